@@ -1,0 +1,37 @@
+# Helpers that keep each area's build description short.
+#
+# zq_library(NAME DIRS d1 d2 ... [LIBS l1 l2 ...])
+#   A static library of every .cpp in the listed folders (relative to the
+#   calling CMakeLists), leaving out *_test.cpp and *_main.cpp. Each folder that
+#   holds *_test.cpp files gets one test program and one CTest entry named after
+#   the folder path (tools/misc -> tools_misc), linked against the library.
+function(zq_library name)
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS;TEST_LIBS" ${ARGN})
+  set(sources)
+  foreach(dir ${ARG_DIRS})
+    file(GLOB dir_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(FILTER dir_sources EXCLUDE REGEX "_(test|main)\\.cpp$")
+    list(APPEND sources ${dir_sources})
+  endforeach()
+  add_library(${name} STATIC ${sources})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  foreach(dir ${ARG_DIRS})
+    zq_area_tests(${dir} ${name} ${ARG_TEST_LIBS})
+  endforeach()
+endfunction()
+
+# zq_area_tests(DIR LIB [MORE_LIBS...]): one test program for a folder's *_test.cpp.
+function(zq_area_tests dir lib)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*_test.cpp)
+  if(NOT tests)
+    return()
+  endif()
+  file(RELATIVE_PATH area ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+  string(REPLACE "/" "_" area ${area})
+  add_executable(${area}_test ${tests})
+  target_link_libraries(${area}_test PRIVATE ${lib} ${ARGN} GTest::gtest_main GTest::gmock Threads::Threads)
+  add_test(NAME ${area} COMMAND ${area}_test)
+  set_tests_properties(${area} PROPERTIES
+    ENVIRONMENT "ZQ_TEST_DATA=${PROJECT_SOURCE_DIR}/testdata"
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()
