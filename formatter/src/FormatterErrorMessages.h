@@ -1,0 +1,21 @@
+// The formatter's message table, the severity of each code and the helpers
+// that open and indent the engine's diagnostic dumps.
+#ifndef FORMATTER_SRC_FORMATTERERRORMESSAGES_H_
+#define FORMATTER_SRC_FORMATTERERRORMESSAGES_H_
+
+#include <cstdint>
+
+// The table text of a code (1000-1079, 1099, -1 to -9); every other code gets
+// the text of 1000, "Unknown code or no error".
+const char* formatterErrorMessage(int32_t code);
+// The log-line skeleton of a code: "WarnSkel" for the warnings, else
+// "CritSkel".
+const char* formatterErrorSkeleton(int32_t code);
+
+// Writes "  |" n times to standard error.
+void dumpIndent(int n);
+// Writes "=====", the text, "[index]" when hasIndex is set, "=====" and a line
+// end to standard error; nothing for a null text.
+void dumpTitle(const char* text, int hasIndex, int index);
+
+#endif  // FORMATTER_SRC_FORMATTERERRORMESSAGES_H_
