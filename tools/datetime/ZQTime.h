@@ -1,0 +1,68 @@
+#ifndef ZQ_TOOLS_DATETIME_ZQTIME_H
+#define ZQ_TOOLS_DATETIME_ZQTIME_H
+
+#include <iosfwd>
+
+#include "tools/datetime/ZQHour.h"
+#include "tools/datetime/ZQMinute.h"
+#include "tools/datetime/ZQSecond.h"
+
+class ZQString;
+class ZQADR;
+
+// A time of day. Compact text HHMMSS, display text HH:MM:SS.
+class ZQTime {
+ public:
+  // 00:00:00.
+  ZQTime();
+  // Stores the three units and normalises them (a whole-day carry is dropped).
+  ZQTime(const ZQHour& hour, const ZQMinute& minute, const ZQSecond& second);
+  // Splits a fraction of a day; 0.0 is midnight, -0.25 is 18:00:00.
+  explicit ZQTime(double dayFraction);
+  ZQTime(const ZQTime&) = default;
+  ZQTime& operator=(const ZQTime&) = default;
+  virtual ~ZQTime() = default;
+
+  // Each setter assigns its unit and then normalises the whole time.
+  virtual void setHour(const ZQHour& hour);
+  virtual void setMinute(const ZQMinute& minute);
+  virtual void setSecond(const ZQSecond& second);
+  // The current time of day, local when `local` is not 0, else universal.
+  virtual bool setNow(int local);
+  // hour/24 + minute/1440 + second/86400.
+  virtual double dayFraction() const;
+  // hour * 3600 + minute * 60 + second.
+  virtual int secondsOfDay() const;
+  // The first non-zero of the hour, minute and second differences.
+  virtual int compare(const ZQTime& other) const;
+  // second + hour + minute.
+  virtual unsigned int hash() const;
+  virtual bool asCompactString(ZQString& out) const;
+  virtual bool asDisplayString(ZQString& out) const;
+  virtual bool fromCompactString(const ZQString& text);
+  virtual bool fromDisplayString(const ZQString& text);
+  virtual bool printCompact(std::ostream& os) const;
+  virtual bool printDisplay(std::ostream& os) const;
+  virtual bool readCompact(std::istream& is);
+  virtual bool readDisplay(std::istream& is);
+  // Validates HHMMSS: 0, or -3 (length), -18 (hour), -19 (minute), -20
+  // (second); the failing unit is reset to 0. No normalisation.
+  virtual int fromString(const ZQString& text);
+  // Hour, minute, second.
+  virtual bool transfer(ZQADR& adr);
+
+  const ZQHour& hour() const { return myHour; }
+  const ZQMinute& minute() const { return myMinute; }
+  const ZQSecond& second() const { return mySecond; }
+
+ private:
+  friend class ZQTimeCvtrAbs;  // normalises the units in place
+
+  void normalize();
+
+  ZQHour myHour;
+  ZQMinute myMinute;
+  ZQSecond mySecond;
+};
+
+#endif  // ZQ_TOOLS_DATETIME_ZQTIME_H
