@@ -12,7 +12,7 @@ class ZQDateTime;
 // where the SCOMP field is left out when the component is empty, and the
 // message is the skeleton's printf format applied to the arguments. The
 // time is universal unless ZQ_LOCAL_TIME (read when the skeleton is made)
-// holds a value other than "FALSE". A line is at most kMaxLineLength
+// holds a value, other than "FALSE"; then it is local. A line is at most kMaxLineLength
 // characters and never holds a line break: CR and LF in the component or
 // the message become blanks, so no text can forge a second log line.
 class ZQAlertSkeleton {

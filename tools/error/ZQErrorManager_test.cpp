@@ -41,6 +41,7 @@ class ZQErrorManagerTest : public testing::Test {
     ZQAlertSkeleton::setProcessId(nullptr);
     setenv("ZQ_ALERT", "OFF", 1);
     ZQAlert::reset(nullptr);
+    unsetenv("ZQ_ALERT");
     std::remove(path_.c_str());
   }
 

@@ -215,6 +215,7 @@ TEST(ZQError, ReportEchoesOnlyForConsoleOn) {
     EXPECT_EQ(c.echoed ? str(error.text()) : "", echoed) << c.value;
   }
   unsetenv("ZQ_CONSOLE_MSG");
+  unsetenv("ZQ_ALERT");
 }
 
 void failPrecondition(int n) { ZQ_PRECONDITION("Guard::check", n > 0); }
@@ -230,6 +231,7 @@ TEST(ZQErrorDeathTest, FailedPreconditionStopsWithStatusMinusOne) {
   EXPECT_EXIT(failRange(10), testing::ExitedWithCode(255),
               "^\\[PRECONDITION, n < 10\\]\nError class: ZQOutOfRange, "
               "Procedure: Guard::range, File: .*, Line: [0-9]+\n$");
+  unsetenv("ZQ_ALERT");
 }
 
 }  // namespace

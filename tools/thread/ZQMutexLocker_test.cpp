@@ -76,6 +76,7 @@ TEST(ZQMutexLockerDeathTest, UnusableOrMissingMutexStopsTheProcess) {
               expected);
   EXPECT_EXIT(ZQMutexLocker locker(nullptr), testing::ExitedWithCode(255),
               expected);
+  unsetenv("ZQ_ALERT");
 }
 
 }  // namespace
