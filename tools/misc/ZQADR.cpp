@@ -115,20 +115,14 @@ int ZQADR::write(std::ostream& out) const {
   return 1;
 }
 
-// Reads one expected punctuation character after optional white space.
-static bool expect(std::istream& in, char wanted) {
-  char c;
-  return static_cast<bool>(in >> c) && c == wanted;
-}
-
 int ZQADR::read(std::istream& in) {
   unsigned int n;
-  if (!expect(in, '[') || !(in >> n)) return 0;
+  if (!zqExpectChar(in, '[') || !(in >> n)) return 0;
   ZQString item;
   for (unsigned int i = 0; i < n; ++i) {
-    if (!expect(in, ',') || !item.read(in) || !appendItem(item.data())) return 0;
+    if (!zqExpectChar(in, ',') || !item.read(in) || !appendItem(item.data())) return 0;
   }
-  if (!expect(in, ']')) return 0;
+  if (!zqExpectChar(in, ']')) return 0;
   writeHeader();
   return 1;
 }

@@ -306,6 +306,13 @@ void ZQString::appendBytes(const char* text, unsigned int n) {
   buffer_[length_] = '\0';
 }
 
+bool zqExpectChar(std::istream& in, char wanted) {
+  char c;
+  if (in >> c && c == wanted) return true;
+  in.setstate(std::ios::failbit);
+  return false;
+}
+
 ZQString& ZQString::operator<<(const char* text) {
   append(text);
   return *this;

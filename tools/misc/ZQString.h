@@ -126,4 +126,9 @@ class ZQString {
   unsigned int capacity_;
 };
 
+// Reads the next non-blank character of a stream form; when it is not
+// `wanted` (or the stream ends), sets the stream's fail state and returns
+// false.
+bool zqExpectChar(std::istream& in, char wanted);
+
 #endif  // ZQ_TOOLS_MISC_ZQSTRING_H_

@@ -1,0 +1,237 @@
+#include "tools/misc/OptionSet.h"
+
+#include <cstring>
+#include <iostream>
+#include <new>
+#include <string>
+
+#include "tools/misc/ZQADR.h"
+#include "tools/misc/ZQString.h"
+#include "tools/misc/ZQTagValue.h"
+#include "tools/templates/ZQLinkList.h"
+
+namespace {
+
+const char kSeparators[] = {OptionSet::kTagEnd, OptionSet::kValueEnd, '\0'};
+
+// A text that may stand as a tag or a value: present, not empty and free
+// of the separator bytes of the text form.
+bool isOptionText(const char* text) {
+  return text != nullptr && *text != '\0' && std::strpbrk(text, kSeparators) == nullptr;
+}
+
+ZQTagValue* pairOf(const ZQLinkNode* node) { return static_cast<ZQTagValue*>(node->item); }
+
+}  // namespace
+
+OptionSet::OptionSet()
+    : modified_(1),
+      pairs_(new (std::nothrow) ZQLinkList),
+      tagArray_(nullptr),
+      text_(nullptr),
+      valid_(pairs_ != nullptr) {}
+
+OptionSet::OptionSet(const OptionSet& other) : OptionSet() { copyPairsOf(other); }
+
+OptionSet& OptionSet::operator=(const OptionSet& other) {
+  if (&other == this) return *this;
+  clear();
+  copyPairsOf(other);
+  return *this;
+}
+
+OptionSet::~OptionSet() {
+  delete[] tagArray_;
+  delete[] text_;
+  deletePairs();
+  delete pairs_;
+}
+
+void OptionSet::copyPairsOf(const OptionSet& other) {
+  if (!valid_ || !other.valid_) return;
+  for (ZQLinkNode* node = other.pairs_->head(); node != nullptr; node = node->next)
+    appendPair(pairOf(node)->tag.data(), pairOf(node)->value.data());
+}
+
+void OptionSet::deletePairs() {
+  if (pairs_ == nullptr) return;
+  while (pairs_->entries() > 0) delete static_cast<ZQTagValue*>(pairs_->removeFirst());
+}
+
+template <typename Fill>
+bool OptionSet::appendFilledPair(Fill fill) {
+  ZQTagValue* pair = new (std::nothrow) ZQTagValue;
+  if (pair == nullptr) return false;
+  if (!fill(*pair) || !pairs_->append(pair)) {
+    delete pair;
+    return false;
+  }
+  return true;
+}
+
+bool OptionSet::appendPair(const char* tag, const char* value) {
+  return appendFilledPair([&](ZQTagValue& pair) {
+    pair.tag = tag;
+    pair.value = value;
+    return true;
+  });
+}
+
+int OptionSet::setOpt(const char* tag, const char* value) {
+  if (!valid_) return -1;
+  if (!isOptionText(tag) || !isOptionText(value)) return 0;
+  ZQTagValue* pair = find(tag);
+  if (pair != nullptr) {
+    pair->value = value;
+  } else if (!appendPair(tag, value)) {
+    return 0;
+  }
+  modified_ = 1;
+  return 1;
+}
+
+const char* OptionSet::getOpt(const char* tag) const {
+  if (tag == nullptr || *tag == '\0') return nullptr;
+  ZQTagValue* pair = find(tag);
+  return pair != nullptr ? pair->value.data() : nullptr;
+}
+
+int OptionSet::removeOpt(const char* tag) {
+  ZQTagValue* pair = find(tag);
+  if (pair == nullptr) return 0;
+  pairs_->remove(pair);
+  delete pair;
+  modified_ = 1;
+  return 1;
+}
+
+void OptionSet::clear() {
+  if (!valid_) return;
+  deletePairs();
+  if (text_ != nullptr) text_[0] = '\0';
+  modified_ = 1;
+}
+
+int OptionSet::count() const { return valid_ ? static_cast<int>(pairs_->entries()) : 0; }
+
+const char** OptionSet::tagList() {
+  if (!valid_) return nullptr;
+  const char** tags = new (std::nothrow) const char*[pairs_->entries() + 1];
+  if (tags == nullptr) return nullptr;
+  const char** next = tags;
+  for (ZQLinkNode* node = pairs_->head(); node != nullptr; node = node->next)
+    *next++ = pairOf(node)->tag.data();
+  *next = nullptr;
+  delete[] tagArray_;
+  tagArray_ = tags;
+  return tagArray_;
+}
+
+ZQTagValue* OptionSet::find(const char* tag) const {
+  if (!valid_ || tag == nullptr) return nullptr;
+  for (ZQLinkNode* node = pairs_->head(); node != nullptr; node = node->next) {
+    if (pairOf(node)->compareTag(tag) == 0) return pairOf(node);
+  }
+  return nullptr;
+}
+
+const char* OptionSet::toText() {
+  if (!valid_ || pairs_->entries() == 0) return nullptr;
+  if (!modified_ && text_ != nullptr) return text_;
+  std::string form;
+  for (ZQLinkNode* node = pairs_->head(); node != nullptr; node = node->next) {
+    form.append(pairOf(node)->tag.data()).push_back(kTagEnd);
+    form.append(pairOf(node)->value.data()).push_back(kValueEnd);
+  }
+  if (text_ == nullptr || std::strlen(text_) < form.size()) {
+    char* text = new (std::nothrow) char[form.size() + 1];
+    if (text == nullptr) return nullptr;
+    delete[] text_;
+    text_ = text;
+  }
+  std::memcpy(text_, form.c_str(), form.size() + 1);
+  modified_ = 0;
+  return text_;
+}
+
+int OptionSet::fromText(const char* text) {
+  if (text == nullptr || !valid_) return -1;
+  deletePairs();
+  modified_ = 1;
+  const char* at = text;
+  while (*at != '\0') {
+    // A tag ends at 0x01 and a value at 0x02; any other end (the NUL, or
+    // the other separator) is a malformed text.
+    size_t tagLength = std::strcspn(at, kSeparators);
+    if (at[tagLength] != kTagEnd) return -1;
+    const char* value = at + tagLength + 1;
+    size_t valueLength = std::strcspn(value, kSeparators);
+    if (value[valueLength] != kValueEnd || tagLength == 0 || valueLength == 0) return -1;
+    appendPair(std::string(at, tagLength).c_str(), std::string(value, valueLength).c_str());
+    at = value + valueLength + 1;
+  }
+  return 1;
+}
+
+int OptionSet::write(std::ostream& out) const {
+  out << '[' << modified_ << ',' << count() << ',';
+  if (valid_) {
+    for (ZQLinkNode* node = pairs_->head(); node != nullptr; node = node->next)
+      pairOf(node)->write(out);
+  }
+  out << ']';
+  return 1;
+}
+
+int OptionSet::read(std::istream& in) {
+  if (!valid_) {
+    in.setstate(std::ios::failbit);
+    return 0;
+  }
+  deletePairs();
+  modified_ = 1;
+  int flag = 0;
+  int n = 0;
+  if (!zqExpectChar(in, '[') || !(in >> flag) || !zqExpectChar(in, ',') || !(in >> n) ||
+      !zqExpectChar(in, ','))
+    return 0;
+  for (int i = 0; i < n; ++i) {
+    if (!appendFilledPair([&](ZQTagValue& pair) { return pair.read(in) == 1; })) {
+      in.setstate(std::ios::failbit);
+      return 0;
+    }
+  }
+  return zqExpectChar(in, ']') ? 1 : 0;
+}
+
+void OptionSet::print() const {
+  write(std::cout);
+  std::cout << std::endl;
+}
+
+int OptionSet::transfer(ZQADR& adr) {
+  if (adr.direction() == ZQADR::kWriting) {
+    char typeName[] = "OptionSet";
+    if (!adr.transferString(typeName, sizeof typeName)) return 0;
+  }
+  return transferBody(adr);
+}
+
+int OptionSet::transferBody(ZQADR& adr) {
+  if (!valid_) return 0;
+  int n = count();
+  if (adr.direction() != ZQADR::kReading) {
+    if (!adr.transferInt(&n)) return 0;
+    for (ZQLinkNode* node = pairs_->head(); node != nullptr; node = node->next) {
+      if (!pairOf(node)->transfer(adr)) return 0;
+    }
+    return 1;
+  }
+  deletePairs();
+  modified_ = 1;
+  if (!adr.transferInt(&n)) return 0;
+  for (int i = 0; i < n; ++i) {
+    if (!appendFilledPair([&](ZQTagValue& pair) { return pair.transfer(adr) == 1; })) return 0;
+  }
+  return 1;
+}
