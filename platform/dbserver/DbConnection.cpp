@@ -1,0 +1,121 @@
+#include "platform/dbserver/DbConnection.h"
+
+#include <sqlite3.h>
+
+#include "platform/dbserver/DbStatement.h"
+#include "platform/dbserver/PasswordHash.h"
+#include "platform/dbserver/RoutineRegistry.h"
+#include "platform/dbserver/ServerPath.h"
+#include "platform/dbserver/SqlTokenizer.h"
+#include "platform/dbserver/SqliteSupport.h"
+#include "platform/dbserver/SystemTables.h"
+
+namespace zqdb {
+
+namespace {
+
+// Sessions may read the role tables but not the password table, and may
+// change none of the server's own tables.
+int sessionAuthorizer(void*, int action, const char* table, const char*, const char*, const char*) {
+  if (table == nullptr) return SQLITE_OK;
+  std::string upper = upperCase(table);
+  switch (action) {
+    case SQLITE_READ:
+      return upper == kUserTable ? SQLITE_DENY : SQLITE_OK;
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_ALTER_TABLE:
+      return isSystemTable(upper) ? SQLITE_DENY : SQLITE_OK;
+    default:
+      return SQLITE_OK;
+  }
+}
+
+}  // namespace
+
+DbConnection::DbConnection(sqlite3* db, std::string path, std::string user)
+    : db_(db), path_(std::move(path)), user_(std::move(user)), routines_(&RoutineRegistry::global()) {}
+
+DbConnection::~DbConnection() {
+  if (db_ == nullptr) return;
+  if (!sqlite3_get_autocommit(db_)) runEngineStatement(db_, "ROLLBACK");
+  sqlite3_close_v2(db_);
+}
+
+DbStatus DbConnection::logon(std::string_view server, std::string_view user, std::string_view password,
+                             std::unique_ptr<DbConnection>* out) {
+  out->reset();
+  std::string path;
+  if (!resolveServerPath(server, &path)) return DbStatus::error(kServerUnknown, std::string(server));
+  std::string upperUser = upperCase(user);
+  // The connection keeps the user name that USER answers; it is made first so
+  // that the engine's function can point at it.
+  std::unique_ptr<DbConnection> connection(new DbConnection(nullptr, path, upperUser));
+  DbStatus status = openServerFile(path, false, &connection->user_, &connection->db_);
+  if (!status.ok()) return status;
+  PasswordHash stored;
+  bool known = false;
+  status = readPasswordHash(connection->db_, upperUser, &stored, &known);
+  if (!status.ok()) return status;
+  if (!known) {
+    int iterations = PasswordHash::kDefaultIterations;
+    readIterations(connection->db_, &iterations);
+    PasswordHash::spendCheckTime(password, iterations);
+    return DbStatus::error(kLogonDenied);
+  }
+  if (!stored.matches(password)) return DbStatus::error(kLogonDenied);
+  sqlite3_set_authorizer(connection->db_, sessionAuthorizer, nullptr);
+  *out = std::move(connection);
+  return DbStatus::success();
+}
+
+void DbConnection::setBusyTimeout(int milliseconds) { sqlite3_busy_timeout(db_, milliseconds); }
+
+bool DbConnection::hasUncommittedChanges() const {
+  return !sqlite3_get_autocommit(db_) && sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE;
+}
+
+void DbConnection::beginStatement() {
+  if (!sqlite3_get_autocommit(db_) && sqlite3_txn_state(db_, "main") != SQLITE_TXN_WRITE) {
+    runEngineStatement(db_, "COMMIT");  // only a read snapshot to let go of
+  }
+  if (sqlite3_get_autocommit(db_)) runEngineStatement(db_, "BEGIN");
+}
+
+DbStatus DbConnection::commit() {
+  if (sqlite3_get_autocommit(db_)) return DbStatus::success();
+  return runEngineStatement(db_, "COMMIT");
+}
+
+DbStatus DbConnection::rollback() {
+  if (sqlite3_get_autocommit(db_)) return DbStatus::success();
+  return runEngineStatement(db_, "ROLLBACK");
+}
+
+DbStatus DbConnection::execute(std::string_view sql, const std::vector<DbValue>& params,
+                               std::vector<std::vector<DbValue>>* rows, int64_t* rowsProcessed) {
+  std::unique_ptr<DbStatement> statement;
+  DbStatus status = DbStatement::prepare(*this, sql, &statement);
+  if (!status.ok()) return status;
+  std::vector<DbBindValue> binds(statement->placeholderCount());
+  for (size_t i = 0; i < binds.size() && i < params.size(); ++i) {
+    binds[i].value = params[i];
+    binds[i].bound = true;
+  }
+  int64_t processed = 0;
+  status = statement->execute(binds, &processed);
+  while (status.ok() && statement->isQuery()) {
+    std::vector<DbValue> row;
+    DbStatus fetched = statement->fetch(&row);
+    if (fetched.code == kNoData) break;
+    if (!fetched.ok()) return fetched;
+    if (rows != nullptr) rows->push_back(std::move(row));
+    ++processed;
+  }
+  if (rowsProcessed != nullptr) *rowsProcessed = processed;
+  return status;
+}
+
+}  // namespace zqdb

@@ -1,0 +1,68 @@
+// A user's session on a server: logged on with a checked password, one
+// transaction at a time that begins with the first statement and ends only
+// at commit or rollback, and the package state of the routines it calls.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dbserver/DbStatus.h"
+#include "platform/dbserver/DbValue.h"
+#include "platform/dbserver/PackageState.h"
+
+struct sqlite3;
+
+namespace zqdb {
+
+class RoutineRegistry;
+
+class DbConnection {
+ public:
+  // Logs on to the named server (ServerPath's rule). A wrong user name or
+  // password gives kLogonDenied; an unknown server kServerUnknown.
+  static DbStatus logon(std::string_view server, std::string_view user, std::string_view password,
+                        std::unique_ptr<DbConnection>* out);
+  ~DbConnection();  // rolls back what was not committed
+
+  DbConnection(const DbConnection&) = delete;
+  DbConnection& operator=(const DbConnection&) = delete;
+
+  const std::string& user() const { return user_; }  // upper case
+  const std::string& serverPath() const { return path_; }
+  void setBusyTimeout(int milliseconds);
+
+  DbStatus commit();
+  DbStatus rollback();
+  // True while the session has changes that are not committed.
+  bool hasUncommittedChanges() const;
+
+  PackageStateStore& packageState() { return packageState_; }
+  const RoutineRegistry& routines() const { return *routines_; }
+  void setRoutines(const RoutineRegistry& routines) { routines_ = &routines; }
+
+  // Runs one statement of the dialect; parameters go to the placeholders in
+  // the order of their first appearance. Rows of a query are appended to rows.
+  DbStatus execute(std::string_view sql, const std::vector<DbValue>& params,
+                   std::vector<std::vector<DbValue>>* rows = nullptr, int64_t* rowsProcessed = nullptr);
+
+  // For statements of this session: starts the implicit transaction. A
+  // transaction that has only read so far is ended first, so that every
+  // statement sees what other sessions have committed until this session
+  // writes (each statement reads committed data).
+  void beginStatement();
+  sqlite3* engine() { return db_; }
+
+ private:
+  DbConnection(sqlite3* db, std::string path, std::string user);
+
+  sqlite3* db_;
+  std::string path_;
+  std::string user_;
+  PackageStateStore packageState_;
+  const RoutineRegistry* routines_;
+};
+
+}  // namespace zqdb

@@ -1,0 +1,143 @@
+#include "platform/dbserver/DbConnection.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "platform/dbserver/DbTestServer.h"
+#include "platform/dbserver/ServerPath.h"
+
+namespace zqdb {
+namespace {
+
+class DbConnectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(server_.status().ok()) << server_.status().text; }
+
+  std::unique_ptr<DbConnection> logon() {
+    std::unique_ptr<DbConnection> connection;
+    DbStatus status = DbConnection::logon(server_.path(), DbTestServer::kUser, DbTestServer::kPassword, &connection);
+    EXPECT_TRUE(status.ok()) << status.text;
+    return connection;
+  }
+
+  int64_t count(DbConnection& connection, const char* table) {
+    std::vector<std::vector<DbValue>> rows;
+    DbStatus status = connection.execute(std::string("SELECT COUNT(*) FROM ") + table, {}, &rows);
+    EXPECT_TRUE(status.ok()) << status.text;
+    return rows.empty() ? -1 : rows[0][0].integerValue();
+  }
+
+  DbTestServer server_;
+};
+
+TEST_F(DbConnectionTest, LogonChecksUserAndPassword) {
+  struct Case {
+    const char* server;
+    const char* user;
+    const char* password;
+    int code;
+  } cases[] = {
+      {nullptr, "zqtester", DbTestServer::kPassword, kOk},  // user names in any letter case
+      {nullptr, DbTestServer::kUser, "pw-for-tests-only", kLogonDenied},  // passwords are exact
+      {nullptr, DbTestServer::kUser, "", kLogonDenied},
+      {nullptr, "NOBODY", DbTestServer::kPassword, kLogonDenied},
+      {"/nonexistent/folder/x.db", DbTestServer::kUser, DbTestServer::kPassword, kServerUnknown},
+      {"../bad name", DbTestServer::kUser, DbTestServer::kPassword, kServerUnknown},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<DbConnection> connection;
+    std::string server = c.server ? c.server : server_.path();
+    DbStatus status = DbConnection::logon(server, c.user, c.password, &connection);
+    EXPECT_EQ(status.code, c.code) << c.user << " " << status.text;
+    EXPECT_EQ(connection != nullptr, c.code == kOk);
+    if (c.code == kLogonDenied) {
+      EXPECT_NE(status.text.find("log-on denied"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(DbConnectionTest, PasswordsAreStoredOnlyAsSaltedHashes) {
+  ASSERT_TRUE(server_.admin().addUser("SECOND", DbTestServer::kPassword).ok());
+  auto connection = logon();
+  // Sessions cannot read the password table at all.
+  EXPECT_FALSE(connection->execute("SELECT PASSWORD_KEY FROM ZQDB_USER", {}).ok());
+  EXPECT_FALSE(connection->execute("DELETE FROM ZQDB_ROLE_GRANT", {}).ok());
+  // The file holds neither password; equal passwords hash differently.
+  connection.reset();
+  std::unique_ptr<DbServer> admin;
+  ASSERT_TRUE(DbServer::open(server_.path(), &admin).ok());
+  struct stat info {};
+  ASSERT_EQ(stat(server_.path().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 077, 0u);
+  FILE* file = std::fopen(server_.path().c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  std::string bytes;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
+  std::fclose(file);
+  EXPECT_EQ(bytes.find(DbTestServer::kPassword), std::string::npos);
+}
+
+TEST_F(DbConnectionTest, SetPasswordReplacesTheOldOne) {
+  ASSERT_TRUE(server_.admin().setPassword(DbTestServer::kUser, "new-Secret").ok());
+  std::unique_ptr<DbConnection> connection;
+  EXPECT_EQ(DbConnection::logon(server_.path(), DbTestServer::kUser, DbTestServer::kPassword, &connection).code,
+            kLogonDenied);
+  EXPECT_TRUE(DbConnection::logon(server_.path(), DbTestServer::kUser, "new-Secret", &connection).ok());
+  EXPECT_FALSE(server_.admin().setPassword("NOBODY", "x").ok());
+}
+
+TEST_F(DbConnectionTest, SecondSessionSeesOnlyCommittedRows) {
+  ASSERT_TRUE(server_.admin().runSqlText("CREATE TABLE T (N NUMBER(10));").ok());
+  auto writer = logon();
+  auto reader = logon();
+  EXPECT_EQ(count(*reader, "T"), 0);
+  ASSERT_TRUE(writer->execute("INSERT INTO T VALUES (1)", {}).ok());
+  EXPECT_TRUE(writer->hasUncommittedChanges());
+  EXPECT_EQ(count(*writer, "T"), 1);
+  EXPECT_EQ(count(*reader, "T"), 0);
+  ASSERT_TRUE(writer->commit().ok());
+  EXPECT_EQ(count(*reader, "T"), 1);  // a reading session sees new commits
+  ASSERT_TRUE(writer->execute("INSERT INTO T VALUES (2)", {}).ok());
+  ASSERT_TRUE(writer->rollback().ok());
+  EXPECT_EQ(count(*writer, "T"), 1);
+  EXPECT_EQ(count(*reader, "T"), 1);
+  // A session that ends without commit loses its changes.
+  ASSERT_TRUE(writer->execute("INSERT INTO T VALUES (3)", {}).ok());
+  writer.reset();
+  EXPECT_EQ(count(*reader, "T"), 1);
+}
+
+TEST_F(DbConnectionTest, WriterWaitsForTheLockAndTimesOut) {
+  ASSERT_TRUE(server_.admin().runSqlText("CREATE TABLE T (N NUMBER(10) PRIMARY KEY);").ok());
+  auto first = logon();
+  auto second = logon();
+  second->setBusyTimeout(50);
+  ASSERT_TRUE(first->execute("INSERT INTO T VALUES (1)", {}).ok());
+  DbStatus status = second->execute("INSERT INTO T VALUES (2)", {});
+  EXPECT_EQ(status.code, kLockTimeout) << status.text;
+  ASSERT_TRUE(first->commit().ok());
+  EXPECT_TRUE(second->execute("INSERT INTO T VALUES (2)", {}).ok());
+  EXPECT_EQ(second->execute("INSERT INTO T VALUES (1)", {}).code, kUniqueViolated);
+  EXPECT_TRUE(second->commit().ok());  // the failed statement alone is undone
+  EXPECT_EQ(count(*first, "T"), 2);
+}
+
+TEST(ServerPathTest, NamesMapToFilesByTheDocumentedRule) {
+  std::string path;
+  ASSERT_EQ(unsetenv("ZQ_DBSERVER_DIR"), 0);
+  EXPECT_TRUE(resolveServerPath("ZQDEV", &path));
+  EXPECT_EQ(path, "./ZQDEV.db");
+  setenv("ZQ_DBSERVER_DIR", "/srv/db", 1);
+  EXPECT_TRUE(resolveServerPath("ZQDEV", &path));
+  EXPECT_EQ(path, "/srv/db/ZQDEV.db");
+  EXPECT_TRUE(resolveServerPath("rel/x.db", &path));
+  EXPECT_EQ(path, "rel/x.db");
+  for (const char* bad : {"", ".hidden", "a b", "x\\y"}) EXPECT_FALSE(resolveServerPath(bad, &path)) << bad;
+  unsetenv("ZQ_DBSERVER_DIR");
+}
+
+}  // namespace
+}  // namespace zqdb

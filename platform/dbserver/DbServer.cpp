@@ -1,0 +1,178 @@
+#include "platform/dbserver/DbServer.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "platform/dbserver/ServerPath.h"
+#include "platform/dbserver/SqlDialect.h"
+#include "platform/dbserver/SqlScript.h"
+#include "platform/dbserver/SqlTokenizer.h"
+#include "platform/dbserver/SqliteSupport.h"
+#include "platform/dbserver/SystemTables.h"
+
+namespace zqdb {
+
+namespace {
+
+// Runs one statement of a script through the dialect.
+DbStatus runScriptStatement(sqlite3* db, const ScriptStatement& statement) {
+  RewrittenSql rewritten;
+  DbStatus status = rewriteSql(statement.text, &rewritten);
+  if (status.ok() && rewritten.kind == StatementKind::Block) {
+    status = DbStatus::error(kNotUnderstood, "blocks run in sessions, not in scripts");
+  }
+  if (status.ok() && rewritten.kind == StatementKind::Sql && !rewritten.placeholders.empty()) {
+    status = DbStatus::error(kNotAllBound, "a script has no binds");
+  }
+  if (!status.ok()) {
+    status.parseOffset += static_cast<int>(statement.offset);
+    return status;
+  }
+  switch (rewritten.kind) {
+    case StatementKind::Commit:
+      status = runEngineStatement(db, "COMMIT");
+      return status.ok() ? runEngineStatement(db, "BEGIN") : status;
+    case StatementKind::Rollback:
+      return DbStatus::error(kNotUnderstood, "a script cannot roll back", static_cast<int>(statement.offset));
+    default:
+      break;
+  }
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, rewritten.text.c_str(), -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) {
+    status = statusFromEngine(db, sqlite3_extended_errcode(db), true);
+    int offset = sqlite3_error_offset(db);
+    status.parseOffset = static_cast<int>(statement.offset + rewritten.originalOffset(offset < 0 ? 0 : offset));
+    return status;
+  }
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+  }
+  if (rc != SQLITE_DONE) status = statusFromEngine(db, sqlite3_extended_errcode(db), false);
+  sqlite3_finalize(stmt);
+  if (!status.ok()) status.parseOffset = static_cast<int>(statement.offset);
+  return status;
+}
+
+DbStatus readFile(const std::string& path, std::string* text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return DbStatus::error(kInternal, "cannot read " + path);
+  std::ostringstream content;
+  content << in.rdbuf();
+  *text = content.str();
+  return DbStatus::success();
+}
+
+}  // namespace
+
+DbServer::DbServer(sqlite3* db, std::string path, int iterations)
+    : db_(db), path_(std::move(path)), iterations_(iterations) {}
+
+DbServer::~DbServer() { sqlite3_close_v2(db_); }
+
+DbStatus DbServer::create(std::string_view name, const ServerOptions& options, std::unique_ptr<DbServer>* out) {
+  out->reset();
+  std::string path;
+  if (!resolveServerPath(name, &path)) return DbStatus::error(kServerUnknown, std::string(name));
+  sqlite3* db = nullptr;
+  DbStatus status = openServerFile(path, true, nullptr, &db);
+  if (!status.ok()) return status;
+  int iterations = std::max(options.passwordIterations, PasswordHash::kMinimumIterations);
+  status = runEngineStatement(db, "BEGIN");
+  if (status.ok()) status = createSystemTables(db, iterations);
+  if (status.ok()) status = runEngineStatement(db, "COMMIT");
+  if (!status.ok()) {
+    sqlite3_close_v2(db);
+    std::filesystem::remove(path);
+    return status;
+  }
+  out->reset(new DbServer(db, path, iterations));
+  return status;
+}
+
+DbStatus DbServer::open(std::string_view name, std::unique_ptr<DbServer>* out) {
+  out->reset();
+  std::string path;
+  if (!resolveServerPath(name, &path)) return DbStatus::error(kServerUnknown, std::string(name));
+  sqlite3* db = nullptr;
+  DbStatus status = openServerFile(path, false, nullptr, &db);
+  int iterations = 0;
+  if (status.ok()) status = readIterations(db, &iterations);
+  if (!status.ok()) {
+    sqlite3_close_v2(db);
+    return status;
+  }
+  out->reset(new DbServer(db, path, iterations));
+  return status;
+}
+
+DbStatus DbServer::storePassword(std::string_view user, std::string_view password, bool isNew) {
+  if (!isValidAccountName(user)) return DbStatus::error(kLogonDenied, "not a valid user name");
+  if (password.empty()) return DbStatus::error(kLogonDenied, "empty password");
+  PasswordHash hash;
+  if (!PasswordHash::make(password, iterations_, &hash)) return DbStatus::error(kInternal, "password hashing failed");
+  return writePasswordHash(db_, upperCase(user), hash, isNew);
+}
+
+DbStatus DbServer::addUser(std::string_view user, std::string_view password) {
+  return storePassword(user, password, true);
+}
+
+DbStatus DbServer::setPassword(std::string_view user, std::string_view password) {
+  return storePassword(user, password, false);
+}
+
+DbStatus DbServer::grantRole(std::string_view user, std::string_view role) {
+  if (!isValidAccountName(user) || !isValidAccountName(role)) {
+    return DbStatus::error(kLogonDenied, "not a valid user or role name");
+  }
+  return insertRoleGrant(db_, upperCase(user), upperCase(role));
+}
+
+DbStatus DbServer::runStatements(std::string_view text) {
+  std::vector<ScriptStatement> statements;
+  size_t errorOffset = 0;
+  if (!splitSqlScript(text, &statements, &errorOffset)) {
+    return DbStatus::error(kNotUnderstood, "unterminated text", static_cast<int>(errorOffset));
+  }
+  DbStatus status = runEngineStatement(db_, "BEGIN");
+  for (size_t i = 0; status.ok() && i < statements.size(); ++i) {
+    status = runScriptStatement(db_, statements[i]);
+    if (!status.ok()) status.text += " (statement " + std::to_string(i + 1) + ")";
+  }
+  if (status.ok()) return runEngineStatement(db_, "COMMIT");
+  if (!sqlite3_get_autocommit(db_)) runEngineStatement(db_, "ROLLBACK");
+  return status;
+}
+
+DbStatus DbServer::runSqlText(std::string_view text) { return runStatements(text); }
+
+DbStatus DbServer::runSqlFile(const std::string& path) {
+  std::string text;
+  DbStatus status = readFile(path, &text);
+  if (status.ok()) status = runStatements(text);
+  if (!status.ok()) status.text += " in " + path;
+  return status;
+}
+
+DbStatus DbServer::applySchema(const std::string& folder) {
+  std::error_code error;
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    std::error_code kind;
+    if (entry.is_regular_file(kind) && entry.path().extension() == ".sql") files.push_back(entry.path().string());
+  }
+  if (error) return DbStatus::error(kInternal, "cannot read folder " + folder + ": " + error.message());
+  std::sort(files.begin(), files.end());
+  for (const std::string& file : files) {
+    DbStatus status = runSqlFile(file);
+    if (!status.ok()) return status;
+  }
+  return DbStatus::success();
+}
+
+}  // namespace zqdb

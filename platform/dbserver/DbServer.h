@@ -1,0 +1,56 @@
+// Administration of a server: create its file, apply the schema, add users,
+// set passwords, grant roles and run SQL files. The admin program and the
+// tests use this class; sessions use DbConnection.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/dbserver/DbStatus.h"
+#include "platform/dbserver/PasswordHash.h"
+
+struct sqlite3;
+
+namespace zqdb {
+
+struct ServerOptions {
+  // PBKDF2 iterations for the passwords of this server (at least
+  // PasswordHash::kMinimumIterations; tests may choose a lower cost).
+  int passwordIterations = PasswordHash::kDefaultIterations;
+};
+
+class DbServer {
+ public:
+  // Makes a new server (the file must not exist) with its own tables and no user.
+  static DbStatus create(std::string_view name, const ServerOptions& options, std::unique_ptr<DbServer>* out);
+  static DbStatus open(std::string_view name, std::unique_ptr<DbServer>* out);
+  ~DbServer();
+
+  DbServer(const DbServer&) = delete;
+  DbServer& operator=(const DbServer&) = delete;
+
+  const std::string& path() const { return path_; }
+
+  DbStatus addUser(std::string_view user, std::string_view password);
+  DbStatus setPassword(std::string_view user, std::string_view password);
+  DbStatus grantRole(std::string_view user, std::string_view role);
+
+  // Runs every *.sql file of the folder in name order (nothing for an empty
+  // folder), each as runSqlFile does.
+  DbStatus applySchema(const std::string& folder);
+  // Runs the statements of a file (or text) in one transaction: all or none.
+  DbStatus runSqlFile(const std::string& path);
+  DbStatus runSqlText(std::string_view text);
+
+ private:
+  DbServer(sqlite3* db, std::string path, int iterations);
+  DbStatus storePassword(std::string_view user, std::string_view password, bool isNew);
+  DbStatus runStatements(std::string_view text);
+
+  sqlite3* db_;
+  std::string path_;
+  int iterations_;
+};
+
+}  // namespace zqdb

@@ -1,0 +1,339 @@
+#include "platform/dbserver/DbStatement.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <cstdlib>
+
+#include "platform/dbserver/DbConnection.h"
+#include "platform/dbserver/RoutineCall.h"
+#include "platform/dbserver/RoutineRegistry.h"
+#include "platform/dbserver/SqlTokenizer.h"
+#include "platform/dbserver/SqliteSupport.h"
+
+namespace zqdb {
+
+namespace {
+
+const std::vector<std::string> kNoPlaceholders;
+
+bool contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
+
+// The numbers in parentheses of a declared type: VARCHAR2(32), NUMBER(10,2).
+void declaredNumbers(const std::string& declared, int* first, int* second) {
+  size_t open = declared.find('(');
+  if (open == std::string::npos) return;
+  char* end = nullptr;
+  *first = static_cast<int>(std::strtol(declared.c_str() + open + 1, &end, 10));
+  if (*end == ',') *second = static_cast<int>(std::strtol(end + 1, nullptr, 10));
+}
+
+// Column type and size by declared type; an undeclared column (an
+// expression) by the value of the first row when there is one.
+void columnTypeOf(const std::string& declared, int valueType, int valueBytes, DbColumn* column) {
+  int first = 0, second = 0;
+  declaredNumbers(declared, &first, &second);
+  if (declared.empty()) {
+    if (valueType == SQLITE_TEXT) {
+      column->type = kColumnVarchar, column->size = valueBytes > 4000 ? valueBytes : 4000;
+    } else if (valueType == SQLITE_BLOB) {
+      column->type = kColumnRaw, column->size = valueBytes > 2000 ? valueBytes : 2000;
+    } else {
+      column->type = kColumnNumber, column->size = 22;
+    }
+  } else if (contains(declared, "DATE") || contains(declared, "TIMESTAMP")) {
+    column->type = kColumnDate, column->size = 7;
+  } else if (contains(declared, "LONG")) {
+    column->type = contains(declared, "RAW") ? kColumnLongRaw : kColumnLong, column->size = 32768;
+  } else if (contains(declared, "RAW") || contains(declared, "BLOB")) {
+    column->type = kColumnRaw, column->size = first > 0 ? first : 2000;
+  } else if (contains(declared, "CHAR") || contains(declared, "TEXT") || contains(declared, "CLOB")) {
+    bool fixed = !contains(declared, "VARCHAR") && contains(declared, "CHAR");
+    column->type = fixed ? kColumnChar : kColumnVarchar;
+    column->size = first > 0 ? first : (fixed ? 1 : 4000);
+  } else if (contains(declared, "NUM") || contains(declared, "INT") || contains(declared, "DEC") ||
+             contains(declared, "REAL") || contains(declared, "FLOA") || contains(declared, "DOUB")) {
+    column->type = kColumnNumber, column->size = 22, column->precision = first, column->scale = second;
+  } else {
+    column->type = kColumnVarchar, column->size = 4000;
+  }
+}
+
+DbStatus bindEngineValue(sqlite3_stmt* stmt, int index, const DbValue& value) {
+  int rc = SQLITE_OK;
+  const std::string& data = value.data();
+  switch (value.type()) {
+    case DbType::Null:
+      rc = sqlite3_bind_null(stmt, index);
+      break;
+    case DbType::Integer:
+      rc = sqlite3_bind_int64(stmt, index, value.integerValue());
+      break;
+    case DbType::Real:
+      rc = sqlite3_bind_double(stmt, index, value.realValue());
+      break;
+    case DbType::Bytes:
+      rc = sqlite3_bind_blob(stmt, index, data.data(), static_cast<int>(data.size()), SQLITE_TRANSIENT);
+      break;
+    case DbType::Text:
+    case DbType::Date:
+      rc = sqlite3_bind_text(stmt, index, data.data(), static_cast<int>(data.size()), SQLITE_TRANSIENT);
+      break;
+  }
+  return rc == SQLITE_OK ? DbStatus::success() : DbStatus::error(kInternal, sqlite3_errstr(rc));
+}
+
+}  // namespace
+
+DbStatement::DbStatement(DbConnection& connection, StatementKind kind) : connection_(connection), kind_(kind) {}
+
+DbStatement::~DbStatement() { sqlite3_finalize(stmt_); }
+
+DbStatus DbStatement::prepare(DbConnection& connection, std::string_view text, std::unique_ptr<DbStatement>* out) {
+  out->reset();
+  RewrittenSql rewritten;
+  DbStatus status = rewriteSql(text, &rewritten);
+  if (!status.ok()) return status;
+  std::unique_ptr<DbStatement> statement(new DbStatement(connection, rewritten.kind));
+  statement->sql_ = std::move(rewritten);
+  if (statement->kind_ == StatementKind::Block) {
+    status = parseBlockCall(text, connection.routines(), &statement->block_);
+    if (!status.ok()) return status;
+    statement->routine_ = *statement->block_.routine;
+  } else if (statement->kind_ == StatementKind::Sql) {
+    sqlite3* db = connection.engine();
+    const std::string& sql = statement->sql_.text;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &statement->stmt_, &tail);
+    if (rc != SQLITE_OK) {
+      status = statusFromEngine(db, sqlite3_extended_errcode(db), true);
+      int offset = sqlite3_error_offset(db);
+      status.parseOffset = static_cast<int>(statement->sql_.originalOffset(offset < 0 ? 0 : offset));
+      return status;
+    }
+    if (statement->stmt_ == nullptr) return DbStatus::error(kNoStatement, "empty statement");
+    size_t tailOffset = static_cast<size_t>(tail - sql.c_str());
+    if (sql.find_first_not_of(" \t\r\n;", tailOffset) != std::string::npos) {
+      return DbStatus::error(kNotUnderstood, "only one statement may be given",
+                             static_cast<int>(statement->sql_.originalOffset(tailOffset)));
+    }
+    for (int i = 0; i < sqlite3_column_count(statement->stmt_); ++i) {
+      const char* declared = sqlite3_column_decltype(statement->stmt_, i);
+      statement->declaredTypes_.push_back(declared == nullptr ? std::string() : upperCase(declared));
+    }
+  }
+  *out = std::move(statement);
+  return DbStatus::success();
+}
+
+const std::vector<std::string>& DbStatement::placeholders() const {
+  switch (kind_) {
+    case StatementKind::Sql:
+      return sql_.placeholders;
+    case StatementKind::Block:
+      return block_.placeholders;
+    default:
+      return kNoPlaceholders;
+  }
+}
+
+bool DbStatement::isQuery() const { return stmt_ != nullptr && sqlite3_column_count(stmt_) > 0; }
+
+int DbStatement::findPlaceholder(std::string_view name) const {
+  if (!name.empty() && name[0] == ':') name.remove_prefix(1);
+  std::string upper = upperCase(name);
+  const std::vector<std::string>& names = placeholders();
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == upper) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+DbStatus DbStatement::execute(std::vector<DbBindValue>& binds, int64_t* rowsProcessed) {
+  *rowsProcessed = 0;
+  executed_ = hasRow_ = done_ = false;
+  if (binds.size() < placeholderCount()) binds.resize(placeholderCount());
+  switch (kind_) {
+    case StatementKind::Commit:
+      return connection_.commit();
+    case StatementKind::Rollback:
+      return connection_.rollback();
+    case StatementKind::Block:
+      return executeBlock(binds);
+    case StatementKind::Sql:
+      break;
+  }
+  return executeSql(binds, rowsProcessed);
+}
+
+DbStatus DbStatement::executeSql(const std::vector<DbBindValue>& binds, int64_t* rowsProcessed) {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+  for (size_t i = 0; i < placeholderCount(); ++i) {
+    if (!binds[i].bound) return DbStatus::error(kNotAllBound, ":" + placeholderName(i));
+    if (binds[i].isArray) return DbStatus::error(kArrayBindInStatement, ":" + placeholderName(i));
+    DbStatus status = bindEngineValue(stmt_, static_cast<int>(i + 1), binds[i].value);
+    if (!status.ok()) return status;
+  }
+  connection_.beginStatement();
+  DbStatus status = step();
+  if (!status.ok()) return status;
+  executed_ = true;
+  firstRowTypes_.clear();
+  for (size_t i = 0; hasRow_ && i < columnCount(); ++i) {
+    firstRowTypes_.emplace_back(sqlite3_column_type(stmt_, static_cast<int>(i)),
+                                sqlite3_column_bytes(stmt_, static_cast<int>(i)));
+  }
+  if (!isQuery()) {
+    *rowsProcessed = sqlite3_changes64(connection_.engine());
+    sqlite3_reset(stmt_);
+  }
+  return status;
+}
+
+DbStatus DbStatement::step() {
+  int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) {
+    hasRow_ = true;
+    return DbStatus::success();
+  }
+  done_ = true;
+  if (rc == SQLITE_DONE) return DbStatus::success();
+  DbStatus status = statusFromEngine(connection_.engine(), sqlite3_extended_errcode(connection_.engine()), false);
+  sqlite3_reset(stmt_);
+  return status;
+}
+
+DbStatus DbStatement::executeBlock(std::vector<DbBindValue>& binds) {
+  const std::vector<RoutineParam>& params = routine_.params;
+  std::vector<RoutineArg> args(params.size());
+  for (size_t i = 0; i < params.size(); ++i) {
+    const BlockArg& blockArg = block_.args[i];
+    const RoutineParam& param = params[i];
+    DbStatus status;
+    if (blockArg.placeholder < 0) {
+      status = blockArg.literal.convertTo(param.type, &args[i].value);
+    } else {
+      const DbBindValue& bind = binds[blockArg.placeholder];
+      const std::string& name = block_.placeholders[blockArg.placeholder];
+      if (!bind.bound) return DbStatus::error(kNotAllBound, ":" + name);
+      if (bind.isArray != param.isArray) {
+        return DbStatus::error(kBlockNotUnderstood, ":" + name + (param.isArray ? " needs an array bind" : " needs a scalar bind"));
+      }
+      args[i].maxRows = bind.maxRows;
+      if (param.mode != ParamMode::Out) {
+        status = bind.value.convertTo(param.type, &args[i].value);
+        for (size_t r = 0; status.ok() && r < bind.rows.size(); ++r) {
+          args[i].rows.emplace_back();
+          status = bind.rows[r].convertTo(param.type, &args[i].rows.back());
+        }
+      }
+    }
+    if (!status.ok()) {
+      status.text += " (argument " + param.name + ")";
+      return status;
+    }
+  }
+  if (block_.target >= 0) {
+    const DbBindValue& target = binds[block_.target];
+    if (!target.bound) return DbStatus::error(kNotAllBound, ":" + block_.placeholders[block_.target]);
+    if (target.isArray) return DbStatus::error(kBlockNotUnderstood, "the result needs a scalar bind");
+  }
+  connection_.beginStatement();
+  // The block's changes stand or fall together, like those of one statement.
+  runEngineStatement(connection_.engine(), "SAVEPOINT zq_block");
+  RoutineCall call(routine_, connection_, args);
+  int result = routine_.body(call);
+  DbStatus status = call.status();
+  for (size_t i = 0; status.ok() && i < params.size(); ++i) {
+    if (params[i].isArray && args[i].rows.size() > args[i].maxRows) {
+      status = DbStatus::error(kArrayTooSmall, params[i].name + " has " + std::to_string(args[i].rows.size()) +
+                                                   " rows, the bind takes " + std::to_string(args[i].maxRows));
+    }
+  }
+  if (!status.ok()) {
+    runEngineStatement(connection_.engine(), "ROLLBACK TO zq_block");
+    runEngineStatement(connection_.engine(), "RELEASE zq_block");
+    return status;
+  }
+  runEngineStatement(connection_.engine(), "RELEASE zq_block");
+  for (size_t i = 0; i < params.size(); ++i) {
+    int placeholder = block_.args[i].placeholder;
+    if (params[i].mode == ParamMode::In || placeholder < 0) continue;
+    DbBindValue& bind = binds[placeholder];
+    bind.value = args[i].value;
+    if (params[i].isArray) bind.rows = std::move(args[i].rows);
+  }
+  if (block_.target >= 0) binds[block_.target].value = DbValue::integer(result);
+  executed_ = true;
+  return DbStatus::success();
+}
+
+size_t DbStatement::columnCount() const { return stmt_ == nullptr ? 0 : static_cast<size_t>(sqlite3_column_count(stmt_)); }
+
+DbStatus DbStatement::describe(int position, DbColumn* out) const {
+  if (position < 1 || static_cast<size_t>(position) > columnCount()) {
+    return DbStatus::error(kNotInSelectList, "position " + std::to_string(position));
+  }
+  int i = position - 1;
+  DbColumn column;
+  const char* name = sqlite3_column_name(stmt_, i);
+  column.name = upperCase(name == nullptr ? "" : name);
+  bool known = static_cast<size_t>(i) < firstRowTypes_.size();
+  columnTypeOf(declaredTypes_[i], known ? firstRowTypes_[i].first : SQLITE_NULL,
+               known ? firstRowTypes_[i].second : 0, &column);
+  *out = column;
+  return DbStatus::success();
+}
+
+DbValue DbStatement::columnValue(int i) const {
+  const std::string& declared = declaredTypes_[i];
+  switch (sqlite3_column_type(stmt_, i)) {
+    case SQLITE_INTEGER:
+      return DbValue::integer(sqlite3_column_int64(stmt_, i));
+    case SQLITE_FLOAT:
+      return DbValue::real(sqlite3_column_double(stmt_, i));
+    case SQLITE_BLOB: {
+      const void* data = sqlite3_column_blob(stmt_, i);
+      int bytes = sqlite3_column_bytes(stmt_, i);
+      return DbValue::bytes(data == nullptr ? std::string_view() : std::string_view(static_cast<const char*>(data), bytes));
+    }
+    case SQLITE_TEXT: {
+      std::string_view text(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i)), sqlite3_column_bytes(stmt_, i));
+      if (contains(declared, "DATE") && isDateDigits(text)) return DbValue::date(text);
+      std::string bytes;
+      // A raw column holds bytes; hex text stored in it reads as those bytes.
+      if (contains(declared, "RAW") && hexToBytes(text, &bytes)) return DbValue::bytes(bytes);
+      return DbValue::text(text);
+    }
+    default:
+      return DbValue::null();
+  }
+}
+
+std::vector<DbValue> DbStatement::currentRow() const {
+  std::vector<DbValue> row;
+  for (size_t i = 0; i < columnCount(); ++i) row.push_back(columnValue(static_cast<int>(i)));
+  return row;
+}
+
+DbStatus DbStatement::fetch(std::vector<DbValue>* row) {
+  if (!executed_ || !isQuery()) return DbStatus::error(kFetchOutOfSequence);
+  if (!hasRow_) {
+    if (done_) return DbStatus::error(kNoData);
+    DbStatus status = step();
+    if (!status.ok()) return status;
+    if (!hasRow_) return DbStatus::error(kNoData);
+  }
+  *row = currentRow();
+  hasRow_ = false;
+  return DbStatus::success();
+}
+
+void DbStatement::cancel() {
+  if (stmt_ != nullptr) sqlite3_reset(stmt_);
+  hasRow_ = false;
+  done_ = true;
+}
+
+}  // namespace zqdb

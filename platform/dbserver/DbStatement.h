@@ -1,0 +1,107 @@
+// One parsed statement of a session: SQL of the dialect, a transaction
+// command or an anonymous block that calls a routine. Client layers bind
+// values to its placeholders by name, execute it, describe a query's columns
+// and fetch its rows.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dbserver/BlockCall.h"
+#include "platform/dbserver/DbStatus.h"
+#include "platform/dbserver/DbValue.h"
+#include "platform/dbserver/Routine.h"
+#include "platform/dbserver/SqlDialect.h"
+
+struct sqlite3_stmt;
+
+namespace zqdb {
+
+class DbConnection;
+
+// Column type codes a describe reports.
+enum DbColumnType : int {
+  kColumnVarchar = 1,
+  kColumnNumber = 2,
+  kColumnLong = 8,
+  kColumnDate = 12,
+  kColumnRaw = 23,
+  kColumnLongRaw = 24,
+  kColumnChar = 96,
+};
+
+struct DbColumn {
+  std::string name;
+  int type = kColumnVarchar;
+  int size = 0;  // bytes (dates 7, numbers 22)
+  int precision = 0;
+  int scale = 0;
+  bool nullable = true;
+};
+
+// The value of one placeholder: in before execute, out after a block.
+struct DbBindValue {
+  bool bound = false;
+  bool isArray = false;
+  DbValue value;               // scalar
+  std::vector<DbValue> rows;   // array: rows in; for an out array, rows out
+  size_t maxRows = 0;          // array: rows the caller can take back
+};
+
+class DbStatement {
+ public:
+  // Parses the text; a fault gives an error with the offset in the text.
+  static DbStatus prepare(DbConnection& connection, std::string_view text, std::unique_ptr<DbStatement>* out);
+  ~DbStatement();
+
+  DbStatement(const DbStatement&) = delete;
+  DbStatement& operator=(const DbStatement&) = delete;
+
+  StatementKind kind() const { return kind_; }
+  bool isQuery() const;  // SQL with a select list
+
+  size_t placeholderCount() const { return placeholders().size(); }
+  const std::string& placeholderName(size_t i) const { return placeholders()[i]; }
+  // Index of a placeholder by name, with or without ':' and in any letter
+  // case; -1 when the statement has none of that name.
+  int findPlaceholder(std::string_view name) const;
+
+  // Runs the statement with binds indexed like the placeholders. A block
+  // writes its out and in/out values back into binds; nothing is written
+  // when the call fails. rowsProcessed: rows changed by DML, 0 otherwise.
+  DbStatus execute(std::vector<DbBindValue>& binds, int64_t* rowsProcessed);
+
+  // Describes select-list position (from 1); kNotInSelectList outside it.
+  DbStatus describe(int position, DbColumn* out) const;
+  size_t columnCount() const;
+  // The next row of an executed query; kNoData after the last.
+  DbStatus fetch(std::vector<DbValue>* row);
+  // Ends a query's fetching early.
+  void cancel();
+
+ private:
+  DbStatement(DbConnection& connection, StatementKind kind);
+  const std::vector<std::string>& placeholders() const;
+  DbStatus executeSql(const std::vector<DbBindValue>& binds, int64_t* rowsProcessed);
+  DbStatus executeBlock(std::vector<DbBindValue>& binds);
+  DbStatus step();
+  std::vector<DbValue> currentRow() const;
+  DbValue columnValue(int i) const;
+
+  DbConnection& connection_;
+  StatementKind kind_;
+  RewrittenSql sql_;
+  BlockCall block_;
+  RoutineDef routine_;  // a copy, so that a later change of the registry cannot pull it away
+  sqlite3_stmt* stmt_ = nullptr;
+  std::vector<std::string> declaredTypes_;  // upper case, per column
+  std::vector<std::pair<int, int>> firstRowTypes_;  // engine type and bytes of the first row's values
+  bool executed_ = false;
+  bool hasRow_ = false;  // a stepped row waits for fetch
+  bool done_ = false;
+};
+
+}  // namespace zqdb

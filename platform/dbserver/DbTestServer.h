@@ -1,0 +1,47 @@
+// A throw-away server for tests: a fresh folder under /tmp holding one
+// server file with a user, made through the same code as the admin program.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/dbserver/DbServer.h"
+
+namespace zqdb {
+
+class DbTestServer {
+ public:
+  static constexpr const char* kUser = "ZQTESTER";
+  static constexpr const char* kPassword = "Pw-for-tests-only";
+
+  DbTestServer() {
+    char pattern[] = "/tmp/zqdbtest-XXXXXX";
+    if (mkdtemp(pattern) != nullptr) folder_ = pattern;
+    path_ = folder_ + "/test.db";
+    ServerOptions options;
+    options.passwordIterations = PasswordHash::kMinimumIterations;
+    status_ = DbServer::create(path_, options, &server_);
+    if (status_.ok()) status_ = server_->addUser(kUser, kPassword);
+  }
+  ~DbTestServer() {
+    server_.reset();
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+  }
+
+  const DbStatus& status() const { return status_; }
+  const std::string& path() const { return path_; }  // the server name to log on with
+  const std::string& folder() const { return folder_; }
+  DbServer& admin() { return *server_; }
+
+ private:
+  std::string folder_;
+  std::string path_;
+  std::unique_ptr<DbServer> server_;
+  DbStatus status_;
+};
+
+}  // namespace zqdb

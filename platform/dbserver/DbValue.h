@@ -1,0 +1,61 @@
+// One value as the server hands it between statements, routines and client
+// layers: NULL, an integer, a real number, text, bytes or a date. Dates travel
+// as their 14-digit text YYYYMMDDHHMMSS, which is also how they are stored.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/dbserver/DbStatus.h"
+
+namespace zqdb {
+
+enum class DbType { Null, Integer, Real, Text, Bytes, Date };
+
+class DbValue {
+ public:
+  DbValue() = default;
+  static DbValue null() { return DbValue(); }
+  static DbValue integer(int64_t v);
+  static DbValue real(double v);
+  static DbValue text(std::string_view v);
+  static DbValue bytes(std::string_view v);
+  // A date from its 14-digit text; gives NULL when the text is not a valid date.
+  static DbValue date(std::string_view digits);
+
+  DbType type() const { return type_; }
+  bool isNull() const { return type_ == DbType::Null; }
+  // Text, bytes and date digits as stored (empty for the other types).
+  const std::string& data() const { return data_; }
+  int64_t integerValue() const { return integer_; }
+  double realValue() const { return real_; }
+
+  // Conversions as the server applies them between a value and a typed
+  // target; a value that cannot be converted gives an error status.
+  DbStatus toInteger(int64_t* out) const;
+  DbStatus toReal(double* out) const;
+  std::string toText() const;            // RAW bytes become upper-case hex
+  DbStatus toBytes(std::string* out) const;  // text is read as hex digits
+  DbStatus toDate(std::string* digits) const;
+  // This value converted to a parameter's type (NULL stays NULL).
+  DbStatus convertTo(DbType type, DbValue* out) const;
+
+  bool operator==(const DbValue& other) const;
+
+ private:
+  DbType type_ = DbType::Null;
+  int64_t integer_ = 0;
+  double real_ = 0;
+  std::string data_;
+};
+
+// True when the text is 14 digits of a valid date and time.
+bool isDateDigits(std::string_view digits);
+
+// Hex text of bytes (upper case) and bytes of hex text; the decoder refuses
+// an odd length or a character that is not a hex digit.
+std::string bytesToHex(std::string_view bytes);
+bool hexToBytes(std::string_view hex, std::string* out);
+
+}  // namespace zqdb

@@ -1,0 +1,36 @@
+// A stored routine: a C++ function registered with the server under a name,
+// with typed, named parameters. The block form (BEGIN :rc := NAME(...); END;)
+// matches arguments to parameters by position, a procedure form by name;
+// both reach the same body through a RoutineCall.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/dbserver/DbValue.h"
+
+namespace zqdb {
+
+class RoutineCall;
+
+enum class ParamMode { In, Out, InOut };
+
+struct RoutineParam {
+  std::string name;           // upper case, without a prefix
+  DbType type = DbType::Integer;  // Integer, Real, Text, Bytes or Date
+  ParamMode mode = ParamMode::In;
+  bool isArray = false;       // a table of rows (one call fills all of them)
+};
+
+// The body returns the routine's integer result; it reports a failure with
+// RoutineCall::raise.
+using RoutineBody = std::function<int(RoutineCall&)>;
+
+struct RoutineDef {
+  std::string name;  // upper case: "PKG.NAME" or "NAME"
+  std::vector<RoutineParam> params;
+  RoutineBody body;
+};
+
+}  // namespace zqdb

@@ -1,0 +1,258 @@
+#include "platform/dbserver/SqliteSupport.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <ctime>
+#include <string_view>
+
+#include "platform/dbserver/DbValue.h"
+
+namespace zqdb {
+
+namespace {
+
+std::string_view argText(sqlite3_value* value) {
+  const unsigned char* text = sqlite3_value_text(value);
+  return text == nullptr ? std::string_view()
+                         : std::string_view(reinterpret_cast<const char*>(text), sqlite3_value_bytes(value));
+}
+
+bool anyNull(int argc, sqlite3_value** argv) {
+  for (int i = 0; i < argc; ++i) {
+    if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return true;
+  }
+  return false;
+}
+
+void userFunction(sqlite3_context* context, int, sqlite3_value**) {
+  const auto* user = static_cast<const std::string*>(sqlite3_user_data(context));
+  if (user == nullptr) {
+    sqlite3_result_null(context);
+  } else {
+    sqlite3_result_text(context, user->c_str(), static_cast<int>(user->size()), SQLITE_TRANSIENT);
+  }
+}
+
+void sysdateFunction(sqlite3_context* context, int, sqlite3_value**) {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%04d%02d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
+                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+  sqlite3_result_text(context, digits, 14, SQLITE_TRANSIENT);
+}
+
+// RPAD(text, length [, pad]): the text cut or padded on the right to length bytes.
+void rpadFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(context);
+  std::string_view text = argText(argv[0]);
+  sqlite3_int64 length = sqlite3_value_int64(argv[1]);
+  std::string_view pad = argc > 2 ? argText(argv[2]) : std::string_view(" ");
+  if (length <= 0 || pad.empty()) return sqlite3_result_null(context);
+  if (length > 1000000) return sqlite3_result_error(context, "RPAD length too large", -1);
+  std::string result(text.substr(0, static_cast<size_t>(length)));
+  while (result.size() < static_cast<size_t>(length)) {
+    result += pad.substr(0, static_cast<size_t>(length) - result.size());
+  }
+  sqlite3_result_text(context, result.data(), static_cast<int>(result.size()), SQLITE_TRANSIENT);
+}
+
+void hextorawFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(context);
+  std::string bytes;
+  if (!hexToBytes(argText(argv[0]), &bytes)) return sqlite3_result_error(context, "hextoraw: not hex digits", -1);
+  sqlite3_result_blob(context, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+}
+
+// Reads a date by a picture of YYYY, MM, DD, HH24, HH, MI, SS and literal
+// characters; fields the picture leaves out are 01 (month, day) or 00.
+bool readDate(std::string_view text, std::string_view picture, std::string* digits) {
+  struct Field {
+    const char* name;
+    size_t width;
+    size_t at;  // place in the 14 digits
+  };
+  static const Field kFields[] = {{"YYYY", 4, 0}, {"HH24", 2, 8}, {"MM", 2, 4}, {"DD", 2, 6},
+                                  {"HH", 2, 8},   {"MI", 2, 10},  {"SS", 2, 12}};
+  std::string result = "00000101000000";
+  std::string upper(picture);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  size_t p = 0, t = 0;
+  while (p < upper.size()) {
+    const Field* field = nullptr;
+    for (const Field& f : kFields) {
+      if (upper.compare(p, std::strlen(f.name), f.name) == 0) {
+        field = &f;
+        break;
+      }
+    }
+    if (field == nullptr) {
+      if (t >= text.size() || text[t] != picture[p]) return false;
+      ++p, ++t;
+      continue;
+    }
+    if (t + field->width > text.size()) return false;
+    for (size_t i = 0; i < field->width; ++i) {
+      if (!std::isdigit(static_cast<unsigned char>(text[t + i]))) return false;
+    }
+    result.replace(field->at, field->width, text.substr(t, field->width));
+    p += std::strlen(field->name);
+    t += field->width;
+  }
+  if (t != text.size() || !isDateDigits(result)) return false;
+  *digits = result;
+  return true;
+}
+
+void toDateFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(context);
+  std::string digits;
+  std::string_view picture = argc > 1 ? argText(argv[1]) : std::string_view("YYYYMMDDHH24MISS");
+  if (!readDate(argText(argv[0]), picture, &digits)) {
+    return sqlite3_result_error(context, "to_date: text does not match the picture", -1);
+  }
+  sqlite3_result_text(context, digits.data(), 14, SQLITE_TRANSIENT);
+}
+
+void nvlFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+  sqlite3_result_value(context, sqlite3_value_type(argv[0]) == SQLITE_NULL ? argv[1] : argv[0]);
+}
+
+// Case-sensitive LIKE: '%' any run, '_' one byte, an optional escape byte.
+bool likeMatch(std::string_view pattern, std::string_view text, int escape) {
+  size_t p = 0, t = 0, starP = std::string_view::npos, starT = 0;
+  while (t < text.size()) {
+    if (p < pattern.size() && pattern[p] == '%') {
+      starP = ++p;
+      starT = t;
+      continue;
+    }
+    if (p < pattern.size()) {
+      char want = pattern[p];
+      bool literal = escape >= 0 && want == static_cast<char>(escape) && p + 1 < pattern.size();
+      if (literal) want = pattern[p + 1];
+      if ((!literal && want == '_') || want == text[t]) {
+        p += literal ? 2 : 1;
+        ++t;
+        continue;
+      }
+    }
+    if (starP == std::string_view::npos) return false;
+    p = starP;
+    t = ++starT;
+  }
+  while (p < pattern.size() && pattern[p] == '%') ++p;
+  return p == pattern.size();
+}
+
+void likeFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(context);
+  int escape = -1;
+  if (argc > 2) {
+    std::string_view esc = argText(argv[2]);
+    if (esc.size() != 1) return sqlite3_result_error(context, "LIKE escape must be one character", -1);
+    escape = static_cast<unsigned char>(esc[0]);
+  }
+  sqlite3_result_int(context, likeMatch(argText(argv[0]), argText(argv[1]), escape) ? 1 : 0);
+}
+
+struct FunctionEntry {
+  const char* name;
+  int argc;
+  void (*function)(sqlite3_context*, int, sqlite3_value**);
+  bool deterministic;
+};
+
+const FunctionEntry kFunctions[] = {
+    {"zq_sysdate", 0, sysdateFunction, false}, {"rpad", 2, rpadFunction, true},
+    {"rpad", 3, rpadFunction, true},           {"hextoraw", 1, hextorawFunction, true},
+    {"to_date", 1, toDateFunction, true},      {"to_date", 2, toDateFunction, true},
+    {"nvl", 2, nvlFunction, true},             {"like", 2, likeFunction, true},
+    {"like", 3, likeFunction, true},
+};
+
+DbStatus registerFunctions(sqlite3* db, const std::string* userName) {
+  int rc = sqlite3_create_function(db, "zq_user", 0, SQLITE_UTF8, const_cast<std::string*>(userName),
+                                   userFunction, nullptr, nullptr);
+  for (const FunctionEntry& entry : kFunctions) {
+    if (rc != SQLITE_OK) break;
+    int flags = SQLITE_UTF8 | (entry.deterministic ? SQLITE_DETERMINISTIC : 0);
+    rc = sqlite3_create_function(db, entry.name, entry.argc, flags, nullptr, entry.function, nullptr, nullptr);
+  }
+  return rc == SQLITE_OK ? DbStatus::success() : statusFromEngine(db, rc, false);
+}
+
+DbStatus makeOwnerOnlyFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return DbStatus::error(kServerUnknown, "cannot create " + path + ": " + std::strerror(errno));
+  ::close(fd);
+  return DbStatus::success();
+}
+
+}  // namespace
+
+DbStatus statusFromEngine(sqlite3* db, int rc, bool parsing) {
+  std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  switch (rc) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+      return DbStatus::error(kUniqueViolated, message);
+    case SQLITE_CONSTRAINT_NOTNULL:
+      return DbStatus::error(kNullRequired, message);
+    case SQLITE_CONSTRAINT_CHECK:
+      return DbStatus::error(kCheckViolated, message);
+    case SQLITE_CONSTRAINT_FOREIGNKEY:
+      return DbStatus::error(kParentMissing, message);
+    case SQLITE_BUSY_SNAPSHOT:
+      return DbStatus::error(kDeadlock, message);
+    default:
+      break;
+  }
+  int primary = rc & 0xff;
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return DbStatus::error(kLockTimeout, message);
+  if (primary == SQLITE_ERROR && message.rfind("no such table", 0) == 0) return DbStatus::error(kNoSuchTable, message);
+  if (primary == SQLITE_ERROR && message.rfind("no such column", 0) == 0) {
+    return DbStatus::error(kInvalidIdentifier, message);
+  }
+  if (primary == SQLITE_CONSTRAINT) return DbStatus::error(kCheckViolated, message);
+  return DbStatus::error(parsing ? kNotUnderstood : kInternal, message);
+}
+
+DbStatus runEngineStatement(sqlite3* db, const char* sql) {
+  char* message = nullptr;
+  int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+  sqlite3_free(message);
+  return rc == SQLITE_OK ? DbStatus::success() : statusFromEngine(db, sqlite3_extended_errcode(db), false);
+}
+
+DbStatus openServerFile(const std::string& path, bool create, const std::string* userName, sqlite3** db) {
+  *db = nullptr;
+  if (create) {
+    DbStatus made = makeOwnerOnlyFile(path);
+    if (!made.ok()) return made;
+  }
+  sqlite3* handle = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    DbStatus status = DbStatus::error(kServerUnknown, path + ": " + (handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc)));
+    sqlite3_close(handle);
+    return status;
+  }
+  sqlite3_extended_result_codes(handle, 1);
+  sqlite3_busy_timeout(handle, kDefaultBusyTimeoutMs);
+  DbStatus status = runEngineStatement(handle, "PRAGMA journal_mode=WAL");
+  if (status.ok()) status = runEngineStatement(handle, "PRAGMA foreign_keys=ON");
+  if (status.ok()) status = registerFunctions(handle, userName);
+  if (!status.ok()) {
+    sqlite3_close(handle);
+    return status;
+  }
+  *db = handle;
+  return status;
+}
+
+}  // namespace zqdb

@@ -1,0 +1,29 @@
+// What every connection to a server file shares: opening it (WAL, busy
+// timeout, foreign keys, the dialect's functions) and turning the engine's
+// result codes into the server's error numbers.
+#pragma once
+
+#include <string>
+
+#include "platform/dbserver/DbStatus.h"
+
+struct sqlite3;
+
+namespace zqdb {
+
+constexpr int kDefaultBusyTimeoutMs = 10000;
+
+// Opens an existing server file (create false) or a new one (create true:
+// the file must not exist yet; it is made readable by its owner only).
+// userName is what USER answers on this connection (null for none); it must
+// outlive the connection.
+DbStatus openServerFile(const std::string& path, bool create, const std::string* userName, sqlite3** db);
+
+// The server's error for an engine result code of a prepare (parsing true)
+// or a step, with the engine's message as detail.
+DbStatus statusFromEngine(sqlite3* db, int rc, bool parsing);
+
+// Runs a statement without results on the engine directly (no dialect).
+DbStatus runEngineStatement(sqlite3* db, const char* sql);
+
+}  // namespace zqdb

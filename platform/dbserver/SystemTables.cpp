@@ -1,0 +1,124 @@
+#include "platform/dbserver/SystemTables.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+
+#include "platform/dbserver/SqliteSupport.h"
+
+namespace zqdb {
+
+namespace {
+
+const char* const kCreateStatements[] = {
+    "CREATE TABLE ZQDB_SETTING (NAME VARCHAR2(30) PRIMARY KEY, VALUE VARCHAR2(200) NOT NULL)",
+    "CREATE TABLE ZQDB_USER (USER_NAME VARCHAR2(30) PRIMARY KEY, SALT RAW(16) NOT NULL,"
+    " PASSWORD_KEY RAW(32) NOT NULL, ITERATIONS NUMBER(10) NOT NULL)",
+    "CREATE TABLE ZQDB_ROLE_GRANT (GRANTEE VARCHAR2(30) NOT NULL REFERENCES ZQDB_USER (USER_NAME),"
+    " GRANTED_ROLE VARCHAR2(30) NOT NULL, PRIMARY KEY (GRANTEE, GRANTED_ROLE))",
+    "CREATE TABLE DUAL (DUMMY VARCHAR2(1))",
+    "INSERT INTO DUAL VALUES ('X')",
+    "CREATE VIEW DBA_ROLE_PRIVS AS SELECT GRANTEE, GRANTED_ROLE, 'NO' AS ADMIN_OPTION,"
+    " 'YES' AS DEFAULT_ROLE FROM ZQDB_ROLE_GRANT",
+    "CREATE VIEW USER_ROLE_PRIVS AS SELECT GRANTEE AS USERNAME, GRANTED_ROLE, 'NO' AS ADMIN_OPTION,"
+    " 'YES' AS DEFAULT_ROLE, 'NO' AS OS_GRANTED FROM ZQDB_ROLE_GRANT WHERE GRANTEE = zq_user()",
+};
+
+// A prepared statement that finalizes itself.
+class EngineStatement {
+ public:
+  EngineStatement(sqlite3* db, const char* sql) : db_(db) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+  ~EngineStatement() { sqlite3_finalize(stmt_); }
+  bool prepared() const { return rc_ == SQLITE_OK; }
+  sqlite3_stmt* get() { return stmt_; }
+  void bindText(int i, const std::string& v) { sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT); }
+  void bindBlob(int i, const std::string& v) { sqlite3_bind_blob(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT); }
+  // Steps once; SQLITE_ROW or SQLITE_DONE are success.
+  DbStatus step(bool* row) {
+    int rc = prepared() ? sqlite3_step(stmt_) : rc_;
+    *row = rc == SQLITE_ROW;
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) return DbStatus::success();
+    return statusFromEngine(db_, sqlite3_extended_errcode(db_), false);
+  }
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* stmt_ = nullptr;
+  int rc_;
+};
+
+std::string columnBlob(sqlite3_stmt* stmt, int i) {
+  const void* data = sqlite3_column_blob(stmt, i);
+  return data == nullptr ? std::string() : std::string(static_cast<const char*>(data), sqlite3_column_bytes(stmt, i));
+}
+
+}  // namespace
+
+bool isSystemTable(std::string_view upperName) {
+  return upperName.rfind("ZQDB_", 0) == 0 || upperName == "DUAL";
+}
+
+bool isValidAccountName(std::string_view name) {
+  if (name.empty() || name.size() > 30 || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
+  for (char c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '$' && c != '#') return false;
+  }
+  return true;
+}
+
+DbStatus createSystemTables(sqlite3* db, int iterations) {
+  for (const char* sql : kCreateStatements) {
+    DbStatus status = runEngineStatement(db, sql);
+    if (!status.ok()) return status;
+  }
+  EngineStatement insert(db, "INSERT INTO ZQDB_SETTING (NAME, VALUE) VALUES ('PASSWORD_ITERATIONS', ?1)");
+  insert.bindText(1, std::to_string(iterations));
+  bool row = false;
+  return insert.step(&row);
+}
+
+DbStatus readIterations(sqlite3* db, int* iterations) {
+  EngineStatement select(db, "SELECT VALUE FROM ZQDB_SETTING WHERE NAME = 'PASSWORD_ITERATIONS'");
+  bool row = false;
+  DbStatus status = select.step(&row);
+  *iterations = row ? sqlite3_column_int(select.get(), 0) : PasswordHash::kDefaultIterations;
+  if (*iterations < PasswordHash::kMinimumIterations) *iterations = PasswordHash::kMinimumIterations;
+  return status;
+}
+
+DbStatus readPasswordHash(sqlite3* db, const std::string& upperUser, PasswordHash* hash, bool* known) {
+  EngineStatement select(db, "SELECT SALT, PASSWORD_KEY, ITERATIONS FROM ZQDB_USER WHERE USER_NAME = ?1");
+  select.bindText(1, upperUser);
+  DbStatus status = select.step(known);
+  if (status.ok() && *known) {
+    hash->salt = columnBlob(select.get(), 0);
+    hash->key = columnBlob(select.get(), 1);
+    hash->iterations = sqlite3_column_int(select.get(), 2);
+  }
+  return status;
+}
+
+DbStatus writePasswordHash(sqlite3* db, const std::string& upperUser, const PasswordHash& hash, bool isNew) {
+  EngineStatement write(db, isNew ? "INSERT INTO ZQDB_USER (SALT, PASSWORD_KEY, ITERATIONS, USER_NAME)"
+                                    " VALUES (?1, ?2, ?3, ?4)"
+                                  : "UPDATE ZQDB_USER SET SALT = ?1, PASSWORD_KEY = ?2, ITERATIONS = ?3"
+                                    " WHERE USER_NAME = ?4");
+  write.bindBlob(1, hash.salt);
+  write.bindBlob(2, hash.key);
+  sqlite3_bind_int(write.get(), 3, hash.iterations);
+  write.bindText(4, upperUser);
+  bool row = false;
+  DbStatus status = write.step(&row);
+  if (status.ok() && !isNew && sqlite3_changes(db) == 0) return DbStatus::error(kLogonDenied, "no user " + upperUser);
+  return status;
+}
+
+DbStatus insertRoleGrant(sqlite3* db, const std::string& upperUser, const std::string& upperRole) {
+  EngineStatement insert(db, "INSERT OR IGNORE INTO ZQDB_ROLE_GRANT (GRANTEE, GRANTED_ROLE) VALUES (?1, ?2)");
+  insert.bindText(1, upperUser);
+  insert.bindText(2, upperRole);
+  bool row = false;
+  return insert.step(&row);
+}
+
+}  // namespace zqdb

@@ -1,0 +1,39 @@
+// The server's own tables: its settings, its users with their password
+// hashes, their role grants, the one-row DUAL table and the role views that
+// the permission store reads (DBA_ROLE_PRIVS, USER_ROLE_PRIVS).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/dbserver/DbStatus.h"
+#include "platform/dbserver/PasswordHash.h"
+
+struct sqlite3;
+
+namespace zqdb {
+
+inline constexpr const char* kUserTable = "ZQDB_USER";
+
+// True for a table sessions may not change (the upper-case name given).
+bool isSystemTable(std::string_view upperName);
+
+// Creates the tables and views of a new server; iterations is the PBKDF2
+// count for the passwords set on it.
+DbStatus createSystemTables(sqlite3* db, int iterations);
+
+// The server's PBKDF2 iteration count.
+DbStatus readIterations(sqlite3* db, int* iterations);
+
+// A user's stored hash; known false when there is no such user.
+DbStatus readPasswordHash(sqlite3* db, const std::string& upperUser, PasswordHash* hash, bool* known);
+
+// Stores a new user (isNew) or a new password of an existing one.
+DbStatus writePasswordHash(sqlite3* db, const std::string& upperUser, const PasswordHash& hash, bool isNew);
+
+DbStatus insertRoleGrant(sqlite3* db, const std::string& upperUser, const std::string& upperRole);
+
+// A user or role name: 1 to 30 letters, digits, '_', '$' or '#', starting with a letter.
+bool isValidAccountName(std::string_view name);
+
+}  // namespace zqdb
