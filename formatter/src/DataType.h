@@ -145,6 +145,12 @@ class DataType {
                   int& outLength, int decimalPlaces, int baseTypeId,
                   int attributeId) const;
 
+ protected:
+  // A date/time value read through its base type (the text types' way of
+  // taking date/time data): fails when the base type is the source itself.
+  int fromDateTimeBase(int sourceId, const char* data, int length, char*& out,
+                       int& outLength, int baseTypeId, int attributeId) const;
+
  private:
   // The intermediate form of convertTo; 1 when made.
   int intermediateForm(const char* data, int length, int viaText,
