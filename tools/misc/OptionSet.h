@@ -17,8 +17,8 @@ class ZQTagValue;
 
 class OptionSet {
  public:
-  static const char kTagEnd = '\x01';
-  static const char kValueEnd = '\x02';
+  static constexpr char kTagEnd = '\x01';
+  static constexpr char kValueEnd = '\x02';
 
   // An empty set; invalid (every operation does nothing) when its list
   // cannot be made.

@@ -25,14 +25,14 @@ class ZQString;
 class ZQADR {
  public:
   // Directions.
-  static const int kWriting = 0;  // transfers append their value
-  static const int kReading = 1;  // transfers read the next item back
-  static const int kIdle = 2;     // transfers do nothing and succeed
+  static constexpr int kWriting = 0;  // transfers append their value
+  static constexpr int kReading = 1;  // transfers read the next item back
+  static constexpr int kIdle = 2;     // transfers do nothing and succeed
 
-  static const unsigned int kHeaderSize = 32;
-  static const unsigned int kFieldWidth = 8;
+  static constexpr unsigned int kHeaderSize = 32;
+  static constexpr unsigned int kFieldWidth = 8;
   // Header numbers must stay below this to be written.
-  static const unsigned int kHeaderLimit = 10000000;
+  static constexpr unsigned int kHeaderLimit = 10000000;
 
   // A buffer with room for n bytes of items (size n + 32), direction idle.
   explicit ZQADR(unsigned int n = 1024);

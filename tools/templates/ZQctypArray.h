@@ -20,7 +20,7 @@ class ZQctypArray {
 
  public:
   // Slots added beyond the index asked for at each growth.
-  static const int kSpareSlots = 8;
+  static constexpr int kSpareSlots = 8;
 
   ZQctypArray() : elements_(nullptr), nil_(), slots_(0), high_(-1) {}
   ZQctypArray(const ZQctypArray&) = delete;
