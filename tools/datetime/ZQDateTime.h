@@ -4,6 +4,7 @@
 #include <iosfwd>
 
 #include "tools/datetime/ZQMonthDayYear.h"
+#include "tools/datetime/ZQTextForms.h"
 #include "tools/datetime/ZQTime.h"
 
 class ZQString;
@@ -12,7 +13,7 @@ class ZQADR;
 // A calendar date and a time of day, without a time zone. Compact text
 // YYYYMMDDHHMMSS (for storage), display text MM/DD/YYYY HH:MM:SS (for people
 // and log lines). The year is not padded in either form.
-class ZQDateTime {
+class ZQDateTime : public ZQTextForms {
  public:
   // 01/01/1970 00:00:00.
   ZQDateTime();
@@ -24,7 +25,6 @@ class ZQDateTime {
              const ZQHour& hour, const ZQMinute& minute, const ZQSecond& second);
   ZQDateTime(const ZQDateTime&) = default;
   ZQDateTime& operator=(const ZQDateTime&) = default;
-  virtual ~ZQDateTime() = default;
 
   // The current date and time of the clock, local when `local` is not 0,
   // else universal time (UTC). False, value unchanged, when the clock cannot
@@ -35,15 +35,12 @@ class ZQDateTime {
   virtual int compare(const ZQDateTime& other) const;
   // The date's hash plus the time's.
   virtual unsigned int hash() const;
-  virtual bool asCompactString(ZQString& out) const;
-  // MM/DD/YYYY HH:MM:SS into `out`; false, `out` untouched, on failure.
-  virtual bool asDisplayString(ZQString& out) const;
-  virtual bool fromCompactString(const ZQString& text);
-  virtual bool fromDisplayString(const ZQString& text);
-  virtual bool printDisplay(std::ostream& os) const;
-  virtual bool printCompact(std::ostream& os) const;
-  virtual bool readDisplay(std::istream& is);
-  virtual bool readCompact(std::istream& is);
+  // The string forms (asDisplayString: MM/DD/YYYY HH:MM:SS) come from
+  // ZQTextForms over these stream forms.
+  bool printDisplay(std::ostream& os) const override;
+  bool printCompact(std::ostream& os) const override;
+  bool readDisplay(std::istream& is) override;
+  bool readCompact(std::istream& is) override;
   // Year, month, day, hour, minute, second.
   virtual bool transfer(ZQADR& adr);
   // Validates YYYYMMDDHHMMSS: 0, or -1 (not 14 characters, nothing changed),

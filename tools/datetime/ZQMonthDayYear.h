@@ -5,6 +5,7 @@
 
 #include "tools/datetime/ZQDay.h"
 #include "tools/datetime/ZQMonth.h"
+#include "tools/datetime/ZQTextForms.h"
 #include "tools/datetime/ZQYear.h"
 
 class ZQString;
@@ -12,7 +13,7 @@ class ZQADR;
 
 // A calendar date. Compact text YYYYMMDD, display text MM/DD/YYYY (the year is
 // never padded, so years below 1000 give shorter texts).
-class ZQMonthDayYear {
+class ZQMonthDayYear : public ZQTextForms {
  public:
   // 1970-01-01.
   ZQMonthDayYear();
@@ -21,7 +22,6 @@ class ZQMonthDayYear {
   ZQMonthDayYear(const ZQYear& year, const ZQMonth& month, const ZQDay& day);
   ZQMonthDayYear(const ZQMonthDayYear&) = default;
   ZQMonthDayYear& operator=(const ZQMonthDayYear&) = default;
-  virtual ~ZQMonthDayYear() = default;
 
   // Today's date, in local time when `local` is not 0, else in universal time.
   virtual bool setToday(int local);
@@ -29,16 +29,12 @@ class ZQMonthDayYear {
   virtual int compare(const ZQMonthDayYear& other) const;
   // day * year * month.
   virtual unsigned int hash() const;
-  virtual bool asCompactString(ZQString& out) const;
-  virtual bool asDisplayString(ZQString& out) const;
-  virtual bool fromCompactString(const ZQString& text);
-  virtual bool fromDisplayString(const ZQString& text);
-  virtual bool printCompact(std::ostream& os) const;
-  virtual bool printDisplay(std::ostream& os) const;
+  bool printCompact(std::ostream& os) const override;
+  bool printDisplay(std::ostream& os) const override;
   // Fixed digits 4, 2, 2; out-of-range digit groups are normalised, not refused.
-  virtual bool readCompact(std::istream& is);
+  bool readCompact(std::istream& is) override;
   // Free-width month, day and year, one separator character between them.
-  virtual bool readDisplay(std::istream& is);
+  bool readDisplay(std::istream& is) override;
   // Validates YYYYMMDD: 0, or -2 (length), -17 (year), -15 (month), -16 (day).
   // The failing unit is reset (year 1970, month 1, day 1); units read before
   // it keep their new values.
@@ -52,6 +48,7 @@ class ZQMonthDayYear {
 
  private:
   friend class ZQTimeCvtrAbs;  // normalises the units in place
+  friend class ZQDateTime;     // stores units before normalising the whole
 
   ZQYear myYear;
   ZQMonth myMonth;

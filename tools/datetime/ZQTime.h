@@ -6,12 +6,13 @@
 #include "tools/datetime/ZQHour.h"
 #include "tools/datetime/ZQMinute.h"
 #include "tools/datetime/ZQSecond.h"
+#include "tools/datetime/ZQTextForms.h"
 
 class ZQString;
 class ZQADR;
 
 // A time of day. Compact text HHMMSS, display text HH:MM:SS.
-class ZQTime {
+class ZQTime : public ZQTextForms {
  public:
   // 00:00:00.
   ZQTime();
@@ -21,7 +22,6 @@ class ZQTime {
   explicit ZQTime(double dayFraction);
   ZQTime(const ZQTime&) = default;
   ZQTime& operator=(const ZQTime&) = default;
-  virtual ~ZQTime() = default;
 
   // Each setter assigns its unit and then normalises the whole time.
   virtual void setHour(const ZQHour& hour);
@@ -37,14 +37,10 @@ class ZQTime {
   virtual int compare(const ZQTime& other) const;
   // second + hour + minute.
   virtual unsigned int hash() const;
-  virtual bool asCompactString(ZQString& out) const;
-  virtual bool asDisplayString(ZQString& out) const;
-  virtual bool fromCompactString(const ZQString& text);
-  virtual bool fromDisplayString(const ZQString& text);
-  virtual bool printCompact(std::ostream& os) const;
-  virtual bool printDisplay(std::ostream& os) const;
-  virtual bool readCompact(std::istream& is);
-  virtual bool readDisplay(std::istream& is);
+  bool printCompact(std::ostream& os) const override;
+  bool printDisplay(std::ostream& os) const override;
+  bool readCompact(std::istream& is) override;
+  bool readDisplay(std::istream& is) override;
   // Validates HHMMSS: 0, or -3 (length), -18 (hour), -19 (minute), -20
   // (second); the failing unit is reset to 0. No normalisation.
   virtual int fromString(const ZQString& text);
@@ -57,6 +53,7 @@ class ZQTime {
 
  private:
   friend class ZQTimeCvtrAbs;  // normalises the units in place
+  friend class ZQDateTime;     // stores units before normalising the whole
 
   void normalize();
 

@@ -1,0 +1,3 @@
+#include "tools/datetime/ZQSecond.h"
+
+bool ZQSecond::readFixed(std::istream& is) { return readDigits(is, 2, 0, 59); }
