@@ -149,6 +149,23 @@ int DbStatement::findPlaceholder(std::string_view name) const {
   return -1;
 }
 
+bool DbStatement::readsPlaceholder(size_t i) const {
+  if (kind_ != StatementKind::Block) return i < placeholderCount();
+  for (size_t a = 0; a < block_.args.size() && a < routine_.params.size(); ++a) {
+    if (block_.args[a].placeholder == static_cast<int>(i) && routine_.params[a].mode != ParamMode::Out) return true;
+  }
+  return false;
+}
+
+bool DbStatement::writesPlaceholder(size_t i) const {
+  if (kind_ != StatementKind::Block) return false;
+  if (block_.target == static_cast<int>(i)) return true;
+  for (size_t a = 0; a < block_.args.size() && a < routine_.params.size(); ++a) {
+    if (block_.args[a].placeholder == static_cast<int>(i) && routine_.params[a].mode != ParamMode::In) return true;
+  }
+  return false;
+}
+
 DbStatus DbStatement::execute(std::vector<DbBindValue>& binds, int64_t* rowsProcessed) {
   *rowsProcessed = 0;
   executed_ = hasRow_ = done_ = false;

@@ -69,6 +69,12 @@ class DbStatement {
   // case; -1 when the statement has none of that name.
   int findPlaceholder(std::string_view name) const;
 
+  // Whether execute reads a placeholder's value (SQL: every one; a block:
+  // those of in and in/out arguments) and whether it writes one back (a
+  // block: out and in/out arguments and the result).
+  bool readsPlaceholder(size_t i) const;
+  bool writesPlaceholder(size_t i) const;
+
   // Runs the statement with binds indexed like the placeholders. A block
   // writes its out and in/out values back into binds; nothing is written
   // when the call fails. rowsProcessed: rows changed by DML, 0 otherwise.

@@ -1,0 +1,177 @@
+#include "platform/oci/OciCursorState.h"
+
+#include "platform/oci/OciLogonState.h"
+
+using zqdb::DbStatus;
+using zqdb::DbValue;
+
+namespace {
+
+OciElement elementAt(const OciElement& first, uint32_t i) {
+  OciElement element = first;
+  element.value = static_cast<char*>(first.value) + static_cast<size_t>(i) * static_cast<size_t>(first.width);
+  if (first.indicator != nullptr) element.indicator = first.indicator + i;
+  if (first.length != nullptr) element.length = first.length + i;
+  if (first.returnCode != nullptr) element.returnCode = first.returnCode + i;
+  return element;
+}
+
+// Keeps the first fault of several, but lets a real error win over a cut
+// or a NULL without indicator (the data is there for those).
+void keepWorst(DbStatus* kept, const DbStatus& status) {
+  if (status.ok()) return;
+  bool keptSoft = kept->code == zqdb::kTruncated || kept->code == zqdb::kNullFetched;
+  bool soft = status.code == zqdb::kTruncated || status.code == zqdb::kNullFetched;
+  if (kept->ok() || (keptSoft && !soft)) *kept = status;
+}
+
+}  // namespace
+
+OciElement OciBind::element(uint32_t i) const { return elementAt(first, i); }
+
+OciElement OciDefine::element(uint32_t row) const { return elementAt(first, row); }
+
+DbStatus OciCursorState::usable() const {
+  if (logon == nullptr || logon->connection == nullptr) return DbStatus::error(zqdb::kNotLoggedOn);
+  if (statement == nullptr) return DbStatus::error(zqdb::kNoStatement);
+  return DbStatus::success();
+}
+
+DbStatus OciCursorState::parse(std::string_view text, bool deferred) {
+  statement.reset();
+  binds.clear();
+  defines.clear();
+  rowsFetched = 0;
+  deferredError = DbStatus::success();
+  if (logon == nullptr || logon->connection == nullptr) return DbStatus::error(zqdb::kNotLoggedOn);
+  DbStatus status = zqdb::DbStatement::prepare(*logon->connection, text, &statement);
+  if (status.ok()) {
+    binds.resize(statement->placeholderCount());
+    defines.resize(statement->columnCount());
+  } else if (deferred) {
+    deferredError = status;
+    return DbStatus::success();
+  }
+  return status;
+}
+
+DbStatus OciCursorState::bind(std::string_view name, const OciBind& bind) {
+  if (!deferredError.ok()) return DbStatus::success();  // the execute reports the parse fault
+  DbStatus status = usable();
+  if (!status.ok()) return status;
+  int index = statement->findPlaceholder(name);
+  if (index < 0) return DbStatus::error(zqdb::kNoSuchPlaceholder, std::string(name));
+  if (bind.first.value == nullptr) return DbStatus::error(zqdb::kValueError, "no buffer for " + std::string(name));
+  status = checkExternalType(bind.first.type, bind.first.width);
+  if (!status.ok()) return status;
+  binds[static_cast<size_t>(index)] = bind;
+  binds[static_cast<size_t>(index)].set = true;
+  return status;
+}
+
+DbStatus OciCursorState::define(int position, const OciDefine& define) {
+  DbStatus status = usable();
+  if (!status.ok()) return status;
+  if (position < 1 || static_cast<size_t>(position) > defines.size()) {
+    return DbStatus::error(zqdb::kNotInSelectList, "position " + std::to_string(position));
+  }
+  if (define.first.value == nullptr) return DbStatus::error(zqdb::kValueError, "no buffer");
+  status = checkExternalType(define.first.type, define.first.width);
+  if (!status.ok()) return status;
+  defines[static_cast<size_t>(position - 1)] = define;
+  defines[static_cast<size_t>(position - 1)].set = true;
+  return status;
+}
+
+DbStatus OciCursorState::describe(int position, zqdb::DbColumn* column) const {
+  DbStatus status = usable();
+  return status.ok() ? statement->describe(position, column) : status;
+}
+
+DbStatus OciCursorState::readBinds(std::vector<zqdb::DbBindValue>* values) const {
+  values->assign(binds.size(), zqdb::DbBindValue());
+  for (size_t i = 0; i < binds.size(); ++i) {
+    const OciBind& bind = binds[i];
+    zqdb::DbBindValue& value = (*values)[i];
+    if (!bind.set) continue;
+    value.bound = true;
+    value.isArray = bind.isArray;
+    value.maxRows = bind.maxElements;
+    if (!statement->readsPlaceholder(i)) continue;
+    DbStatus status;
+    if (!bind.isArray) {
+      status = readElement(bind.first, &value.value);
+    } else {
+      uint32_t count = bind.currentElements != nullptr && *bind.currentElements < bind.maxElements
+                           ? *bind.currentElements
+                           : bind.maxElements;
+      value.rows.resize(count);
+      for (uint32_t r = 0; status.ok() && r < count; ++r) status = readElement(bind.element(r), &value.rows[r]);
+    }
+    if (!status.ok()) {
+      status.text += " (:" + statement->placeholderName(i) + ")";
+      return status;
+    }
+  }
+  return DbStatus::success();
+}
+
+DbStatus OciCursorState::writeBinds(const std::vector<zqdb::DbBindValue>& values) const {
+  DbStatus result;
+  for (size_t i = 0; i < binds.size(); ++i) {
+    const OciBind& bind = binds[i];
+    if (!bind.set || !statement->writesPlaceholder(i)) continue;
+    if (!bind.isArray) {
+      keepWorst(&result, writeElement(values[i].value, bind.first));
+      continue;
+    }
+    // The statement has checked that the rows fit the bind's maximum.
+    const std::vector<DbValue>& rows = values[i].rows;
+    for (uint32_t r = 0; r < rows.size() && r < bind.maxElements; ++r) keepWorst(&result, writeElement(rows[r], bind.element(r)));
+    if (bind.currentElements != nullptr) *bind.currentElements = static_cast<uint32_t>(rows.size());
+  }
+  // A value cut to its bind is told through its indicator and return code.
+  return result.code == zqdb::kTruncated ? DbStatus::success() : result;
+}
+
+DbStatus OciCursorState::execute(uint32_t* rowsProcessed) {
+  *rowsProcessed = 0;
+  rowsFetched = 0;
+  if (!deferredError.ok()) return deferredError;
+  DbStatus status = usable();
+  if (!status.ok()) return status;
+  std::vector<zqdb::DbBindValue> values;
+  status = readBinds(&values);
+  if (!status.ok()) return status;
+  int64_t processed = 0;
+  status = statement->execute(values, &processed);
+  if (!status.ok()) return status;
+  *rowsProcessed = static_cast<uint32_t>(processed < 0 ? 0 : processed);
+  return writeBinds(values);
+}
+
+DbStatus OciCursorState::writeRow(const std::vector<DbValue>& row, uint32_t element) const {
+  DbStatus result;
+  for (size_t p = 0; p < defines.size() && p < row.size(); ++p) {
+    if (defines[p].set) keepWorst(&result, writeElement(row[p], defines[p].element(element)));
+  }
+  return result;
+}
+
+DbStatus OciCursorState::fetch(uint32_t rows, uint32_t* fetched) {
+  *fetched = 0;
+  DbStatus status = usable();
+  if (!status.ok()) return status;
+  DbStatus result;
+  while (*fetched < rows) {
+    std::vector<DbValue> row;
+    status = statement->fetch(&row);
+    if (status.code == zqdb::kNoData) break;
+    if (!status.ok()) return status;
+    keepWorst(&result, writeRow(row, *fetched));
+    ++*fetched;
+    ++rowsFetched;
+  }
+  if (*fetched == 0) return DbStatus::error(zqdb::kNoData);
+  return result;
+}

@@ -1,0 +1,57 @@
+// The server side of an open cursor: its parsed statement, the callers'
+// bind and define buffers, and the moves between those buffers and the
+// statement's values on execute and fetch.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/dbserver/DbStatement.h"
+#include "platform/dbserver/DbStatus.h"
+#include "platform/oci/OciValueCodec.h"
+
+struct OciLogonState;
+
+// A caller's bind: element i of an array lies width bytes after element i-1.
+struct OciBind {
+  bool set = false;
+  OciElement first;
+  bool isArray = false;
+  uint32_t maxElements = 0;
+  uint32_t* currentElements = nullptr;
+
+  OciElement element(uint32_t i) const;
+};
+
+struct OciDefine {
+  bool set = false;
+  OciElement first;
+
+  OciElement element(uint32_t row) const;
+};
+
+struct OciCursorState {
+  OciLogonState* logon = nullptr;  // null once the logon has ended
+  std::unique_ptr<zqdb::DbStatement> statement;
+  zqdb::DbStatus deferredError;  // a deferred parse's fault, reported by the next execute
+  std::vector<OciBind> binds;    // by placeholder
+  std::vector<OciDefine> defines;  // by select-list position - 1
+  uint32_t rowsFetched = 0;
+
+  zqdb::DbStatus parse(std::string_view text, bool deferred);
+  zqdb::DbStatus bind(std::string_view name, const OciBind& bind);
+  zqdb::DbStatus define(int position, const OciDefine& define);
+  zqdb::DbStatus execute(uint32_t* rowsProcessed);
+  // Fetches up to rows rows into the defines (row i into element i);
+  // *fetched tells how many came.
+  zqdb::DbStatus fetch(uint32_t rows, uint32_t* fetched);
+  zqdb::DbStatus describe(int position, zqdb::DbColumn* column) const;
+
+ private:
+  zqdb::DbStatus readBinds(std::vector<zqdb::DbBindValue>* values) const;
+  zqdb::DbStatus writeBinds(const std::vector<zqdb::DbBindValue>& values) const;
+  zqdb::DbStatus writeRow(const std::vector<zqdb::DbValue>& row, uint32_t element) const;
+  zqdb::DbStatus usable() const;
+};

@@ -1,0 +1,206 @@
+#include "platform/oci/OciValueCodec.h"
+
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "platform/oci/oci.h"
+
+using zqdb::DbStatus;
+using zqdb::DbValue;
+
+namespace {
+
+bool isIntegerWidth(int width) { return width == 1 || width == 2 || width == 4 || width == 8; }
+
+DbStatus readInteger(const void* buffer, int width, DbValue* out) {
+  int64_t v = 0;
+  switch (width) {
+    case 1: v = *static_cast<const int8_t*>(buffer); break;
+    case 2: { int16_t x; std::memcpy(&x, buffer, 2); v = x; break; }
+    case 4: { int32_t x; std::memcpy(&x, buffer, 4); v = x; break; }
+    default: std::memcpy(&v, buffer, 8); break;
+  }
+  *out = DbValue::integer(v);
+  return DbStatus::success();
+}
+
+DbStatus writeInteger(const DbValue& value, void* buffer, int width) {
+  int64_t v = 0;
+  DbStatus status = value.toInteger(&v);
+  if (!status.ok()) return status;
+  int64_t low = width == 8 ? std::numeric_limits<int64_t>::min() : -(int64_t{1} << (width * 8 - 1));
+  int64_t high = width == 8 ? std::numeric_limits<int64_t>::max() : (int64_t{1} << (width * 8 - 1)) - 1;
+  if (v < low || v > high) return DbStatus::error(zqdb::kIntegerOverflow, std::to_string(v));
+  switch (width) {
+    case 1: { int8_t x = static_cast<int8_t>(v); std::memcpy(buffer, &x, 1); break; }
+    case 2: { int16_t x = static_cast<int16_t>(v); std::memcpy(buffer, &x, 2); break; }
+    case 4: { int32_t x = static_cast<int32_t>(v); std::memcpy(buffer, &x, 4); break; }
+    default: std::memcpy(buffer, &v, 8); break;
+  }
+  return DbStatus::success();
+}
+
+DbStatus writeFloat(const DbValue& value, void* buffer, int width) {
+  double v = 0;
+  DbStatus status = value.toReal(&v);
+  if (!status.ok()) return status;
+  if (width == 4) {
+    float f = static_cast<float>(v);
+    std::memcpy(buffer, &f, 4);
+  } else {
+    std::memcpy(buffer, &v, 8);
+  }
+  return status;
+}
+
+uint16_t clampLength(size_t length) {
+  return static_cast<uint16_t>(length > 65535 ? 65535 : length);
+}
+
+// Copies bytes, cut to room; reports a cut through the element.
+DbStatus writeBytes(const std::string& bytes, const OciElement& element, size_t room, bool terminate) {
+  size_t copied = bytes.size() < room ? bytes.size() : room;
+  std::memcpy(element.value, bytes.data(), copied);
+  if (terminate) static_cast<char*>(element.value)[copied] = '\0';
+  if (element.length != nullptr) *element.length = clampLength(copied < bytes.size() ? bytes.size() : copied);
+  if (copied == bytes.size()) return DbStatus::success();
+  if (element.indicator != nullptr) {
+    *element.indicator = static_cast<int16_t>(bytes.size() > 32767 ? 32767 : bytes.size());
+  }
+  return DbStatus::error(zqdb::kTruncated, std::to_string(bytes.size()) + " bytes into " + std::to_string(room));
+}
+
+}  // namespace
+
+void dateToBytes(const std::string& digits, unsigned char bytes[7]) {
+  auto field = [&](size_t at, size_t count) { return std::stoi(digits.substr(at, count)); };
+  int year = field(0, 4);
+  bytes[0] = static_cast<unsigned char>(year / 100 + 100);
+  bytes[1] = static_cast<unsigned char>(year % 100 + 100);
+  bytes[2] = static_cast<unsigned char>(field(4, 2));
+  bytes[3] = static_cast<unsigned char>(field(6, 2));
+  bytes[4] = static_cast<unsigned char>(field(8, 2) + 1);
+  bytes[5] = static_cast<unsigned char>(field(10, 2) + 1);
+  bytes[6] = static_cast<unsigned char>(field(12, 2) + 1);
+}
+
+bool bytesToDate(const unsigned char bytes[7], std::string* digits) {
+  int year = (bytes[0] - 100) * 100 + (bytes[1] - 100);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", year, bytes[2], bytes[3], bytes[4] - 1, bytes[5] - 1,
+                bytes[6] - 1);
+  if (!zqdb::isDateDigits(text)) return false;
+  *digits = text;
+  return true;
+}
+
+DbStatus checkExternalType(int type, int width) {
+  bool ok = false;
+  switch (type) {
+    case kExtInteger: ok = isIntegerWidth(width); break;
+    case kExtFloat: ok = width == 4 || width == 8; break;
+    case kExtDate: ok = width >= 7; break;
+    case kExtVarchar2:
+    case kExtString:
+    case kExtRaw: ok = width > 0; break;
+    default:
+      return DbStatus::error(zqdb::kUnsupportedType, "type " + std::to_string(type));
+  }
+  if (ok) return DbStatus::success();
+  return DbStatus::error(zqdb::kUnsupportedType, "type " + std::to_string(type) + " of " + std::to_string(width) + " bytes");
+}
+
+DbStatus readElement(const OciElement& element, DbValue* out) {
+  if (element.indicator != nullptr && *element.indicator < 0) {
+    *out = DbValue::null();
+    return DbStatus::success();
+  }
+  const char* bytes = static_cast<const char*>(element.value);
+  size_t width = static_cast<size_t>(element.width);
+  size_t sent = element.length != nullptr && *element.length < width ? *element.length : width;
+  switch (element.type) {
+    case kExtInteger:
+      return readInteger(element.value, element.width, out);
+    case kExtFloat: {
+      double v = 0;
+      if (element.width == 4) {
+        float f;
+        std::memcpy(&f, bytes, 4);
+        v = f;
+      } else {
+        std::memcpy(&v, bytes, 8);
+      }
+      *out = DbValue::real(v);
+      return DbStatus::success();
+    }
+    case kExtString:
+      *out = DbValue::text(std::string_view(bytes, strnlen(bytes, width)));
+      return DbStatus::success();
+    case kExtVarchar2:
+      *out = DbValue::text(std::string_view(bytes, strnlen(bytes, sent)));
+      return DbStatus::success();
+    case kExtRaw:
+      *out = DbValue::bytes(std::string_view(bytes, sent));
+      return DbStatus::success();
+    case kExtDate: {
+      std::string digits;
+      if (!bytesToDate(reinterpret_cast<const unsigned char*>(bytes), &digits)) {
+        return DbStatus::error(zqdb::kInvalidDate, "seven-byte date not valid");
+      }
+      *out = DbValue::date(digits);
+      return DbStatus::success();
+    }
+    default:
+      return checkExternalType(element.type, element.width);
+  }
+}
+
+DbStatus writeElement(const DbValue& value, const OciElement& element) {
+  if (element.returnCode != nullptr) *element.returnCode = 0;
+  if (value.isNull()) {
+    if (element.length != nullptr) *element.length = 0;
+    if (element.indicator == nullptr) return DbStatus::error(zqdb::kNullFetched);
+    *element.indicator = -1;
+    return DbStatus::success();
+  }
+  if (element.indicator != nullptr) *element.indicator = 0;
+  DbStatus status;
+  size_t width = static_cast<size_t>(element.width);
+  switch (element.type) {
+    case kExtInteger:
+      status = writeInteger(value, element.value, element.width);
+      if (status.ok() && element.length != nullptr) *element.length = clampLength(width);
+      break;
+    case kExtFloat:
+      status = writeFloat(value, element.value, element.width);
+      if (status.ok() && element.length != nullptr) *element.length = clampLength(width);
+      break;
+    case kExtString:
+      status = writeBytes(value.toText(), element, width - 1, true);
+      break;
+    case kExtVarchar2:
+      status = writeBytes(value.toText(), element, width, false);
+      break;
+    case kExtRaw: {
+      std::string bytes;
+      status = value.toBytes(&bytes);
+      if (status.ok()) status = writeBytes(bytes, element, width, false);
+      break;
+    }
+    case kExtDate: {
+      std::string digits;
+      status = value.toDate(&digits);
+      if (status.ok()) {
+        dateToBytes(digits, static_cast<unsigned char*>(element.value));
+        if (element.length != nullptr) *element.length = 7;
+      }
+      break;
+    }
+    default:
+      status = checkExternalType(element.type, element.width);
+  }
+  if (!status.ok() && element.returnCode != nullptr) *element.returnCode = static_cast<uint16_t>(status.code);
+  return status;
+}
