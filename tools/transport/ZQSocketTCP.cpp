@@ -1,0 +1,17 @@
+#include "tools/transport/ZQSocketTCP.h"
+
+#include "tools/error/ZQPreconditionStop.h"
+
+ZQSocketTCP::ZQSocketTCP(const char* host, const char* serviceName) {
+  ZQ_PRECONDITION("ZQSocketTCP::ZQSocketTCP(char*, char*)", serviceName != (char *)0);
+  if (!createSocket()) return;
+  if (host != nullptr) address().setHostName(host);
+  address().initAddress();
+  address().setServiceName(serviceName);
+  address().initPort();
+}
+
+ZQSocketTCP::ZQSocketTCP(const char* host, int port) {
+  ZQ_PRECONDITION("ZQSocketTCP::ZQSocketTCP(char*, int)", port > 0 && port <= 0xFFFF);
+  if (createSocket()) aimAt(host, port, "tcp");
+}
