@@ -27,8 +27,10 @@ struct Registry {
 };
 
 Registry& registry() {
-  static Registry instance;
-  return instance;
+  // Never destroyed: holders that go away during process exit still release
+  // their use of it.
+  static Registry* instance = new Registry;
+  return *instance;
 }
 
 std::unique_ptr<DataType> makeSimpleType(int id) {

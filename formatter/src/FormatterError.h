@@ -24,7 +24,9 @@ class FormatterError {
   virtual void clear();
   virtual void setKind(uint32_t kind);
   virtual void setNumber(int32_t code);
-  // The code's table text formatted with printf rules into the text.
+  // The code's table text formatted with printf rules into the text; for
+  // codes whose text holds only "%s" and "%d" (raised errors are formatted by
+  // FormatterErrorManager::raise).
   virtual void formatMessage(int32_t code, ...);
 
   uint32_t kind() const { return kind_; }
