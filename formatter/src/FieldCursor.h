@@ -1,0 +1,53 @@
+// FieldCursor: a position in the field instance tree.
+//
+// The output mapping walks the tree with cursors: each move asks the tree
+// for a node and records the answer. A move that finds nothing clears the
+// found flag and keeps the old position, so the next move continues from
+// there. The input messages also build the tree through a cursor, which
+// then stands on the group or leaf just added.
+#ifndef FORMATTER_SRC_FIELDCURSOR_H_
+#define FORMATTER_SRC_FIELDCURSOR_H_
+
+class FieldInstance;
+class FieldInstanceTree;
+
+class FieldCursor {
+ public:
+  // A cursor at the root with nothing found.
+  explicit FieldCursor(FieldInstanceTree* tree) : tree_(tree) {}
+
+  int node() const { return node_; }
+  int found() const { return found_; }
+  void reset();
+  // Takes the other cursor's position and found flag.
+  void copyFrom(const FieldCursor& other);
+
+  // Building.
+  void openGroup(const char* name, int repeatFlag);
+  // Adds a leaf only while the cursor stands on something found.
+  void addField(FieldInstance* instance);
+  void closeGroup();
+
+  // The instance under the cursor (now its field's last-taken one); null
+  // when the last move found nothing.
+  FieldInstance* instance();
+
+  void moveToField(int fieldId, int n);
+  void moveToTag(const char* tag);
+  void moveToCurrent(int fieldId);
+  int wasTaken(int fieldId) const;
+  void moveToNext(int fieldId);
+  void moveInGroupOf(int fieldId, const FieldCursor& anchor);
+  void moveToEnclosing(int fieldId);
+  void moveInRepeatGroup(int fieldId);
+  void markGroupUsed();
+
+ private:
+  void record(int answer);
+
+  FieldInstanceTree* tree_;  // not owned
+  int node_ = -1;
+  int found_ = 0;
+};
+
+#endif  // FORMATTER_SRC_FIELDCURSOR_H_

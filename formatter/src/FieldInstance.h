@@ -1,0 +1,150 @@
+// FieldInstance: one field cut out of the bytes of a flat input message.
+//
+// The flat message parse makes one instance per field definition and calls
+// extract() with a position that advances through the message. A field is
+// made of up to three items, in an order given by its field type:
+//
+//   1 data            2 tag, data          3 tag, length, data
+//   4 length, data    5 repeat count       6 literal
+//   7 length, tag, data                    8 regular expression
+//
+// Each item ends by its terminator kind: 0 its length (0: the rest),
+// 1 a delimiter, 2 exactly its length, 3 white space, 4 at least its length
+// then a delimiter, 5 at least its length then white space. Endian integer
+// items always take 2 or 4 bytes. The value and tag point into the message;
+// their text forms are made on first request and kept.
+//
+// Nothing is ever read outside [position, end): every length, whether stored
+// in the definition or read from the message, is checked against the bytes
+// that are there.
+#ifndef FORMATTER_SRC_FIELDINSTANCE_H_
+#define FORMATTER_SRC_FIELDINSTANCE_H_
+
+class DataType;
+class FieldInstance;
+class InputFieldDef;
+
+// Receives each field that was extracted successfully (the parse trace).
+class ParsedFieldWriter {
+ public:
+  virtual ~ParsedFieldWriter() = default;
+  // 1 when written; 0 after raising the reason, which fails the field.
+  virtual int writeParsedField(const FieldInstance& field) = 0;
+};
+
+class FieldInstance {
+ public:
+  explicit FieldInstance(const InputFieldDef* definition);
+  ~FieldInstance();
+
+  FieldInstance(const FieldInstance&) = delete;
+  FieldInstance& operator=(const FieldInstance&) = delete;
+
+  // Extracts the field from [position, end); messageStart is the first byte
+  // of the whole input message (for the value offset). On success the
+  // position stands after the field and 1 is returned; on failure the
+  // position is left where it was and 0 is returned. The parse counts the
+  // field as found only when the result, success() and resultCode() are
+  // 1, 1 and 0. The writer, when given, is shown every extracted field.
+  int extract(const char* messageStart, const char*& position, const char* end,
+              ParsedFieldWriter* writer = nullptr);
+
+  // The length of the item that starts at the position, or a negative code
+  // (raised with its text); separatorLength receives the number of
+  // terminator bytes that follow the item.
+  int extractItem(const char* position, int length, int typeId, int termKind,
+                  int delimLength, const char* delim, const char* end,
+                  int& separatorLength) const;
+
+  // The value as text ("Ascii String"), NUL-terminated; null when the type
+  // cannot express it.
+  const char* getAsciiValue();
+  int getAsciiLength();
+  // The tag as text; null when the field has no tag or its tag type is not
+  // a simple type.
+  const char* getTagAscii();
+  int getTagAsciiLength();
+
+  // Writes the field (name and value text) to standard error.
+  void dump(int level, const char* title, int showIndex, int index);
+
+  // Makes the value absent; returns the success flag.
+  int clearValue();
+
+  int nodeId() const { return nodeId_; }
+  void setNodeId(int id) { nodeId_ = id; }
+
+  const InputFieldDef* definition() const { return definition_; }
+  int success() const { return success_; }
+  int resultCode() const { return resultCode_; }
+  const char* tag() const { return tag_; }
+  int tagLength() const { return tagLength_; }
+  const char* value() const { return value_; }
+  int valueLength() const { return valueLength_; }
+  const char* start() const { return start_; }
+  int consumed() const { return consumed_; }
+  int valueOffset() const { return valueOffset_; }
+
+ private:
+  // One item of the field: the attributes of the definition that describe it.
+  struct Item {
+    int typeId;
+    int length;
+    int termKind;
+    int delimLength;
+    const char* delim;
+  };
+  Item dataItem() const;
+  Item tagItem() const;
+  Item lengthItem() const;
+
+  int extractAt(const char*& p, const char* end, Item item, int& itemLength);
+  int delimiterItem(const char* p, const char* from, int delimLength,
+                    const char* delim, const char* end, int& separator) const;
+  int whiteSpaceItem(const char* p, const char* from, const char* end,
+                     int& separator) const;
+
+  int runSteps(const char*& p, const char* end);
+  int dataStep(const char*& p, const char* end);
+  int tagStep(const char*& p, const char* end);
+  int lengthStep(const char*& p, const char* end, int& lengthValue);
+  int dataByLength(const char*& p, const char* end, int lengthValue);
+  int literalField(const char*& p, const char* end);
+  int patternField(const char*& p, const char* end);
+  int literalAt(const char* p, const char* end, const char* literal,
+                int length, int raiseMismatch);
+  int terminatorAfter(const char*& p, const char* end, int termKind,
+                      int delimLength, const char* delim, int delimiterMayEnd);
+  int checkValue(const char*& p);
+  int fail(int code);
+
+  void makeValueText();
+  void toInternalForm(const DataType& type, char*& text, int& length);
+  void makeTagText();
+
+  const InputFieldDef* definition_;
+  int success_ = 1;
+  int resultCode_ = 0;
+  const char* tag_ = nullptr;
+  int tagLength_ = 0;
+  const char* value_ = nullptr;
+  int valueLength_ = 0;
+  char* valueText_ = nullptr;
+  int valueTextLength_ = 0;
+  bool valueTextMade_ = false;
+  char* tagText_ = nullptr;
+  int tagTextLength_ = 0;
+  bool tagTextMade_ = false;
+  const char* start_ = nullptr;
+  int consumed_ = 0;
+  int valueOffset_ = 0;
+  int nodeId_ = 0;
+};
+
+// Reads a decimal integer as the length items and repeat counts are read:
+// leading white space, an optional sign, then digits up to the first other
+// character; no digits read as 0. Values beyond 32 bits are held at the
+// nearest 32-bit limit.
+int readDecimalInteger(const char* text);
+
+#endif  // FORMATTER_SRC_FIELDINSTANCE_H_
