@@ -58,42 +58,41 @@ TEST(ZQADRTest, GrowsToExactlyTheSizeNeeded) {
   EXPECT_EQ(adr.count(), 2u);
 }
 
+// One value of each type a buffer transfers.
+struct Values {
+  int i;
+  unsigned int u;
+  unsigned long ul;
+  double d;
+  char text[16];
+
+  // Every typed transfer in turn; the number that succeeded.
+  int transferAll(ZQADR& adr) {
+    return adr.transferInt(&i) + adr.transferUnsigned(&u) + adr.transferUnsignedLong(&ul) +
+           adr.transferDouble(&d) + adr.transferString(text, sizeof text);
+  }
+};
+
 TEST(ZQADRTest, TypedTransfersRoundTrip) {
   ZQADR adr(8);
   adr.setDirection(ZQADR::kWriting);
-  int i = -42;
-  unsigned int u = 4000000000u;
-  unsigned long ul = ULONG_MAX;
-  double d = 0.1;
-  char text[] = "some text";
-  EXPECT_EQ(adr.transferInt(&i), 1);
-  EXPECT_EQ(adr.transferUnsigned(&u), 1);
-  EXPECT_EQ(adr.transferUnsignedLong(&ul), 1);
-  EXPECT_EQ(adr.transferDouble(&d), 1);
-  EXPECT_EQ(adr.transferString(text, sizeof text), 1);
+  Values out = {-42, 4000000000u, ULONG_MAX, 0.1, "some text"};
+  EXPECT_EQ(out.transferAll(adr), 5);
   EXPECT_EQ(adr.count(), 5u);
 
   ZQADR copy;
   copy = adr;
   copy.setDirection(ZQADR::kReading);
-  int i2 = 0;
-  unsigned int u2 = 0;
-  unsigned long ul2 = 0;
-  double d2 = 0;
-  char text2[16] = "";
-  EXPECT_EQ(copy.transferInt(&i2), 1);
-  EXPECT_EQ(copy.transferUnsigned(&u2), 1);
-  EXPECT_EQ(copy.transferUnsignedLong(&ul2), 1);
-  EXPECT_EQ(copy.transferDouble(&d2), 1);
-  EXPECT_EQ(copy.transferString(text2, sizeof text2), 1);
-  EXPECT_EQ(i2, i);
-  EXPECT_EQ(u2, u);
-  EXPECT_EQ(ul2, ul);
-  EXPECT_EQ(d2, d);
-  EXPECT_STREQ(text2, text);
+  Values in = {};
+  EXPECT_EQ(in.transferAll(copy), 5);
+  EXPECT_EQ(in.i, out.i);
+  EXPECT_EQ(in.u, out.u);
+  EXPECT_EQ(in.ul, out.ul);
+  EXPECT_EQ(in.d, out.d);
+  EXPECT_STREQ(in.text, out.text);
   EXPECT_EQ(copy.index(), 5u);
   // Reading past the last item fails.
-  EXPECT_EQ(copy.transferInt(&i2), 0);
+  EXPECT_EQ(copy.transferInt(&in.i), 0);
   // Absent arguments fail in every direction but idle.
   EXPECT_EQ(copy.transferInt(nullptr), 0);
   EXPECT_EQ(copy.transferString(nullptr, 4), 0);
@@ -155,16 +154,8 @@ TEST(ZQADRTest, StringLongerThanTheCallerBufferFails) {
 
 TEST(ZQADRTest, IdleDirectionSucceedsWithoutItems) {
   ZQADR adr;
-  int i = 1;
-  unsigned int u = 2;
-  unsigned long ul = 3;
-  double d = 4;
-  char text[] = "x";
-  EXPECT_EQ(adr.transferInt(&i), 1);
-  EXPECT_EQ(adr.transferUnsigned(&u), 1);
-  EXPECT_EQ(adr.transferUnsignedLong(&ul), 1);
-  EXPECT_EQ(adr.transferDouble(&d), 1);
-  EXPECT_EQ(adr.transferString(text, 2), 1);
+  Values values = {1, 2, 3, 4, "x"};
+  EXPECT_EQ(values.transferAll(adr), 5);
   EXPECT_EQ(adr.count(), 0u);
   EXPECT_EQ(adr.used(), 0u);
 }
