@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "formatter/src/DateTimePatternCache.h"
 #include "formatter/src/FieldTestSupport.h"
 
 namespace {
@@ -215,6 +216,30 @@ TEST(FieldInstance, BadPackedSignIsDroppedFromOptionalFieldOnly) {
     }
   }
   EXPECT_EQ(error.number(), 1005);
+}
+
+TEST(FieldInstance, DateTimeValueTextIsTheInternalForm) {
+  CurrentErrorScope error;
+  putDateTimeDescription(kDefaultDateTime, -1, "YYYYMNDDHHMMSS");
+  putDateTimeDescription(kCustomDateTime, 41, "DD-MON-YY");
+  struct {
+    const char* value;
+    int cutoff;
+    const char* text;
+    int error;
+  } cases[] = {{"05-jan-49", 50, "20490105000000", 0}, {"05-JAN-50", 50, "19500105000000", 0},
+               {"05-JAN-50", 500, "", 1070}};  // bad cut-off: the optional value is dropped
+  for (const auto& c : cases) {
+    error.clear();
+    auto def = makeFieldDef({.optional = 1, .dataType = kCustomDateTime, .dataTerm = 0,
+                             .baseDataId = kAsciiString, .dataAttrId = 41, .yearCutoff = c.cutoff});
+    const std::string message = c.value;
+    const char* position = message.data();
+    FieldInstance field(def.get());
+    ASSERT_EQ(field.extract(message.data(), position, message.data() + message.size()), 1);
+    EXPECT_STREQ(field.getAsciiValue(), c.text);
+    EXPECT_EQ(error.number(), c.error) << error.text();
+  }
 }
 
 TEST(FieldInstance, UnusablePatternNeverMatches) {

@@ -29,6 +29,9 @@ struct FieldShape {
   std::string lenDelim = "";
   std::string literal = "";
   int decimalLoc = 0;
+  int baseDataId = 0;
+  int dataAttrId = 0;
+  int yearCutoff = 0;
   int fieldId = 1;
   std::string name = "FIELD";
 };
@@ -42,7 +45,7 @@ inline std::unique_ptr<InputFieldDef> makeFieldDef(const FieldShape& s) {
            s.tagLength, s.tagTerm, static_cast<int>(s.tagDelim.size()), s.tagDelim.data(),
            0, s.lenType, s.lenLength, s.lenTerm, static_cast<int>(s.lenDelim.size()),
            s.lenDelim.data(), static_cast<int>(s.literal.size()), literal.data(),
-           s.decimalLoc, 0, "", " ", new NameValuePair[1], 0, 0, 0, 0);
+           s.decimalLoc, 0, "", " ", new NameValuePair[1], s.dataAttrId, s.baseDataId, s.yearCutoff, 0);
   return def;
 }
 
