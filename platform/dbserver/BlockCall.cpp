@@ -23,7 +23,8 @@ class BlockParser {
     if (!routineName(&name)) return fault("routine name expected");
     if (op("(") && !op(")")) {
       do {
-        if (!argument()) return fault("argument expected");
+        size_t at = peek().offset;
+        if (!argument()) return DbStatus::error(kBlockNotUnderstood, "argument not understood", static_cast<int>(at));
       } while (op(","));
       if (!op(")")) return fault(") expected");
     }

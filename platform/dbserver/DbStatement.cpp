@@ -59,6 +59,20 @@ void columnTypeOf(const std::string& declared, int valueType, int valueBytes, Db
   }
 }
 
+// The engine names an unknown table or column without saying where it
+// stands: the offset is that of the name's first use in the text.
+size_t offsetOfUnknownName(std::string_view text, const std::string& message) {
+  size_t colon = message.rfind(": ");
+  if (colon == std::string::npos) return 0;
+  std::string name = upperCase(message.substr(colon + 2));
+  size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name = name.substr(dot + 1);
+  for (const SqlToken& token : tokenizeSql(text).tokens) {
+    if (token.isWord(name)) return token.offset;
+  }
+  return 0;
+}
+
 DbStatus bindEngineValue(sqlite3_stmt* stmt, int index, const DbValue& value) {
   int rc = SQLITE_OK;
   const std::string& data = value.data();
@@ -108,14 +122,15 @@ DbStatus DbStatement::prepare(DbConnection& connection, std::string_view text, s
     if (rc != SQLITE_OK) {
       status = statusFromEngine(db, sqlite3_extended_errcode(db), true);
       int offset = sqlite3_error_offset(db);
-      status.parseOffset = static_cast<int>(statement->sql_.originalOffset(offset < 0 ? 0 : offset));
+      status.parseOffset = offset >= 0 ? static_cast<int>(statement->sql_.originalOffset(offset))
+                                       : static_cast<int>(offsetOfUnknownName(text, sqlite3_errmsg(db)));
       return status;
     }
     if (statement->stmt_ == nullptr) return DbStatus::error(kNoStatement, "empty statement");
-    size_t tailOffset = static_cast<size_t>(tail - sql.c_str());
-    if (sql.find_first_not_of(" \t\r\n;", tailOffset) != std::string::npos) {
+    size_t extra = sql.find_first_not_of(" \t\r\n;", static_cast<size_t>(tail - sql.c_str()));
+    if (extra != std::string::npos) {
       return DbStatus::error(kNotUnderstood, "only one statement may be given",
-                             static_cast<int>(statement->sql_.originalOffset(tailOffset)));
+                             static_cast<int>(statement->sql_.originalOffset(extra)));
     }
     for (int i = 0; i < sqlite3_column_count(statement->stmt_); ++i) {
       const char* declared = sqlite3_column_decltype(statement->stmt_, i);
@@ -306,8 +321,12 @@ DbStatus DbStatement::describe(int position, DbColumn* out) const {
 DbValue DbStatement::columnValue(int i) const {
   const std::string& declared = declaredTypes_[i];
   switch (sqlite3_column_type(stmt_, i)) {
-    case SQLITE_INTEGER:
-      return DbValue::integer(sqlite3_column_int64(stmt_, i));
+    case SQLITE_INTEGER: {
+      sqlite3_int64 v = sqlite3_column_int64(stmt_, i);
+      std::string digits = std::to_string(v);
+      if (contains(declared, "DATE") && isDateDigits(digits)) return DbValue::date(digits);
+      return DbValue::integer(v);
+    }
     case SQLITE_FLOAT:
       return DbValue::real(sqlite3_column_double(stmt_, i));
     case SQLITE_BLOB: {

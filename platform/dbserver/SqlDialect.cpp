@@ -31,6 +31,7 @@ class Rewriter {
   Rewriter(const std::vector<SqlToken>& tokens, RewrittenSql* out) : tokens_(tokens), out_(out) {}
 
   void run() {
+    definesColumns_ = definesColumns();
     size_t previous = tokens_.size();
     for (size_t i = 0; i < tokens_.size(); ++i) {
       const SqlToken& token = tokens_[i];
@@ -44,6 +45,8 @@ class Rewriter {
         emit(token, "zq_user()");
       } else if (bare && token.isWord("SYSDATE")) {
         emit(token, "zq_sysdate()");
+      } else if (definesColumns_ && !afterDot && (token.isWord("DATE") || token.isWord("RAW"))) {
+        emit(token, std::string(token.text) + (token.isWord("DATE") ? " TEXT" : " BLOB"));
       } else if (token.isWord("MINUS")) {
         emit(token, "EXCEPT");
       } else if (token.isWord("DELETE") && previous == tokens_.size() && next < tokens_.size() &&
@@ -57,6 +60,13 @@ class Rewriter {
   }
 
  private:
+  // CREATE TABLE and ALTER TABLE name column types.
+  bool definesColumns() const {
+    std::vector<SqlToken> significant = significantTokens(tokens_);
+    if (significant.size() < 2) return false;
+    return (significant[0].isWord("CREATE") || significant[0].isWord("ALTER")) && significant[1].isWord("TABLE");
+  }
+
   size_t placeholderNumber(const std::string& name) {
     for (size_t i = 0; i < out_->placeholders.size(); ++i) {
       if (out_->placeholders[i] == name) return i + 1;
@@ -72,6 +82,7 @@ class Rewriter {
 
   const std::vector<SqlToken>& tokens_;
   RewrittenSql* out_;
+  bool definesColumns_ = false;
 };
 
 }  // namespace

@@ -5,6 +5,9 @@
 //   DELETE T WHERE ...                gets its FROM
 //   USER, SYSDATE                     the session's user and the current date
 //   MINUS                             EXCEPT
+//   DATE, RAW column types            DATE TEXT, RAW BLOB in CREATE/ALTER
+//                                     TABLE, so that the engine keeps date
+//                                     digits and raw hex text as given
 //   :name placeholders                numbered parameters, one per distinct
 //                                     name (names match in any letter case)
 //
