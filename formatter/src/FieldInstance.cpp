@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "formatter/src/DataType.h"
 #include "formatter/src/DataTypeRegistry.h"
@@ -304,14 +305,19 @@ int FieldInstance::literalField(const char*& p, const char* end) {
 }
 
 // A field of type 8 is the bytes that the compiled "^" + literal matches,
-// confined to [p, end). A field without a usable pattern never matches.
+// confined to [p, end). The bytes are matched in a NUL-terminated copy: the
+// message need not end in a NUL, and not every regexec (or its checked
+// stand-ins) honours the start-end bounds without reading up to one. A
+// field without a usable pattern never matches.
 int FieldInstance::patternField(const char*& p, const char* end) {
   const InputFieldDef& d = *definition_;
   const regex_t* pattern = d.pattern();
+  const std::string window(p, end - p);
   regmatch_t match[1];
   match[0].rm_so = 0;
-  match[0].rm_eo = static_cast<regoff_t>(end - p);
-  bool matched = pattern != nullptr && regexec(pattern, p, 1, match, REG_STARTEND) == 0 &&
+  match[0].rm_eo = static_cast<regoff_t>(window.size());
+  bool matched = pattern != nullptr &&
+                 regexec(pattern, window.c_str(), 1, match, REG_STARTEND) == 0 &&
                  match[0].rm_so == 0 && match[0].rm_eo > 0 && match[0].rm_eo <= end - p;
   if (!matched) {
     FormatterErrorManager::raise(-8, ErrorBytes(d.storedLiteral(), d.storedLiteralLength()),
