@@ -1,0 +1,336 @@
+#include "platform/oci/oci.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/dbserver/DbConnection.h"
+#include "platform/dbserver/DbTestServer.h"
+#include "platform/dbserver/RoutineCall.h"
+#include "platform/dbserver/RoutineRegistry.h"
+
+namespace {
+
+using zqdb::DbTestServer;
+using zqdb::DbType;
+using zqdb::DbValue;
+using zqdb::ParamMode;
+
+// OCIT_PKG.LIST_CNT(P_KEY in int, P_CNT in/out int) keeps the key for the
+// session; OCIT_PKG.LIST_GET(names out text[], nums out int[], days out date[],
+// blobs out raw[]) returns P_CNT rows made from it.
+struct ListState : zqdb::PackageState {
+  int64_t key = 0;
+  int64_t count = 0;
+};
+
+void registerRoutines() {
+  zqdb::RoutineDef count;
+  count.name = "OCIT_PKG.LIST_CNT";
+  count.params = {{"P_KEY", DbType::Integer, ParamMode::In, false}, {"P_CNT", DbType::Integer, ParamMode::InOut, false}};
+  count.body = [](zqdb::RoutineCall& call) {
+    ListState& state = call.connection().packageState().get<ListState>("OCIT_PKG");
+    state.key = call.inInteger(0);
+    state.count = call.inInteger(1);
+    return 0;
+  };
+  zqdb::RoutineDef fetch;
+  fetch.name = "OCIT_PKG.LIST_GET";
+  fetch.params = {{"NAMES", DbType::Text, ParamMode::Out, true},
+                  {"NUMS", DbType::Integer, ParamMode::Out, true},
+                  {"DAYS", DbType::Date, ParamMode::Out, true},
+                  {"BLOBS", DbType::Bytes, ParamMode::Out, true}};
+  fetch.body = [](zqdb::RoutineCall& call) {
+    ListState& state = call.connection().packageState().get<ListState>("OCIT_PKG");
+    for (int64_t i = 0; i < state.count; ++i) {
+      std::string name = "name-" + std::to_string(state.key) + "-" + std::to_string(i);
+      if (i == 1) name += std::string(40, 'x');  // longer than the callers' 32 bytes
+      call.arg("NAMES").rows.push_back(DbValue::text(name));
+      call.arg("NUMS").rows.push_back(i == 2 ? DbValue::null() : DbValue::integer(state.key * 100 + i));
+      call.arg("DAYS").rows.push_back(DbValue::date("1999011517245" + std::to_string(i)));
+      call.arg("BLOBS").rows.push_back(DbValue::bytes(std::string(1, static_cast<char>(i)) + "\xff"));
+    }
+    return 0;
+  };
+  zqdb::RoutineDef scalars;
+  scalars.name = "OCIT_SCALARS";
+  scalars.params = {{"P_NAME", DbType::Text, ParamMode::In, false},
+                    {"P_GREETING", DbType::Text, ParamMode::Out, false},
+                    {"P_COUNTER", DbType::Integer, ParamMode::InOut, false},
+                    {"P_DAY", DbType::Date, ParamMode::InOut, false},
+                    {"P_NOTHING", DbType::Integer, ParamMode::Out, false}};
+  scalars.body = [](zqdb::RoutineCall& call) {
+    call.setOut(1, DbValue::text("hello " + call.in(0).data()));
+    call.setOut(2, DbValue::integer(call.inInteger(2) + 1));
+    call.setOut(3, DbValue::date(call.in(3).data().substr(0, 8) + "000000"));
+    call.setOut(4, DbValue::null());
+    return 42;
+  };
+  zqdb::RoutineRegistry::global().add(count);
+  zqdb::RoutineRegistry::global().add(fetch);
+  zqdb::RoutineRegistry::global().add(scalars);
+}
+
+// A logged-on data area with one open cursor.
+struct Session {
+  OciLogon lda{};
+  OciHostArea hda{};
+  OciCursor cursor{};
+  int logonResult = -1;
+
+  Session(const std::string& server, const char* password = DbTestServer::kPassword) {
+    logonResult = olog(&lda, &hda, DbTestServer::kUser, -1, password, -1, server.c_str(), -1, 0);
+    if (logonResult == 0) oopen(&cursor, &lda, nullptr, -1, -1, nullptr, -1);
+  }
+  ~Session() {
+    if (cursor.state != nullptr) oclose(&cursor);
+    if (lda.state != nullptr) ologof(&lda);
+  }
+  std::string errorText(int code) {
+    char buffer[kOciErrorTextSize];
+    oerhms(&lda, code, buffer, sizeof buffer);
+    return buffer;
+  }
+  int run(const char* sql) {
+    int rc = oparse(&cursor, sql, -1, 0, 2);
+    return rc != 0 ? rc : oexec(&cursor);
+  }
+};
+
+class OciTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { registerRoutines(); }
+  void SetUp() override {
+    ASSERT_TRUE(server_.status().ok()) << server_.status().text;
+    ASSERT_TRUE(server_.admin()
+                    .runSqlText("CREATE TABLE T (N NUMBER(10), S VARCHAR2(8), D DATE, R RAW(4), X NUMBER);")
+                    .ok());
+  }
+  DbTestServer server_;
+};
+
+TEST_F(OciTest, WrongPasswordIsRefusedWithNumberAndText) {
+  Session session(server_.path(), "wrong");
+  EXPECT_EQ(session.logonResult, kOciLogonDenied);
+  EXPECT_EQ(session.lda.returnCode, kOciLogonDenied);
+  EXPECT_EQ(session.lda.state, nullptr);
+  EXPECT_EQ(session.errorText(kOciLogonDenied), "ZQDB-01017: log-on denied: wrong user name or password\n");
+  // The text is cut to the caller's buffer and always terminated.
+  char small[12];
+  std::memset(small, '#', sizeof small);
+  EXPECT_EQ(oerhms(&session.lda, kOciLogonDenied, small, 8), 7);
+  EXPECT_STREQ(small, "ZQDB-01");
+  EXPECT_EQ(small[8], '#');
+}
+
+TEST_F(OciTest, ParseErrorReportsItsOffset) {
+  Session session(server_.path());
+  ASSERT_EQ(session.logonResult, 0);
+  const char* sql = "SELECT N FROM T WHERE N = = 1";
+  int rc = oparse(&session.cursor, sql, -1, 0, 2);
+  EXPECT_NE(rc, 0);
+  EXPECT_EQ(session.cursor.returnCode, rc);
+  EXPECT_EQ(session.cursor.parseErrorOffset, 26);
+  EXPECT_NE(session.errorText(rc).find("syntax error"), std::string::npos);
+  // Deferred: the fault comes with the execute.
+  EXPECT_EQ(oparse(&session.cursor, "BEGIN :rc := NOPE(1); END;", -1, 1, 2), 0);
+  EXPECT_EQ(oexec(&session.cursor), 6550);
+  EXPECT_EQ(session.cursor.parseErrorOffset, 13);
+}
+
+TEST_F(OciTest, BlockWithScalarBindsOfEveryDirection) {
+  Session session(server_.path());
+  ASSERT_EQ(session.logonResult, 0);
+  ASSERT_EQ(oparse(&session.cursor,
+                   "begin :SPRetValue := OCIT_SCALARS( 'it''s me', :Greeting, :COUNTER, :day, :nothing); end;", -1,
+                   0, 2),
+            0);
+  int rc = 0, counter = 41, nothing = 5;
+  char greeting[9];
+  std::memset(greeting, '#', sizeof greeting);
+  unsigned char day[7];
+  const unsigned char jan15[7] = {119, 199, 1, 15, 18, 25, 58};  // 1999-01-15 17:24:57
+  std::memcpy(day, jan15, 7);
+  int16_t greetingInd = 0, nothingInd = 0;
+  uint16_t greetingLength = 0, greetingCode = 0;
+  ASSERT_EQ(obndrv(&session.cursor, ":spretvalue", -1, &rc, 4, kExtInteger, -1, nullptr, nullptr, -1, -1), 0);
+  ASSERT_EQ(obndra(&session.cursor, ":GREETING", -1, greeting, 8, kExtString, -1, &greetingInd, &greetingLength,
+                   &greetingCode, 0, nullptr, nullptr, -1, -1),
+            0);
+  ASSERT_EQ(obndrv(&session.cursor, ":counter", -1, &counter, 4, kExtInteger, -1, nullptr, nullptr, -1, -1), 0);
+  ASSERT_EQ(obndrv(&session.cursor, ":DAY", -1, day, 7, kExtDate, -1, nullptr, nullptr, -1, -1), 0);
+  ASSERT_EQ(obndrv(&session.cursor, ":nothing", -1, &nothing, 4, kExtInteger, -1, &nothingInd, nullptr, -1, -1), 0);
+  EXPECT_EQ(obndrv(&session.cursor, ":absent", -1, &rc, 4, kExtInteger, -1, nullptr, nullptr, -1, -1), 1036);
+  ASSERT_EQ(oexec(&session.cursor), 0);
+  EXPECT_EQ(rc, 42);
+  EXPECT_EQ(counter, 42);
+  // "hello it's me" is cut to the 8-byte buffer: 7 characters and the NUL.
+  EXPECT_STREQ(greeting, "hello i");
+  EXPECT_EQ(greeting[8], '#');
+  EXPECT_EQ(greetingLength, 13);
+  EXPECT_EQ(greetingInd, 13);
+  EXPECT_EQ(greetingCode, kOciTruncated);
+  const unsigned char midnight[7] = {119, 199, 1, 15, 1, 1, 1};
+  EXPECT_EQ(std::memcmp(day, midnight, 7), 0);
+  EXPECT_EQ(nothingInd, -1);  // NULL came back: the buffer keeps its value
+  EXPECT_EQ(nothing, 5);
+}
+
+TEST_F(OciTest, CountThenArrayFetchKeepsStatePerSession) {
+  Session first(server_.path()), second(server_.path());
+  ASSERT_EQ(first.logonResult, 0);
+  ASSERT_EQ(second.logonResult, 0);
+  const char* countBlock = "BEGIN :rc := OCIT_PKG.LIST_CNT( :li_KEY, :lio_CNT ); END; ";
+  for (auto [session, key] : {std::pair{&first, 7}, std::pair{&second, 8}}) {
+    int rc = 1, count = 3;
+    int16_t ind = 0;
+    ASSERT_EQ(oparse(&session->cursor, countBlock, -1, 0, 2), 0);
+    ASSERT_EQ(obndrv(&session->cursor, ":rc", -1, &rc, 4, kExtInteger, -1, &ind, nullptr, -1, -1), 0);
+    ASSERT_EQ(obndrv(&session->cursor, ":li_key", -1, &key, 4, kExtInteger, -1, &ind, nullptr, -1, -1), 0);
+    ASSERT_EQ(obndrv(&session->cursor, ":LIO_cnt", -1, &count, 4, kExtInteger, -1, &ind, nullptr, -1, -1), 0);
+    ASSERT_EQ(oexec(&session->cursor), 0);
+    EXPECT_EQ(rc, 0);
+  }
+  for (auto [session, key] : {std::pair{&first, 7}, std::pair{&second, 8}}) {
+    const uint32_t n = 3;
+    char names[n][32];
+    int nums[n] = {-9, -9, -9};
+    unsigned char days[n][7];
+    unsigned char blobs[n][2];
+    int16_t ind[4][n];
+    uint16_t len[4][n], code[4][n];
+    uint32_t current[4] = {n, n, n, n};
+    int rc = 1;
+    ASSERT_EQ(oparse(&session->cursor, "BEGIN :rc := OCIT_PKG.LIST_GET( :lo_NAMES, :lo_NUMS, :lo_DAYS, :lo_BLOBS ); END; ",
+                     -1, 0, 2),
+              0);
+    ASSERT_EQ(obndrv(&session->cursor, ":rc", -1, &rc, 4, kExtInteger, -1, nullptr, nullptr, -1, -1), 0);
+    struct Column {
+      const char* name;
+      void* values;
+      int width, type;
+    } columns[] = {{":lo_names", names, 32, kExtVarchar2}, {":lo_nums", nums, 4, kExtInteger},
+                   {":lo_days", days, 7, kExtDate}, {":lo_blobs", blobs, 2, kExtRaw}};
+    for (int c = 0; c < 4; ++c) {
+      ASSERT_EQ(obndra(&session->cursor, columns[c].name, -1, columns[c].values, columns[c].width, columns[c].type, -1,
+                       ind[c], len[c], code[c], n, &current[c], nullptr, -1, -1),
+                0);
+    }
+    ASSERT_EQ(oexec(&session->cursor), 0);
+    EXPECT_EQ(current[0], n);
+    std::string prefix = "name-" + std::to_string(key) + "-";
+    EXPECT_EQ(std::string(names[0], len[0][0]), prefix + "0");
+    EXPECT_EQ(len[0][1], prefix.size() + 41);  // the full length of the cut value
+    EXPECT_EQ(code[0][1], kOciTruncated);
+    EXPECT_EQ(std::string(names[1], 32), (prefix + "1" + std::string(40, 'x')).substr(0, 32));
+    EXPECT_EQ(nums[0], key * 100);
+    EXPECT_EQ(nums[1], key * 100 + 1);
+    EXPECT_EQ(ind[1][2], -1);
+    EXPECT_EQ(nums[2], -9);
+    EXPECT_EQ(days[2][6], 52 + 1);  // second 52
+    EXPECT_EQ(blobs[1][0], 1);
+    EXPECT_EQ(blobs[1][1], 0xff);
+    EXPECT_EQ(len[3][1], 2);
+  }
+}
+
+TEST_F(OciTest, QueryDescribeDefineAndFetch) {
+  Session session(server_.path());
+  ASSERT_EQ(session.logonResult, 0);
+  ASSERT_EQ(session.run("INSERT INTO T (N, S, D, R, X) VALUES (1, 'one', to_date('19990115172457','yyyymmddhh24miss'),"
+                        " hextoraw('0aff'), 2.5)"),
+            0);
+  EXPECT_EQ(session.cursor.rowsProcessed, 1u);
+  ASSERT_EQ(session.run("INSERT INTO T (N) VALUES (2)"), 0);
+  ASSERT_EQ(oparse(&session.cursor, "SELECT N, S, D, R, X FROM T ORDER BY N", -1, 0, 2), 0);
+  ASSERT_EQ(oexec(&session.cursor), 0);
+  struct Expected {
+    int16_t type;
+    int32_t size;
+    const char* name;
+  } expected[] = {{2, 22, "N"}, {1, 8, "S"}, {12, 7, "D"}, {23, 4, "R"}, {2, 22, "X"}};
+  for (int p = 0; p < 5; ++p) {
+    int32_t size = 0, nameLength = 30;
+    int16_t type = 0;
+    char name[30];
+    ASSERT_EQ(odescr(&session.cursor, p + 1, &size, &type, name, &nameLength, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(type, expected[p].type);
+    EXPECT_EQ(size, expected[p].size);
+    EXPECT_EQ(std::string(name, nameLength), expected[p].name);
+  }
+  int16_t type = 0;
+  EXPECT_EQ(odescr(&session.cursor, 6, nullptr, &type, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+            kOciNotInSelectList);
+  EXPECT_EQ(session.cursor.returnCode, kOciNotInSelectList);
+  char n[23], s[9], x[23];
+  unsigned char d[7], r[4];
+  int16_t ind[5] = {};
+  uint16_t len[5] = {};
+  ASSERT_EQ(odefin(&session.cursor, 1, n, 23, kExtString, -1, &ind[0], nullptr, -1, -1, &len[0], nullptr), 0);
+  ASSERT_EQ(odefin(&session.cursor, 2, s, 9, kExtString, -1, &ind[1], nullptr, -1, -1, &len[1], nullptr), 0);
+  ASSERT_EQ(odefin(&session.cursor, 3, d, 7, kExtDate, -1, &ind[2], nullptr, -1, -1, &len[2], nullptr), 0);
+  ASSERT_EQ(odefin(&session.cursor, 4, r, 4, kExtRaw, -1, &ind[3], nullptr, -1, -1, &len[3], nullptr), 0);
+  ASSERT_EQ(odefin(&session.cursor, 5, x, 23, kExtString, -1, nullptr, nullptr, -1, -1, &len[4], nullptr), 0);
+  EXPECT_EQ(odefin(&session.cursor, 6, x, 23, kExtString, -1, nullptr, nullptr, -1, -1, nullptr, nullptr),
+            kOciNotInSelectList);
+  ASSERT_EQ(ofetch(&session.cursor), 0);
+  EXPECT_STREQ(n, "1");
+  EXPECT_STREQ(s, "one");
+  EXPECT_EQ(len[1], 3);
+  const unsigned char jan15[7] = {119, 199, 1, 15, 18, 25, 58};
+  EXPECT_EQ(std::memcmp(d, jan15, 7), 0);
+  EXPECT_EQ(len[3], 2);
+  EXPECT_EQ(r[0], 0x0a);
+  EXPECT_STREQ(x, "2.5");
+  // The second row has NULLs; X has no indicator.
+  EXPECT_EQ(ofetch(&session.cursor), kOciNullFetched);
+  EXPECT_STREQ(n, "2");
+  EXPECT_EQ(ind[1], -1);
+  EXPECT_EQ(session.cursor.rowsProcessed, 2u);
+  EXPECT_EQ(ofetch(&session.cursor), kOciNoData);
+  EXPECT_EQ(session.cursor.returnCode, kOciNoData);
+}
+
+TEST_F(OciTest, ExecuteAndFetchExactlyOneRow) {
+  Session session(server_.path());
+  ASSERT_EQ(session.logonResult, 0);
+  ASSERT_EQ(session.run("INSERT INTO T (N) VALUES (1)"), 0);
+  ASSERT_EQ(session.run("INSERT INTO T (N) VALUES (1)"), 0);
+  ASSERT_EQ(session.run("INSERT INTO T (N) VALUES (2)"), 0);
+  struct Case {
+    int key;
+    int expected;
+  } cases[] = {{2, 0}, {3, kOciNoData}, {1, 1422}};
+  for (const Case& c : cases) {
+    int key = c.key, n = 0;
+    ASSERT_EQ(oparse(&session.cursor, "SELECT N FROM T WHERE N = :id", -1, 0, 2), 0);
+    ASSERT_EQ(obndrv(&session.cursor, ":ID", -1, &key, 4, kExtInteger, -1, nullptr, nullptr, -1, -1), 0);
+    ASSERT_EQ(odefin(&session.cursor, 1, &n, 4, kExtInteger, -1, nullptr, nullptr, -1, -1, nullptr, nullptr), 0);
+    EXPECT_EQ(oexfet(&session.cursor, 1, 0, 1), c.expected) << c.key;
+  }
+}
+
+TEST_F(OciTest, CommitAndRollbackStatementsEndTheTransaction) {
+  Session writer(server_.path()), reader(server_.path());
+  ASSERT_EQ(writer.logonResult, 0);
+  auto rows = [&reader]() {
+    int count = -1;
+    oparse(&reader.cursor, "SELECT COUNT(*) FROM T", -1, 0, 2);
+    odefin(&reader.cursor, 1, &count, 4, kExtInteger, -1, nullptr, nullptr, -1, -1, nullptr, nullptr);
+    oexfet(&reader.cursor, 1, 1, 0);
+    return count;
+  };
+  ASSERT_EQ(writer.run("INSERT INTO T (N) VALUES (1)"), 0);
+  EXPECT_EQ(rows(), 0);
+  ASSERT_EQ(writer.run("COMMIT WORK"), 0);
+  EXPECT_EQ(rows(), 1);
+  ASSERT_EQ(writer.run("INSERT INTO T (N) VALUES (2)"), 0);
+  ASSERT_EQ(writer.run("ROLLBACK WORK"), 0);
+  EXPECT_EQ(rows(), 1);
+  // After log-off the cursor reports that it has no session.
+  ASSERT_EQ(ologof(&writer.lda), 0);
+  EXPECT_EQ(writer.run("SELECT N FROM T"), 1012);
+}
+
+}  // namespace
