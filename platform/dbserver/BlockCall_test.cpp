@@ -204,10 +204,13 @@ TEST_F(BlockCallTest, PackageStateLastsBetweenCallsAndBelongsToTheSession) {
 
 TEST_F(BlockCallTest, AFailedCallUndoesItsChangesAndWritesNoOutputs) {
   std::vector<DbBindValue> binds;
-  ASSERT_TRUE(run(*session_, "BEGIN :rc := ZQT_LIST.CNT(5, :n); END;", &binds).ok());
-  DbStatus status = run(*session_, "BEGIN :rc := ZQT_LIST.CNT(-1, :n); END;", &binds);
-  EXPECT_EQ(status.code, kValueError);
-  EXPECT_EQ(binds[1].value, DbValue::integer(0));
+  for (int key : {-1, 5, -1}) {  // first in a fresh transaction, then in one with changes
+    DbStatus status = run(*session_, key < 0 ? "BEGIN :rc := ZQT_LIST.CNT(-1, :n); END;"
+                                             : "BEGIN :rc := ZQT_LIST.CNT(5, :n); END;",
+                          &binds);
+    EXPECT_EQ(status.code, key < 0 ? kValueError : kOk);
+    EXPECT_EQ(binds[1].value, DbValue::integer(key < 0 ? 0 : 3));
+  }
   std::vector<std::vector<DbValue>> rows;
   ASSERT_TRUE(session_->execute("SELECT K FROM LOG", {}, &rows).ok());
   ASSERT_EQ(rows.size(), 1u);  // the first call's row stays in the transaction

@@ -78,6 +78,7 @@ bool DbConnection::hasUncommittedChanges() const {
 }
 
 void DbConnection::beginStatement() {
+  if (routineDepth_ > 0) return;
   if (!sqlite3_get_autocommit(db_) && sqlite3_txn_state(db_, "main") != SQLITE_TXN_WRITE) {
     runEngineStatement(db_, "COMMIT");  // only a read snapshot to let go of
   }

@@ -53,6 +53,10 @@ class DbConnection {
   // statement sees what other sessions have committed until this session
   // writes (each statement reads committed data).
   void beginStatement();
+  // A routine's statements run inside its block's transaction: while one
+  // runs, beginStatement leaves the transaction as it is.
+  void enterRoutine() { ++routineDepth_; }
+  void leaveRoutine() { --routineDepth_; }
   sqlite3* engine() { return db_; }
 
  private:
@@ -63,6 +67,7 @@ class DbConnection {
   std::string user_;
   PackageStateStore packageState_;
   const RoutineRegistry* routines_;
+  int routineDepth_ = 0;
 };
 
 }  // namespace zqdb

@@ -271,24 +271,9 @@ DbStatus DbStatement::executeBlock(std::vector<DbBindValue>& binds) {
     if (!target.bound) return DbStatus::error(kNotAllBound, ":" + block_.placeholders[block_.target]);
     if (target.isArray) return DbStatus::error(kBlockNotUnderstood, "the result needs a scalar bind");
   }
-  connection_.beginStatement();
-  // The block's changes stand or fall together, like those of one statement.
-  runEngineStatement(connection_.engine(), "SAVEPOINT zq_block");
-  RoutineCall call(routine_, connection_, args);
-  int result = routine_.body(call);
-  DbStatus status = call.status();
-  for (size_t i = 0; status.ok() && i < params.size(); ++i) {
-    if (params[i].isArray && args[i].rows.size() > args[i].maxRows) {
-      status = DbStatus::error(kArrayTooSmall, params[i].name + " has " + std::to_string(args[i].rows.size()) +
-                                                   " rows, the bind takes " + std::to_string(args[i].maxRows));
-    }
-  }
-  if (!status.ok()) {
-    runEngineStatement(connection_.engine(), "ROLLBACK TO zq_block");
-    runEngineStatement(connection_.engine(), "RELEASE zq_block");
-    return status;
-  }
-  runEngineStatement(connection_.engine(), "RELEASE zq_block");
+  int result = 0;
+  DbStatus status = invokeRoutine(connection_, routine_, args, &result);
+  if (!status.ok()) return status;
   for (size_t i = 0; i < params.size(); ++i) {
     int placeholder = block_.args[i].placeholder;
     if (params[i].mode == ParamMode::In || placeholder < 0) continue;

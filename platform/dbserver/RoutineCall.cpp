@@ -1,6 +1,8 @@
 #include "platform/dbserver/RoutineCall.h"
 
+#include "platform/dbserver/DbConnection.h"
 #include "platform/dbserver/SqlTokenizer.h"
+#include "platform/dbserver/SqliteSupport.h"
 
 namespace zqdb {
 
@@ -37,6 +39,26 @@ void RoutineCall::raise(int code, const std::string& detail) { raise(DbStatus::e
 
 void RoutineCall::raise(const DbStatus& status) {
   if (status_.ok()) status_ = status;
+}
+
+DbStatus invokeRoutine(DbConnection& connection, const RoutineDef& routine, std::vector<RoutineArg>& args, int* result) {
+  args.resize(routine.params.size());
+  connection.beginStatement();
+  runEngineStatement(connection.engine(), "SAVEPOINT zq_routine");
+  RoutineCall call(routine, connection, args);
+  connection.enterRoutine();
+  *result = routine.body(call);
+  connection.leaveRoutine();
+  DbStatus status = call.status();
+  for (size_t i = 0; status.ok() && i < routine.params.size(); ++i) {
+    if (routine.params[i].isArray && args[i].rows.size() > args[i].maxRows) {
+      status = DbStatus::error(kArrayTooSmall, routine.params[i].name + " has " + std::to_string(args[i].rows.size()) +
+                                                   " rows, the bind takes " + std::to_string(args[i].maxRows));
+    }
+  }
+  if (!status.ok()) runEngineStatement(connection.engine(), "ROLLBACK TO zq_routine");
+  runEngineStatement(connection.engine(), "RELEASE zq_routine");
+  return status;
 }
 
 }  // namespace zqdb

@@ -54,4 +54,10 @@ class RoutineCall {
   DbStatus status_;
 };
 
+// Runs a routine on a session with arguments already converted to its
+// parameters' types, as one unit: when the body raises an error or returns
+// more rows for an array than it takes, its changes are undone and the error
+// is returned. *result receives the body's result.
+DbStatus invokeRoutine(DbConnection& connection, const RoutineDef& routine, std::vector<RoutineArg>& args, int* result);
+
 }  // namespace zqdb

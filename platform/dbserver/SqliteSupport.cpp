@@ -188,7 +188,7 @@ DbStatus registerFunctions(sqlite3* db, const std::string* userName) {
 
 DbStatus makeOwnerOnlyFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-  if (fd < 0) return DbStatus::error(kServerUnknown, "cannot create " + path + ": " + std::strerror(errno));
+  if (fd < 0) return DbStatus::error(kInternal, "cannot create " + path + ": " + std::strerror(errno));
   ::close(fd);
   return DbStatus::success();
 }

@@ -86,7 +86,7 @@ bool run(const std::vector<std::string>& args, zqdb::DbStatus* status) {
   if ((command == "add-user" || command == "set-password") && passwordArgs) {
     std::string password;
     if (!readPassword(args, 3, &password)) {
-      *status = zqdb::DbStatus::error(zqdb::kLogonDenied, "no password given");
+      *status = zqdb::DbStatus::error(zqdb::kValueError, "no password given");
       return true;
     }
     *status = zqdb::DbServer::open(name, &server);
