@@ -1,0 +1,212 @@
+#include "oracle/OraSes.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "sqlapi/DbmsType.h"
+#include "tools/zqdb/ZQDBConfigFile.h"
+#include "tools/zqdb/sessionconfig.h"
+
+namespace {
+
+constexpr char kOriginator[] = "ORACLE";
+constexpr char kDefaultConfigFile[] = "sqlsvses.crypt";
+// The error of a session configuration file that others may read.
+constexpr char kConfigRefused[] = "0007";
+constexpr char kParseOffset[] = "Parse error offset: ";
+// Shown for a set password: neither the password nor its length.
+constexpr char kPasswordMask[] = "********";
+
+std::unique_ptr<char[]> copyText(const char* text) {
+  if (text == nullptr) return nullptr;
+  size_t size = std::strlen(text) + 1;
+  std::unique_ptr<char[]> copy(new (std::nothrow) char[size]);
+  if (copy != nullptr) std::memcpy(copy.get(), text, size);
+  return copy;
+}
+
+// Overwrites a password before its memory goes back.
+void wipe(std::unique_ptr<char[]>& text) {
+  if (text == nullptr) return;
+  volatile char* p = text.get();
+  while (*p != '\0') *p++ = '\0';
+  text.reset();
+}
+
+void showField(const char* label, const char* value, const char* shown) {
+  if (value != nullptr) {
+    std::printf("%s: %s\n", label, shown);
+  } else {
+    std::printf("%s is not set\n", label);
+  }
+}
+
+}  // namespace
+
+OraSes::OraSes(void* logonDataArea) : logonOk_(1) {
+  external_ = 1;
+  if (logonDataArea == nullptr) {
+    logonOk_ = 0;
+    return;
+  }
+  makeRecord(static_cast<OciLogon*>(logonDataArea));
+  if (record_ == nullptr || record_->cursor == nullptr ||
+      oopen(record_->cursor, record_->lda, nullptr, -1, -1, nullptr, -1) != 0) {
+    logonOk_ = 0;
+  }
+}
+
+OraSes::OraSes(const char* server, const char* userId, const char* passwd, const char*) : logonOk_(1) {
+  if (server == nullptr || std::strcmp(server, "null") != 0) server_ = copyText(server);
+  userId_ = copyText(userId);
+  passwd_ = copyText(passwd);
+  makeRecord(nullptr);
+  if (!connect()) logonOk_ = 0;
+}
+
+OraSes::OraSes(const char* sessionName) : logonOk_(1) {
+  if (!readConnectInfo(sessionName, nullptr)) {
+    logonOk_ = 0;
+    return;
+  }
+  makeRecord(nullptr);
+  if (!connect()) logonOk_ = 0;
+}
+
+OraSes::~OraSes() {
+  if (record_ != nullptr) {
+    disconnect();
+    delete record_->cursor;
+    if (!external_) delete record_->lda;
+  }
+  handle_ = nullptr;
+  wipe(passwd_);
+}
+
+void OraSes::makeRecord(OciLogon* lda) {
+  record_.reset(new (std::nothrow) OraLogon{});
+  if (record_ == nullptr) return;
+  record_->lda = lda != nullptr ? lda : new (std::nothrow) OciLogon{};
+  record_->cursor = new (std::nothrow) OciCursor{};
+  handle_ = record_.get();
+}
+
+bool OraSes::cursorOpen() const {
+  return record_ != nullptr && record_->cursor != nullptr && record_->cursor->state != nullptr;
+}
+
+bool OraSes::loggedOn() const {
+  return record_ != nullptr && record_->lda != nullptr && record_->lda->state != nullptr;
+}
+
+int OraSes::ok() const { return handle_ != nullptr && logonOk_ == 1 ? 1 : 0; }
+
+int OraSes::connected() const {
+  return logonOk_ == 1 && record_ != nullptr && record_->lda != nullptr ? 1 : 0;
+}
+
+void OraSes::forgetConnectInfo() {
+  server_.reset();
+  userId_.reset();
+  wipe(passwd_);
+}
+
+int OraSes::readConnectInfo(const char* name, const char* file) {
+  forgetConnectInfo();
+  // The reader stops the process on an empty name; none can match anyway.
+  if (name == nullptr || *name == '\0') return 0;
+  ZQString fileName = resolveSessionConfigName(file);
+  ZQString problem;
+  if (!checkConfigFileMode(fileName, problem)) {
+    addError(kConfigRefused, problem.data(), "OraSes", __FILE__, __LINE__, 0);
+    return 0;
+  }
+  ZQString server, userId, passwd, dbName;
+  ZQDBConfigFile config(ZQString(name), server, userId, passwd, dbName, kDefaultConfigFile);
+  if (!config.open(fileName.data()) || !config.find()) return 0;
+  if (isEncodedConfigName(fileName)) passwd = decodePasswordField(passwd);
+  server_ = copyText(server.data());
+  userId_ = copyText(userId.data());
+  passwd_ = copyText(passwd.data());
+  return 1;
+}
+
+int OraSes::setTCPNoDelay(int) { return -1; }
+
+int OraSes::connect() {
+  if (server_ == nullptr || userId_ == nullptr || passwd_ == nullptr || record_ == nullptr ||
+      record_->lda == nullptr || record_->cursor == nullptr) {
+    return 0;
+  }
+  // A logon in use is ended first: its areas are about to be zeroed.
+  if (cursorOpen() || loggedOn()) disconnect();
+  *record_->lda = OciLogon{};
+  *record_->cursor = OciCursor{};
+  record_->hda = OciHostArea{};
+  if (olog(record_->lda, &record_->hda, userId_.get(), -1, passwd_.get(), -1, server_.get(), -1, 0) != 0) {
+    setError(__FILE__, __LINE__);
+    logonOk_ = 0;
+    return 0;
+  }
+  if (oopen(record_->cursor, record_->lda, nullptr, -1, -1, nullptr, -1) != 0) {
+    setError(__FILE__, __LINE__);
+    ologof(record_->lda);
+    logonOk_ = 0;
+    return 0;
+  }
+  logonOk_ = 1;
+  return 1;
+}
+
+void OraSes::disconnect() {
+  if (cursorOpen()) oclose(record_->cursor);
+  if (!external_ && loggedOn()) ologof(record_->lda);
+  logonOk_ = 0;
+}
+
+int OraSes::dbmsType() const { return kDbmsOracle; }
+
+void OraSes::debug() const {
+  std::printf("OraSes.debug()\n");
+  showField("Server", server_.get(), server_.get());
+  showField("UserId", userId_.get(), userId_.get());
+  showField("Passwd", passwd_.get(), kPasswordMask);
+  std::fflush(stdout);
+}
+
+void OraSes::setError(const char* file, int line) {
+  if (record_ == nullptr) return;
+  OciLogon* lda = record_->lda;
+  OciCursor* cursor = record_->cursor;
+  int code = lda != nullptr ? lda->returnCode : 0;
+  if (code == 0 && cursor != nullptr) code = cursor->returnCode;
+  char message[kOciErrorTextSize + sizeof kParseOffset + 12];
+  oerhms(lda, code, message, kOciErrorTextSize);
+  if (cursor != nullptr && cursor->parseErrorOffset != 0) {
+    size_t used = std::strlen(message);
+    std::snprintf(message + used, sizeof message - used, "%s%u", kParseOffset,
+                  static_cast<unsigned int>(cursor->parseErrorOffset));
+  }
+  char codeText[16];
+  std::snprintf(codeText, sizeof codeText, "%d", code);
+  addError(codeText, message, kOriginator, file, line, 0);
+}
+
+int OraSes::beginTransaction(const char*) { return 1; }
+
+int OraSes::commitTransaction(const char* name) {
+  if (handle_ == nullptr || !ok() || *name != '\0') return 0;
+  return runOnCursor("COMMIT WORK");
+}
+
+int OraSes::rollbackTransaction(const char* name) {
+  if (handle_ == nullptr || *name != '\0') return 0;
+  return runOnCursor("ROLLBACK WORK");
+}
+
+int OraSes::runOnCursor(const char* statement) {
+  OciCursor* cursor = record_->cursor;
+  if (cursor == nullptr) return 0;
+  return oparse(cursor, statement, -1, 0, 2) == 0 && oexec(cursor) == 0 ? 1 : 0;
+}
