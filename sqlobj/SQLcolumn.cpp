@@ -1,0 +1,4 @@
+#include "sqlobj/SQLcolumn.h"
+
+SQLcolumn::SQLcolumn(const char* name, int valueType, int dbmsType, int size)
+    : name_(name == nullptr ? "" : name), valueType_(valueType), dbmsType_(dbmsType), size_(size) {}

@@ -1,0 +1,17 @@
+#include "sqlobj/SQLobj.h"
+
+#include "sqlobj/SQLobjDispatch.h"
+
+SQLobj::SQLobj(int dbmsType) : impl_(InternalCreateSQLobj(dbmsType)), spareRow_(nullptr, 0) {}
+
+SQLobj::~SQLobj() = default;
+
+int SQLobj::executeFor(SQLobjOwner* owner) { return impl_ == nullptr ? 0 : impl_->executeFor(owner); }
+
+int SQLobj::executeChecked(DbmsSession* session, const char* sql) {
+  return impl_ == nullptr ? 0 : impl_->executeChecked(session, sql);
+}
+
+int SQLobj::execute(DbmsSession* session, const char* sql) {
+  return impl_ == nullptr ? 0 : impl_->execute(session, sql);
+}

@@ -1,0 +1,52 @@
+// SQLvalue: one column value of a fetched row.
+//
+// The value keeps its own copy of the data in a buffer one byte longer than
+// the data, ending in a NUL, so texts can be read in place. A new value is
+// null, of type 0, without data.
+#ifndef ZQ_SQLOBJ_SQLVALUE_H_
+#define ZQ_SQLOBJ_SQLVALUE_H_
+
+// Value types of fetched values (and of the columns they come from).
+enum SQLvalueType : int {
+  kSQLvalueOther = 0,
+  kSQLvalueInteger = 1,  // 4-byte signed integer
+  kSQLvalueText = 2,     // NUL-terminated text; the length counts the NUL
+  kSQLvalueBinary = 3,
+  kSQLvalueDate = 4,     // 14 digits YYYYMMDDHHMMSS; the length counts the NUL
+};
+
+class SQLvalue {
+ public:
+  SQLvalue();
+  SQLvalue(const SQLvalue&) = delete;
+  SQLvalue& operator=(const SQLvalue&) = delete;
+  ~SQLvalue();
+
+  // Stores the type, then the value: -1 for a negative length (nothing else
+  // changes). Length 0 gives an empty null value. Otherwise `length` bytes:
+  // a copy of `data`, or zeros and the null mark when data is null.
+  // 0 on success, -1 when memory runs out (the value is then empty and null).
+  int set(int type, const void* data, int length);
+  // An integer value into `out` (0 for null): 1; 0 for another type.
+  int getInt(int& out) const;
+  // Copies min(size, length) bytes without adding a terminator (the whole
+  // length when size is negative); a null value zero-fills `size` bytes.
+  // 1, or 0 for a null buffer.
+  int getString(char* buffer, int size) const;
+  int isNull() const { return null_; }
+
+  int type() const { return type_; }
+  int length() const { return length_; }
+  // The data with its NUL, or null before the first set.
+  const char* data() const { return data_; }
+
+ private:
+  void release();
+
+  char* data_;
+  int length_;
+  unsigned char null_;
+  unsigned char type_;
+};
+
+#endif  // ZQ_SQLOBJ_SQLVALUE_H_
