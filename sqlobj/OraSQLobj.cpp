@@ -45,6 +45,7 @@ int OraSQLobj::execute(DbmsSession* session, const char* sql) {
 
 int OraSQLobj::executeFor(SQLobjOwner* owner) {
   result().clear();
+  if (owner == nullptr) return kSQLobjNullSession;
   auto* logon = static_cast<OraLogon*>(owner->nativeHandle());
   if (logon == nullptr) return kSQLobjNotLoggedOn;
   owner->clearErrors();

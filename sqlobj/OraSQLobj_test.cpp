@@ -13,6 +13,22 @@ namespace {
 
 using OraSQLobjTest = SQLobjSessionTest;
 
+TEST(OraColumnTypeTest, EveryDescribedTypeMapsToItsValueTypeAndSize) {
+  struct Case {
+    int dbmsType;
+    int valueType;
+    int size;
+  };
+  const Case cases[] = {{1, kSQLvalueText, 9},    {5, kSQLvalueText, 9},    {96, kSQLvalueText, 9},
+                        {8, kSQLvalueText, 32768}, {11, kSQLvalueText, 18},  {2, kSQLvalueInteger, 9},
+                        {3, kSQLvalueInteger, 9}, {4, kSQLvalueInteger, 9}, {23, kSQLvalueBinary, 9},
+                        {12, kSQLvalueDate, 9},   {24, kSQLvalueOther, 9},  {0, kSQLvalueOther, 9}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(oraColumnValueType(c.dbmsType), c.valueType) << c.dbmsType;
+    EXPECT_EQ(oraColumnSize(c.dbmsType, 9), c.size) << c.dbmsType;
+  }
+}
+
 int intOf(SQLrow* row, int column) {
   int out = -12345;
   EXPECT_EQ(row->value(column)->getInt(out), 1);
@@ -185,6 +201,7 @@ TEST_F(OraSQLobjTest, ExecuteForRunsTheStatementParsedOnTheOwnersSession) {
   EXPECT_EQ(statement.executeFor(&owner), 1);
   EXPECT_EQ(intOf(statement.GetRow(0), 0), 5);
 
+  EXPECT_EQ(statement.executeFor(nullptr), kSQLobjNullSession);
   SessionOwner unlinked(nullptr);
   EXPECT_EQ(statement.executeFor(&unlinked), kSQLobjNotLoggedOn);
   EXPECT_EQ(statement.GetRow(0), nullptr);
