@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
+#include "oracle/OraErrorText.h"
 #include "sqlapi/DbmsType.h"
 #include "tools/zqdb/ZQDBConfigFile.h"
 #include "tools/zqdb/sessionconfig.h"
@@ -14,7 +16,6 @@ constexpr char kOriginator[] = "ORACLE";
 constexpr char kDefaultConfigFile[] = "sqlsvses.crypt";
 // The error of a session configuration file that others may read.
 constexpr char kConfigRefused[] = "0007";
-constexpr char kParseOffset[] = "Parse error offset: ";
 // Shown for a set password: neither the password nor its length.
 constexpr char kPasswordMask[] = "********";
 
@@ -177,20 +178,8 @@ void OraSes::debug() const {
 
 void OraSes::setError(const char* file, int line) {
   if (record_ == nullptr) return;
-  OciLogon* lda = record_->lda;
-  OciCursor* cursor = record_->cursor;
-  int code = lda != nullptr ? lda->returnCode : 0;
-  if (code == 0 && cursor != nullptr) code = cursor->returnCode;
-  char message[kOciErrorTextSize + sizeof kParseOffset + 12];
-  oerhms(lda, code, message, kOciErrorTextSize);
-  if (cursor != nullptr && cursor->parseErrorOffset != 0) {
-    size_t used = std::strlen(message);
-    std::snprintf(message + used, sizeof message - used, "%s%u", kParseOffset,
-                  static_cast<unsigned int>(cursor->parseErrorOffset));
-  }
-  char codeText[16];
-  std::snprintf(codeText, sizeof codeText, "%d", code);
-  addError(codeText, message, kOriginator, file, line, 0);
+  OraErrorText error = oraLastErrorText(record_->lda, record_->cursor);
+  addError(std::to_string(error.code).c_str(), error.message.c_str(), kOriginator, file, line, 0);
 }
 
 int OraSes::beginTransaction(const char*) { return 1; }

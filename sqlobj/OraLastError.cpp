@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "oracle/OraErrorText.h"
+
 namespace {
 
 constexpr char kDbmsOriginator[] = "ORACLE";
@@ -12,16 +14,8 @@ constexpr char kOwnOriginator[] = "SQLobj";
 OraLastError::OraLastError() : originator_(kDbmsOriginator), line_(0) {}
 
 void OraLastError::recordDbms(OciLogon* logon, OciCursor* cursor, const char* file, int line) {
-  int code = logon != nullptr ? logon->returnCode : 0;
-  if (code == 0 && cursor != nullptr) code = cursor->returnCode;
-  char text[kOciErrorTextSize];
-  text[0] = '\0';
-  oerhms(logon, code, text, sizeof text);
-  std::string message = text;
-  if (cursor != nullptr && cursor->parseErrorOffset != 0) {
-    message += "Parse error offset: " + std::to_string(cursor->parseErrorOffset);
-  }
-  recordOwn(std::to_string(code).c_str(), message, file, line);
+  OraErrorText error = oraLastErrorText(logon, cursor);
+  recordOwn(std::to_string(error.code).c_str(), error.message, file, line);
   originator_ = kDbmsOriginator;
 }
 
