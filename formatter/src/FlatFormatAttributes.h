@@ -1,0 +1,24 @@
+// FlatFormatAttributes: how the fields of a flat input format are walked and
+// what ends a message of that format, as read from the format's stored row.
+#ifndef FORMATTER_SRC_FLATFORMATATTRIBUTES_H_
+#define FORMATTER_SRC_FLATFORMATATTRIBUTES_H_
+
+class FlatFormatAttributes {
+ public:
+  static constexpr int kLiteralSize = 127;
+  enum Decomposition { kOrdered = 1, kUnordered = 2 };
+
+  // The terminator bytes that are really held: the stored length bounded
+  // by the buffer.
+  int heldLiteralLength() const;
+
+  int decompositionId = 0;
+  int messageLength = 0;   // fixed or minimum length of kinds 2, 4 and 5
+  int termId = 0;          // 0 rest, 1 delimiter, 2 fixed length, 3 white space,
+                           // 4 minimum length then delimiter,
+                           // 5 minimum length then white space
+  int literalLength = 0;   // as stored
+  char literal[kLiteralSize] = {};
+};
+
+#endif  // FORMATTER_SRC_FLATFORMATATTRIBUTES_H_

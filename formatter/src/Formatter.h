@@ -1,0 +1,127 @@
+// Formatter: the formatter engine's working object.
+//
+// It takes input messages with the names of their input formats, parses
+// them into the field instance tree and hands out the parsed fields. Formats
+// are read from the database on first use through the formatter's format
+// caches and kept for its lifetime.
+//
+//   formatter->addInputMessage("ORDER_IN", bytes, length);
+//   if (formatter->parse()) text = formatter->getFieldAscii("CUST", 0);
+//   else report(formatter->getErrorNo(), formatter->getErrorMsg());
+//
+// A formatter is empty (no input message), loaded (messages added, not
+// parsed) or parsed. Adding a message to a parsed formatter resets it first:
+// the input messages and everything parsed from them go, the format caches
+// stay. Every operation that can fail starts by making the formatter's own
+// error object current and clearing it, so each call reports its own first
+// error. Callers reach a formatter through its FormatterHolder.
+#ifndef FORMATTER_SRC_FORMATTER_H_
+#define FORMATTER_SRC_FORMATTER_H_
+
+#include <memory>
+#include <vector>
+
+#include "formatter/src/FieldInstanceTree.h"
+#include "formatter/src/FormatterError.h"
+
+class DbmsSession;
+class FieldCursorStack;
+class FormatContainer;
+class FormatterHolder;
+class InputFormat;
+class InputMessage;
+class InputMessageCopy;
+class ParsedMessage;
+class RuleEngine;
+class ZQFunctionKeyPairCollection;
+
+class Formatter {
+ public:
+  // On a null session the formatter still exists, with 1026 raised; its
+  // parse then fails where it needs the database. The owner is the handle
+  // the formatter names itself by to its rules engine; callbacks are the
+  // caller's user-type validation routines (may be null; not owned).
+  Formatter(DbmsSession* session, FormatterHolder* owner, ZQFunctionKeyPairCollection* callbacks);
+  ~Formatter();
+
+  Formatter(const Formatter&) = delete;
+  Formatter& operator=(const Formatter&) = delete;
+
+  void setUserTypeValidationOn() { validation_ = 1; }
+  void setUserTypeValidationOff() { validation_ = 0; }
+  int userTypeValidationIsOn() const { return validation_; }
+
+  // Keeps a copy of the message for the next parse. A negative length
+  // (1036), a null name (1028) or null data (1027) add nothing.
+  void addInputMessage(const char* formatName, const char* data, int length);
+  // Loads a format into the input (isInput 1) or output cache ahead of
+  // use: 1, or 0 with 1028/1029 for a null name, 1032 when it cannot load.
+  int preloadFormat(const char* name, int isInput);
+  // Parses every input message in order into the field instance tree; stops
+  // at the first that fails, keeping what was parsed until then. 1 or 0.
+  int parse();
+  // Builds the output messages. Output needs the formatter's own rules
+  // engine; without one it fails with 1011.
+  int reformat();
+
+  // The value text of instance n (from 0) of the parsed field of that name
+  // or domain id, or null: 1030 or 1031 when nothing was parsed or no such
+  // instance exists. The tag look-up raises nothing.
+  const char* getFieldAscii(const char* fieldName, int n);
+  const char* getFieldAscii(int domainId, int n);
+  const char* getFieldAsciiByTag(const char* tag, int n);
+
+  int getParsedMsgCount() const { return static_cast<int>(parsed_.size()); }
+  // Handle i; null when i is out of range.
+  ParsedMessage* getParsedMsg(int i) const;
+
+  // Later loads by the formatter itself use this session; the format caches
+  // keep the session they were made with.
+  void resetDbmsSession(DbmsSession* session);
+
+  int getErrorNo() const { return error_->number(); }
+  const char* getErrorMsg() const { return error_->text(); }
+
+  // Drops the input messages and everything parsed from them.
+  void reset();
+  // Takes a parsed message and gives it a handle.
+  void addParsedMessage(std::unique_ptr<InputMessage> message);
+
+  DbmsSession* session() const { return session_; }
+  FormatterHolder* owner() const { return owner_; }
+  FieldInstanceTree& fieldTree() { return tree_; }
+  FieldCursorStack& cursors() { return *cursors_; }
+  int ownCursor() const { return ownCursor_; }
+  // Code and index of the input message of the last parse that failed
+  // (index -1 when none failed).
+  int lastFailureCode() const { return failureCode_; }
+  int failingIndex() const { return failingIndex_; }
+
+ private:
+  void makeCurrent();
+  // Parses input message i: 1, or 0 with the failure recorded.
+  int parseMessage(int i);
+  // The message object that parses by the format; null for a kind this
+  // formatter cannot parse.
+  std::unique_ptr<InputMessage> makeMessage(InputFormat* format) const;
+  void fail(int code, int index);
+
+  int parsedFlag_ = 0;
+  int failureCode_ = 0;
+  int failingIndex_ = -1;
+  int validation_ = 1;
+  ZQFunctionKeyPairCollection* callbacks_;  // not owned
+  FormatterHolder* owner_;
+  RuleEngine* rules_ = nullptr;
+  std::unique_ptr<FormatContainer> inputFormats_;
+  std::unique_ptr<FormatContainer> outputFormats_;
+  std::vector<std::unique_ptr<InputMessageCopy>> inputs_;
+  std::vector<std::unique_ptr<ParsedMessage>> parsed_;
+  DbmsSession* session_;  // not owned
+  FieldInstanceTree tree_;
+  std::unique_ptr<FormatterError> error_;
+  std::unique_ptr<FieldCursorStack> cursors_;
+  int ownCursor_ = -1;
+};
+
+#endif  // FORMATTER_SRC_FORMATTER_H_

@@ -1,0 +1,26 @@
+#include "formatter/src/FormatterHolder.h"
+
+#include <new>
+
+#include "formatter/src/DataTypeRegistry.h"
+#include "formatter/src/DateTimePatternCache.h"
+#include "formatter/src/Formatter.h"
+
+FormatterHolder::FormatterHolder(DbmsSession* session) : FormatterHolder(session, nullptr) {}
+
+FormatterHolder::FormatterHolder(DbmsSession* session, ZQFunctionKeyPairCollection* callbacks) {
+  retainDataTypes();
+  retainDateTimeDescriptions();
+  formatter_ = createFormatter(session, this, callbacks);
+}
+
+FormatterHolder::~FormatterHolder() {
+  delete formatter_;
+  releaseDateTimeDescriptions();
+  releaseDataTypes();
+}
+
+Formatter* FormatterHolder::createFormatter(DbmsSession* session, FormatterHolder* owner,
+                                            ZQFunctionKeyPairCollection* callbacks) {
+  return new (std::nothrow) Formatter(session, owner, callbacks);
+}

@@ -1,0 +1,91 @@
+#include "formatter/src/Formatter.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "formatter/src/DateTimePatternCache.h"
+#include "formatter/src/FormatterHolder.h"
+
+namespace {
+
+// A formatter without a database: everything that needs no format.
+class FormatterWithoutSessionTest : public ::testing::Test {
+ protected:
+  FormatterHolder holder_{nullptr};
+  Formatter& formatter_ = *holder_.formatter();
+};
+
+TEST_F(FormatterWithoutSessionTest, ReportsTheMissingSessionAtCreation) {
+  EXPECT_EQ(1026, formatter_.getErrorNo());
+  EXPECT_STREQ("Null DBMS session pointer", formatter_.getErrorMsg());
+  EXPECT_EQ(&holder_, formatter_.owner());
+}
+
+TEST_F(FormatterWithoutSessionTest, RefusesBadInputMessages) {
+  struct Case {
+    const char* name;
+    const char* data;
+    int length;
+    int error;
+    const char* text;
+  };
+  const Case cases[] = {{"F", "x", -1, 1036, "Negative message length is invalid: -1"},
+                        {nullptr, "x", 1, 1028, "Null input format name"},
+                        {"F", nullptr, 1, 1027, "Null input message buffer pointer"}};
+  for (const Case& c : cases) {
+    formatter_.addInputMessage(c.name, c.data, c.length);
+    EXPECT_EQ(c.error, formatter_.getErrorNo());
+    EXPECT_STREQ(c.text, formatter_.getErrorMsg());
+  }
+  // Nothing was added.
+  EXPECT_EQ(0, formatter_.parse());
+  EXPECT_EQ(1041, formatter_.getErrorNo());
+}
+
+TEST_F(FormatterWithoutSessionTest, LooksUpNothingBeforeAParse) {
+  EXPECT_EQ(nullptr, formatter_.getFieldAscii("CUST", 0));
+  EXPECT_STREQ("Field 'CUST' not found", formatter_.getErrorMsg());
+  EXPECT_EQ(nullptr, formatter_.getFieldAscii(3, 0));
+  EXPECT_STREQ("Field in domain 3 not found", formatter_.getErrorMsg());
+  EXPECT_EQ(nullptr, formatter_.getFieldAsciiByTag("T=", 0));
+  EXPECT_EQ(0, formatter_.getErrorNo());
+  EXPECT_EQ(nullptr, formatter_.getParsedMsg(-1));
+  EXPECT_EQ(nullptr, formatter_.getParsedMsg(0));
+}
+
+TEST_F(FormatterWithoutSessionTest, UnknownFormatFailsTheParseButCountsAsParsed) {
+  formatter_.addInputMessage("NOWHERE", "abc", 3);
+  EXPECT_EQ(0, formatter_.parse());
+  EXPECT_EQ(1002, formatter_.getErrorNo());
+  EXPECT_STREQ("Input format 'NOWHERE' not in database", formatter_.getErrorMsg());
+  EXPECT_EQ(1002, formatter_.lastFailureCode());
+  EXPECT_EQ(0, formatter_.failingIndex());
+  EXPECT_EQ(0, formatter_.getParsedMsgCount());
+  // Parsed: a field look-up now searches (and finds nothing).
+  EXPECT_EQ(nullptr, formatter_.getFieldAscii("CUST", 0));
+  EXPECT_EQ(1030, formatter_.getErrorNo());
+}
+
+TEST_F(FormatterWithoutSessionTest, PreloadAndReformatFailCleanly) {
+  EXPECT_EQ(0, formatter_.preloadFormat(nullptr, 1));
+  EXPECT_EQ(1028, formatter_.getErrorNo());
+  EXPECT_EQ(0, formatter_.preloadFormat(nullptr, 0));
+  EXPECT_EQ(1029, formatter_.getErrorNo());
+  EXPECT_EQ(0, formatter_.preloadFormat("OUT", 0));
+  EXPECT_STREQ("Unable to load format 'OUT'", formatter_.getErrorMsg());
+  EXPECT_EQ(0, formatter_.reformat());
+  EXPECT_STREQ("Error creating rules engine", formatter_.getErrorMsg());
+}
+
+TEST(FormatterHolderTest, SharedPatternsLiveUntilTheLastHolderGoes) {
+  auto first = std::make_unique<FormatterHolder>(nullptr);
+  auto second = std::make_unique<FormatterHolder>(nullptr);
+  putDateTimeDescription(30, 77, "YYMMDD");
+  first.reset();
+  EXPECT_STREQ("YYMMDD", getDateTimeDescription(30, 77));
+  second.reset();
+  EXPECT_EQ(nullptr, getDateTimeDescription(30, 77));
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+// ParsedMessage: the handle of one parsed input message, as the formatter
+// hands it out. The handle owns the message; the formatter deletes its
+// handles when it resets.
+#ifndef FORMATTER_SRC_PARSEDMESSAGE_H_
+#define FORMATTER_SRC_PARSEDMESSAGE_H_
+
+#include <memory>
+
+#include "formatter/src/InputMessage.h"
+
+class ParsedMessage {
+ public:
+  explicit ParsedMessage(std::unique_ptr<InputMessage> message) : message_(std::move(message)) {}
+
+  InputMessage* message() const { return message_.get(); }
+
+ private:
+  std::unique_ptr<InputMessage> message_;
+};
+
+#endif  // FORMATTER_SRC_PARSEDMESSAGE_H_
