@@ -1,0 +1,94 @@
+#include "schema/routines/DefinitionColumns.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace zqschema {
+
+namespace {
+
+bool isHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+zqdb::DbStatus columnError(int code, const DefinitionColumn& column, const std::string& what) {
+  return zqdb::DbStatus::error(code, std::string(column.name) + " " + what);
+}
+
+zqdb::DbStatus convertInteger(const DefinitionColumn& column, const zqdb::DbValue& value, int64_t low, int64_t high,
+                              zqdb::DbValue* out) {
+  int64_t v = 0;
+  if (!value.toInteger(&v).ok() || v < low || v > high) {
+    return columnError(zqdb::kValueError, column,
+                       "holds " + value.toText() + ", outside " + std::to_string(low) + " to " + std::to_string(high));
+  }
+  *out = zqdb::DbValue::integer(v);
+  return zqdb::DbStatus::success();
+}
+
+// The text of a literal of length bytes: at least 2 * length hexadecimal
+// digits, of which exactly those are handed out.
+zqdb::DbStatus convertLiteralText(const DefinitionColumn& column, const zqdb::DbValue& value, int64_t length,
+                                  zqdb::DbValue* out) {
+  std::string text = value.toText();
+  size_t digits = static_cast<size_t>(2 * length);
+  if (text.size() < digits) {
+    return columnError(zqdb::kValueError, column,
+                       "holds " + std::to_string(text.size()) + " digits for " + std::to_string(length) + " bytes");
+  }
+  text.resize(digits);
+  for (char c : text) {
+    if (!isHexDigit(c)) return columnError(zqdb::kValueError, column, "is not hexadecimal text");
+  }
+  *out = zqdb::DbValue::text(text);
+  return zqdb::DbStatus::success();
+}
+
+}  // namespace
+
+zqdb::RoutineParam outputParam(const DefinitionColumn& column, bool isArray) {
+  zqdb::RoutineParam param;
+  param.name = column.name;
+  bool text = column.kind == ColumnKind::Text || column.kind == ColumnKind::LiteralText;
+  param.type = text ? zqdb::DbType::Text : zqdb::DbType::Integer;
+  param.mode = zqdb::ParamMode::Out;
+  param.isArray = isArray;
+  return param;
+}
+
+zqdb::DbStatus convertDefinitionRow(const std::vector<DefinitionColumn>& columns,
+                                    const std::vector<zqdb::DbValue>& row, std::vector<zqdb::DbValue>* out) {
+  if (row.size() != columns.size()) {
+    return zqdb::DbStatus::error(zqdb::kInternal, "a definition row has " + std::to_string(row.size()) +
+                                                      " values for " + std::to_string(columns.size()) + " columns");
+  }
+  out->assign(columns.size(), zqdb::DbValue());
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const DefinitionColumn& column = columns[i];
+    if (row[i].isNull()) return columnError(zqdb::kParentMissing, column, "refers to a definition row that does not exist");
+    zqdb::DbStatus status;
+    switch (column.kind) {
+      case ColumnKind::Integer:
+        status = convertInteger(column, row[i], std::numeric_limits<int32_t>::min(),
+                                std::numeric_limits<int32_t>::max(), &(*out)[i]);
+        break;
+      case ColumnKind::Text:
+        (*out)[i] = zqdb::DbValue::text(row[i].toText());
+        break;
+      case ColumnKind::LiteralLength:
+        status = convertInteger(column, row[i], 0, kMaxLiteralBytes, &(*out)[i]);
+        break;
+      case ColumnKind::LiteralText:
+        if (i == 0 || columns[i - 1].kind != ColumnKind::LiteralLength) {
+          return columnError(zqdb::kInternal, column, "has no length column before it");
+        }
+        status = convertLiteralText(column, row[i], (*out)[i - 1].integerValue(), &(*out)[i]);
+        break;
+    }
+    if (!status.ok()) return status;
+  }
+  return zqdb::DbStatus::success();
+}
+
+}  // namespace zqschema

@@ -1,0 +1,41 @@
+// The output columns of a schema routine and the checks a stored row passes
+// before its values leave the server. The loaders copy what they receive into
+// fixed buffers, so a value that does not fit the loader's contract is
+// refused here rather than handed out.
+#pragma once
+
+#include <vector>
+
+#include "platform/dbserver/DbStatus.h"
+#include "platform/dbserver/DbValue.h"
+#include "platform/dbserver/Routine.h"
+
+namespace zqschema {
+
+// Longest literal in bytes: its hexadecimal text fills a 254-character field.
+constexpr int kMaxLiteralBytes = 127;
+
+enum class ColumnKind {
+  Integer,        // a 32-bit integer
+  Text,           // a name or other text, handed out as stored
+  LiteralLength,  // a literal's length in bytes, 0 to kMaxLiteralBytes
+  LiteralText,    // the hexadecimal text of the literal whose length is the
+                  // column just before; handed out cut to two digits a byte
+};
+
+struct DefinitionColumn {
+  const char* name;  // the parameter's name, upper case
+  ColumnKind kind;
+};
+
+// The out parameter (or out array) that hands a column out.
+zqdb::RoutineParam outputParam(const DefinitionColumn& column, bool isArray);
+
+// Converts a stored row, whose values stand in the order of the columns, into
+// the values handed out. A NULL (a definition that names a row which does not
+// exist), an integer outside 32 bits or a literal that its length and text do
+// not describe fails with an error that names the column.
+zqdb::DbStatus convertDefinitionRow(const std::vector<DefinitionColumn>& columns,
+                                    const std::vector<zqdb::DbValue>& row, std::vector<zqdb::DbValue>* out);
+
+}  // namespace zqschema

@@ -1,0 +1,41 @@
+// A throw-away server for tests of the format definitions: a fresh server
+// with a user, the schema applied and the format-definition routines
+// registered, ready for fixtures of testdata/formats.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/dbserver/DbTestServer.h"
+#include "schema/routines/FormatSchemaRoutines.h"
+#include "schema/routines/SchemaFiles.h"
+
+namespace zqschema {
+
+class FormatTestServer {
+ public:
+  static constexpr const char* kUser = zqdb::DbTestServer::kUser;
+  static constexpr const char* kPassword = zqdb::DbTestServer::kPassword;
+
+  FormatTestServer() {
+    status_ = server_.status();
+    if (status_.ok() && !registerFormatSchemaRoutines()) {
+      status_ = zqdb::DbStatus::error(zqdb::kInternal, "format-definition routines not registered");
+    }
+    if (status_.ok()) status_ = server_.admin().applySchema(schemaFolder());
+  }
+
+  // The set-up's outcome; tests assert it before anything else.
+  const zqdb::DbStatus& status() const { return status_; }
+  const std::string& path() const { return server_.path(); }  // the server name to log on with
+  zqdb::DbServer& admin() { return server_.admin(); }
+
+  // Runs a fixture of testdata/formats ("flat_cust.sql") in one transaction.
+  zqdb::DbStatus loadFixture(std::string_view name) { return admin().runSqlFile(formatFixturePath(name)); }
+
+ private:
+  zqdb::DbTestServer server_;
+  zqdb::DbStatus status_;
+};
+
+}  // namespace zqschema

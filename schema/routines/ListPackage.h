@@ -1,0 +1,34 @@
+// A list of definitions read in two calls of one package:
+//   BEGIN :rc := PKG.CNT_x( :key, :lio_CNT ); END;     the number of rows
+//   BEGIN :rc := PKG.GET_x( :col1, :col2, ... ); END;  every row, one array a column
+// The count call reads and checks the rows and keeps them in the session's
+// package state; the fetch call hands exactly those rows out and forgets
+// them. So the rows fetched always match the count, even when another
+// session changes the tables in between; a fetch without a count before it
+// fails with kFetchOutOfSequence.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/dbserver/Routine.h"
+#include "schema/routines/DefinitionColumns.h"
+#include "schema/routines/RoutineInputs.h"
+
+namespace zqschema {
+
+struct ListPackageSpec {
+  std::string package;     // "ZQF_GET_CMPNT"
+  std::string countName;   // "CNT_CMPNT"
+  std::string fetchName;   // "GET_CMPNT"
+  RoutineInput key;        // the count call's first parameter
+  std::vector<DefinitionColumn> columns;  // the fetch call's parameters
+  std::string query;       // the rows in list order; one placeholder: the key
+};
+
+// The count routine ("PKG.CNT_x": key in, CNT in/out) and the fetch routine
+// ("PKG.GET_x": one out array a column).
+zqdb::RoutineDef listCountRoutine(const ListPackageSpec& spec);
+zqdb::RoutineDef listFetchRoutine(const ListPackageSpec& spec);
+
+}  // namespace zqschema

@@ -1,0 +1,15 @@
+// Where the schema's *.sql files and the test fixtures live: the folders
+// named by ZQ_SCHEMA_DIR and ZQ_TEST_DATA, else those of the source tree this
+// library was built from.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zqschema {
+
+std::string schemaFolder();
+// A format fixture of testdata/formats, such as "flat_cust.sql".
+std::string formatFixturePath(std::string_view name);
+
+}  // namespace zqschema

@@ -1,0 +1,28 @@
+// A routine that reads one definition by its key into scalar out values:
+// the block form "BEGIN :rc := NAME( inputs..., outputs... ); END;".
+// It answers kRoutineOk when the row exists and kRoutineNoData when none does.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/dbserver/DbValue.h"
+#include "platform/dbserver/Routine.h"
+#include "schema/routines/DefinitionColumns.h"
+#include "schema/routines/RoutineInputs.h"
+
+namespace zqschema {
+
+struct SingleRowSpec {
+  std::string name;
+  std::vector<RoutineInput> inputs;       // the first parameters, in order
+  std::vector<DefinitionColumn> outputs;  // the parameters after them
+  std::string query;                      // one placeholder per input, in order
+  // What the outputs become when no row matches; empty leaves them NULL, so
+  // that a caller's variables keep what they held.
+  std::vector<zqdb::DbValue> notFound;
+};
+
+zqdb::RoutineDef singleRowRoutine(const SingleRowSpec& spec);
+
+}  // namespace zqschema

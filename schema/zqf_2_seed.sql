@@ -1,0 +1,76 @@
+-- Reserved rows and seed codes of the format-definition tables.
+
+-- Counters hold the last id given out. Ids 0 (and 1 to 5 of the control
+-- descriptions) are reserved below. User data types share the code ids of
+-- the 'DATA_TYPE' codes with the built-in types 0 to 30 and are told apart
+-- from them by the loaders as ids above 1000, so their counter starts there.
+INSERT INTO ZQF_ID_CNTR (ID_TYPE, SEQ_NUM) VALUES ('ZQF_FMT', 0);
+INSERT INTO ZQF_ID_CNTR (ID_TYPE, SEQ_NUM) VALUES ('ZQF_FLD', 0);
+INSERT INTO ZQF_ID_CNTR (ID_TYPE, SEQ_NUM) VALUES ('ZQF_LITRL', 0);
+INSERT INTO ZQF_ID_CNTR (ID_TYPE, SEQ_NUM) VALUES ('ZQF_INPUT_CNTL', 0);
+INSERT INTO ZQF_ID_CNTR (ID_TYPE, SEQ_NUM) VALUES ('ZQF_USER_TYPE', 1000);
+INSERT INTO ZQF_ID_CNTR (ID_TYPE, SEQ_NUM) VALUES ('ZQF_OUT_MSTR', 0);
+INSERT INTO ZQF_ID_CNTR (ID_TYPE, SEQ_NUM) VALUES ('ZQF_CNTL_DSCR', 5);
+
+-- The rows that stand for "no object". The literal's value text 'NONE' (of
+-- length 0, so it decodes to nothing) lets the store find pad-less Length
+-- controls again, which it looks up by that text.
+INSERT INTO ZQF_FLD (FLD_ID, FLD_NAME, FLD_COMMENT) VALUES (0, 'NONE', ' ');
+INSERT INTO ZQF_LITRL (LITRL_ID, LITRL_NAME, LITRL_LEN, LITRL_VAL) VALUES (0, 'NONE', 0, 'NONE');
+INSERT INTO ZQF_INPUT_CNTL (INPUT_CNTL_ID, CNTL_NAME) VALUES (0, 'NONE');
+INSERT INTO ZQF_OUT_MSTR (OUTPUT_CNTL_ID, CNTL_NAME) VALUES (0, 'NONE');
+
+-- Control descriptions 0 to 5: no control, then the fixed Case controls
+-- (case id 1 lower, 2 upper) and Justify controls (1 left, 2 right, 3 centre),
+-- which the store names but never creates or deletes.
+INSERT INTO ZQF_CNTL_DSCR (CNTL_ID, CNTL_NAME, CNTL_TYPE) VALUES (0, 'NONE', 0);
+INSERT INTO ZQF_CNTL_DSCR (CNTL_ID, CNTL_NAME, CNTL_TYPE) VALUES (1, 'LOWER_CASE', 6);
+INSERT INTO ZQF_CNTL_DSCR (CNTL_ID, CNTL_NAME, CNTL_TYPE) VALUES (2, 'UPPER_CASE', 6);
+INSERT INTO ZQF_CNTL_DSCR (CNTL_ID, CNTL_NAME, CNTL_TYPE) VALUES (3, 'LEFT_JUSTIFY', 10);
+INSERT INTO ZQF_CNTL_DSCR (CNTL_ID, CNTL_NAME, CNTL_TYPE) VALUES (4, 'RIGHT_JUSTIFY', 10);
+INSERT INTO ZQF_CNTL_DSCR (CNTL_ID, CNTL_NAME, CNTL_TYPE) VALUES (5, 'CENTER_JUSTIFY', 10);
+INSERT INTO ZQF_CASE (CNTL_ID, CASE_ID) VALUES (1, 1);
+INSERT INTO ZQF_CASE (CNTL_ID, CASE_ID) VALUES (2, 2);
+INSERT INTO ZQF_JUSTIFY (CNTL_ID, JUSTIFY_ID) VALUES (3, 1);
+INSERT INTO ZQF_JUSTIFY (CNTL_ID, JUSTIFY_ID) VALUES (4, 2);
+INSERT INTO ZQF_JUSTIFY (CNTL_ID, JUSTIFY_ID) VALUES (5, 3);
+
+-- Built-in data types by their display names.
+INSERT INTO ZQF_CODE (CD_ID, CD_TYPE, DSCR) VALUES (0, 'DATA_TYPE', 'Not Applicable');
+INSERT INTO ZQF_CODE (CD_ID, CD_TYPE, DSCR) VALUES (1, 'DATA_TYPE', 'Ascii String');
+INSERT INTO ZQF_CODE (CD_ID, CD_TYPE, DSCR) VALUES (2, 'DATA_TYPE', 'Ascii Numeric');
+INSERT INTO ZQF_CODE (CD_ID, CD_TYPE, DSCR) VALUES (3, 'DATA_TYPE', 'Binary Data');
+INSERT INTO ZQF_CODE (CD_ID, CD_TYPE, DSCR) VALUES (4, 'DATA_TYPE', 'EBCDIC Data');
+INSERT INTO ZQF_CODE (CD_ID, CD_TYPE, DSCR) VALUES (5, 'DATA_TYPE', 'Tarsk Packed Decimal');
+INSERT INTO ZQF_CODE (CD_ID, CD_TYPE, DSCR) VALUES (6, 'DATA_TYPE', 'Tarsk Signed Packed Decimal');
+INSERT INTO ZQF_CODE (CD_ID, CD_TYPE, DSCR) VALUES (7, 'DATA_TYPE', 'Tarsk Zoned Decimal');
+INSERT INTO ZQF_CODE (CD_ID, CD_TYPE, DSCR) VALUES (8, 'DATA_TYPE', 'Tarsk Signed Zoned Decimal');
+INSERT INTO ZQF_CODE (CD_ID, CD_TYPE, DSCR) VALUES (9, 'DATA_TYPE', 'Big Endian 2');
+INSERT INTO ZQF_CODE (CD_ID, CD_TYPE, DSCR) VALUES (10, 'DATA_TYPE', 'Big Swap Endian 2');
+INSERT INTO ZQF_CODE (CD_ID, CD_TYPE, DSCR) VALUES (11, 'DATA_TYPE', 'Big Endian 4');
+INSERT INTO ZQF_CODE (CD_ID, CD_TYPE, DSCR) VALUES (12, 'DATA_TYPE', 'Big Swap Endian 4');
+INSERT INTO ZQF_CODE (CD_ID, CD_TYPE, DSCR) VALUES (13, 'DATA_TYPE', 'Little Endian 2');
+INSERT INTO ZQF_CODE (CD_ID, CD_TYPE, DSCR) VALUES (14, 'DATA_TYPE', 'Little Swap Endian 2');
+INSERT INTO ZQF_CODE (CD_ID, CD_TYPE, DSCR) VALUES (15, 'DATA_TYPE', 'Little Endian 4');
+INSERT INTO ZQF_CODE (CD_ID, CD_TYPE, DSCR) VALUES (16, 'DATA_TYPE', 'Little Swap Endian 4');
+INSERT INTO ZQF_CODE (CD_ID, CD_TYPE, DSCR) VALUES (17, 'DATA_TYPE', 'Decimal, International');
+INSERT INTO ZQF_CODE (CD_ID, CD_TYPE, DSCR) VALUES (18, 'DATA_TYPE', 'Decimal, U.S.');
+INSERT INTO ZQF_CODE (CD_ID, CD_TYPE, DSCR) VALUES (19, 'DATA_TYPE', 'Unsigned Big Endian 2');
+INSERT INTO ZQF_CODE (CD_ID, CD_TYPE, DSCR) VALUES (20, 'DATA_TYPE', 'Unsigned Big Swap Endian 2');
+INSERT INTO ZQF_CODE (CD_ID, CD_TYPE, DSCR) VALUES (21, 'DATA_TYPE', 'Unsigned Big Endian 4');
+INSERT INTO ZQF_CODE (CD_ID, CD_TYPE, DSCR) VALUES (22, 'DATA_TYPE', 'Unsigned Big Swap Endian 4');
+INSERT INTO ZQF_CODE (CD_ID, CD_TYPE, DSCR) VALUES (23, 'DATA_TYPE', 'Unsigned Little Endian 2');
+INSERT INTO ZQF_CODE (CD_ID, CD_TYPE, DSCR) VALUES (24, 'DATA_TYPE', 'Unsigned Little Swap Endian 2');
+INSERT INTO ZQF_CODE (CD_ID, CD_TYPE, DSCR) VALUES (25, 'DATA_TYPE', 'Unsigned Little Endian 4');
+INSERT INTO ZQF_CODE (CD_ID, CD_TYPE, DSCR) VALUES (26, 'DATA_TYPE', 'Unsigned Little Swap Endian 4');
+INSERT INTO ZQF_CODE (CD_ID, CD_TYPE, DSCR) VALUES (27, 'DATA_TYPE', 'Default Date Time');
+INSERT INTO ZQF_CODE (CD_ID, CD_TYPE, DSCR) VALUES (28, 'DATA_TYPE', 'Default Time');
+INSERT INTO ZQF_CODE (CD_ID, CD_TYPE, DSCR) VALUES (29, 'DATA_TYPE', 'Default Date');
+INSERT INTO ZQF_CODE (CD_ID, CD_TYPE, DSCR) VALUES (30, 'DATA_TYPE', 'Custom Date Time');
+
+-- Default date/time patterns: attribute 1, 2 and 3 for the data types 27
+-- (date and time), 28 (time) and 29 (date). Custom patterns ('ZQF_CUST_DT_TM')
+-- are added by the store from id 1001 on.
+INSERT INTO ZQF_CODE (CD_ID, CD_TYPE, DSCR) VALUES (1, 'ZQF_DEF_DT_TM', 'YYYYMNDDHHMMSS');
+INSERT INTO ZQF_CODE (CD_ID, CD_TYPE, DSCR) VALUES (2, 'ZQF_DEF_DT_TM', 'HHMMSS');
+INSERT INTO ZQF_CODE (CD_ID, CD_TYPE, DSCR) VALUES (3, 'ZQF_DEF_DT_TM', 'YYYYMNDD');
