@@ -1,0 +1,22 @@
+// Reads the input fields of one flat input format from the format-definition
+// schema (ZQF_GET_INFIELDS, with ZQF_USER_TYPE and ZQF_NAME_VAL for fields
+// of user-defined types) and makes sure the date/time pattern cache holds
+// the pattern of every field's data type and attribute.
+#ifndef FORMATTER_SRC_ORAINPUTFIELDLOADER_H_
+#define FORMATTER_SRC_ORAINPUTFIELDLOADER_H_
+
+class DbmsSession;
+class InputFieldArray;
+
+// Stored data type ids above this one are user-defined types, resolved to
+// their native type through ZQF_USER_TYPE.
+constexpr int kLastNativeDataTypeId = 1000;
+
+// Fills the target with one record per stored field, in the stored order,
+// and stores in *lengthFieldIndex the index of the last field of field type
+// 5 (the repeat count). 1 when all fields are loaded (loaded flag 1);
+// 0 otherwise. A format without fields, or a pattern that cannot be read,
+// also sets the loaded flag to 0; records filled before a failure stay.
+int oraLoadInputFields(InputFieldArray* target, int* lengthFieldIndex, DbmsSession* session, int formatId);
+
+#endif  // FORMATTER_SRC_ORAINPUTFIELDLOADER_H_
