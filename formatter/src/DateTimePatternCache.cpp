@@ -16,8 +16,10 @@ DateTimePatternCache::DateTimePatternCache() : entries_(1) {}
 DateTimePatternCache::~DateTimePatternCache() = default;
 
 DateTimePatternCache& DateTimePatternCache::instance() {
-  static DateTimePatternCache cache;
-  return cache;
+  // Never destroyed: holders that go away during process exit still release
+  // their use of it.
+  static DateTimePatternCache* cache = new DateTimePatternCache;
+  return *cache;
 }
 
 // -1 when the slot would be negative or so large that the cache could not

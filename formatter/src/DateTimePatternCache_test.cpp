@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 TEST(DateTimePatternCacheTest, SlotsByTypeAndAttribute) {
@@ -56,6 +58,23 @@ TEST(DateTimePatternCacheTest, KeptUntilTheLastHolderGoes) {
   putDateTimeDescription(28, -2, "HHMMSS");
   releaseDateTimeDescriptions();
   EXPECT_EQ(nullptr, getDateTimeDescription(28, -2));
+}
+
+// A holder kept in a static object is destroyed during process exit, after
+// the cache when the holder was made first; its release must still find the
+// cache intact.
+TEST(DateTimePatternCacheTest, HolderReleasedDuringExit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process
+  auto exitWithStaticHolder = [] {
+    struct Holder {
+      Holder() { retainDateTimeDescriptions(); }
+      ~Holder() { releaseDateTimeDescriptions(); }
+    };
+    static Holder holder;
+    putDateTimeDescription(28, -2, "HHMMSS");
+    std::exit(0);
+  };
+  EXPECT_EXIT(exitWithStaticHolder(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
