@@ -219,16 +219,11 @@ int DateTimePattern::checkElement(int i, const char* text, int length) const {
       return digitsValue(text, length, i, width, value) ? width : 0;
     }
     case 'M':
-      switch (charAt(text_, i + 1)) {
-        case 'M':
-          return digitsValue(text, length, i, 2, value) && inRange(value, 0, 59) ? 2 : 0;
-        case 'N':
-          return digitsValue(text, length, i, 2, value) && inRange(value, 1, 12) ? 2 : 0;
-        case 'O':
-          return monthOfName(text, length, i) != 0 ? 3 : 0;
-        default:
-          return 0;
+      if (i == positions_.mon) return monthOfName(text, length, i) != 0 ? 3 : 0;
+      if (i == positions_.mn) {
+        return digitsValue(text, length, i, 2, value) && inRange(value, 1, 12) ? 2 : 0;
       }
+      return digitsValue(text, length, i, 2, value) && inRange(value, 0, 59) ? 2 : 0;
     case 'D':
       return fits(length, i, 2) && inRange(leadingValue(text, length, i, 2), 1, 31) ? 2 : 0;
     case 'H':
@@ -304,22 +299,13 @@ int DateTimePattern::renderElement(int i, const DateTimeParts& parts,
       appendTwoDigitYear(out, parts.year);
       return 2;
     case 'M':
-      switch (charAt(text_, i + 1)) {
-        case 'M':
-          appendTwoDigits(out, parts.minute);
-          return 2;
-        case 'N':
-          appendTwoDigits(out, parts.month);
-          return 2;
-        case 'O': {
-          ZQString name;
-          if (ZQTimeCvtr::instance().monthName(parts.month, name)) out += name.data();
-          return 3;
-        }
-        default:
-          break;
+      if (i == positions_.mon) {
+        ZQString name;
+        if (ZQTimeCvtr::instance().monthName(parts.month, name)) out += name.data();
+        return 3;
       }
-      break;
+      appendTwoDigits(out, i == positions_.mn ? parts.month : parts.minute);
+      return 2;
     case 'D':
       appendTwoDigits(out, parts.day);
       return 2;

@@ -69,6 +69,9 @@ TEST(DateTimePatternTest, ShapeCheckOfValues) {
       {"YYYYMNDDHHMMSS", "19991231235959", 1},
       {"YYYYMNDDHHMMSS", "1999123123595", 0},
       {"MNDDY", "01011", 0},  // the stray 'Y' wants digits past the end
+      // A month name element is any "M?N": the letter between is not read.
+      {"DD-MXN-YY", "05-FEB-49", 1},     {"DD-MMN-YY", "05-feb-49", 1},
+      {"DD-MMN-YY", "05-12-49", 0},
   };
   for (const auto& c : cases) {
     DateTimePattern pattern;
@@ -118,6 +121,7 @@ TEST(DateTimePatternTest, RenderWritesEachElement) {
       {"YY/MN", 2005, "05/01"},
       {"YY/MN", 1999, "99/01"},
       {"YY/MN", 7, "07/01"},
+      {"DD-MMN-YYYY", 2049, "05-jan-2049"},
   };
   for (const auto& c : cases) {
     DateTimePattern pattern;
