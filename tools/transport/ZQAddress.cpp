@@ -3,7 +3,6 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -19,8 +18,12 @@ const char kSourceFile[] = "tools/misc/src/ZQAddress";
 const int kMaxNameLength = 64;  // longest host or user name taken from the system
 const int kWarning = 2;
 
+// c is a stream character or EOF. Letters and digits are the ASCII ones,
+// whatever the locale; strchr would also find the NUL that ends its set, so
+// the NUL is excluded first.
 bool isNameChar(int c) {
-  return std::isalnum(c) || std::strchr("._-$@?", c) != nullptr;
+  bool alphanumeric = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  return alphanumeric || (c > 0 && std::strchr("._-$@?", c) != nullptr);
 }
 
 }  // namespace

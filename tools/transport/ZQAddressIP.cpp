@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <cstdint>
 #include <iostream>
 
 #include "tools/misc/ZQADR.h"
@@ -115,6 +116,7 @@ bool ZQAddressIP::transferBody(ZQADR& buffer) {
             buffer.transferInt(&socketType_) == 1 && buffer.transferInt(&addressType_) == 1 &&
             buffer.transferUnsignedLong(&ipv4) == 1 && buffer.transferInt(&port_) == 1 &&
             transferName(buffer, protocolName_) && transferName(buffer, serviceName_);
+  if (ipv4 > UINT32_MAX) return false;  // unsigned long has 64 bits here
   ipv4_ = static_cast<uint32_t>(ipv4);
   return ok;
 }

@@ -73,6 +73,32 @@ TEST(ZQAddress, ReadsItsPrintedForm) {
   EXPECT_EQ(printed(address), "[a,b,c,5]");
 }
 
+TEST(ZQAddress, NulByteEndsAName) {
+  ZQAddress address;
+  const char text[] = "[a\0b,h,c,5]";
+  std::istringstream in(std::string(text, sizeof text - 1));
+  EXPECT_FALSE(address.read(in));
+  EXPECT_EQ(printed(address), "[?,?,?,-1]");
+}
+
+// The IPv4 address is a 32-bit value: a buffer stating a larger one is
+// refused, not cut down to its low bits.
+TEST(ZQAddressIP, BufferWithAddressBeyond32BitsIsRefused) {
+  for (const char* ipv4 : {"4294967295", "4294967297"}) {
+    ZQADR buffer;
+    buffer.setDirection(ZQADR::kWriting);
+    for (const char* item : {"ZQAddressIP", "u", "h", "x", "7", "2", "1", "2", ipv4, "5632",
+                             "tcp", "ssh"}) {
+      ASSERT_EQ(buffer.appendItem(item), 1);
+    }
+    buffer.setDirection(ZQADR::kReading);
+    ZQAddressIP address;
+    bool fits = std::string(ipv4) == "4294967295";
+    EXPECT_EQ(address.transfer(buffer), fits) << ipv4;
+    if (fits) EXPECT_EQ(address.ipv4(), 4294967295u);
+  }
+}
+
 TEST(ZQAddressIP, TextAndBufferFormsRoundTrip) {
   ZQCapturedLog log;
   ZQAddressIP sent;
