@@ -1,18 +1,26 @@
 #ifndef ZQ_QUEUE_QMON_SRC_ZQQMTRANSPOOL_H_
 #define ZQ_QUEUE_QMON_SRC_ZQQMTRANSPOOL_H_
 
+#include "queue/qmon/src/ZQQMPagePosition.h"
 #include "tools/templates/ZQLinkList.h"
+
+class ZQQMTransAbs;
+class ZQQMTransGroup;
 
 // The queue monitor's pool of one database session. The session tells it of
 // every unit of work that it begins, commits or rolls back successfully; the
-// queues of the session register their groups with it so that their page
-// counts can be sent to the monitor every few commits.
+// queues of the session register their sections with it, and the sections
+// report every page they read or write. Every interval-th commit, and every
+// rollback, sends what was counted to the local receiver of each section.
+// Nothing runs in the background: all of it happens inside those calls.
 //
-// The monitor runs only when ZQQ_MONITOR is "ON"; ZQQ_MONITOR_INTERVAL gives
-// the number of commits between two sends (kDefaultInterval when unset).
+// The monitor runs only when ZQQ_MONITOR is "ON" (or a queue switches it
+// on); ZQQ_MONITOR_INTERVAL gives the number of commits between two sends
+// (kDefaultInterval when unset or not a number from 1 to kMaxInterval).
 class ZQQMTransPool {
  public:
   static constexpr int kDefaultInterval = 5;
+  static constexpr int kMaxInterval = 100000;
 
   ZQQMTransPool();
   virtual ~ZQQMTransPool();
@@ -20,27 +28,54 @@ class ZQQMTransPool {
   ZQQMTransPool(const ZQQMTransPool&) = delete;
   ZQQMTransPool& operator=(const ZQQMTransPool&) = delete;
 
-  // A unit of work begins: each registered group starts a fresh record.
-  void onBegin();
-  // Counts the commit; every interval-th commit sends the groups'
-  // statistics and restarts the count. Returns 1.
-  int onCommit();
-  // Sends what more than one commit gathered since the last send, then
-  // restarts the count and drops the groups' records of the current unit of
-  // work. Returns 1.
-  int onRollback();
+  // Registers a queue section whose statistics go to 127.0.0.1 and `port`.
+  // 1 when registered, already known (kept as it was), given no port (a
+  // negative one) or while the monitor is off; 0 when the group cannot be
+  // made or its channel not opened.
+  virtual int add(const char* queueName, int queueId, int sectionNum, int warningDepth, int port);
+  // Drops the group of a queue section; 1 removed or monitor off, 0 unknown.
+  virtual int remove(int queueId, int sectionNum);
+  // One page read or written by a section. A failed page first sends what
+  // was counted before it. 1, or 0 when the section has no group.
+  virtual int recordGet(const ZQQMPagePosition& position, int resultCode);
+  virtual int recordPut(const ZQQMPagePosition& position, int resultCode);
+  // The group of a queue section, or null.
+  virtual ZQQMTransGroup* findGroup(int queueId, int sectionNum) const;
+  // Counts the commit; every interval-th commit sends the statistics that
+  // have data (put, then get, group by group) and restarts the count.
+  // Returns 1.
+  virtual int onCommit();
+  // Sends everything counted since the last send marked as rollback; when
+  // two or more commits were pending, it goes out first marked as commit.
+  // Restarts the count. Returns 1.
+  virtual int onRollback();
+  // A unit of work begins; the statistics keep nothing of it.
+  virtual void onBegin();
+  // Both statistics of every group on standard output.
+  virtual void printAll() const;
+  // Deletes every group.
+  virtual void clear();
 
   bool enabled() const { return enabled_; }
+  // The queue options switch the monitor of the whole session.
+  void setEnabled(bool enabled) { enabled_ = enabled; }
   int interval() const { return interval_; }
+  // Values outside 1 to kMaxInterval are ignored.
+  void setInterval(int interval);
   int commitsSinceSend() const { return commits_; }
+  int groupCount() const { return static_cast<int>(groups_.entries()); }
 
  private:
-  // Sends the statistics of every registered group and restarts the count.
-  void send();
+  // Runs `step` on every group in list order.
+  template <typename Step>
+  void forEachGroup(Step step) const;
+  // recordGet and recordPut through the statistic `pick` chooses.
+  template <typename Pick>
+  int recordPage(const ZQQMPagePosition& position, int resultCode, Pick pick);
 
-  // The registered groups; the pool frees them. None register yet: the
-  // queue's monitor groups join this list.
+  // The registered groups; the pool owns them.
   ZQLinkList groups_;
+  bool debug_;
   bool enabled_;
   int interval_;
   int commits_;
