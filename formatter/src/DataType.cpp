@@ -1,5 +1,6 @@
 #include "formatter/src/DataType.h"
 
+#include <cstddef>
 #include <cstring>
 #include <ios>
 #include <ostream>
@@ -130,7 +131,7 @@ void dumpHexBytes(std::ostream& stream, const char* bytes, int count) {
 int copyBytes(const char* bytes, int length, char*& out, int& outLength) {
   out = nullptr;
   if (length < 0 || (bytes == nullptr && length > 0)) return 0;
-  out = new char[length + 1];
+  out = new char[static_cast<size_t>(length) + 1];  // length may be INT_MAX
   if (length > 0) std::memcpy(out, bytes, length);
   out[length] = '\0';
   outLength = length;

@@ -1,5 +1,7 @@
 #include "formatter/src/EbcdicTables.h"
 
+#include <cstddef>
+
 namespace {
 
 // EBCDIC byte to text byte, indexed by the EBCDIC byte.
@@ -57,7 +59,7 @@ int translateBytes(const char* data, int length, char (*map)(char), char*& out,
                    int& outLength) {
   out = nullptr;
   if (length < 0 || (data == nullptr && length > 0)) return 0;
-  out = new char[length + 1];
+  out = new char[static_cast<size_t>(length) + 1];  // length may be INT_MAX
   for (int i = 0; i < length; ++i) out[i] = map(data[i]);
   out[length] = '\0';
   outLength = length;
