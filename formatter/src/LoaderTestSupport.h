@@ -28,7 +28,7 @@ class LoaderServer {
       EXPECT_TRUE(status.ok()) << fixture << ": " << status.text;
     }
     session_ = std::make_unique<DbmsSession>(server_.path().c_str(), zqschema::FormatTestServer::kUser,
-                                             zqschema::FormatTestServer::kPassword, "formats", kDbmsOracle);
+                                             zqschema::FormatTestServer::password(), "formats", kDbmsOracle);
     EXPECT_EQ(session_->ok(), 1);
   }
   DbmsSession* session() { return session_.get(); }

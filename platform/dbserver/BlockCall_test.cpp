@@ -93,7 +93,7 @@ class BlockCallTest : public ::testing::Test {
 
   std::unique_ptr<DbConnection> logon() {
     std::unique_ptr<DbConnection> connection;
-    EXPECT_TRUE(DbConnection::logon(server_.path(), DbTestServer::kUser, DbTestServer::kPassword, &connection).ok());
+    EXPECT_TRUE(DbConnection::logon(server_.path(), DbTestServer::kUser, DbTestServer::password(), &connection).ok());
     return connection;
   }
 

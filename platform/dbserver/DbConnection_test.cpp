@@ -17,7 +17,7 @@ class DbConnectionTest : public ::testing::Test {
 
   std::unique_ptr<DbConnection> logon() {
     std::unique_ptr<DbConnection> connection;
-    DbStatus status = DbConnection::logon(server_.path(), DbTestServer::kUser, DbTestServer::kPassword, &connection);
+    DbStatus status = DbConnection::logon(server_.path(), DbTestServer::kUser, DbTestServer::password(), &connection);
     EXPECT_TRUE(status.ok()) << status.text;
     return connection;
   }
@@ -39,12 +39,12 @@ TEST_F(DbConnectionTest, LogonChecksUserAndPassword) {
     const char* password;
     int code;
   } cases[] = {
-      {nullptr, "zqtester", DbTestServer::kPassword, kOk},  // user names in any letter case
+      {nullptr, "zqtester", DbTestServer::password(), kOk},  // user names in any letter case
       {nullptr, DbTestServer::kUser, "pw-for-tests-only", kLogonDenied},  // passwords are exact
       {nullptr, DbTestServer::kUser, "", kLogonDenied},
-      {nullptr, "NOBODY", DbTestServer::kPassword, kLogonDenied},
-      {"/nonexistent/folder/x.db", DbTestServer::kUser, DbTestServer::kPassword, kServerUnknown},
-      {"../bad name", DbTestServer::kUser, DbTestServer::kPassword, kServerUnknown},
+      {nullptr, "NOBODY", DbTestServer::password(), kLogonDenied},
+      {"/nonexistent/folder/x.db", DbTestServer::kUser, DbTestServer::password(), kServerUnknown},
+      {"../bad name", DbTestServer::kUser, DbTestServer::password(), kServerUnknown},
   };
   for (const Case& c : cases) {
     std::unique_ptr<DbConnection> connection;
@@ -59,7 +59,7 @@ TEST_F(DbConnectionTest, LogonChecksUserAndPassword) {
 }
 
 TEST_F(DbConnectionTest, PasswordsAreStoredOnlyAsSaltedHashes) {
-  ASSERT_TRUE(server_.admin().addUser("SECOND", DbTestServer::kPassword).ok());
+  ASSERT_TRUE(server_.admin().addUser("SECOND", DbTestServer::password()).ok());
   auto connection = logon();
   // Sessions cannot read the password table at all.
   EXPECT_FALSE(connection->execute("SELECT PASSWORD_KEY FROM ZQDB_USER", {}).ok());
@@ -77,13 +77,13 @@ TEST_F(DbConnectionTest, PasswordsAreStoredOnlyAsSaltedHashes) {
   char buffer[4096];
   for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
   std::fclose(file);
-  EXPECT_EQ(bytes.find(DbTestServer::kPassword), std::string::npos);
+  EXPECT_EQ(bytes.find(DbTestServer::password()), std::string::npos);
 }
 
 TEST_F(DbConnectionTest, SetPasswordReplacesTheOldOne) {
   ASSERT_TRUE(server_.admin().setPassword(DbTestServer::kUser, "new-Secret").ok());
   std::unique_ptr<DbConnection> connection;
-  EXPECT_EQ(DbConnection::logon(server_.path(), DbTestServer::kUser, DbTestServer::kPassword, &connection).code,
+  EXPECT_EQ(DbConnection::logon(server_.path(), DbTestServer::kUser, DbTestServer::password(), &connection).code,
             kLogonDenied);
   EXPECT_TRUE(DbConnection::logon(server_.path(), DbTestServer::kUser, "new-Secret", &connection).ok());
   EXPECT_FALSE(server_.admin().setPassword("NOBODY", "x").ok());

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "platform/dbserver/DbServer.h"
@@ -15,7 +16,19 @@ namespace zqdb {
 class DbTestServer {
  public:
   static constexpr const char* kUser = "ZQTESTER";
-  static constexpr const char* kPassword = "Pw-for-tests-only";
+
+  // The test user's password: drawn at random once per process, so no
+  // password is written into the sources.
+  static const char* password() {
+    static const std::string drawn = [] {
+      static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+      std::random_device source;
+      std::string text;
+      for (int i = 0; i < 24; ++i) text += kLetters[source() % (sizeof kLetters - 1)];
+      return text;
+    }();
+    return drawn.c_str();
+  }
 
   DbTestServer() {
     char pattern[] = "/tmp/zqdbtest-XXXXXX";
@@ -24,7 +37,7 @@ class DbTestServer {
     ServerOptions options;
     options.passwordIterations = PasswordHash::kMinimumIterations;
     status_ = DbServer::create(path_, options, &server_);
-    if (status_.ok()) status_ = server_->addUser(kUser, kPassword);
+    if (status_.ok()) status_ = server_->addUser(kUser, password());
   }
   ~DbTestServer() {
     server_.reset();

@@ -19,7 +19,7 @@ class SqlDialectTest : public ::testing::Test {
 
   std::unique_ptr<DbConnection> logon() {
     std::unique_ptr<DbConnection> connection;
-    DbStatus status = DbConnection::logon(server_.path(), DbTestServer::kUser, DbTestServer::kPassword, &connection);
+    DbStatus status = DbConnection::logon(server_.path(), DbTestServer::kUser, DbTestServer::password(), &connection);
     EXPECT_TRUE(status.ok()) << status.text;
     return connection;
   }

@@ -79,7 +79,7 @@ struct Session {
   OciCursor cursor{};
   int logonResult = -1;
 
-  Session(const std::string& server, const char* password = DbTestServer::kPassword) {
+  Session(const std::string& server, const char* password = DbTestServer::password()) {
     logonResult = olog(&lda, &hda, DbTestServer::kUser, -1, password, -1, server.c_str(), -1, 0);
     if (logonResult == 0) oopen(&cursor, &lda, nullptr, -1, -1, nullptr, -1);
   }

@@ -63,7 +63,7 @@ class FormatRoutinesTest : public ::testing::Test {
     zqdb::DbStatus fixture = server_.loadFixture("flat_cust.sql");
     ASSERT_TRUE(fixture.ok()) << fixture.text;
     const std::string& path = server_.path();
-    ASSERT_EQ(olog(&lda_, &hda_, FormatTestServer::kUser, -1, FormatTestServer::kPassword, -1, path.c_str(), -1, 0), 0);
+    ASSERT_EQ(olog(&lda_, &hda_, FormatTestServer::kUser, -1, FormatTestServer::password(), -1, path.c_str(), -1, 0), 0);
     ASSERT_EQ(oopen(&cursor_, &lda_, nullptr, -1, -1, nullptr, -1), 0);
   }
   void TearDown() override {

@@ -20,7 +20,7 @@ class FormatTablesTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(server_.status().ok()) << server_.status().text;
     zqdb::DbStatus status =
-        zqdb::DbConnection::logon(server_.path(), FormatTestServer::kUser, FormatTestServer::kPassword, &session_);
+        zqdb::DbConnection::logon(server_.path(), FormatTestServer::kUser, FormatTestServer::password(), &session_);
     ASSERT_TRUE(status.ok()) << status.text;
   }
 

@@ -15,7 +15,7 @@ namespace zqschema {
 class FormatTestServer {
  public:
   static constexpr const char* kUser = zqdb::DbTestServer::kUser;
-  static constexpr const char* kPassword = zqdb::DbTestServer::kPassword;
+  static const char* password() { return zqdb::DbTestServer::password(); }
 
   FormatTestServer() {
     status_ = server_.status();
