@@ -1,5 +1,7 @@
 #include "tools/misc/ZQADR.h"
 
+#include <locale.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -49,6 +51,25 @@ int parseDouble(const char* item, double* value) {
   errno = 0;
   return 0;
 }
+
+// The buffer's texts are a wire format: numbers are written and read in the
+// "C" locale whatever locale the host program has set, so a peer with a
+// decimal comma still reads "1.5". Switches the calling thread only.
+class CNumericLocale {
+ public:
+  CNumericLocale() : previous_(uselocale(cLocale())) {}
+  ~CNumericLocale() { uselocale(previous_); }
+  CNumericLocale(const CNumericLocale&) = delete;
+  CNumericLocale& operator=(const CNumericLocale&) = delete;
+
+ private:
+  // When the locale cannot be made, uselocale(0) keeps the thread's own.
+  static locale_t cLocale() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return c;
+  }
+  locale_t previous_;
+};
 
 }  // namespace
 
@@ -206,6 +227,7 @@ const char* ZQADR::takeItem() {
 template <typename T>
 int ZQADR::transferNumber(T* value, const char* format, int (*parse)(const char*, T*)) {
   if (value == nullptr) return 0;
+  CNumericLocale numbers;
   if (direction_ == kWriting) {
     char text[64];
     std::snprintf(text, sizeof text, format, *value);

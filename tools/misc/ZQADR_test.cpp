@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <locale.h>
+
 #include <cfloat>
 #include <climits>
 #include <cstring>
@@ -244,3 +246,24 @@ TEST(ZQADRTest, CopyIsIndependentAndStartsAtFirstItem) {
 }
 
 }  // namespace
+
+// A host program may set a locale with a decimal comma; the buffer's texts
+// must still read and write with a decimal point.
+TEST(ZQADRTest, DoublesIgnoreTheHostLocale) {
+  locale_t comma = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
+  if (comma == static_cast<locale_t>(0)) GTEST_SKIP() << "no locale with a decimal comma here";
+  locale_t previous = uselocale(comma);
+  ZQADR adr;
+  adr.setDirection(ZQADR::kWriting);
+  double out = 1.5;
+  ASSERT_EQ(adr.transferDouble(&out), 1);
+  adr.appendItem("2.25");
+  adr.setDirection(ZQADR::kReading);
+  double back = 0, parsed = 0;
+  EXPECT_EQ(adr.transferDouble(&back), 1);
+  EXPECT_EQ(adr.transferDouble(&parsed), 1);
+  uselocale(previous);
+  freelocale(comma);
+  EXPECT_EQ(back, 1.5);
+  EXPECT_EQ(parsed, 2.25);
+}
