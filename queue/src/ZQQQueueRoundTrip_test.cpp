@@ -1,0 +1,123 @@
+// The table queue over the queue schema: messages put and got through the
+// page blocks, errors, positions and growth.
+#include <memory>
+#include <string>
+
+#include "gtest/gtest.h"
+#include "queue/src/ZQQQueue.h"
+#include "queue/src/ZQQSection.h"
+#include "schema/queue_routines/QueueTestServer.h"
+#include "sqlapi/DbmsFactory.h"
+#include "sqlapi/DbmsSession.h"
+#include "sqlapi/DbmsType.h"
+
+namespace {
+
+class TableQueue : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.status().ok());
+    zqqschema::QueueLayout layout;
+    layout.name = "ORDERS";
+    layout.sectionSizes = {10, 4};
+    ASSERT_TRUE(server_.createQueue(layout).ok());
+    session_.reset(OpenDbmsSession(server_.server().c_str(), zqqschema::QueueTestServer::kUser,
+                                   server_.password().c_str(), "db", kDbmsOracle));
+    ASSERT_TRUE(session_ && session_->ok());
+  }
+
+  std::unique_ptr<VQueue> open(int section = 0) {
+    return std::unique_ptr<VQueue>(CreateQueue("ORDERS", session_.get(), kDbmsOracle, section));
+  }
+
+  zqqschema::QueueTestServer server_;
+  std::unique_ptr<DbmsSession> session_;
+};
+
+TEST_F(TableQueue, PutAndGetAMultiPageMessageWithItsOptions) {
+  std::unique_ptr<VQueue> queue = open();
+  ASSERT_NE(queue, nullptr);
+  std::string data(5000, 'a');
+  data[1] = '\0';  // only the first NUL of the stored form separates
+  data[4999] = 'z';
+  queue->setOpt("APP", "billing");
+  queue->setOpt("ZQQ_ARCHIVE_NO_INFO", "1");
+  ASSERT_EQ(queue->put(data.data(), static_cast<int>(data.size())), 1) << queue->errorText();
+  EXPECT_EQ(queue->errorNumber(), 0);
+  EXPECT_GT(queue->depth(), 0);
+
+  ZqmsgStruct* msg = queue->get();
+  ASSERT_NE(msg, nullptr) << queue->errorText();
+  ASSERT_EQ(msg->length, 5000);
+  EXPECT_EQ(std::string(msg->data, 5000), data);
+  EXPECT_STREQ(msg->options.getOpt("APP"), "billing");
+  EXPECT_STREQ(msg->options.getOpt("ZQQ_NAME"), "ORDERS");
+  EXPECT_EQ(msg->options.getOpt("ZQQ_ARCHIVE_PUT_INFO"), nullptr);
+  EXPECT_EQ(msg->slot, -1);
+
+  EXPECT_EQ(queue->get(), nullptr);
+  EXPECT_EQ(queue->errorNumber(), -29);
+  EXPECT_STREQ(queue->errorText(), "Queue is empty");
+  EXPECT_EQ(queue->depth(), 0);
+  int total = 0;
+  EXPECT_EQ(queue->freeSlots(&total), 10);
+  EXPECT_EQ(total, 10);
+}
+
+TEST_F(TableQueue, BalancedPutKeepsTheQueueOptions) {
+  std::unique_ptr<VQueue> queue = open();
+  ASSERT_NE(queue, nullptr);
+  queue->setOpt("MINE", "1");
+  ZqmsgStruct record;
+  char bytes[] = "hello";
+  record.data = bytes;
+  record.length = 5;
+  record.options.setOpt("THEIRS", "2");
+  ASSERT_EQ(queue->put(&record), 1) << queue->errorText();
+  EXPECT_STREQ(queue->getOpt("MINE"), "1");
+  EXPECT_EQ(queue->getOpt("THEIRS"), nullptr);
+  ZqmsgStruct* msg = queue->get();
+  ASSERT_NE(msg, nullptr) << queue->errorText();
+  EXPECT_EQ(std::string(msg->data, msg->length), "hello");
+  EXPECT_STREQ(msg->options.getOpt("THEIRS"), "2");
+  EXPECT_EQ(msg->options.getOpt("MINE"), nullptr);
+  EXPECT_NE(msg->options.getOpt("ZQQ_ARCHIVE_PUT_INFO"), nullptr);
+  EXPECT_EQ(queue->put(static_cast<ZqmsgStruct*>(nullptr)), 0);
+  EXPECT_EQ(queue->errorNumber(), -52);
+}
+
+TEST_F(TableQueue, RefusesBadPutsAndSections) {
+  std::unique_ptr<VQueue> queue = open();
+  ASSERT_NE(queue, nullptr);
+  EXPECT_EQ(queue->put(nullptr, 3), 0);
+  EXPECT_EQ(queue->errorNumber(), -49);
+  queue->setOpt("ZQQ_LUW_INDICATOR", "4");
+  queue->setOpt("ZQQ_LUW_TOTAL", "2");
+  char byte = 'x';
+  EXPECT_EQ(queue->put(&byte, 1), 0);
+  EXPECT_EQ(queue->errorNumber(), -20);
+  EXPECT_EQ(queue->getOpt("ZQQ_LUW_TOTAL"), nullptr);
+  EXPECT_EQ(queue->put(&byte, 1), 1);  // the refused values are gone
+  EXPECT_EQ(queue->errorNumber(), 0);
+
+  EXPECT_NE(open(1), nullptr);
+  EXPECT_EQ(open(2), nullptr);
+  EXPECT_EQ(open(-1), nullptr);
+  EXPECT_EQ(CreateQueue("NOSUCH", session_.get(), kDbmsOracle, 0), nullptr);
+}
+
+TEST_F(TableQueue, GrowsFromTheFreePool) {
+  ASSERT_TRUE(server_.addFreeSlots(100, 3, 1).ok());
+  std::unique_ptr<VQueue> queue = open();
+  ASSERT_NE(queue, nullptr);
+  int slots = 5;
+  EXPECT_EQ(queue->grow(&slots), 1);
+  EXPECT_EQ(slots, 3);  // all the pool held
+  int total = 0;
+  EXPECT_EQ(queue->freeSlots(&total), 13);
+  EXPECT_EQ(total, 13);
+  slots = 0;  // no configured amount
+  EXPECT_EQ(queue->grow(&slots), 0);
+}
+
+}  // namespace
