@@ -1,0 +1,331 @@
+#include "platform/mqi/MqConnection.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <thread>
+
+#include "platform/mqi/MessageContext.h"
+#include "platform/mqi/QueueManagerPath.h"
+
+namespace zqmq {
+
+namespace {
+
+constexpr MQLONG kOpenOptions = MQOO_INPUT_AS_Q_DEF | MQOO_OUTPUT | MQOO_INQUIRE | MQOO_SET_IDENTITY_CONTEXT |
+                                MQOO_SET_ALL_CONTEXT | MQOO_FAIL_IF_QUIESCING;
+constexpr MQLONG kPutContextOptions =
+    MQPMO_DEFAULT_CONTEXT | MQPMO_SET_IDENTITY_CONTEXT | MQPMO_SET_ALL_CONTEXT | MQPMO_NO_CONTEXT;
+constexpr MQLONG kPutOptions = MQPMO_SYNCPOINT | MQPMO_NO_SYNCPOINT | MQPMO_FAIL_IF_QUIESCING | kPutContextOptions;
+constexpr MQLONG kGetOptions = MQGMO_WAIT | MQGMO_SYNCPOINT | MQGMO_NO_SYNCPOINT | MQGMO_ACCEPT_TRUNCATED_MSG |
+                               MQGMO_FAIL_IF_QUIESCING | MQGMO_CONVERT;
+constexpr MQLONG kMaxPriority = 9;
+constexpr MQLONG kMaxSelectors = 256;
+// The longest sleep between two looks at the queue while a get waits.
+constexpr std::chrono::milliseconds kWaitPoll(20);
+
+bool hasStructId(const char (&id)[4], const char* expected, MQLONG version) {
+  return std::memcmp(id, expected, 4) == 0 && version == 1;
+}
+
+bool bothSyncpointOptions(MQLONG options, MQLONG syncpoint, MQLONG noSyncpoint) {
+  return (options & syncpoint) != 0 && (options & noSyncpoint) != 0;
+}
+
+bool moreThanOneBit(MQLONG bits) { return (bits & (bits - 1)) != 0; }
+
+// The open option a put's context option needs, or 0.
+MQLONG openOptionForContext(MQLONG context) {
+  if (context == MQPMO_SET_ALL_CONTEXT) return MQOO_SET_ALL_CONTEXT;
+  if (context == MQPMO_SET_IDENTITY_CONTEXT) return MQOO_SET_IDENTITY_CONTEXT | MQOO_SET_ALL_CONTEXT;
+  return 0;
+}
+
+MQLONG putOptionsReason(MQLONG options, MQLONG openOptions) {
+  if ((options & ~kPutOptions) != 0 || bothSyncpointOptions(options, MQPMO_SYNCPOINT, MQPMO_NO_SYNCPOINT)) {
+    return MQRC_OPTIONS_ERROR;
+  }
+  MQLONG context = options & kPutContextOptions;
+  if (moreThanOneBit(context)) return MQRC_OPTIONS_ERROR;
+  MQLONG needed = openOptionForContext(context);
+  if (needed != 0 && (openOptions & needed) == 0) return MQRC_OPTIONS_ERROR;
+  return MQRC_NONE;
+}
+
+// Settles the descriptor that a put stores: priority and persistence as the
+// queue defines them, a message id, and the context the options leave to the
+// manager.
+void completeDescriptor(MQLONG options, MQMD* md) {
+  if (md->Priority == MQPRI_PRIORITY_AS_Q_DEF) md->Priority = 0;
+  md->Priority = std::min(md->Priority, kMaxPriority);
+  if (md->Persistence == MQPER_PERSISTENCE_AS_Q_DEF) md->Persistence = MQPER_PERSISTENT;
+  if (isNoMessageId(md->MsgId)) makeMessageId(md->MsgId);
+  md->BackoutCount = 0;
+  switch (options & kPutContextOptions) {
+    case MQPMO_SET_ALL_CONTEXT:
+      break;
+    case MQPMO_SET_IDENTITY_CONTEXT:
+      setOriginContext(md);
+      break;
+    case MQPMO_NO_CONTEXT:
+      clearContext(md);
+      break;
+    default:
+      setIdentityContext(md);
+      setOriginContext(md);
+      break;
+  }
+}
+
+UnitOwner newOwner() {
+  static std::atomic<std::uint64_t> counter{0};
+  UnitOwner owner;
+  owner.pid = getpid();
+  auto nanos = std::chrono::steady_clock::now().time_since_epoch() / std::chrono::nanoseconds(1);
+  owner.token = std::to_string(owner.pid) + ":" + std::to_string(++counter) + ":" + std::to_string(nanos);
+  return owner;
+}
+
+}  // namespace
+
+MQLONG MqConnection::connect(std::string_view managerName, std::unique_ptr<MqConnection>* connection) {
+  std::string path;
+  if (!resolveQueueManagerPath(managerName, &path)) return MQRC_Q_MGR_NAME_ERROR;
+  std::unique_ptr<QueueStore> store;
+  StoreResult opened = QueueStore::open(path, &store);
+  if (opened != StoreResult::kOk) {
+    return opened == StoreResult::kNotFound ? MQRC_Q_MGR_NAME_ERROR : MQRC_Q_MGR_NOT_AVAILABLE;
+  }
+  std::unique_ptr<MqConnection> made(
+      new MqConnection(std::move(store), effectiveManagerName(managerName), newOwner()));
+  StoreTransaction transaction(made->store_.get());
+  MQLONG reason = made->enter(&transaction);
+  if (reason == MQRC_CONNECTION_BROKEN) return MQRC_Q_MGR_NOT_AVAILABLE;
+  if (reason == MQRC_NONE && made->store_->backOutAbandonedUnits() != StoreResult::kOk) {
+    reason = MQRC_UNEXPECTED_ERROR;
+  }
+  reason = made->leave(&transaction, reason);
+  if (reason != MQRC_NONE) return MQRC_Q_MGR_NOT_AVAILABLE;
+  *connection = std::move(made);
+  return MQRC_NONE;
+}
+
+MqConnection::MqConnection(std::unique_ptr<QueueStore> store, std::string managerName, UnitOwner owner)
+    : store_(std::move(store)), managerName_(std::move(managerName)), owner_(std::move(owner)) {}
+
+const MqConnection::OpenObject* MqConnection::findObject(MQHOBJ hobj) const {
+  auto found = objects_.find(hobj);
+  return found == objects_.end() ? nullptr : &found->second;
+}
+
+MQLONG MqConnection::enter(StoreTransaction* transaction) {
+  bool available = false;
+  if (!transaction->isOpen() || store_->isAvailable(&available) != StoreResult::kOk) return MQRC_UNEXPECTED_ERROR;
+  return available ? MQRC_NONE : MQRC_CONNECTION_BROKEN;
+}
+
+MQLONG MqConnection::leave(StoreTransaction* transaction, MQLONG reason) {
+  if (MQCompletionOf(reason) == MQCC_FAILED) return reason;
+  return transaction->commit() ? reason : MQRC_UNEXPECTED_ERROR;
+}
+
+MQLONG MqConnection::open(MQOD* od, MQLONG options, MQHOBJ* hobj) {
+  if (od == nullptr || !hasStructId(od->StrucId, "OD  ", od->Version)) return MQRC_OD_ERROR;
+  if (hobj == nullptr) return MQRC_HOBJ_ERROR;
+  if (od->ObjectType != MQOT_Q) return MQRC_OBJECT_TYPE_ERROR;
+  if ((options & ~kOpenOptions) != 0 || (options & (MQOO_INPUT_AS_Q_DEF | MQOO_OUTPUT | MQOO_INQUIRE)) == 0) {
+    return MQRC_OPTIONS_ERROR;
+  }
+  std::string_view qmgr = fieldText(od->ObjectQMgrName, MQ_Q_MGR_NAME_LENGTH);
+  if (!qmgr.empty() && qmgr != managerName_) return MQRC_UNKNOWN_OBJECT_Q_MGR;
+  std::string_view name = fieldText(od->ObjectName, MQ_Q_NAME_LENGTH);
+  StoreTransaction transaction(store_.get());
+  MQLONG reason = enter(&transaction);
+  if (reason != MQRC_NONE) return reason;
+  QueueDefinition queue;
+  StoreResult found = name.empty() ? StoreResult::kNotFound : store_->findQueue(name, &queue);
+  if (found == StoreResult::kNotFound) return MQRC_UNKNOWN_OBJECT_NAME;
+  if (found != StoreResult::kOk) return MQRC_UNEXPECTED_ERROR;
+  if ((options & queue.refusedOpenOptions) != 0) return MQRC_OPTION_NOT_VALID_FOR_TYPE;
+  reason = leave(&transaction, MQRC_NONE);
+  if (reason != MQRC_NONE) return reason;
+  if (nextObject_ == INT_MAX) return MQRC_UNEXPECTED_ERROR;
+  *hobj = nextObject_++;
+  objects_[*hobj] = OpenObject{std::string(name), options};
+  return MQRC_NONE;
+}
+
+MQLONG MqConnection::close(MQHOBJ* hobj, MQLONG options) {
+  if (hobj == nullptr || findObject(*hobj) == nullptr) return MQRC_HOBJ_ERROR;
+  if (options != MQCO_NONE) return MQRC_OPTIONS_ERROR;
+  objects_.erase(*hobj);
+  *hobj = MQHO_UNUSABLE_HOBJ;
+  return MQRC_NONE;
+}
+
+MQLONG MqConnection::put(MQHOBJ hobj, MQMD* md, MQPMO* pmo, MQLONG bufferLength, const void* buffer) {
+  if (md == nullptr || !hasStructId(md->StrucId, "MD  ", md->Version)) return MQRC_MD_ERROR;
+  if (pmo == nullptr || !hasStructId(pmo->StrucId, "PMO ", pmo->Version)) return MQRC_PMO_ERROR;
+  if (bufferLength < 0) return MQRC_BUFFER_LENGTH_ERROR;
+  if (buffer == nullptr && bufferLength > 0) return MQRC_BUFFER_ERROR;
+  const OpenObject* object = findObject(hobj);
+  if (object == nullptr) return MQRC_HOBJ_ERROR;
+  if ((object->options & MQOO_OUTPUT) == 0) return MQRC_NOT_OPEN_FOR_OUTPUT;
+  MQLONG reason = putOptionsReason(pmo->Options, object->options);
+  if (reason != MQRC_NONE) return reason;
+  if (md->Priority < MQPRI_PRIORITY_AS_Q_DEF) return MQRC_PRIORITY_ERROR;
+  std::string_view body(static_cast<const char*>(buffer), buffer == nullptr ? 0 : static_cast<size_t>(bufferLength));
+  reason = putInto(*object, md, *pmo, body);
+  if (MQCompletionOf(reason) != MQCC_FAILED) {
+    setBlankPadded(pmo->ResolvedQName, MQ_Q_NAME_LENGTH, object->queue);
+    setBlankPadded(pmo->ResolvedQMgrName, MQ_Q_MGR_NAME_LENGTH, managerName_);
+  }
+  return reason;
+}
+
+MQLONG MqConnection::putInto(const OpenObject& object, MQMD* md, const MQPMO& pmo, std::string_view body) {
+  StoreTransaction transaction(store_.get());
+  MQLONG reason = enter(&transaction);
+  if (reason != MQRC_NONE) return reason;
+  QueueDefinition queue;
+  std::int64_t depth = 0;
+  StoreResult found = store_->findQueue(object.queue, &queue);
+  if (found == StoreResult::kNotFound) return MQRC_Q_DELETED;
+  if (found != StoreResult::kOk || store_->depth(object.queue, &depth) != StoreResult::kOk) {
+    return MQRC_UNEXPECTED_ERROR;
+  }
+  if (depth >= queue.maxDepth) return MQRC_Q_FULL;
+  MQMD stored = *md;
+  reason = stored.Priority > kMaxPriority ? MQRC_PRIORITY_EXCEEDS_MAXIMUM : MQRC_NONE;
+  completeDescriptor(pmo.Options, &stored);
+  const UnitOwner* owner = (pmo.Options & MQPMO_SYNCPOINT) != 0 ? &owner_ : nullptr;
+  std::string_view descriptor(reinterpret_cast<const char*>(&stored), sizeof stored);
+  if (store_->addMessage(object.queue, stored.Priority, owner, descriptor, body) != StoreResult::kOk) {
+    return MQRC_UNEXPECTED_ERROR;
+  }
+  reason = leave(&transaction, reason);
+  if (MQCompletionOf(reason) != MQCC_FAILED) *md = stored;
+  return reason;
+}
+
+MQLONG MqConnection::get(MQHOBJ hobj, MQMD* md, MQGMO* gmo, MQLONG bufferLength, void* buffer, MQLONG* dataLength) {
+  if (md == nullptr || !hasStructId(md->StrucId, "MD  ", md->Version)) return MQRC_MD_ERROR;
+  if (gmo == nullptr || !hasStructId(gmo->StrucId, "GMO ", gmo->Version)) return MQRC_GMO_ERROR;
+  if (bufferLength < 0) return MQRC_BUFFER_LENGTH_ERROR;
+  if (buffer == nullptr && bufferLength > 0) return MQRC_BUFFER_ERROR;
+  if (dataLength == nullptr) return MQRC_DATA_LENGTH_ERROR;
+  const OpenObject* object = findObject(hobj);
+  if (object == nullptr) return MQRC_HOBJ_ERROR;
+  if ((object->options & MQOO_INPUT_AS_Q_DEF) == 0) return MQRC_NOT_OPEN_FOR_INPUT;
+  const MQLONG options = gmo->Options;
+  if ((options & ~kGetOptions) != 0 || bothSyncpointOptions(options, MQGMO_SYNCPOINT, MQGMO_NO_SYNCPOINT)) {
+    return MQRC_OPTIONS_ERROR;
+  }
+  const bool waits = (options & MQGMO_WAIT) != 0 && gmo->WaitInterval != 0;
+  if (waits && gmo->WaitInterval < MQWI_UNLIMITED) return MQRC_WAIT_INTERVAL_ERROR;
+  const bool unlimited = gmo->WaitInterval == MQWI_UNLIMITED;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waits && !unlimited ? gmo->WaitInterval : 0);
+  for (;;) {
+    GetStep step = GetStep::kDone;
+    MQLONG reason = getOnce(*object, md, *gmo, bufferLength, buffer, dataLength, &step);
+    if (step == GetStep::kDone) {
+      if (MQCompletionOf(reason) != MQCC_FAILED) setBlankPadded(gmo->ResolvedQName, MQ_Q_NAME_LENGTH, object->queue);
+      return reason;
+    }
+    auto now = std::chrono::steady_clock::now();
+    if (!waits || (!unlimited && now >= deadline)) return MQRC_NO_MSG_AVAILABLE;
+    auto pause = unlimited ? kWaitPoll : std::min<std::chrono::steady_clock::duration>(kWaitPoll, deadline - now);
+    std::this_thread::sleep_for(pause);
+  }
+}
+
+// One look at the queue: step kEmpty when no message is there to get.
+MQLONG MqConnection::getOnce(const OpenObject& object, MQMD* md, const MQGMO& gmo, MQLONG bufferLength,
+                             void* buffer, MQLONG* dataLength, GetStep* step) {
+  StoreTransaction transaction(store_.get());
+  MQLONG reason = enter(&transaction);
+  if (reason != MQRC_NONE) return reason;
+  QueueDefinition queue;
+  StoredMessage message;
+  StoreResult found = store_->findQueue(object.queue, &queue);
+  if (found == StoreResult::kNotFound) return MQRC_Q_DELETED;
+  if (found == StoreResult::kOk) found = store_->nextVisible(object.queue, &message);
+  if (found == StoreResult::kNotFound) {
+    *step = GetStep::kEmpty;
+    return MQRC_NO_MSG_AVAILABLE;
+  }
+  // A descriptor of another size, or a body no length field can state, is
+  // not a message this manager stored: it is never copied out.
+  if (found != StoreResult::kOk || message.descriptor.size() != sizeof(MQMD) || message.body.size() > INT_MAX) {
+    return MQRC_UNEXPECTED_ERROR;
+  }
+  const bool truncated = message.body.size() > static_cast<size_t>(bufferLength);
+  if (truncated) {
+    reason = (gmo.Options & MQGMO_ACCEPT_TRUNCATED_MSG) != 0 ? MQRC_TRUNCATED_MSG_ACCEPTED : MQRC_TRUNCATED_MSG_FAILED;
+  }
+  if (reason != MQRC_TRUNCATED_MSG_FAILED) {
+    const UnitOwner* owner = (gmo.Options & MQGMO_SYNCPOINT) != 0 ? &owner_ : nullptr;
+    if (store_->takeMessage(message.id, owner) != StoreResult::kOk) return MQRC_UNEXPECTED_ERROR;
+  }
+  reason = leave(&transaction, reason);
+  if (MQCompletionOf(reason) == MQCC_FAILED) return reason;
+  size_t copied = truncated ? static_cast<size_t>(bufferLength) : message.body.size();
+  if (copied > 0) std::memcpy(buffer, message.body.data(), copied);
+  *dataLength = static_cast<MQLONG>(message.body.size());
+  std::memcpy(md, message.descriptor.data(), sizeof(MQMD));
+  md->BackoutCount = static_cast<MQLONG>(std::min<std::int64_t>(message.backoutCount, INT_MAX));
+  return reason;
+}
+
+MQLONG MqConnection::inquire(MQHOBJ hobj, MQLONG selectorCount, const MQLONG* selectors, MQLONG intAttrCount,
+                             MQLONG* intAttrs, MQLONG charAttrLength) {
+  const OpenObject* object = findObject(hobj);
+  if (object == nullptr) return MQRC_HOBJ_ERROR;
+  if ((object->options & MQOO_INQUIRE) == 0) return MQRC_NOT_OPEN_FOR_INQUIRE;
+  if (selectorCount < 0 || selectorCount > kMaxSelectors) return MQRC_SELECTOR_COUNT_ERROR;
+  if (selectors == nullptr && selectorCount > 0) return MQRC_SELECTOR_ERROR;
+  if (intAttrCount < 0 || (intAttrs == nullptr && intAttrCount > 0)) return MQRC_INT_ATTR_COUNT_ERROR;
+  if (charAttrLength < 0) return MQRC_CHAR_ATTR_LENGTH_ERROR;
+  for (MQLONG i = 0; i < selectorCount; ++i) {
+    if (selectors[i] != MQIA_CURRENT_Q_DEPTH && selectors[i] != MQIA_MAX_Q_DEPTH) return MQRC_SELECTOR_ERROR;
+  }
+  StoreTransaction transaction(store_.get());
+  MQLONG reason = enter(&transaction);
+  if (reason != MQRC_NONE) return reason;
+  QueueDefinition queue;
+  std::int64_t depth = 0;
+  StoreResult found = store_->findQueue(object->queue, &queue);
+  if (found == StoreResult::kNotFound) return MQRC_Q_DELETED;
+  if (found != StoreResult::kOk || store_->depth(object->queue, &depth) != StoreResult::kOk) {
+    return MQRC_UNEXPECTED_ERROR;
+  }
+  MQLONG answered = std::min(selectorCount, intAttrCount);
+  for (MQLONG i = 0; i < answered; ++i) {
+    std::int64_t value = selectors[i] == MQIA_CURRENT_Q_DEPTH ? depth : queue.maxDepth;
+    intAttrs[i] = static_cast<MQLONG>(std::min<std::int64_t>(value, INT_MAX));
+  }
+  return leave(&transaction, answered < selectorCount ? MQRC_INT_ATTR_COUNT_TOO_SMALL : MQRC_NONE);
+}
+
+MQLONG MqConnection::commit() { return settle(true, false); }
+
+MQLONG MqConnection::backOut() { return settle(false, false); }
+
+MQLONG MqConnection::disconnect() {
+  objects_.clear();
+  return settle(false, true);
+}
+
+MQLONG MqConnection::settle(bool commit, bool evenIfUnavailable) {
+  StoreTransaction transaction(store_.get());
+  MQLONG reason = enter(&transaction);
+  if (reason == MQRC_UNEXPECTED_ERROR || (reason != MQRC_NONE && !evenIfUnavailable)) return reason;
+  if (store_->settleUnit(owner_, commit) != StoreResult::kOk) return MQRC_UNEXPECTED_ERROR;
+  return transaction.commit() ? reason : MQRC_UNEXPECTED_ERROR;
+}
+
+}  // namespace zqmq

@@ -1,0 +1,64 @@
+// One connection to a queue manager: its own handle on the manager's file,
+// the queues it has open and its unit of work. Each operation checks its
+// arguments, then runs in one write transaction of the file, and answers the
+// reason code of the call (MQCompletionOf gives the completion code).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/mqi/QueueStore.h"
+#include "platform/mqi/mqi.h"
+
+namespace zqmq {
+
+class MqConnection {
+ public:
+  // MQRC_NONE with a new connection, MQRC_Q_MGR_NAME_ERROR for a name that
+  // leads to no manager, MQRC_Q_MGR_NOT_AVAILABLE for one switched off or
+  // whose file cannot be used.
+  static MQLONG connect(std::string_view managerName, std::unique_ptr<MqConnection>* connection);
+
+  MQLONG open(MQOD* od, MQLONG options, MQHOBJ* hobj);
+  MQLONG close(MQHOBJ* hobj, MQLONG options);
+  MQLONG put(MQHOBJ hobj, MQMD* md, MQPMO* pmo, MQLONG bufferLength, const void* buffer);
+  MQLONG get(MQHOBJ hobj, MQMD* md, MQGMO* gmo, MQLONG bufferLength, void* buffer, MQLONG* dataLength);
+  MQLONG inquire(MQHOBJ hobj, MQLONG selectorCount, const MQLONG* selectors, MQLONG intAttrCount, MQLONG* intAttrs,
+                 MQLONG charAttrLength);
+  MQLONG commit();
+  MQLONG backOut();
+  // Backs out the unit of work even while the manager is switched off (the
+  // manager itself cleans up a connection that goes); MQRC_CONNECTION_BROKEN
+  // tells that it was.
+  MQLONG disconnect();
+
+ private:
+  struct OpenObject {
+    std::string queue;
+    MQLONG options = 0;
+  };
+  enum class GetStep { kDone, kEmpty };
+
+  MqConnection(std::unique_ptr<QueueStore> store, std::string managerName, UnitOwner owner);
+
+  const OpenObject* findObject(MQHOBJ hobj) const;
+  // Opens the call's transaction: MQRC_NONE, or why the call cannot go on.
+  MQLONG enter(StoreTransaction* transaction);
+  // Ends a call whose outcome so far is reason: commits the transaction
+  // unless the call failed.
+  MQLONG leave(StoreTransaction* transaction, MQLONG reason);
+  MQLONG putInto(const OpenObject& object, MQMD* md, const MQPMO& pmo, std::string_view body);
+  MQLONG getOnce(const OpenObject& object, MQMD* md, const MQGMO& gmo, MQLONG bufferLength, void* buffer,
+                 MQLONG* dataLength, GetStep* step);
+  MQLONG settle(bool commit, bool evenIfUnavailable);
+
+  std::unique_ptr<QueueStore> store_;
+  std::string managerName_;
+  UnitOwner owner_;
+  std::map<MQHOBJ, OpenObject> objects_;
+  MQHOBJ nextObject_ = 1;
+};
+
+}  // namespace zqmq

@@ -1,0 +1,122 @@
+#include "platform/mqi/QueueManagerAdmin.h"
+
+#include <cctype>
+
+#include "platform/mqi/QueueManagerPath.h"
+
+namespace zqmq {
+
+namespace {
+
+bool isQueueName(std::string_view name) {
+  if (name.empty() || name.size() > static_cast<size_t>(MQ_Q_NAME_LENGTH)) return false;
+  for (char c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_' && c != '/' && c != '%') return false;
+  }
+  return true;
+}
+
+bool resolvePath(std::string_view managerName, std::string* path, std::string* error) {
+  if (resolveQueueManagerPath(managerName, path)) return true;
+  *error = "not a queue manager name: " + std::string(managerName);
+  return false;
+}
+
+const char* describe(StoreResult result) {
+  switch (result) {
+    case StoreResult::kOk:
+      return "done";
+    case StoreResult::kNotFound:
+      return "no such queue";
+    case StoreResult::kExists:
+      return "the queue already exists";
+    case StoreResult::kNotEmpty:
+      return "the queue holds messages";
+    case StoreResult::kFailed:
+      break;
+  }
+  return "the manager file cannot be changed";
+}
+
+}  // namespace
+
+bool QueueManagerAdmin::createManager(std::string_view managerName, std::string* error) {
+  std::string path;
+  return resolvePath(managerName, &path, error) && QueueStore::create(path, error) == StoreResult::kOk;
+}
+
+bool QueueManagerAdmin::open(std::string_view managerName, std::unique_ptr<QueueManagerAdmin>* admin,
+                             std::string* error) {
+  std::string path;
+  if (!resolvePath(managerName, &path, error)) return false;
+  std::unique_ptr<QueueStore> store;
+  StoreResult opened = QueueStore::open(path, &store);
+  if (opened != StoreResult::kOk) {
+    *error = opened == StoreResult::kNotFound ? "no queue manager at " + path : "cannot open " + path;
+    return false;
+  }
+  admin->reset(new QueueManagerAdmin(std::move(store)));
+  return true;
+}
+
+bool QueueManagerAdmin::openOptionByName(std::string_view name, MQLONG* option) {
+  static const struct {
+    const char* name;
+    MQLONG option;
+  } kOptions[] = {{"INPUT", MQOO_INPUT_AS_Q_DEF},
+                  {"OUTPUT", MQOO_OUTPUT},
+                  {"INQUIRE", MQOO_INQUIRE},
+                  {"SET_IDENTITY_CONTEXT", MQOO_SET_IDENTITY_CONTEXT},
+                  {"SET_ALL_CONTEXT", MQOO_SET_ALL_CONTEXT}};
+  for (const auto& entry : kOptions) {
+    if (name == entry.name) {
+      *option = entry.option;
+      return true;
+    }
+  }
+  return false;
+}
+
+template <typename Change>
+bool QueueManagerAdmin::inTransaction(std::string* error, Change change) {
+  StoreTransaction transaction(store_.get());
+  StoreResult result = transaction.isOpen() ? change() : StoreResult::kFailed;
+  if (result == StoreResult::kOk && !transaction.commit()) result = StoreResult::kFailed;
+  if (result != StoreResult::kOk) *error = describe(result);
+  return result == StoreResult::kOk;
+}
+
+bool QueueManagerAdmin::defineQueue(std::string_view queue, std::int64_t maxDepth, std::string* error) {
+  if (!isQueueName(queue)) {
+    *error = "not a queue name: " + std::string(queue);
+    return false;
+  }
+  if (maxDepth < 0 || maxDepth > kMaxDepthLimit) {
+    *error = "the maximum depth is 0 to 999999999";
+    return false;
+  }
+  QueueDefinition definition;
+  definition.name.assign(queue);
+  definition.maxDepth = maxDepth;
+  return inTransaction(error, [&] { return store_->defineQueue(definition); });
+}
+
+bool QueueManagerAdmin::deleteQueue(std::string_view queue, bool purge, std::string* error) {
+  return inTransaction(error, [&] { return store_->deleteQueue(queue, purge); });
+}
+
+bool QueueManagerAdmin::setAvailable(bool available, std::string* error) {
+  return inTransaction(error, [&] { return store_->setAvailable(available); });
+}
+
+bool QueueManagerAdmin::setOptionRefused(std::string_view queue, MQLONG option, bool refused, std::string* error) {
+  return inTransaction(error, [&] {
+    QueueDefinition definition;
+    StoreResult result = store_->findQueue(queue, &definition);
+    if (result != StoreResult::kOk) return result;
+    MQLONG options = refused ? definition.refusedOpenOptions | option : definition.refusedOpenOptions & ~option;
+    return store_->setRefusedOpenOptions(queue, options);
+  });
+}
+
+}  // namespace zqmq

@@ -1,0 +1,47 @@
+// Administration of a queue manager's file: making the manager, defining and
+// deleting queues, and the switches with which tests make the manager
+// unavailable or a queue refuse an open option.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/mqi/QueueStore.h"
+#include "platform/mqi/mqi.h"
+
+namespace zqmq {
+
+class QueueManagerAdmin {
+ public:
+  static constexpr std::int64_t kMaxDepthLimit = 999999999;
+
+  // Makes the file of a new manager (see QueueManagerPath.h for the name).
+  static bool createManager(std::string_view managerName, std::string* error);
+  static bool open(std::string_view managerName, std::unique_ptr<QueueManagerAdmin>* admin, std::string* error);
+  // The open option bits a name stands for: INPUT, OUTPUT, INQUIRE,
+  // SET_IDENTITY_CONTEXT, SET_ALL_CONTEXT.
+  static bool openOptionByName(std::string_view name, MQLONG* option);
+
+  // A queue name is 1 to 48 letters, digits, '.', '_', '/' and '%'.
+  bool defineQueue(std::string_view queue, std::int64_t maxDepth, std::string* error);
+  // A queue that holds messages is deleted only with purge.
+  bool deleteQueue(std::string_view queue, bool purge, std::string* error);
+  // An unavailable manager refuses connects, and every call of a connection
+  // made before fails as a broken connection.
+  bool setAvailable(bool available, std::string* error);
+  // An open of the queue that asks for a refused option fails with
+  // MQRC_OPTION_NOT_VALID_FOR_TYPE.
+  bool setOptionRefused(std::string_view queue, MQLONG option, bool refused, std::string* error);
+
+ private:
+  explicit QueueManagerAdmin(std::unique_ptr<QueueStore> store) : store_(std::move(store)) {}
+  // Runs change in one write transaction; error says what went wrong.
+  template <typename Change>
+  bool inTransaction(std::string* error, Change change);
+
+  std::unique_ptr<QueueStore> store_;
+};
+
+}  // namespace zqmq

@@ -1,0 +1,248 @@
+#include "platform/mqi/QueueStore.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace zqmq {
+
+namespace {
+
+// Marks a file as a queue manager's ("ZQMQ").
+constexpr int kApplicationId = 0x5A514D51;
+constexpr int kBusyTimeoutMs = 10000;
+
+enum MessageState { kVisible = 0, kPutPending = 1, kGotPending = 2 };
+
+// The journal mode cannot change inside a transaction: it is set first.
+const char kJournal[] = "PRAGMA journal_mode=WAL";
+const char kSchema[] =
+    "PRAGMA application_id=1515277649;"
+    "CREATE TABLE manager(id INTEGER PRIMARY KEY CHECK (id = 1), available INTEGER NOT NULL);"
+    "INSERT INTO manager VALUES (1, 1);"
+    "CREATE TABLE queues(name TEXT PRIMARY KEY, max_depth INTEGER NOT NULL,"
+    " refused_options INTEGER NOT NULL DEFAULT 0);"
+    "CREATE TABLE messages(id INTEGER PRIMARY KEY AUTOINCREMENT, queue TEXT NOT NULL,"
+    " priority INTEGER NOT NULL, state INTEGER NOT NULL, owner TEXT, owner_pid INTEGER,"
+    " backout_count INTEGER NOT NULL DEFAULT 0, descriptor BLOB NOT NULL, body BLOB NOT NULL);"
+    "CREATE INDEX messages_order ON messages(queue, state, priority DESC, id);"
+    "CREATE INDEX messages_owner ON messages(owner);";
+static_assert(kApplicationId == 1515277649, "the schema text names the same application id");
+
+// One prepared statement; finalized when it goes out of scope.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) {
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) stmt_ = nullptr;
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  bool ok() const { return stmt_ != nullptr; }
+  Statement& text(int index, std::string_view value) {
+    if (stmt_ != nullptr) sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  Statement& blob(int index, std::string_view value) {
+    if (stmt_ != nullptr) sqlite3_bind_blob(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  Statement& number(int index, std::int64_t value) {
+    if (stmt_ != nullptr) sqlite3_bind_int64(stmt_, index, value);
+    return *this;
+  }
+  // SQLITE_ROW, SQLITE_DONE or an error.
+  int step() { return stmt_ == nullptr ? SQLITE_ERROR : sqlite3_step(stmt_); }
+  // Runs a statement without rows.
+  StoreResult run() { return step() == SQLITE_DONE ? StoreResult::kOk : StoreResult::kFailed; }
+  // Runs a statement that changes rows: kNotFound when it changed none.
+  StoreResult change(sqlite3* db) {
+    if (step() != SQLITE_DONE) return StoreResult::kFailed;
+    return sqlite3_changes(db) > 0 ? StoreResult::kOk : StoreResult::kNotFound;
+  }
+  std::int64_t numberAt(int column) { return sqlite3_column_int64(stmt_, column); }
+  std::string bytesAt(int column) {
+    const void* data = sqlite3_column_blob(stmt_, column);
+    int size = sqlite3_column_bytes(stmt_, column);
+    return data == nullptr || size <= 0 ? std::string() : std::string(static_cast<const char*>(data), size);
+  }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+bool runSql(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+bool processHasEnded(pid_t pid) { return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH; }
+
+}  // namespace
+
+StoreResult QueueStore::create(const std::string& path, std::string* error) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  if (fd < 0) {
+    *error = errno == EEXIST ? "the manager file already exists" : "the manager file cannot be made";
+    return errno == EEXIST ? StoreResult::kExists : StoreResult::kFailed;
+  }
+  ::close(fd);
+  sqlite3* db = nullptr;
+  bool made = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+              runSql(db, kJournal) && runSql(db, "BEGIN") && runSql(db, kSchema) && runSql(db, "COMMIT");
+  if (!made) *error = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+  sqlite3_close(db);
+  if (!made) ::unlink(path.c_str());
+  return made ? StoreResult::kOk : StoreResult::kFailed;
+}
+
+StoreResult QueueStore::open(const std::string& path, std::unique_ptr<QueueStore>* store) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return StoreResult::kNotFound;
+  }
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  Statement id(db, "PRAGMA application_id");
+  bool isManager = id.step() == SQLITE_ROW && id.numberAt(0) == kApplicationId;
+  if (!isManager || !runSql(db, "PRAGMA synchronous=NORMAL")) {
+    sqlite3_close(db);
+    return isManager ? StoreResult::kFailed : StoreResult::kNotFound;
+  }
+  store->reset(new QueueStore(db));
+  return StoreResult::kOk;
+}
+
+QueueStore::~QueueStore() { sqlite3_close(db_); }
+
+bool QueueStore::beginWrite() { return runSql(db_, "BEGIN IMMEDIATE"); }
+
+bool QueueStore::commitWrite() {
+  if (runSql(db_, "COMMIT")) return true;
+  rollbackWrite();
+  return false;
+}
+
+void QueueStore::rollbackWrite() { runSql(db_, "ROLLBACK"); }
+
+StoreResult QueueStore::isAvailable(bool* available) {
+  Statement select(db_, "SELECT available FROM manager WHERE id = 1");
+  if (select.step() != SQLITE_ROW) return StoreResult::kFailed;
+  *available = select.numberAt(0) != 0;
+  return StoreResult::kOk;
+}
+
+StoreResult QueueStore::setAvailable(bool available) {
+  return Statement(db_, "UPDATE manager SET available = ?1 WHERE id = 1").number(1, available ? 1 : 0).run();
+}
+
+StoreResult QueueStore::findQueue(std::string_view name, QueueDefinition* queue) {
+  Statement select(db_, "SELECT max_depth, refused_options FROM queues WHERE name = ?1");
+  int rc = select.text(1, name).step();
+  if (rc == SQLITE_DONE) return StoreResult::kNotFound;
+  if (rc != SQLITE_ROW) return StoreResult::kFailed;
+  queue->name.assign(name);
+  queue->maxDepth = select.numberAt(0);
+  queue->refusedOpenOptions = static_cast<MQLONG>(select.numberAt(1));
+  return StoreResult::kOk;
+}
+
+StoreResult QueueStore::defineQueue(const QueueDefinition& queue) {
+  Statement insert(db_, "INSERT OR IGNORE INTO queues(name, max_depth, refused_options) VALUES (?1, ?2, ?3)");
+  StoreResult result = insert.text(1, queue.name).number(2, queue.maxDepth).number(3, queue.refusedOpenOptions).change(db_);
+  return result == StoreResult::kNotFound ? StoreResult::kExists : result;
+}
+
+StoreResult QueueStore::deleteQueue(std::string_view name, bool purge) {
+  std::int64_t count = 0;
+  StoreResult result = depth(name, &count);
+  if (result != StoreResult::kOk) return result;
+  if (count > 0 && !purge) return StoreResult::kNotEmpty;
+  result = Statement(db_, "DELETE FROM messages WHERE queue = ?1").text(1, name).run();
+  if (result != StoreResult::kOk) return result;
+  return Statement(db_, "DELETE FROM queues WHERE name = ?1").text(1, name).change(db_);
+}
+
+StoreResult QueueStore::setRefusedOpenOptions(std::string_view name, MQLONG options) {
+  return Statement(db_, "UPDATE queues SET refused_options = ?2 WHERE name = ?1").text(1, name).number(2, options).change(db_);
+}
+
+StoreResult QueueStore::depth(std::string_view name, std::int64_t* count) {
+  Statement select(db_, "SELECT count(*) FROM messages WHERE queue = ?1");
+  if (select.text(1, name).step() != SQLITE_ROW) return StoreResult::kFailed;
+  *count = select.numberAt(0);
+  return StoreResult::kOk;
+}
+
+StoreResult QueueStore::addMessage(std::string_view queue, MQLONG priority, const UnitOwner* owner,
+                                   std::string_view descriptor, std::string_view body) {
+  Statement insert(db_,
+                   "INSERT INTO messages(queue, priority, state, owner, owner_pid, descriptor, body)"
+                   " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+  insert.text(1, queue).number(2, priority).blob(6, descriptor).blob(7, body);
+  if (owner != nullptr) insert.number(3, kPutPending).text(4, owner->token).number(5, owner->pid);
+  else insert.number(3, kVisible);
+  return insert.run();
+}
+
+StoreResult QueueStore::nextVisible(std::string_view queue, StoredMessage* message) {
+  Statement select(db_,
+                   "SELECT id, backout_count, descriptor, body FROM messages WHERE queue = ?1 AND state = 0"
+                   " ORDER BY priority DESC, id LIMIT 1");
+  int rc = select.text(1, queue).step();
+  if (rc == SQLITE_DONE) return StoreResult::kNotFound;
+  if (rc != SQLITE_ROW) return StoreResult::kFailed;
+  message->id = select.numberAt(0);
+  message->backoutCount = select.numberAt(1);
+  message->descriptor = select.bytesAt(2);
+  message->body = select.bytesAt(3);
+  return StoreResult::kOk;
+}
+
+StoreResult QueueStore::takeMessage(std::int64_t id, const UnitOwner* owner) {
+  if (owner == nullptr) return Statement(db_, "DELETE FROM messages WHERE id = ?1").number(1, id).change(db_);
+  Statement update(db_, "UPDATE messages SET state = ?2, owner = ?3, owner_pid = ?4 WHERE id = ?1");
+  return update.number(1, id).number(2, kGotPending).text(3, owner->token).number(4, owner->pid).change(db_);
+}
+
+StoreResult QueueStore::settleUnit(const UnitOwner& owner, bool commit) { return settle(owner, false, commit); }
+
+StoreResult QueueStore::backOutAbandonedUnits() {
+  Statement select(db_, "SELECT DISTINCT owner_pid FROM messages WHERE state <> 0");
+  std::vector<pid_t> ended;
+  int rc;
+  while ((rc = select.step()) == SQLITE_ROW) {
+    pid_t pid = static_cast<pid_t>(select.numberAt(0));
+    if (processHasEnded(pid)) ended.push_back(pid);
+  }
+  if (rc != SQLITE_DONE) return StoreResult::kFailed;
+  for (pid_t pid : ended) {
+    UnitOwner owner;
+    owner.pid = pid;
+    if (settle(owner, true, false) != StoreResult::kOk) return StoreResult::kFailed;
+  }
+  return StoreResult::kOk;
+}
+
+// Settles the pending messages of one unit, or of every unit of owner's
+// process when wholeProcess is set.
+StoreResult QueueStore::settle(const UnitOwner& owner, bool wholeProcess, bool commit) {
+  std::string where = wholeProcess ? " WHERE owner_pid = ?1 AND state = " : " WHERE owner = ?1 AND state = ";
+  int removed = commit ? kGotPending : kPutPending;
+  int returned = commit ? kPutPending : kGotPending;
+  const std::string statements[] = {
+      "DELETE FROM messages" + where + std::to_string(removed),
+      std::string("UPDATE messages SET state = 0, owner = NULL, owner_pid = NULL, backout_count = backout_count + ") +
+          (commit ? "0" : "1") + where + std::to_string(returned)};
+  for (const std::string& sql : statements) {
+    Statement statement(db_, sql.c_str());
+    if (wholeProcess) statement.number(1, owner.pid);
+    else statement.text(1, owner.token);
+    if (statement.run() != StoreResult::kOk) return StoreResult::kFailed;
+  }
+  return StoreResult::kOk;
+}
+
+}  // namespace zqmq

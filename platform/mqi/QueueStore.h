@@ -1,0 +1,113 @@
+// One connection to a queue manager's file: its queues, its messages and the
+// manager's availability switch. Every change runs inside a write transaction
+// that the caller opens with StoreTransaction, so that checks and changes of
+// one call see one state of the file even with other processes at work.
+//
+// A message is visible to every connection, or pending in one connection's
+// unit of work: put and not yet committed (seen by no one), or got and not yet
+// committed (still counted on the queue, given to no one else).
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/mqi/mqi.h"
+
+struct sqlite3;
+
+namespace zqmq {
+
+enum class StoreResult { kOk, kNotFound, kExists, kNotEmpty, kFailed };
+
+struct QueueDefinition {
+  std::string name;
+  std::int64_t maxDepth = 0;
+  MQLONG refusedOpenOptions = 0;  // MQOO_* bits that an open of the queue may not ask for
+};
+
+struct StoredMessage {
+  std::int64_t id = 0;
+  std::int64_t backoutCount = 0;
+  std::string descriptor;  // the message descriptor's bytes as put
+  std::string body;
+};
+
+// Whose unit of work a pending message belongs to.
+struct UnitOwner {
+  std::string token;  // unique per connection
+  pid_t pid = 0;
+};
+
+class QueueStore {
+ public:
+  // Makes a new manager file; kExists when the file is already there.
+  static StoreResult create(const std::string& path, std::string* error);
+  // Opens a manager file; kNotFound when it is missing or not a manager's.
+  static StoreResult open(const std::string& path, std::unique_ptr<QueueStore>* store);
+
+  ~QueueStore();
+  QueueStore(const QueueStore&) = delete;
+  QueueStore& operator=(const QueueStore&) = delete;
+
+  bool beginWrite();
+  bool commitWrite();
+  void rollbackWrite();
+
+  StoreResult isAvailable(bool* available);
+  StoreResult setAvailable(bool available);
+
+  StoreResult findQueue(std::string_view name, QueueDefinition* queue);
+  StoreResult defineQueue(const QueueDefinition& queue);
+  // kNotEmpty when messages are on the queue and purge is false.
+  StoreResult deleteQueue(std::string_view name, bool purge);
+  StoreResult setRefusedOpenOptions(std::string_view name, MQLONG options);
+  // Every message on the queue, pending ones included.
+  StoreResult depth(std::string_view name, std::int64_t* count);
+
+  // owner null: the message is visible at once; else pending in owner's unit.
+  StoreResult addMessage(std::string_view queue, MQLONG priority, const UnitOwner* owner,
+                         std::string_view descriptor, std::string_view body);
+  // The visible message a get takes next; kNotFound when there is none.
+  StoreResult nextVisible(std::string_view queue, StoredMessage* message);
+  // owner null: the message is removed at once; else pending in owner's unit.
+  StoreResult takeMessage(std::int64_t id, const UnitOwner* owner);
+
+  // Commit makes the unit's puts visible and removes its gets; back-out
+  // removes its puts and makes its gets visible again with one more back-out.
+  StoreResult settleUnit(const UnitOwner& owner, bool commit);
+  // Backs out the units of processes that ended without settling them.
+  StoreResult backOutAbandonedUnits();
+
+ private:
+  explicit QueueStore(sqlite3* db) : db_(db) {}
+  StoreResult settle(const UnitOwner& owner, bool wholeProcess, bool commit);
+
+  sqlite3* db_;
+};
+
+// A write transaction that rolls back unless committed.
+class StoreTransaction {
+ public:
+  explicit StoreTransaction(QueueStore* store) : store_(store), open_(store->beginWrite()) {}
+  ~StoreTransaction() {
+    if (open_) store_->rollbackWrite();
+  }
+  StoreTransaction(const StoreTransaction&) = delete;
+  StoreTransaction& operator=(const StoreTransaction&) = delete;
+
+  bool isOpen() const { return open_; }
+  bool commit() {
+    open_ = false;
+    return store_->commitWrite();
+  }
+
+ private:
+  QueueStore* store_;
+  bool open_;
+};
+
+}  // namespace zqmq

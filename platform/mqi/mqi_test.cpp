@@ -1,0 +1,549 @@
+#include "platform/mqi/mqi.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/mqi/QueueManagerAdmin.h"
+
+namespace zqmq {
+namespace {
+
+constexpr MQLONG kAllOpen = MQOO_INPUT_AS_Q_DEF | MQOO_OUTPUT | MQOO_INQUIRE;
+
+struct Outcome {
+  MQLONG cc = -99;
+  MQLONG rc = -99;
+  bool operator==(const Outcome& other) const { return cc == other.cc && rc == other.rc; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
+  const char* name = MQReasonName(outcome.rc);
+  return out << "CC " << outcome.cc << " RC " << outcome.rc << " " << (name != nullptr ? name : "?");
+}
+
+const Outcome kOk{MQCC_OK, MQRC_NONE};
+Outcome failed(MQLONG rc) { return {MQCC_FAILED, rc}; }
+Outcome warning(MQLONG rc) { return {MQCC_WARNING, rc}; }
+
+class MqiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char folder[] = "/tmp/zqmqiXXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    dir_ = folder;
+    manager_ = dir_ + "/qm.qm";
+    ASSERT_TRUE(QueueManagerAdmin::createManager(manager_, &error_)) << error_;
+    ASSERT_TRUE(QueueManagerAdmin::open(manager_, &admin_, &error_)) << error_;
+    ASSERT_TRUE(admin_->defineQueue("Q1", 100, &error_)) << error_;
+  }
+
+  void TearDown() override {
+    for (MQHCONN hconn : connections_) {
+      MQLONG cc, rc;
+      MQDISC(&hconn, &cc, &rc);
+    }
+    admin_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+
+  Outcome connect(MQHCONN* hconn, const std::string& name) {
+    Outcome outcome;
+    MQCONN(name.c_str(), hconn, &outcome.cc, &outcome.rc);
+    if (outcome.rc == MQRC_NONE) connections_.push_back(*hconn);
+    return outcome;
+  }
+
+  MQHCONN connect() {
+    MQHCONN hconn = MQHC_UNUSABLE_HCONN;
+    EXPECT_EQ(connect(&hconn, manager_), kOk);
+    return hconn;
+  }
+
+  Outcome open(MQHCONN hconn, const char* queue, MQLONG options, MQHOBJ* hobj) {
+    MQOD od;
+    std::strncpy(od.ObjectName, queue, MQ_Q_NAME_LENGTH);
+    Outcome outcome;
+    MQOPEN(hconn, &od, options, hobj, &outcome.cc, &outcome.rc);
+    return outcome;
+  }
+
+  MQHOBJ open(MQHCONN hconn, const char* queue = "Q1", MQLONG options = kAllOpen) {
+    MQHOBJ hobj = MQHO_UNUSABLE_HOBJ;
+    EXPECT_EQ(open(hconn, queue, options, &hobj), kOk);
+    return hobj;
+  }
+
+  Outcome put(MQHCONN hconn, MQHOBJ hobj, std::string_view body, MQLONG options = MQPMO_SYNCPOINT,
+              MQMD* md = nullptr) {
+    MQMD local;
+    MQPMO pmo;
+    pmo.Options = options;
+    Outcome outcome;
+    MQPUT(hconn, hobj, md != nullptr ? md : &local, &pmo, static_cast<MQLONG>(body.size()), body.data(),
+          &outcome.cc, &outcome.rc);
+    return outcome;
+  }
+
+  // Gets into a buffer of bufferLength bytes; body receives what the call
+  // wrote there (never more than the buffer), length the reported length.
+  Outcome get(MQHCONN hconn, MQHOBJ hobj, std::string* body, MQLONG options = MQGMO_SYNCPOINT, MQLONG wait = 0,
+              MQLONG bufferLength = 1000, MQMD* md = nullptr, MQLONG* length = nullptr) {
+    MQMD local;
+    MQGMO gmo;
+    gmo.Options = options;
+    gmo.WaitInterval = wait;
+    std::vector<char> buffer(static_cast<size_t>(bufferLength) + 1, '#');
+    MQLONG dataLength = -1;
+    Outcome outcome;
+    MQGET(hconn, hobj, md != nullptr ? md : &local, &gmo, bufferLength, buffer.data(), &dataLength, &outcome.cc,
+          &outcome.rc);
+    EXPECT_EQ(buffer.back(), '#') << "written past the buffer";
+    if (body != nullptr) {
+      size_t written = dataLength < 0 ? 0 : std::min<size_t>(static_cast<size_t>(dataLength), bufferLength);
+      body->assign(buffer.data(), written);
+    }
+    if (length != nullptr) *length = dataLength;
+    return outcome;
+  }
+
+  MQLONG depth(MQHCONN hconn, MQHOBJ hobj) {
+    MQLONG selector = MQIA_CURRENT_Q_DEPTH;
+    MQLONG value = -1;
+    Outcome outcome;
+    MQINQ(hconn, hobj, 1, &selector, 1, &value, 0, nullptr, &outcome.cc, &outcome.rc);
+    EXPECT_EQ(outcome, kOk);
+    return value;
+  }
+
+  Outcome settle(MQHCONN hconn, bool commit) {
+    Outcome outcome;
+    (commit ? MQCMIT : MQBACK)(hconn, &outcome.cc, &outcome.rc);
+    return outcome;
+  }
+
+  void setAvailable(bool available) { ASSERT_TRUE(admin_->setAvailable(available, &error_)) << error_; }
+
+  // A new queue of the given depth, named for the test case that uses it.
+  std::string freshQueue(std::int64_t maxDepth = 100) {
+    std::string name = "T" + std::to_string(++queues_);
+    EXPECT_TRUE(admin_->defineQueue(name, maxDepth, &error_)) << error_;
+    return name;
+  }
+
+  std::string dir_;
+  std::string manager_;
+  std::string error_;
+  std::unique_ptr<QueueManagerAdmin> admin_;
+  std::vector<MQHCONN> connections_;
+  int queues_ = 0;
+};
+
+TEST_F(MqiTest, EveryReasonTheQueueBackEndHandlesCanBeProduced) {
+  struct Case {
+    const char* what;
+    std::function<Outcome()> call;
+    Outcome expected;
+  };
+  const Case cases[] = {
+      {"connect to a manager that was never made",
+       [&] {
+         MQHCONN hconn;
+         return connect(&hconn, dir_ + "/none.qm");
+       },
+       failed(MQRC_Q_MGR_NAME_ERROR)},
+      {"connect to a stopped manager",
+       [&] {
+         setAvailable(false);
+         MQHCONN hconn;
+         Outcome outcome = connect(&hconn, manager_);
+         setAvailable(true);
+         return outcome;
+       },
+       failed(MQRC_Q_MGR_NOT_AVAILABLE)},
+      {"back out on a connection whose manager stopped",
+       [&] {
+         MQHCONN hconn = connect();
+         setAvailable(false);
+         Outcome outcome = settle(hconn, false);
+         setAvailable(true);
+         return outcome;
+       },
+       failed(MQRC_CONNECTION_BROKEN)},
+      {"commit on a handle whose connection went",
+       [&] {
+         MQHCONN hconn = connect();
+         MQHCONN kept = hconn;
+         Outcome outcome;
+         MQDISC(&hconn, &outcome.cc, &outcome.rc);
+         EXPECT_EQ(hconn, MQHC_UNUSABLE_HCONN);
+         return settle(kept, true);
+       },
+       failed(MQRC_HCONN_ERROR)},
+      {"open an undefined queue",
+       [&] {
+         MQHOBJ hobj;
+         return open(connect(), "NOSUCH", kAllOpen, &hobj);
+       },
+       failed(MQRC_UNKNOWN_OBJECT_NAME)},
+      {"open for input a queue that refuses input",
+       [&] {
+         std::string queue = freshQueue();
+         MQLONG input = 0;
+         EXPECT_TRUE(QueueManagerAdmin::openOptionByName("INPUT", &input));
+         EXPECT_TRUE(admin_->setOptionRefused(queue, input, true, &error_));
+         MQHCONN hconn = connect();
+         MQHOBJ hobj;
+         Outcome outcome = open(hconn, queue.c_str(), kAllOpen | MQOO_SET_ALL_CONTEXT, &hobj);
+         // Without the input option the queue opens, to be put to only.
+         hobj = open(hconn, queue.c_str(), MQOO_OUTPUT | MQOO_INQUIRE | MQOO_SET_ALL_CONTEXT);
+         EXPECT_EQ(put(hconn, hobj, "x"), kOk);
+         return outcome;
+       },
+       failed(MQRC_OPTION_NOT_VALID_FOR_TYPE)},
+      {"get from an empty queue",
+       [&] {
+         MQHCONN hconn = connect();
+         return get(hconn, open(hconn, freshQueue().c_str()), nullptr);
+       },
+       failed(MQRC_NO_MSG_AVAILABLE)},
+      {"put to a full queue",
+       [&] {
+         MQHCONN hconn = connect();
+         MQHOBJ hobj = open(hconn, freshQueue(1).c_str());
+         EXPECT_EQ(put(hconn, hobj, "first"), kOk);
+         return put(hconn, hobj, "second");
+       },
+       failed(MQRC_Q_FULL)},
+      {"get into a buffer shorter than the message",
+       [&] {
+         MQHCONN hconn = connect();
+         MQHOBJ hobj = open(hconn, freshQueue().c_str());
+         EXPECT_EQ(put(hconn, hobj, "0123456789", MQPMO_NO_SYNCPOINT), kOk);
+         return get(hconn, hobj, nullptr, MQGMO_SYNCPOINT, 0, 4);
+       },
+       warning(MQRC_TRUNCATED_MSG_FAILED)},
+      {"get accepting truncation",
+       [&] {
+         MQHCONN hconn = connect();
+         MQHOBJ hobj = open(hconn, freshQueue().c_str());
+         EXPECT_EQ(put(hconn, hobj, "0123456789", MQPMO_NO_SYNCPOINT), kOk);
+         return get(hconn, hobj, nullptr, MQGMO_ACCEPT_TRUNCATED_MSG, 0, 4);
+       },
+       warning(MQRC_TRUNCATED_MSG_ACCEPTED)},
+      {"put to a queue opened for input only",
+       [&] {
+         MQHCONN hconn = connect();
+         return put(hconn, open(hconn, "Q1", MQOO_INPUT_AS_Q_DEF), "x");
+       },
+       failed(MQRC_NOT_OPEN_FOR_OUTPUT)},
+      {"get from a queue opened for output only",
+       [&] {
+         MQHCONN hconn = connect();
+         return get(hconn, open(hconn, "Q1", MQOO_OUTPUT), nullptr);
+       },
+       failed(MQRC_NOT_OPEN_FOR_INPUT)},
+      {"close an object whose open failed",
+       [&] {
+         MQHOBJ hobj = MQHO_UNUSABLE_HOBJ;
+         Outcome outcome;
+         MQCLOSE(connect(), &hobj, MQCO_NONE, &outcome.cc, &outcome.rc);
+         return outcome;
+       },
+       failed(MQRC_HOBJ_ERROR)},
+      {"put with a descriptor of another structure",
+       [&] {
+         MQHCONN hconn = connect();
+         MQMD md;
+         std::memcpy(md.StrucId, "XX  ", 4);
+         return put(hconn, open(hconn), "x", MQPMO_SYNCPOINT, &md);
+       },
+       failed(MQRC_MD_ERROR)},
+      {"put to a queue deleted after the open",
+       [&] {
+         std::string queue = freshQueue();
+         MQHCONN hconn = connect();
+         MQHOBJ hobj = open(hconn, queue.c_str());
+         EXPECT_TRUE(admin_->deleteQueue(queue, false, &error_)) << error_;
+         return put(hconn, hobj, "x");
+       },
+       failed(MQRC_Q_DELETED)},
+      {"set all context on a queue not opened for it",
+       [&] {
+         MQHCONN hconn = connect();
+         return put(hconn, open(hconn), "x", MQPMO_SYNCPOINT | MQPMO_SET_ALL_CONTEXT);
+       },
+       failed(MQRC_OPTIONS_ERROR)},
+      {"wait interval below unlimited",
+       [&] {
+         MQHCONN hconn = connect();
+         return get(hconn, open(hconn), nullptr, MQGMO_WAIT, -2);
+       },
+       failed(MQRC_WAIT_INTERVAL_ERROR)},
+      {"inquire a selector the queue does not answer",
+       [&] {
+         MQHCONN hconn = connect();
+         MQLONG selector = 2016;
+         MQLONG value = 0;
+         Outcome outcome;
+         MQINQ(hconn, open(hconn), 1, &selector, 1, &value, 0, nullptr, &outcome.cc, &outcome.rc);
+         return outcome;
+       },
+       failed(MQRC_SELECTOR_ERROR)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.call(), c.expected);
+    ASSERT_NE(MQReasonName(c.expected.rc), nullptr);
+  }
+  EXPECT_STREQ(MQReasonName(MQRC_Q_TYPE_ERROR), "MQRC_Q_TYPE_ERROR");
+  EXPECT_EQ(MQReasonName(2999), nullptr);
+}
+
+TEST_F(MqiTest, SyncpointWorkIsSeenByOtherConnectionsOnlyAfterCommit) {
+  MQHCONN a = connect();
+  MQHCONN b = connect();
+  MQHOBJ qa = open(a);
+  MQHOBJ qb = open(b);
+  std::string body;
+
+  EXPECT_EQ(put(a, qa, "one"), kOk);
+  EXPECT_EQ(get(b, qb, &body), failed(MQRC_NO_MSG_AVAILABLE));
+  EXPECT_EQ(depth(b, qb), 1) << "an uncommitted put counts on the queue";
+  EXPECT_EQ(settle(a, false), kOk);
+  EXPECT_EQ(depth(b, qb), 0) << "a backed-out put is gone";
+
+  EXPECT_EQ(put(a, qa, "two"), kOk);
+  EXPECT_EQ(settle(a, true), kOk);
+  MQMD md;
+  EXPECT_EQ(get(b, qb, &body, MQGMO_SYNCPOINT, 0, 1000, &md), kOk);
+  EXPECT_EQ(body, "two");
+  EXPECT_EQ(md.BackoutCount, 0);
+  EXPECT_EQ(get(a, qa, &body), failed(MQRC_NO_MSG_AVAILABLE)) << "a message got in a unit is no one else's";
+  EXPECT_EQ(depth(a, qa), 1);
+
+  EXPECT_EQ(settle(b, false), kOk);
+  EXPECT_EQ(get(a, qa, &body, MQGMO_SYNCPOINT, 0, 1000, &md), kOk);
+  EXPECT_EQ(body, "two");
+  EXPECT_EQ(md.BackoutCount, 1);
+  EXPECT_EQ(settle(a, true), kOk);
+  EXPECT_EQ(depth(b, qb), 0);
+
+  // Disconnecting backs out what was not committed.
+  EXPECT_EQ(put(a, qa, "three"), kOk);
+  Outcome outcome;
+  MQDISC(&a, &outcome.cc, &outcome.rc);
+  EXPECT_EQ(outcome, kOk);
+  EXPECT_EQ(depth(b, qb), 0);
+}
+
+TEST_F(MqiTest, UnitsOfAProcessThatEndedAreBackedOutAtTheNextConnect) {
+  MQHCONN main = connect();
+  MQHOBJ queue = open(main);
+  EXPECT_EQ(put(main, queue, "kept", MQPMO_NO_SYNCPOINT), kOk);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Gets the message and puts another in one unit, then ends unsettled.
+    MQHCONN hconn;
+    MQLONG cc, rc, length;
+    MQCONN(manager_.c_str(), &hconn, &cc, &rc);
+    MQOD od;
+    std::strcpy(od.ObjectName, "Q1");
+    MQHOBJ hobj;
+    MQOPEN(hconn, &od, kAllOpen, &hobj, &cc, &rc);
+    MQMD md;
+    MQGMO gmo;
+    gmo.Options = MQGMO_SYNCPOINT;
+    char buffer[16];
+    MQGET(hconn, hobj, &md, &gmo, sizeof buffer, buffer, &length, &cc, &rc);
+    bool got = rc == MQRC_NONE;
+    MQMD putMd;
+    MQPMO pmo;
+    pmo.Options = MQPMO_SYNCPOINT;
+    MQPUT(hconn, hobj, &putMd, &pmo, 4, "lost", &cc, &rc);
+    _exit(got && rc == MQRC_NONE ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(depth(main, queue), 2) << "the ended process's unit is pending until someone connects";
+
+  connect();
+  EXPECT_EQ(depth(main, queue), 1);
+  std::string body;
+  MQMD md;
+  EXPECT_EQ(get(main, queue, &body, MQGMO_NO_SYNCPOINT, 0, 1000, &md), kOk);
+  EXPECT_EQ(body, "kept");
+  EXPECT_EQ(md.BackoutCount, 1);
+}
+
+TEST_F(MqiTest, GetWithWaitTimesOutOrTakesAMessagePutMeanwhile) {
+  MQHCONN waiter = connect();
+  MQHOBJ queue = open(waiter);
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(get(waiter, queue, nullptr, MQGMO_WAIT | MQGMO_SYNCPOINT, 150), failed(MQRC_NO_MSG_AVAILABLE));
+  auto waited = std::chrono::steady_clock::now() - started;
+  EXPECT_GE(waited, std::chrono::milliseconds(150));
+  EXPECT_LT(waited, std::chrono::milliseconds(2000));
+
+  MQHCONN putter = connect();
+  MQHOBJ putQueue = open(putter);
+  std::thread later([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(put(putter, putQueue, "late", MQPMO_SYNCPOINT), kOk);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(settle(putter, true), kOk);
+  });
+  started = std::chrono::steady_clock::now();
+  std::string body;
+  Outcome outcome = get(waiter, queue, &body, MQGMO_WAIT | MQGMO_SYNCPOINT, 10000);
+  waited = std::chrono::steady_clock::now() - started;
+  later.join();
+  EXPECT_EQ(outcome, kOk);
+  EXPECT_EQ(body, "late");
+  EXPECT_GE(waited, std::chrono::milliseconds(200)) << "the uncommitted put was not seen";
+  EXPECT_LT(waited, std::chrono::milliseconds(5000));
+
+  // An unlimited wait ends when the manager stops.
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    setAvailable(false);
+  });
+  EXPECT_EQ(get(waiter, queue, nullptr, MQGMO_WAIT, MQWI_UNLIMITED), failed(MQRC_CONNECTION_BROKEN));
+  stopper.join();
+  setAvailable(true);
+}
+
+TEST_F(MqiTest, ALongMessageIsTruncatedToTheBufferWithItsFullLengthReported) {
+  MQHCONN hconn = connect();
+  MQHOBJ queue = open(hconn);
+  std::string message(3000, 'm');
+  for (size_t i = 0; i < message.size(); ++i) message[i] = static_cast<char>('a' + i % 26);
+  EXPECT_EQ(put(hconn, queue, message, MQPMO_NO_SYNCPOINT), kOk);
+
+  std::string body;
+  MQLONG length = 0;
+  EXPECT_EQ(get(hconn, queue, &body, MQGMO_SYNCPOINT, 0, 1000, nullptr, &length),
+            warning(MQRC_TRUNCATED_MSG_FAILED));
+  EXPECT_EQ(length, 3000);
+  EXPECT_EQ(body, message.substr(0, 1000));
+  EXPECT_EQ(depth(hconn, queue), 1) << "the message stays";
+  EXPECT_EQ(get(hconn, queue, &body, MQGMO_SYNCPOINT, 0, 0, nullptr, &length), warning(MQRC_TRUNCATED_MSG_FAILED));
+  EXPECT_EQ(length, 3000) << "a buffer of no bytes learns the length";
+
+  EXPECT_EQ(get(hconn, queue, &body, MQGMO_SYNCPOINT, 0, 3000, nullptr, &length), kOk);
+  EXPECT_EQ(body, message);
+
+  EXPECT_EQ(put(hconn, queue, message, MQPMO_NO_SYNCPOINT), kOk);
+  EXPECT_EQ(get(hconn, queue, &body, MQGMO_NO_SYNCPOINT | MQGMO_ACCEPT_TRUNCATED_MSG, 0, 10, nullptr, &length),
+            warning(MQRC_TRUNCATED_MSG_ACCEPTED));
+  EXPECT_EQ(body, message.substr(0, 10));
+  EXPECT_EQ(length, 3000);
+  EXPECT_EQ(depth(hconn, queue), 1) << "only the committed get of the first message is pending";
+  EXPECT_EQ(settle(hconn, true), kOk);
+  EXPECT_EQ(depth(hconn, queue), 0);
+}
+
+TEST_F(MqiTest, TheMaximumDepthCountsPendingMessages) {
+  std::string name = freshQueue(2);
+  MQHCONN a = connect();
+  MQHCONN b = connect();
+  MQHOBJ qa = open(a, name.c_str());
+  MQHOBJ qb = open(b, name.c_str());
+  EXPECT_EQ(put(a, qa, "1", MQPMO_NO_SYNCPOINT), kOk);
+  EXPECT_EQ(put(a, qa, "2", MQPMO_SYNCPOINT), kOk);
+  EXPECT_EQ(put(b, qb, "3"), failed(MQRC_Q_FULL));
+  EXPECT_EQ(get(b, qb, nullptr), kOk);
+  EXPECT_EQ(put(b, qb, "3"), failed(MQRC_Q_FULL)) << "a got message counts until the get is committed";
+  EXPECT_EQ(settle(b, true), kOk);
+  EXPECT_EQ(put(b, qb, "3"), kOk);
+
+  MQLONG selectors[] = {MQIA_MAX_Q_DEPTH, MQIA_CURRENT_Q_DEPTH};
+  MQLONG values[1] = {};
+  Outcome outcome;
+  MQINQ(a, qa, 2, selectors, 1, values, 0, nullptr, &outcome.cc, &outcome.rc);
+  EXPECT_EQ(outcome, warning(MQRC_INT_ATTR_COUNT_TOO_SMALL));
+  EXPECT_EQ(values[0], 2);
+
+  std::string empty = freshQueue(0);
+  EXPECT_EQ(put(a, open(a, empty.c_str()), "x"), failed(MQRC_Q_FULL));
+}
+
+TEST_F(MqiTest, AStoppedManagerRefusesConnectsAndBreaksExistingConnections) {
+  MQHCONN hconn = connect();
+  MQHOBJ queue = open(hconn);
+  EXPECT_EQ(put(hconn, queue, "pending"), kOk);
+  setAvailable(false);
+  MQHCONN refused = 12345;
+  EXPECT_EQ(connect(&refused, manager_), failed(MQRC_Q_MGR_NOT_AVAILABLE));
+  EXPECT_EQ(refused, MQHC_UNUSABLE_HCONN);
+  EXPECT_EQ(put(hconn, queue, "x"), failed(MQRC_CONNECTION_BROKEN));
+  EXPECT_EQ(settle(hconn, true), failed(MQRC_CONNECTION_BROKEN));
+  Outcome outcome;
+  MQDISC(&hconn, &outcome.cc, &outcome.rc);
+  EXPECT_EQ(outcome, failed(MQRC_CONNECTION_BROKEN));
+  EXPECT_EQ(hconn, MQHC_UNUSABLE_HCONN);
+
+  setAvailable(true);
+  MQHCONN again = connect();
+  EXPECT_EQ(depth(again, open(again)), 0) << "the broken connection's unit was backed out";
+}
+
+TEST_F(MqiTest, PutFillsTheDescriptorAndGetsTakeHigherPrioritiesFirst) {
+  MQHCONN hconn = connect();
+  MQHOBJ queue = open(hconn, "Q1", kAllOpen | MQOO_SET_ALL_CONTEXT);
+  MQMD low;
+  EXPECT_EQ(put(hconn, queue, "low", MQPMO_NO_SYNCPOINT, &low), kOk);
+  EXPECT_EQ(low.Priority, 0);
+  EXPECT_NE(std::string(low.MsgId, MQ_MSG_ID_LENGTH), std::string(MQ_MSG_ID_LENGTH, '\0'));
+  EXPECT_EQ(std::string(low.PutDate, 2), "20");
+  MQMD high;
+  high.Priority = 5;
+  std::memcpy(high.UserIdentifier, "caller      ", MQ_USER_ID_LENGTH);
+  std::memcpy(high.CorrelId, "correlation", 11);
+  EXPECT_EQ(put(hconn, queue, "high", MQPMO_NO_SYNCPOINT | MQPMO_SET_ALL_CONTEXT, &high), kOk);
+  MQMD tooHigh;
+  tooHigh.Priority = 12;
+  EXPECT_EQ(put(hconn, queue, "top", MQPMO_NO_SYNCPOINT, &tooHigh), warning(MQRC_PRIORITY_EXCEEDS_MAXIMUM));
+  EXPECT_EQ(tooHigh.Priority, 9);
+
+  std::string body;
+  MQMD md;
+  EXPECT_EQ(get(hconn, queue, &body, MQGMO_NO_SYNCPOINT), kOk);
+  EXPECT_EQ(body, "top");
+  EXPECT_EQ(get(hconn, queue, &body, MQGMO_NO_SYNCPOINT, 0, 1000, &md), kOk);
+  EXPECT_EQ(body, "high");
+  EXPECT_EQ(md.Priority, 5);
+  EXPECT_EQ(std::string(md.UserIdentifier, MQ_USER_ID_LENGTH), "caller      ");
+  EXPECT_EQ(std::memcmp(md.CorrelId, "correlation", 11), 0);
+  EXPECT_EQ(std::memcmp(md.MsgId, high.MsgId, MQ_MSG_ID_LENGTH), 0);
+  EXPECT_EQ(get(hconn, queue, &body, MQGMO_NO_SYNCPOINT, 0, 1000, &md), kOk);
+  EXPECT_EQ(body, "low");
+  EXPECT_EQ(std::memcmp(md.MsgId, low.MsgId, MQ_MSG_ID_LENGTH), 0);
+}
+
+TEST_F(MqiTest, AdminKeepsQueuesConsistent) {
+  EXPECT_FALSE(admin_->defineQueue("Q1", 5, &error_));
+  EXPECT_FALSE(admin_->defineQueue("bad name", 5, &error_));
+  EXPECT_FALSE(admin_->defineQueue(std::string(49, 'Q'), 5, &error_));
+  EXPECT_FALSE(admin_->defineQueue("Q2", -1, &error_));
+  EXPECT_FALSE(QueueManagerAdmin::createManager(manager_, &error_)) << "an existing manager is kept";
+  MQHCONN hconn = connect();
+  EXPECT_EQ(put(hconn, open(hconn), "x", MQPMO_NO_SYNCPOINT), kOk);
+  EXPECT_FALSE(admin_->deleteQueue("Q1", false, &error_)) << "a queue with messages needs purge";
+  EXPECT_TRUE(admin_->deleteQueue("Q1", true, &error_)) << error_;
+  EXPECT_FALSE(admin_->deleteQueue("Q1", true, &error_));
+}
+
+}  // namespace
+}  // namespace zqmq
