@@ -1,0 +1,251 @@
+#include "schema/queue_routines/QueuePageRoutines.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "platform/dbserver/DbConnection.h"
+#include "platform/dbserver/DbStatement.h"
+#include "schema/queue_routines/QueueResultCodes.h"
+#include "schema/queue_routines/QueueSectionRows.h"
+#include "schema/queue_routines/QueueTestServer.h"
+
+namespace zqqschema {
+namespace {
+
+using zqdb::DbStatus;
+using zqdb::DbValue;
+using Values = std::map<std::string, DbValue>;
+
+const char* const kPutBlock =
+    "BEGIN\n    :rc := ZQQ_PUT(\n      :LI_QUE_ID,\n      :LI_SECTN_NUM,\n      :LI_DATA_SIZE,\n      :LI_MSG_SEG,\n"
+    "      :LI_TOT_SLOTS,\n      :LI_DT_TM,\n      :LI_DATA_BLK1,\n      :LI_DATA_BLK2,\n      :LI_DATA_BLK3,\n"
+    "      :LI_DATA_BLK4,\n      :LI_DATA_BLK5,\n      :LI_DATA_BLK6,\n      :LI_DATA_BLK7,\n      :LI_DATA_BLK8,\n"
+    "      :LIO_PUT_MSG_CNT,\n      :LIO_GET_MSG_CNT,\n      :LIO_QUE_PUT_OFFSET,\n      :LIO_REFRESH_OFFSET,\n"
+    "      :LIO_REFRESH_WRAP,\n      :LIO_PUT_WRAP_CNT,\n      :LIO_LUW_LOCK,\n      :LIO_SLOT_PHY_LOW,\n"
+    "      :LIO_SLOT_PHY_HI,\n      :LIO_SECTN_SIZE,\n      :LIO_SLOT_LGCL_LOW,\n      :LIO_SLOT_LGCL_HI,\n"
+    "      :LIO_SEG_NUM,\n      :LIO_RESULT_CODE);\n  END;";
+
+std::string getBlock(const char* routine) {
+  return std::string("BEGIN\n    :rc := ") + routine +
+         " (\n      :LI_QUE_ID,\n      :LI_SECTN_NUM,\n      :LI_GET_STATE,\n      :LIO_QUE_OFFSET,\n"
+         "      :LIO_WRAP_CNT,\n      :LIO_REFRESH_OFFSET,\n      :LIO_REFRESH_WRAP,\n      :LIO_SEG_NUM,\n"
+         "      :LIO_SLOT_LGCL_LOW,\n      :LIO_SLOT_LGCL_HI,\n      :LIO_SLOT_PHY_LOW,\n      :LIO_SLOT_PHY_HI,\n"
+         "      :LIO_SECTN_SIZE,\n      :LIO_DATA_SIZE,\n      :LIO_MSG_SEG,\n      :LIO_MSG_TOT,\n"
+         "      :LIO_LUW_IND,\n      :LIO_LUW_SEG,\n      :LIO_LUW_TOT,\n      :LIO_MSG_CNT,\n      :LO_DT_TM,\n"
+         "      :LO_DATA_BLK1,\n      :LO_DATA_BLK2,\n      :LO_DATA_BLK3,\n      :LO_DATA_BLK4,\n"
+         "      :LO_DATA_BLK5,\n      :LO_DATA_BLK6,\n      :LO_DATA_BLK7,\n      :LO_DATA_BLK8,\n"
+         "      :LIO_RESULT_CODE);\n  END;";
+}
+
+class QueuePageRoutinesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.status().ok()) << server_.status().text;
+    QueueLayout layout;
+    layout.name = "ORDERS";
+    layout.sectionSizes = {4, 10};
+    layout.archiveEnabled = true;
+    ASSERT_TRUE(server_.createQueue(layout).ok());
+    ASSERT_TRUE(zqdb::DbConnection::logon(server_.server(), QueueTestServer::kUser, server_.password(), &connection_)
+                    .ok());
+  }
+
+  // Runs a block with the given inputs; every placeholder not given is
+  // bound to NULL. Answers the placeholders' values after the call.
+  Values call(const std::string& block, const Values& inputs, DbStatus* status) {
+    std::unique_ptr<zqdb::DbStatement> statement;
+    *status = zqdb::DbStatement::prepare(*connection_, block, &statement);
+    if (!status->ok()) return {};
+    std::vector<zqdb::DbBindValue> binds(statement->placeholderCount());
+    for (size_t i = 0; i < binds.size(); ++i) {
+      binds[i].bound = true;
+      auto input = inputs.find(statement->placeholderName(i));
+      if (input != inputs.end()) binds[i].value = input->second;
+    }
+    int64_t processed = 0;
+    *status = statement->execute(binds, &processed);
+    Values out;
+    for (size_t i = 0; i < binds.size(); ++i) out[statement->placeholderName(i)] = binds[i].value;
+    return out;
+  }
+
+  // One page of a message of `size` bytes filled with `fill`; the caller's
+  // position values come from `previous` (a fresh put sends 0 and 0).
+  Values put(int section, int size, int page, char fill, const Values& previous = {}) {
+    Values in = previous;
+    int pages = (size + kPageSize - 1) / kPageSize;
+    in["LI_QUE_ID"] = DbValue::integer(1);
+    in["LI_SECTN_NUM"] = DbValue::integer(section);
+    in["LI_DATA_SIZE"] = DbValue::integer(size);
+    in["LI_MSG_SEG"] = DbValue::integer(page);
+    in["LI_TOT_SLOTS"] = DbValue::integer(pages);
+    in["LI_DT_TM"] = DbValue::text("07/04/2024 10:11:12");
+    for (int i = 1; i <= kBlocksPerPage; ++i) {
+      in["LI_DATA_BLK" + std::to_string(i)] = DbValue::bytes(std::string(kBlockSize, fill));
+    }
+    if (previous.empty()) in["LIO_QUE_PUT_OFFSET"] = DbValue::integer(0), in["LIO_PUT_WRAP_CNT"] = DbValue::integer(0);
+    in["LIO_RESULT_CODE"] = DbValue::integer(0);
+    DbStatus status;
+    Values out = call(kPutBlock, in, &status);
+    EXPECT_TRUE(status.ok()) << status.text;
+    return out;
+  }
+
+  Values get(const char* routine, int section, int state, const Values& previous = {}, int page = 1) {
+    Values in = previous;
+    in["LI_QUE_ID"] = DbValue::integer(1);
+    in["LI_SECTN_NUM"] = DbValue::integer(section);
+    in["LI_GET_STATE"] = DbValue::integer(state);
+    in["LIO_MSG_SEG"] = DbValue::integer(page);
+    in["LIO_RESULT_CODE"] = DbValue::integer(0);
+    DbStatus status;
+    Values out = call(getBlock(routine), in, &status);
+    EXPECT_TRUE(status.ok()) << status.text;
+    return out;
+  }
+
+  static int64_t code(const Values& out) { return out.at("LIO_RESULT_CODE").integerValue(); }
+
+  QueueTestServer server_;
+  std::unique_ptr<zqdb::DbConnection> connection_;
+};
+
+TEST_F(QueuePageRoutinesTest, OnePageMessageRoundTrips) {
+  Values put1 = put(1, 1, 1, 'a');
+  ASSERT_EQ(code(put1), kQueueOk);
+  EXPECT_EQ(put1.at("LIO_QUE_PUT_OFFSET").integerValue(), 1);
+  EXPECT_EQ(put1.at("LIO_PUT_WRAP_CNT").integerValue(), 0);
+  EXPECT_EQ(put1.at("LIO_PUT_MSG_CNT").integerValue(), 1);
+  EXPECT_EQ(put1.at("LIO_SECTN_SIZE").integerValue(), 10);
+  EXPECT_EQ(put1.at("RC").integerValue(), 0);
+
+  Values got = get("ZQQ_GET", 1, 0);
+  ASSERT_EQ(code(got), kQueueOk);
+  EXPECT_EQ(got.at("LIO_DATA_SIZE").integerValue(), 1);
+  EXPECT_EQ(got.at("LIO_MSG_SEG").integerValue(), 1);
+  EXPECT_EQ(got.at("LIO_MSG_TOT").integerValue(), 1);
+  EXPECT_EQ(got.at("LO_DT_TM").data(), "07/04/2024 10:11:12");
+  EXPECT_EQ(got.at("LO_DATA_BLK8").data(), std::string(kBlockSize, 'a'));
+  EXPECT_EQ(got.at("LIO_QUE_OFFSET").integerValue(), 1);
+  EXPECT_EQ(got.at("LIO_MSG_CNT").integerValue(), 1);
+
+  EXPECT_EQ(code(get("ZQQ_GET", 1, 0)), kQueueEmpty);
+}
+
+TEST_F(QueuePageRoutinesTest, MultiPageMessageTravelsPageByPage) {
+  int size = kPageSize + 1;
+  Values first = put(1, size, 1, 'x');
+  ASSERT_EQ(code(first), kQueueOk);
+  EXPECT_EQ(first.at("LIO_PUT_MSG_CNT").integerValue(), 0);  // counted after the last page
+  Values second = put(1, size, 2, 'y', first);
+  ASSERT_EQ(code(second), kQueueOk);
+  EXPECT_EQ(second.at("LIO_PUT_MSG_CNT").integerValue(), 1);
+
+  Values page1 = get("ZQQ_GET", 1, 0);
+  ASSERT_EQ(code(page1), kQueueOk);
+  EXPECT_EQ(page1.at("LIO_MSG_TOT").integerValue(), 2);
+  Values page2 = get("ZQQ_GET", 1, 1, page1, 2);
+  ASSERT_EQ(code(page2), kQueueOk);
+  EXPECT_EQ(page2.at("LIO_MSG_SEG").integerValue(), 2);
+  EXPECT_EQ(page2.at("LO_DATA_BLK1").data(), std::string(kBlockSize, 'y'));
+}
+
+TEST_F(QueuePageRoutinesTest, RefusalsChangeNothing) {
+  // A later page that does not follow the put position.
+  Values stray;
+  stray["LIO_QUE_PUT_OFFSET"] = DbValue::integer(5);
+  stray["LIO_PUT_WRAP_CNT"] = DbValue::integer(0);
+  EXPECT_EQ(code(put(1, kPageSize + 1, 2, 'z', stray)), kPutWrapInvalid);
+  // Page count and size disagree.
+  Values shape{{"LI_QUE_ID", DbValue::integer(1)},   {"LI_SECTN_NUM", DbValue::integer(1)},
+                {"LI_DATA_SIZE", DbValue::integer(10)}, {"LI_MSG_SEG", DbValue::integer(1)}};
+  shape["LI_TOT_SLOTS"] = DbValue::integer(2);
+  DbStatus status;
+  EXPECT_EQ(code(call(kPutBlock, shape, &status)), kPageSequenceInvalid);
+  // A get of a later page without a first one.
+  EXPECT_EQ(code(get("ZQQ_GET", 1, 1, {}, 2)), kGetWrapInvalid);
+  // Unknown sections have no position rows.
+  EXPECT_EQ(code(put(7, 1, 1, 'q')), kPutControlMissing);
+  EXPECT_EQ(code(get("ZQQ_GET", 7, 0)), kGetControlMissing);
+
+  ASSERT_TRUE(connection_->rollback().ok());
+  ASSERT_TRUE(server_.run("UPDATE ZQQ_CNTL SET QUE_DISBL = 1 WHERE SECTN_NUM = 1").ok());
+  EXPECT_EQ(code(put(1, 1, 1, 'q')), kQueuePutLocked);
+  EXPECT_EQ(code(get("ZQQ_GET", 1, 0)), kQueueGetLocked);
+}
+
+TEST_F(QueuePageRoutinesTest, SectionHoldsOneSlotLessThanItsSize) {
+  // Section 0 has 4 slots: three pages fit, the fourth does not, nor does a
+  // two-page message after two pages.
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(code(put(0, 1, 1, 'a' + i)), kQueueOk);
+  EXPECT_EQ(code(put(0, 1, 1, 'd')), kQueueFull);
+  ASSERT_EQ(code(get("ZQQ_GET", 0, 0)), kQueueOk);
+  // The archive reader (style 1, enabled) has read nothing: it still holds
+  // the slots.
+  EXPECT_EQ(code(put(0, 1, 1, 'd')), kQueueFull);
+  ASSERT_EQ(code(get("ZQQ_GET_ARCH", 0, 0)), kQueueOk);
+  EXPECT_EQ(code(put(0, 1, 1, 'd')), kQueueOk);
+  EXPECT_EQ(code(put(0, 2 * kPageSize, 1, 'e')), kQueueFull);
+}
+
+TEST_F(QueuePageRoutinesTest, PositionsWrapAndPagesKeepTheirPass) {
+  ASSERT_TRUE(server_.run("UPDATE ZQQ_CNTL SET QUE_DISBL = 1 WHERE CNTL_TYPE = 3").ok());
+  for (int i = 0; i < 9; ++i) {
+    Values in = put(0, 1, 1, static_cast<char>('a' + i));
+    ASSERT_EQ(code(in), kQueueOk) << i;
+    Values out = get("ZQQ_GET", 0, 0);
+    ASSERT_EQ(code(out), kQueueOk) << i;
+    EXPECT_EQ(out.at("LO_DATA_BLK1").data()[0], 'a' + i);
+    EXPECT_EQ(out.at("LIO_QUE_OFFSET").integerValue(), (i + 1) % 4);
+    EXPECT_EQ(out.at("LIO_WRAP_CNT").integerValue(), (i + 1) / 4);
+  }
+  // A page left from an earlier pass is not handed out as a new one.
+  ASSERT_TRUE(connection_->commit().ok());
+  ASSERT_TRUE(server_.run("UPDATE ZQQ_CNTL SET QUE_OFFSET = 2 WHERE SECTN_NUM = 0 AND CNTL_TYPE = 1").ok());
+  EXPECT_EQ(code(get("ZQQ_GET", 0, 0)), kGetWrapInvalid);
+}
+
+TEST_F(QueuePageRoutinesTest, ArchiveReaderOfStyleTwoFollowsTheGetPosition) {
+  ASSERT_TRUE(server_.run("UPDATE ZQQ_CNTL SET CNTL_STYLE = 2 WHERE CNTL_TYPE = 3").ok());
+  ASSERT_EQ(code(put(1, 1, 1, 'a')), kQueueOk);
+  EXPECT_EQ(code(get("ZQQ_GET_ARCH", 1, 0)), kQueueEmpty);
+  ASSERT_EQ(code(get("ZQQ_GET", 1, 0)), kQueueOk);
+  Values archived = get("ZQQ_GET_ARCH", 1, 0);
+  ASSERT_EQ(code(archived), kQueueOk);
+  EXPECT_EQ(archived.at("LO_DATA_BLK1").data()[0], 'a');
+}
+
+TEST_F(QueuePageRoutinesTest, MalformedArgumentsFailTheCall) {
+  struct Case {
+    const char* name;
+    DbValue value;
+  } cases[] = {
+      {"LI_DATA_BLK3", DbValue::bytes(std::string(kBlockSize + 1, 'b'))},
+      {"LI_QUE_ID", DbValue::integer(int64_t{1} << 33)},
+      {"LI_DT_TM", DbValue::text("a time stamp far too long")},
+      {"LI_MSG_SEG", DbValue()},
+  };
+  for (const Case& c : cases) {
+    Values in;
+    in["LI_QUE_ID"] = DbValue::integer(1);
+    in["LI_SECTN_NUM"] = DbValue::integer(1);
+    in["LI_DATA_SIZE"] = DbValue::integer(1);
+    in["LI_MSG_SEG"] = DbValue::integer(1);
+    in["LI_TOT_SLOTS"] = DbValue::integer(1);
+    in[c.name] = c.value;
+    DbStatus status;
+    call(kPutBlock, in, &status);
+    EXPECT_EQ(status.code, zqdb::kValueError) << c.name;
+  }
+  Values in{{"LI_QUE_ID", DbValue::integer(1)}, {"LI_SECTN_NUM", DbValue::integer(1)},
+            {"LI_GET_STATE", DbValue::integer(2)}};
+  DbStatus status;
+  call(getBlock("ZQQ_GET"), in, &status);
+  EXPECT_EQ(status.code, zqdb::kValueError);
+}
+
+}  // namespace
+}  // namespace zqqschema

@@ -1,0 +1,20 @@
+// The stored routines of the queue schema that the table queue calls, and
+// their registration with the embedded server:
+//   ZQQ_GET_ID        (queue name in; queue id out, -1 when no queue has it)
+//   ZQQ_GET_CHARSTCS  (queue id in; name, version text, total slots out)
+//   ZQQ_CNT_SECTN     (queue id in; number of sections out)
+//   ZQQ_GET_SECTN     (queue id, section in; size, alternate queue, section
+//                     and flag out)
+//   ZQQ_PUT, ZQQ_GET, ZQQ_GET_ARCH (QueuePageRoutines.h)
+// The readers answer 0 when the row exists and 1403 when none does.
+#pragma once
+
+#include "platform/dbserver/RoutineRegistry.h"
+
+namespace zqqschema {
+
+// Adds (or replaces) every queue routine; safe to call more than once.
+// False when the registry refused one of them.
+bool registerQueueSchemaRoutines(zqdb::RoutineRegistry& registry = zqdb::RoutineRegistry::global());
+
+}  // namespace zqqschema

@@ -1,0 +1,181 @@
+#include "schema/queue_routines/QueueSectionRows.h"
+
+#include <vector>
+
+namespace zqqschema {
+
+namespace {
+
+using zqdb::DbStatus;
+using zqdb::DbValue;
+using Rows = std::vector<std::vector<DbValue>>;
+
+constexpr const char* kControlColumns =
+    "CNTL_STYLE, QUE_DISBL, QUE_OFFSET, WRAP_CNT, LUW_CNT, LUW_LOCK, SEG_NUM, SLOT_PHY_LOW, SLOT_PHY_HI,"
+    " SLOT_LGCL_LOW, SLOT_LGCL_HI, REFRESH_OFFSET, REFRESH_WRAP, SECTN_SIZE, MSG_CNT";
+
+// The integer of a stored column; a NULL or a value outside 32 bits fails.
+DbStatus storedInteger(const DbValue& value, const char* column, int64_t* out) {
+  int64_t number = 0;
+  if (value.isNull() || !value.toInteger(&number).ok() || number < INT32_MIN || number > INT32_MAX) {
+    return DbStatus::error(zqdb::kValueError, std::string("stored ") + column + " is not a 32-bit integer");
+  }
+  *out = number;
+  return DbStatus::success();
+}
+
+DbStatus storedIntegers(const std::vector<DbValue>& row, const std::vector<std::pair<const char*, int64_t*>>& columns) {
+  for (size_t i = 0; i < columns.size(); ++i) {
+    DbStatus status = storedInteger(row[i], columns[i].first, columns[i].second);
+    if (!status.ok()) return status;
+  }
+  return DbStatus::success();
+}
+
+// A stored block as exactly kBlockSize bytes: a NULL or short block is
+// padded with zeros, a longer one refused.
+DbStatus storedBlock(const DbValue& value, std::string* out) {
+  std::string bytes;
+  if (!value.isNull()) {
+    DbStatus status = value.toBytes(&bytes);
+    if (!status.ok()) return status;
+  }
+  if (bytes.size() > static_cast<size_t>(kBlockSize)) {
+    return DbStatus::error(zqdb::kValueError, "stored data block longer than 235 bytes");
+  }
+  bytes.resize(kBlockSize, '\0');
+  *out = std::move(bytes);
+  return DbStatus::success();
+}
+
+}  // namespace
+
+bool isLockConflict(const DbStatus& status) {
+  return status.code == zqdb::kLockTimeout || status.code == zqdb::kDeadlock;
+}
+
+QueueSectionRows::QueueSectionRows(zqdb::DbConnection& connection, int64_t queueId, int64_t section)
+    : connection_(connection), queueId_(queueId), section_(section) {}
+
+DbStatus QueueSectionRows::lockControl(ControlType type, bool* found) {
+  int64_t changed = 0;
+  DbStatus status = connection_.execute(
+      "UPDATE ZQQ_CNTL SET QUE_DISBL = QUE_DISBL WHERE QUE_ID = :q AND SECTN_NUM = :s AND CNTL_TYPE = :t",
+      {DbValue::integer(queueId_), DbValue::integer(section_), DbValue::integer(type)}, nullptr, &changed);
+  *found = status.ok() && changed == 1;
+  return status;
+}
+
+DbStatus QueueSectionRows::readControl(ControlType type, ControlRow* row, bool* found) {
+  Rows rows;
+  DbStatus status = connection_.execute(
+      std::string("SELECT ") + kControlColumns +
+          " FROM ZQQ_CNTL WHERE QUE_ID = :q AND SECTN_NUM = :s AND CNTL_TYPE = :t",
+      {DbValue::integer(queueId_), DbValue::integer(section_), DbValue::integer(type)}, &rows);
+  *found = status.ok() && rows.size() == 1;
+  if (!*found) return status;
+  ControlRow read;
+  status = storedIntegers(rows[0], {{"CNTL_STYLE", &read.style},
+                                    {"QUE_DISBL", &read.disabled},
+                                    {"QUE_OFFSET", &read.offset},
+                                    {"WRAP_CNT", &read.wrap},
+                                    {"LUW_CNT", &read.luwCount},
+                                    {"LUW_LOCK", &read.luwLock},
+                                    {"SEG_NUM", &read.segment},
+                                    {"SLOT_PHY_LOW", &read.phyLow},
+                                    {"SLOT_PHY_HI", &read.phyHi},
+                                    {"SLOT_LGCL_LOW", &read.lgclLow},
+                                    {"SLOT_LGCL_HI", &read.lgclHi},
+                                    {"REFRESH_OFFSET", &read.refreshOffset},
+                                    {"REFRESH_WRAP", &read.refreshWrap},
+                                    {"SECTN_SIZE", &read.sectionSize},
+                                    {"MSG_CNT", &read.messageCount}});
+  if (status.ok()) *row = read;
+  return status;
+}
+
+DbStatus QueueSectionRows::writeControl(ControlType type, const ControlRow& row) {
+  return connection_.execute(
+      "UPDATE ZQQ_CNTL SET QUE_OFFSET = :o, WRAP_CNT = :w, SEG_NUM = :g, SLOT_PHY_LOW = :pl, SLOT_PHY_HI = :ph,"
+      " SLOT_LGCL_LOW = :ll, SLOT_LGCL_HI = :lh, MSG_CNT = :m"
+      " WHERE QUE_ID = :q AND SECTN_NUM = :s AND CNTL_TYPE = :t",
+      {DbValue::integer(row.offset), DbValue::integer(row.wrap), DbValue::integer(row.segment),
+       DbValue::integer(row.phyLow), DbValue::integer(row.phyHi), DbValue::integer(row.lgclLow),
+       DbValue::integer(row.lgclHi), DbValue::integer(row.messageCount), DbValue::integer(queueId_),
+       DbValue::integer(section_), DbValue::integer(type)});
+}
+
+DbStatus QueueSectionRows::advance(const ControlRow& row, ControlRow* next, bool* found) {
+  *found = false;
+  if (row.sectionSize < 1 || row.offset < 0 || row.offset >= row.sectionSize) return DbStatus::success();
+  ControlRow moved = row;
+  moved.offset = row.offset + 1;
+  if (moved.offset == row.sectionSize) {
+    moved.offset = 0;
+    moved.wrap = row.wrap + 1;
+    if (moved.wrap > INT32_MAX) return DbStatus::error(zqdb::kValueError, "wrap count past 32 bits");
+  }
+  Rows rows;
+  DbStatus status = connection_.execute(
+      "SELECT SEG_NUM, SLOT_PHY_LOW, SLOT_PHY_HI, SLOT_LGCL_LOW, SLOT_LGCL_HI FROM ZQQ_SEG"
+      " WHERE QUE_ID = :q AND SECTN_NUM = :s AND SLOT_LGCL_LOW <= :o AND :o <= SLOT_LGCL_HI",
+      {DbValue::integer(queueId_), DbValue::integer(section_), DbValue::integer(moved.offset)}, &rows);
+  if (!status.ok() || rows.size() != 1) return status;
+  status = storedIntegers(rows[0], {{"SEG_NUM", &moved.segment},
+                                    {"SLOT_PHY_LOW", &moved.phyLow},
+                                    {"SLOT_PHY_HI", &moved.phyHi},
+                                    {"SLOT_LGCL_LOW", &moved.lgclLow},
+                                    {"SLOT_LGCL_HI", &moved.lgclHi}});
+  if (!status.ok()) return status;
+  // A segment whose physical range is shorter than its logical one has no
+  // slot for every offset it claims.
+  *found = physicalSlot(moved) <= moved.phyHi;
+  if (*found) *next = moved;
+  return DbStatus::success();
+}
+
+DbStatus QueueSectionRows::readPage(int64_t slot, PageRow* page, bool* found) {
+  Rows rows;
+  DbStatus status = connection_.execute(
+      "SELECT WRAP_CNT, DATA_SIZE, MSG_SEG, MSG_TOT, LUW_IND, LUW_SEG, LUW_TOT, DT_TM, DATA_BLK1, DATA_BLK2,"
+      " DATA_BLK3, DATA_BLK4, DATA_BLK5, DATA_BLK6, DATA_BLK7, DATA_BLK8 FROM ZQQ_SLOT WHERE SLOT = :slot",
+      {DbValue::integer(slot)}, &rows);
+  *found = status.ok() && rows.size() == 1;
+  if (!*found) return status;
+  const std::vector<DbValue>& row = rows[0];
+  PageRow read;
+  status = storedIntegers(row, {{"WRAP_CNT", &read.wrap},
+                                {"DATA_SIZE", &read.dataSize},
+                                {"MSG_SEG", &read.messageSegment},
+                                {"MSG_TOT", &read.messageTotal},
+                                {"LUW_IND", &read.luwIndicator},
+                                {"LUW_SEG", &read.luwSegment},
+                                {"LUW_TOT", &read.luwTotal}});
+  read.timeStamp = row[7].isNull() ? std::string() : row[7].toText();
+  if (status.ok() && read.timeStamp.size() > static_cast<size_t>(kTimeStampWidth)) {
+    status = DbStatus::error(zqdb::kValueError, "stored DT_TM longer than 21 characters");
+  }
+  for (int i = 0; i < kBlocksPerPage && status.ok(); ++i) status = storedBlock(row[8 + i], &read.blocks[i]);
+  if (status.ok()) *page = std::move(read);
+  return status;
+}
+
+DbStatus QueueSectionRows::writePage(int64_t slot, const PageRow& page, bool* found) {
+  std::vector<DbValue> params = {DbValue::integer(page.wrap),         DbValue::integer(page.dataSize),
+                                 DbValue::integer(page.messageSegment), DbValue::integer(page.messageTotal),
+                                 DbValue::integer(page.luwIndicator), DbValue::integer(page.luwSegment),
+                                 DbValue::integer(page.luwTotal),     DbValue::text(page.timeStamp)};
+  for (const std::string& block : page.blocks) params.push_back(DbValue::bytes(block));
+  params.push_back(DbValue::integer(slot));
+  int64_t changed = 0;
+  DbStatus status = connection_.execute(
+      "UPDATE ZQQ_SLOT SET SLOT_SKIP = 0, WRAP_CNT = :w, DATA_SIZE = :d, MSG_SEG = :ms, MSG_TOT = :mt,"
+      " LUW_IND = :li, LUW_SEG = :ls, LUW_TOT = :lt, DT_TM = :dt, DATA_BLK1 = :b1, DATA_BLK2 = :b2,"
+      " DATA_BLK3 = :b3, DATA_BLK4 = :b4, DATA_BLK5 = :b5, DATA_BLK6 = :b6, DATA_BLK7 = :b7, DATA_BLK8 = :b8"
+      " WHERE SLOT = :slot",
+      params, nullptr, &changed);
+  *found = status.ok() && changed == 1;
+  return status;
+}
+
+}  // namespace zqqschema

@@ -1,0 +1,73 @@
+// The rows of one queue section as the page routines see them: its three
+// position rows (ZQQ_CNTL), the segment that holds a logical slot (ZQQ_SEG)
+// and the physical slots (ZQQ_SLOT). Every value reaches SQL as a bound
+// parameter; every statement runs in the calling block's transaction.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/dbserver/DbConnection.h"
+#include "platform/dbserver/DbStatus.h"
+
+namespace zqqschema {
+
+constexpr int kBlocksPerPage = 8;
+constexpr int kBlockSize = 235;
+constexpr int kPageSize = kBlocksPerPage * kBlockSize;
+constexpr int kTimeStampWidth = 21;
+
+enum ControlType : int { kPutControl = 1, kGetControl = 2, kArchiveControl = 3 };
+
+// The columns of a ZQQ_CNTL row after its keys.
+struct ControlRow {
+  int64_t style = 0, disabled = 0, offset = 0, wrap = 0, luwCount = 0, luwLock = 0;
+  int64_t segment = 0, phyLow = 0, phyHi = 0, lgclLow = 0, lgclHi = 0;
+  int64_t refreshOffset = 0, refreshWrap = 0, sectionSize = 0, messageCount = 0;
+
+  // The position as a count of slots since the section began.
+  int64_t linear() const { return wrap * sectionSize + offset; }
+};
+
+struct SegmentRow {
+  int64_t number = 0, phyLow = 0, phyHi = 0, lgclLow = 0, lgclHi = 0;
+};
+
+// One page of ZQQ_SLOT.
+struct PageRow {
+  int64_t wrap = 0, dataSize = 0, messageSegment = 0, messageTotal = 0;
+  int64_t luwIndicator = 0, luwSegment = 0, luwTotal = 0;
+  std::string timeStamp;
+  std::string blocks[kBlocksPerPage];  // kBlockSize bytes each
+};
+
+class QueueSectionRows {
+ public:
+  QueueSectionRows(zqdb::DbConnection& connection, int64_t queueId, int64_t section);
+
+  // Takes the row lock of a position row; *found tells whether it exists.
+  zqdb::DbStatus lockControl(ControlType type, bool* found);
+  zqdb::DbStatus readControl(ControlType type, ControlRow* row, bool* found);
+  // Writes the position, its segment and the message count of a row.
+  zqdb::DbStatus writeControl(ControlType type, const ControlRow& row);
+
+  // The position after `row` (the next logical slot, wrapping after the
+  // last one) and the segment that holds it. *found is false when the
+  // position is out of the section or no segment holds the next slot.
+  zqdb::DbStatus advance(const ControlRow& row, ControlRow* next, bool* found);
+  // The physical slot of the position that `row` names.
+  static int64_t physicalSlot(const ControlRow& row) { return row.phyLow + (row.offset - row.lgclLow); }
+
+  zqdb::DbStatus readPage(int64_t slot, PageRow* page, bool* found);
+  zqdb::DbStatus writePage(int64_t slot, const PageRow& page, bool* found);
+
+ private:
+  zqdb::DbConnection& connection_;
+  int64_t queueId_;
+  int64_t section_;
+};
+
+// True for the failures of a statement that waited for another session.
+bool isLockConflict(const zqdb::DbStatus& status);
+
+}  // namespace zqqschema

@@ -1,0 +1,49 @@
+// A throw-away server for tests of the table queue: a fresh server with a
+// user whose password is chosen at random, the whole schema applied and
+// the queue routines registered. Queues are laid out with QueueLayout.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "oracle/SessionTestSupport.h"
+#include "platform/dbserver/DbServer.h"
+#include "schema/queue_routines/QueueLayout.h"
+#include "schema/queue_routines/QueueSchemaRoutines.h"
+#include "schema/routines/SchemaFiles.h"
+
+namespace zqqschema {
+
+class QueueTestServer {
+ public:
+  static constexpr const char* kUser = SessionTestServer::kUser;
+
+  QueueTestServer() {
+    status_ = server_.ok() ? zqdb::DbServer::open(server_.server(), &admin_)
+                           : zqdb::DbStatus::error(zqdb::kInternal, "test server not made");
+    if (status_.ok() && !registerQueueSchemaRoutines()) {
+      status_ = zqdb::DbStatus::error(zqdb::kInternal, "queue routines not registered");
+    }
+    if (status_.ok()) status_ = admin_->applySchema(zqschema::schemaFolder());
+  }
+
+  // The set-up's outcome; tests assert it before anything else.
+  const zqdb::DbStatus& status() const { return status_; }
+  const std::string& server() const { return server_.server(); }  // the server name to log on with
+  const std::string& password() const { return server_.password(); }
+
+  // Runs statements of the dialect in one committed transaction.
+  zqdb::DbStatus run(std::string_view sql) { return admin_->runSqlText(sql); }
+  zqdb::DbStatus createQueue(const QueueLayout& layout) { return run(queueLayoutSql(layout)); }
+  zqdb::DbStatus addFreeSlots(int firstSlot, int count, int segNum) {
+    return run(freeSlotsSql(firstSlot, count, segNum));
+  }
+
+ private:
+  SessionTestServer server_;
+  std::unique_ptr<zqdb::DbServer> admin_;
+  zqdb::DbStatus status_;
+};
+
+}  // namespace zqqschema
