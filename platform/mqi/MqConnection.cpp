@@ -134,8 +134,9 @@ MQLONG MqConnection::leave(StoreTransaction* transaction, MQLONG reason) {
 }
 
 MQLONG MqConnection::open(MQOD* od, MQLONG options, MQHOBJ* hobj) {
-  if (od == nullptr || !hasStructId(od->StrucId, "OD  ", od->Version)) return MQRC_OD_ERROR;
   if (hobj == nullptr) return MQRC_HOBJ_ERROR;
+  *hobj = MQHO_UNUSABLE_HOBJ;
+  if (od == nullptr || !hasStructId(od->StrucId, "OD  ", od->Version)) return MQRC_OD_ERROR;
   if (od->ObjectType != MQOT_Q) return MQRC_OBJECT_TYPE_ERROR;
   if ((options & ~kOpenOptions) != 0 || (options & (MQOO_INPUT_AS_Q_DEF | MQOO_OUTPUT | MQOO_INQUIRE)) == 0) {
     return MQRC_OPTIONS_ERROR;

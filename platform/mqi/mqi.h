@@ -200,6 +200,9 @@ struct MQGMO {
   char ResolvedQName[MQ_Q_NAME_LENGTH] = {};
 };
 
+// The structures keep the 32-bit layouts of the interface's version 1.
+static_assert(sizeof(MQOD) == 168 && sizeof(MQMD) == 324 && sizeof(MQPMO) == 128 && sizeof(MQGMO) == 72);
+
 // Connects to the named manager: at most MQ_Q_MGR_NAME_LENGTH characters are
 // read, up to a NUL; trailing blanks do not count, and a blank or empty name
 // is the default manager.
@@ -209,6 +212,9 @@ void MQCONN(const char* qmgrName, MQHCONN* hconn, MQLONG* compCode, MQLONG* reas
 // the handle, which becomes MQHC_UNUSABLE_HCONN.
 void MQDISC(MQHCONN* hconn, MQLONG* compCode, MQLONG* reason);
 
+// Opens a queue of the connected manager (ObjectQMgrName blank or that
+// manager's name); hobj is MQHO_UNUSABLE_HOBJ when the open fails, and a queue
+// switched to refuse an asked option answers MQRC_OPTION_NOT_VALID_FOR_TYPE.
 void MQOPEN(MQHCONN hconn, MQOD* objDesc, MQLONG options, MQHOBJ* hobj, MQLONG* compCode, MQLONG* reason);
 void MQCLOSE(MQHCONN hconn, MQHOBJ* hobj, MQLONG options, MQLONG* compCode, MQLONG* reason);
 
