@@ -1,6 +1,7 @@
 #include "queue/db/ZQQDBCharstcs.h"
 
 #include "sqlobj/SQLrow.h"
+#include "tools/error/ZQPreconditionStop.h"
 
 namespace {
 
@@ -109,11 +110,12 @@ int ZQQDBCharstcs::select(const char* aQueName) {
   return readOne(n, kSource, __LINE__, true);
 }
 
-int ZQQDBCharstcs::select(int& count) {
+int ZQQDBCharstcs::select(int* count) {
   ZQQDB_SESSION_PRECONDITION("ZQQDBCharstcs::select()", sessionOk(), kSessionOk);
-  count = -1;
+  ZQ_RANGE_PRECONDITION("ZQQDBCharstcs::select()", count != 0);
+  *count = -1;
   int n = runFormatted(kSource, __LINE__, "       select           count(*)        from           ZQQ_CHARSTCS");
-  int answer = readCount(n, count, kSource, __LINE__);
+  int answer = readCount(n, *count, kSource, __LINE__);
   if (answer < 0) clear();
   return answer == 1 ? 1 : 0;
 }

@@ -29,7 +29,9 @@ class ZQQDBCharstcs : public ZQQDBAbs {
   virtual int select(int aQueID);
   virtual int select(const char* aQueName);
   // The number of rows of the table; -1 until read.
-  virtual int select(int& count);
+  // Takes a pointer: an int& overload could not be told from select(int)
+  // at a call with an int variable.
+  virtual int select(int* count);
   // Takes the row lock of the queue's row for the session's transaction.
   virtual int lockRow(int aQueID);
   virtual int exists(const char* aQueName);

@@ -121,10 +121,11 @@ int ZQQDBSlot::select() {
   return 1;
 }
 
-int ZQQDBSlot::select(int& count) {
+int ZQQDBSlot::select(int* count) {
   ZQQDB_SESSION_PRECONDITION("ZQQDBSlot::select()", sessionOk(), kSessionOk);
+  ZQ_RANGE_PRECONDITION("ZQQDBSlot::select()", count != 0);
   int n = runFormatted(kSource, __LINE__, "       select           count(*)        from           ZQQ_SLOT");
-  int answer = readCount(n, count, kSource, __LINE__);
+  int answer = readCount(n, *count, kSource, __LINE__);
   if (answer < 0) clear();
   return answer == 1 ? 1 : 0;
 }

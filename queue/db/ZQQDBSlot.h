@@ -34,7 +34,9 @@ class ZQQDBSlot : public ZQQDBAbs {
   // Deletes the slots numbered aSlot and above.
   virtual int deleteTable(int aSlot);
   // The number of slot rows; count keeps its value when the answer is 0.
-  virtual int select(int& count);
+  // Takes a pointer: an int& overload could not be told from select(int)
+  // at a call with an int variable.
+  virtual int select(int* count);
   virtual int clear();
 
   int mySlot;      // SLOT
