@@ -1,34 +1,11 @@
 #include "platform/dbserver/ServerPath.h"
 
-#include <cctype>
-#include <cstdlib>
+#include "platform/common/StoreFilePath.h"
 
 namespace zqdb {
 
-namespace {
-
-bool isPlainName(std::string_view name) {
-  if (name.empty() || name[0] == '.') return false;
-  for (char c : name) {
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.') return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 bool resolveServerPath(std::string_view name, std::string* path) {
-  if (name.find('\0') != std::string_view::npos) return false;
-  if (name.find('/') != std::string_view::npos) {
-    path->assign(name);
-    return true;
-  }
-  if (!isPlainName(name)) return false;
-  const char* dir = std::getenv("ZQ_DBSERVER_DIR");
-  std::string folder = dir != nullptr && *dir != '\0' ? dir : ".";
-  if (folder.back() != '/') folder += '/';
-  *path = folder + std::string(name) + ".db";
-  return true;
+  return zqplatform::resolveStoreFilePath(name, "ZQ_DBSERVER_DIR", ".db", path);
 }
 
 }  // namespace zqdb

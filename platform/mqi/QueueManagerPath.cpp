@@ -1,7 +1,8 @@
 #include "platform/mqi/QueueManagerPath.h"
 
-#include <cctype>
 #include <cstdlib>
+
+#include "platform/common/StoreFilePath.h"
 
 namespace zqmq {
 
@@ -12,14 +13,6 @@ constexpr char kDefaultManager[] = "default";
 std::string_view trimTrailingBlanks(std::string_view name) {
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
   return name;
-}
-
-bool isPlainName(std::string_view name) {
-  if (name.empty() || name[0] == '.') return false;
-  for (char c : name) {
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.') return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -33,18 +26,7 @@ std::string effectiveManagerName(std::string_view name) {
 }
 
 bool resolveQueueManagerPath(std::string_view name, std::string* path) {
-  std::string effective = effectiveManagerName(name);
-  if (effective.find('\0') != std::string::npos) return false;
-  if (effective.find('/') != std::string::npos) {
-    *path = effective;
-    return true;
-  }
-  if (!isPlainName(effective)) return false;
-  const char* dir = std::getenv("ZQ_MQ_DIR");
-  std::string folder = dir != nullptr && *dir != '\0' ? dir : ".";
-  if (folder.back() != '/') folder += '/';
-  *path = folder + effective + ".qm";
-  return true;
+  return zqplatform::resolveStoreFilePath(effectiveManagerName(name), "ZQ_MQ_DIR", ".qm", path);
 }
 
 }  // namespace zqmq
