@@ -23,6 +23,7 @@
 
 #include "formatter/src/FieldInstanceTree.h"
 #include "formatter/src/FormatterError.h"
+#include "formatter/src/OutputControlDefList.h"
 
 class DbmsSession;
 class FieldCursorStack;
@@ -88,6 +89,17 @@ class Formatter {
   void addParsedMessage(std::unique_ptr<InputMessage> message);
 
   DbmsSession* session() const { return session_; }
+
+  // The output-master controls by name (see OutputControlDefList): the
+  // output-side loaders add every definition they read, the output mapping
+  // looks up the controls the rules name.
+  void addOutputControlDef(const char* name, OutputFieldDef* definition) {
+    outputControls_.add(name, definition);
+  }
+  void sortOutputControlDefs() { outputControls_.sort(); }
+  int findOutputControlDef(const char* name) const { return outputControls_.find(name); }
+  OutputFieldDef* getOutputControlDef(int i) const { return outputControls_.get(i); }
+  void flagOutputControlDef(int i) { outputControls_.flag(i); }
   FormatterHolder* owner() const { return owner_; }
   FieldInstanceTree& fieldTree() { return tree_; }
   FieldCursorStack& cursors() { return *cursors_; }
@@ -121,6 +133,7 @@ class Formatter {
   FieldInstanceTree tree_;
   std::unique_ptr<FormatterError> error_;
   std::unique_ptr<FieldCursorStack> cursors_;
+  OutputControlDefList outputControls_;
   int ownCursor_ = -1;
 };
 
