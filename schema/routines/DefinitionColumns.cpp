@@ -12,6 +12,13 @@ bool isHexDigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+bool isHexText(const std::string& text) {
+  for (char c : text) {
+    if (!isHexDigit(c)) return false;
+  }
+  return true;
+}
+
 zqdb::DbStatus columnError(int code, const DefinitionColumn& column, const std::string& what) {
   return zqdb::DbStatus::error(code, std::string(column.name) + " " + what);
 }
@@ -38,9 +45,19 @@ zqdb::DbStatus convertLiteralText(const DefinitionColumn& column, const zqdb::Db
                        "holds " + std::to_string(text.size()) + " digits for " + std::to_string(length) + " bytes");
   }
   text.resize(digits);
-  for (char c : text) {
-    if (!isHexDigit(c)) return columnError(zqdb::kValueError, column, "is not hexadecimal text");
+  if (!isHexText(text)) return columnError(zqdb::kValueError, column, "is not hexadecimal text");
+  *out = zqdb::DbValue::text(text);
+  return zqdb::DbStatus::success();
+}
+
+// Hexadecimal text standing alone, already cut to its literal's length by the
+// query: an even number of digits that a 254-character field holds.
+zqdb::DbStatus convertHexText(const DefinitionColumn& column, const zqdb::DbValue& value, zqdb::DbValue* out) {
+  std::string text = value.toText();
+  if (text.size() % 2 != 0 || text.size() > static_cast<size_t>(2 * kMaxLiteralBytes)) {
+    return columnError(zqdb::kValueError, column, "holds " + std::to_string(text.size()) + " digits");
   }
+  if (!isHexText(text)) return columnError(zqdb::kValueError, column, "is not hexadecimal text");
   *out = zqdb::DbValue::text(text);
   return zqdb::DbStatus::success();
 }
@@ -50,7 +67,8 @@ zqdb::DbStatus convertLiteralText(const DefinitionColumn& column, const zqdb::Db
 zqdb::RoutineParam outputParam(const DefinitionColumn& column, bool isArray) {
   zqdb::RoutineParam param;
   param.name = column.name;
-  bool text = column.kind == ColumnKind::Text || column.kind == ColumnKind::LiteralText;
+  bool text = column.kind == ColumnKind::Text || column.kind == ColumnKind::LiteralText ||
+              column.kind == ColumnKind::HexText;
   param.type = text ? zqdb::DbType::Text : zqdb::DbType::Integer;
   param.mode = zqdb::ParamMode::Out;
   param.isArray = isArray;
@@ -73,8 +91,14 @@ zqdb::DbStatus convertDefinitionRow(const std::vector<DefinitionColumn>& columns
         status = convertInteger(column, row[i], std::numeric_limits<int32_t>::min(),
                                 std::numeric_limits<int32_t>::max(), &(*out)[i]);
         break;
+      case ColumnKind::Id:
+        status = convertInteger(column, row[i], 0, std::numeric_limits<int32_t>::max(), &(*out)[i]);
+        break;
       case ColumnKind::Text:
         (*out)[i] = zqdb::DbValue::text(row[i].toText());
+        break;
+      case ColumnKind::HexText:
+        status = convertHexText(column, row[i], &(*out)[i]);
         break;
       case ColumnKind::LiteralLength:
         status = convertInteger(column, row[i], 0, kMaxLiteralBytes, &(*out)[i]);

@@ -17,10 +17,13 @@ constexpr int kMaxLiteralBytes = 127;
 
 enum class ColumnKind {
   Integer,        // a 32-bit integer
+  Id,             // an id that callers index tables by: 0 to 2^31 - 1
   Text,           // a name or other text, handed out as stored
   LiteralLength,  // a literal's length in bytes, 0 to kMaxLiteralBytes
   LiteralText,    // the hexadecimal text of the literal whose length is the
                   // column just before; handed out cut to two digits a byte
+  HexText,        // hexadecimal text of whole bytes (two digits a byte, at
+                  // most kMaxLiteralBytes), handed out as stored
 };
 
 struct DefinitionColumn {

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "schema/routines/ListPackage.h"
+#include "schema/routines/OutputControlRoutines.h"
+#include "schema/routines/OutputFieldRoutines.h"
 #include "schema/routines/SingleRowRoutine.h"
 
 namespace zqschema {
@@ -124,6 +126,9 @@ bool registerFormatSchemaRoutines(zqdb::RoutineRegistry& registry) {
       listFetchRoutine(componentSpec()),      listCountRoutine(inputFieldSpec()),
       listFetchRoutine(inputFieldSpec()),
   };
+  for (std::vector<zqdb::RoutineDef> more : {outputFieldRoutines(), outputControlRoutines()}) {
+    for (zqdb::RoutineDef& routine : more) routines.push_back(std::move(routine));
+  }
   bool all = true;
   for (zqdb::RoutineDef& routine : routines) all = registry.add(std::move(routine)) && all;
   return all;

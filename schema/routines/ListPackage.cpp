@@ -6,6 +6,7 @@
 #include "platform/dbserver/DbStatus.h"
 #include "platform/dbserver/PackageState.h"
 #include "platform/dbserver/RoutineCall.h"
+#include "schema/routines/SingleRowRoutine.h"
 
 namespace zqschema {
 
@@ -18,12 +19,30 @@ class PendingRows : public zqdb::PackageState {
   std::vector<std::vector<zqdb::DbValue>> rows;
 };
 
+bool hasKey(const ListPackageSpec& spec) { return spec.key.name != nullptr; }
+
+// Positions of the count call's outputs: after the key, the header's columns
+// with CNT among them.
+size_t countPosition(const ListPackageSpec& spec) { return (hasKey(spec) ? 1 : 0) + spec.countAt; }
+size_t headerPosition(const ListPackageSpec& spec, size_t column) {
+  return (hasKey(spec) ? 1 : 0) + column + (column >= spec.countAt ? 1 : 0);
+}
+
 int countRows(const ListPackageSpec& spec, zqdb::RoutineCall& call) {
   PendingRows& state = call.connection().packageState().get<PendingRows>(spec.package);
   state.pending = false;
   state.rows.clear();
   std::vector<zqdb::DbValue> params;
-  if (!readRoutineInputs(call, {spec.key}, &params)) return kRoutineNoData;
+  if (hasKey(spec) && !readRoutineInputs(call, {spec.key}, &params)) return kRoutineNoData;
+  std::vector<zqdb::DbValue> header;
+  if (!spec.headerQuery.empty()) {
+    int rc = readDefinitionRow(call, spec.package + "." + spec.countName, spec.headerQuery, params, spec.header,
+                               &header);
+    if (rc != kRoutineOk) {
+      if (call.status().ok()) call.setOut(countPosition(spec), zqdb::DbValue::integer(0));
+      return rc;
+    }
+  }
   std::vector<std::vector<zqdb::DbValue>> stored;
   zqdb::DbStatus status = call.connection().execute(spec.query, params, &stored);
   for (size_t i = 0; status.ok() && i < stored.size(); ++i) {
@@ -36,7 +55,8 @@ int countRows(const ListPackageSpec& spec, zqdb::RoutineCall& call) {
     return kRoutineNoData;
   }
   state.pending = true;
-  call.setOut(1, zqdb::DbValue::integer(static_cast<int64_t>(state.rows.size())));
+  call.setOut(countPosition(spec), zqdb::DbValue::integer(static_cast<int64_t>(state.rows.size())));
+  for (size_t c = 0; c < header.size(); ++c) call.setOut(headerPosition(spec, c), header[c]);
   return kRoutineOk;
 }
 
@@ -62,12 +82,15 @@ int fetchRows(const ListPackageSpec& spec, zqdb::RoutineCall& call) {
 zqdb::RoutineDef listCountRoutine(const ListPackageSpec& spec) {
   zqdb::RoutineDef routine;
   routine.name = spec.package + "." + spec.countName;
-  routine.params.push_back(inputParam(spec.key));
+  if (hasKey(spec)) routine.params.push_back(inputParam(spec.key));
   zqdb::RoutineParam count;
   count.name = "CNT";
   count.type = zqdb::DbType::Integer;
-  count.mode = zqdb::ParamMode::InOut;
-  routine.params.push_back(count);
+  count.mode = hasKey(spec) ? zqdb::ParamMode::InOut : zqdb::ParamMode::Out;
+  for (size_t c = 0; c <= spec.header.size(); ++c) {
+    if (c == spec.countAt) routine.params.push_back(count);
+    if (c < spec.header.size()) routine.params.push_back(outputParam(spec.header[c], false));
+  }
   auto shared = std::make_shared<const ListPackageSpec>(spec);
   routine.body = [shared](zqdb::RoutineCall& call) { return countRows(*shared, call); };
   return routine;

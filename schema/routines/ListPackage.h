@@ -1,6 +1,11 @@
 // A list of definitions read in two calls of one package:
 //   BEGIN :rc := PKG.CNT_x( :key, :lio_CNT ); END;     the number of rows
 //   BEGIN :rc := PKG.GET_x( :col1, :col2, ... ); END;  every row, one array a column
+// A list of a whole table has no key (BEGIN :rc := PKG.CNT_x( :lo_CNT ); END;).
+// A list that belongs to a definition with settings of its own (a control
+// and its items) hands those settings out with the count: the count call's
+// outputs are then the settings with CNT among them, and a key without that
+// definition answers kRoutineNoData.
 // The count call reads and checks the rows and keeps them in the session's
 // package state; the fetch call hands exactly those rows out and forgets
 // them. So the rows fetched always match the count, even when another
@@ -21,13 +26,20 @@ struct ListPackageSpec {
   std::string package;     // "ZQF_GET_CMPNT"
   std::string countName;   // "CNT_CMPNT"
   std::string fetchName;   // "GET_CMPNT"
-  RoutineInput key;        // the count call's first parameter
+  RoutineInput key;        // the count call's first parameter; none when its name is null
   std::vector<DefinitionColumn> columns;  // the fetch call's parameters
-  std::string query;       // the rows in list order; one placeholder: the key
+  std::string query;       // the rows in list order; one placeholder: the key (or none)
+  // The definition's own settings: the one row of headerQuery (placeholders
+  // as query's), handed out by the count call as the outputs header, with CNT
+  // standing at position countAt among them (0 to header.size()).
+  std::string headerQuery = {};  // empty: the count call hands out CNT alone
+  std::vector<DefinitionColumn> header = {};
+  size_t countAt = 0;
 };
 
-// The count routine ("PKG.CNT_x": key in, CNT in/out) and the fetch routine
-// ("PKG.GET_x": one out array a column).
+// The count routine ("PKG.CNT_x": key in, then CNT in/out among the header's
+// outputs; CNT out alone without a key) and the fetch routine ("PKG.GET_x":
+// one out array a column).
 zqdb::RoutineDef listCountRoutine(const ListPackageSpec& spec);
 zqdb::RoutineDef listFetchRoutine(const ListPackageSpec& spec);
 

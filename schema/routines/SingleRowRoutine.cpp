@@ -17,30 +17,33 @@ void setOutputs(zqdb::RoutineCall& call, size_t first, const std::vector<zqdb::D
 int readSingleRow(const SingleRowSpec& spec, zqdb::RoutineCall& call) {
   std::vector<zqdb::DbValue> params;
   if (!readRoutineInputs(call, spec.inputs, &params)) return kRoutineNoData;
-  std::vector<std::vector<zqdb::DbValue>> rows;
-  zqdb::DbStatus status = call.connection().execute(spec.query, params, &rows);
-  if (status.ok() && rows.size() > 1) {
-    status = zqdb::DbStatus::error(zqdb::kExactFetchTooMany, spec.name + " found " + std::to_string(rows.size()) + " rows");
-  }
-  if (!status.ok()) {
-    call.raise(status);
-    return kRoutineNoData;
-  }
-  if (rows.empty()) {
-    setOutputs(call, spec.inputs.size(), spec.notFound);
-    return kRoutineNoData;
-  }
   std::vector<zqdb::DbValue> values;
-  status = convertDefinitionRow(spec.outputs, rows[0], &values);
-  if (!status.ok()) {
-    call.raise(status);
-    return kRoutineNoData;
+  int rc = readDefinitionRow(call, spec.name, spec.query, params, spec.outputs, &values);
+  if (rc == kRoutineOk) {
+    setOutputs(call, spec.inputs.size(), values);
+  } else if (call.status().ok()) {
+    setOutputs(call, spec.inputs.size(), spec.notFound);
   }
-  setOutputs(call, spec.inputs.size(), values);
-  return kRoutineOk;
+  return rc;
 }
 
 }  // namespace
+
+int readDefinitionRow(zqdb::RoutineCall& call, const std::string& routine, const std::string& query,
+                      const std::vector<zqdb::DbValue>& params, const std::vector<DefinitionColumn>& columns,
+                      std::vector<zqdb::DbValue>* values) {
+  std::vector<std::vector<zqdb::DbValue>> rows;
+  zqdb::DbStatus status = call.connection().execute(query, params, &rows);
+  if (status.ok() && rows.size() > 1) {
+    status = zqdb::DbStatus::error(zqdb::kExactFetchTooMany, routine + " found " + std::to_string(rows.size()) + " rows");
+  }
+  if (status.ok() && !rows.empty()) status = convertDefinitionRow(columns, rows[0], values);
+  if (!status.ok()) {
+    call.raise(status);
+    return kRoutineNoData;
+  }
+  return rows.empty() ? kRoutineNoData : kRoutineOk;
+}
 
 zqdb::RoutineDef singleRowRoutine(const SingleRowSpec& spec) {
   zqdb::RoutineDef routine;

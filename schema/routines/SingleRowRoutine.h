@@ -25,4 +25,11 @@ struct SingleRowSpec {
 
 zqdb::RoutineDef singleRowRoutine(const SingleRowSpec& spec);
 
+// Runs query (at most one row may match) and converts its row by columns into
+// *values. kRoutineOk when the row was read; kRoutineNoData when none matches
+// or when reading failed, which is then raised on the call (naming routine).
+int readDefinitionRow(zqdb::RoutineCall& call, const std::string& routine, const std::string& query,
+                      const std::vector<zqdb::DbValue>& params, const std::vector<DefinitionColumn>& columns,
+                      std::vector<zqdb::DbValue>* values);
+
 }  // namespace zqschema

@@ -1,0 +1,14 @@
+// The routines that read the fields of flat output formats and the output
+// master controls they are built from.
+#pragma once
+
+#include <vector>
+
+#include "platform/dbserver/Routine.h"
+
+namespace zqschema {
+
+// ZQF_GET_OUTFLD.CNT_OUTFLD / GET_OUTFLD and ZQF_GET_OUT_MSTR.
+std::vector<zqdb::RoutineDef> outputFieldRoutines();
+
+}  // namespace zqschema
