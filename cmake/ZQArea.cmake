@@ -36,6 +36,8 @@ function(zq_area_tests dir lib)
   string(REPLACE "/" "_" area ${area})
   add_executable(${area}_test ${tests})
   target_link_libraries(${area}_test PRIVATE ${lib} ${ARGN} GTest::gtest_main GTest::gmock Threads::Threads)
+  # Every test file includes the test framework: parse it once per program.
+  target_precompile_headers(${area}_test PRIVATE <gtest/gtest.h>)
   add_test(NAME ${area} COMMAND ${area}_test)
   set_tests_properties(${area} PROPERTIES
     ENVIRONMENT "ZQ_TEST_DATA=${PROJECT_SOURCE_DIR}/testdata"
