@@ -1,0 +1,331 @@
+// The format-definition store against a throw-away server with the format
+// tables: definitions created, read back and deleted, and the failures the
+// store reports with their codes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "formatter/fmgr/FMgrText.h"
+#include "formatter/fmgr/ZQFMgrDbOra.h"
+#include "schema/routines/FormatTestServer.h"
+#include "sqlapi/DbmsSession.h"
+#include "sqlapi/DbmsType.h"
+
+namespace {
+
+// Exposes the last error code for the error-text table.
+class TestStore : public ZQFMgrDbOra {
+ public:
+  using ZQFMgrDbOra::ZQFMgrDbOra;
+  void setErrorCode(int code) { lastError_ = code; }
+};
+
+template <class T>
+T record() {
+  T value{};
+  value.marker = kFMgrRecordMarker;
+  return value;
+}
+
+char* heapText(const char* text) {
+  char* copy = new char[std::strlen(text) + 1];
+  std::strcpy(copy, text);
+  return copy;
+}
+
+template <size_t N>
+void set(char (&field)[N], const char* text) {
+  copyText(field, N, text);
+}
+
+class FMgrStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.status().ok()) << server_.status().text;
+    session_ = std::make_unique<DbmsSession>(server_.path().c_str(), zqschema::FormatTestServer::kUser,
+                                             zqschema::FormatTestServer::password(), "db", kDbmsOracle);
+    ASSERT_EQ(session_->ok(), 1);
+    store_ = std::make_unique<TestStore>(session_.get());
+  }
+
+  // A flat format of the name, with no flat attributes.
+  void createFlat(const char* name, int input) {
+    FormatInfo format = record<FormatInfo>();
+    set(format.name, name);
+    format.inputInd = static_cast<uint8_t>(input);
+    ASSERT_EQ(store_->createFormat(&format, nullptr), 1) << store_->getErrorText();
+  }
+
+  void createField(const char* name) {
+    FldInfo field = record<FldInfo>();
+    set(field.name, name);
+    ASSERT_EQ(store_->createField(&field), 1) << store_->getErrorText();
+  }
+
+  zqschema::FormatTestServer server_;
+  std::unique_ptr<DbmsSession> session_;
+  std::unique_ptr<TestStore> store_;
+};
+
+TEST(FMgrStoreBasics, FactoryTextsAndHelpers) {
+  EXPECT_EQ(createFMgrDb(nullptr), nullptr);
+  deleteFMgrDb(nullptr);
+
+  char buffer[5] = {'A', 'B', ' ', ' ', 'x'};
+  trimBlanks(buffer, sizeof buffer);
+  EXPECT_STREQ(buffer, "AB");
+  char blanks[5] = {' ', ' ', ' ', ' ', ' '};
+  trimBlanks(blanks, sizeof blanks);
+  EXPECT_STREQ(blanks, "");
+  EXPECT_FALSE(isValidOperation(14, 1));
+  EXPECT_FALSE(isValidOperation(-1, 2));
+  EXPECT_FALSE(isValidFieldType(9, 2));
+  EXPECT_TRUE(isValidFieldType(9, 1));
+  EXPECT_EQ(sqlEscape("O'Brien  "), "O''Brien");
+  EXPECT_EQ(hexOf(nullptr, 0), "00");
+  unsigned char bytes[3];
+  EXPECT_EQ(hexDecode("0A1fFF", 3, bytes, 3), 3);
+  EXPECT_EQ(bytes[2], 0xFF);
+  EXPECT_EQ(hexDecode("0A", 3, bytes, 3), 1);  // never past the text
+}
+
+TEST_F(FMgrStoreTest, ErrorTexts) {
+  struct {
+    int code;
+    const char* text;
+  } cases[] = {
+      {0, "no error"},
+      {5, "unknown error"},
+      {-2630, "unknown error"},
+      {-2601, "function called with incomplete arguments"},
+      {-2604, "database error(s) detected\n"},
+      {-2613, "child control with given name/type was not found"},
+      {-2627, "output master control does not have a collection as its child, and cannot accept sub-controls."},
+      {-2629, "date/time fields with 2 digit years MUST be given a yearCutoff value between 0 and 100 inclusive"},
+  };
+  session_->clearErrors();
+  for (const auto& entry : cases) {
+    store_->setErrorCode(entry.code);
+    EXPECT_STREQ(store_->getErrorText(), entry.text) << entry.code;
+  }
+  // A failed statement's database error follows the first line.
+  FormatInfo format = record<FormatInfo>();
+  set(format.name, std::string(32, 'x').c_str());
+  ASSERT_EQ(store_->createFormat(&format, nullptr), 1);
+  ASSERT_EQ(store_->createFormat(&format, nullptr), 0);  // same name and direction: refused by the table
+  EXPECT_EQ(store_->getErrorCode(), -2604);
+  std::string text = store_->getErrorText();
+  EXPECT_EQ(text.rfind("database error(s) detected\n", 0), 0u);
+  EXPECT_GT(text.size(), std::strlen("database error(s) detected\n"));
+}
+
+TEST_F(FMgrStoreTest, FlatInputFormatRoundTrip) {
+  LiteralInfo delim = record<LiteralInfo>();
+  set(delim.name, "Pipe's");
+  const unsigned char bytes[] = {0x0A, 0x1F, 0xFF};
+  std::memcpy(delim.value, bytes, 3);
+  delim.length = 3;
+  ASSERT_EQ(store_->createLiteral(&delim), 1);
+
+  FormatInfo format = record<FormatInfo>();
+  set(format.name, "Cust'In");
+  format.inputInd = 1;
+  FlatFormatInfo flat = record<FlatFormatInfo>();
+  flat.decomposition = 2;
+  flat.msgLen = 80;
+  set(flat.delimName, "Pipe's");
+  ASSERT_EQ(store_->createFormat(&format, &flat), 1) << store_->getErrorText();
+  createField("ACCOUNT");
+  createField("NAME");
+
+  ParseControlInfo control = record<ParseControlInfo>();
+  set(control.name, "AcctCntl");
+  control.fieldType = 1;
+  control.dataType = 1;
+  control.tagLength = 2;
+  control.tagValue[0] = 'A';
+  control.tagValue[1] = '=';
+  control.yearCutoff = 150;
+  FMgrNameValuePair pairs[3];
+  pairs[0].name = heapText("min");
+  pairs[0].value = heapText("1");
+  pairs[1].name = heapText("max'");
+  pairs[1].value = heapText("9");
+  control.pairs = pairs;
+  ASSERT_EQ(store_->createInputControl(&control), 1) << store_->getErrorText();
+
+  InputFmtFldInfo field = record<InputFmtFldInfo>();
+  set(field.fieldName, "ACCOUNT");
+  set(field.controlName, "AcctCntl");
+  ASSERT_EQ(store_->addInputField("Cust'In", &field), 1) << store_->getErrorText();
+  set(field.fieldName, "NAME");
+  set(field.controlName, "None");
+  ASSERT_EQ(store_->addInputField("Cust'In", &field), 1) << store_->getErrorText();
+
+  FormatInfo readBack{};
+  FlatFormatInfo flatBack{};
+  ASSERT_EQ(store_->readFormat("Cust'In", &readBack, &flatBack), 1);
+  EXPECT_STREQ(readBack.name, "Cust'In");
+  EXPECT_EQ(readBack.inputInd, 1);
+  EXPECT_EQ(flatBack.decomposition, 2);
+  EXPECT_EQ(flatBack.msgLen, 80);
+  EXPECT_STREQ(flatBack.delimName, "Pipe's");
+
+  InputFmtFldInfo fieldBack{};
+  ASSERT_EQ(store_->readFirstInputField("Cust'In", &fieldBack), 1);
+  EXPECT_STREQ(fieldBack.fieldName, "ACCOUNT");
+  EXPECT_STREQ(fieldBack.controlName, "AcctCntl");
+  ASSERT_EQ(store_->readNextInputField(&fieldBack), 1);
+  EXPECT_STREQ(fieldBack.fieldName, "NAME");
+  EXPECT_STREQ(fieldBack.controlName, "NONE");  // the reserved control 0
+  EXPECT_EQ(store_->readNextInputField(&fieldBack), 0);
+  EXPECT_EQ(store_->getErrorCode(), 0);
+
+  ParseControlInfo controlBack{};
+  ASSERT_EQ(store_->readInputControl("AcctCntl", &controlBack), 1) << store_->getErrorText();
+  EXPECT_EQ(controlBack.tagLength, 2u);
+  EXPECT_EQ(std::memcmp(controlBack.tagValue, "A=", 2), 0);
+  EXPECT_EQ(controlBack.yearCutoff, 101);  // 150 is out of range
+  ASSERT_NE(controlBack.pairs, nullptr);
+  // No order is stated: both pairs, in any order, then the end mark.
+  std::string names = std::string(controlBack.pairs[0].name) + "," + controlBack.pairs[1].name;
+  EXPECT_TRUE(names == "min,max'" || names == "max',min") << names;
+  EXPECT_EQ(controlBack.pairs[2].name, nullptr);  // the end mark
+  delete[] controlBack.pairs;
+  EXPECT_STREQ(controlBack.tagLiteralName, "ZQDef_Literal_2");  // the unnamed tag got a generated literal
+
+  LiteralInfo literalBack{};
+  ASSERT_EQ(store_->readLiteral("Pipe's", &literalBack), 1);
+  EXPECT_EQ(literalBack.length, 3);
+  EXPECT_EQ(std::memcmp(literalBack.value, bytes, 3), 0);
+
+  ASSERT_EQ(store_->deleteFormat("Cust'In"), 1) << store_->getErrorText();
+  EXPECT_EQ(store_->readFormat("Cust'In", &readBack, nullptr), 0);
+  EXPECT_EQ(store_->getErrorCode(), -2605);
+  EXPECT_EQ(store_->deleteInputControl("AcctCntl"), 1) << store_->getErrorText();
+  EXPECT_EQ(store_->deleteLiteral("NONE"), 0);  // never the reserved literal
+  EXPECT_EQ(store_->getErrorCode(), -2605);
+}
+
+TEST_F(FMgrStoreTest, OutputMasterIn32FormRoundTrip) {
+  OutMstrCntl32Info control = record<OutMstrCntl32Info>();
+  set(control.name, "Amount");
+  control.fieldType = 1;
+  control.dataType = 1;
+  control.dataAttr = 5;  // left justified
+  control.outputLength = 10;
+  set(control.prefixName, "NONE");
+  ASSERT_EQ(store_->createOutMstrCntl(&control), 1) << store_->getErrorText();
+
+  // Trim, Justify and Length items, in that order.
+  CollItemInfo item{};
+  const char* expected[][2] = {{"ZQDef_Trim_1", "12"}, {"LEFT_JUSTIFY", "10"}, {"ZQDef_Length_1", "4"}};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(store_->readCollectionItem("Amount", i == 0 ? 1 : 2, &item), 1) << store_->getErrorText();
+    EXPECT_STREQ(item.name, expected[i][0]);
+    EXPECT_EQ(item.type, std::stoi(expected[i][1]));
+  }
+  EXPECT_EQ(store_->readCollectionItem("Amount", 2, &item), 0);
+  EXPECT_EQ(store_->getErrorCode(), 0);
+
+  OutMstrCntl32Info back{};
+  ASSERT_EQ(store_->readOutMstrCntl("Amount", &back), 1) << store_->getErrorText();
+  EXPECT_EQ(back.fieldType, 1);
+  EXPECT_EQ(back.outputLength, 10);
+  EXPECT_EQ(back.dataAttr, 5);  // the Justify item comes after the Trim
+
+  // An output format field naming the master; an empty input field name
+  // stands for the output field itself.
+  createFlat("Out", 0);
+  createField("AMT");
+  OutFmtFldInfo field = record<OutFmtFldInfo>();
+  set(field.fieldName, "AMT");
+  set(field.controlName, "Amount");
+  ASSERT_EQ(store_->addOutputField("Out", &field), 1) << store_->getErrorText();
+  EXPECT_EQ(store_->addOutputFieldAt("Out", 0, &field), 0);
+  EXPECT_EQ(store_->getErrorCode(), -2600);
+  OutFmtFldInfo fieldBack{};
+  ASSERT_EQ(store_->readFirstOutputField("Out", &fieldBack), 1);
+  EXPECT_STREQ(fieldBack.controlName, "Amount");
+  EXPECT_STREQ(fieldBack.inputFieldName, "AMT");
+
+  ASSERT_EQ(store_->deleteOutputMaster("Amount"), 1) << store_->getErrorText();
+  EXPECT_EQ(store_->readCollectionItem("Amount", 1, &item), 0);
+  EXPECT_EQ(store_->getErrorCode(), -2605);
+}
+
+TEST_F(FMgrStoreTest, FailuresAndTheirCodes) {
+  createFlat("Flat", 1);
+  FormatInfo compound = record<FormatInfo>();
+  set(compound.name, "Loop");
+  compound.compoundInd = 1;
+  ASSERT_EQ(store_->createFormat(&compound, nullptr), 1);
+  ComponentInfo component = record<ComponentInfo>();
+  set(component.componentName, "Loop");
+  ASSERT_EQ(store_->addComponent("Loop", &component), 1) << store_->getErrorText();
+  uint16_t flag = 0;
+  ASSERT_EQ(store_->formatHasCycle("Loop", &flag), 1);
+  EXPECT_EQ(flag, 1);
+
+  FlatFormatInfo flat = record<FlatFormatInfo>();
+  flat.decomposition = 3;
+  FormatInfo format = record<FormatInfo>();
+  set(format.name, "Bad");
+  ParseControlInfo dateControl = record<ParseControlInfo>();
+  set(dateControl.name, "Date");
+  dateControl.fieldType = 1;
+  dateControl.dataType = 30;
+  set(dateControl.dataAttr, "YYMMDD");
+  FixCntlInfo fix = record<FixCntlInfo>();
+  fix.place = 3;
+  SubstringCntlInfo substring = record<SubstringCntlInfo>();
+  substring.length = 2;
+  OutMstrCntlInfo master = record<OutMstrCntlInfo>();
+  set(master.name, "M");
+  master.fieldType = 2;
+  OutMstrCntlInfo child = record<OutMstrCntlInfo>();
+  set(child.name, "C");
+  child.fieldType = 1;
+  child.childType = 3;
+  set(child.childName, "missing");
+  int32_t further;
+
+  struct {
+    const char* what;
+    std::function<int()> call;
+    int code;
+  } cases[] = {
+      {"null record", [&] { return store_->createFormat(nullptr, nullptr); }, -2601},
+      {"unknown format", [&] { return store_->readFormat("nowhere", &format, nullptr); }, -2605},
+      {"decomposition 3", [&] { return store_->createFormat(&format, &flat); }, -2607},
+      {"flat record of a compound", [&] { set(compound.name, "Loop2"); return store_->createFormat(&compound, &flat); },
+       -2602},
+      {"unknown component", [&] { set(component.componentName, "x"); return store_->addComponent("Loop", &component); },
+       -2605},
+      {"insert at a position", [&] { return store_->addComponentAt("Loop", 1, &component); }, -2600},
+      {"components of a flat format", [&] { return store_->readFirstComponent("Flat", &component); }, -2605},
+      {"unknown pattern", [&] { return store_->createInputControl(&dateControl); }, -2610},
+      {"two-digit year", [&] { return store_->addCustomDateTime("YYMMDD") && store_->createInputControl(&dateControl); },
+       -2629},
+      {"date field type", [&] { dateControl.fieldType = 3; return store_->createInputControl(&dateControl); }, -2628},
+      {"place", [&] { return store_->createFix(&fix); }, -2615},
+      {"fix value", [&] { fix.place = 1; return store_->createFix(&fix); }, -2623},
+      {"substring start", [&] { return store_->createSubstring(&substring); }, -2626},
+      {"tag of field type 2", [&] { return store_->createOutputMaster(&master); }, -2619},
+      {"child not found", [&] { return store_->createOutputMaster(&child); }, -2613},
+      {"read mode", [&] { return store_->readOutputMaster(5, &master); }, -2602},
+      {"next before first", [&] { return store_->readCollection(2, nullptr) || store_->readFix(2, &fix); }, -2602},
+      {"substitute mode", [&] { return store_->readSubstitute(3, nullptr, &further); }, -2601},
+      {"math lines in mode 0", [&] { MathExpSeqInfo line{}; return store_->readMathExpSeq("m", 0, &line); }, -2602},
+      {"reserved description", [&] { return store_->deleteControlDescription(3); }, -2604},
+      {"no counter row", [&] { return static_cast<int>(store_->nextId("NO_SUCH_TABLE")); }, -2604},
+  };
+  for (const auto& entry : cases) {
+    EXPECT_EQ(entry.call(), 0) << entry.what;
+    EXPECT_EQ(store_->getErrorCode(), entry.code) << entry.what;
+  }
+}
+}  // namespace
