@@ -5,17 +5,20 @@
 #include "formatter/src/DataTypeRegistry.h"
 #include "formatter/src/DateTimePatternCache.h"
 #include "formatter/src/Formatter.h"
+#include "formatter/src/LoadedControlRegistry.h"
 
 FormatterHolder::FormatterHolder(DbmsSession* session) : FormatterHolder(session, nullptr) {}
 
 FormatterHolder::FormatterHolder(DbmsSession* session, ZQFunctionKeyPairCollection* callbacks) {
   retainDataTypes();
   retainDateTimeDescriptions();
+  retainLoadedControls();
   formatter_ = createFormatter(session, this, callbacks);
 }
 
 FormatterHolder::~FormatterHolder() {
   delete formatter_;
+  releaseLoadedControls();
   releaseDateTimeDescriptions();
   releaseDataTypes();
 }

@@ -2,7 +2,8 @@
 // formatter names itself to the rules engine.
 //
 // Holders also keep the process-wide objects that formatters share (the
-// data type objects and the date/time patterns) alive: each holder retains
+// data type objects, the date/time patterns and the loaded output controls)
+// alive: each holder retains
 // them while it lives, and they are freed only when the last holder goes,
 // never under a formatter that still uses them.
 #ifndef FORMATTER_SRC_FORMATTERHOLDER_H_
