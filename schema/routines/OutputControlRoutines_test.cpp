@@ -90,6 +90,14 @@ class OutputControlRoutinesTest : public ::testing::Test {
 };
 
 TEST_F(OutputControlRoutinesTest, OneRowKinds) {
+  // A Substring without a pad character names the reserved literal 0.
+  ASSERT_TRUE(server_.admin()
+                  .runSqlText("INSERT INTO ZQF_CNTL_DSCR VALUES (590, 'OC_SUBSTR_NOPAD', 5);"
+                              "INSERT INTO ZQF_SUBSTRING VALUES (590, 0, 1, 4);")
+                  .ok());
+  const char substring[] =
+      "BEGIN :rc := ZQF_GET_SUBSTR( :li_CNTL_ID, :lo_PAD_CHAR_VAL, :lo_SUBSTRING_START, :lo_SUBSTRING_LEN, "
+      ":lo_CNTL_NAME ); END; ";
   const KindCase cases[] = {
       {"BEGIN :rc := ZQF_GET_DEFAULT( :li_CNTL_ID, :lo_DEF_LEN, :lo_DEF_VAL, :lo_CNTL_NAME ); END; ", 503, 0,
        {{":lo_DEF_LEN", 3}}, {{":lo_DEF_VAL", "4e2f41"}, {":lo_CNTL_NAME", "OC_DEF_NA"}}},
@@ -98,10 +106,10 @@ TEST_F(OutputControlRoutinesTest, OneRowKinds) {
       {"BEGIN :rc := ZQF_GET_LEN( :li_CNTL_ID, :lo_LEN_LITRL_LEN, :lo_LEN_LITRL_VAL, :lo_DATA_LEN, :lo_CNTL_NAME ); "
        "END; ",
        504, 0, {{":lo_LEN_LITRL_LEN", 1}, {":lo_DATA_LEN", 10}}, {{":lo_LEN_LITRL_VAL", "30"}, {":lo_CNTL_NAME", "OC_LEN_10"}}},
-      {"BEGIN :rc := ZQF_GET_SUBSTR( :li_CNTL_ID, :lo_PAD_CHAR_VAL, :lo_SUBSTRING_START, :lo_SUBSTRING_LEN, "
-       ":lo_CNTL_NAME ); END; ",
-       505, 0, {{":lo_SUBSTRING_START", 2}, {":lo_SUBSTRING_LEN", 3}},
+      {substring, 505, 0, {{":lo_SUBSTRING_START", 2}, {":lo_SUBSTRING_LEN", 3}},
        {{":lo_PAD_CHAR_VAL", "2A"}, {":lo_CNTL_NAME", "OC_SUBSTR_2_3"}}},
+      {substring, 590, 0, {{":lo_SUBSTRING_START", 1}, {":lo_SUBSTRING_LEN", 4}},
+       {{":lo_PAD_CHAR_VAL", ""}, {":lo_CNTL_NAME", "OC_SUBSTR_NOPAD"}}},
       {kTrim, 510, 0, {{":lo_TRIM_ID", 3}}, {{":lo_TRIM_CHAR", "20"}, {":lo_CNTL_NAME", "OC_TRIM_BLANKS"}}},
       {kCase, 2, 0, {{":lo_CASE_ID", 2}}, {{":lo_CNTL_NAME", "UPPER_CASE"}}},
       {kCase, 506, 0, {{":lo_CASE_ID", 3}}, {{":lo_CNTL_NAME", "OC_CASE_BAD"}}},
