@@ -11,5 +11,8 @@ namespace zqschema {
 std::string schemaFolder();
 // A format fixture of testdata/formats, such as "flat_cust.sql".
 std::string formatFixturePath(std::string_view name);
+// A file of the test data folder by its relative path, such as
+// "rules/flat_cust_rules.sql".
+std::string testDataPath(std::string_view relative);
 
 }  // namespace zqschema

@@ -1,0 +1,129 @@
+#include "schema/routines/RulesListPackage.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/dbserver/DbConnection.h"
+#include "platform/dbserver/DbStatus.h"
+#include "platform/dbserver/PackageState.h"
+#include "platform/dbserver/RoutineCall.h"
+#include "schema/routines/RoutineInputs.h"
+
+namespace zqschema {
+
+namespace {
+
+// The rule set's key: both ids are checked as 32-bit integers.
+const std::vector<RoutineInput> &ruleSetKey() {
+  static const std::vector<RoutineInput> key = {{"APPLICATION_ID", InputKind::Id}, {"MESSAGE_ID", InputKind::Id}};
+  return key;
+}
+
+// Positions of the count call's outputs.
+enum CountParam : size_t { kBatchSizeParam = 2, kCountParam = 3, kResultCodeParam = 4 };
+
+// The rows a count call found and how many of them were handed out.
+class BatchedRows : public zqdb::PackageState {
+ public:
+  std::vector<std::vector<zqdb::DbValue>> rows;
+  size_t next = 0;
+
+  size_t pending() const { return rows.size() - next; }
+  void reset() {
+    rows.clear();
+    next = 0;
+  }
+};
+
+zqdb::DbStatus readRows(zqdb::DbConnection &connection, const RulesListSpec &spec,
+                        const std::vector<zqdb::DbValue> &key, std::vector<std::vector<zqdb::DbValue>> *rows) {
+  std::vector<std::vector<zqdb::DbValue>> stored;
+  zqdb::DbStatus status = connection.execute(spec.query, key, &stored);
+  for (size_t i = 0; status.ok() && i < stored.size(); ++i) {
+    rows->emplace_back();
+    status = convertDefinitionRow(spec.columns, stored[i], &rows->back());
+  }
+  if (!status.ok()) rows->clear();
+  return status;
+}
+
+int countRows(const RulesListSpec &spec, zqdb::RoutineCall &call) {
+  BatchedRows &state = call.connection().packageState().get<BatchedRows>(spec.package);
+  state.reset();
+  std::vector<zqdb::DbValue> key;
+  if (!readRoutineInputs(call, ruleSetKey(), &key)) return kRoutineNoData;
+  zqdb::DbStatus status = readRows(call.connection(), spec, key, &state.rows);
+  int answer = kRoutineOk;
+  int resultCode = 0;
+  if (!status.ok()) {
+    answer = status.code;
+    resultCode = spec.faultCode;
+  } else if (state.rows.empty()) {
+    answer = kRoutineNoData;
+    resultCode = spec.emptyCode;
+  }
+  call.setOut(kBatchSizeParam, zqdb::DbValue::integer(kRulesBatchSize));
+  call.setOut(kCountParam, zqdb::DbValue::integer(static_cast<int64_t>(state.rows.size())));
+  call.setOut(kResultCodeParam, zqdb::DbValue::integer(resultCode));
+  return answer;
+}
+
+int fetchBatch(const RulesListSpec &spec, zqdb::RoutineCall &call) {
+  BatchedRows &state = call.connection().packageState().get<BatchedRows>(spec.package);
+  const std::string routine = spec.package + "." + spec.fetchName;
+  if (state.pending() == 0) {
+    call.raise(zqdb::kFetchOutOfSequence,
+               routine + " has no rows pending: " + spec.package + "." + spec.countName + " comes first");
+    return kRoutineNoData;
+  }
+  size_t batch = std::min(state.pending(), static_cast<size_t>(kRulesBatchSize));
+  for (size_t c = 0; c < spec.columns.size(); ++c) {
+    if (call.arg(c).maxRows < batch) {
+      call.raise(zqdb::kArrayTooSmall, routine + ": " + spec.columns[c].name + " takes " +
+                                           std::to_string(call.arg(c).maxRows) + " rows of a batch of " +
+                                           std::to_string(batch));
+      return kRoutineNoData;
+    }
+  }
+  for (size_t c = 0; c < spec.columns.size(); ++c) {
+    std::vector<zqdb::DbValue> &column = call.arg(c).rows;
+    column.clear();
+    for (size_t r = state.next; r < state.next + batch; ++r) column.push_back(state.rows[r][c]);
+  }
+  state.next += batch;
+  if (state.pending() == 0) state.reset();
+  return kRoutineOk;
+}
+
+zqdb::RoutineParam integerParam(const char *name, zqdb::ParamMode mode) {
+  zqdb::RoutineParam param;
+  param.name = name;
+  param.type = zqdb::DbType::Integer;
+  param.mode = mode;
+  return param;
+}
+
+}  // namespace
+
+zqdb::RoutineDef rulesListCountRoutine(const RulesListSpec &spec) {
+  zqdb::RoutineDef routine;
+  routine.name = spec.package + "." + spec.countName;
+  for (const RoutineInput &input : ruleSetKey()) routine.params.push_back(inputParam(input));
+  routine.params.push_back(integerParam("BATCHSIZE", zqdb::ParamMode::Out));
+  routine.params.push_back(integerParam("COUNT", zqdb::ParamMode::Out));
+  routine.params.push_back(integerParam("RESULT_CODE", zqdb::ParamMode::InOut));
+  auto shared = std::make_shared<const RulesListSpec>(spec);
+  routine.body = [shared](zqdb::RoutineCall &call) { return countRows(*shared, call); };
+  return routine;
+}
+
+zqdb::RoutineDef rulesListFetchRoutine(const RulesListSpec &spec) {
+  zqdb::RoutineDef routine;
+  routine.name = spec.package + "." + spec.fetchName;
+  for (const DefinitionColumn &column : spec.columns) routine.params.push_back(outputParam(column, true));
+  auto shared = std::make_shared<const RulesListSpec>(spec);
+  routine.body = [shared](zqdb::RoutineCall &call) { return fetchBatch(*shared, call); };
+  return routine;
+}
+
+}  // namespace zqschema
