@@ -31,6 +31,11 @@ class FormatContainer {
   // the missing format).
   Format* getOrLoad(Formatter* formatter, const char* name, int isInput);
 
+  // Keeps a format that was made and filled elsewhere (formats held in
+  // memory) as if it had been loaded: 1, or 0 when the cache cannot take
+  // it (the format is then still the caller's).
+  int adopt(Format* format) { return formats_.append(format); }
+
   // Format i; null outside the cache.
   Format* get(int i) const { return formats_.at(i); }
   int count() const { return formats_.count(); }

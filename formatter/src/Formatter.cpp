@@ -1,5 +1,9 @@
 #include "formatter/src/Formatter.h"
 
+#include <cstring>
+#include <new>
+#include <string>
+
 #include "formatter/src/FieldCursor.h"
 #include "formatter/src/FieldCursorStack.h"
 #include "formatter/src/FlatFormatAttributes.h"
@@ -7,7 +11,13 @@
 #include "formatter/src/FormatContainer.h"
 #include "formatter/src/FormatterErrorManager.h"
 #include "formatter/src/InputMessageCopy.h"
+#include "formatter/src/CompoundOutputFormat.h"
+#include "formatter/src/FlatOutputMessage.h"
 #include "formatter/src/OrderedFieldMessage.h"
+#include "formatter/src/OutMsgGroup.h"
+#include "formatter/src/OutputCompoundAlternative.h"
+#include "formatter/src/OutputCompoundOrdinal.h"
+#include "formatter/src/OutputFormatBinding.h"
 #include "formatter/src/ParsedMessage.h"
 #include "formatter/src/RuleEngine.h"
 #include "formatter/src/UnorderedFieldMessage.h"
@@ -18,11 +28,12 @@ Formatter::Formatter(DbmsSession* session, FormatterHolder* owner,
       owner_(owner),
       inputFormats_(std::make_unique<FormatContainer>(session)),
       outputFormats_(std::make_unique<FormatContainer>(session)),
+      groups_(kListCapacity, PointerList<OutMsgGroup>::kDoubled, 1),
       session_(session),
-      error_(std::make_unique<FormatterError>()),
+      error_(std::make_unique<ReformatErrorKeeper>()),
       cursors_(std::make_unique<FieldCursorStack>(&tree_)) {
-  inputs_.reserve(20);
-  parsed_.reserve(20);
+  inputs_.reserve(kListCapacity);
+  parsed_.reserve(kListCapacity);
   ownCursor_ = cursors_->addCursor();
   if (session == nullptr) {
     makeCurrent();
@@ -148,19 +159,202 @@ ParsedMessage* Formatter::getParsedMsg(int i) const {
   return parsed_[i].get();
 }
 
+// ---- Output groups ---------------------------------------------------------
+
+namespace {
+
+// The first group of that name, active or not; null when none.
+OutMsgGroup* findGroup(const PointerList<OutMsgGroup>& groups, const char* name, bool activeOnly) {
+  for (int i = 0; i < groups.count(); ++i) {
+    OutputMessageGroup* group = groups.at(i)->group();
+    if (activeOnly && !group->active()) continue;
+    if (std::strcmp(group->name(), name) == 0) return groups.at(i);
+  }
+  return nullptr;
+}
+
+// The top-level message for the output format; null for a compound kind
+// that cannot be built.
+std::unique_ptr<OutputMessage> makeOutputMessage(OutputFormat* format) {
+  if (!format->isCompound()) return std::make_unique<FlatOutputMessage>(format, 0);
+  switch (static_cast<CompoundOutputFormat*>(format)->compoundKind()) {
+    case CompoundParts::kOrdinal:
+      return std::make_unique<OutputCompoundOrdinal>(format);
+    case CompoundParts::kAlternative:
+      return std::make_unique<OutputCompoundAlternative>(format);
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+void Formatter::addOutputFormat(const char* name) {
+  makeCurrent();
+  if (name == nullptr) return FormatterErrorManager::raise(1029);
+  OutMsgGroup* group = findGroup(groups_, name, false);
+  if (group != nullptr) return group->group()->setActive(1);
+  group = new (std::nothrow) OutMsgGroup(name);
+  if (!groups_.append(group)) delete group;
+}
+
+void Formatter::removeOutputFormat(const char* name) {
+  makeCurrent();
+  if (name == nullptr) return FormatterErrorManager::raise(1029);
+  OutMsgGroup* group = findGroup(groups_, name, false);
+  if (group == nullptr) return FormatterErrorManager::raise(1057, name);
+  group->group()->setActive(0);
+}
+
+int Formatter::activeGroupCount() const {
+  int count = 0;
+  for (int i = 0; i < groups_.count(); ++i) count += groups_.at(i)->group()->active() ? 1 : 0;
+  return count;
+}
+
+int Formatter::getOutMsgCount() {
+  makeCurrent();
+  return activeGroupCount();
+}
+
+OutMsgGroup* Formatter::getOutMsgGroup(const char* name) {
+  makeCurrent();
+  return name != nullptr ? findGroup(groups_, name, true) : nullptr;
+}
+
+int Formatter::getOutMsgGroupMsgCount(const OutMsgGroup* group) {
+  return group != nullptr ? group->group()->bufferCount() : 0;
+}
+
+int Formatter::getOutMsgGroupMsg(const OutMsgGroup* group, int i, const char*& data, int& length) {
+  const OutputBuffer* buffer = group != nullptr ? group->group()->bufferAt(i) : nullptr;
+  if (buffer == nullptr || buffer->data() == nullptr) return 0;
+  data = buffer->data();
+  length = buffer->length();
+  return 1;
+}
+
 // ---- Reformat --------------------------------------------------------------
 
 int Formatter::reformat() {
   makeCurrent();
+  // The rules engine is made here, but only fields under run-time control
+  // need it: their mapping reports 1011 when there is none.
   if (rules_ == nullptr) rules_ = CreateRuleEngine(session_, 1, nullptr);
-  if (rules_ == nullptr) {
-    FormatterErrorManager::raise(1011);
+  if (!parsedFlag_ && !parse()) return 0;
+  if (activeGroupCount() == 0) {
+    FormatterErrorManager::raise(1042);
     return 0;
   }
-  if (!parsedFlag_ && !parse()) return 0;
-  // No output format can be asked for yet, so there is never an active
-  // output group to build.
-  FormatterErrorManager::raise(1042);
+  int result = 1;
+  error_->start();
+  for (int i = 0; i < groups_.count(); ++i) {
+    if (!groups_.at(i)->group()->active() || reformatGroup(i, result)) continue;
+    result = 0;
+    error_->remember();
+  }
+  rulesEvaluated_ = 0;
+  parsedFlag_ = 1;
+  if (result) FormatterErrorManager::clearCurrent();
+  else error_->restore();
+  return result;
+}
+
+int Formatter::reformatGroup(int i, int resultSoFar) {
+  OutMsgGroup* handle = groups_.at(i);
+  OutputMessageGroup* group = handle->group();
+  auto* format = static_cast<OutputFormat*>(outputFormats_->getOrLoad(this, group->name(), 0));
+  if (format == nullptr) {
+    fail(1004, i);
+    FormatterErrorManager::raise(1004, group->name());
+    return 0;
+  }
+  if (format->isCompound() && !resultSoFar) return 0;
+  resetComponents(format);
+  bindComponents(this, format, nullptr);
+  std::unique_ptr<OutputMessage> message = makeOutputMessage(format);
+  if (message == nullptr) {
+    fail(1052, i);
+    FormatterErrorManager::raise(1052);
+    return 0;
+  }
+  char* data = nullptr;
+  int length = 0;
+  if (message->buildAndSerialise(this, handle, &tree_, data, length) == 0) {
+    delete[] data;
+    return 0;
+  }
+  group->addBuffer(new (std::nothrow) OutputBuffer(data, length));
+  group->addMessage(message.release());
+  return 1;
+}
+
+// ---- Run-time control of output fields -------------------------------------
+
+namespace {
+
+constexpr const char* kControlAction = "OutputFormatControl";
+
+const char* textOrEmpty(const char* text) { return text != nullptr ? text : ""; }
+
+}  // namespace
+
+int Formatter::evaluateOutputControlRules() {
+  if (rules_ == nullptr) {
+    FormatterErrorManager::raise(1011);
+    return 1;
+  }
+  // The three names carry over from one subscription, and one input
+  // message, to the next.
+  std::string fieldName;
+  std::string controlName;
+  std::string formatName;
+  for (const auto& input : inputs_) {
+    if (!rules_->eval(input->formatName(), owner_, 1)) {
+      FormatterErrorManager::raise(1014, RulesErrorText(rules_->getErrorNo()));
+      return 1;
+    }
+    while (const SUBSCRIPTION* subscription = rules_->getSubscription()) {
+      if (std::strcmp(textOrEmpty(subscription->actionName), kControlAction) != 0) {
+        FormatterErrorManager::raise(1016);
+        return 1;
+      }
+      while (const OPTIONPAIR* option = rules_->getOpt()) {
+        const char* name = textOrEmpty(option->optionName);
+        if (std::strcmp(name, "FIELD_NAME") == 0) fieldName = textOrEmpty(option->optionValue);
+        else if (std::strcmp(name, "FORMAT_CONTROL") == 0) controlName = textOrEmpty(option->optionValue);
+        else if (std::strcmp(name, "OUTPUT_FORMAT") == 0) formatName = textOrEmpty(option->optionValue);
+      }
+      if (fieldName.empty() || controlName.empty() || formatName.empty()) {
+        FormatterErrorManager::raise(1015);
+        return 1;
+      }
+      recordPair(formatName.c_str(), fieldName.c_str(), controlName.c_str());
+    }
+  }
+  return checkPairs();
+}
+
+void Formatter::recordPair(const char* formatName, const char* fieldName, const char* controlName) {
+  OutMsgGroup* group = findGroup(groups_, formatName, true);
+  if (group != nullptr) group->group()->addPair(fieldName, controlName);
+}
+
+int Formatter::checkPairs() {
+  for (int g = 0; g < groups_.count(); ++g) {
+    OutputMessageGroup* group = groups_.at(g)->group();
+    if (!group->active()) continue;
+    group->sortPairs();
+    for (int i = 1; i < group->pairCount(); ++i) {
+      const char* field = group->pairName(i);
+      const char* first = textOrEmpty(group->pairValue(i - 1));
+      const char* second = textOrEmpty(group->pairValue(i));
+      if (std::strcmp(group->pairName(i - 1), field) == 0 && std::strcmp(first, second) != 0) {
+        FormatterErrorManager::raise(1017, field, first, second);
+        return 1;
+      }
+    }
+  }
   return 0;
 }
 
@@ -194,6 +388,7 @@ void Formatter::resetDbmsSession(DbmsSession* session) {
 
 void Formatter::reset() {
   inputs_.clear();
+  groups_.clear();
   // The tree points into the parsed messages: it goes first.
   tree_.clear();
   parsed_.clear();

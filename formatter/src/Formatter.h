@@ -9,10 +9,22 @@
 //   if (formatter->parse()) text = formatter->getFieldAscii("CUST", 0);
 //   else report(formatter->getErrorNo(), formatter->getErrorMsg());
 //
+// For output, the caller names the output formats it wants and reformats;
+// each output format has an output message group that collects one output
+// message per reformat:
+//
+//   formatter->addInputMessage("ORDER_IN", bytes, length);
+//   formatter->addOutputFormat("ORDER_OUT");
+//   if (formatter->reformat()) {
+//     OutMsgGroup* group = formatter->getOutMsgGroup("ORDER_OUT");
+//     formatter->getOutMsgGroupMsg(group, 0, data, dataLength);
+//   }
+//
 // A formatter is empty (no input message), loaded (messages added, not
 // parsed) or parsed. Adding a message to a parsed formatter resets it first:
-// the input messages and everything parsed from them go, the format caches
-// stay. Every operation that can fail starts by making the formatter's own
+// the input messages, the output groups and everything parsed from them go,
+// the format caches stay; output formats are named again for each new
+// input. Every operation that can fail starts by making the formatter's own
 // error object current and clearing it, so each call reports its own first
 // error. Callers reach a formatter through its FormatterHolder.
 #ifndef FORMATTER_SRC_FORMATTER_H_
@@ -23,6 +35,9 @@
 
 #include "formatter/src/FieldInstanceTree.h"
 #include "formatter/src/FormatterError.h"
+#include "formatter/src/PointerList.h"
+#include "formatter/src/ReformatErrorKeeper.h"
+#include "formatter/src/UserExitRegistry.h"
 #include "formatter/src/OutputControlDefList.h"
 
 class DbmsSession;
@@ -32,12 +47,17 @@ class FormatterHolder;
 class InputFormat;
 class InputMessage;
 class InputMessageCopy;
+class OutMsgGroup;
+class OutputFieldDef;
 class ParsedMessage;
 class RuleEngine;
 class ZQFunctionKeyPairCollection;
 
 class Formatter {
  public:
+  // Initial capacity of the formatter's lists.
+  static constexpr int kListCapacity = 20;
+
   // On a null session the formatter still exists, with 1026 raised; its
   // parse then fails where it needs the database. The owner is the handle
   // the formatter names itself by to its rules engine; callbacks are the
@@ -61,9 +81,26 @@ class Formatter {
   // Parses every input message in order into the field instance tree; stops
   // at the first that fails, keeping what was parsed until then. 1 or 0.
   int parse();
-  // Builds the output messages. Output needs the formatter's own rules
-  // engine; without one it fails with 1011.
+  // Asks for output in the format: its group is made, or made active again
+  // with the messages it holds. A null name raises 1029.
+  void addOutputFormat(const char* name);
+  // Makes the format's group inactive; its messages stay. A null name
+  // raises 1029, a format that was not asked for 1057.
+  void removeOutputFormat(const char* name);
+  // Parses when not yet parsed, then builds one output message for every
+  // active group and appends it to the group. Goes on after a group that
+  // fails (1004 format not loadable, 1052 kind out of range, or the build's
+  // own error) and then returns 0; 1 when every group got its message.
   int reformat();
+  // The number of active groups.
+  int getOutMsgCount();
+  // The active group of that name; null when none (nothing is raised).
+  OutMsgGroup* getOutMsgGroup(const char* name);
+  // The number of messages in the group; 0 for a null group.
+  static int getOutMsgGroupMsgCount(const OutMsgGroup* group);
+  // Message i of the group (the bytes stay the group's): 1, or 0 when there
+  // is no such message.
+  static int getOutMsgGroupMsg(const OutMsgGroup* group, int i, const char*& data, int& length);
 
   // The value text of instance n (from 0) of the parsed field of that name
   // or domain id, or null: 1030 or 1031 when nothing was parsed or no such
@@ -83,12 +120,25 @@ class Formatter {
   int getErrorNo() const { return error_->number(); }
   const char* getErrorMsg() const { return error_->text(); }
 
-  // Drops the input messages and everything parsed from them.
+  // Drops the input messages, the output groups and everything parsed.
   void reset();
   // Takes a parsed message and gives it a handle.
   void addParsedMessage(std::unique_ptr<InputMessage> message);
 
+  // Runs the formatter rules for the output fields under run-time control:
+  // for every input message the rules of its format name choose controls
+  // for (output format, output field) pairs, which the active groups
+  // record. 0 on success; 1 after raising 1011 (no rules engine), 1014,
+  // 1015, 1016 or 1017.
+  int evaluateOutputControlRules();
+  // Once per reformat: set when the rules have been evaluated.
+  int rulesEvaluated() const { return rulesEvaluated_; }
+  void setRulesEvaluated() { rulesEvaluated_ = 1; }
+
+  // The input (isInput 1) or output format cache.
+  FormatContainer& formatCache(int isInput) { return isInput ? *inputFormats_ : *outputFormats_; }
   DbmsSession* session() const { return session_; }
+  UserExitRegistry* exitRegistry() { return &exits_; }
 
   // The output-master controls by name (see OutputControlDefList): the
   // output-side loaders add every definition they read, the output mapping
@@ -117,6 +167,16 @@ class Formatter {
   // formatter cannot parse.
   std::unique_ptr<InputMessage> makeMessage(InputFormat* format) const;
   void fail(int code, int index);
+  // Builds the output message of active group i and appends it: 1, or 0
+  // on failure. resultSoFar is 0 once an earlier group failed; compound
+  // formats are then not built.
+  int reformatGroup(int i, int resultSoFar);
+  int activeGroupCount() const;
+  // Records the rules' pairs in the first active group of the format name.
+  void recordPair(const char* formatName, const char* fieldName, const char* controlName);
+  // 0 when no active group has two controls for one field; else 1 after
+  // raising 1017.
+  int checkPairs();
 
   int parsedFlag_ = 0;
   int failureCode_ = 0;
@@ -128,10 +188,13 @@ class Formatter {
   std::unique_ptr<FormatContainer> inputFormats_;
   std::unique_ptr<FormatContainer> outputFormats_;
   std::vector<std::unique_ptr<InputMessageCopy>> inputs_;
+  PointerList<OutMsgGroup> groups_;
   std::vector<std::unique_ptr<ParsedMessage>> parsed_;
   DbmsSession* session_;  // not owned
   FieldInstanceTree tree_;
-  std::unique_ptr<FormatterError> error_;
+  std::unique_ptr<ReformatErrorKeeper> error_;
+  int rulesEvaluated_ = 0;
+  UserExitRegistry exits_;
   std::unique_ptr<FieldCursorStack> cursors_;
   OutputControlDefList outputControls_;
   int ownCursor_ = -1;

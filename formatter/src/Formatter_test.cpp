@@ -74,8 +74,10 @@ TEST_F(FormatterWithoutSessionTest, PreloadAndReformatFailCleanly) {
   EXPECT_EQ(1029, formatter_.getErrorNo());
   EXPECT_EQ(0, formatter_.preloadFormat("OUT", 0));
   EXPECT_STREQ("Unable to load format 'OUT'", formatter_.getErrorMsg());
+  // No rules engine is needed until a field under run-time control is
+  // mapped: without input the reformat stops at the parse.
   EXPECT_EQ(0, formatter_.reformat());
-  EXPECT_STREQ("Error creating rules engine", formatter_.getErrorMsg());
+  EXPECT_EQ(1041, formatter_.getErrorNo());
 }
 
 TEST(FormatterHolderTest, SharedPatternsLiveUntilTheLastHolderGoes) {

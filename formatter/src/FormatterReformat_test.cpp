@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formatter/src/FormatContainer.h"
+#include "formatter/src/FormatTestSupport.h"
+#include "formatter/src/Formatter.h"
+#include "formatter/src/FormatterHolder.h"
+#include "formatter/src/MessageView.h"
+#include "formatter/src/OutMsgGroup.h"
+
+namespace {
+
+FieldShape comma(const char* name, int optional = 0) {
+  return {.optional = optional, .dataTerm = 1, .dataDelim = ",", .name = name};
+}
+
+// CUST_IN: "id,name,amount," (field ids 1, 2, 3).
+const FlatShape kCustomer{.fields = {comma("CUST_ID"), comma("NAME"), comma("AMOUNT", 1)}};
+
+OutFieldShape out(const char* name, int inputFieldId) {
+  return {.name = name, .inputFieldId = inputFieldId};
+}
+
+// A formatter without a database whose formats are held in memory.
+class ReformatTest : public ::testing::Test {
+ protected:
+  ReformatTest() { formatter_.formatCache(1).adopt(makeFlatFormat(kCustomer, "CUST_IN").release()); }
+
+  void addOutputFormat(const char* name, const std::vector<OutFieldShape>& fields) {
+    formatter_.formatCache(0).adopt(makeFlatOutputFormat(fields, name).release());
+  }
+
+  void input(const std::string& bytes) {
+    formatter_.addInputMessage("CUST_IN", bytes.data(), static_cast<int>(bytes.size()));
+  }
+
+  // Message i of the named group, or "<none>".
+  std::string message(const char* group, int i) {
+    const char* data = nullptr;
+    int length = 0;
+    if (!Formatter::getOutMsgGroupMsg(formatter_.getOutMsgGroup(group), i, data, length)) return "<none>";
+    return std::string(data, length);
+  }
+
+  int messageCount(const char* group) {
+    return Formatter::getOutMsgGroupMsgCount(formatter_.getOutMsgGroup(group));
+  }
+
+  FormatterHolder holder_{nullptr};
+  Formatter& formatter_ = *holder_.formatter();
+};
+
+TEST_F(ReformatTest, BuildsOneMessagePerActiveGroupAndAppendsOnEveryReformat) {
+  addOutputFormat("NAME_ID", {out("NAME", 2), out("ID", 1)});
+  addOutputFormat("AMOUNT", {out("AMOUNT", 3)});
+  input("C7,Smith,42,");
+  formatter_.addOutputFormat("NAME_ID");
+  formatter_.addOutputFormat("AMOUNT");
+  formatter_.addOutputFormat("NAME_ID");  // one group per name
+  EXPECT_EQ(2, formatter_.getOutMsgCount());
+
+  ASSERT_EQ(1, formatter_.reformat()) << formatter_.getErrorMsg();
+  EXPECT_EQ(0, formatter_.getErrorNo());
+  EXPECT_EQ("SmithC7", message("NAME_ID", 0));
+  EXPECT_EQ("42", message("AMOUNT", 0));
+
+  ASSERT_EQ(1, formatter_.reformat());
+  EXPECT_EQ(2, messageCount("NAME_ID"));
+  EXPECT_EQ("SmithC7", message("NAME_ID", 1));
+  EXPECT_EQ("<none>", message("NAME_ID", 2));
+  EXPECT_EQ("<none>", message("NAME_ID", -1));
+
+  // The view of a message shows its fields.
+  MessageView* view = formatter_.getOutMsgGroup("AMOUNT")->group()->viewAt(0);
+  ASSERT_NE(nullptr, view);
+  int kind = 0;
+  EXPECT_STREQ("AMOUNT", view->info(kind));
+  EXPECT_EQ(MessageView::kFlat, kind);
+  ASSERT_EQ(1, view->childCount());
+  EXPECT_STREQ("AMOUNT", view->fieldAt(0)->name());
+  EXPECT_EQ(nullptr, view->componentAt(0));
+}
+
+TEST_F(ReformatTest, InactiveGroupsKeepTheirMessagesAndComeBack) {
+  addOutputFormat("NAME", {out("NAME", 2)});
+  addOutputFormat("ID", {out("ID", 1)});
+  input("C7,Smith,,");
+  formatter_.addOutputFormat("NAME");
+  formatter_.addOutputFormat("ID");
+  ASSERT_EQ(1, formatter_.reformat());
+  formatter_.removeOutputFormat("NAME");
+  EXPECT_EQ(nullptr, formatter_.getOutMsgGroup("NAME"));
+  EXPECT_EQ(1, formatter_.getOutMsgCount());
+  ASSERT_EQ(1, formatter_.reformat());
+  EXPECT_EQ(2, messageCount("ID"));
+
+  formatter_.addOutputFormat("NAME");
+  EXPECT_EQ(1, messageCount("NAME"));  // the inactive group got nothing new
+  EXPECT_EQ("Smith", message("NAME", 0));
+
+  formatter_.removeOutputFormat("NOPE");
+  EXPECT_EQ(1057, formatter_.getErrorNo());
+  formatter_.removeOutputFormat(nullptr);
+  EXPECT_EQ(1029, formatter_.getErrorNo());
+  formatter_.addOutputFormat(nullptr);
+  EXPECT_EQ(1029, formatter_.getErrorNo());
+}
+
+TEST_F(ReformatTest, NewInputAfterAReformatDropsTheGroups) {
+  addOutputFormat("NAME", {out("NAME", 2)});
+  input("C7,Smith,,");
+  formatter_.addOutputFormat("NAME");
+  ASSERT_EQ(1, formatter_.reformat());
+  input("C8,Jones,,");
+  EXPECT_EQ(0, formatter_.getOutMsgCount());
+  EXPECT_EQ(0, formatter_.reformat());
+  EXPECT_EQ(1042, formatter_.getErrorNo());
+  formatter_.addOutputFormat("NAME");
+  ASSERT_EQ(1, formatter_.reformat());
+  EXPECT_EQ("Jones", message("NAME", 0));
+}
+
+TEST_F(ReformatTest, AFailedGroupDoesNotStopTheOthers) {
+  addOutputFormat("NAME", {out("NAME", 2)});
+  // A mandatory field whose input did not occur.
+  addOutputFormat("AMOUNT", {out("AMOUNT", 3)});
+  input("C7,Smith,,");
+  formatter_.addOutputFormat("AMOUNT");
+  formatter_.addOutputFormat("MISSING");
+  formatter_.addOutputFormat("NAME");
+  EXPECT_EQ(0, formatter_.reformat());
+  EXPECT_EQ(1001, formatter_.getErrorNo());
+  EXPECT_NE(nullptr, std::strstr(formatter_.getErrorMsg(), "AMOUNT"));
+  EXPECT_EQ(1004, formatter_.lastFailureCode());
+  EXPECT_EQ(1, formatter_.failingIndex());
+  EXPECT_EQ(0, messageCount("AMOUNT"));
+  EXPECT_EQ(0, messageCount("MISSING"));
+  EXPECT_EQ("Smith", message("NAME", 0));
+}
+
+TEST_F(ReformatTest, RunTimeControlNeedsTheRulesEngineOnlyWhereItIsUsed) {
+  OutFieldShape ruled = out("NAME", 2);
+  ruled.fieldType = 11;
+  addOutputFormat("RULED", {ruled});
+  addOutputFormat("PLAIN", {out("NAME", 2)});
+  input("C7,Smith,,");
+  formatter_.addOutputFormat("RULED");
+  formatter_.addOutputFormat("PLAIN");
+  EXPECT_EQ(0, formatter_.reformat());
+  EXPECT_EQ(1011, formatter_.getErrorNo());
+  EXPECT_EQ(0, messageCount("RULED"));
+  EXPECT_EQ("Smith", message("PLAIN", 0));
+
+  formatter_.removeOutputFormat("RULED");
+  EXPECT_EQ(1, formatter_.reformat());
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// OutputFieldItem: one output field of one occurrence of a flat output
+// message.
+//
+// The item is made with the field's definition and the input instance the
+// field maps from (may be none). Its value is mapped on the first call of
+// length(): the input text (or the field's fixed or computed value) is
+// converted to the output data type, padded, run through the field's output
+// controls, and the optional tag and length parts are rendered. write()
+// then puts tag, length and value into the output buffer.
+#ifndef FORMATTER_SRC_OUTPUTFIELDITEM_H_
+#define FORMATTER_SRC_OUTPUTFIELDITEM_H_
+
+#include <vector>
+
+class DataType;
+class DbmsSession;
+class FieldInstance;
+class FieldInstanceTree;
+class OutputFieldDef;
+class UserExitRegistry;
+
+class OutputFieldItem {
+ public:
+  // Field types as the mapping treats them.
+  enum FieldType {
+    kFixed = 3,          // the definition's compare literal
+    kOperandA = 4,       // sets value slot A, writes nothing
+    kOperandB = 5,       // sets value slot B, writes nothing
+    kComputed = 6,       // A op B
+    kConditional = 7,    // the input text while the flag slot is set
+    kFlag = 8,           // sets the flag slot, writes nothing
+    kRuleControlled = 11,
+    kBooleanPresent = 13,
+    kBooleanEquals = 14,
+  };
+
+  // Nothing is mapped yet; the definition is not owned until
+  // setOwnsDefinition(1).
+  OutputFieldItem(OutputFieldDef* definition, FieldInstance* instance, FieldInstanceTree* tree,
+                  DbmsSession* session, UserExitRegistry* exits, int occurrence);
+  ~OutputFieldItem();
+
+  OutputFieldItem(const OutputFieldItem&) = delete;
+  OutputFieldItem& operator=(const OutputFieldItem&) = delete;
+
+  void setOwnsDefinition(int owns) { ownsDefinition_ = owns; }
+
+  // Tag, length and value parts together. The first call maps the value;
+  // a result of 0 is not kept, so asking again maps again.
+  int length();
+  // Writes the parts at buffer + offset; the number of bytes written.
+  int write(char* buffer, int offset) const;
+  // Maps the same input by the same definition in the same context.
+  int sameAs(const OutputFieldItem& other) const;
+
+  const OutputFieldDef* definition() const { return definition_; }
+  FieldInstance* inputInstance() const { return instance_; }
+  int occurrence() const { return occurrence_; }
+  const char* value() const { return value_.data(); }
+  int valueLength() const { return static_cast<int>(value_.size()); }
+  // The value before its conversion to the output data type.
+  const char* preConversion() const { return preConversion_.data(); }
+  int preConversionLength() const { return static_cast<int>(preConversion_.size()); }
+  // The converted value; empty when nothing was converted.
+  const char* converted() const { return converted_.data(); }
+  int convertedLength() const { return static_cast<int>(converted_.size()); }
+  // The value length in decimal, less the bytes that fix controls added.
+  const char* lengthText() const { return lengthText_; }
+
+ private:
+  // Maps the value; the result length, 0 on failure.
+  int mapValue();
+  // The value the field starts from, by its field type; sets the value
+  // slots of types 4, 5 and 8.
+  void initialValue(const char* text, int textLength);
+  // Checks and converts a present value: 1, or 0 after raising the reason.
+  int convertValue(const char* text);
+  void pad();
+  // Runs the field's output controls over the value, which becomes their
+  // result. inputData is the input text the value came from (null when the
+  // field had no value of its own).
+  void applyControls(const char* inputData, bool hadValue);
+  // Renders text in a data type into the part: 1, or 0 after raising 1053.
+  static int render(const char* text, int length, int typeId, const char* what, std::vector<char>& part);
+  bool writesNothing() const;
+
+  FieldInstanceTree* tree_;
+  OutputFieldDef* definition_;
+  DbmsSession* session_;
+  UserExitRegistry* exits_;
+  FieldInstance* instance_;
+  int ownsDefinition_ = 0;
+  char lengthText_[12] = {};
+  std::vector<char> value_;
+  std::vector<char> preConversion_;
+  std::vector<char> converted_;
+  std::vector<char> tag_;
+  std::vector<char> lengthPart_;
+  int occurrence_;
+  int totalLength_ = 0;
+  int resultLength_ = 0;
+};
+
+#endif  // FORMATTER_SRC_OUTPUTFIELDITEM_H_
