@@ -1,0 +1,80 @@
+// Reformat on a database session: the input and output formats are read by
+// name from a fresh server loaded with fixtures, the output read back
+// through the group getters.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "formatter/src/Formatter.h"
+#include "formatter/src/FormatterHolder.h"
+#include "formatter/src/LoaderTestSupport.h"
+#include "formatter/src/MessageView.h"
+#include "formatter/src/OutMsgGroup.h"
+
+namespace {
+
+using loadertest::LoaderServer;
+using loadertest::RoutineCounter;
+
+class ReformatDatabaseTest : public ::testing::Test {
+ protected:
+  ReformatDatabaseTest() : server_({"flat_cust.sql", "reformat_cust.sql"}), holder_(server_.session()) {}
+
+  Formatter& formatter() { return *holder_.formatter(); }
+
+  // Message i of the group, or "<none>".
+  std::string message(const char* group, int i) {
+    const char* data = nullptr;
+    int length = 0;
+    if (!Formatter::getOutMsgGroupMsg(formatter().getOutMsgGroup(group), i, data, length)) return "<none>";
+    return std::string(data, length);
+  }
+
+  LoaderServer server_;
+  FormatterHolder holder_;
+};
+
+TEST_F(ReformatDatabaseTest, ReformatsParsedInputIntoAnOutputFormatLoadedByName) {
+  RoutineCounter fieldLoads("ZQF_GET_OUTFLD.GET_OUTFLD");
+  formatter().addInputMessage("FLAT_CUST", "acme|0042|X1", 12);
+  formatter().addOutputFormat("REFORMAT_CUST");
+  ASSERT_EQ(1, formatter().reformat()) << formatter().getErrorMsg();
+  EXPECT_EQ(1, formatter().getOutMsgCount());
+  OutMsgGroup* group = formatter().getOutMsgGroup("REFORMAT_CUST");
+  ASSERT_NE(nullptr, group);
+  EXPECT_EQ(1, Formatter::getOutMsgGroupMsgCount(group));
+  EXPECT_EQ("0042-ACME", message("REFORMAT_CUST", 0));
+
+  // The view names the output fields and keeps the unconverted values.
+  MessageView* view = group->group()->viewAt(0);
+  ASSERT_EQ(3, view->childCount());
+  EXPECT_STREQ("QTY", view->fieldAt(0)->name());
+  EXPECT_STREQ("CUST", view->fieldAt(2)->name());
+  EXPECT_EQ(0, view->fieldAt(2)->offset());
+
+  // The same input again: one more message; the format is not read again.
+  ASSERT_EQ(1, formatter().reformat());
+  EXPECT_EQ(2, Formatter::getOutMsgGroupMsgCount(group));
+  EXPECT_EQ("0042-ACME", message("REFORMAT_CUST", 1));
+  EXPECT_EQ(1, fieldLoads.calls());
+
+  // New input: the groups go; the format stays cached.
+  formatter().addInputMessage("FLAT_CUST", "bolt|7|Y2", 9);
+  EXPECT_EQ(nullptr, formatter().getOutMsgGroup("REFORMAT_CUST"));
+  formatter().addOutputFormat("REFORMAT_CUST");
+  ASSERT_EQ(1, formatter().reformat()) << formatter().getErrorMsg();
+  EXPECT_EQ("7-BOLT", message("REFORMAT_CUST", 0));
+  EXPECT_EQ(1, fieldLoads.calls());
+}
+
+TEST_F(ReformatDatabaseTest, UnknownOutputFormatFailsItsGroupOnly) {
+  formatter().addInputMessage("FLAT_CUST", "acme|0042|X1", 12);
+  formatter().addOutputFormat("NO_SUCH_OUTPUT");
+  formatter().addOutputFormat("REFORMAT_CUST");
+  EXPECT_EQ(0, formatter().reformat());
+  EXPECT_EQ(1004, formatter().getErrorNo());
+  EXPECT_STREQ("Output format 'NO_SUCH_OUTPUT' not in database", formatter().getErrorMsg());
+  EXPECT_EQ("0042-ACME", message("REFORMAT_CUST", 0));
+}
+
+}  // namespace
