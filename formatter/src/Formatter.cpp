@@ -11,6 +11,8 @@
 #include "formatter/src/FormatContainer.h"
 #include "formatter/src/FormatterErrorManager.h"
 #include "formatter/src/InputMessageCopy.h"
+#include "formatter/src/CompoundInputFormat.h"
+#include "formatter/src/CompoundInputMessage.h"
 #include "formatter/src/CompoundOutputFormat.h"
 #include "formatter/src/FlatOutputMessage.h"
 #include "formatter/src/OrderedFieldMessage.h"
@@ -18,9 +20,11 @@
 #include "formatter/src/OutputCompoundAlternative.h"
 #include "formatter/src/OutputCompoundOrdinal.h"
 #include "formatter/src/OutputFormatBinding.h"
+#include "formatter/src/ParseDebugger.h"
 #include "formatter/src/ParsedMessage.h"
 #include "formatter/src/RuleEngine.h"
 #include "formatter/src/UnorderedFieldMessage.h"
+#include "formatter/src/UserTypeValidation.h"
 
 Formatter::Formatter(DbmsSession* session, FormatterHolder* owner,
                      ZQFunctionKeyPairCollection* callbacks)
@@ -93,8 +97,33 @@ int Formatter::parse() {
   parsedFlag_ = 1;
   // Warnings raised on the way (trials that did not fit) are not the
   // caller's concern once every message parsed.
-  if (result) FormatterErrorManager::clearCurrent();
+  if (result) {
+    FormatterErrorManager::clearCurrent();
+    result = validateParsedFields();
+  }
   return result;
+}
+
+int Formatter::validateParsedFields() {
+  if (!validation_ || callbacks_ == nullptr) return 1;
+  UserTypeValidation validation(tree_, session_, callbacks_);
+  if (validation.validateUserTypes()) return 1;
+  failureCode_ = tree_.validationResult();
+  FormatterErrorManager::raise(tree_.validationResult(), tree_.validationName());
+  return 0;
+}
+
+int Formatter::announceMessage(const InputFormat& format, const InputMessage& message) const {
+  ParseDebugWriter* writer = parseDebugger().parseWriter();
+  if (writer == nullptr) return 1;
+  int order = 0;
+  if (format.isCompound()) {
+    order = static_cast<const CompoundInputFormat&>(format).compoundKind();
+  } else if (format.flatAttributes() != nullptr) {
+    order = format.flatAttributes()->decompositionId;
+  }
+  writer->setFormat(format.name(), message.kind(), order);
+  return ParseDebugger::emitFormat(writer) || FormatterErrorManager::currentNumber() != 1072;
 }
 
 void Formatter::fail(int code, int index) {
@@ -116,10 +145,15 @@ int Formatter::parseMessage(int i) {
     FormatterErrorManager::raise(1052);
     return 0;
   }
+  if (!announceMessage(*format, *message)) {
+    fail(1072, i);
+    return 0;
+  }
   const char* start = input.data();
   const char* end = start + input.length();
   const char* position = start;
   const int parsed = message->parse(start, position, end, 1);
+  ParseDebugger::closeEntry(parseDebugger().parseWriter());
   FieldCursor context(&tree_);
   message->addToTree(context);
   int result = 1;
@@ -137,6 +171,9 @@ int Formatter::parseMessage(int i) {
 }
 
 std::unique_ptr<InputMessage> Formatter::makeMessage(InputFormat* format) const {
+  if (format->isCompound()) {
+    return CompoundInputMessage::create(static_cast<CompoundInputFormat*>(format)->compoundKind(), format, 0);
+  }
   const FlatFormatAttributes* flat = format->flatAttributes();
   if (flat == nullptr) return nullptr;
   auto* flatFormat = static_cast<FlatInputFormat*>(format);
@@ -299,6 +336,12 @@ const char* textOrEmpty(const char* text) { return text != nullptr ? text : ""; 
 
 }  // namespace
 
+void Formatter::adoptRuleEngine(RuleEngine* engine) {
+  if (engine == rules_) return;
+  DestroyRuleEngine(rules_);
+  rules_ = engine;
+}
+
 int Formatter::evaluateOutputControlRules() {
   if (rules_ == nullptr) {
     FormatterErrorManager::raise(1011);
@@ -385,6 +428,16 @@ void Formatter::resetDbmsSession(DbmsSession* session) {
   makeCurrent();
   session_ = session;
 }
+
+int Formatter::debugOn(int categories, int verboseLevel, DebugEventSink* target) {
+  return parseDebugger().debugOn(categories, verboseLevel, target);
+}
+
+int Formatter::debugOn(int categories, int verboseLevel, std::ostream& stream) {
+  return parseDebugger().debugOn(categories, verboseLevel, stream);
+}
+
+void Formatter::debugOff() { parseDebugger().debugOff(); }
 
 void Formatter::reset() {
   inputs_.clear();

@@ -30,6 +30,7 @@
 #ifndef FORMATTER_SRC_FORMATTER_H_
 #define FORMATTER_SRC_FORMATTER_H_
 
+#include <iosfwd>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,7 @@
 #include "formatter/src/OutputControlDefList.h"
 
 class DbmsSession;
+class DebugEventSink;
 class FieldCursorStack;
 class FormatContainer;
 class FormatterHolder;
@@ -120,6 +122,15 @@ class Formatter {
   int getErrorNo() const { return error_->number(); }
   const char* getErrorMsg() const { return error_->text(); }
 
+  // Switch the process-wide debug trace (parseDebugger) on for the
+  // categories (PARSE 1, MAP 2, OUTPUT 4), to the application's object or
+  // to the stream: 1, or 0 (1072 bad stream, 1074). Categories already on
+  // keep their target. They do not clear the formatter's error.
+  int debugOn(int categories, int verboseLevel, DebugEventSink* target);
+  int debugOn(int categories, int verboseLevel, std::ostream& stream);
+  // Switches every category off.
+  void debugOff();
+
   // Drops the input messages, the output groups and everything parsed.
   void reset();
   // Takes a parsed message and gives it a handle.
@@ -131,6 +142,10 @@ class Formatter {
   // record. 0 on success; 1 after raising 1011 (no rules engine), 1014,
   // 1015, 1016 or 1017.
   int evaluateOutputControlRules();
+  // Takes a rules engine made elsewhere in place of one from
+  // CreateRuleEngine (deleting any engine held before); the formatter
+  // destroys it with DestroyRuleEngine.
+  void adoptRuleEngine(RuleEngine* engine);
   // Once per reformat: set when the rules have been evaluated.
   int rulesEvaluated() const { return rulesEvaluated_; }
   void setRulesEvaluated() { rulesEvaluated_ = 1; }
@@ -167,6 +182,12 @@ class Formatter {
   // formatter cannot parse.
   std::unique_ptr<InputMessage> makeMessage(InputFormat* format) const;
   void fail(int code, int index);
+  // Tells the PARSE trace which message comes next: 1, or 0 when the trace
+  // failed with 1072 (the parse then stops).
+  int announceMessage(const InputFormat& format, const InputMessage& message) const;
+  // Runs the application's user-type validation over the parsed fields when
+  // it is on: 1, or 0 with the failure raised and recorded.
+  int validateParsedFields();
   // Builds the output message of active group i and appends it: 1, or 0
   // on failure. resultSoFar is 0 once an earlier group failed; compound
   // formats are then not built.
