@@ -2,6 +2,7 @@
 #ifndef FORMATTER_SRC_FLATOUTPUTFORMAT_H_
 #define FORMATTER_SRC_FLATOUTPUTFORMAT_H_
 
+#include "formatter/src/OutputFieldArray.h"
 #include "formatter/src/OutputFormat.h"
 
 class FlatOutputFormat : public OutputFormat {
@@ -9,6 +10,13 @@ class FlatOutputFormat : public OutputFormat {
   FlatOutputFormat(const char* name, int32_t id) : OutputFormat(name, id) {}
 
   int isCompound() const override { return 0; }
+
+  // The field definitions, in stored order; the loader fills them.
+  OutputFieldArray& fields() { return fields_; }
+  const OutputFieldArray& fields() const { return fields_; }
+
+ private:
+  OutputFieldArray fields_;
 };
 
 #endif  // FORMATTER_SRC_FLATOUTPUTFORMAT_H_

@@ -2,7 +2,12 @@
 
 #include "formatter/src/FlatInputFormat.h"
 #include "formatter/src/FlatOutputFormat.h"
+#include "formatter/src/OraControlDetailLoader.h"
+#include "formatter/src/OraControlListLoader.h"
+#include "formatter/src/OraControlTypeLoader.h"
 #include "formatter/src/OraFormatLoader.h"
+#include "formatter/src/OraOutFieldLoader.h"
+#include "formatter/src/OraOutMasterLoader.h"
 #include "sqlapi/DbmsSession.h"
 #include "sqlapi/DbmsType.h"
 #include "tools/thread/ZQMutexLocker.h"
@@ -47,12 +52,86 @@ int fmtDbLoadInFlat(FlatInputFormat* format, DbmsSession* session) {
   return result;
 }
 
-// Every session gets 0 from these until their loaders exist.
-int fmtDbLoadOutFlat(Formatter*, FlatOutputFormat* format, DbmsSession*) {
-  if (format != nullptr) format->setLoaded(0);
-  return 0;
+int fmtDbLoadOutFlat(Formatter* formatter, FlatOutputFormat* format, DbmsSession* session) {
+  if (format == nullptr) return 0;
+  int result = dispatch(session, 0, [&] {
+    return oraLoadOutputFields(formatter, &format->fields(), session, format->id());
+  });
+  format->setLoaded(result == 1 ? 1 : 0);
+  return result;
 }
 
+int fmtDbGetOutMaster(DbmsSession* session, Formatter* formatter, const char* controlName,
+                      OutputFieldDef* definition) {
+  return dispatch(session, 0, [&] { return oraGetOutMaster(session, formatter, controlName, definition); });
+}
+
+// Every session gets 0 from these until their loaders exist.
 int fmtDbLoadInCompound(CompoundInputFormat*, DbmsSession*, FormatList*) { return 0; }
 
 int fmtDbLoadOutCompound(Formatter*, CompoundOutputFormat*, DbmsSession*, FormatList*) { return 0; }
+
+int fmtDbGetAllControlDescs(DbmsSession* session, ControlTypeTable* table) {
+  return dispatch(session, 0, [&] { return oraGetAllControlDescs(session, table); });
+}
+
+int fmtDbGetControlType(DbmsSession* session, int controlId, int* controlType) {
+  return dispatch(session, 0, [&] { return oraGetControlType(session, controlId, controlType); });
+}
+
+int fmtDbGetCollectionItems(DbmsSession* session, int controlId, ControlItemList* items,
+                            char* controlName) {
+  return dispatch(session, 0, [&] { return oraGetCollectionItems(session, controlId, items, controlName); });
+}
+
+int fmtDbGetExit(DbmsSession* session, int controlId, char* exitRoutine, char* controlName) {
+  return dispatch(session, 0, [&] { return oraGetExit(session, controlId, exitRoutine, controlName); });
+}
+
+int fmtDbGetSubstitutions(DbmsSession* session, int controlId, SubstitutionPairList* pairs,
+                          char* controlName) {
+  return dispatch(session, 0, [&] { return oraGetSubstitutions(session, controlId, pairs, controlName); });
+}
+
+int fmtDbGetDefault(DbmsSession* session, int controlId, int* valueLength, char* value, char* controlName) {
+  return dispatch(session, 0, [&] { return oraGetDefault(session, controlId, valueLength, value, controlName); });
+}
+
+int fmtDbGetSubstring(DbmsSession* session, int controlId, char* padCharacter, int* start, int* length,
+                      char* controlName) {
+  return dispatch(session, 0,
+                  [&] { return oraGetSubstring(session, controlId, padCharacter, start, length, controlName); });
+}
+
+int fmtDbGetFix(DbmsSession* session, int controlId, int* valueLength, char* value, int* placeId,
+                int* nullActionInd, char* controlName) {
+  return dispatch(session, 0, [&] {
+    return oraGetFix(session, controlId, valueLength, value, placeId, nullActionInd, controlName);
+  });
+}
+
+int fmtDbGetLength(DbmsSession* session, int controlId, int* literalLength, char* literal, int* dataLength,
+                   char* controlName) {
+  return dispatch(session, 0, [&] {
+    return oraGetLength(session, controlId, literalLength, literal, dataLength, controlName);
+  });
+}
+
+int fmtDbGetCase(DbmsSession* session, int controlId, int* caseId, char* controlName) {
+  return dispatch(session, 0, [&] { return oraGetCase(session, controlId, caseId, controlName); });
+}
+
+int fmtDbGetMathExp(DbmsSession* session, int controlId, int* precision, int* roundingMode, char* expression,
+                    char* controlName) {
+  return dispatch(session, 0, [&] {
+    return oraGetMathExp(session, controlId, precision, roundingMode, expression, controlName);
+  });
+}
+
+int fmtDbGetJustify(DbmsSession* session, int controlId, int* justifyId, char* controlName) {
+  return dispatch(session, 0, [&] { return oraGetJustify(session, controlId, justifyId, controlName); });
+}
+
+int fmtDbGetTrim(DbmsSession* session, int controlId, char* trimCharacter, int* trimId, char* controlName) {
+  return dispatch(session, 0, [&] { return oraGetTrim(session, controlId, trimCharacter, trimId, controlName); });
+}

@@ -15,11 +15,15 @@
 
 class CompoundInputFormat;
 class CompoundOutputFormat;
+class ControlItemList;
+class ControlTypeTable;
 class DbmsSession;
 class FlatInputFormat;
 class FlatOutputFormat;
 class FormatList;
 class Formatter;
+class OutputFieldDef;
+class SubstitutionPairList;
 
 // Resolves a format name for a direction (inputInd 1 input, 0 output) to its
 // id and compound indicator (0 flat, 1 ordinal, 2 tagged, 3 alternative).
@@ -29,11 +33,44 @@ int fmtDbGetFormatId(DbmsSession* session, const char* name, int inputInd, int* 
 // Fills a flat input format; its loaded flag ends 1 on success, else 0.
 int fmtDbLoadInFlat(FlatInputFormat* format, DbmsSession* session);
 
-// Output and compound formats are not read by this loader yet: after the
-// session checks these fail (0), and the flat one leaves its loaded flag 0.
+// Fills a flat output format with its fields, listing each under its
+// output-master name with the formatter; its loaded flag ends 1 on success,
+// else 0.
 int fmtDbLoadOutFlat(Formatter* formatter, FlatOutputFormat* format, DbmsSession* session);
+
+// Compound formats are not read by this loader yet: after the session
+// checks these fail (0).
 int fmtDbLoadInCompound(CompoundInputFormat* format, DbmsSession* session, FormatList* formats);
 int fmtDbLoadOutCompound(Formatter* formatter, CompoundOutputFormat* format, DbmsSession* session,
                          FormatList* formats);
+
+// Output-master control `controlName` into definition, which is then listed
+// under that name in the formatter's output-control list (a name already
+// listed keeps its first definition).
+int fmtDbGetOutMaster(DbmsSession* session, Formatter* formatter, const char* controlName,
+                      OutputFieldDef* definition);
+
+// Output controls: the readers of OraControlTypeLoader.h,
+// OraControlDetailLoader.h and OraControlListLoader.h, with their arguments
+// and results.
+int fmtDbGetAllControlDescs(DbmsSession* session, ControlTypeTable* table);
+int fmtDbGetControlType(DbmsSession* session, int controlId, int* controlType);
+int fmtDbGetCollectionItems(DbmsSession* session, int controlId, ControlItemList* items,
+                            char* controlName);
+int fmtDbGetExit(DbmsSession* session, int controlId, char* exitRoutine, char* controlName);
+int fmtDbGetSubstitutions(DbmsSession* session, int controlId, SubstitutionPairList* pairs,
+                          char* controlName);
+int fmtDbGetDefault(DbmsSession* session, int controlId, int* valueLength, char* value, char* controlName);
+int fmtDbGetSubstring(DbmsSession* session, int controlId, char* padCharacter, int* start, int* length,
+                      char* controlName);
+int fmtDbGetFix(DbmsSession* session, int controlId, int* valueLength, char* value, int* placeId,
+                int* nullActionInd, char* controlName);
+int fmtDbGetLength(DbmsSession* session, int controlId, int* literalLength, char* literal, int* dataLength,
+                   char* controlName);
+int fmtDbGetCase(DbmsSession* session, int controlId, int* caseId, char* controlName);
+int fmtDbGetMathExp(DbmsSession* session, int controlId, int* precision, int* roundingMode, char* expression,
+                    char* controlName);
+int fmtDbGetJustify(DbmsSession* session, int controlId, int* justifyId, char* controlName);
+int fmtDbGetTrim(DbmsSession* session, int controlId, char* trimCharacter, int* trimId, char* controlName);
 
 #endif  // FORMATTER_SRC_FORMATLOADER_H_

@@ -46,12 +46,21 @@ OraListFetch::OraListFetch(OciCursor* cursor, const OraListColumn* columns, int 
 OraListFetch::~OraListFetch() = default;
 
 int OraListFetch::count(const char* statement, const char* keyName, int key) {
-  int rc = 1;
+  if (!beginCount(statement)) return 0;
+  if (keyName != nullptr && !oraBindScalar(cursor_, keyName, &key, 4, kExtInteger, nullptr)) return 0;
+  return endCount(":lio_CNT");
+}
+
+int OraListFetch::beginCount(const char* statement) {
+  rc_ = 0;
   rowCount_ = 0;
   if (!oraParse(cursor_, statement)) return 0;
-  if (!oraBindScalar(cursor_, ":rc", &rc, 4, kExtInteger, nullptr)) return 0;
-  if (keyName != nullptr && !oraBindScalar(cursor_, keyName, &key, 4, kExtInteger, nullptr)) return 0;
-  if (!oraBindScalar(cursor_, ":lio_CNT", &rowCount_, 4, kExtInteger, nullptr)) return 0;
+  return oraBindScalar(cursor_, ":rc", &rc_, 4, kExtInteger, nullptr);
+}
+
+int OraListFetch::endCount(const char* countName) {
+  rowCount_ = 0;
+  if (!oraBindScalar(cursor_, countName, &rowCount_, 4, kExtInteger, nullptr)) return 0;
   if (oexec(cursor_) != 0) {
     rowCount_ = 0;
     return 0;
@@ -67,9 +76,9 @@ int OraListFetch::fetch(const char* statement) {
     columns_[c].allocate(rowCount_, specs_[c].width);
     if (!columns_[c].complete(rowCount_)) return 0;
   }
-  int rc = 1;
+  rc_ = 0;
   if (!oraParse(cursor_, statement)) return 0;
-  if (!oraBindScalar(cursor_, ":rc", &rc, 4, kExtInteger, nullptr)) return 0;
+  if (!oraBindScalar(cursor_, ":rc", &rc_, 4, kExtInteger, nullptr)) return 0;
   for (int c = 0; c < columnCount_; ++c) {
     Column& column = columns_[c];
     if (obndra(cursor_, specs_[c].name, -1, column.values.base(), specs_[c].width, specs_[c].type, -1,

@@ -42,6 +42,17 @@ class OraListFetch {
   // Runs the count block with :rc, the integer key (none when keyName is
   // null) and :lio_CNT; 1 when it ran, else 0. The :rc value is not examined.
   int count(const char* statement, const char* keyName, int key);
+  // The count step in two halves, for count blocks with other binds:
+  // beginCount parses the block and binds :rc; the caller then binds its own
+  // placeholders on cursor() (their variables must live until endCount);
+  // endCount binds the count under countName and runs the block. Each gives
+  // 1 when its calls succeeded, else 0.
+  int beginCount(const char* statement);
+  int endCount(const char* countName);
+  // What the last count or fetch block assigned to :rc (0 when it left it
+  // NULL). count() and fetch() do not examine it; callers that must may.
+  int result() const { return rc_; }
+  OciCursor* cursor() const { return cursor_; }
   // The count the count block returned (0 before it ran).
   int rowCount() const { return rowCount_; }
 
@@ -59,17 +70,18 @@ class OraListFetch {
   // A hexadecimal literal text decoded into out, byteCount bytes as stored,
   // bounded by outSize and by the text returned; out is zero-filled first.
   void literal(int column, int i, int byteCount, char* out, int outSize) const;
+  // The text of row i and its length, bounded by the row width; not
+  // terminated.
+  const char* text(int column, int i, int* length) const;
 
  private:
   struct Column;
-
-  // The text of row i and its length, bounded by the row width.
-  const char* text(int column, int i, int* length) const;
 
   OciCursor* cursor_;
   const OraListColumn* specs_;
   int columnCount_;
   int rowCount_ = 0;
+  int rc_ = 0;
   std::unique_ptr<Column[]> columns_;
 };
 
