@@ -1,0 +1,199 @@
+#include "interface/ZQFormatter.h"
+
+#include <string>
+
+#include "formatter/src/LoaderTestSupport.h"
+#include "gtest/gtest.h"
+
+namespace {
+
+constexpr const char* kNullText = "The underlying Pelvar Object pointer is NULL.";
+
+TEST(ZQFormatterWithoutEngine, FailsWithApiCodeOne) {
+  ZQFormatter formatter;
+  formatter.addInputMessage("FLAT_CUST", "x", 1);
+  formatter.addOutputFormat("OUT");
+  formatter.setUserTypeValidationOn();
+  formatter.resetDbmsSession(nullptr);
+  int count = -1;
+  const char* value = "v";
+  EXPECT_EQ(formatter.parse(), 0);
+  EXPECT_EQ(formatter.getErrorNo(), 1);
+  EXPECT_EQ(formatter.getFieldAscii("CUST", 0, value), 0);
+  EXPECT_EQ(formatter.getParsedMsgCount(count), 0);
+  EXPECT_EQ(formatter.reformat(), 0);
+  EXPECT_EQ(count, -1);
+  EXPECT_STREQ(value, "v");
+  long code = 0;
+  const char* text = nullptr;
+  EXPECT_EQ(formatter.getError(code, text), 1);
+  EXPECT_EQ(code, 1);
+  EXPECT_STREQ(text, kNullText);
+}
+
+class ZQFormatterOnServer : public ::testing::Test {
+ protected:
+  ZQFormatterOnServer() : server_({"flat_cust.sql", "out_controls.sql"}), formatter_(server_.session()) {}
+
+  void parseCustomer() {
+    const std::string message = "acme|0042|X1";
+    formatter_.addInputMessage("FLAT_CUST", message.data(), static_cast<int>(message.size()));
+    ASSERT_EQ(formatter_.parse(), 1);
+    ASSERT_EQ(formatter_.getErrorNo(), 0);
+  }
+
+  std::string errorText() {
+    const char* text = nullptr;
+    return formatter_.getErrorMsg(text) ? text : "";
+  }
+
+  ParsedMessage* parsedMessage(int index) {
+    ParsedMessage* msg = nullptr;
+    EXPECT_EQ(formatter_.getParsedMsg(index, msg), 1);
+    return msg;
+  }
+
+  loadertest::LoaderServer server_;
+  ZQFormatter formatter_;
+};
+
+TEST_F(ZQFormatterOnServer, FieldLookUpsAndTheNullResultRule) {
+  const char* value = "v";
+  // Before a parse the engine raises 1030 with the field's name.
+  EXPECT_EQ(formatter_.getFieldAscii("CUST", 0, value), 0);
+  EXPECT_EQ(value, nullptr);
+  EXPECT_EQ(formatter_.getErrorNo(), 1030);
+  const char* text = nullptr;
+  ASSERT_EQ(formatter_.getErrorMsg(text), 1);
+  EXPECT_NE(std::string(text).find("CUST"), std::string::npos) << text;
+
+  parseCustomer();
+  EXPECT_EQ(formatter_.getFieldAscii("QTY", 0, value), 1);
+  EXPECT_STREQ(value, "0042");
+  EXPECT_EQ(formatter_.getFieldAscii("QTY", 1, value), 0);
+  EXPECT_EQ(formatter_.getErrorNo(), 1030);
+  EXPECT_EQ(formatter_.getFieldAscii(101, 0, value), 1);
+  EXPECT_STREQ(value, "0042");
+  EXPECT_EQ(formatter_.getFieldAscii(999, 0, value), 0);
+  EXPECT_EQ(formatter_.getErrorNo(), 1031);
+  // Nothing found, nothing raised: 1 with a null value.
+  EXPECT_EQ(formatter_.getFieldAsciiByTag("NO_TAG", 0, value), 1);
+  EXPECT_EQ(value, nullptr);
+  EXPECT_EQ(formatter_.getErrorNo(), 0);
+  OutMsgGroup* group = reinterpret_cast<OutMsgGroup*>(&value);
+  EXPECT_EQ(formatter_.getOutMsgGroup("NEVER_ADDED", group), 1);
+  EXPECT_EQ(group, nullptr);
+}
+
+TEST_F(ZQFormatterOnServer, ParsedMessageGetters) {
+  parseCustomer();
+  int count = 0;
+  EXPECT_EQ(formatter_.getParsedMsgCount(count), 1);
+  EXPECT_EQ(count, 1);
+  ParsedMessage* beyond = parsedMessage(1);
+  EXPECT_EQ(beyond, nullptr);
+  ParsedMessage* msg = parsedMessage(0);
+  ASSERT_NE(msg, nullptr);
+
+  const char* name = nullptr;
+  int kind = 0;
+  EXPECT_EQ(formatter_.getParsedMsgInfo(msg, name, kind), 1);
+  EXPECT_STREQ(name, "FLAT_CUST");
+  EXPECT_EQ(kind, 1);
+  EXPECT_EQ(formatter_.getParsedMsgCompCount(msg, count), 1);
+  EXPECT_EQ(count, 3);
+  ParsedMessage* component = msg;
+  EXPECT_EQ(formatter_.getParsedMsgCompMsg(msg, 0, component), 1);
+  EXPECT_EQ(component, nullptr);
+
+  struct Field {
+    const char* name;
+    const char* text;
+    int dataType;
+    const char* typeName;
+  };
+  const Field fields[] = {{"CUST", "acme", 1, "Ascii String"},
+                          {"QTY", "0042", 2, "Ascii Numeric"},
+                          {"CODE", "X1", 1, "Ascii String"}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(fields[i].name);
+    const char* fieldName = nullptr;
+    EXPECT_EQ(formatter_.getParsedMsgFieldName(msg, i, fieldName), 1);
+    EXPECT_STREQ(fieldName, fields[i].name);
+    const char* value = nullptr;
+    int length = 0;
+    ASSERT_EQ(formatter_.getParsedMsgFieldAsciiValue(msg, i, value, length), 1);
+    EXPECT_EQ(std::string(value, length), fields[i].text);
+    const char* data = nullptr;
+    int dataType = -1;
+    const char* typeName = nullptr;
+    ASSERT_EQ(formatter_.getParsedMsgFieldRawValue(msg, i, data, length, dataType, typeName), 1);
+    EXPECT_EQ(std::string(data, length), fields[i].text);
+    EXPECT_EQ(dataType, fields[i].dataType);
+    EXPECT_STREQ(typeName, fields[i].typeName);
+  }
+  const char* fieldName = nullptr;
+  EXPECT_EQ(formatter_.getParsedMsgFieldName(msg, 3, fieldName), 0);
+  EXPECT_EQ(formatter_.getParsedMsgFieldName(nullptr, 0, fieldName), 0);
+  EXPECT_EQ(formatter_.getParsedMsgCompCount(nullptr, count), 0);
+  EXPECT_EQ(formatter_.getParsedMsgInfo(nullptr, name, kind), 0);
+
+  // A new message after the parse starts a new set of results.
+  parseCustomer();
+  EXPECT_EQ(formatter_.getParsedMsgCount(count), 1);
+  msg = parsedMessage(0);
+  EXPECT_EQ(formatter_.getParsedMsgCompCount(msg, count), 1);
+  EXPECT_EQ(count, 3);
+}
+
+TEST_F(ZQFormatterOnServer, PreloadAndValidationSwitch) {
+  EXPECT_EQ(formatter_.preloadInFormat("FLAT_CUST"), 1);
+  EXPECT_EQ(formatter_.preloadOutFormat("OC_OUT"), 1);
+  EXPECT_EQ(formatter_.preloadInFormat("NO_SUCH_FORMAT"), 0);
+  EXPECT_EQ(formatter_.getErrorNo(), 1032);
+  formatter_.setUserTypeValidationOff();
+  EXPECT_EQ(formatter_.userTypeValidationIsOn(), 0);
+  formatter_.setUserTypeValidationOn();
+  EXPECT_EQ(formatter_.userTypeValidationIsOn(), 1);
+  EXPECT_EQ(formatter_.getErrorNo(), 0);
+}
+
+TEST_F(ZQFormatterOnServer, OutputGroupGetters) {
+  formatter_.addOutputFormat("OC_OUT");
+  int count = 0;
+  EXPECT_EQ(formatter_.getOutMsgCount(count), 1);
+  EXPECT_EQ(count, 1);
+  OutMsgGroup* group = nullptr;
+  ASSERT_EQ(formatter_.getOutMsgGroup("OC_OUT", group), 1);
+  ASSERT_NE(group, nullptr);
+  // Nothing reformatted yet: the group holds no message.
+  EXPECT_EQ(formatter_.getOutMsgGroupMsgCount(group, count), 1);
+  EXPECT_EQ(count, 0);
+  const char* data = "d";
+  long length = 7;
+  EXPECT_EQ(formatter_.getOutMsgGroupMsg(group, 0, data, length), 0);
+  EXPECT_STREQ(data, "d");
+  EXPECT_EQ(length, 7);
+  // A null group handle fails.
+  EXPECT_EQ(formatter_.getOutMsgGroupMsgCount(nullptr, count), 0);
+  EXPECT_EQ(formatter_.getOutMsgGroupMsg(nullptr, 0, data, length), 0);
+}
+
+TEST_F(ZQFormatterOnServer, DisconnectDropsTheEngineAndCopiesShareIt) {
+  ZQFormatter copy(formatter_);
+  parseCustomer();
+  const char* value = nullptr;
+  EXPECT_EQ(copy.getFieldAscii("CUST", 0, value), 1);
+  EXPECT_STREQ(value, "acme");
+  copy.disconnect();
+  EXPECT_EQ(formatter_.parse(), 0);
+  EXPECT_EQ(formatter_.getErrorNo(), 1);
+  EXPECT_EQ(formatter_.connect(server_.session(), nullptr), 1);
+  EXPECT_EQ(copy.getFieldAscii("CUST", 0, value), 0);
+  EXPECT_EQ(copy.getErrorNo(), 1030);
+  // An engine without a session still exists; its loads fail.
+  EXPECT_EQ(copy.connect(nullptr, nullptr), 1);
+  EXPECT_EQ(copy.preloadInFormat("FLAT_CUST"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// ZQQueue: the application's handle on one persistent message queue.
+//
+// Connect it to a queue name and section on a session, put messages (the
+// queue's current options travel with them), get them back with their
+// options split out, and read or change the options. After a get of data
+// and length, the option getters read that message's options until the next
+// put of data or a get that finds nothing; the record handed out by a get
+// belongs to the queue and lives until its next get.
+//
+// Every int operation passes its result through RV. A failure leaves the
+// queue's error number and text, or {0, "No vqueue created. Could not get
+// error no."} when there is no queue. Copies share one implementation
+// object.
+#ifndef ZQ_INTERFACE_ZQQUEUE_H_
+#define ZQ_INTERFACE_ZQQUEUE_H_
+
+#include "interface/ZQExport.h"
+
+class DbmsSession;
+class ZQQueueImpl;
+struct ZqmsgStruct;
+
+class ZQ_EXPORT ZQQueue {
+ public:
+  ZQQueue();
+  ZQQueue(DbmsSession* session, const char* queueName, int section);
+  ZQQueue(const ZQQueue& other);
+  ZQQueue& operator=(const ZQQueue& other);
+
+  virtual ~ZQQueue();
+  // Removes the queue's options (not through RV).
+  virtual void clrAll();
+  virtual int clrOpt(const char* tag);
+  // Drops the queue held, then opens the queue of the name and section.
+  virtual int connect(DbmsSession* session, const char* queueName, int section);
+  virtual void disconnect();
+  // The next message's bytes; data null and length 0 when none was read.
+  virtual int get(const char*& data, long& length);
+  virtual int get(void*& data, long& length);
+  // The queue's record of the next message.
+  virtual int get(ZqmsgStruct*& msg);
+  virtual int getError(long& code, const char*& text);
+  virtual long getErrorNo();
+  virtual int getErrorMsg(const char*& text);
+  virtual int getOpt(const char* tag, const char*& value);
+  // A null-terminated array of tags.
+  virtual int getOptList(const char**& tags);
+  virtual int getOptionCount(int& count);
+  virtual int ok();
+  // The record's data with its own options and unit-of-work values.
+  virtual int put(ZqmsgStruct* msg);
+  // The data with the queue's options.
+  virtual int put(void* data, int length);
+  // Null before a connect.
+  virtual const char* queueName();
+  virtual long queueSection();
+  // Does nothing.
+  virtual void setErrorNo(int code);
+  virtual int setOpt(const char* tag, const char* value);
+  virtual int setOpt(const char* tag, int value);
+  // Replaces the options by an option-set text.
+  virtual int setOptionSet(const char* text);
+
+  static bool isValidSessionType(short type);
+
+ protected:
+  // Every int result passes here; a derived class sees them all.
+  virtual int RV(int result, int apiCode, const char* text);
+
+ private:
+  ZQQueueImpl* impl_;
+};
+
+#endif  // ZQ_INTERFACE_ZQQUEUE_H_

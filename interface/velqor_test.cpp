@@ -1,0 +1,70 @@
+// The object library as an application loads it: the interface classes are
+// visible, the code they stand on is not.
+#include <dlfcn.h>
+
+#include "gtest/gtest.h"
+
+namespace {
+
+class VelqorLibrary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    library_ = dlopen(ZQ_VELQOR_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library_, nullptr) << dlerror();
+  }
+  void TearDown() override {
+    if (library_ != nullptr) dlclose(library_);
+  }
+
+  void* symbol(const char* name) { return dlsym(library_, name); }
+
+  void* library_ = nullptr;
+};
+
+TEST_F(VelqorLibrary, ShowsTheInterfaceClassesOnly) {
+  const char* const exported[] = {
+      "_ZN6ZQDbmsC1Ev",                                  // ZQDbms::ZQDbms()
+      "_ZN6ZQDbmsC1EPKci",                               // ZQDbms::ZQDbms(const char*, int)
+      "_ZN6ZQDbmscvP11DbmsSessionEv",                    // ZQDbms::operator DbmsSession*()
+      "_ZN6ZQDbms7isVandbEs",                            // ZQDbms::isVandb(short)
+      "_ZTV6ZQDbms",                                     // the virtual tables, for derived classes
+      "_ZTV11ZQFormatter",
+      "_ZTV7ZQQueue",
+      "_ZN11ZQFormatterC1EP11DbmsSession",               // ZQFormatter::ZQFormatter(DbmsSession*)
+      "_ZN11ZQFormatter16resetDbmsSessionEP11DbmsSession",
+      "_ZN7ZQQueueC1EP11DbmsSessionPKci",                // ZQQueue::ZQQueue(DbmsSession*, const char*, int)
+      "_ZN7ZQQueue18isValidSessionTypeEs",
+  };
+  for (const char* name : exported) EXPECT_NE(symbol(name), nullptr) << name;
+
+  const char* const internal[] = {
+      "_ZN10ZQDbmsImpl9beginXactEv",           // the private halves
+      "_ZN7ApiImpl5checkEiiPKc",
+      "_Z21OpenDbmsSessionByNamePKci",         // the session layer
+      "_Z11CreateQueuePKcP11DbmsSessionii",    // the table queue
+      "_ZN9FormatterC1EP11DbmsSessionP15FormatterHolderP27ZQFunctionKeyPairCollection",
+      "_ZN8ZQStringC1EPKc",                    // the foundation tools
+  };
+  for (const char* name : internal) EXPECT_EQ(symbol(name), nullptr) << name;
+}
+
+TEST_F(VelqorLibrary, MakesAHandleThroughItsExports) {
+  using Constructor = void (*)(void*);
+  using TypeTest = bool (*)(short);
+  auto construct = reinterpret_cast<Constructor>(symbol("_ZN6ZQDbmsC1Ev"));
+  auto destroy = reinterpret_cast<Constructor>(symbol("_ZN6ZQDbmsD1Ev"));
+  auto isVandb = reinterpret_cast<TypeTest>(symbol("_ZN6ZQDbms7isVandbEs"));
+  auto* table = static_cast<char*>(symbol("_ZTV6ZQDbms"));
+  ASSERT_TRUE(construct && destroy && isVandb && table);
+  EXPECT_TRUE(isVandb(1));
+  EXPECT_FALSE(isVandb(3));
+  // A handle is its virtual-table pointer and one implementation pointer.
+  void* handle[2] = {nullptr, nullptr};
+  construct(handle);
+  // The table pointer points past the offset and type words of the table.
+  EXPECT_EQ(handle[0], table + 2 * sizeof(void*));
+  EXPECT_NE(handle[1], nullptr);
+  destroy(handle);
+}
+
+}  // namespace
