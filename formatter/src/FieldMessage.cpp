@@ -8,6 +8,7 @@
 #include "formatter/src/FormatterErrorManager.h"
 #include "formatter/src/FormatterErrorMessages.h"
 #include "formatter/src/InputFieldDef.h"
+#include "formatter/src/ParseDebugger.h"
 
 FieldMessage::FieldMessage(FlatInputFormat* format)
     : InputMessage(format), flatFormat_(format) {
@@ -41,7 +42,8 @@ std::unique_ptr<FieldInstance> FieldMessage::extractField(const InputFieldDef* d
                                                           int& failedCode) {
   auto instance = std::make_unique<FieldInstance>(definition);
   const char* at = position;
-  if (instance->extract(messageStart, position, messageEnd_) == 1 && instance->success() == 1 &&
+  ParsedFieldWriter* trace = parseDebugger().parsedFieldWriter();
+  if (instance->extract(messageStart, position, messageEnd_, trace) == 1 && instance->success() == 1 &&
       instance->resultCode() == 0) {
     return instance;
   }
