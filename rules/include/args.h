@@ -1,0 +1,67 @@
+// Argument: one stored argument of an operation: the value that a message
+// field is compared with, and the links that carry a hit upward. An
+// argument is the whole condition of the rules in its rule list (rows with
+// boolean sequence number 0), and a trigger of the boolean nodes in its
+// trigger list. Operations own their arguments; the lists do not own what
+// they point to.
+#ifndef RULES_INCLUDE_ARGS_H_
+#define RULES_INCLUDE_ARGS_H_
+
+#include <cstdint>
+
+#include "rules/include/PointerArray.h"
+#include "rules/include/RuleValue.h"
+
+class BooleanNode;
+class HitCollector;
+class Rule;
+
+class Argument : public RuleValue {
+ public:
+  // No value (type 4).
+  Argument() = default;
+  explicit Argument(int32_t value) : RuleValue(value) {}
+  Argument(int32_t whole, const char* fraction) : RuleValue(whole, fraction) {}
+  // A string: type 3 when ignoreCase is set, else 5.
+  Argument(const char* text, int ignoreCase, int trim) : RuleValue(text, ignoreCase, trim) {}
+  // A date (6), time (7) or date and time (8).
+  Argument(const char* text, int type) { setFromText(text, type, 0); }
+  // A copy of the value alone: unlinked and never hit.
+  explicit Argument(const RuleValue& value) : RuleValue(value) {}
+  Argument(const Argument& other) : RuleValue(other) {}
+  ~Argument() override;
+
+  // Links the argument to the rule with that id, or to that rule's node of
+  // the boolean sequence number; unknown rules and nodes leave it unlinked.
+  void attach(long ruleId, PointerArray<Rule>& rules, long booleanSequence);
+  // Appends the rule with that id, when there is one, to the rule list.
+  void addRule(long ruleId, PointerArray<Rule>& rules);
+  // The argument matched in evaluation n: marks it, marks and queues its
+  // rules, and queues the trigger nodes that now wait to be judged.
+  void hit(HitCollector& collector, long n);
+  // 1 when the argument hit in evaluation n.
+  int hitIn(long n) const { return hit_ != 0 && hitStamp_ == n ? 1 : 0; }
+
+  // Copying a rule set: the source argument's place, then the copy's links
+  // rebuilt against the copied rules.
+  void setPlace(long operationId, long index) {
+    operationId_ = operationId;
+    index_ = index;
+  }
+  long operationId() const { return operationId_; }
+  long index() const { return index_; }
+  void relink(const Argument& source, PointerArray<Rule>& rules);
+
+  long ruleCount() const { return rules_.count(); }
+  long triggerCount() const { return triggers_.count(); }
+
+ private:
+  int hit_ = 0;
+  long hitStamp_ = 0;
+  PointerArray<Rule, false> rules_;
+  PointerArray<BooleanNode, false> triggers_;
+  long operationId_ = -1;
+  long index_ = -1;
+};
+
+#endif  // RULES_INCLUDE_ARGS_H_

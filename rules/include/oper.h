@@ -1,0 +1,99 @@
+// Operation: one comparison that rules share: a message field, an operator
+// and either a list of argument values or a second field of the message.
+//
+// The operator id (0 to 129) fixes the value type of the comparison, what
+// the field is compared with (the argument list, a second field, or only
+// its presence), whether field texts are cut of trailing white space, and
+// which evaluator runs. Comparing families have six ids in the order
+// = > < >= <= <>. Each operation is evaluated once per message; the
+// arguments that match pass the hit on to their rules and boolean nodes.
+#ifndef RULES_INCLUDE_OPER_H_
+#define RULES_INCLUDE_OPER_H_
+
+#include <cstdint>
+#include <string>
+
+#include "rules/include/PointerArray.h"
+#include "rules/include/args.h"
+
+class FieldFetcher;
+class HitCollector;
+class Rule;
+
+// What a field is compared with.
+enum OperatorKind { kOperatorUnusable, kOperatorExistence, kOperatorList, kOperatorField };
+
+// The table entry of an operator id.
+struct OperatorInfo {
+  unsigned char valueType;  // 0 makes an operation unusable
+  OperatorKind kind;
+  int trim;
+  int evaluated;  // 0 for ids that have a value type but no evaluator
+  int position;   // in a comparing family: 0 "=" .. 5 "<>"; for existence 0 NOT_EXIST, 1 EXIST
+};
+
+constexpr int kOperatorCount = 130;
+OperatorInfo operatorInfo(long operatorId);
+// The operator's name; empty for ids without an operator.
+const char* operatorName(long operatorId);
+
+class Operation {
+ public:
+  Operation(long operationId, const char* fieldName, long operatorId, const char* secondFieldName);
+  // The definition and copies of the arguments, unlinked; no field values.
+  Operation(const Operation& other);
+  ~Operation() = default;
+
+  // Merges one argument row into the list and attaches the argument used to
+  // the row's rule or boolean node; 1, or 0 when the operation cannot take
+  // arguments (errorCode -2034) or the row cannot be merged.
+  int addArgument(long ruleId, const char* text, long whole, const char* fraction, PointerArray<Rule>& rules,
+                  long booleanSequence);
+  // Orders the arguments for the binary search of the list evaluators.
+  int sortArguments();
+  // Reads the field values and runs the evaluator: 1, or -1 on failure.
+  int evaluate(HitCollector& collector, FieldFetcher& fields, long evaluation);
+  // Copying a rule set: gives the source's arguments their places and
+  // links this copy's arguments as the source's were.
+  void relinkArguments(Operation& source, PointerArray<Rule>& rules);
+
+  int ok() const { return ok_; }
+  long operationId() const { return operationId_; }
+  long operatorId() const { return operatorId_; }
+  int errorCode() const { return errorCode_; }
+  int valueType() const { return valueType_; }
+  const char* fieldName() const { return fieldName_.c_str(); }
+  long argumentCount() const { return arguments_.count(); }
+  Argument* argument(long i) const { return arguments_.at(i); }
+
+ private:
+  int evaluateExistence(HitCollector& collector);
+  int evaluateFields(HitCollector& collector);
+  int evaluateList(HitCollector& collector);
+  // Hits the first argument; -1 when there is none.
+  int hitFirst(HitCollector& collector);
+  // Hits arguments from..to (either direction, inclusive).
+  void hitRange(HitCollector& collector, long from, long to);
+  // A fresh argument of the operation's value type from a row.
+  Argument* makeArgument(const char* text, long whole, const char* fraction) const;
+  // The argument that already holds the row's value, or null.
+  Argument* findEqual(const char* text, long whole, const char* fraction) const;
+  const RuleValue* readField(FieldFetcher& fields, const std::string& name, bool second);
+
+  int32_t operationId_ = 0;
+  int32_t operatorId_ = 0;
+  int ok_ = 1;
+  int32_t errorCode_ = 0;
+  int32_t stamp_ = 0;
+  unsigned char valueType_ = 0;
+  OperatorInfo info_{};
+  std::string fieldName_;
+  std::string secondFieldName_;
+  bool hasSecondField_ = false;
+  const RuleValue* firstValue_ = nullptr;
+  const RuleValue* secondValue_ = nullptr;
+  PointerArray<Argument> arguments_;
+  int trim_ = 0;
+};
+
+#endif  // RULES_INCLUDE_OPER_H_

@@ -1,0 +1,174 @@
+// RuleSet: the compiled rules of one pair of application group and message
+// type: operations (a field compared by an operator with stored arguments
+// or with a second field), rules with their boolean trees, and the
+// subscriptions of the rules with their ordered actions and options.
+//
+// The loaders fill a rule set row by row through its callbacks, in the
+// order rules, operations, boolean nodes, arguments, subscriptions,
+// subscription actions: each row finds what it refers to among the rows
+// before. It is then evaluated any number of times against messages that a
+// formatter has parsed. Every evaluation takes a new evaluation number and
+// every hit and counter carries the number it belongs to, so nothing is
+// cleared between evaluations.
+//
+// After an evaluation the result cursors hand out the hit rules, the rules
+// that did not hit, the actions of the hit rules' subscriptions and the
+// options of each action, through records that the rule set owns and
+// overwrites at each call.
+#ifndef RULES_INCLUDE_RULES_H_
+#define RULES_INCLUDE_RULES_H_
+
+#include <string>
+#include <vector>
+
+#include "formatter/src/RuleEngine.h"
+#include "rules/include/PointerArray.h"
+#include "rules/include/StringValue.h"
+#include "rules/include/bool.h"
+#include "rules/include/field.h"
+#include "rules/include/oper.h"
+#include "rules/include/score.h"
+#include "rules/include/subs.h"
+
+class Action;
+class DbmsSession;
+class FormatterHolder;
+class RuleErrorRecord;
+
+// A rule reached by the hit or no-hit cursor. The name belongs to the rule
+// set and stays valid until its caller's next evaluation.
+struct RULE {
+  long ruleId;
+  const char* ruleName;
+};
+
+class Rule {
+ public:
+  static constexpr int kNameSize = 36;
+
+  // A null name becomes "NO_RULE_NAME"; trailing white space is cut and the
+  // name kept to 35 characters.
+  Rule(long id, long argumentCount, const char* name, long stamp);
+  // The definition, subscription ids and boolean nodes (linked among
+  // themselves); the arguments link themselves to the copy later.
+  Rule(const Rule& other);
+
+  long id() const { return id_; }
+  long argumentCount() const { return argumentCount_; }
+  const char* name() const { return name_; }
+
+  int setHit(long stamp) {
+    hit_ = 1;
+    hitStamp_ = stamp;
+    return 1;
+  }
+  int hitIn(long stamp) const { return hit_ != 0 && hitStamp_ == stamp ? 1 : 0; }
+
+  // Places a node by its sequence number; node 1 arriving links every node
+  // of the rule present then to its parent and to this rule. 0 when the node
+  // cannot be placed.
+  int setBooleanNode(long seq, BooleanNode* node);
+  BooleanNode* booleanNode(long seq) const { return nodes_.at(seq); }
+  const PointerArray<BooleanNode>& booleanNodes() const { return nodes_; }
+
+  void setDirectArgument(Argument* argument) { directArgument_ = argument; }
+  Argument* directArgument() const { return directArgument_; }
+
+  void addSubscription(long subscriptionId) { subscriptions_.push_back(subscriptionId); }
+  const std::vector<long>& subscriptions() const { return subscriptions_; }
+
+ private:
+  void linkNodes();
+
+  std::vector<long> subscriptions_;
+  long id_;
+  long argumentCount_;
+  int hit_ = 0;
+  long hitStamp_;
+  char name_[kNameSize] = {};
+  PointerArray<BooleanNode> nodes_;
+  Argument* directArgument_ = nullptr;  // not owned
+};
+
+class RuleSet {
+ public:
+  RuleSet(long applicationId, long messageTypeId, const char* applicationGroup, const char* messageType);
+  // An independent deep copy, linked again among its copies; loaded, never
+  // evaluated, without error record.
+  RuleSet(const RuleSet& other);
+  RuleSet& operator=(const RuleSet&) = delete;
+  ~RuleSet();
+
+  // Fills the rule set through the loaders; 1 on success or when already
+  // loaded, 0 on failure (the error in the record).
+  int load(RuleErrorRecord* record, DbmsSession* session);
+  // Empties operations, rules and subscriptions and the result lists.
+  void clear();
+  // 1 when both names equal this set's (ignoring case), with its ids.
+  int matches(const char* applicationGroup, const char* messageType, long* applicationId,
+              long* messageTypeId) const;
+  // Evaluates the rules on what the holder's formatter parsed last.
+  int evaluate(RuleErrorRecord* record, FormatterHolder* formatter);
+
+  // Loader callbacks: non-zero to go on, 0 to refuse the row.
+  int addRule(long ruleId, long argumentCount, const char* ruleName);
+  int addOperation(long operationId, const char* fieldName, long operatorId, const char* secondFieldName);
+  int addBoolean(long ruleId, long seq, const char* booleanOperator, long argumentCount, long parentSeq);
+  int addArgument(long ruleId, long operationId, const char* value, long whole, const char* fraction,
+                  long booleanSeq);
+  int addSubscription(long ruleId, long subscriptionId, const char* subscriptionName);
+  int addSubscriptionAction(long subscriptionId, long actionSeq, const char* action, long optionSeq,
+                            const char* optionName, const char* optionValue);
+
+  // Result cursors; null at the end of each walk.
+  RULE* nextHitRule();
+  RULE* nextNoHitRule();
+  const char* nextAction();
+  SUBSCRIPTION* nextSubscription();
+  OPTIONPAIR* nextOption();
+
+  long applicationId() const { return applicationId_; }
+  long messageTypeId() const { return messageTypeId_; }
+  int loaded() const { return loaded_; }
+  long evaluationNumber() const { return evaluation_; }
+  const PointerArray<Operation>& operations() const { return operations_; }
+  const PointerArray<Rule>& rules() const { return rules_; }
+  const PointerArray<Subscription>& subscriptions() const { return subscriptions_; }
+
+ private:
+  // One step of the action walk: the next action and the id of the
+  // subscription it belongs to, or null.
+  const Action* advanceActionWalk(long* subscriptionId);
+  void buildNoHitList();
+  void resetResults();
+  // Evaluates every operation once; 0 after recording a failure.
+  int evaluateOperations();
+  void judgeQueuedNodes();
+
+  long applicationId_;
+  long messageTypeId_;
+  int loaded_ = 0;
+  int noHitListBuilt_ = 1;
+  Rule* currentHitRule_ = nullptr;
+  long subscriptionIndex_ = 0;
+  long optionIndex_ = 0;
+  long evaluation_ = 0;
+  bool fresh_ = true;
+  DbmsSession* session_ = nullptr;           // not owned
+  const Action* currentAction_ = nullptr;    // whose options the option cursor walks
+  RuleErrorRecord* record_ = nullptr;        // not owned
+  PointerArray<Operation> operations_;
+  PointerArray<Rule> rules_;
+  PointerArray<Subscription> subscriptions_;
+  FieldFetcher fields_;
+  HitCollector hits_;
+  std::vector<long> noHitList_;
+  StringValue applicationGroup_;
+  StringValue messageType_;
+  OPTIONPAIR option_{};
+  SUBSCRIPTION subscription_{};
+  RULE hitRule_{};
+  RULE noHitRule_{};
+};
+
+#endif  // RULES_INCLUDE_RULES_H_

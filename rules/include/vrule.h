@@ -1,0 +1,133 @@
+// The rules engine: evaluates the rules stored for an application group and
+// message type on a message and hands out the rules that hit and those that
+// did not, the actions of the hit rules' subscriptions and their options.
+//
+// A caller creates an engine on an open session with CreateRuleEngine,
+// evaluates messages with eval, reads the results with the getters and
+// destroys it with DestroyRuleEngine. The engine parses each message with a
+// formatter of its own (or, for the formatter's run-time output controls,
+// reads what the calling formatter has parsed), finds the rule set of the
+// pair in its cache, loading it from the rules schema on first use, and
+// evaluates it. The results point into the rule set and stay valid until
+// the caller's next evaluation.
+//
+//   RuleEngine* engine = CreateRuleEngine(session, 0, nullptr);
+//   VRule* rules = static_cast<VRule*>(engine);
+//   if (rules->eval("ORDERS", "FLAT_CUST", bytes, length, 0)) {
+//     while (SUBSCRIPTION* s = rules->getSubscription())
+//       while (OPTIONPAIR* o = rules->getOpt()) use(s, o);
+//   }
+//   DestroyRuleEngine(engine);
+#ifndef RULES_INCLUDE_VRULE_H_
+#define RULES_INCLUDE_VRULE_H_
+
+#include <memory>
+#include <string>
+
+#include "formatter/src/RuleEngine.h"
+#include "rules/include/PointerArray.h"
+#include "rules/include/ThreadSlot.h"
+#include "rules/include/namelist.h"
+#include "rules/include/rerror.h"
+#include "rules/include/rules.h"
+#include "tools/misc/OptionSet.h"
+
+class DbmsSession;
+class FormatterHolder;
+class RuleSetEntry;
+class RuleSetGroup;
+class ZQMutex;
+
+// The application group of the formatter's run-time output controls.
+constexpr const char* kFormatterApplicationGroup = "KESTRIX_FORMATTER";
+
+// The full interface of a rules engine; the formatter sees its RuleEngine part.
+class VRule : public OptionSet, public RuleEngine {
+ public:
+  virtual const char* getErrorMsg() = 0;
+  // Parses the message with the message type as format name, then
+  // evaluates the pair's rules on it: 1, or 0 with the error recorded.
+  virtual int eval(const char* applicationGroup, const char* messageType, const char* message, long length,
+                   int logSwitch) = 0;
+  using RuleEngine::eval;
+  virtual const char* getAction() = 0;
+  virtual RULE* getHitRule() = 0;
+  virtual RULE* getNoHitRule() = 0;
+  // The log of the last evaluation with the log switch on; null when off.
+  virtual const char* getLog() = 0;
+  virtual const char* getTrace() = 0;
+  // Lets the calling thread's rule set and error record go.
+  virtual void threadCleanup() = 0;
+};
+
+class RuleEngineImpl : public VRule {
+ public:
+  // Check initialised() afterwards: a failed start leaves an engine that
+  // refuses every operation.
+  RuleEngineImpl(DbmsSession* session, int alertSwitch, const char* alertFileName);
+  ~RuleEngineImpl() override;
+  RuleEngineImpl(const RuleEngineImpl&) = delete;
+  RuleEngineImpl& operator=(const RuleEngineImpl&) = delete;
+
+  long getErrorNo() override;
+  const char* getErrorMsg() override;
+  int eval(const char* messageType, FormatterHolder* formatter, int logSwitch) override;
+  int eval(const char* applicationGroup, const char* messageType, const char* message, long length,
+           int logSwitch) override;
+  const char* getAction() override;
+  SUBSCRIPTION* getSubscription() override;
+  OPTIONPAIR* getOpt() override;
+  RULE* getHitRule() override;
+  RULE* getNoHitRule() override;
+  const char* getLog() override;
+  const char* getTrace() override { return nullptr; }
+  void threadCleanup() override;
+
+  // Loads (loadNow set) or marks for reload the rule set of a pair without
+  // evaluating; 1 on success.
+  virtual int loadRules(const char* applicationGroup, const char* messageType, int loadNow);
+  virtual FormatterHolder* getFormatter() { return formatter_.get(); }
+
+  int initialised() const { return initialised_; }
+
+ private:
+  // The calling thread's error record, made on first use; null when it
+  // cannot be had (the engine's own record then tells why).
+  RuleErrorRecord* threadRecord();
+  RuleErrorRecord* engineRecord();
+  RuleSet* currentRuleSet() const;
+  // Finds, loads and evaluates the pair's rule set.
+  int evaluatePair(const char* applicationGroup, const char* messageType, int logSwitch, RuleErrorRecord* record,
+                   FormatterHolder* formatter, bool withErrorText);
+  // Makes the loaded entry of the pair the thread's current entry.
+  int findRuleSet(const char* applicationGroup, const char* messageType, int logSwitch, RuleErrorRecord* record);
+  int resolveIds(const char* applicationGroup, const char* messageType, long* applicationId, long* messageTypeId,
+                 RuleErrorRecord* record, int databaseAllowed);
+  // Mode 0 marks for reload only, 1 finds or loads, 2 reloads.
+  int getRuleSetEntry(long applicationId, long messageTypeId, const char* applicationGroup,
+                      const char* messageType, RuleErrorRecord* record, RuleSetEntry** entry, int mode);
+  // Stores the thread's current entry, letting the previous one go.
+  int setCurrentEntry(RuleSetEntry* entry);
+  void releaseCurrentEntry();
+  void switchLog(int logSwitch);
+  void log(const std::string& line);
+  void logLookupFailure(const char* applicationGroup, const char* messageType);
+  void logLoadFailure();
+
+  int initialised_ = 0;
+  int alertSwitch_;
+  std::unique_ptr<RuleErrorRecord> engineError_;
+  DbmsSession* session_ = nullptr;  // not owned
+  std::unique_ptr<FormatterHolder> formatter_;
+  std::unique_ptr<ZQMutex> mutex_;
+  std::string alertFileName_;
+  bool hasAlertFileName_;
+  std::unique_ptr<std::string> log_;
+  PointerArray<RuleSetGroup> cache_;
+  NameList applicationNames_;
+  NameList messageTypeNames_;
+  ThreadSlot<RuleSetEntry*> currentEntry_;
+  ThreadSlot<RuleErrorRecord*> errorRecord_;
+};
+
+#endif  // RULES_INCLUDE_VRULE_H_

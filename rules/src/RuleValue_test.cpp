@@ -1,0 +1,163 @@
+// Typed rule values: text conversion, clamps, text forms and the ordering
+// of each type and across types.
+#include "rules/include/RuleValue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "rules/include/DateTimeValue.h"
+#include "rules/include/DecimalValue.h"
+
+namespace {
+
+int sign(int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); }
+
+TEST(DecimalValueTest, ParsesTextsIntoWholeAndFraction) {
+  struct Case {
+    const char* text;
+    int parsed;
+    int whole;
+    const char* fraction;
+    const char* asText;
+    double number;
+  };
+  const Case cases[] = {
+      {"  -0.25", 1, 0, "-25", "-0.25", -0.25},
+      {"12.50", 1, 12, "50", "12.50", 12.5},
+      {"-3.25", 1, -3, "25", "-3.25", -3.25},
+      {"-0.0", 1, 0, "0", "0.0", 0.0},
+      {".5", 1, 0, "5", "0.5", 0.5},
+      {"7", 1, 7, "0", "7.0", 7.0},
+      {"3000000000", 1, 2147483647, "0", "2147483647.0", 2147483648.0},
+      {"-3000000000", 1, -2147483647 - 1, "0", "-2147483648.0", -2147483648.0},
+      {"abc", 0, 0, "", "0.", 0.0},
+      {"", 0, 0, "", "0.", 0.0},
+      {"  ", 0, 0, "", "0.", 0.0},
+      {"1.500xyz", 1, 1, "500", "1.500", 1.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    DecimalValue value;
+    EXPECT_EQ(c.parsed, value.parse(c.text));
+    EXPECT_EQ(c.whole, value.whole());
+    EXPECT_STREQ(c.fraction, value.fraction());
+    EXPECT_STREQ(c.asText, value.asText());
+    EXPECT_DOUBLE_EQ(c.number, value.asDouble());
+  }
+  DecimalValue forty;
+  forty.parse(("1." + std::string(40, '7')).c_str());
+  EXPECT_EQ(std::string(32, '7'), forty.fraction());
+}
+
+TEST(DecimalValueTest, OrdersNumbersIncludingClampedOnes) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int order;
+  };
+  const Case cases[] = {
+      {"1.5", "1.50", 0},     {"1.5", "1.500", 0},  {"1.5", "1.51", -1},         {"-3.5", "-3.7", 1},
+      {"-0.5", "0.5", -1},    {"-0.5", "-0.25", -1}, {"3000000000", "2147483647", 1},
+      {"3000000000", "4000000000", 0}, {"-3000000000", "-2147483648", -1}, {"2", "10", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
+    DecimalValue a;
+    DecimalValue b;
+    a.parse(c.a);
+    b.parse(c.b);
+    EXPECT_EQ(c.order, sign(a.compare(b)));
+    EXPECT_EQ(-c.order, sign(b.compare(a)));
+  }
+}
+
+TEST(RuleValueTest, ConvertsTextsByType) {
+  RuleValue value;
+  EXPECT_EQ(kValueNone, value.type());
+  EXPECT_TRUE(value.empty());
+  EXPECT_EQ(1, value.setFromText("12abc", kValueInt, 0));
+  EXPECT_EQ(0, value.compare(12));
+  EXPECT_EQ(1, value.setFromText("abc", kValueInt, 0));
+  EXPECT_EQ(0, value.compare(0));
+  EXPECT_EQ(0, value.setFromText("x", kValueDecimal, 0));
+  EXPECT_EQ(kValueDecimal, value.type());
+  EXPECT_FALSE(value.empty());
+  EXPECT_EQ(1, value.setFromText("ab  ", kValueString, 1));
+  EXPECT_EQ(0, value.compare("AB"));
+  EXPECT_EQ(1, value.setFromText("   ", kValueCaseString, 1));
+  EXPECT_TRUE(value.empty());
+  EXPECT_EQ(0, value.setFromText("x", 9, 0));
+  EXPECT_EQ(kValueInvalid, value.type());
+}
+
+TEST(RuleValueTest, OrdersStringsAndDatesByTheirType) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int type;
+    int order;
+  };
+  const Case cases[] = {
+      {"Abc", "aBC", kValueString, 0},
+      {"Abc", "abc", kValueCaseString, -1},
+      {"20000101120000", "20000101235959", kValueDate, 0},
+      {"00000000120000", "00000000120001", kValueTime, -1},
+      {"20000101120000", "19991231120000", kValueTime, 0},
+      {"20000101120000", "20000101120001", kValueDateTime, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
+    RuleValue a;
+    RuleValue b;
+    a.setFromText(c.a, c.type, 0);
+    b.setFromText(c.b, c.type, 0);
+    EXPECT_EQ(c.order, sign(a.compare(b)));
+  }
+}
+
+TEST(RuleValueTest, JudgesDateValidity) {
+  struct Case {
+    const char* text;
+    int type;
+    int valid;
+  };
+  const Case cases[] = {
+      {"20000001", kValueDate, 0},       {"20000100", kValueDate, 0},      {"20000001120000", kValueDateTime, 0},
+      {"00000000120000", kValueTime, 1}, {"20000101", kValueDate, 1},      {"", kValueDate, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    RuleValue value;
+    value.setFromText(c.text, c.type, 0);
+    EXPECT_EQ(c.valid, value.isValid());
+  }
+  RuleValue reused;
+  reused.setFromText("20000001", kValueDate, 0);
+  reused.setFromText("20000101", kValueDate, 0);
+  EXPECT_EQ(1, reused.isValid());
+  reused.setFromText("20000001", kValueDate, 0);
+  reused.setEmpty();
+  EXPECT_EQ(1, reused.isValid());
+}
+
+TEST(RuleValueTest, ComparesAcrossTypesAndWithoutImplementation) {
+  RuleValue none;
+  RuleValue other;
+  EXPECT_EQ(0, none.compare(other));
+  RuleValue integer(5);
+  EXPECT_EQ(-1, none.compare(integer));
+  EXPECT_EQ(1, integer.compare(none));
+  RuleValue decimal(5, "5");
+  EXPECT_EQ(-1, sign(integer.compare(decimal)));  // 5 against 5.5 as floating numbers
+  EXPECT_EQ(0, decimal.compare(integer));          // 5.5 against 5 as integers: 5 = 5
+  RuleValue text("5", 1, 0);
+  EXPECT_EQ(0, integer.compare(text));             // texts "5" and "5"
+  EXPECT_EQ(0, integer.compare(5, nullptr));
+  EXPECT_EQ(-1, sign(integer.compare(5, "1")));
+  EXPECT_EQ(-1, none.compare(5));
+  RuleValue copy(decimal);
+  EXPECT_EQ(0, copy.compare(decimal));
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+#include "rules/include/args.h"
+
+#include "rules/include/bool.h"
+#include "rules/include/rules.h"
+#include "rules/include/score.h"
+
+Argument::~Argument() = default;
+
+void Argument::attach(long ruleId, PointerArray<Rule>& rules, long booleanSequence) {
+  Rule* rule = rules.at(ruleId);
+  if (rule == nullptr) return;
+  if (booleanSequence == 0) {
+    rules_.append(rule);
+    rule->setDirectArgument(this);
+    return;
+  }
+  BooleanNode* node = rule->booleanNode(booleanSequence);
+  if (node != nullptr && node->addArgument(this) == 0) triggers_.append(node);
+}
+
+void Argument::addRule(long ruleId, PointerArray<Rule>& rules) {
+  Rule* rule = rules.at(ruleId);
+  if (rule != nullptr) rules_.append(rule);
+}
+
+void Argument::hit(HitCollector& collector, long n) {
+  hit_ = 1;
+  hitStamp_ = n;
+  for (long i = 0; i < rules_.count(); ++i) {
+    Rule* rule = rules_.at(i);
+    rule->setHit(n);
+    collector.addHitRule(rule);
+  }
+  for (long i = 0; i < triggers_.count(); ++i) {
+    BooleanNode* node = triggers_.at(i);
+    if (node->trigger(n)) collector.addNode(node);
+  }
+}
+
+void Argument::relink(const Argument& source, PointerArray<Rule>& rules) {
+  rules_.clear();
+  triggers_.clear();
+  for (long i = 0; i < source.rules_.count(); ++i) {
+    long ruleId = source.rules_.at(i)->id();
+    addRule(ruleId, rules);
+    if (Rule* rule = rules.at(ruleId)) rule->setDirectArgument(this);
+  }
+  for (long i = 0; i < source.triggers_.count(); ++i) {
+    const BooleanNode* original = source.triggers_.at(i);
+    Rule* rule = rules.at(original->ruleId());
+    BooleanNode* node = rule != nullptr ? rule->booleanNode(original->seq()) : nullptr;
+    if (node != nullptr) triggers_.append(node);
+  }
+}

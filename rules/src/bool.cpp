@@ -1,0 +1,104 @@
+#include "rules/include/bool.h"
+
+#include <cstring>
+
+#include "rules/include/args.h"
+#include "rules/include/oper.h"
+#include "rules/include/rules.h"
+
+BooleanNode::BooleanNode(const char* operatorText, long required, long ruleId, long parentSeq, long seq)
+    : parentSeq_(static_cast<int32_t>(parentSeq)),
+      required_(static_cast<int32_t>(required)),
+      triggerCount_(static_cast<int32_t>(required)),
+      ruleId_(static_cast<int32_t>(ruleId)),
+      seq_(static_cast<int32_t>(seq)) {
+  if (operatorText != nullptr) std::strncpy(operatorText_, operatorText, kOperatorSize);
+}
+
+BooleanNode::BooleanNode(const BooleanNode& other)
+    : parentSeq_(other.parentSeq_),
+      required_(other.required_),
+      triggerCount_(other.triggerCount_),
+      ruleId_(other.ruleId_),
+      firstArgumentPending_(other.firstArgumentPending_),
+      seq_(other.seq_) {
+  std::memcpy(operatorText_, other.operatorText_, sizeof operatorText_);
+}
+
+BooleanNode::~BooleanNode() = default;
+
+int BooleanNode::addArgument(Argument* argument) {
+  if (!firstArgumentPending_ && triggerCount_ != 0) {
+    if (argument != nullptr) ownArguments_.append(argument);
+    return 1;
+  }
+  if (triggerCount_ > 1) {
+    firstArgumentPending_ = 0;
+    triggerCount_ = 1;
+  }
+  return 0;
+}
+
+void BooleanNode::startStamp(long stamp, int32_t hits) {
+  stamp_ = stamp;
+  failed_ = satisfied_ = scanned_ = 0;
+  hitCount_ = hits;
+}
+
+bool BooleanNode::ruleHitIn(long stamp) const { return rule_ != nullptr && rule_->hitIn(stamp); }
+
+int BooleanNode::trigger(long stamp) {
+  if (ruleHitIn(stamp)) return 0;
+  if (stamp == stamp_) {
+    ++hitCount_;
+  } else {
+    startStamp(stamp, 1);
+  }
+  return hitCount_ == triggerCount_ ? 1 : 0;
+}
+
+void BooleanNode::scanArguments(long stamp) {
+  for (long i = 0; i < ownArguments_.count(); ++i) {
+    if (!ownArguments_.at(i)->hitIn(stamp)) {
+      failed_ = 1;
+      return;
+    }
+    ++hitCount_;
+  }
+}
+
+int BooleanNode::onHit(int fromChild, long stamp) {
+  if (stamp != stamp_) startStamp(stamp, 0);
+  if (satisfied_ || failed_) return 0;
+  // A node that no rule linked can never make a rule hit.
+  if (rule_ == nullptr || ruleHitIn(stamp)) return 0;
+  if (fromChild) {
+    if (!scanned_) {
+      if (required_ == 1) satisfied_ = 1;
+      scanned_ = 1;
+      scanArguments(stamp);
+    }
+    ++hitCount_;
+  } else if (!scanned_) {
+    scanned_ = 1;
+    if (required_ <= hitCount_) {
+      satisfied_ = 1;
+    } else {
+      scanArguments(stamp);
+    }
+  }
+  if (required_ <= hitCount_) satisfied_ = 1;
+  if (!satisfied_) return 0;
+  if (parent_ != nullptr) return parent_->onHit(1, stamp);
+  return rule_->setHit(stamp);
+}
+
+void BooleanNode::relinkFrom(const BooleanNode& source, const PointerArray<Operation>& operations) {
+  for (long i = 0; i < source.ownArguments_.count(); ++i) {
+    const Argument* original = source.ownArguments_.at(i);
+    if (original == nullptr || original->operationId() < 0 || original->index() < 0) continue;
+    const Operation* operation = operations.at(original->operationId());
+    Argument* copy = operation != nullptr ? operation->argument(original->index()) : nullptr;
+    if (copy != nullptr) ownArguments_.append(copy);
+  }
+}

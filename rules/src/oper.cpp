@@ -1,0 +1,317 @@
+#include "rules/include/oper.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "rules/include/field.h"
+#include "rules/include/rerror.h"
+#include "rules/include/score.h"
+#include "tools/misc/strfuncs.h"
+
+namespace {
+
+enum Position { kEqual, kGreater, kLess, kGreaterEqual, kLessEqual, kNotEqual };
+enum ExistencePosition { kNotExist, kExist };
+
+// A run of operator ids sharing value type, kind, trim and evaluation.
+struct Family {
+  int first;
+  int count;
+  const char* stem;  // comparing families; null: no names (existence ids are named apart)
+  unsigned char valueType;
+  OperatorKind kind;
+  int trim;
+  int evaluated;
+};
+
+const Family kFamilies[] = {
+    {0, 2, nullptr, kValueString, kOperatorExistence, 0, 1},
+    {2, 6, "INT", kValueInt, kOperatorList, 0, 1},
+    {8, 6, "STRING", kValueString, kOperatorList, 0, 1},
+    {14, 4, nullptr, kValueString, kOperatorList, 0, 0},
+    {18, 6, "F2FINT", kValueInt, kOperatorField, 0, 1},
+    {24, 6, "F2FSTRING", kValueString, kOperatorField, 0, 1},
+    {30, 4, nullptr, kValueString, kOperatorField, 0, 0},
+    {34, 6, "FLOAT", kValueDecimal, kOperatorList, 0, 1},
+    {40, 5, nullptr, kValueInt, kOperatorList, 0, 0},
+    {46, 9, nullptr, kValueString, kOperatorList, 0, 0},
+    {56, 6, "CSSTRING", kValueCaseString, kOperatorList, 0, 1},
+    {62, 6, "F2FCSSTRING", kValueCaseString, kOperatorField, 0, 1},
+    {68, 6, "DATE", kValueDate, kOperatorList, 0, 1},
+    {74, 6, "F2FDATE", kValueDate, kOperatorField, 0, 1},
+    {80, 6, "TIME", kValueTime, kOperatorList, 0, 1},
+    {86, 6, "F2FTIME", kValueTime, kOperatorField, 0, 1},
+    {92, 6, "DATETIME", kValueDateTime, kOperatorList, 0, 1},
+    {98, 6, "F2FDATETIME", kValueDateTime, kOperatorField, 0, 1},
+    {104, 2, nullptr, kValueString, kOperatorExistence, 1, 1},
+    {106, 6, "STRING_TRIM", kValueString, kOperatorList, 1, 1},
+    {112, 6, "F2FSTRING_TRIM", kValueString, kOperatorField, 1, 1},
+    {118, 6, "CSSTRING_TRIM", kValueCaseString, kOperatorList, 1, 1},
+    {124, 6, "F2FCSSTRING_TRIM", kValueCaseString, kOperatorField, 1, 1},
+};
+
+const char* const kPositionNames[] = {"=", ">", "<", ">=", "<=", "<>"};
+
+const Family* familyOf(long operatorId) {
+  for (const Family& family : kFamilies) {
+    if (operatorId >= family.first && operatorId < family.first + family.count) return &family;
+  }
+  return nullptr;
+}
+
+bool conditionMet(int position, int c) {
+  switch (position) {
+    case kEqual:
+      return c == 0;
+    case kGreater:
+      return c > 0;
+    case kLess:
+      return c < 0;
+    case kGreaterEqual:
+      return c >= 0;
+    case kLessEqual:
+      return c <= 0;
+    default:
+      return c != 0;
+  }
+}
+
+bool missingOrEmpty(const RuleValue* value) { return value == nullptr || value->empty(); }
+
+// A copy of a text with its trailing white space cut.
+std::vector<char> trimmedCopy(const char* text) {
+  if (text == nullptr) text = "";
+  std::vector<char> copy(text, text + std::strlen(text) + 1);
+  strTrimRight(copy.data(), static_cast<int>(copy.size() - 1));
+  return copy;
+}
+
+}  // namespace
+
+OperatorInfo operatorInfo(long operatorId) {
+  const Family* family = familyOf(operatorId);
+  if (family == nullptr) return OperatorInfo{kValueInvalid, kOperatorUnusable, 0, 0, 0};
+  return OperatorInfo{family->valueType, family->kind, family->trim, family->evaluated,
+                      static_cast<int>(operatorId - family->first)};
+}
+
+const char* operatorName(long operatorId) {
+  static std::vector<std::string> names;
+  if (names.empty()) {
+    names.resize(kOperatorCount);
+    for (const Family& family : kFamilies) {
+      for (int i = 0; i < family.count; ++i) {
+        std::string& name = names[family.first + i];
+        if (family.stem != nullptr) {
+          name = std::string(family.stem) + kPositionNames[i];
+        } else if (family.kind == kOperatorExistence) {
+          name = std::string(i == kExist ? "EXIST" : "NOT_EXIST") + (family.trim ? "_TRIM" : "");
+        }
+      }
+    }
+  }
+  return operatorId >= 0 && operatorId < kOperatorCount ? names[operatorId].c_str() : "";
+}
+
+Operation::Operation(long operationId, const char* fieldName, long operatorId, const char* secondFieldName) {
+  if (fieldName == nullptr || operationId <= 0 || operatorId < 0) {
+    ok_ = 0;
+    return;
+  }
+  operationId_ = static_cast<int32_t>(operationId);
+  operatorId_ = static_cast<int32_t>(operatorId);
+  fieldName_ = trimmedCopy(fieldName).data();
+  if (secondFieldName != nullptr) {
+    secondFieldName_ = trimmedCopy(secondFieldName).data();
+    hasSecondField_ = true;
+  }
+  info_ = operatorInfo(operatorId);
+  valueType_ = info_.valueType;
+  trim_ = info_.trim;
+  if (valueType_ == kValueInvalid) ok_ = 0;
+}
+
+Operation::Operation(const Operation& other)
+    : operationId_(other.operationId_),
+      operatorId_(other.operatorId_),
+      ok_(other.ok_),
+      errorCode_(other.errorCode_),
+      valueType_(other.valueType_),
+      info_(other.info_),
+      fieldName_(other.fieldName_),
+      secondFieldName_(other.secondFieldName_),
+      hasSecondField_(other.hasSecondField_),
+      trim_(other.trim_) {
+  for (long i = 0; i < other.arguments_.count(); ++i) arguments_.append(new Argument(*other.arguments_.at(i)));
+}
+
+Argument* Operation::makeArgument(const char* text, long whole, const char* fraction) const {
+  switch (valueType_) {
+    case kValueInt:
+      return new Argument(static_cast<int32_t>(whole));
+    case kValueDecimal:
+      return new Argument(static_cast<int32_t>(whole), fraction);
+    case kValueString:
+      return new Argument(text, 1, trim_);
+    case kValueNone:
+      return new Argument();
+    case kValueCaseString:
+      return new Argument(text, 0, trim_);
+    case kValueDate:
+    case kValueTime:
+    case kValueDateTime:
+      return new Argument(trimmedCopy(text).data(), valueType_);
+    default:
+      return nullptr;
+  }
+}
+
+Argument* Operation::findEqual(const char* text, long whole, const char* fraction) const {
+  if (info_.kind != kOperatorList || valueType_ == kValueNone) return arguments_.at(arguments_.count() - 1);
+  // The row's value as an argument of this operation, so that it compares
+  // exactly as the stored arguments do (trim and letter case included).
+  std::unique_ptr<Argument> row(makeArgument(text, whole, fraction));
+  if (row == nullptr) return nullptr;
+  for (long i = 0; i < arguments_.count(); ++i) {
+    if (arguments_.at(i)->compare(*row) == 0) return arguments_.at(i);
+  }
+  return nullptr;
+}
+
+int Operation::addArgument(long ruleId, const char* text, long whole, const char* fraction,
+                           PointerArray<Rule>& rules, long booleanSequence) {
+  if (!ok_) {
+    errorCode_ = -2034;
+    return 0;
+  }
+  Argument* used = arguments_.count() > 0 ? findEqual(text, whole, fraction) : nullptr;
+  if (used == nullptr) {
+    used = makeArgument(text, whole, fraction);
+    if (used == nullptr) return 0;
+    if (!arguments_.append(used)) {
+      delete used;
+      return 0;
+    }
+  }
+  used->attach(ruleId, rules, booleanSequence);
+  return 1;
+}
+
+int Operation::sortArguments() {
+  if (arguments_.count() > 0 && valueType_ != kValueNone && valueType_ != kValueInvalid) {
+    arguments_.sort([](const Argument* a, const Argument* b) { return a->compare(*b); });
+  }
+  return 1;
+}
+
+const RuleValue* Operation::readField(FieldFetcher& fields, const std::string& name, bool second) {
+  return second ? fields.fetchSecond(name.c_str(), valueType_, trim_)
+                : fields.fetchFirst(name.c_str(), valueType_, trim_);
+}
+
+int Operation::evaluate(HitCollector& collector, FieldFetcher& fields, long evaluation) {
+  if (!ok_ || !info_.evaluated) return -1;
+  stamp_ = static_cast<int32_t>(evaluation);
+  firstValue_ = readField(fields, fieldName_, false);
+  secondValue_ = nullptr;
+  if (firstValue_ != nullptr && !firstValue_->isValid()) {
+    errorCode_ = -2049;
+    return -1;
+  }
+  int result;
+  if (info_.kind == kOperatorField) {
+    secondValue_ = hasSecondField_ ? readField(fields, secondFieldName_, true) : nullptr;
+    if (secondValue_ != nullptr && !secondValue_->isValid()) {
+      errorCode_ = -2049;
+      return -1;
+    }
+    result = evaluateFields(collector);
+  } else if (info_.kind == kOperatorExistence) {
+    result = evaluateExistence(collector);
+  } else {
+    result = evaluateList(collector);
+  }
+  return result >= 0 ? 1 : -1;
+}
+
+int Operation::hitFirst(HitCollector& collector) {
+  Argument* first = arguments_.at(0);
+  if (first == nullptr) return -1;
+  first->hit(collector, stamp_);
+  return 1;
+}
+
+void Operation::hitRange(HitCollector& collector, long from, long to) {
+  long step = from <= to ? 1 : -1;
+  for (long i = from;; i += step) {
+    arguments_.at(i)->hit(collector, stamp_);
+    if (i == to) break;
+  }
+}
+
+int Operation::evaluateExistence(HitCollector& collector) {
+  bool absent = missingOrEmpty(firstValue_);
+  if (info_.position == kExist ? absent : !absent) return 0;
+  return hitFirst(collector);
+}
+
+int Operation::evaluateFields(HitCollector& collector) {
+  if (missingOrEmpty(firstValue_) || missingOrEmpty(secondValue_)) return 0;
+  if (!conditionMet(info_.position, firstValue_->compare(*secondValue_))) return 1;
+  return hitFirst(collector);
+}
+
+int Operation::evaluateList(HitCollector& collector) {
+  long count = arguments_.count();
+  if (missingOrEmpty(firstValue_) || count == 0) return 0;
+  const RuleValue& value = *firstValue_;
+  auto compare = [&value](const Argument* argument, const RuleValue&) { return argument->compare(value); };
+  long low = 0;
+  long high = count - 1;
+  long found = arguments_.search(value, compare, &high, &low);
+  long firstEqual = found;
+  long lastEqual = found;
+  if (found >= 0) {
+    firstEqual = arguments_.firstEqual(found, value, compare);
+    while (lastEqual + 1 < count && compare(arguments_.at(lastEqual + 1), value) == 0) ++lastEqual;
+  }
+  long boundary;
+  switch (info_.position) {
+    case kEqual:
+      if (found < 0) return 0;
+      hitRange(collector, firstEqual, firstEqual);
+      return 1;
+    case kGreater:
+    case kGreaterEqual:
+      boundary = found < 0 ? high : (info_.position == kGreater ? firstEqual - 1 : lastEqual);
+      if (boundary < 0) return 0;
+      hitRange(collector, boundary, 0);
+      return 1;
+    case kLess:
+    case kLessEqual:
+      boundary = found < 0 ? low : (info_.position == kLess ? lastEqual + 1 : firstEqual);
+      if (boundary >= count) return 0;
+      hitRange(collector, boundary, count - 1);
+      return 1;
+    default:
+      // Every argument that differs from the value: those below it from the
+      // nearest down, then those above it.
+      if (found < 0) {
+        hitRange(collector, 0, count - 1);
+        return 1;
+      }
+      if (firstEqual > 0) hitRange(collector, firstEqual - 1, 0);
+      if (lastEqual + 1 < count) hitRange(collector, lastEqual + 1, count - 1);
+      return 1;
+  }
+}
+
+void Operation::relinkArguments(Operation& source, PointerArray<Rule>& rules) {
+  for (long i = 0; i < arguments_.count(); ++i) {
+    Argument* original = source.arguments_.at(i);
+    if (original == nullptr) continue;
+    original->setPlace(operationId_, i);
+    arguments_.at(i)->relink(*original, rules);
+  }
+}

@@ -1,0 +1,196 @@
+#include "rules/include/vrule.h"
+
+#include <climits>
+
+#include "formatter/src/Formatter.h"
+#include "formatter/src/FormatterHolder.h"
+#include "rules/include/ruleset.h"
+#include "sqlapi/DbmsSession.h"
+#include "tools/thread/ZQDummyMutex.h"
+
+RuleEngine* CreateRuleEngine(DbmsSession* session, int alertSwitch, const char* alertFileName) {
+  if (session == nullptr || !session->ok()) return nullptr;
+  return new RuleEngineImpl(session, alertSwitch, alertFileName);
+}
+
+void DestroyRuleEngine(RuleEngine* engine) { delete engine; }
+
+RuleEngineImpl::RuleEngineImpl(DbmsSession* session, int alertSwitch, const char* alertFileName)
+    : alertSwitch_(alertSwitch),
+      alertFileName_(alertFileName != nullptr ? alertFileName : ""),
+      hasAlertFileName_(alertFileName != nullptr) {
+  mutex_ = std::make_unique<ZQDummyMutex>();
+  if (!mutex_->isValid()) return;
+  if (!currentEntry_.create() || !errorRecord_.create()) return;
+  RuleErrorRecord* record = threadRecord();
+  if (record == nullptr) return;
+  formatter_ = std::make_unique<FormatterHolder>(session);
+  if (formatter_->formatter() == nullptr || formatter_->formatter()->getErrorNo() != 0) {
+    record->raise(-2030);
+    return;
+  }
+  session_ = session;
+  initialised_ = 1;
+}
+
+RuleEngineImpl::~RuleEngineImpl() {
+  formatter_.reset();
+  log_.reset();
+  threadCleanup();
+  currentEntry_.destroy();
+  errorRecord_.destroy();
+}
+
+// ---- Errors and the log --------------------------------------------------------
+
+RuleErrorRecord* RuleEngineImpl::engineRecord() {
+  if (engineError_ == nullptr) {
+    engineError_ = std::make_unique<RuleErrorRecord>(alertSwitch_, hasAlertFileName_ ? alertFileName_.c_str() : nullptr);
+  }
+  return engineError_.get();
+}
+
+RuleErrorRecord* RuleEngineImpl::threadRecord() {
+  RuleErrorRecord* record = errorRecord_.get();
+  if (record != nullptr) return record;
+  record = new RuleErrorRecord(alertSwitch_, hasAlertFileName_ ? alertFileName_.c_str() : nullptr);
+  if (!errorRecord_.set(record)) {
+    delete record;
+    engineRecord()->raise(-2047);
+    log("Rules " + std::to_string(-2047) + "\n");
+    return nullptr;
+  }
+  return record;
+}
+
+long RuleEngineImpl::getErrorNo() {
+  if (engineError_ != nullptr) return engineError_->code();
+  RuleErrorRecord* record = errorRecord_.get();
+  return record != nullptr ? record->code() : 0;
+}
+
+const char* RuleEngineImpl::getErrorMsg() {
+  if (engineError_ != nullptr) return engineError_->text();
+  RuleErrorRecord* record = errorRecord_.get();
+  return record != nullptr ? record->text() : RulesErrorText(0);
+}
+
+void RuleEngineImpl::switchLog(int logSwitch) {
+  if (logSwitch) {
+    log_ = std::make_unique<std::string>();
+  } else {
+    log_.reset();
+  }
+}
+
+void RuleEngineImpl::log(const std::string& line) {
+  if (log_ != nullptr) log_->append(line);
+}
+
+const char* RuleEngineImpl::getLog() { return log_ != nullptr ? log_->c_str() : nullptr; }
+
+// ---- Evaluation --------------------------------------------------------------
+
+int RuleEngineImpl::eval(const char* applicationGroup, const char* messageType, const char* message, long length,
+                         int logSwitch) {
+  if (!initialised_) return 0;
+  RuleErrorRecord* record = threadRecord();
+  if (record == nullptr) return 0;
+  if (message == nullptr) {
+    record->raise(-2031);
+    log("The input message was a null pointer\n");
+    return 0;
+  }
+  // The formatter takes lengths of 32 bits.
+  if (length <= 0 || length > INT_MAX) {
+    log("The message length for the message was <= zero\n");
+    record->raise(-2028, {length});
+    return 0;
+  }
+  if (messageType == nullptr || messageType[0] == '\0') {
+    log("The Format/Message type was null or zero length\n");
+    record->raise(-2002);
+    return 0;
+  }
+  Formatter* formatter = formatter_ != nullptr ? formatter_->formatter() : nullptr;
+  if (formatter == nullptr) {
+    record->raise(-2030);
+    log("Null formatter instance - could not create formatter\n");
+    return 0;
+  }
+  formatter->addInputMessage(messageType, message, static_cast<int>(length));
+  if (!formatter->parse()) {
+    record->raise(-2025, {messageType, length});
+    log(std::string("The formatter failed to parse the input message ") + "for format " + messageType +
+        " which was " + std::to_string(length) + " bytes long");
+    return 0;
+  }
+  return evaluatePair(applicationGroup, messageType, logSwitch, record, formatter_.get(), true);
+}
+
+int RuleEngineImpl::eval(const char* messageType, FormatterHolder* formatter, int logSwitch) {
+  if (!initialised_) return 0;
+  RuleErrorRecord* record = threadRecord();
+  if (record == nullptr) return 0;
+  if (messageType == nullptr || messageType[0] == '\0') {
+    log("The Format/Message type was null or zero length\n");
+    record->raise(-2002);
+    return 0;
+  }
+  // Without the caller's formatter no field could be read.
+  if (formatter == nullptr || formatter->formatter() == nullptr) {
+    record->raise(-2030);
+    log("Null formatter instance - could not create formatter\n");
+    return 0;
+  }
+  return evaluatePair(kFormatterApplicationGroup, messageType, logSwitch, record, formatter, false);
+}
+
+int RuleEngineImpl::evaluatePair(const char* applicationGroup, const char* messageType, int logSwitch,
+                                 RuleErrorRecord* record, FormatterHolder* formatter, bool withErrorText) {
+  if (!findRuleSet(applicationGroup, messageType, logSwitch, record)) return 0;
+  if (!currentRuleSet()->evaluate(record, formatter)) {
+    std::string line = "Engine evaluation failed, error(" + std::to_string(getErrorNo());
+    log(withErrorText ? line + ") - " + getErrorMsg() + "\n" : line + "\n");
+    return 0;
+  }
+  return 1;
+}
+
+// ---- Results -----------------------------------------------------------------
+
+RuleSet* RuleEngineImpl::currentRuleSet() const {
+  RuleSetEntry* entry = currentEntry_.get();
+  return entry != nullptr ? entry->ruleSet() : nullptr;
+}
+
+const char* RuleEngineImpl::getAction() {
+  RuleSet* rules = currentRuleSet();
+  return rules != nullptr ? rules->nextAction() : nullptr;
+}
+
+SUBSCRIPTION* RuleEngineImpl::getSubscription() {
+  RuleSet* rules = currentRuleSet();
+  return rules != nullptr ? rules->nextSubscription() : nullptr;
+}
+
+OPTIONPAIR* RuleEngineImpl::getOpt() {
+  RuleSet* rules = currentRuleSet();
+  return rules != nullptr ? rules->nextOption() : nullptr;
+}
+
+RULE* RuleEngineImpl::getHitRule() {
+  RuleSet* rules = currentRuleSet();
+  return rules != nullptr ? rules->nextHitRule() : nullptr;
+}
+
+RULE* RuleEngineImpl::getNoHitRule() {
+  RuleSet* rules = currentRuleSet();
+  return rules != nullptr ? rules->nextNoHitRule() : nullptr;
+}
+
+void RuleEngineImpl::threadCleanup() {
+  releaseCurrentEntry();
+  delete errorRecord_.get();
+  errorRecord_.set(nullptr);
+}
