@@ -30,6 +30,8 @@ TEST_F(VelqorLibrary, ShowsTheInterfaceClassesOnly) {
       "_ZTV6ZQDbms",                                     // the virtual tables, for derived classes
       "_ZTV11ZQFormatter",
       "_ZTV7ZQQueue",
+      "_ZTV6ZQRule",
+      "_ZN6ZQRuleC1EP11DbmsSessioniPKc",                 // ZQRule::ZQRule(DbmsSession*, int, const char*)
       "_ZN11ZQFormatterC1EP11DbmsSession",               // ZQFormatter::ZQFormatter(DbmsSession*)
       "_ZN11ZQFormatter16resetDbmsSessionEP11DbmsSession",
       "_ZN7ZQQueueC1EP11DbmsSessionPKci",                // ZQQueue::ZQQueue(DbmsSession*, const char*, int)
@@ -43,6 +45,7 @@ TEST_F(VelqorLibrary, ShowsTheInterfaceClassesOnly) {
       "_Z21OpenDbmsSessionByNamePKci",         // the session layer
       "_Z11CreateQueuePKcP11DbmsSessionii",    // the table queue
       "_ZN9FormatterC1EP11DbmsSessionP15FormatterHolderP27ZQFunctionKeyPairCollection",
+      "_Z16CreateRuleEngineP11DbmsSessioniPKc",  // the rules engine
       "_ZN8ZQStringC1EPKc",                    // the foundation tools
   };
   for (const char* name : internal) EXPECT_EQ(symbol(name), nullptr) << name;

@@ -1,0 +1,69 @@
+// ZQRule: the application's handle on one rules engine.
+//
+// Evaluate the rules stored for an application group and message type on a
+// message (or on what a formatter engine has parsed), then walk the
+// results: the hit and no-hit rules, the subscriptions of the hit rules with
+// their actions, the options of each action, the log and the trace. Each
+// getter answers 0 at the end of its list. The records handed out belong to
+// the engine and live until its next evaluation, threadCleanup, disconnect
+// or destruction.
+//
+// Every int operation passes its result through RV; a failure leaves the
+// engine's error number and text, or API code 1 without an engine. Copies
+// share one implementation object.
+#ifndef ZQ_INTERFACE_ZQRULE_H_
+#define ZQ_INTERFACE_ZQRULE_H_
+
+#include "interface/ZQExport.h"
+
+class DbmsSession;
+class Formatter;
+class ZQRuleImpl;
+struct OPTIONPAIR;
+struct RULE;
+struct SUBSCRIPTION;
+
+class ZQ_EXPORT ZQRule {
+ public:
+  ZQRule();
+  ZQRule(DbmsSession* session, int engineFlag, const char* engineName);
+  ZQRule(const ZQRule& other);
+  ZQRule& operator=(const ZQRule& other);
+
+  virtual ~ZQRule();
+  // Replaces the engine by one on the session; none on a session that is
+  // null or not ok.
+  virtual int connect(DbmsSession* session, int engineFlag, const char* engineName);
+  virtual void disconnect();
+  // Evaluates what the formatter engine has parsed.
+  virtual int eval(const char* msgType, Formatter* formatter, int flag);
+  // Parses the message with msgType as its input format, then evaluates the
+  // rules of (appGroup, msgType).
+  virtual int eval(const char* appGroup, const char* msgType, const char* message, long length, int logFlag);
+  virtual int getAction(const char*& name);
+  virtual int getError(long& code, const char*& text);
+  virtual long getErrorNo();
+  virtual int getErrorMsg(const char*& text);
+  // At the end of the list: id 0, name null and 0.
+  virtual int getHitRule(long& id, const char*& name);
+  virtual int getHitRule(RULE*& rule);
+  virtual int getLog(const char*& text);
+  virtual int getNoHitRule(long& id, const char*& name);
+  virtual int getNoHitRule(RULE*& rule);
+  virtual int getOpt(long& number, const char*& name, const char*& value);
+  virtual int getOpt(OPTIONPAIR*& option);
+  virtual int getSubscription(long& id, const char*& name);
+  virtual int getSubscription(SUBSCRIPTION*& subscription);
+  virtual int getTrace(const char*& text);
+  // Lets the calling thread's results and error state in the engine go.
+  virtual void threadCleanup();
+
+ protected:
+  // Every int result passes here; a derived class sees them all.
+  virtual int RV(int result, int apiCode, const char* text);
+
+ private:
+  ZQRuleImpl* impl_;
+};
+
+#endif  // ZQ_INTERFACE_ZQRULE_H_
