@@ -10,6 +10,7 @@
 #include "formatter/src/KeyedMessageCollection.h"
 #include "formatter/src/OutputCompoundAlternative.h"
 #include "formatter/src/OutputCompoundOrdinal.h"
+#include "formatter/src/OutputTrace.h"
 
 CompoundOutputMessage::CompoundOutputMessage(Format* format)
     : OutputMessage(format), children_(kChildCapacity, PointerList<OutputMessage>::kDoubled, 1) {}
@@ -42,6 +43,10 @@ int CompoundOutputMessage::buildAndSerialise(Formatter* formatter, OutMsgGroup* 
                                              FieldInstanceTree* tree, char*& data, int& length) {
   data = nullptr;
   length = 0;
+  if (!OutputTrace::format(format(), kCompound)) {
+    errorCode_ = kBadStream;
+    return 0;
+  }
   if (build(formatter, group, tree, 0, -1, -1, nullptr) == 0) return 0;
   int sum = 0;
   for (int i = 0; i < children_.count(); ++i) {
@@ -57,6 +62,17 @@ int CompoundOutputMessage::buildAndSerialise(Formatter* formatter, OutMsgGroup* 
     if (child->isValid()) offset = child->write(data, offset);
   }
   return length = sum;
+}
+
+int CompoundOutputMessage::buildChild(OutputMessage* child, Formatter* formatter, OutMsgGroup* group,
+                                      FieldInstanceTree* tree, FormatComponent* record, const ComponentCursors& c) {
+  if (!OutputTrace::component(record, child->messageType())) {
+    errorCode_ = kBadStream;
+    return 0;
+  }
+  const int built = child->build(formatter, group, tree, c.repeating, c.outer, c.iter, record);
+  OutputTrace::closeComponent();
+  return built;
 }
 
 OutputMessage* CompoundOutputMessage::createChild(FormatComponent* record, int occurrence) {

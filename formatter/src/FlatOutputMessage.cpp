@@ -11,12 +11,14 @@
 #include "formatter/src/OutputFieldDef.h"
 #include "formatter/src/OutputFieldItem.h"
 #include "formatter/src/OutputFieldMapping.h"
+#include "formatter/src/OutputTrace.h"
 #include "formatter/src/ZQFOutControlCollection.h"
 
 namespace {
 
 constexpr int kMandatoryWithoutData = 1001;
 constexpr int kBooleanFalseCode = 1038;
+constexpr int kBadStream = 1072;
 
 // Fields that have a value without input: fixed, computed and conditional.
 bool needsNoInput(int fieldTypeId) {
@@ -74,6 +76,10 @@ int FlatOutputMessage::buildAndSerialise(Formatter* formatter, OutMsgGroup* grou
                                          char*& data, int& length) {
   data = nullptr;
   length = 0;
+  if (!OutputTrace::format(format(), kFlat)) {
+    errorCode_ = kBadStream;
+    return 0;
+  }
   if (build(formatter, group, tree, 0, -1, -1, nullptr) == 0 || !valid_) return 0;
   const int total = this->length();
   if (total == 0) return 0;
@@ -134,7 +140,14 @@ int FlatOutputMessage::buildField(Formatter* formatter, OutMsgGroup* group, Fiel
     delete replacement;
     return 1;
   }
-  if (instance != nullptr) state.someInstance = true;
+  if (instance != nullptr) {
+    state.someInstance = true;
+    if (!OutputTrace::mapField(d, instance)) {
+      failOn(kBadStream, k);
+      delete replacement;
+      return 0;
+    }
+  }
   if ((d->fieldTypeId == OutputFieldItem::kBooleanPresent || d->fieldTypeId == OutputFieldItem::kBooleanEquals) &&
       !booleanFieldIsTrue(d, instance)) {
     errorCode_ = kBooleanFalseCode;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,23 @@ TEST_F(ReformatTest, RunTimeControlNeedsTheRulesEngineOnlyWhereItIsUsed) {
 
   formatter_.removeOutputFormat("RULED");
   EXPECT_EQ(1, formatter_.reformat());
+}
+
+TEST_F(ReformatTest, TraceShowsMappedFieldsAndABadStreamFailsTheGroup) {
+  addOutputFormat("NAME", {out("NAME", 2)});
+  std::ostringstream trace;
+  ASSERT_EQ(1, formatter_.debugOn(2 | 4, 1, trace));
+  input("C7,Smith,,");
+  formatter_.addOutputFormat("NAME");
+  EXPECT_EQ(1, formatter_.reformat()) << formatter_.getErrorMsg();
+  EXPECT_NE(std::string::npos, trace.str().find("Output field='NAME', Access_Mode=Normal_Access")) << trace.str();
+  EXPECT_NE(std::string::npos, trace.str().find("Data='Smith'")) << trace.str();
+
+  trace.setstate(std::ios::badbit);
+  EXPECT_EQ(0, formatter_.reformat());
+  EXPECT_EQ(1072, formatter_.getErrorNo());
+  EXPECT_EQ(1, messageCount("NAME"));
+  formatter_.debugOff();
 }
 
 }  // namespace

@@ -49,8 +49,7 @@ int OutputCompoundAlternative::buildOccurrences(Formatter* formatter, OutMsgGrou
   const OutputMessage* previous = nullptr;
   for (int occurrence = 0;;) {
     OutputMessage* child = createChild(record, occurrence);
-    const int built =
-        child != nullptr ? child->build(formatter, group, tree, c.repeating, c.outer, c.iter, record) : 0;
+    const int built = child != nullptr ? buildChild(child, formatter, group, tree, record, c) : 0;
     if (built == 0) {
       delete child;
       break;

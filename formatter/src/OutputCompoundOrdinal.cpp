@@ -90,7 +90,7 @@ int OutputCompoundOrdinal::buildOne(Formatter* formatter, OutMsgGroup* group, Fi
                                     OutputMessage*& child) {
   child = createChild(record, occurrence);
   if (child == nullptr) return 0;
-  int built = child->build(formatter, group, tree, c.repeating, c.outer, c.iter, record);
+  int built = buildChild(child, formatter, group, tree, record, c);
   if (built != kBooleanFalse) return built;
   if (!record->repeatInd) return 0;
   while (built == kBooleanFalse) {

@@ -16,6 +16,7 @@
 #include "formatter/src/InputFieldDef.h"
 #include "formatter/src/MappingValueSlots.h"
 #include "formatter/src/OutputFieldDef.h"
+#include "formatter/src/OutputTrace.h"
 
 namespace {
 
@@ -253,7 +254,10 @@ int OutputFieldItem::mapValue() {
   const bool hadValue = !value_.empty();
   if (hadValue && !convertValue(text)) return 0;
   pad();
+  const int offset = instance_ != nullptr ? instance_->valueOffset() : 0;
+  if (!OutputTrace::outputField(definition_, value(), valueLength(), offset)) return 0;
   applyControls(hadValue ? text : nullptr, hadValue);
+  OutputTrace::closeField();
   return resultLength_;
 }
 

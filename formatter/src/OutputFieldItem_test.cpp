@@ -38,6 +38,7 @@ struct Outcome {
   std::string bytes;  // the group's first message, "<none>" without one
   int error;
   std::string text;
+  std::string group;  // the output format's name
 };
 
 // A formatter without a database whose formats are held in memory.
@@ -57,7 +58,7 @@ class MappingTest : public ::testing::Test {
       formatter_.addInputMessage(inputFormat, m.data(), static_cast<int>(m.size()));
     }
     formatter_.addOutputFormat(name.c_str());
-    Outcome outcome{formatter_.reformat(), "<none>", 0, ""};
+    Outcome outcome{formatter_.reformat(), "<none>", 0, "", name};
     outcome.error = formatter_.getErrorNo();
     outcome.text = formatter_.getErrorMsg();
     const char* data = nullptr;
@@ -160,13 +161,15 @@ TEST_F(MappingTest, TagAndLengthPartsInEitherOrder) {
 TEST_F(MappingTest, OutputViewsShowValuesBeforeAndAfterConversion) {
   OutFieldShape packed = out("PACKED", 2);
   packed.dataType = kPackedDecimal;
-  ASSERT_EQ(1, reformat({"C1,123,,"}, {packed}).result);
-  MessageView* view = formatter_.getOutMsgGroup("OUT1")->group()->viewAt(0);
+  const Outcome outcome = reformat({"C1,123,,"}, {packed});
+  ASSERT_EQ(1, outcome.result);
+  MessageView* view = formatter_.getOutMsgGroup(outcome.group.c_str())->group()->viewAt(0);
   ASSERT_NE(nullptr, view);
   FieldView* field = view->fieldAt(0);
   ASSERT_NE(nullptr, field);
   int length = 0;
-  EXPECT_EQ("123", std::string(field->asciiValue(length), length));
+  const char* ascii = field->asciiValue(length);
+  EXPECT_EQ("123", std::string(ascii, length));
   int type = 0;
   const char* raw = field->rawValue(type, length);
   EXPECT_EQ(kPackedDecimal, type);
@@ -176,11 +179,14 @@ TEST_F(MappingTest, OutputViewsShowValuesBeforeAndAfterConversion) {
 }
 
 // An ordinal output whose only component repeats once per instance of the
-// input field CUST_ID and ends its run with ";".
+// input field CUST_ID (a flag field that writes nothing controls it) and
+// ends its run with ";"; each repeat takes the next NAME.
 TEST_F(MappingTest, RepeatingComponentFollowsItsControllingField) {
-  OutFieldShape id = out("ID", 1);
-  id.accessMode = 4;
-  auto item = makeFlatOutputFormat({id}, "ITEM");
+  OutFieldShape control = typed(OutputFieldItem::kFlag, 1);
+  control.accessMode = 4;
+  OutFieldShape name = out("NAME", 2);
+  name.accessMode = 6;
+  auto item = makeFlatOutputFormat({control, name}, "ITEM");
   auto ordinal = std::make_unique<CompoundOutputFormat>("ORD", 2, CompoundParts::kOrdinal);
   ordinal->components().allocate(1);
   ordinal->components().set(0, 1, 0, 0, 1, 1, 0, 1, ";", "ITEM", 0);
@@ -194,7 +200,7 @@ TEST_F(MappingTest, RepeatingComponentFollowsItsControllingField) {
   const char* data = nullptr;
   int length = 0;
   ASSERT_EQ(1, Formatter::getOutMsgGroupMsg(formatter_.getOutMsgGroup("ORD"), 0, data, length));
-  EXPECT_EQ("ABC;", std::string(data, length));
+  EXPECT_EQ("xyz;", std::string(data, length));
   // The view shows the three occurrences, not the closing literal.
   MessageView* view = formatter_.getOutMsgGroup("ORD")->group()->viewAt(0);
   EXPECT_EQ(3, view->childCount());

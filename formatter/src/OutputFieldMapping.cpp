@@ -14,19 +14,6 @@
 
 namespace {
 
-const char* const kAccessModeNames[] = {
-    "Not_Applicable",
-    "Normal_Access",
-    "Access_with_Increment",
-    "Access_current_instance",
-    "Controlling_field",
-    "Access_nth_Instance_of_Field",
-    "Access_next_instance",
-    "Access_parent_instance",
-    "Access_using_Relative_Index",
-    "Access_sibling_instance",
-};
-
 // Moves cursor o to the field's input instance; false when the access mode
 // makes no move.
 bool moveByAccessMode(FieldCursorStack& cursors, int o, int iterator, const OutputFieldDef& d) {
@@ -107,11 +94,6 @@ int findOrLoadMaster(Formatter* formatter, const char* control) {
 }
 
 }  // namespace
-
-const char* accessModeName(int accessMode) {
-  if (accessMode < kAccessNone || accessMode > kAccessSibling) return nullptr;
-  return kAccessModeNames[accessMode];
-}
 
 FieldInstance* locateInputInstance(Formatter* formatter, int iterator, const OutputFieldDef* definition) {
   FieldCursorStack& cursors = formatter->cursors();

@@ -23,9 +23,6 @@ enum AccessMode {
   kAccessSibling = 9,
 };
 
-// The name the map trace shows for an access mode; null out of range.
-const char* accessModeName(int accessMode);
-
 // The input instance the field maps from, found with the formatter's own
 // cursor relative to the iterator (a cursor of the field cursor stack; -1
 // when the message has no controlling field); null when none. A field with
