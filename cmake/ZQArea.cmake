@@ -1,4 +1,11 @@
 # Helpers that keep each area's build description short.
+
+# Most of a source file's compile time goes into the standard library's
+# headers: each library and test program parses these once, as a
+# precompiled header.
+set(ZQ_PRECOMPILED_HEADERS
+  <algorithm> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map>
+  <memory> <sstream> <string> <string_view> <utility> <vector>)
 #
 # zq_library(NAME DIRS d1 d2 ... [LIBS l1 l2 ...])
 #   A static library of every .cpp in the listed folders (relative to the
@@ -16,6 +23,7 @@ function(zq_library name)
   if(sources)
     add_library(${name} STATIC ${sources})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    target_precompile_headers(${name} PRIVATE ${ZQ_PRECOMPILED_HEADERS})
   else()
     # A folder set whose code has not been written yet still links.
     add_library(${name} INTERFACE)
@@ -37,7 +45,7 @@ function(zq_area_tests dir lib)
   add_executable(${area}_test ${tests})
   target_link_libraries(${area}_test PRIVATE ${lib} ${ARGN} GTest::gtest_main GTest::gmock Threads::Threads)
   # Every test file includes the test framework: parse it once per program.
-  target_precompile_headers(${area}_test PRIVATE <gtest/gtest.h>)
+  target_precompile_headers(${area}_test PRIVATE ${ZQ_PRECOMPILED_HEADERS} <gtest/gtest.h>)
   add_test(NAME ${area} COMMAND ${area}_test)
   set_tests_properties(${area} PROPERTIES
     ENVIRONMENT "ZQ_TEST_DATA=${PROJECT_SOURCE_DIR}/testdata"
