@@ -13,6 +13,12 @@ class CompoundInputFormat : public InputFormat, public CompoundParts {
 
   int isCompound() const override { return 1; }
   const FlatFormatAttributes* flatAttributes() const override { return nullptr; }
+  // The leading literals of every component format, in component order. A
+  // format that contains itself, directly or deeper, adds its literals once.
+  int collectLeadingLiterals(LiteralKeyList& list) override;
+
+ private:
+  int collecting_ = 0;  // set while this format's components are walked
 };
 
 #endif  // FORMATTER_SRC_COMPOUNDINPUTFORMAT_H_

@@ -21,6 +21,11 @@ class CompoundParts {
   int compoundKind() const { return compoundKind_; }
   FormatComponentArray& components() { return components_; }
   std::vector<Format*>& componentFormats() { return componentFormats_; }
+  // The format of component i; null outside the components or before the
+  // loader found it.
+  Format* componentFormat(int i) const {
+    return i >= 0 && i < static_cast<int>(componentFormats_.size()) ? componentFormats_[i] : nullptr;
+  }
 
  private:
   int compoundKind_;

@@ -16,6 +16,8 @@ class FlatInputFormat : public InputFormat {
 
   int isCompound() const override { return 0; }
   const FlatFormatAttributes* flatAttributes() const override { return &attributes_; }
+  // The literal of the first field when that field is a literal (type 6).
+  int collectLeadingLiterals(LiteralKeyList& list) override;
 
   // What the loader fills.
   FlatFormatAttributes& attributes() { return attributes_; }

@@ -43,3 +43,19 @@ Format* FormatList::find(const char* name) const {
   }
   return nullptr;
 }
+
+Format* FormatList::findById(int32_t id) const {
+  for (int i = 0; i < count_; ++i) {
+    if (formats_[i]->id() == id) return formats_[i];
+  }
+  return nullptr;
+}
+
+int FormatList::remove(Format* format) {
+  Format** end = formats_ + count_;
+  Format** found = std::find(formats_, end, format);
+  if (found == end || format == nullptr) return 0;
+  std::copy(found + 1, end, found);
+  formats_[--count_] = nullptr;
+  return 1;
+}

@@ -24,6 +24,11 @@ class FormatList {
   // The first format whose name equals the name byte for byte (as far as
   // a format keeps it: 32 characters); null when none does.
   Format* find(const char* name) const;
+  // The first format with that id; null when none.
+  Format* findById(int32_t id) const;
+  // Takes the format out of the list without deleting it (it becomes the
+  // caller's); 1 when it was there, else 0.
+  int remove(Format* format);
 
  private:
   // Doubles the capacity: the new capacity, or 0 (list unchanged) when no

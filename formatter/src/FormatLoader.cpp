@@ -2,6 +2,7 @@
 
 #include "formatter/src/FlatInputFormat.h"
 #include "formatter/src/FlatOutputFormat.h"
+#include "formatter/src/OraCompoundLoader.h"
 #include "formatter/src/OraControlDetailLoader.h"
 #include "formatter/src/OraControlListLoader.h"
 #include "formatter/src/OraControlTypeLoader.h"
@@ -66,10 +67,14 @@ int fmtDbGetOutMaster(DbmsSession* session, Formatter* formatter, const char* co
   return dispatch(session, 0, [&] { return oraGetOutMaster(session, formatter, controlName, definition); });
 }
 
-// Every session gets 0 from these until their loaders exist.
-int fmtDbLoadInCompound(CompoundInputFormat*, DbmsSession*, FormatList*) { return 0; }
+int fmtDbLoadInCompound(CompoundInputFormat* format, DbmsSession* session, FormatList* formats) {
+  return dispatch(session, 0, [&] { return oraLoadInCompound(format, session, formats); });
+}
 
-int fmtDbLoadOutCompound(Formatter*, CompoundOutputFormat*, DbmsSession*, FormatList*) { return 0; }
+int fmtDbLoadOutCompound(Formatter* formatter, CompoundOutputFormat* format, DbmsSession* session,
+                         FormatList* formats) {
+  return dispatch(session, 0, [&] { return oraLoadOutCompound(formatter, format, session, formats); });
+}
 
 int fmtDbGetAllControlDescs(DbmsSession* session, ControlTypeTable* table) {
   return dispatch(session, 0, [&] { return oraGetAllControlDescs(session, table); });

@@ -38,8 +38,9 @@ int fmtDbLoadInFlat(FlatInputFormat* format, DbmsSession* session);
 // else 0.
 int fmtDbLoadOutFlat(Formatter* formatter, FlatOutputFormat* format, DbmsSession* session);
 
-// Compound formats are not read by this loader yet: after the session
-// checks these fail (0).
+// Fills a compound format with its components and loads every component
+// format not loaded yet; new component formats are added to the container's
+// list. The loaded flag ends 1 on success.
 int fmtDbLoadInCompound(CompoundInputFormat* format, DbmsSession* session, FormatList* formats);
 int fmtDbLoadOutCompound(Formatter* formatter, CompoundOutputFormat* format, DbmsSession* session,
                          FormatList* formats);

@@ -6,7 +6,6 @@
 
 #include "formatter/src/FieldCursor.h"
 #include "formatter/src/FieldCursorStack.h"
-#include "formatter/src/FlatFormatAttributes.h"
 #include "formatter/src/FlatInputFormat.h"
 #include "formatter/src/FormatContainer.h"
 #include "formatter/src/FormatterErrorManager.h"
@@ -15,7 +14,6 @@
 #include "formatter/src/CompoundInputMessage.h"
 #include "formatter/src/CompoundOutputFormat.h"
 #include "formatter/src/FlatOutputMessage.h"
-#include "formatter/src/OrderedFieldMessage.h"
 #include "formatter/src/OutMsgGroup.h"
 #include "formatter/src/OutputCompoundAlternative.h"
 #include "formatter/src/OutputCompoundOrdinal.h"
@@ -23,7 +21,6 @@
 #include "formatter/src/ParseDebugger.h"
 #include "formatter/src/ParsedMessage.h"
 #include "formatter/src/RuleEngine.h"
-#include "formatter/src/UnorderedFieldMessage.h"
 #include "formatter/src/UserTypeValidation.h"
 
 Formatter::Formatter(DbmsSession* session, FormatterHolder* owner,
@@ -171,20 +168,8 @@ int Formatter::parseMessage(int i) {
 }
 
 std::unique_ptr<InputMessage> Formatter::makeMessage(InputFormat* format) const {
-  if (format->isCompound()) {
-    return CompoundInputMessage::create(static_cast<CompoundInputFormat*>(format)->compoundKind(), format, 0);
-  }
-  const FlatFormatAttributes* flat = format->flatAttributes();
-  if (flat == nullptr) return nullptr;
-  auto* flatFormat = static_cast<FlatInputFormat*>(format);
-  switch (flat->decompositionId) {
-    case FlatFormatAttributes::kOrdered:
-      return std::make_unique<OrderedFieldMessage>(flatFormat);
-    case FlatFormatAttributes::kUnordered:
-      return std::make_unique<UnorderedFieldMessage>(flatFormat);
-    default:
-      return nullptr;
-  }
+  const int kind = format->isCompound() ? static_cast<CompoundInputFormat*>(format)->compoundKind() : 0;
+  return CompoundInputMessage::create(kind, format, 0);
 }
 
 void Formatter::addParsedMessage(std::unique_ptr<InputMessage> message) {

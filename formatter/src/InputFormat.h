@@ -10,6 +10,7 @@
 #include "formatter/src/Format.h"
 
 class FlatFormatAttributes;
+class LiteralKeyList;
 
 class InputFormat : public Format {
  public:
@@ -21,6 +22,11 @@ class InputFormat : public Format {
   // The message terminator and decomposition of a flat format; null for a
   // compound one.
   virtual const FlatFormatAttributes* flatAttributes() const = 0;
+  // Adds to the list, once each, the literals that a message of the format
+  // starts with (a tagged compound message finds its components by them).
+  // Flat: 1 (0 without fields or with an empty leading literal); compound:
+  // the number of keys in the list.
+  virtual int collectLeadingLiterals(LiteralKeyList& list) = 0;
 
   // The loop guard: 0 while the positions advance; 1035 (raised with the
   // format name) once the same or an earlier position has come back more

@@ -8,6 +8,8 @@
 #ifndef FORMATTER_SRC_INPUTMESSAGE_H_
 #define FORMATTER_SRC_INPUTMESSAGE_H_
 
+#include <vector>
+
 class FieldCursor;
 class FieldInstance;
 class InputFieldDef;
@@ -29,6 +31,15 @@ class InputMessage {
   // telling why.
   virtual int parse(const char* messageStart, const char*& position, const char* end,
                     int mandatory) = 0;
+  // The parse of a compound component inside a tagged message: flat parts
+  // end at the next place where a component's leading literal stands
+  // (tagPositions, ending with the end itself); tagIndex is the entry the
+  // position has reached and moves on as the parts pass those places.
+  // Compound messages only; a flat message answers 0.
+  virtual int parseAt(const char* /*messageStart*/, const char*& /*position*/, const char* /*end*/,
+                      const std::vector<const char*>& /*tagPositions*/, int& /*tagIndex*/) {
+    return 0;
+  }
   // Adds what was found to the field instance tree, through a cursor that
   // stands where the message's group belongs.
   virtual void addToTree(FieldCursor& cursor) = 0;
