@@ -6,6 +6,15 @@
 set(ZQ_PRECOMPILED_HEADERS
   <algorithm> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map>
   <memory> <sstream> <string> <string_view> <utility> <vector>)
+
+# Two of them serve the whole tree: one for the libraries, one (with the test
+# framework) for the test programs, which are built as executables are.
+add_library(zq_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+target_precompile_headers(zq_pch PRIVATE ${ZQ_PRECOMPILED_HEADERS})
+add_library(zq_test_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+set_target_properties(zq_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+target_link_libraries(zq_test_pch PRIVATE GTest::gtest)
+target_precompile_headers(zq_test_pch PRIVATE ${ZQ_PRECOMPILED_HEADERS} <gtest/gtest.h>)
 #
 # zq_library(NAME DIRS d1 d2 ... [LIBS l1 l2 ...])
 #   A static library of every .cpp in the listed folders (relative to the
@@ -23,7 +32,7 @@ function(zq_library name)
   if(sources)
     add_library(${name} STATIC ${sources})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
-    target_precompile_headers(${name} PRIVATE ${ZQ_PRECOMPILED_HEADERS})
+    target_precompile_headers(${name} REUSE_FROM zq_pch)
   else()
     # A folder set whose code has not been written yet still links.
     add_library(${name} INTERFACE)
@@ -44,8 +53,8 @@ function(zq_area_tests dir lib)
   string(REPLACE "/" "_" area ${area})
   add_executable(${area}_test ${tests})
   target_link_libraries(${area}_test PRIVATE ${lib} ${ARGN} GTest::gtest_main GTest::gmock Threads::Threads)
-  # Every test file includes the test framework: parse it once per program.
-  target_precompile_headers(${area}_test PRIVATE ${ZQ_PRECOMPILED_HEADERS} <gtest/gtest.h>)
+  set_target_properties(${area}_test PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_precompile_headers(${area}_test REUSE_FROM zq_test_pch)
   add_test(NAME ${area} COMMAND ${area}_test)
   set_tests_properties(${area} PROPERTIES
     ENVIRONMENT "ZQ_TEST_DATA=${PROJECT_SOURCE_DIR}/testdata"

@@ -152,7 +152,9 @@ TEST_F(OraOutFieldLoaderTest, UserTypesResolveToTheirNativeType) {
     EXPECT_EQ(fmtDbLoadOutFlat(fresh.formatter(), &format, session()), 0);
     EXPECT_EQ(format.loaded(), 0);
     EXPECT_EQ(fresh.formatter()->findOutputControlDef("OM_NAME"), -1);
-    if (typeId == 1000) EXPECT_EQ(format.fields().at(2)->dataTypeId, 1000);
+    if (typeId == 1000) {
+      EXPECT_EQ(format.fields().at(2)->dataTypeId, 1000);
+    }
   }
 }
 

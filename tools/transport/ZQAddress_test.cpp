@@ -95,7 +95,9 @@ TEST(ZQAddressIP, BufferWithAddressBeyond32BitsIsRefused) {
     ZQAddressIP address;
     bool fits = std::string(ipv4) == "4294967295";
     EXPECT_EQ(address.transfer(buffer), fits) << ipv4;
-    if (fits) EXPECT_EQ(address.ipv4(), 4294967295u);
+    if (fits) {
+      EXPECT_EQ(address.ipv4(), 4294967295u);
+    }
   }
 }
 
