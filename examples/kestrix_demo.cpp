@@ -1,7 +1,8 @@
 // The toolkit's main job on the embedded default set-up: a fresh embedded
-// database server receives the schema and a small flat format, a session is
-// opened by name through the session configuration file, and a formatter
-// parses messages by the format's name alone.
+// database server receives the schema, a small flat input format and an
+// output format over it; a session is opened by name through the session
+// configuration file, and a formatter parses each message by the input
+// format's name alone and reformats it into the output format.
 //
 //   kestrix_demo ["message" ...]    (default: a good and two bad messages)
 #include <stdlib.h>
@@ -26,6 +27,7 @@
 namespace {
 
 constexpr char kFormat[] = "FLAT_CUST";
+constexpr char kOutputFormat[] = "REFORMAT_CUST";
 constexpr char kSession[] = "DEMO";
 constexpr char kUser[] = "DEMO_USER";
 const char* const kFields[] = {"CUST", "QTY", "CODE"};
@@ -52,6 +54,7 @@ bool setUpServer(const std::string& folder) {
   zqdb::DbStatus status = zqdb::DbServer::create(path, zqdb::ServerOptions{}, &server);
   if (status.ok()) status = server->applySchema(zqschema::schemaFolder());
   if (status.ok()) status = server->runSqlFile(zqschema::formatFixturePath("flat_cust.sql"));
+  if (status.ok()) status = server->runSqlFile(zqschema::formatFixturePath("reformat_cust.sql"));
   if (status.ok()) status = server->addUser(kUser, password);
   if (!status.ok()) return fail("server", status.text);
 
@@ -62,16 +65,24 @@ bool setUpServer(const std::string& folder) {
   return true;
 }
 
-void parseAndShow(Formatter& formatter, const std::string& message) {
+void showError(const Formatter& formatter) {
+  std::printf("  error %d: %s\n", formatter.getErrorNo(), formatter.getErrorMsg());
+}
+
+void parseAndReformat(Formatter& formatter, const std::string& message) {
   std::printf("\n%s  \"%s\"\n", kFormat, message.c_str());
   formatter.addInputMessage(kFormat, message.data(), static_cast<int>(message.size()));
-  if (!formatter.parse()) {
-    std::printf("  error %d: %s\n", formatter.getErrorNo(), formatter.getErrorMsg());
-    return;
-  }
+  if (!formatter.parse()) return showError(formatter);
   for (const char* field : kFields) {
     const char* value = formatter.getFieldAscii(field, 0);
     std::printf("  %-5s = %s\n", field, value != nullptr ? value : "(absent)");
+  }
+  formatter.addOutputFormat(kOutputFormat);
+  if (!formatter.reformat()) return showError(formatter);
+  const char* data = nullptr;
+  int length = 0;
+  if (Formatter::getOutMsgGroupMsg(formatter.getOutMsgGroup(kOutputFormat), 0, data, length)) {
+    std::printf("  %s  \"%.*s\"\n", kOutputFormat, length, data);
   }
 }
 
@@ -93,7 +104,7 @@ int main(int argc, char** argv) {
     if (session.ok()) {
       std::printf("Session %s opened on %s/demo.db\n", kSession, folder.c_str());
       FormatterHolder holder(&session);
-      for (const std::string& message : messages) parseAndShow(*holder.formatter(), message);
+      for (const std::string& message : messages) parseAndReformat(*holder.formatter(), message);
       status = 0;
     } else {
       fail("session", "could not open session " + std::string(kSession));
