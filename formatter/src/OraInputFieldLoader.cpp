@@ -9,10 +9,9 @@
 #include "formatter/src/NameValuePair.h"
 #include "formatter/src/NameValueRowArray.h"
 #include "formatter/src/OraCursorCalls.h"
-#include "formatter/src/OraDateTimeDesc.h"
 #include "formatter/src/OraListFetch.h"
+#include "formatter/src/OraOutFieldTypes.h"
 #include "platform/oci/oci.h"
-#include "tools/misc/strfuncs.h"
 
 namespace {
 
@@ -150,15 +149,7 @@ int resolveType(OciCursor* cursor, int storedTypeId, int inputControlId, TypeInf
 // to be read and could not be.
 int cachePattern(DbmsSession* session, int dataTypeId, int dataAttrId) {
   if (getDateTimeDescription(27, -1) == nullptr) putDateTimeDescription(27, -1, "YYYYMNDDHHMMSS");
-  if (dataAttrId == 0 || getDateTimeDescription(dataTypeId, dataAttrId) != nullptr) return 1;
-  constexpr int kPatternWidth = 32;
-  char pattern[kPatternWidth + 1] = {};
-  int capacity = kPatternWidth;
-  if (!oraGetDateTimeDesc(session, dataAttrId, dataTypeId, &capacity, pattern)) return 0;
-  pattern[kPatternWidth] = '\0';
-  strTrimRight(pattern, static_cast<int>(std::strlen(pattern)));
-  putDateTimeDescription(dataTypeId, dataAttrId, pattern);
-  return 1;
+  return oraCacheDateTimePattern(session, dataTypeId, dataAttrId);
 }
 
 // Fills record `field` from row i of the list.

@@ -72,7 +72,7 @@ int setRow(const OraListFetch& list, int i, DbmsSession* session, OutputFieldDef
   }
   OutputFieldType type;
   if (!oraResolveOutputType(session, at(kDataTypeId), &type)) return 0;
-  if (!oraCacheOutputPattern(session, type.dataTypeId, at(kDataAttrId))) {
+  if (!oraCacheDateTimePattern(session, type.dataTypeId, at(kDataAttrId))) {
     *patternFailed = 1;
     return 0;
   }

@@ -41,7 +41,7 @@ int oraResolveOutputType(DbmsSession* session, int storedTypeId, OutputFieldType
   return 1;
 }
 
-int oraCacheOutputPattern(DbmsSession* session, int dataTypeId, int dataAttrId) {
+int oraCacheDateTimePattern(DbmsSession* session, int dataTypeId, int dataAttrId) {
   if (dataAttrId == 0 || getDateTimeDescription(dataTypeId, dataAttrId) != nullptr) return 1;
   char pattern[kPatternWidth + 1] = {};
   int capacity = kPatternWidth;

@@ -1,4 +1,4 @@
-// What the output-side loaders resolve for every definition they read: the
+// What the loaders resolve for every definition they read: the
 // native type of a user-defined data type (ZQF_USER_TYPE) and the date/time
 // pattern of a data type and attribute (cached for the process).
 #ifndef FORMATTER_SRC_ORAOUTFIELDTYPES_H_
@@ -20,6 +20,6 @@ int oraResolveOutputType(DbmsSession* session, int storedTypeId, OutputFieldType
 // Makes sure the date/time pattern cache holds the pattern of (dataTypeId,
 // dataAttrId); an attribute of 0 needs none. 1, or 0 when it had to be read
 // and could not be.
-int oraCacheOutputPattern(DbmsSession* session, int dataTypeId, int dataAttrId);
+int oraCacheDateTimePattern(DbmsSession* session, int dataTypeId, int dataAttrId);
 
 #endif  // FORMATTER_SRC_ORAOUTFIELDTYPES_H_
