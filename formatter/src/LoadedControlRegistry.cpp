@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "formatter/src/ZQFControlCollectionPart.h"
+#include "formatter/src/OutputControl.h"
 
 LoadedControlRegistry::LoadedControlRegistry() : slots_(1) {}
 LoadedControlRegistry::~LoadedControlRegistry() = default;

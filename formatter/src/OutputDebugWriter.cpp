@@ -5,7 +5,7 @@
 #include "formatter/src/ControlOutputValue.h"
 #include "formatter/src/DataType.h"
 #include "formatter/src/OutputFieldDef.h"
-#include "formatter/src/ZQFControlCollectionPart.h"
+#include "formatter/src/OutputControl.h"
 
 void OutputDebugWriter::setField(const OutputFieldDef* field, const char* bytes, int length,
                                  int byteOffset) {

@@ -14,7 +14,7 @@
 #ifndef FORMATTER_SRC_ZQFOUTCONTROLCOLLECTION_H_
 #define FORMATTER_SRC_ZQFOUTCONTROLCOLLECTION_H_
 
-#include "formatter/src/ZQFControlCollectionPart.h"
+#include "formatter/src/OutputControl.h"
 #include "tools/templates/ZQLinkList.h"
 
 class DbmsSession;

@@ -4,7 +4,7 @@
 #ifndef FORMATTER_SRC_ZQFOUTCTRLCASE_H_
 #define FORMATTER_SRC_ZQFOUTCTRLCASE_H_
 
-#include "formatter/src/ZQFControlCollectionPart.h"
+#include "formatter/src/OutputControl.h"
 
 class DbmsSession;
 

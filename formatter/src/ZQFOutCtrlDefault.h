@@ -3,7 +3,7 @@
 #ifndef FORMATTER_SRC_ZQFOUTCTRLDEFAULT_H_
 #define FORMATTER_SRC_ZQFOUTCTRLDEFAULT_H_
 
-#include "formatter/src/ZQFControlCollectionPart.h"
+#include "formatter/src/OutputControl.h"
 
 class DbmsSession;
 

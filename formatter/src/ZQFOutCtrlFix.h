@@ -2,7 +2,7 @@
 #ifndef FORMATTER_SRC_ZQFOUTCTRLFIX_H_
 #define FORMATTER_SRC_ZQFOUTCTRLFIX_H_
 
-#include "formatter/src/ZQFControlCollectionPart.h"
+#include "formatter/src/OutputControl.h"
 
 class DbmsSession;
 

@@ -7,7 +7,7 @@
 #ifndef FORMATTER_SRC_ZQFOUTCTRLLENGTH_H_
 #define FORMATTER_SRC_ZQFOUTCTRLLENGTH_H_
 
-#include "formatter/src/ZQFControlCollectionPart.h"
+#include "formatter/src/OutputControl.h"
 
 class DbmsSession;
 

@@ -5,7 +5,7 @@
 #define FORMATTER_SRC_ZQFOUTCTRLMATHEXPRESSION_H_
 
 #include "formatter/src/MathExpressionParser.h"
-#include "formatter/src/ZQFControlCollectionPart.h"
+#include "formatter/src/OutputControl.h"
 
 class DbmsSession;
 

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "formatter/src/SubstitutionPairList.h"
-#include "formatter/src/ZQFControlCollectionPart.h"
+#include "formatter/src/OutputControl.h"
 
 class DbmsSession;
 

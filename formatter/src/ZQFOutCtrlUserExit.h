@@ -9,7 +9,7 @@
 #ifndef FORMATTER_SRC_ZQFOUTCTRLUSEREXIT_H_
 #define FORMATTER_SRC_ZQFOUTCTRLUSEREXIT_H_
 
-#include "formatter/src/ZQFControlCollectionPart.h"
+#include "formatter/src/OutputControl.h"
 #include "userexit/ZQUserExit.h"
 
 class DbmsSession;

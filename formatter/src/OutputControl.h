@@ -1,4 +1,4 @@
-// ZQFControlCollectionPart: what every output control is.
+// OutputControl.h: ZQFControlCollectionPart, what every output control is.
 //
 // A control is a stored object of the format-definition database with a
 // control id, a control type and a name; a collection of controls is a
@@ -6,8 +6,8 @@
 // shared by every field, format and formatter that names them (see
 // LoadedControlRegistry.h). A control whose settings could not be read
 // stays "not loaded" and is never kept.
-#ifndef FORMATTER_SRC_ZQFCONTROLCOLLECTIONPART_H_
-#define FORMATTER_SRC_ZQFCONTROLCOLLECTIONPART_H_
+#ifndef FORMATTER_SRC_OUTPUTCONTROL_H_
+#define FORMATTER_SRC_OUTPUTCONTROL_H_
 
 #include <iosfwd>
 #include <string>
@@ -66,4 +66,4 @@ class ZQFControlCollectionPart {
   int loaded_;
 };
 
-#endif  // FORMATTER_SRC_ZQFCONTROLCOLLECTIONPART_H_
+#endif  // FORMATTER_SRC_OUTPUTCONTROL_H_

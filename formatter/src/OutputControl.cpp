@@ -1,4 +1,4 @@
-#include "formatter/src/ZQFControlCollectionPart.h"
+#include "formatter/src/OutputControl.h"
 
 #include <cstdio>
 #include <cstring>
