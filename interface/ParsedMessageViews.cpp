@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "formatter/src/InputMessage.h"
+#include "formatter/src/parse/InputMessage.h"
 #include "formatter/src/MessageView.h"
 #include "formatter/src/ParsedMessage.h"
 

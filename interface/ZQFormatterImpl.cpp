@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "formatter/src/DataType.h"
+#include "formatter/src/types/DataType.h"
 #include "formatter/src/FieldView.h"
 #include "formatter/src/Formatter.h"
 #include "formatter/src/FormatterHolder.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "formatter/src/LoaderTestSupport.h"
+#include "formatter/src/loader/LoaderTestSupport.h"
 #include "gtest/gtest.h"
 
 namespace {

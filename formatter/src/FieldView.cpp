@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "formatter/src/FieldInstance.h"
-#include "formatter/src/InputFieldDef.h"
-#include "formatter/src/OutputFieldDef.h"
-#include "formatter/src/OutputFieldItem.h"
+#include "formatter/src/parse/FieldInstance.h"
+#include "formatter/src/model/InputFieldDef.h"
+#include "formatter/src/model/OutputFieldDef.h"
+#include "formatter/src/reformat/OutputFieldItem.h"
 
 const char* FieldView::name() const {
   if (inputFlag_) return instance_->definition()->fieldName;

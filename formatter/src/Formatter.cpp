@@ -4,24 +4,24 @@
 #include <new>
 #include <string>
 
-#include "formatter/src/FieldCursor.h"
-#include "formatter/src/FieldCursorStack.h"
-#include "formatter/src/FlatInputFormat.h"
-#include "formatter/src/FormatContainer.h"
-#include "formatter/src/FormatterErrorManager.h"
+#include "formatter/src/parse/FieldCursor.h"
+#include "formatter/src/parse/FieldCursorStack.h"
+#include "formatter/src/model/FlatInputFormat.h"
+#include "formatter/src/model/FormatContainer.h"
+#include "formatter/src/base/FormatterErrorManager.h"
 #include "formatter/src/InputMessageCopy.h"
-#include "formatter/src/CompoundInputFormat.h"
-#include "formatter/src/CompoundInputMessage.h"
-#include "formatter/src/CompoundOutputFormat.h"
-#include "formatter/src/FlatOutputMessage.h"
+#include "formatter/src/model/CompoundInputFormat.h"
+#include "formatter/src/parse/CompoundInputMessage.h"
+#include "formatter/src/model/CompoundOutputFormat.h"
+#include "formatter/src/reformat/FlatOutputMessage.h"
 #include "formatter/src/OutMsgGroup.h"
-#include "formatter/src/OutputCompoundAlternative.h"
-#include "formatter/src/OutputCompoundOrdinal.h"
-#include "formatter/src/OutputFormatBinding.h"
-#include "formatter/src/ParseDebugger.h"
+#include "formatter/src/reformat/OutputCompoundAlternative.h"
+#include "formatter/src/reformat/OutputCompoundOrdinal.h"
+#include "formatter/src/reformat/OutputFormatBinding.h"
+#include "formatter/src/debug/ParseDebugger.h"
 #include "formatter/src/ParsedMessage.h"
 #include "formatter/src/RuleEngine.h"
-#include "formatter/src/UserTypeValidation.h"
+#include "formatter/src/types/UserTypeValidation.h"
 
 Formatter::Formatter(DbmsSession* session, FormatterHolder* owner,
                      ZQFunctionKeyPairCollection* callbacks)

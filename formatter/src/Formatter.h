@@ -34,12 +34,12 @@
 #include <memory>
 #include <vector>
 
-#include "formatter/src/FieldInstanceTree.h"
-#include "formatter/src/FormatterError.h"
-#include "formatter/src/PointerList.h"
-#include "formatter/src/ReformatErrorKeeper.h"
-#include "formatter/src/UserExitRegistry.h"
-#include "formatter/src/OutputControlDefList.h"
+#include "formatter/src/parse/FieldInstanceTree.h"
+#include "formatter/src/base/FormatterError.h"
+#include "formatter/src/base/PointerList.h"
+#include "formatter/src/reformat/ReformatErrorKeeper.h"
+#include "formatter/src/controls/UserExitRegistry.h"
+#include "formatter/src/model/OutputControlDefList.h"
 
 class DbmsSession;
 class DebugEventSink;

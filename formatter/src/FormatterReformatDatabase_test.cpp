@@ -7,7 +7,7 @@
 
 #include "formatter/src/Formatter.h"
 #include "formatter/src/FormatterHolder.h"
-#include "formatter/src/LoaderTestSupport.h"
+#include "formatter/src/loader/LoaderTestSupport.h"
 #include "formatter/src/MessageView.h"
 #include "formatter/src/OutMsgGroup.h"
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "formatter/src/FormatContainer.h"
-#include "formatter/src/FormatTestSupport.h"
+#include "formatter/src/model/FormatContainer.h"
+#include "formatter/src/model/FormatTestSupport.h"
 #include "formatter/src/Formatter.h"
 #include "formatter/src/FormatterHolder.h"
 #include "formatter/src/OutMsgGroup.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "formatter/src/DateTimePatternCache.h"
+#include "formatter/src/types/DateTimePatternCache.h"
 #include "formatter/src/FormatterHolder.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <cstring>
 #include <new>
 
-#include "formatter/src/CompoundOutputMessage.h"
-#include "formatter/src/FieldMessage.h"
-#include "formatter/src/FlatOutputMessage.h"
-#include "formatter/src/Format.h"
-#include "formatter/src/InputFormat.h"
-#include "formatter/src/InputMessage.h"
+#include "formatter/src/reformat/CompoundOutputMessage.h"
+#include "formatter/src/parse/FieldMessage.h"
+#include "formatter/src/reformat/FlatOutputMessage.h"
+#include "formatter/src/model/Format.h"
+#include "formatter/src/model/InputFormat.h"
+#include "formatter/src/parse/InputMessage.h"
 
 MessageView::MessageView(int kind, int inputFlag)
     : kind_(kind),

@@ -9,7 +9,7 @@
 #define FORMATTER_SRC_MESSAGEVIEW_H_
 
 #include "formatter/src/FieldView.h"
-#include "formatter/src/PointerList.h"
+#include "formatter/src/base/PointerList.h"
 
 class InputMessage;
 class OutputMessage;

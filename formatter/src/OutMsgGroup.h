@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "formatter/src/OutputMessageGroup.h"
+#include "formatter/src/reformat/OutputMessageGroup.h"
 
 class OutMsgGroup {
  public:

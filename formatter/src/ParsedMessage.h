@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "formatter/src/InputMessage.h"
+#include "formatter/src/parse/InputMessage.h"
 
 class ParsedMessage {
  public:

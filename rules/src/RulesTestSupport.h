@@ -10,7 +10,7 @@
 
 #include "formatter/src/Formatter.h"
 #include "formatter/src/FormatterHolder.h"
-#include "formatter/src/LoaderTestSupport.h"
+#include "formatter/src/loader/LoaderTestSupport.h"
 #include "schema/routines/RulesSchemaRoutines.h"
 #include "schema/routines/SchemaFiles.h"
 

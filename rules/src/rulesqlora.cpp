@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "formatter/src/OraCursorCalls.h"
-#include "formatter/src/OraRowBuffer.h"
+#include "formatter/src/loader/OraCursorCalls.h"
+#include "formatter/src/loader/OraRowBuffer.h"
 #include "platform/oci/oci.h"
 #include "rules/include/rules.h"
 #include "sqlapi/DbmsSession.h"

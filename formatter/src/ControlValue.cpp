@@ -1,8 +1,0 @@
-#include "formatter/src/ControlValue.h"
-
-ControlValue::~ControlValue() = default;
-
-ControlInputValue* ControlValue::asInput() { return nullptr; }
-const ControlInputValue* ControlValue::asInput() const { return nullptr; }
-ControlOutputValue* ControlValue::asOutput() { return nullptr; }
-const ControlOutputValue* ControlValue::asOutput() const { return nullptr; }

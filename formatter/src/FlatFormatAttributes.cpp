@@ -1,6 +1,0 @@
-#include "formatter/src/FlatFormatAttributes.h"
-
-int FlatFormatAttributes::heldLiteralLength() const {
-  if (literalLength < 0) return 0;
-  return literalLength < kLiteralSize ? literalLength : kLiteralSize;
-}

@@ -1,8 +1,0 @@
-#include "formatter/src/FormatterMutex.h"
-
-#include "tools/thread/ZQDummyMutex.h"
-
-ZQMutex* formatterMutex() {
-  static ZQDummyMutex mutex;
-  return &mutex;
-}

@@ -1,0 +1,51 @@
+#include "formatter/src/base/FormatterError.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "formatter/src/base/FormatterErrorManager.h"
+#include "formatter/src/base/FormatterErrorMessages.h"
+
+int errorTextCapacity() { return kErrorTextCapacity; }
+
+FormatterError::FormatterError() : kind_(0), number_(0) { text_[0] = '\0'; }
+
+FormatterError::~FormatterError() { FormatterErrorManager::forget(this); }
+
+void FormatterError::clear() { assign(0, 0, ""); }
+
+void FormatterError::setKind(uint32_t kind) { kind_ = kind; }
+
+void FormatterError::setNumber(int32_t code) { number_ = code; }
+
+void FormatterError::formatMessage(int32_t code, ...) {
+  va_list args;
+  va_start(args, code);
+  vsnprintf(text_, sizeof(text_), formatterErrorMessage(code), args);
+  va_end(args);
+}
+
+void FormatterError::assign(uint32_t kind, int32_t number, const char* text) {
+  kind_ = kind;
+  number_ = number;
+  snprintf(text_, sizeof(text_), "%s", text);
+}
+
+namespace {
+constexpr int32_t kThreadLibraryFailure = 1044;
+constexpr uint32_t kFallbackKind = 4;
+}  // namespace
+
+FallbackFormatterError::FallbackFormatterError() {
+  assign(kFallbackKind, kThreadLibraryFailure,
+         formatterErrorMessage(kThreadLibraryFailure));
+}
+
+void FallbackFormatterError::clear() {}
+
+void FallbackFormatterError::setKind(uint32_t) {}
+
+void FallbackFormatterError::setNumber(int32_t) {}
+
+void FallbackFormatterError::formatMessage(int32_t, ...) {}

@@ -1,0 +1,168 @@
+#include "formatter/src/base/FormatterErrorManager.h"
+
+#include <cstdio>
+#include <new>
+
+#include "formatter/src/base/FormatterErrorMessages.h"
+#include "tools/error/ZQAlert.h"
+
+namespace {
+
+// Writes a raised error's text. Room past the limit is kept for the "..." and
+// closing marks that may follow it; the capacity itself is never passed.
+class RaiseText {
+ public:
+  explicit RaiseText(char* buffer)
+      : buffer_(buffer), limit_(kErrorTextCapacity - 100) {}
+
+  bool full() const { return pos_ >= limit_; }
+
+  void put(char c) {
+    if (pos_ < kErrorTextCapacity - 1) buffer_[pos_++] = c;
+  }
+  void put(const char* text) {
+    while (*text != '\0') put(*text++);
+  }
+  // Characters up to the limit; "..." in place of whatever does not fit.
+  void putCut(const char* chars, int count) {
+    for (int i = 0; i < count; ++i) {
+      if (full()) {
+        put("...");
+        return;
+      }
+      put(chars[i]);
+    }
+  }
+  void putText(const char* text) {
+    put('\'');
+    if (text != nullptr) {
+      int length = 0;
+      while (text[length] != '\0') ++length;
+      putCut(text, length);
+    }
+    put('\'');
+  }
+  void putNumber(int32_t number) {
+    char digits[16];
+    snprintf(digits, sizeof(digits), "%d", number);
+    put(digits);
+  }
+  // The bytes as characters, then each byte's signed value in hexadecimal.
+  void putBytes(const char* bytes, int length) {
+    if (bytes == nullptr) length = 0;
+    put('\'');
+    putCut(bytes, length);
+    put("' (HEX: 0x");
+    for (int i = 0; i < length; ++i) {
+      if (full()) {
+        put("...");
+        break;
+      }
+      char digits[16];
+      snprintf(digits, sizeof(digits), "%x",
+               static_cast<unsigned>(static_cast<signed char>(bytes[i])));
+      put(digits);
+    }
+    put(')');
+  }
+  void finish() { buffer_[pos_] = '\0'; }
+
+ private:
+  char* buffer_;
+  int limit_;
+  int pos_ = 0;
+};
+
+// The argument of a conversion; a missing or mismatched one reads as empty.
+const ErrorArg* argOf(const ErrorArg* args, int count, int index,
+                      ErrorArg::Kind kind) {
+  if (index >= count || args[index].kind() != kind) return nullptr;
+  return &args[index];
+}
+
+void formatRaisedText(char* buffer, const char* format, const ErrorArg* args,
+                      int count) {
+  RaiseText text(buffer);
+  int next = 0;
+  for (const char* p = format; *p != '\0' && !text.full(); ++p) {
+    if (*p != '%' || (p[1] != 's' && p[1] != 'd' && p[1] != 'b')) {
+      text.put(*p);
+      continue;
+    }
+    ++p;
+    if (*p == 's') {
+      const ErrorArg* arg = argOf(args, count, next++, ErrorArg::kText);
+      text.putText(arg != nullptr ? arg->text() : nullptr);
+    } else if (*p == 'd') {
+      const ErrorArg* arg = argOf(args, count, next++, ErrorArg::kNumber);
+      text.putNumber(arg != nullptr ? arg->number() : 0);
+    } else {
+      const ErrorArg* arg = argOf(args, count, next++, ErrorArg::kBytes);
+      text.putBytes(arg != nullptr ? arg->text() : nullptr,
+                    arg != nullptr ? arg->number() : 0);
+    }
+  }
+  text.finish();
+}
+
+}  // namespace
+
+int CurrentErrorSlot::error() const { return 0; }
+
+CurrentErrorSlot::~CurrentErrorSlot() = default;
+
+int CurrentErrorSlot::set(FormatterError* error) {
+  value_ = error;
+  return 0;
+}
+
+FormatterError* CurrentErrorSlot::get() const { return value_; }
+
+FormatterErrorManager::FormatterErrorManager()
+    : slot_(new (std::nothrow) CurrentErrorSlot), failed_(0) {
+  if (slot_ == nullptr || slot_->error() != 0) failed_ = 1;
+}
+
+FormatterErrorManager& FormatterErrorManager::instance() {
+  // Never destroyed: error objects that go away during process exit still
+  // report to it.
+  static FormatterErrorManager* manager = new FormatterErrorManager;
+  return *manager;
+}
+
+FormatterError* FormatterErrorManager::usableCurrent() {
+  if (failed_ != 0) return nullptr;
+  return slot_->get();
+}
+
+void FormatterErrorManager::makeCurrent(FormatterError& error) {
+  FormatterErrorManager& manager = instance();
+  if (manager.failed_ == 0 && manager.slot_->set(&error) != 0)
+    manager.failed_ = 1;
+  current().clear();
+}
+
+void FormatterErrorManager::clearCurrent() { current().clear(); }
+
+FormatterError& FormatterErrorManager::current() {
+  FormatterErrorManager& manager = instance();
+  FormatterError* error = manager.usableCurrent();
+  return error != nullptr ? *error : manager.fallback_;
+}
+
+int32_t FormatterErrorManager::currentNumber() { return current().number(); }
+
+void FormatterErrorManager::forget(const FormatterError* error) {
+  FormatterErrorManager& manager = instance();
+  if (manager.usableCurrent() == error) manager.slot_->set(nullptr);
+}
+
+void FormatterErrorManager::raiseArgs(int32_t code, const ErrorArg* args,
+                                      int count) {
+  FormatterError& error = current();
+  if (error.number() != 0) return;
+  error.setNumber(code);
+  formatRaisedText(error.text_, formatterErrorMessage(code), args, count);
+  ZQAlert::alert(formatterErrorSkeleton(code), "Formatter",
+                 "error code: %d, error message: %s", code, error.text());
+}

@@ -1,0 +1,194 @@
+#include "formatter/src/base/FormatterError.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "formatter/src/base/FormatterErrorManager.h"
+#include "formatter/src/base/FormatterErrorMessages.h"
+#include "tools/error/ZQAlert.h"
+
+namespace {
+
+// Each test owns a current error object and a fresh alert file.
+class RaiseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    unsetenv("ZQ_ALERT");
+    unsetenv("ZQALERT");
+    alertFile_ = ::testing::TempDir() + "formatter_alerts.log";
+    std::remove(alertFile_.c_str());
+    ASSERT_EQ(ZQAlert::reset(alertFile_.c_str()), 1);
+    FormatterErrorManager::makeCurrent(error_);
+  }
+
+  std::string alertLines() {
+    std::ifstream in(alertFile_);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  FormatterError error_;
+  std::string alertFile_;
+};
+
+TEST(FormatterErrorMessages, TableTextsAndSkeletons) {
+  EXPECT_STREQ(formatterErrorMessage(1000), "Unknown code or no error");
+  EXPECT_STREQ(formatterErrorMessage(1030), "Field %s not found");
+  EXPECT_STREQ(formatterErrorMessage(1079),
+               "Cannot create datatype %d in output field control %s");
+  EXPECT_STREQ(formatterErrorMessage(1099), "%s");
+  EXPECT_STREQ(formatterErrorMessage(-1),
+               "Exact length %d is too large for input field %s");
+  EXPECT_STREQ(formatterErrorMessage(-9),
+               "Regular expression delimiter %b not found for input field %s");
+  for (int unknown : {0, 999, 1080, 1098, 1100, -10})
+    EXPECT_STREQ(formatterErrorMessage(unknown), "Unknown code or no error")
+        << unknown;
+
+  for (int warning : {1007, 1008, 1009, 1010, 1034, 1038, 1039, 1040, 1041, 1042})
+    EXPECT_STREQ(formatterErrorSkeleton(warning), "WarnSkel") << warning;
+  for (int critical : {1000, 1006, 1011, 1043, 1099, -4, 5000})
+    EXPECT_STREQ(formatterErrorSkeleton(critical), "CritSkel") << critical;
+  EXPECT_EQ(errorTextCapacity(), 1024);
+}
+
+TEST_F(RaiseTest, FillsTheTableText) {
+  const char kOddBytes[] = {0x05, 0x3A, static_cast<char>(0x80),
+                            static_cast<char>(0xFF)};
+  struct Case {
+    int32_t code;
+    std::function<void()> raise;
+    std::string text;
+  } cases[] = {
+      {1030, [] { FormatterErrorManager::raise(1030, "Amount"); },
+       "Field 'Amount' not found"},
+      {1003, [] { FormatterErrorManager::raise(1003, 2, ErrorBytes("AB", 2)); },
+       "2 trailing characters 'AB' (HEX: 0x4142) after message parse"},
+      {1067,
+       [&] { FormatterErrorManager::raise(1067, ErrorBytes(kOddBytes, 4), 4); },
+       std::string("Data ('") + std::string(kOddBytes, 4) +
+           "' (HEX: 0x53affffff80ffffffff)) has odd length (4) or cannot be "
+           "converted to Binary"},
+      {-4, [] { FormatterErrorManager::raise(-4, ErrorBytes("", 0), "F"); },
+       "Delimiter '' (HEX: 0x) not found for input field 'F'"},
+      {1064, [] { FormatterErrorManager::raise(1064, -1); },
+       "Data Type (-1) invalid"},
+      {1099, [] { FormatterErrorManager::raise(1099, "whole text"); },
+       "'whole text'"},
+      {1045, [] { FormatterErrorManager::raise(1045); },
+       "Memory allocation attempt failed"},
+      // Missing arguments read as empty rather than as stray memory.
+      {1017, [] { FormatterErrorManager::raise(1017, "Fld"); },
+       "Multiple controls returned from rules for field: 'Fld'.  Control '' "
+       "and control ''"},
+  };
+  for (const Case& c : cases) {
+    FormatterErrorManager::clearCurrent();
+    c.raise();
+    EXPECT_EQ(FormatterErrorManager::currentNumber(), c.code);
+    EXPECT_EQ(std::string(error_.text(), c.text.size() + 1),
+              c.text + std::string(1, '\0'))
+        << c.code;
+  }
+}
+
+TEST_F(RaiseTest, LongValuesAreCutAtTheLimit) {
+  std::string name(2000, 'x');
+  FormatterErrorManager::raise(1030, name.c_str());
+  // "Field '" is 7 characters; the value fills up to position 924.
+  EXPECT_EQ(std::string(error_.text()),
+            "Field '" + std::string(917, 'x') + "...'");
+
+  FormatterErrorManager::clearCurrent();
+  std::string bytes(2000, 'y');
+  FormatterErrorManager::raise(1003, 7, ErrorBytes(bytes.data(), 2000));
+  std::string head = "7 trailing characters '";
+  EXPECT_EQ(std::string(error_.text()),
+            head + std::string(924 - head.size(), 'y') + "...' (HEX: 0x...)");
+}
+
+TEST_F(RaiseTest, FirstErrorSinceClearIsKeptAndAlerted) {
+  FormatterErrorManager::raise(1030, "First");
+  FormatterErrorManager::raise(1031, 7);
+  EXPECT_EQ(error_.number(), 1030);
+  EXPECT_STREQ(error_.text(), "Field 'First' not found");
+
+  std::string lines = alertLines();
+  EXPECT_EQ(lines.find("CRIT|TIME="), 0u) << lines;
+  EXPECT_NE(lines.find("|SCOMP=Formatter|error code: 1030, error message: "
+                       "Field 'First' not found\n"),
+            std::string::npos)
+      << lines;
+  EXPECT_EQ(lines.find("1031"), std::string::npos) << lines;
+
+  FormatterErrorManager::clearCurrent();
+  EXPECT_EQ(FormatterErrorManager::currentNumber(), 0);
+  FormatterErrorManager::raise(1041);
+  EXPECT_NE(alertLines().find("WARN|TIME="), std::string::npos);
+  EXPECT_NE(alertLines().find("error code: 1041, error message: Parse or "
+                              "Reformat called without supplying an input "
+                              "message"),
+            std::string::npos);
+}
+
+TEST_F(RaiseTest, MakeCurrentSwitchesAndClears) {
+  FormatterErrorManager::raise(1030, "A");
+  FormatterError other;
+  FormatterErrorManager::makeCurrent(other);
+  FormatterErrorManager::raise(1026);
+  EXPECT_EQ(other.number(), 1026);
+  EXPECT_EQ(error_.number(), 1030);  // the earlier object keeps its error
+
+  FormatterErrorManager::makeCurrent(error_);
+  EXPECT_EQ(error_.number(), 0);
+  EXPECT_STREQ(error_.text(), "");
+}
+
+TEST_F(RaiseTest, DestroyedCurrentErrorFallsBack) {
+  {
+    FormatterError shortLived;
+    FormatterErrorManager::makeCurrent(shortLived);
+  }
+  // The manager must not point at the destroyed object: the fallback serves.
+  FormatterErrorManager::raise(1030, "Lost");
+  FormatterErrorManager::clearCurrent();
+  FormatterError& current = FormatterErrorManager::current();
+  EXPECT_EQ(current.number(), 1044);
+  EXPECT_EQ(current.kind(), 4u);
+  EXPECT_STREQ(current.text(),
+               "Fatal error encountered in thread library component");
+  current.setNumber(1);
+  current.formatMessage(1064, 3);
+  EXPECT_EQ(FormatterErrorManager::currentNumber(), 1044);
+  EXPECT_EQ(alertLines().find("Lost"), std::string::npos);
+}
+
+TEST(FormatterError, OwnOperations) {
+  FormatterError error;
+  error.setKind(3);
+  error.setNumber(1064);
+  error.formatMessage(1064, 5);
+  EXPECT_STREQ(error.text(), "Data Type (5) invalid");
+  EXPECT_EQ(error.kind(), 3u);
+  error.clear();
+  EXPECT_EQ(error.kind(), 0u);
+  EXPECT_EQ(error.number(), 0);
+  EXPECT_STREQ(error.text(), "");
+}
+
+TEST(FormatterErrorMessages, DumpTitleAndIndent) {
+  ::testing::internal::CaptureStderr();
+  dumpTitle("Format", 1, 3);
+  dumpTitle("Plain", 0, 3);
+  dumpTitle(nullptr, 1, 3);
+  dumpIndent(2);
+  dumpIndent(0);
+  dumpIndent(-1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "=====Format[3]=====\n=====Plain=====\n  |  |");
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+// ZQFOutCtrlCase: turns the letters A-Z and a-z of a field's value to lower
+// (caseId 1) or upper case (caseId 2); every other byte stays, whatever
+// locale the program runs in. Other case ids do not load.
+#ifndef FORMATTER_SRC_ZQFOUTCTRLCASE_H_
+#define FORMATTER_SRC_ZQFOUTCTRLCASE_H_
+
+#include "formatter/src/controls/OutputControl.h"
+
+class DbmsSession;
+
+class ZQFOutCtrlCase : public ZQFControlCollectionPart {
+ public:
+  enum CaseId { kLower = 1, kUpper = 2 };
+
+  ZQFOutCtrlCase(int controlId, const char* name, int caseId);
+  // Reads the settings of the control id.
+  ZQFOutCtrlCase(DbmsSession* session, int controlId);
+
+  int apply(ControlValue& input, ControlValue& output) override;
+  const char* className() const override { return "ZQFOutCtrlCase"; }
+  void dump(std::ostream& stream, int indent) const override;
+
+ private:
+  void acceptCaseId();
+
+  int caseId_ = 0;
+};
+
+#endif  // FORMATTER_SRC_ZQFOUTCTRLCASE_H_

@@ -1,0 +1,17 @@
+// CompoundOutputFormat: an output format made of components, each built by
+// its own format.
+#ifndef FORMATTER_SRC_COMPOUNDOUTPUTFORMAT_H_
+#define FORMATTER_SRC_COMPOUNDOUTPUTFORMAT_H_
+
+#include "formatter/src/model/CompoundParts.h"
+#include "formatter/src/model/OutputFormat.h"
+
+class CompoundOutputFormat : public OutputFormat, public CompoundParts {
+ public:
+  CompoundOutputFormat(const char* name, int32_t id, int compoundKind)
+      : OutputFormat(name, id), CompoundParts(compoundKind) {}
+
+  int isCompound() const override { return 1; }
+};
+
+#endif  // FORMATTER_SRC_COMPOUNDOUTPUTFORMAT_H_

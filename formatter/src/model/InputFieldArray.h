@@ -1,0 +1,33 @@
+// InputFieldArray: the field definitions of a flat input format, owned, with
+// the flag the input-field loader sets once every row is stored.
+#ifndef FORMATTER_SRC_INPUTFIELDARRAY_H_
+#define FORMATTER_SRC_INPUTFIELDARRAY_H_
+
+#include <memory>
+
+#include "formatter/src/model/InputFieldDef.h"
+
+class InputFieldArray {
+ public:
+  InputFieldArray() = default;
+  InputFieldArray(const InputFieldArray&) = delete;
+  InputFieldArray& operator=(const InputFieldArray&) = delete;
+
+  // Replaces any earlier definitions by `count` empty ones; returns the
+  // count (0, with no definitions, for a count below 1).
+  int allocate(int count);
+
+  int count() const { return count_; }
+  // Definition i; null outside the array.
+  InputFieldDef* at(int i) const;
+
+  int loaded() const { return loaded_; }
+  void setLoaded(int loaded) { loaded_ = loaded; }
+
+ private:
+  std::unique_ptr<InputFieldDef[]> fields_;
+  int count_ = 0;
+  int loaded_ = 0;
+};
+
+#endif  // FORMATTER_SRC_INPUTFIELDARRAY_H_

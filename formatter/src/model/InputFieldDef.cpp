@@ -1,0 +1,168 @@
+#include "formatter/src/model/InputFieldDef.h"
+
+#include <cstring>
+#include <string>
+
+#include "formatter/src/types/DataType.h"
+#include "formatter/src/types/DataTypeRegistry.h"
+#include "formatter/src/types/DateTimeType.h"
+#include "formatter/src/base/FormatterErrorManager.h"
+#include "formatter/src/types/NameValuePair.h"
+
+namespace {
+
+constexpr int kRegexFieldType = 8;
+constexpr int kCentury = 19;
+
+int clampLength(int length, int width) {
+  if (length < 0) return 0;
+  return length < width ? length : width;
+}
+
+// Copies a NUL-terminated text into a buffer of `size` bytes, cutting it.
+void copyText(char* target, int size, const char* source) {
+  if (source == nullptr) {
+    target[0] = '\0';
+    return;
+  }
+  std::size_t n = strnlen(source, size - 1);
+  std::memcpy(target, source, n);
+  target[n] = '\0';
+}
+
+// Zero-fills the buffer and copies the used bytes; returns the used length.
+int fillBytes(char* target, int size, const char* source, int length) {
+  std::memset(target, 0, size);
+  int n = source != nullptr ? clampLength(length, size) : 0;
+  if (n > 0) std::memcpy(target, source, n);
+  return n;
+}
+
+}  // namespace
+
+InputFieldDef::InputFieldDef() {}
+
+InputFieldDef::~InputFieldDef() {
+  freePattern();
+  delete[] parameters_;
+}
+
+int InputFieldDef::set(
+    int fieldIdIn, const char* fieldNameIn, int optionalIndIn,
+    int fieldTypeIdIn, int dataTypeIdIn, int dataLengthIn, int dataTermIdIn,
+    int dataDelimLengthIn, const char* dataDelimIn, int tagTypeIdIn,
+    int tagLengthIn, int tagTermIdIn, int tagDelimLengthIn,
+    const char* tagDelimIn, int lenLocIdIn, int lenTypeIdIn, int lenLengthIn,
+    int lenTermIdIn, int lenDelimLengthIn, const char* lenDelimIn,
+    int storedLiteralLength, const char* literal, int decimalLocIn,
+    int userTypeIdIn, const char* userParmNameIn,
+    const char* validationRoutineIn, NameValuePair* parametersIn,
+    int dataAttrIdIn, int baseDataIdIn, int yearCutoffIn,
+    int inputControlIdIn) {
+  fieldId = fieldIdIn;
+  copyText(fieldName, kNameSize, fieldNameIn);
+  optionalInd = optionalIndIn;
+  fieldTypeId = fieldTypeIdIn;
+  dataTypeId = dataTypeIdIn;
+  dataLength = dataLengthIn;
+  dataTermId = dataTermIdIn;
+  dataDelimLength = fillBytes(dataDelim, kBytesSize, dataDelimIn, dataDelimLengthIn);
+  tagTypeId = tagTypeIdIn;
+  tagLength = tagLengthIn;
+  tagTermId = tagTermIdIn;
+  tagDelimLength = fillBytes(tagDelim, kBytesSize, tagDelimIn, tagDelimLengthIn);
+  lenLocId = lenLocIdIn;
+  lenTypeId = lenTypeIdIn;
+  lenLength = lenLengthIn;
+  lenTermId = lenTermIdIn;
+  lenDelimLength = fillBytes(lenDelim, kBytesSize, lenDelimIn, lenDelimLengthIn);
+  decimalLoc = decimalLocIn;
+  userTypeId = userTypeIdIn;
+  copyText(userParmName, kShortTextSize, userParmNameIn);
+  copyText(validationRoutine, kShortTextSize, validationRoutineIn);
+  if (parametersIn != parameters_) {
+    delete[] parameters_;
+    parameters_ = parametersIn;
+  }
+  dataAttrId = dataAttrIdIn;
+  baseDataId = baseDataIdIn;
+  yearCutoff = yearCutoffIn;
+  inputControlId = inputControlIdIn;
+
+  storeLiteral(storedLiteralLength, literal);
+  freePattern();
+  return fieldTypeId == kRegexFieldType ? compilePattern() : 0;
+}
+
+// A stored length of 128 or more is not a length the column can hold; the
+// literal then runs up to its first 0 byte within the buffer.
+void InputFieldDef::storeLiteral(int storedLength, const char* literal) {
+  int n = storedLength;
+  if (literal == nullptr) {
+    n = 0;
+  } else if (storedLength >= kBytesSize) {
+    const void* nul = std::memchr(literal, 0, kBytesSize);
+    n = nul != nullptr ? static_cast<int>(static_cast<const char*>(nul) - literal) : kBytesSize;
+  }
+  literalLength_ = fillBytes(literal_, kBytesSize, literal, n);
+}
+
+int InputFieldDef::compilePattern() {
+  std::string text = "^";
+  text.append(literal_, literalLength_);
+  int rc = regcomp(&pattern_, text.c_str(), REG_EXTENDED);
+  if (rc == 0) {
+    hasPattern_ = true;
+    return 0;
+  }
+  char reason[256];
+  regerror(rc, &pattern_, reason, sizeof reason);
+  std::string shown(literal_, literalLength_);
+  FormatterErrorManager::raise(1043, shown.c_str(), fieldName, reason);
+  return 1043;
+}
+
+void InputFieldDef::freePattern() {
+  if (hasPattern_) regfree(&pattern_);
+  hasPattern_ = false;
+}
+
+int InputFieldDef::literalLength() const {
+  return literalValue() != nullptr ? literalLength_ : 0;
+}
+
+const char* InputFieldDef::literalValue() const {
+  bool oneBlank = literalLength_ == 1 && literal_[0] == ' ';
+  return oneBlank ? nullptr : literal_;
+}
+
+void InputFieldDef::validationInputs(int& userTypeIdOut,
+                                     UserTypeCallbacks*& entry, void*& context,
+                                     const char*& parmName,
+                                     NameValuePair*& parms) const {
+  userTypeIdOut = userTypeId;
+  entry = validationEntry_;
+  context = validationContext_;
+  parmName = userParmName;
+  parms = parameters_;
+}
+
+void InputFieldDef::cacheValidation(UserTypeCallbacks* entry, void* context) {
+  validationEntry_ = entry;
+  validationContext_ = context;
+}
+
+const char* InputFieldDef::dataTypeName() const {
+  DataType* type = nullptr;
+  if (!getDataType(dataTypeId, type, decimalLoc, baseDataId, dataAttrId)) return nullptr;
+  return type->name();
+}
+
+int InputFieldDef::isValidData(const char* bytes, int length) const {
+  DataType* type = nullptr;
+  if (!getDataType(dataTypeId, type, 0, baseDataId, dataAttrId)) return 0;
+  if (DateTimeType* dateTime = type->asDateTime()) {
+    return dateTime->validateWithCutoff(bytes, length, yearCutoff, kCentury);
+  }
+  return type->isValid(bytes, length);
+}

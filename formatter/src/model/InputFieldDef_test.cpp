@@ -1,0 +1,109 @@
+#include "formatter/src/model/InputFieldDef.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "formatter/src/model/FieldTestSupport.h"
+#include "formatter/src/types/NameValuePair.h"
+
+namespace {
+
+TEST(InputFieldDef, OneBlankLiteralCountsAsNone) {
+  CurrentErrorScope error;
+  auto blank = makeFieldDef({.literal = " "});
+  EXPECT_EQ(blank->literalLength(), 0);
+  EXPECT_EQ(blank->literalValue(), nullptr);
+  EXPECT_EQ(blank->storedLiteralLength(), 1);
+
+  auto tag = makeFieldDef({.literal = "ID="});
+  EXPECT_EQ(tag->literalLength(), 3);
+  EXPECT_EQ(std::string(tag->literalValue(), 3), "ID=");
+}
+
+TEST(InputFieldDef, StoredLengthsAreBoundByTheBuffers) {
+  CurrentErrorScope error;
+  std::string literal(InputFieldDef::kBytesSize, 'x');
+  literal[40] = '\0';
+  std::string delimiter(300, ';');
+  InputFieldDef def;
+  def.set(1, std::string(50, 'N').c_str(), 0, 1, 1, 0, 1, 300, delimiter.data(), 1, 0, 1, -4,
+          delimiter.data(), 0, 2, 0, 2, 129, delimiter.data(), 500, literal.data(), 0, 0,
+          std::string(40, 'P').c_str(), nullptr, nullptr, 0, 0, 0, 0);
+  EXPECT_EQ(def.storedLiteralLength(), 40);  // a stored length of 128 or more: up to the first 0
+  EXPECT_EQ(def.dataDelimLength, InputFieldDef::kBytesSize);
+  EXPECT_EQ(def.tagDelimLength, 0);
+  EXPECT_EQ(def.lenDelimLength, InputFieldDef::kBytesSize);
+  EXPECT_EQ(std::string(def.fieldName).size(), 35u);
+  EXPECT_EQ(std::string(def.userParmName).size(), 32u);
+  EXPECT_STREQ(def.validationRoutine, "");
+  EXPECT_EQ(def.parameters(), nullptr);
+}
+
+TEST(InputFieldDef, PatternIsAnchoredAtThePosition) {
+  CurrentErrorScope error;
+  auto def = makeFieldDef({.fieldType = 8, .literal = "B+"});
+  ASSERT_NE(def->pattern(), nullptr);
+  regmatch_t match[1];
+  EXPECT_EQ(regexec(def->pattern(), "BBA", 1, match, 0), 0);
+  EXPECT_NE(regexec(def->pattern(), "ABB", 1, match, 0), 0);
+  // Other field types compile nothing.
+  EXPECT_EQ(makeFieldDef({.fieldType = 6, .literal = "B+"})->pattern(), nullptr);
+}
+
+TEST(InputFieldDef, BadPatternRaises1043WhenDefined) {
+  CurrentErrorScope error;
+  InputFieldDef def;
+  char literal[InputFieldDef::kBytesSize] = "(AB";
+  int rc = def.set(3, "CODE", 0, 8, 1, 0, 0, 0, nullptr, 1, 0, 0, 0, nullptr, 0, 2, 0, 2, 0,
+                   nullptr, 3, literal, 0, 0, "", " ", nullptr, 0, 0, 0, 0);
+  EXPECT_EQ(rc, 1043);
+  EXPECT_EQ(def.pattern(), nullptr);
+  EXPECT_EQ(error.number(), 1043);
+  EXPECT_EQ(std::string(error.text()).rfind("Syntax error in regular expression '(AB' for input field 'CODE' : '", 0),
+            0u) << error.text();
+}
+
+TEST(InputFieldDef, ValidationCacheAndTypeName) {
+  CurrentErrorScope error;
+  auto def = makeFieldDef({.dataType = kAsciiNumeric});
+  EXPECT_STREQ(def->dataTypeName(), "Ascii_Numeric");
+  EXPECT_EQ(def->isValidData("12", 2), 1);
+  EXPECT_EQ(def->isValidData("1a", 2), 0);
+
+  int userType = -1;
+  UserTypeCallbacks* entry = nullptr;
+  void* context = nullptr;
+  const char* parmName = nullptr;
+  NameValuePair* parms = nullptr;
+  int token = 0;
+  def->cacheValidation(reinterpret_cast<UserTypeCallbacks*>(&token), &token);
+  def->validationInputs(userType, entry, context, parmName, parms);
+  EXPECT_EQ(userType, 0);
+  EXPECT_EQ(entry, reinterpret_cast<UserTypeCallbacks*>(&token));
+  EXPECT_EQ(context, &token);
+  EXPECT_STREQ(parmName, "");
+  ASSERT_NE(parms, nullptr);
+  EXPECT_STREQ(parms[0].name(), "");
+
+  auto unknown = makeFieldDef({.dataType = 99});
+  EXPECT_EQ(unknown->dataTypeName(), nullptr);
+  EXPECT_EQ(unknown->isValidData("x", 1), 0);
+}
+
+TEST(NameValuePair, KeepsAtMost32CharactersAndEndsListsWhenReleased) {
+  NameValuePair pair;
+  EXPECT_STREQ(pair.name(), "");
+  EXPECT_EQ(pair.maxLength(), 32);
+  pair.set(std::string(40, 'n').c_str(), "v");
+  EXPECT_EQ(std::string(pair.name()), std::string(32, 'n'));
+  EXPECT_STREQ(pair.value(), "v");
+  pair.set(nullptr, "w");
+  EXPECT_EQ(std::string(pair.name()).size(), 32u);
+  pair.release();
+  pair.set("a", "b");
+  EXPECT_EQ(pair.name(), nullptr);
+  EXPECT_EQ(pair.value(), nullptr);
+}
+
+}  // namespace

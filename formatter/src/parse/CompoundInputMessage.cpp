@@ -1,0 +1,314 @@
+#include "formatter/src/parse/CompoundInputMessage.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "formatter/src/model/CompoundInputFormat.h"
+#include "formatter/src/parse/FieldCursor.h"
+#include "formatter/src/parse/FieldInstance.h"
+#include "formatter/src/parse/FieldMessage.h"
+#include "formatter/src/model/FlatFormatAttributes.h"
+#include "formatter/src/model/FlatInputFormat.h"
+#include "formatter/src/model/FormatComponent.h"
+#include "formatter/src/base/FormatterErrorManager.h"
+#include "formatter/src/base/FormatterErrorMessages.h"
+#include "formatter/src/parse/InputCompoundAlternative.h"
+#include "formatter/src/parse/InputCompoundOrdinal.h"
+#include "formatter/src/parse/InputCompoundTagged.h"
+#include "formatter/src/parse/OrderedFieldMessage.h"
+#include "formatter/src/parse/UnorderedFieldMessage.h"
+
+namespace {
+
+constexpr int kInfiniteLoop = 1035;
+constexpr int kRepeatFieldMissing = 1037;
+constexpr int kCorruptDefinition = 1052;
+constexpr int kNoRoomForTerminator = 1054;
+
+// The component's literal as far as the record holds it.
+int heldLiteralLength(const FormatComponent& component) {
+  return std::clamp(component.literalLength, 0, FormatComponent::kLiteralSize);
+}
+
+std::unique_ptr<InputMessage> createFlat(Format* format) {
+  if (format->isCompound()) return nullptr;
+  auto* flat = static_cast<FlatInputFormat*>(format);
+  switch (flat->attributes().decompositionId) {
+    case FlatFormatAttributes::kOrdered:
+      return std::make_unique<OrderedFieldMessage>(flat);
+    case FlatFormatAttributes::kUnordered:
+      return std::make_unique<UnorderedFieldMessage>(flat);
+    default:
+      return nullptr;
+  }
+}
+
+std::unique_ptr<InputMessage> createCompound(Format* format, int depth) {
+  if (!format->isCompound()) return nullptr;
+  auto* compound = static_cast<CompoundInputFormat*>(format);
+  switch (compound->compoundKind()) {
+    case CompoundParts::kOrdinal:
+      return std::make_unique<InputCompoundOrdinal>(compound, depth);
+    case CompoundParts::kTagged:
+      return std::make_unique<InputCompoundTagged>(compound, depth);
+    case CompoundParts::kAlternative:
+      return std::make_unique<InputCompoundAlternative>(compound, depth);
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+CompoundInputMessage::CompoundInputMessage(CompoundInputFormat* format, int depth)
+    : InputMessage(format),
+      compoundFormat_(format),
+      depth_(depth),
+      children_(kInitialChildCapacity, PointerList<InputMessage>::kDoubled, 1) {}
+
+std::unique_ptr<InputMessage> CompoundInputMessage::create(int compoundInd, Format* format, int depth) {
+  if (format == nullptr || compoundInd < 0 || compoundInd > CompoundParts::kAlternative) return nullptr;
+  return compoundInd == 0 ? createFlat(format) : createCompound(format, depth);
+}
+
+std::unique_ptr<InputMessage> CompoundInputMessage::createInputMessage(const FormatComponent& component,
+                                                                       Format* format) {
+  std::unique_ptr<InputMessage> child = create(component.compoundInd, format, depth_ + 1);
+  if (child == nullptr) errorCode_ = kNoMessage;
+  return child;
+}
+
+// ---- The input-message operations ---------------------------------------
+
+void CompoundInputMessage::addToTree(FieldCursor& cursor) {
+  cursor.openGroup(format_->name(), repeatInstance_);
+  for (int i = 0; i < children_.count(); ++i) children_.at(i)->addToTree(cursor);
+  cursor.closeGroup();
+}
+
+const InputFieldDef* CompoundInputMessage::firstFieldDefinition() const {
+  return children_.count() > 0 ? children_.at(0)->firstFieldDefinition() : nullptr;
+}
+
+void CompoundInputMessage::dump(int indent, int hasIndex, int index) {
+  dumpIndent(indent);
+  dumpTitle("CompoundInputMessage", hasIndex, index);
+  dumpIndent(indent);
+  std::fprintf(stderr, "Name: %s\n", format_->name());
+  for (int i = 0; i < children_.count(); ++i) children_.at(i)->dump(indent + 1, 1, i);
+}
+
+FieldInstance* CompoundInputMessage::findField(int fieldId) const { return findChildField(fieldId); }
+
+FieldInstance* CompoundInputMessage::findChildField(int fieldId) const {
+  for (int i = 0; i < children_.count(); ++i) {
+    FieldInstance* instance = children_.at(i)->findField(fieldId);
+    if (instance != nullptr) return instance;
+  }
+  return nullptr;
+}
+
+int CompoundInputMessage::buildAbsent() {
+  FormatComponentArray& components = compoundFormat_->components();
+  for (int i = 0; i < components.count(); ++i) {
+    const FormatComponent& component = *components.at(i);
+    // A format that holds itself would build absent copies of itself
+    // without end; below the nesting limit the absent content stops.
+    if (component.compoundInd != 0 && depth_ + 1 > kMaxDepth) continue;
+    std::unique_ptr<InputMessage> child = createInputMessage(component, compoundFormat_->componentFormat(i));
+    if (child == nullptr) continue;
+    child->buildAbsent();
+    if (component.repeatInd && marksAbsentRepeats()) child->markRepeatInstance();
+    adopt(std::move(child));
+  }
+  return 1;
+}
+
+int CompoundInputMessage::adopt(std::unique_ptr<InputMessage> child) {
+  if (!children_.append(child.get())) return 0;
+  child.release();
+  return 1;
+}
+
+// ---- The component loop --------------------------------------------------
+
+CompoundInputMessage::Outcome CompoundInputMessage::abort(int code) {
+  FormatterErrorManager::clearCurrent();
+  errorCode_ = code;
+  return kAbort;
+}
+
+int CompoundInputMessage::parseComponents(const Rules& rules, const char* messageStart, const char*& cursor,
+                                          const char* end, const TagPositions* tags, int& tagIndex) {
+  start_ = cursor;
+  length_ = 0;
+  Walk walk{messageStart, end, cursor, tags, tagIndex, 1, 0};
+  Outcome outcome = rules.firstMatchWins ? kFailed : kGoOn;
+  FormatComponentArray& components = compoundFormat_->components();
+  for (int i = 0; i < components.count(); ++i) {
+    if (rules.firstMatchWins) {
+      walk.position = cursor;
+      walk.tagIndex = tagIndex;
+    }
+    if (!rules.positioned) {
+      if (walk.countKnown && walk.count <= 0) break;
+      walk.countKnown = 0;
+    }
+    int instances = 0;
+    Outcome component = parseInstances(rules, walk, i, instances);
+    if (component == kAbort) return 0;
+    if (rules.firstMatchWins) {
+      if (instances > 0) {
+        outcome = kGoOn;
+        break;
+      }
+      continue;
+    }
+    if (instances == 0) component = addAbsent(rules, walk, i);
+    if (component == kAbort) return 0;
+    if (component == kFailed) {
+      outcome = kFailed;
+      break;
+    }
+  }
+  if (outcome != kGoOn) {
+    start_ = nullptr;
+    return 0;
+  }
+  cursor = walk.position;
+  tagIndex = walk.tagIndex;
+  length_ = static_cast<int>(walk.position - start_);
+  return 1;
+}
+
+CompoundInputMessage::Outcome CompoundInputMessage::parseInstances(const Rules& rules, Walk& walk, int i,
+                                                                   int& instances) {
+  const FormatComponent& component = *compoundFormat_->components().at(i);
+  Format* format = compoundFormat_->componentFormat(i);
+  int remaining = walk.count;
+  int first = 1;
+  for (;;) {
+    const int mandatory = !component.repeatInd || instances == 0 ? 1 : 0;
+    if (component.compoundInd != 0 && depth_ + 1 > kMaxDepth) {
+      abort(kInfiniteLoop);
+      FormatterErrorManager::raise(kInfiniteLoop, format_->name());
+      return kAbort;
+    }
+    std::unique_ptr<InputMessage> child = createInputMessage(component, format);
+    if (child == nullptr) {
+      if (rules.positioned) return kFailed;  // the component fails, code 9
+      abort(kCorruptDefinition);
+      FormatterErrorManager::raise(kCorruptDefinition);
+      return kAbort;
+    }
+    if (component.repeatInd) child->markRepeatInstance();
+    const char* before = walk.position;
+    const int indexBefore = walk.tagIndex;
+    if (!parseChild(rules, walk, *child, mandatory)) {
+      walk.position = before;
+      walk.tagIndex = indexBefore;
+      if (rules.readsCounts) {
+        errorCode_ = child->errorCode();
+        if (errorCode_ == kInfiniteLoop) return kAbort;
+      }
+      return kGoOn;
+    }
+    ++instances;
+    InputMessage* parsed = child.get();
+    if (!adopt(std::move(child))) return abort(kNoMessage);
+    if (rules.readsCounts && parsed->countFieldIndex() != -1) {
+      walk.count = static_cast<FieldMessage*>(parsed)->fieldValueAsInteger(parsed->countFieldIndex());
+      walk.countKnown = 1;
+    }
+    if (!component.repeatInd) return kGoOn;
+    const Outcome next = nextRepeat(rules, walk, component, first, remaining);
+    if (next != kGoOn) return next == kAbort ? kAbort : kGoOn;
+  }
+}
+
+int CompoundInputMessage::parseChild(const Rules& rules, Walk& walk, InputMessage& child, int mandatory) {
+  if (!rules.positioned) return child.parse(walk.messageStart, walk.position, walk.end, mandatory);
+  if (child.kind() == kCompound) {
+    return child.parseAt(walk.messageStart, walk.position, walk.end, *walk.tags, walk.tagIndex);
+  }
+  // A flat part ends where the next tag stands; without a next tag (or when
+  // the position has passed it) no bytes are left to it.
+  const int next = walk.tagIndex + 1;
+  const bool hasNext = next >= 0 && next < static_cast<int>(walk.tags->size());
+  const char* limit = hasNext ? (*walk.tags)[next] : walk.position;
+  if (limit < walk.position) limit = walk.position;
+  const int parsed = child.parse(walk.messageStart, walk.position, limit, 0);
+  if (parsed && hasNext && walk.position == (*walk.tags)[next]) walk.tagIndex = next;
+  return parsed;
+}
+
+CompoundInputMessage::Outcome CompoundInputMessage::nextRepeat(const Rules& rules, Walk& walk,
+                                                               const FormatComponent& component, int& first,
+                                                               int& remaining) {
+  if (component.repeatFieldId != 0 && first) {
+    FieldInstance* countField = findChildField(component.repeatFieldId);
+    if (countField == nullptr) {
+      abort(kRepeatFieldMissing);
+      FormatterErrorManager::raise(kRepeatFieldMissing);
+      return kAbort;
+    }
+    const char* text = countField->getAsciiValue();
+    walk.count = text != nullptr ? readDecimalInteger(text) : 0;
+    walk.countKnown = 1;
+    first = 0;
+    remaining = walk.count;
+  } else if (component.repeatFieldId == 0) {
+    // The later instances of a run counted by a field keep that field's
+    // count: the next component is checked against it.
+    walk.count = component.repeatCount;
+    if (walk.count != 0 && first) {
+      walk.countKnown = 1;
+      first = 0;
+      remaining = walk.count;
+    }
+  }
+  // A count that has run out, or that was 0 or less to begin with, ends the
+  // run: the instance already parsed is the last.
+  if (walk.countKnown) return --remaining <= 0 ? kFailed : kGoOn;
+  if (component.repeatTermId == 0) return kGoOn;
+  if (!rules.positioned && !roomForTerminator(walk, component)) return kAbort;
+  int consumed = 0;
+  if (!InputMessage::matchTerminator(walk.position, walk.end, component.repeatTermId, component.literal,
+                                     heldLiteralLength(component), consumed)) {
+    return kGoOn;
+  }
+  walk.position += consumed;
+  return kFailed;
+}
+
+int CompoundInputMessage::roomForTerminator(const Walk& walk, const FormatComponent& component) {
+  const int length = heldLiteralLength(component);
+  if (walk.end - walk.position >= length) return 1;
+  abort(kNoRoomForTerminator);
+  FormatterErrorManager::raise(kNoRoomForTerminator, ErrorBytes(component.literal, length),
+                               component.formatName);
+  return 0;
+}
+
+CompoundInputMessage::Outcome CompoundInputMessage::addAbsent(const Rules& rules, Walk& walk, int i) {
+  const FormatComponent& component = *compoundFormat_->components().at(i);
+  if (!component.optionalInd) return kFailed;  // the child's error stands
+  std::unique_ptr<InputMessage> child = createInputMessage(component, compoundFormat_->componentFormat(i));
+  if (child == nullptr) {
+    if (rules.positioned) return kFailed;
+    abort(kCorruptDefinition);
+    FormatterErrorManager::raise(kCorruptDefinition);
+    return kAbort;
+  }
+  child->buildAbsent();
+  if (!rules.positioned && component.repeatInd) child->markRepeatInstance();
+  if (!adopt(std::move(child))) return abort(kNoMessage);
+  if (rules.positioned || (component.repeatTermId != 1 && component.repeatTermId != 2)) return kGoOn;
+  if (!roomForTerminator(walk, component)) return kAbort;
+  int consumed = 0;
+  if (InputMessage::matchTerminator(walk.position, walk.end, component.repeatTermId, component.literal,
+                                    heldLiteralLength(component), consumed)) {
+    walk.position += consumed;
+  }
+  return kGoOn;
+}

@@ -1,0 +1,122 @@
+// CompoundInputMessage: the parse of a message of a compound input format,
+// component by component, one child message per component instance found.
+//
+// A component may be optional and may repeat: a fixed number of times, as
+// many times as an earlier field says, or until a terminator literal
+// follows. The three kinds differ in how the components are placed:
+// InputCompoundOrdinal expects them one after another in stored order,
+// InputCompoundAlternative takes the first that parses, InputCompoundTagged
+// finds them where their leading literals stand. All three share the
+// component loop below, set by a few rules.
+//
+// The result is a tree of messages. A child that fails is deleted at once;
+// a missing optional component gets an absent child whose fields exist
+// without values.
+#ifndef FORMATTER_SRC_COMPOUNDINPUTMESSAGE_H_
+#define FORMATTER_SRC_COMPOUNDINPUTMESSAGE_H_
+
+#include <memory>
+#include <vector>
+
+#include "formatter/src/parse/InputMessage.h"
+#include "formatter/src/base/PointerList.h"
+
+class CompoundInputFormat;
+class Format;
+class FormatComponent;
+
+class CompoundInputMessage : public InputMessage {
+ public:
+  static constexpr int kInitialChildCapacity = 20;
+  // Compound messages nested deeper than this stop the parse with 1035: a
+  // format that holds itself as its own first component would otherwise
+  // recurse without consuming anything.
+  static constexpr int kMaxDepth = 200;
+  // The error code of a component whose message cannot be made.
+  static constexpr int kNoMessage = 9;
+
+  CompoundInputMessage(CompoundInputFormat* format, int depth);
+  ~CompoundInputMessage() override = default;
+
+  // The message that parses by the format: a field message by the flat
+  // format's decomposition when compoundInd is 0, else a compound message
+  // by the compound format's kind; null when the indicator, the format's
+  // class or its kind does not fit. depth is the nesting of the new
+  // message (0 at the top).
+  static std::unique_ptr<InputMessage> create(int compoundInd, Format* format, int depth);
+
+  void addToTree(FieldCursor& cursor) override;
+  const InputFieldDef* firstFieldDefinition() const override;
+  int kind() const override { return kCompound; }
+  void dump(int indent, int hasIndex, int index) override;
+  FieldInstance* findField(int fieldId) const override;
+  int buildAbsent() override;
+
+  int childCount() const { return children_.count(); }
+  // Child i (a component instance, in the order found); null outside.
+  InputMessage* child(int i) const { return children_.at(i); }
+
+ protected:
+  using TagPositions = std::vector<const char*>;
+
+  // How a member of the family runs the component loop.
+  struct Rules {
+    int positioned;      // inside a tagged message: parts end at tag positions
+    int firstMatchWins;  // each component starts at the cursor; the first
+                         // that parses an instance ends the loop
+    int readsCounts;     // counts from children's count fields; a child's
+                         // failure becomes the message's error code
+  };
+
+  // The component loop. tags and tagIndex serve positioned parses (tags is
+  // null otherwise). 1 on success (the cursor and tagIndex moved on), 0 on
+  // failure.
+  int parseComponents(const Rules& rules, const char* messageStart, const char*& cursor,
+                      const char* end, const TagPositions* tags, int& tagIndex);
+  // Whether the absent children of repeating components are marked as
+  // repeat instances; the tagged message does not mark them.
+  virtual int marksAbsentRepeats() const { return 1; }
+
+  CompoundInputFormat* compoundFormat() const { return compoundFormat_; }
+
+ private:
+  // Where the component loop stands.
+  struct Walk {
+    const char* messageStart;
+    const char* end;
+    const char* position;
+    const TagPositions* tags;
+    int tagIndex;
+    int count;
+    int countKnown;
+  };
+  enum Outcome { kGoOn, kFailed, kAbort };
+
+  // The child for component i, or null with the error code set to 9.
+  std::unique_ptr<InputMessage> createInputMessage(const FormatComponent& component, Format* format);
+  // Parses the instances of component i; instances receives their number.
+  Outcome parseInstances(const Rules& rules, Walk& walk, int i, int& instances);
+  // One instance of the child at the walk's position.
+  int parseChild(const Rules& rules, Walk& walk, InputMessage& child, int mandatory);
+  // After an instance of a repeating component: kGoOn for another one,
+  // kFailed when the run of repeats is over, kAbort on an error.
+  Outcome nextRepeat(const Rules& rules, Walk& walk, const FormatComponent& component, int& first,
+                     int& remaining);
+  // An optional component without instances: an absent child.
+  Outcome addAbsent(const Rules& rules, Walk& walk, int i);
+  // Checks the room for a repeat terminator: 1, or 0 after raising 1054.
+  int roomForTerminator(const Walk& walk, const FormatComponent& component);
+  // Raises code after clearing the current error and keeps it as the
+  // message's code.
+  Outcome abort(int code);
+  // Appends the child: 1, or 0 (child deleted) when the list cannot grow.
+  int adopt(std::unique_ptr<InputMessage> child);
+  // The first field instance of that id among the children parsed so far.
+  FieldInstance* findChildField(int fieldId) const;
+
+  CompoundInputFormat* compoundFormat_;  // not owned
+  int depth_;
+  PointerList<InputMessage> children_;
+};
+
+#endif  // FORMATTER_SRC_COMPOUNDINPUTMESSAGE_H_

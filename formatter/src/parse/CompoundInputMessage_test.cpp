@@ -1,0 +1,287 @@
+#include "formatter/src/parse/CompoundInputMessage.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formatter/src/model/CompoundInputFormat.h"
+#include "formatter/src/parse/FieldCursor.h"
+#include "formatter/src/parse/FieldInstance.h"
+#include "formatter/src/parse/FieldInstanceTree.h"
+#include "formatter/src/parse/FieldMessage.h"
+#include "formatter/src/model/FormatTestSupport.h"
+#include "formatter/src/parse/InputCompoundTagged.h"
+#include "formatter/src/base/LiteralKey.h"
+
+namespace {
+
+// Flat formats of one field, each with its own field id.
+std::unique_ptr<FlatInputFormat> flat(const char* name, int fieldId, FieldShape field) {
+  field.name = name;
+  auto format = makeFlatFormat({.fields = {field}}, name);
+  format->fields().at(0)->fieldId = fieldId;
+  return format;
+}
+
+FieldShape endedBy(const char* delimiter) { return {.dataTerm = 1, .dataDelim = delimiter}; }
+
+// A flat format whose messages start with a literal, then take the rest.
+std::unique_ptr<FlatInputFormat> taggedFlat(const char* name, const char* tag) {
+  FieldShape literal{.fieldType = 6, .literal = tag, .name = std::string(name) + "_TAG"};
+  FieldShape rest{.name = std::string(name) + "_DATA"};
+  return makeFlatFormat({.fields = {literal, rest}}, name);
+}
+
+struct Part {
+  Format* format;
+  int optional = 0;
+  int repeat = 0;
+  int termId = 0;
+  int count = 0;
+  std::string literal = "";
+  int repeatFieldId = 0;
+  int compoundInd = -1;  // -1: as the format says
+};
+
+std::unique_ptr<CompoundInputFormat> compound(int kind, const std::vector<Part>& parts,
+                                              const char* name = "CMP") {
+  auto format = std::make_unique<CompoundInputFormat>(name, 900, kind);
+  format->components().allocate(static_cast<int>(parts.size()));
+  format->componentFormats().assign(parts.size(), nullptr);
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const Part& p = parts[i];
+    int compoundInd = p.compoundInd;
+    if (compoundInd < 0) {
+      compoundInd = p.format->isCompound() ? static_cast<CompoundInputFormat*>(p.format)->compoundKind() : 0;
+    }
+    format->components().set(static_cast<int>(i), p.format->id(), compoundInd, p.optional, p.repeat, p.termId,
+                             p.count, static_cast<int>(p.literal.size()), p.literal.data(), p.format->name(),
+                             p.repeatFieldId);
+    format->componentFormats()[i] = p.format;
+  }
+  format->setLoaded(1);
+  return format;
+}
+
+// The message tree as text: a flat message's values joined by '|' ("-" for
+// none), a compound message's children in brackets.
+std::string render(const InputMessage& message) {
+  std::string out;
+  if (message.kind() == InputMessage::kFlat) {
+    const auto& fields = static_cast<const FieldMessage&>(message);
+    for (int i = 0; i < fields.fieldCount(); ++i) {
+      const FieldInstance* field = fields.field(i);
+      if (i > 0) out += "|";
+      out += field->value() == nullptr ? std::string("-") : std::string(field->value(), field->valueLength());
+    }
+    return out;
+  }
+  const auto& parent = static_cast<const CompoundInputMessage&>(message);
+  out = "[";
+  for (int i = 0; i < parent.childCount(); ++i) out += (i > 0 ? " " : "") + render(*parent.child(i));
+  return out + "]";
+}
+
+class CompoundInputMessageTest : public ::testing::Test {
+ protected:
+  struct Result {
+    int parsed;
+    int consumed;
+    std::string tree;
+  };
+
+  Result parse(CompoundInputFormat* format, const std::string& bytes) {
+    message_ = CompoundInputMessage::create(format->compoundKind(), format, 0);
+    EXPECT_NE(nullptr, message_);
+    const char* position = bytes.data();
+    const int parsed = message_->parse(bytes.data(), position, bytes.data() + bytes.size(), 1);
+    EXPECT_EQ(parsed ? position - bytes.data() : 0, message_->length());
+    return {parsed, static_cast<int>(position - bytes.data()), render(*message_)};
+  }
+
+  CurrentErrorScope error_;
+  std::unique_ptr<FlatInputFormat> head_ = flat("HEAD", 10, endedBy(";"));
+  std::unique_ptr<FlatInputFormat> item_ = flat("ITEM", 20, endedBy(","));
+  std::unique_ptr<FlatInputFormat> count_ = flat("COUNT", 30, {.fieldType = 5, .dataType = kAsciiNumeric,
+                                                               .dataTerm = 1, .dataDelim = ";"});
+  std::unique_ptr<FlatInputFormat> option_ =
+      flat("OPTION", 40, {.fieldType = 2, .dataTerm = 1, .dataDelim = ";", .literal = "O="});
+  std::unique_ptr<FlatInputFormat> empty_ = flat("EMPTY", 50, {.dataLength = 0, .dataTerm = 2});
+  std::unique_ptr<InputMessage> message_;
+};
+
+TEST_F(CompoundInputMessageTest, OrdinalComponentsRepeatAndMayBeAbsent) {
+  struct Case {
+    const char* what;
+    std::vector<Part> parts;
+    std::string bytes;
+    Result expected;
+  };
+  const Case cases[] = {
+      {"optional component absent", {{.format = head_.get()}, {.format = option_.get(), .optional = 1}, {.format = head_.get()}}, "h;t;",
+       {1, 4, "[h - t]"}},
+      {"optional component present", {{.format = head_.get()}, {.format = option_.get(), .optional = 1}, {.format = head_.get()}},
+       "h;O=o;t;", {1, 8, "[h o t]"}},
+      {"fixed repeat count", {{.format = head_.get()}, {.format = item_.get(), .repeat = 1, .count = 3}}, "h;a,b,c,d,",
+       {1, 8, "[h a b c]"}},
+      {"repeat count from an earlier field", {{.format = count_.get()}, {.format = item_.get(), .repeat = 1, .repeatFieldId = 30}},
+       "2;a,b,c,", {1, 6, "[2 a b]"}},
+      {"counted repeats then another component",
+       {{.format = count_.get()}, {.format = item_.get(), .repeat = 1, .repeatFieldId = 30}, {.format = head_.get()}}, "2;a,b,t;",
+       {1, 8, "[2 a b t]"}},
+      {"repeats until the terminator, which is consumed",
+       {{.format = head_.get()}, {.format = item_.get(), .repeat = 1, .termId = 1, .literal = "."}}, "h;a,b,.x",
+       {1, 7, "[h a b]"}},
+      {"repeats until an instance fails", {{.format = head_.get()}, {.format = item_.get(), .repeat = 1}}, "h;a,b,xyz",
+       {1, 6, "[h a b]"}},
+      {"count field of 0 ends the components", {{.format = count_.get()}, {.format = item_.get()}}, "0;a,", {1, 2, "[0]"}},
+      {"count field of 3 does not bound an uncounted repeat", {{.format = count_.get()}, {.format = item_.get(), .repeat = 1}},
+       "3;a,b,xyz", {1, 6, "[3 a b]"}},
+      {"optional repeating component absent",
+       {{.format = head_.get()}, {.format = item_.get(), .optional = 1, .repeat = 1, .termId = 1, .literal = "."}, {.format = head_.get()}},
+       "h;.t;", {1, 5, "[h - t]"}},
+      {"mandatory component missing", {{.format = head_.get()}, {.format = item_.get()}}, "h;xyz", {0, 0, "[h]"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto format = compound(CompoundParts::kOrdinal, c.parts);
+    const Result r = parse(format.get(), c.bytes);
+    EXPECT_EQ(c.expected.parsed, r.parsed);
+    EXPECT_EQ(c.expected.consumed, r.consumed);
+    EXPECT_EQ(c.expected.tree, r.tree);
+    EXPECT_EQ(c.expected.parsed ? message_->start() != nullptr : true, true);
+  }
+}
+
+TEST_F(CompoundInputMessageTest, ErrorsStopTheParse) {
+  struct Case {
+    const char* what;
+    std::vector<Part> parts;
+    std::string bytes;
+    int error;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"repeat count field not parsed before", {{.format = head_.get()}, {.format = item_.get(), .repeat = 1, .repeatFieldId = 99}},
+       "h;a,b,", 1037, "Repeat count field not found prior to repeating component"},
+      {"no room for the repeat terminator", {{.format = head_.get()}, {.format = item_.get(), .repeat = 1, .termId = 1,
+                                                             .literal = "END"}},
+       "h;a,", 1054, nullptr},
+      {"component indicator out of range", {{.format = head_.get()}, {.format = item_.get(), .compoundInd = 7}}, "h;a,", 1052,
+       nullptr},
+      {"flat format named as compound", {{.format = head_.get()}, {.format = item_.get(), .compoundInd = 1}}, "h;a,", 1052, nullptr},
+      {"repeats that consume nothing", {{.format = empty_.get(), .repeat = 1}}, "abc", 1035,
+       "Infinite loop detected while parsing format: 'EMPTY'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    error_.clear();
+    empty_->resetProgress();
+    auto format = compound(CompoundParts::kOrdinal, c.parts);
+    EXPECT_EQ(0, parse(format.get(), c.bytes).parsed);
+    EXPECT_EQ(c.error, message_->errorCode());
+    EXPECT_EQ(c.error, error_.number());
+    if (c.text != nullptr) {
+      EXPECT_STREQ(c.text, error_.text());
+    }
+  }
+}
+
+TEST_F(CompoundInputMessageTest, AlternativeTakesTheFirstComponentThatParses) {
+  auto format = compound(CompoundParts::kAlternative, {{.format = item_.get()}, {.format = head_.get(), .repeat = 1}});
+  Result r = parse(format.get(), "h;g;");
+  EXPECT_EQ(1, r.parsed);
+  EXPECT_EQ(4, r.consumed);
+  EXPECT_EQ("[h g]", r.tree);
+
+  r = parse(format.get(), "a,h;");
+  EXPECT_EQ(1, r.parsed);
+  EXPECT_EQ("[a]", r.tree);
+
+  r = parse(format.get(), "zz");
+  EXPECT_EQ(0, r.parsed);
+  EXPECT_EQ(0, message_->length());
+  EXPECT_EQ(nullptr, message_->start());
+}
+
+TEST_F(CompoundInputMessageTest, TaggedComponentsEndWhereTheNextTagStands) {
+  auto a = taggedFlat("PART_A", "A1");
+  auto b = taggedFlat("PART_B", "B2");
+  auto format = compound(CompoundParts::kTagged, {{.format = a.get()}, {.format = b.get()}});
+  Result r = parse(format.get(), "A1xxB2yy");
+  EXPECT_EQ(1, r.parsed);
+  EXPECT_EQ(8, r.consumed);
+  EXPECT_EQ("[A1|xx B2|yy]", r.tree);
+
+  // An optional tagged component that is not there gets an absent child.
+  auto withOptional = compound(CompoundParts::kTagged, {{.format = a.get(), .optional = 1}, {.format = b.get()}});
+  r = parse(withOptional.get(), "B2yy");
+  EXPECT_EQ(1, r.parsed);
+  EXPECT_EQ("[-|- B2|yy]", r.tree);
+
+  // Nested: an ordinal component inside the tagged message shares its tags.
+  auto inner = compound(CompoundParts::kOrdinal, {{.format = a.get()}, {.format = b.get()}}, "INNER");
+  auto outer = compound(CompoundParts::kTagged, {{.format = inner.get()}, {.format = a.get()}}, "OUTER");
+  r = parse(outer.get(), "A1xB2yA1z");
+  EXPECT_EQ(1, r.parsed);
+  EXPECT_EQ("[[A1|x B2|y] A1|z]", r.tree);
+}
+
+TEST_F(CompoundInputMessageTest, LeadingLiteralsAreCollectedOnceEach) {
+  auto a = taggedFlat("PART_A", "A1");
+  auto again = taggedFlat("PART_A2", "A1");
+  auto b = taggedFlat("PART_B", "B2");
+  auto inner = compound(CompoundParts::kOrdinal, {{.format = b.get()}, {.format = head_.get()}}, "INNER");
+  auto format = compound(CompoundParts::kTagged, {{.format = a.get()}, {.format = again.get()}, {.format = inner.get()}});
+  LiteralKeyList keys;
+  EXPECT_EQ(2, format->collectLeadingLiterals(keys));
+  EXPECT_TRUE(keys.at(0)->equals("A1", 2));
+  EXPECT_TRUE(keys.at(1)->equals("B2", 2));
+  EXPECT_FALSE(keys.at(0)->equals("A1", 1));
+
+  LiteralKeyList none;
+  EXPECT_EQ(1, head_->collectLeadingLiterals(none));  // not a literal field: nothing added
+  EXPECT_EQ(0, none.count());
+
+  // A literal inside data splits it there; the walk goes on after each
+  // literal, and a literal cut off by the end does not count.
+  const std::string data = "A1xxA1B2yB";
+  std::vector<const char*> positions;
+  InputCompoundTagged::scanTagPositions(data.data(), data.data() + data.size(), keys, positions);
+  std::vector<long> offsets;
+  for (const char* p : positions) offsets.push_back(p - data.data());
+  EXPECT_EQ((std::vector<long>{0, 4, 6, 10}), offsets);
+}
+
+TEST_F(CompoundInputMessageTest, AFormatThatHoldsItselfStopsAtTheNestingLimit) {
+  auto format = std::make_unique<CompoundInputFormat>("SELF", 901, CompoundParts::kOrdinal);
+  format->components().allocate(1);
+  format->components().set(0, 901, CompoundParts::kOrdinal, 1, 0, 0, 0, 0, "", "SELF", 0);
+  format->componentFormats().assign(1, format.get());
+  LiteralKeyList keys;
+  EXPECT_EQ(0, format->collectLeadingLiterals(keys));
+  EXPECT_EQ(0, parse(format.get(), "x").parsed);
+  EXPECT_EQ(1035, error_.number());
+}
+
+TEST_F(CompoundInputMessageTest, AddsOneGroupPerMessageToTheTree) {
+  auto format = compound(CompoundParts::kOrdinal, {{.format = head_.get()}, {.format = item_.get(), .repeat = 1}});
+  ASSERT_EQ(1, parse(format.get(), "h;a,b,").parsed);
+  FieldInstanceTree tree;
+  FieldCursor cursor(&tree);
+  message_->addToTree(cursor);
+  // The items are found by id, in order, and sit in repeat groups.
+  const int first = tree.findById(20, 0, 0);
+  const int second = tree.findById(20, 1, 0);
+  ASSERT_NE(-1, first);
+  ASSERT_NE(-1, second);
+  EXPECT_EQ(-1, tree.findById(20, 2, 0));
+  EXPECT_EQ(-1, tree.findInEnclosingGroups(20, first));
+  EXPECT_EQ(10, message_->firstFieldDefinition()->fieldId);
+  EXPECT_NE(nullptr, message_->findField(20));
+  EXPECT_EQ(nullptr, message_->findField(99));
+}
+
+}  // namespace

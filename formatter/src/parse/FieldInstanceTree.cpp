@@ -1,0 +1,204 @@
+#include "formatter/src/parse/FieldInstanceTree.h"
+
+#include <cstring>
+
+#include "formatter/src/parse/FieldInstance.h"
+#include "formatter/src/parse/FieldTreeNode.h"
+#include "formatter/src/model/InputFieldDef.h"
+
+namespace {
+
+constexpr int kRootId = 0;
+constexpr int kLastTakenSlack = 8;
+
+const InputFieldDef* leafDefinition(const FieldTreeNode* node) {
+  const FieldInstance* instance = node != nullptr ? node->instance() : nullptr;
+  return instance != nullptr ? instance->definition() : nullptr;
+}
+
+// The first id a "next after nodeId" search looks at.
+int idAfter(int nodeId) { return nodeId < 1 ? 1 : nodeId + 1; }
+
+}  // namespace
+
+FieldInstanceTree::FieldInstanceTree() {
+  nodes_.push_back(std::make_unique<FieldTreeGroup>(kRootId, nullptr, "ROOT"));
+}
+
+FieldInstanceTree::~FieldInstanceTree() { clear(); }
+
+FieldTreeNode* FieldInstanceTree::node(int id) const {
+  if (id < 0 || id > highestId()) return nullptr;
+  return nodes_[id].get();
+}
+
+FieldTreeNode* FieldInstanceTree::parentFor(int parentId) const {
+  return parentId == -1 ? nodes_[kRootId].get() : node(parentId);
+}
+
+int FieldInstanceTree::append(std::unique_ptr<FieldTreeNode> child) {
+  child->parent()->addChild(child.get());
+  nodes_.push_back(std::move(child));
+  return highestId();
+}
+
+int FieldInstanceTree::openGroup(const char* name, int parentId, int repeatFlag) {
+  FieldTreeNode* parent = parentFor(parentId);
+  if (parent == nullptr) return -1;
+  auto group = std::make_unique<FieldTreeGroup>(highestId() + 1, parent->childGroup(), name);
+  if (repeatFlag != 0) group->setRepeatFlag();
+  return append(std::move(group));
+}
+
+int FieldInstanceTree::addField(FieldInstance* instance, int parentId) {
+  FieldTreeNode* parent = parentFor(parentId);
+  if (parent == nullptr || instance == nullptr || instance->definition() == nullptr) return -1;
+  const InputFieldDef* definition = instance->definition();
+  names_.add(definition->fieldName, definition->fieldId);
+  int id = append(std::make_unique<FieldTreeLeaf>(highestId() + 1, parent->childGroup(), instance));
+  instance->setNodeId(id);
+  return id;
+}
+
+int FieldInstanceTree::closeGroup(int nodeId) {
+  const FieldTreeNode* n = node(nodeId);
+  return n != nullptr ? n->closeTarget() : -1;
+}
+
+int FieldInstanceTree::findById(int fieldId, int n, int startId) {
+  int remaining = n < 1 ? 0 : n;
+  for (int id = startId < 0 ? 0 : startId; id <= highestId(); ++id) {
+    const FieldTreeNode* candidate = nodes_[id].get();
+    if (candidate->isUsed()) continue;
+    const InputFieldDef* definition = leafDefinition(candidate);
+    if (definition == nullptr || definition->fieldId != fieldId) continue;
+    if (remaining-- == 0) return id;
+  }
+  return -1;
+}
+
+// A leaf without tag text never matches: an empty tag is no key.
+int FieldInstanceTree::findByTag(const char* tag, int n, int startId) {
+  if (tag == nullptr) return -1;
+  std::size_t tagLength = std::strlen(tag);
+  int remaining = n < 1 ? 0 : n;
+  for (int id = startId < 0 ? 0 : startId; id <= highestId(); ++id) {
+    FieldInstance* instance = nodes_[id]->instance();
+    if (instance == nullptr) continue;
+    const char* text = instance->getTagAscii();
+    int length = instance->getTagAsciiLength();
+    if (text == nullptr || length < 1 || static_cast<std::size_t>(length) > tagLength) continue;
+    if (std::memcmp(text, tag, length) != 0) continue;
+    if (remaining-- == 0) return id;
+  }
+  return -1;
+}
+
+int FieldInstanceTree::fieldIdByName(const char* name) const { return names_.idOf(name); }
+
+const char* FieldInstanceTree::fieldNameById(int fieldId) const { return names_.nameOf(fieldId); }
+
+int FieldInstanceTree::wasTaken(int fieldId) const {
+  if (fieldId < 0 || fieldId >= static_cast<int>(lastTaken_.size())) return 0;
+  return lastTaken_[fieldId] != 0 ? 1 : 0;
+}
+
+int FieldInstanceTree::takenOrFirst(int fieldId) {
+  if (wasTaken(fieldId)) return lastTaken_[fieldId];
+  return findById(fieldId, 0, 0);
+}
+
+int FieldInstanceTree::findNext(int fieldId, int nodeId) {
+  return findById(fieldId, 0, idAfter(nodeId));
+}
+
+// 1 when the group is an ancestor of the node below the root.
+int FieldInstanceTree::inGroup(int nodeId, int groupId) const {
+  for (const FieldTreeNode* up = node(nodeId)->parent(); up != nullptr && up->id() != kRootId;
+       up = up->parent()) {
+    if (up->id() == groupId) return 1;
+  }
+  return 0;
+}
+
+int FieldInstanceTree::findNextInGroupOf(int fieldId, int nodeId, int anchorId) {
+  const FieldTreeNode* anchor = node(anchorId);
+  int group = anchor != nullptr ? anchor->repeatGroupId() : kRootId;
+  for (int start = idAfter(nodeId); start <= highestId();) {
+    int found = findById(fieldId, 0, start);
+    if (found == -1 || anchorId == -1) return found;
+    if (inGroup(found, group)) return found;
+    start = found + 1;
+  }
+  return -1;
+}
+
+int FieldInstanceTree::findInEnclosingGroups(int fieldId, int nodeId) {
+  const FieldTreeNode* start = node(nodeId);
+  if (start == nullptr) return -1;
+  const FieldTreeNode* repeatGroup = node(start->repeatGroupId());
+  if (repeatGroup == nullptr || repeatGroup->id() == kRootId) return -1;
+  int excluded = 0;
+  for (const FieldTreeNode* q = node(repeatGroup->closeTarget()); q != nullptr && q->id() != kRootId;
+       q = q->parent()) {
+    int found = q->findInSubtree(fieldId, excluded, 1);
+    if (found != -1) return found;
+    excluded = q->id();
+  }
+  return -1;
+}
+
+int FieldInstanceTree::findInRepeatGroup(int fieldId, int nodeId) {
+  const FieldTreeNode* start = node(nodeId);
+  if (start == nullptr) return -1;
+  return node(start->repeatGroupId())->findInSubtree(fieldId, 0, 1);
+}
+
+int FieldInstanceTree::markGroupUsed(int nodeId) {
+  FieldTreeNode* n = node(nodeId);
+  return n != nullptr ? n->markGroupUsed() : -1;
+}
+
+FieldInstance* FieldInstanceTree::takeInstance(int nodeId) {
+  FieldTreeNode* n = node(nodeId);
+  FieldInstance* instance = n != nullptr ? n->instance() : nullptr;
+  const InputFieldDef* definition = leafDefinition(n);
+  if (definition == nullptr) return instance;
+  int fieldId = definition->fieldId;
+  if (fieldId >= 0) {
+    if (fieldId >= static_cast<int>(lastTaken_.size())) lastTaken_.resize(fieldId + kLastTakenSlack, 0);
+    lastTaken_[fieldId] = nodeId;
+  }
+  return instance;
+}
+
+const char* FieldInstanceTree::takeValueText(int nodeId) {
+  FieldInstance* instance = takeInstance(nodeId);
+  return instance != nullptr ? instance->getAsciiValue() : nullptr;
+}
+
+const char* FieldInstanceTree::getFieldAscii(const char* name, int n) {
+  int fieldId = fieldIdByName(name);
+  return fieldId == -1 ? nullptr : takeValueText(findById(fieldId, n, 0));
+}
+
+const char* FieldInstanceTree::getFieldAscii(int fieldId, int n) {
+  return takeValueText(findById(fieldId, n, 0));
+}
+
+const char* FieldInstanceTree::getFieldAsciiByTag(const char* tag, int n) {
+  return takeValueText(findByTag(tag, n, 0));
+}
+
+void FieldInstanceTree::clear() {
+  nodes_.resize(1);
+  static_cast<FieldTreeGroup*>(nodes_[kRootId].get())->forgetChildren();
+  lastTaken_.clear();
+}
+
+void FieldInstanceTree::setValidationResult(int code, const char* routineName) {
+  validationResult_ = code;
+  std::size_t n = routineName != nullptr ? strnlen(routineName, kValidationNameSize - 1) : 0;
+  if (n > 0) std::memcpy(validationName_, routineName, n);
+  validationName_[n] = '\0';
+}

@@ -1,0 +1,107 @@
+// FieldInstanceTree: every field instance of the parsed input messages,
+// in one tree that the output side searches.
+//
+// The root (node 0) holds one group per parsed message or component, and
+// each group holds a leaf per field instance. Nodes are numbered in the
+// order they were added, and every search walks that numbering, so "the
+// n-th instance of a field" is the n-th in message order. All operations
+// take and return node ids; -1 means "no node". None of them raises an
+// error.
+//
+// The tree refers to field instances and format names owned by the parsed
+// messages and formats; it must be cleared before those go away.
+#ifndef FORMATTER_SRC_FIELDINSTANCETREE_H_
+#define FORMATTER_SRC_FIELDINSTANCETREE_H_
+
+#include <memory>
+#include <vector>
+
+#include "formatter/src/parse/FieldNameIndex.h"
+
+class FieldInstance;
+class FieldTreeNode;
+
+class FieldInstanceTree {
+ public:
+  static constexpr int kValidationNameSize = 33;
+
+  // An empty tree: the root group "ROOT" only.
+  FieldInstanceTree();
+  ~FieldInstanceTree();
+
+  FieldInstanceTree(const FieldInstanceTree&) = delete;
+  FieldInstanceTree& operator=(const FieldInstanceTree&) = delete;
+
+  // Building. The parent is the root for -1 and a leaf's group for a leaf.
+  // A new group under the parent, flagged as a repeat group when asked.
+  int openGroup(const char* name, int parentId, int repeatFlag);
+  // A new leaf for the instance; records its field's name and id, and tells
+  // the instance its node id.
+  int addField(FieldInstance* instance, int parentId);
+  // The node where adding continues after the node's group is finished.
+  int closeGroup(int nodeId);
+
+  // Searching. Every n counts from 0; an n below 1 counts as 0.
+  // The n-th leaf of the field from startId on, not counting used nodes.
+  int findById(int fieldId, int n, int startId);
+  // The n-th leaf whose tag text (non-empty) is a prefix of the tag.
+  int findByTag(const char* tag, int n, int startId);
+  int fieldIdByName(const char* name) const;
+  const char* fieldNameById(int fieldId) const;
+  // 1 when an instance of the field has been taken.
+  int wasTaken(int fieldId) const;
+  // The leaf last taken for the field, else its first leaf.
+  int takenOrFirst(int fieldId);
+  // The next leaf of the field after the node.
+  int findNext(int fieldId, int nodeId);
+  // The next leaf of the field after the node that lies inside the repeat
+  // group of the anchor.
+  int findNextInGroupOf(int fieldId, int nodeId, int anchorId);
+  // The leaf of the field nearest outside the node's repeat group.
+  int findInEnclosingGroups(int fieldId, int nodeId);
+  // The first leaf of the field in the node's repeat group (the root when
+  // it has none), not entering nested repeat groups.
+  int findInRepeatGroup(int fieldId, int nodeId);
+  // Flags the node's group used; the group's new flag word, or -1.
+  int markGroupUsed(int nodeId);
+  // The instance of a leaf, which becomes its field's last-taken leaf;
+  // null for a group or an unknown id.
+  FieldInstance* takeInstance(int nodeId);
+
+  // Value texts of the formatter's field look-ups (the instance found is
+  // taken); null when nothing is found.
+  const char* getFieldAscii(const char* name, int n);
+  const char* getFieldAscii(int fieldId, int n);
+  const char* getFieldAsciiByTag(const char* tag, int n);
+
+  // Deletes every node but the root and forgets what was taken; the next
+  // node gets id 1. The name index is kept.
+  void clear();
+
+  // The node of an id; null for an id that names no node.
+  FieldTreeNode* node(int id) const;
+  int highestId() const { return static_cast<int>(nodes_.size()) - 1; }
+
+  // The code and routine name of the last user-type validation step.
+  int validationResult() const { return validationResult_; }
+  const char* validationName() const { return validationName_; }
+  void setValidationResult(int code, const char* routineName);
+
+ private:
+  // The group under which a child of parentId goes; null when none.
+  FieldTreeNode* parentFor(int parentId) const;
+  int append(std::unique_ptr<FieldTreeNode> node);
+  int leafFieldId(const FieldTreeNode* node) const;
+  int inGroup(int nodeId, int groupId) const;
+  const char* takeValueText(int nodeId);
+
+  FieldNameIndex names_;
+  std::vector<std::unique_ptr<FieldTreeNode>> nodes_;
+  // Node id of the leaf last taken per field id; 0 = none. Grows to the
+  // largest field id taken plus 8.
+  std::vector<int> lastTaken_;
+  int validationResult_ = 0;
+  char validationName_[kValidationNameSize] = {};
+};
+
+#endif  // FORMATTER_SRC_FIELDINSTANCETREE_H_

@@ -1,0 +1,201 @@
+#include "formatter/src/parse/FieldInstanceTree.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formatter/src/parse/FieldInstance.h"
+#include "formatter/src/model/FieldTestSupport.h"
+#include "formatter/src/parse/FieldTreeNode.h"
+
+namespace {
+
+// Builds trees from small field definitions; every instance holds its
+// whole message text as value.
+class TreeTest : public testing::Test {
+ protected:
+  const InputFieldDef* def(int fieldId, const char* name, const char* tag = "") {
+    FieldShape shape{.fieldType = *tag ? 2 : 1, .dataTerm = 0, .literal = tag, .fieldId = fieldId,
+                   .name = name};
+    defs_.push_back(makeFieldDef(shape));
+    return defs_.back().get();
+  }
+
+  // A leaf under the parent for an instance parsed from the text.
+  int leaf(const InputFieldDef* definition, int parent, const char* text) {
+    texts_.push_back(std::make_unique<std::string>(text));
+    const std::string& message = *texts_.back();
+    auto instance = std::make_unique<FieldInstance>(definition);
+    const char* position = message.data();
+    EXPECT_EQ(instance->extract(message.data(), position, message.data() + message.size()), 1);
+    instances_.push_back(std::move(instance));
+    return tree_.addField(instances_.back().get(), parent);
+  }
+
+  CurrentErrorScope error_;
+  std::vector<std::unique_ptr<InputFieldDef>> defs_;
+  std::vector<std::unique_ptr<std::string>> texts_;
+  std::vector<std::unique_ptr<FieldInstance>> instances_;
+  FieldInstanceTree tree_;
+};
+
+TEST_F(TreeTest, FindsTheNthInstanceOfAField) {
+  const InputFieldDef* seven = def(7, "SEVEN");
+  int first = tree_.openGroup("MSG", -1, 0);
+  int a = leaf(seven, first, "A");
+  int second = tree_.openGroup("MSG", -1, 0);
+  int b = leaf(seven, second, "B");
+
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(a, 2);
+  EXPECT_EQ(instances_[0]->nodeId(), a);
+  EXPECT_EQ(tree_.findById(7, 0, 0), a);
+  EXPECT_EQ(tree_.findById(7, 1, 0), b);
+  EXPECT_EQ(tree_.findById(7, 2, 0), -1);
+  EXPECT_EQ(tree_.findById(7, -3, 0), a);
+  EXPECT_EQ(tree_.findNext(7, a), b);
+  EXPECT_EQ(tree_.findNext(7, -1), a);
+
+  EXPECT_EQ(tree_.markGroupUsed(a), FieldTreeNode::kUsed);
+  EXPECT_EQ(tree_.findById(7, 0, 0), b);
+  EXPECT_EQ(tree_.markGroupUsed(-1), -1);
+  EXPECT_EQ(tree_.markGroupUsed(99), -1);
+}
+
+TEST_F(TreeTest, LooksFieldsUpByNameIdAndTag) {
+  int group = tree_.openGroup("MSG", -1, 0);
+  leaf(def(1, "SHORT", "AB"), group, "ABx");
+  leaf(def(2, "LONG", "ABCD"), group, "ABCDy");
+  leaf(def(3, "PLAIN"), group, "z");
+
+  EXPECT_STREQ(tree_.getFieldAscii("PLAIN", 0), "z");
+  EXPECT_STREQ(tree_.getFieldAscii(2, 0), "y");
+  EXPECT_EQ(tree_.getFieldAscii("NOSUCH", 0), nullptr);
+  EXPECT_EQ(tree_.getFieldAscii(nullptr, 0), nullptr);
+  EXPECT_EQ(tree_.getFieldAscii(9, 0), nullptr);
+
+  // The given tag may run on past a leaf's tag, not the other way round.
+  EXPECT_STREQ(tree_.getFieldAsciiByTag("ABC", 0), "x");
+  EXPECT_EQ(tree_.getFieldAsciiByTag("ABC", 1), nullptr);
+  EXPECT_STREQ(tree_.getFieldAsciiByTag("ABCDE", 1), "y");
+  // A leaf without a tag is no match, not even for an empty tag.
+  EXPECT_EQ(tree_.findByTag("", 0, 0), -1);
+  EXPECT_EQ(tree_.findByTag(nullptr, 0, 0), -1);
+
+  EXPECT_EQ(tree_.fieldIdByName("LONG"), 2);
+  EXPECT_STREQ(tree_.fieldNameById(1), "SHORT");
+}
+
+TEST_F(TreeTest, RemembersTheLastTakenInstance) {
+  const InputFieldDef* seven = def(7, "SEVEN");
+  int group = tree_.openGroup("MSG", -1, 0);
+  int a = leaf(seven, group, "A");
+  int b = leaf(seven, group, "B");
+
+  EXPECT_EQ(tree_.takeInstance(group), nullptr);
+  EXPECT_EQ(tree_.wasTaken(7), 0);
+  EXPECT_EQ(tree_.takenOrFirst(7), a);
+  EXPECT_EQ(tree_.takeInstance(b), instances_[1].get());
+  EXPECT_EQ(tree_.wasTaken(7), 1);
+  EXPECT_EQ(tree_.takenOrFirst(7), b);
+  // Ids outside the table answer "not taken".
+  EXPECT_EQ(tree_.wasTaken(-1), 0);
+  EXPECT_EQ(tree_.wasTaken(1 << 30), 0);
+  EXPECT_EQ(tree_.takeInstance(-1), nullptr);
+  EXPECT_EQ(tree_.takeInstance(1000), nullptr);
+}
+
+TEST_F(TreeTest, NegativeFieldIdIsNeverRecordedAsTaken) {
+  int group = tree_.openGroup("MSG", -1, 0);
+  int a = leaf(def(-5, "NEG"), group, "A");
+  EXPECT_NE(tree_.takeInstance(a), nullptr);
+  EXPECT_EQ(tree_.wasTaken(-5), 0);
+}
+
+TEST_F(TreeTest, ClearKeepsNamesOnly) {
+  const InputFieldDef* seven = def(7, "SEVEN");
+  int a = leaf(seven, tree_.openGroup("MSG", -1, 0), "A");
+  tree_.takeInstance(a);
+  tree_.clear();
+  EXPECT_EQ(tree_.wasTaken(7), 0);
+  EXPECT_EQ(tree_.findById(7, 0, 0), -1);
+  EXPECT_EQ(tree_.highestId(), 0);
+  EXPECT_EQ(tree_.openGroup("MSG", -1, 0), 1);
+  EXPECT_EQ(tree_.fieldIdByName("SEVEN"), 7);
+}
+
+TEST_F(TreeTest, BuildingUnderLeavesAndClosing) {
+  int outer = tree_.openGroup("OUTER", -1, 0);
+  int a = leaf(def(1, "A"), outer, "A");
+  // A group opened "under" a leaf goes into the leaf's group.
+  int inner = tree_.openGroup("INNER", a, 1);
+  int b = leaf(def(2, "B"), inner, "B");
+  EXPECT_EQ(tree_.node(inner)->parentId(), outer);
+  EXPECT_EQ(tree_.closeGroup(b), outer);
+  EXPECT_EQ(tree_.closeGroup(inner), outer);
+  EXPECT_EQ(tree_.closeGroup(outer), 0);
+  EXPECT_EQ(tree_.closeGroup(-1), -1);
+  EXPECT_EQ(tree_.openGroup("BAD", 42, 0), -1);
+  EXPECT_EQ(tree_.addField(instances_[0].get(), 42), -1);
+  EXPECT_EQ(tree_.node(b)->repeatGroupId(), inner);
+  EXPECT_EQ(tree_.node(a)->repeatGroupId(), 0);
+}
+
+// MSG { HEAD(9), R1* { ITEM(7), ITEM(7) }, R2* { ITEM(7), SUB* { ITEM(7) } } }
+class RepeatTreeTest : public TreeTest {
+ protected:
+  void SetUp() override {
+    const InputFieldDef* item = def(7, "ITEM");
+    msg = tree_.openGroup("MSG", -1, 0);
+    head = leaf(def(9, "HEAD"), msg, "H");
+    r1 = tree_.openGroup("R", msg, 1);
+    r1a = leaf(item, r1, "1a");
+    r1b = leaf(item, r1, "1b");
+    r2 = tree_.openGroup("R", msg, 1);
+    r2a = leaf(item, r2, "2a");
+    sub = tree_.openGroup("SUB", r2, 1);
+    subA = leaf(item, sub, "sa");
+  }
+  int msg, head, r1, r1a, r1b, r2, r2a, sub, subA;
+};
+
+TEST_F(RepeatTreeTest, NextInGroupOfStaysInTheAnchorsRepeatGroup) {
+  EXPECT_EQ(tree_.findNextInGroupOf(7, r1a, r1a), r1b);
+  EXPECT_EQ(tree_.findNextInGroupOf(7, r1b, r2a), r2a);
+  EXPECT_EQ(tree_.findNextInGroupOf(7, r2a, r2a), subA);
+  EXPECT_EQ(tree_.findNextInGroupOf(7, r1b, r1a), -1);
+  EXPECT_EQ(tree_.findNextInGroupOf(7, -1, r2a), r2a);
+  // Without an anchor it is the plain next instance.
+  EXPECT_EQ(tree_.findNextInGroupOf(7, r1b, -1), r2a);
+  // An anchor in no repeat group never matches.
+  EXPECT_EQ(tree_.findNextInGroupOf(7, 0, head), -1);
+}
+
+TEST_F(RepeatTreeTest, RepeatGroupSearchSkipsNestedRepeats) {
+  EXPECT_EQ(tree_.findInRepeatGroup(7, r2a), r2a);
+  EXPECT_EQ(tree_.findInRepeatGroup(7, subA), subA);
+  EXPECT_EQ(tree_.findInRepeatGroup(9, r1b), -1);
+  // From the root level every repeat group is skipped.
+  EXPECT_EQ(tree_.findInRepeatGroup(7, head), -1);
+  EXPECT_EQ(tree_.findInRepeatGroup(9, head), head);
+  EXPECT_EQ(tree_.findInRepeatGroup(7, -1), -1);
+}
+
+TEST_F(RepeatTreeTest, EnclosingGroupsAreSearchedOutwards) {
+  EXPECT_EQ(tree_.findInEnclosingGroups(9, r1a), head);
+  EXPECT_EQ(tree_.findInEnclosingGroups(7, subA), r2a);
+  EXPECT_EQ(tree_.findInEnclosingGroups(9, head), -1);
+  EXPECT_EQ(tree_.findInEnclosingGroups(9, -1), -1);
+}
+
+TEST_F(RepeatTreeTest, UsedGroupsAreInvisible) {
+  EXPECT_EQ(tree_.markGroupUsed(r1a), FieldTreeNode::kRepeatGroup | FieldTreeNode::kUsed);
+  EXPECT_EQ(tree_.findById(7, 0, 0), r2a);
+  EXPECT_EQ(tree_.findNextInGroupOf(7, -1, r1a), -1);
+  // Tag searches still see used leaves.
+  EXPECT_TRUE(tree_.node(r1b)->isUsed());
+}
+
+}  // namespace

@@ -1,0 +1,303 @@
+#include "formatter/src/parse/FieldInstance.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "formatter/src/types/DateTimePatternCache.h"
+#include "formatter/src/model/FieldTestSupport.h"
+
+namespace {
+
+struct ExtractCase {
+  const char* what;
+  FieldShape shape;
+  std::string message;
+  int result;            // extract's answer
+  std::string value;     // value bytes on success
+  int consumed;          // bytes taken on success
+  int resultCode;        // resultCode() afterwards
+  int error;             // current error number afterwards (0 = none)
+};
+
+const ExtractCase kCases[] = {
+    // Data only (types 1 and 5), every terminator kind.
+    {"delimiter", {.dataTerm = 1, .dataDelim = "|"}, "AB|CD", 1, "AB", 3, 0, 0},
+    {"delimiter missing", {.dataTerm = 1, .dataDelim = "|"}, "CD", 0, "", 0, -4, -4},
+    {"two-byte delimiter", {.dataTerm = 1, .dataDelim = "\r\n"}, "A\rB\r\nC", 1, "A\rB", 5, 0, 0},
+    {"delimiter cut by the end", {.dataTerm = 1, .dataDelim = "\r\n"}, "AB\r", 0, "", 0, -4, -4},
+    {"rest of message", {.dataTerm = 0}, "ABC", 1, "ABC", 3, 0, 0},
+    {"length beyond end", {.dataLength = 5, .dataTerm = 0}, "ABC", 0, "", 0, -2, -2},
+    {"exact length", {.dataLength = 2, .dataTerm = 2}, "ABC", 1, "AB", 2, 0, 0},
+    {"exact length beyond end", {.dataLength = 5, .dataTerm = 2}, "ABC", 0, "", 0, -1, -1},
+    {"negative stored length", {.dataLength = -2, .dataTerm = 2}, "ABC", 0, "", 0, -1, -1},
+    {"white space run", {.dataTerm = 3}, "AB \t\nCD", 1, "AB", 5, 0, 0},
+    {"white space missing", {.dataTerm = 3}, "ABC", 0, "", 0, -5, -5},
+    {"white space missing, optional", {.optional = 1, .dataTerm = 3}, "ABC", 1, "ABC", 3, 0, 0},
+    {"minimum then delimiter", {.dataLength = 2, .dataTerm = 4, .dataDelim = ";"}, "1;3;5", 1, "1;3", 4, 0, 0},
+    {"minimum beyond end", {.dataLength = 5, .dataTerm = 4, .dataDelim = ";"}, "ABC", 0, "", 0, -3, -3},
+    {"minimum then white space", {.dataLength = 2, .dataTerm = 5}, "A B C", 1, "A B", 4, 0, 0},
+    {"unknown terminator kind", {.dataTerm = 9}, "ABC", 1, "", 0, 0, 0},
+    {"repeat count field", {.fieldType = 5, .dataTerm = 1, .dataDelim = ","}, "12,", 1, "12", 3, 0, 0},
+    {"endian ignores its terminator", {.dataType = kBigEndian2, .dataTerm = 1, .dataDelim = "|"},
+     std::string("\x01\x02\x03", 3), 1, "\x01\x02", 2, 0, 0},
+    {"endian cut by the end", {.dataType = kBigEndian4, .dataTerm = 0}, std::string("\x01\x02", 2),
+     0, "", 0, -1, -1},
+    // Tag, then data (type 2).
+    {"tag literal", {.fieldType = 2, .dataTerm = 1, .dataDelim = ";", .literal = "ID="}, "ID=42;", 1, "42", 6, 0, 0},
+    {"tag literal differs", {.fieldType = 2, .dataTerm = 1, .dataDelim = ";", .literal = "ID="}, "XD=42;", 0, "", 0, 0, -6},
+    {"tag literal cut by the end", {.fieldType = 2, .dataTerm = 1, .dataDelim = ";", .literal = "ID="}, "ID", 0, "", 0, 0, 0},
+    {"tag literal and delimiter", {.fieldType = 2, .dataTerm = 1, .dataDelim = ";", .tagTerm = 1, .tagDelim = "=", .literal = "ID"},
+     "ID=42;", 1, "42", 6, 0, 0},
+    {"tag delimiter missing", {.fieldType = 2, .dataTerm = 1, .dataDelim = ";", .tagTerm = 1, .tagDelim = "=", .literal = "ID"},
+     "ID:42;", 0, "", 0, 0, -7},
+    {"tag literal and white space", {.fieldType = 2, .dataTerm = 0, .tagTerm = 3, .literal = "ID"}, "ID  42", 1, "42", 6, 0, 0},
+    {"tag item by length", {.fieldType = 2, .dataTerm = 1, .dataDelim = ";", .tagLength = 2, .tagTerm = 2}, "AB42;", 1, "42", 5, 0, 0},
+    {"tag item beyond end", {.fieldType = 2, .dataTerm = 1, .dataDelim = ";", .tagLength = 5, .tagTerm = 2}, "AB", 0, "", 0, -10, -1},
+    // Tag, length, data (type 3); length, data (type 4); length, tag, data (type 7).
+    {"tag length data", {.fieldType = 3, .lenLength = 2, .literal = "T"}, "T03ABCDEF", 1, "ABC", 6, 0, 0},
+    {"length data", {.fieldType = 4, .lenLength = 2}, "03ABCDEF", 1, "ABC", 5, 0, 0},
+    {"zero length", {.fieldType = 4, .lenLength = 2}, "00ABC", 1, "", 2, 0, 0},
+    {"length beyond the message", {.fieldType = 4, .lenLength = 2}, "09ABC", 0, "", 0, 0, 0},
+    {"length item beyond end", {.fieldType = 4, .lenLength = 5}, "03", 0, "", 0, -100, -1},
+    {"negative length", {.fieldType = 4, .lenLength = 2}, "-1AB", 0, "", 0, 1036, 1036},
+    {"delimited length", {.fieldType = 4, .lenTerm = 1, .lenDelim = ":"}, "2:ABC", 1, "AB", 4, 0, 0},
+    {"length tag data", {.fieldType = 7, .lenLength = 2, .literal = "T1"}, "03T1ABCD", 1, "ABC", 7, 0, 0},
+    {"length tag differs", {.fieldType = 7, .lenLength = 2, .literal = "T1"}, "03T2ABCD", 0, "", 0, 0, -6},
+    // Literal (type 6).
+    {"literal", {.fieldType = 6, .literal = "HDR"}, "HDRxyz", 1, "HDR", 3, 0, 0},
+    {"literal differs", {.fieldType = 6, .literal = "HDR"}, "HDXyz", 0, "", 0, -6, -6},
+    {"literal cut by the end", {.fieldType = 6, .literal = "HDR"}, "HD", 0, "", 0, 0, 0},
+    {"literal and delimiter", {.fieldType = 6, .dataTerm = 1, .dataDelim = ",", .literal = "HDR"}, "HDR,x", 1, "HDR", 4, 0, 0},
+    {"literal delimiter differs", {.fieldType = 6, .dataTerm = 1, .dataDelim = ",", .literal = "HDR"}, "HDRx", 0, "", 0, -7, -7},
+    {"literal at the end needs no delimiter", {.fieldType = 6, .dataTerm = 1, .dataDelim = ",", .literal = "HDR"}, "HDR", 1, "HDR", 3, 0, 0},
+    {"literal and white space", {.fieldType = 6, .dataTerm = 3, .literal = "HDR"}, "HDR  x", 1, "HDR", 5, 0, 0},
+    {"literal white space missing", {.fieldType = 6, .dataTerm = 3, .literal = "HDR"}, "HDR", 0, "", 0, -7, -7},
+    // Regular expression (type 8).
+    {"pattern", {.fieldType = 8, .literal = "[0-9]+"}, "123ABC", 1, "123", 3, 0, 0},
+    {"pattern anchored", {.fieldType = 8, .literal = "[0-9]+"}, "ABC123", 0, "", 0, -8, -8},
+    {"pattern empty match", {.fieldType = 8, .literal = "[0-9]*"}, "ABC", 0, "", 0, -8, -8},
+    {"pattern then white space", {.fieldType = 8, .dataTerm = 3, .literal = "[0-9]+"}, "12 AB", 1, "12", 3, 0, 0},
+    {"pattern white space missing", {.fieldType = 8, .dataTerm = 3, .literal = "[0-9]+"}, "12AB", 0, "", 0, -7, -7},
+    // Field types outside 1-8 take nothing.
+    {"unknown field type", {.fieldType = 12}, "ABC", 1, "", 0, 0, 0},
+    // Validity of the value.
+    {"invalid mandatory value", {.dataType = kAsciiNumeric}, "12a", 0, "", 0, 1005, 1005},
+    {"invalid optional value", {.optional = 1, .dataType = kAsciiNumeric}, "12a", 1, "", 0, 0, 0},
+    {"failed optional field", {.optional = 1, .dataTerm = 1, .dataDelim = ";"}, "ABC", 0, "", 0, -4, -4},
+};
+
+class ExtractTest : public testing::TestWithParam<ExtractCase> {};
+
+TEST_P(ExtractTest, CutsTheField) {
+  const ExtractCase& c = GetParam();
+  CurrentErrorScope error;
+  auto def = makeFieldDef(c.shape);
+  FieldInstance field(def.get());
+  // An exactly sized heap copy, so that a read past the end is caught.
+  std::unique_ptr<char[]> bytes(new char[c.message.size()]);
+  std::memcpy(bytes.get(), c.message.data(), c.message.size());
+  const char* begin = bytes.get();
+  const char* end = begin + c.message.size();
+  const char* position = begin;
+
+  int result = field.extract(begin, position, end);
+
+  EXPECT_EQ(result, c.result);
+  EXPECT_EQ(field.resultCode(), c.resultCode);
+  EXPECT_EQ(error.number(), c.error) << error.text();
+  if (c.result == 1) {
+    EXPECT_EQ(field.success(), 1);
+    EXPECT_EQ(std::string(field.value() ? field.value() : "", field.valueLength()), c.value);
+    EXPECT_EQ(field.consumed(), c.consumed);
+    EXPECT_EQ(position, begin + c.consumed);
+  } else {
+    EXPECT_EQ(field.success(), 0);
+    EXPECT_EQ(position, begin);
+    EXPECT_EQ(field.start(), nullptr);
+    EXPECT_EQ(field.consumed(), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, ExtractTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<ExtractCase>& info) {
+                           std::string name = info.param.what;
+                           for (char& ch : name) {
+                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           }
+                           return name;
+                         });
+
+TEST(FieldInstance, SuccessiveFieldsAdvanceThroughTheMessage) {
+  CurrentErrorScope error;
+  auto def = makeFieldDef({.dataTerm = 1, .dataDelim = "|"});
+  const std::string message = "AB|CD";
+  const char* position = message.data();
+  const char* end = message.data() + message.size();
+
+  FieldInstance first(def.get());
+  ASSERT_EQ(first.extract(message.data(), position, end), 1);
+  EXPECT_EQ(*position, 'C');
+  FieldInstance second(def.get());
+  EXPECT_EQ(second.extract(message.data(), position, end), 0);
+  EXPECT_EQ(second.resultCode(), -4);
+  EXPECT_STREQ(error.text(), "Delimiter '|' (HEX: 0x7c) not found for input field 'FIELD'");
+}
+
+TEST(FieldInstance, OptionalFieldAtTheEndIsAbsent) {
+  CurrentErrorScope error;
+  auto def = makeFieldDef({.optional = 1, .dataTerm = 0});
+  const std::string message = "AB";
+  const char* position = message.data() + 2;
+  FieldInstance field(def.get());
+  EXPECT_EQ(field.extract(message.data(), position, position), 1);
+  EXPECT_EQ(field.value(), nullptr);
+  EXPECT_EQ(field.consumed(), 0);
+}
+
+TEST(FieldInstance, ValueOffsetAndTexts) {
+  CurrentErrorScope error;
+  auto def = makeFieldDef({.fieldType = 2, .dataTerm = 1, .dataDelim = ";", .literal = "ID="});
+  const std::string message = "XXID=42;";
+  const char* position = message.data() + 2;
+  FieldInstance field(def.get());
+  ASSERT_EQ(field.extract(message.data(), position, message.data() + message.size()), 1);
+  EXPECT_EQ(field.valueOffset(), 5);
+  EXPECT_STREQ(field.getAsciiValue(), "42");
+  EXPECT_EQ(field.getAsciiLength(), 2);
+  EXPECT_STREQ(field.getTagAscii(), "ID=");
+  EXPECT_EQ(field.getTagAsciiLength(), 3);
+  EXPECT_EQ(field.clearValue(), 1);
+  EXPECT_EQ(field.value(), nullptr);
+}
+
+TEST(FieldInstance, FieldWithoutTagHasNoTagText) {
+  CurrentErrorScope error;
+  auto def = makeFieldDef({.dataTerm = 0});
+  const std::string message = "AB";
+  const char* position = message.data();
+  FieldInstance field(def.get());
+  ASSERT_EQ(field.extract(message.data(), position, message.data() + 2), 1);
+  EXPECT_EQ(field.getTagAscii(), nullptr);
+  EXPECT_EQ(field.getTagAsciiLength(), 0);
+}
+
+TEST(FieldInstance, PackedValueTextHonoursDecimalPlacesInRange) {
+  CurrentErrorScope error;
+  const std::string packed("\x01\x23\x4C", 3);
+  struct {
+    int decimalLoc;
+    const char* text;
+  } cases[] = {{9, "+1234"}, {2, "+12.34"}, {-1, "+1234"}};
+  for (const auto& c : cases) {
+    auto def = makeFieldDef({.dataType = kSignedPackedDecimal, .dataLength = 3, .dataTerm = 2,
+                             .decimalLoc = c.decimalLoc});
+    const char* position = packed.data();
+    FieldInstance field(def.get());
+    ASSERT_EQ(field.extract(packed.data(), position, packed.data() + 3), 1) << error.text();
+    EXPECT_STREQ(field.getAsciiValue(), c.text) << c.decimalLoc;
+  }
+}
+
+TEST(FieldInstance, BadPackedSignIsDroppedFromOptionalFieldOnly) {
+  CurrentErrorScope error;
+  const std::string bad("\x01\x23\x45", 3);
+  for (int optional : {1, 0}) {
+    auto def = makeFieldDef({.optional = optional, .dataType = kSignedPackedDecimal,
+                             .dataLength = 3, .dataTerm = 2});
+    const char* position = bad.data();
+    FieldInstance field(def.get());
+    EXPECT_EQ(field.extract(bad.data(), position, bad.data() + 3), optional);
+    EXPECT_EQ(position, bad.data());
+    if (optional) {
+      EXPECT_EQ(field.valueLength(), 0);
+    }
+  }
+  EXPECT_EQ(error.number(), 1005);
+}
+
+TEST(FieldInstance, DateTimeValueTextIsTheInternalForm) {
+  CurrentErrorScope error;
+  putDateTimeDescription(kDefaultDateTime, -1, "YYYYMNDDHHMMSS");
+  putDateTimeDescription(kCustomDateTime, 41, "DD-MON-YY");
+  struct {
+    const char* value;
+    int cutoff;
+    const char* text;
+    int error;
+  } cases[] = {{"05-jan-49", 50, "20490105000000", 0}, {"05-JAN-50", 50, "19500105000000", 0},
+               {"05-JAN-50", 500, "", 1070}};  // bad cut-off: the optional value is dropped
+  for (const auto& c : cases) {
+    error.clear();
+    auto def = makeFieldDef({.optional = 1, .dataType = kCustomDateTime, .dataTerm = 0,
+                             .baseDataId = kAsciiString, .dataAttrId = 41, .yearCutoff = c.cutoff});
+    const std::string message = c.value;
+    const char* position = message.data();
+    FieldInstance field(def.get());
+    ASSERT_EQ(field.extract(message.data(), position, message.data() + message.size()), 1);
+    EXPECT_STREQ(field.getAsciiValue(), c.text);
+    EXPECT_EQ(error.number(), c.error) << error.text();
+  }
+}
+
+TEST(FieldInstance, UnusablePatternNeverMatches) {
+  CurrentErrorScope error;
+  auto def = makeFieldDef({.fieldType = 8, .literal = "[0-9"});
+  EXPECT_EQ(def->pattern(), nullptr);
+  EXPECT_EQ(error.number(), 1043);
+  error.clear();
+  const std::string message = "[0-9";
+  const char* position = message.data();
+  FieldInstance field(def.get());
+  EXPECT_EQ(field.extract(message.data(), position, message.data() + message.size()), 0);
+  EXPECT_EQ(field.resultCode(), -8);
+}
+
+class RefusingWriter : public ParsedFieldWriter {
+ public:
+  int writeParsedField(const FieldInstance& field) override {
+    seen = &field;
+    FormatterErrorManager::raise(1072);
+    return 0;
+  }
+  const FieldInstance* seen = nullptr;
+};
+
+TEST(FieldInstance, FailedTraceWriteFailsTheField) {
+  CurrentErrorScope error;
+  auto def = makeFieldDef({.dataTerm = 0});
+  const std::string message = "AB";
+  const char* position = message.data();
+  FieldInstance field(def.get());
+  RefusingWriter writer;
+  EXPECT_EQ(field.extract(message.data(), position, message.data() + 2, &writer), 0);
+  EXPECT_EQ(writer.seen, &field);
+  EXPECT_EQ(field.resultCode(), 1072);
+  EXPECT_EQ(position, message.data());
+}
+
+TEST(FieldInstance, DumpShowsNameAndValue) {
+  CurrentErrorScope error;
+  auto def = makeFieldDef({.dataTerm = 0, .name = "AMOUNT"});
+  const std::string message = "12";
+  const char* position = message.data();
+  FieldInstance field(def.get());
+  ASSERT_EQ(field.extract(message.data(), position, message.data() + 2), 1);
+  testing::internal::CaptureStderr();
+  field.dump(1, "Field", 1, 3);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "  |=====Field[3]=====\n  |Name: AMOUNT\n  |Data: '12'\n");
+}
+
+TEST(ReadDecimalInteger, ReadsLeadingNumber) {
+  struct {
+    const char* text;
+    int value;
+  } cases[] = {{"  42x", 42}, {"+7", 7}, {"-12", -12}, {"abc", 0}, {"", 0},
+               {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1}};
+  for (const auto& c : cases) EXPECT_EQ(readDecimalInteger(c.text), c.value) << c.text;
+}
+
+}  // namespace

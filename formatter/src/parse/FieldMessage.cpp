@@ -1,0 +1,193 @@
+#include "formatter/src/parse/FieldMessage.h"
+
+#include <cstdio>
+
+#include "formatter/src/parse/FieldCursor.h"
+#include "formatter/src/parse/FieldInstance.h"
+#include "formatter/src/model/FlatInputFormat.h"
+#include "formatter/src/base/FormatterErrorManager.h"
+#include "formatter/src/base/FormatterErrorMessages.h"
+#include "formatter/src/model/InputFieldDef.h"
+#include "formatter/src/debug/ParseDebugger.h"
+
+FieldMessage::FieldMessage(FlatInputFormat* format)
+    : InputMessage(format), flatFormat_(format) {
+  fields_.reserve(kInitialFieldCapacity);
+}
+
+FieldMessage::~FieldMessage() = default;
+
+int FieldMessage::definitionCount() const { return flatFormat_->fields().count(); }
+
+const InputFieldDef* FieldMessage::definition(int i) const { return flatFormat_->fields().at(i); }
+
+FieldInstance* FieldMessage::field(int i) const {
+  if (i < 0 || i >= fieldCount()) return nullptr;
+  return fields_[i].get();
+}
+
+void FieldMessage::append(std::unique_ptr<FieldInstance> instance) {
+  fields_.push_back(std::move(instance));
+}
+
+void FieldMessage::appendAbsent(const InputFieldDef* definition) {
+  auto instance = std::make_unique<FieldInstance>(definition);
+  instance->clearValue();
+  append(std::move(instance));
+}
+
+std::unique_ptr<FieldInstance> FieldMessage::extractField(const InputFieldDef* definition,
+                                                          const char* messageStart,
+                                                          const char*& position,
+                                                          int& failedCode) {
+  auto instance = std::make_unique<FieldInstance>(definition);
+  const char* at = position;
+  ParsedFieldWriter* trace = parseDebugger().parsedFieldWriter();
+  if (instance->extract(messageStart, position, messageEnd_, trace) == 1 && instance->success() == 1 &&
+      instance->resultCode() == 0) {
+    return instance;
+  }
+  position = at;
+  failedCode = instance->resultCode();
+  return nullptr;
+}
+
+// ---- Where the message ends ----------------------------------------------
+
+namespace {
+
+// The distance from start to the first place at or after `from` where the
+// terminator stands; 0 when it stands nowhere before the end.
+int lengthToTerminator(const char* start, const char* from, const char* end,
+                       const FlatFormatAttributes& attributes, int& terminatorLength) {
+  const int kind = attributes.termId;
+  const int held = attributes.heldLiteralLength();
+  for (const char* p = from; InputMessage::skipToTerminator(p, end, kind, attributes.literal); ++p) {
+    int consumed = 0;
+    if (InputMessage::matchTerminator(p, end, kind, attributes.literal, held, consumed)) {
+      terminatorLength = consumed;
+      return static_cast<int>(p - start);
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int FieldMessage::messageLength(const char* start, const char* end, int& terminatorLength) const {
+  terminatorLength = 0;
+  if (start == end) return 0;
+  const FlatFormatAttributes& attributes = *flatFormat_->flatAttributes();
+  const int minimum = attributes.messageLength > 0 ? attributes.messageLength : 0;
+  switch (attributes.termId) {
+    case 0:
+      return static_cast<int>(end - start);
+    case 2:
+      return attributes.messageLength;
+    case 1:
+    case 3:
+      return lengthToTerminator(start, start, end, attributes, terminatorLength);
+    case 4:
+    case 5:
+      if (end - start <= minimum) return 0;
+      return lengthToTerminator(start, start + minimum, end, attributes, terminatorLength);
+    default:
+      return 0;
+  }
+}
+
+int FieldMessage::beginParse(const char* position, const char* end) {
+  start_ = position;
+  const int length = messageLength(position, end, terminatorLength_);
+  // A fixed message length may reach beyond the bytes there are; no field
+  // may be looked for there.
+  if (length < 0 || length > end - position) {
+    FormatterErrorManager::clearCurrent();
+    errorCode_ = -2;
+    FormatterErrorManager::raise(-2, length);
+    return 0;
+  }
+  messageEnd_ = position + length;
+  return 1;
+}
+
+int FieldMessage::passTerminator(const char*& position, const char* end) {
+  const int t = terminatorLength_;
+  if (t <= 0) return 1;
+  const FlatFormatAttributes& attributes = *flatFormat_->flatAttributes();
+  int consumed = 0;
+  const int kind = attributes.termId;
+  // A white-space terminator is any run of white space as long as the one
+  // that ended the message.
+  if (InputMessage::matchTerminator(position, end, kind, attributes.literal, t, consumed) &&
+      consumed >= t) {
+    position += t;
+    return 1;
+  }
+  FormatterErrorManager::clearCurrent();
+  if (kind == 3 || kind == 5) {
+    errorCode_ = -5;
+    FormatterErrorManager::raise(-5, format_->name());
+  } else {
+    errorCode_ = -4;
+    FormatterErrorManager::raise(-4, ErrorBytes(attributes.literal, t), format_->name());
+  }
+  return 0;
+}
+
+int FieldMessage::checkProgress(const char* position) {
+  const int code = format_->checkProgress(position);
+  if (code == 0) return 1;
+  errorCode_ = code;
+  return 0;
+}
+
+int FieldMessage::finishParse(int parsed, const char* position) {
+  if (parsed) {
+    length_ = static_cast<int>(position - start_);
+  } else {
+    start_ = nullptr;
+    length_ = 0;
+  }
+  return parsed;
+}
+
+// ---- The message's share of the input-message interface ------------------
+
+void FieldMessage::addToTree(FieldCursor& cursor) {
+  cursor.openGroup(format_->name(), repeatInstance_);
+  for (const auto& instance : fields_) cursor.addField(instance.get());
+  cursor.closeGroup();
+}
+
+const InputFieldDef* FieldMessage::firstFieldDefinition() const {
+  return fields_.empty() ? nullptr : fields_.front()->definition();
+}
+
+void FieldMessage::dump(int indent, int hasIndex, int index) {
+  dumpIndent(indent);
+  dumpTitle(title(), hasIndex, index);
+  dumpIndent(indent);
+  std::fprintf(stderr, "Name: %s\n", format_->name());
+  for (int i = 0; i < fieldCount(); ++i) fields_[i]->dump(indent + 1, "Field", 1, i);
+}
+
+FieldInstance* FieldMessage::findField(int fieldId) const {
+  for (const auto& instance : fields_) {
+    if (instance->definition() != nullptr && instance->definition()->fieldId == fieldId) {
+      return instance.get();
+    }
+  }
+  return nullptr;
+}
+
+int FieldMessage::buildAbsent() {
+  for (int i = 0; i < definitionCount(); ++i) appendAbsent(definition(i));
+  return 1;
+}
+
+int FieldMessage::fieldValueAsInteger(int index) const {
+  FieldInstance* instance = field(index);
+  const char* text = instance != nullptr ? instance->getAsciiValue() : nullptr;
+  return text != nullptr ? readDecimalInteger(text) : 0;
+}

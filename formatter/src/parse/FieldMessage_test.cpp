@@ -1,0 +1,174 @@
+#include "formatter/src/parse/FieldMessage.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "formatter/src/parse/FieldCursor.h"
+#include "formatter/src/parse/FieldInstance.h"
+#include "formatter/src/parse/FieldInstanceTree.h"
+#include "formatter/src/parse/FieldTreeNode.h"
+#include "formatter/src/model/FormatTestSupport.h"
+#include "formatter/src/parse/OrderedFieldMessage.h"
+#include "formatter/src/parse/UnorderedFieldMessage.h"
+
+namespace {
+
+FieldShape comma(const char* name, int optional = 0) {
+  return {.optional = optional, .dataTerm = 1, .dataDelim = ",", .name = name};
+}
+
+FieldShape tagged(const char* tag, const char* name, int optional = 0) {
+  return {.fieldType = 2, .optional = optional, .dataTerm = 1, .dataDelim = ";", .literal = tag,
+          .name = name};
+}
+
+const FlatShape kThreeCommas{.fields = {comma("F1"), comma("F2"), comma("F3")}};
+const FlatShape kThirdOptional{.fields = {comma("F1"), comma("F2"), comma("F3", 1)}};
+constexpr int kUnordered = FlatFormatAttributes::kUnordered;
+
+std::unique_ptr<FieldMessage> makeMessage(FlatInputFormat* format) {
+  if (format->attributes().decompositionId == kUnordered) {
+    return std::make_unique<UnorderedFieldMessage>(format);
+  }
+  return std::make_unique<OrderedFieldMessage>(format);
+}
+
+// The values in message order, "|" between them and "-" for no value.
+std::string values(const FieldMessage& message) {
+  std::string out;
+  for (int i = 0; i < message.fieldCount(); ++i) {
+    FieldInstance* field = message.field(i);
+    if (i > 0) out += "|";
+    out += field->value() == nullptr ? std::string("-")
+                                     : std::string(field->value(), field->valueLength());
+  }
+  return out;
+}
+
+struct ParseCase {
+  const char* what;
+  FlatShape format;
+  std::string message;
+  int mandatory;
+  int parsed;
+  std::string values;    // when parsed
+  int consumed;          // when parsed
+  int error;             // current error number afterwards
+  const char* text;      // its text, when given
+};
+
+const ParseCase kCases[] = {
+    {"ordered fields", kThreeCommas, "A,B,C,", 1, 1, "A|B|C", 6, 0, nullptr},
+    {"mandatory field missing", kThreeCommas, "A,B,", 1, 0, "", 0, 1056,
+     "Mandatory input field 'F3' not found"},
+    {"optional field missing", kThirdOptional, "A,B,", 1, 1, "A|B|-", 4, 0, nullptr},
+    {"invalid mandatory data keeps its own error",
+     {.fields = {comma("F1"), {.dataType = kAsciiNumeric, .dataTerm = 1, .dataDelim = ",", .name = "QTY"}}},
+     "A,4x,", 1, 0, "", 0, 1005, nullptr},
+    {"delimiter terminator", {.termId = 1, .terminator = "\r\n", .fields = kThreeCommas.fields},
+     "A,B,C,\r\nXY", 1, 1, "A|B|C", 8, 0, nullptr},
+    {"delimiter terminator absent", {.termId = 1, .terminator = "\r\n", .fields = kThreeCommas.fields},
+     "A,B,C,", 1, 0, "", 0, 1056, "Mandatory input field 'F1' not found"},
+    {"terminator not after the fields",
+     {.termId = 1, .terminator = "#", .fields = {{.dataLength = 1, .dataTerm = 2, .name = "F1"}}},
+     "AB#", 1, 0, "", 0, -4, "Delimiter '#' (HEX: 0x23) not found for input field 'FLAT'"},
+    {"minimum length then delimiter",
+     {.termId = 4, .messageLength = 5, .terminator = ";",
+      .fields = {{.dataTerm = 1, .dataDelim = ";", .name = "F1"}, {.name = "F2"}}},
+     "12;45;78;", 1, 1, "12|45", 6, 0, nullptr},
+    {"fixed length", {.termId = 2, .messageLength = 4, .fields = {{.name = "F1"}}}, "ABCDEF", 1, 1,
+     "ABCD", 4, 0, nullptr},
+    {"fixed length beyond the bytes", {.termId = 2, .messageLength = 10, .fields = {{.name = "F1"}}},
+     "ABC", 1, 0, "", 0, -2, "Message length 10 is too large"},
+    {"white space terminator", {.termId = 3, .fields = {{.name = "F1"}}}, "AB \tCD", 1, 1, "AB", 4, 0,
+     nullptr},
+    {"format without fields", {}, "X", 1, 0, "", 0, 1008,
+     "Not all fields found.  Missing field: 'FLAT'"},
+    {"unordered in any order",
+     {.decomposition = kUnordered, .fields = {tagged("A=", "FA"), tagged("B=", "FB")}}, "B=2;A=1;", 1, 1,
+     "2|1", 8, -6, nullptr},  // the trial that did not fit stays pending
+    {"unordered field never found",
+     {.decomposition = kUnordered, .fields = {tagged("A=", "FA"), tagged("B=", "FB")}}, "A=1;", 1, 0, "",
+     0, 1008, "Not all fields found.  Missing field: 'FB'"},
+    {"unordered optionals of a mandatory empty message",
+     {.decomposition = kUnordered, .fields = {tagged("A=", "FA", 1), tagged("B=", "FB", 1)}}, "", 1, 1,
+     "-|-", 0, 0, nullptr},
+    {"unordered optional message absent",
+     {.decomposition = kUnordered, .fields = {tagged("A=", "FA", 1), tagged("B=", "FB", 1)}}, "", 0, 0, "",
+     0, 1008, "Not all fields found.  Missing field: 'FA'"},
+};
+
+TEST(FieldMessageTest, ParsesByTheFormat) {
+  for (const ParseCase& c : kCases) {
+    SCOPED_TRACE(c.what);
+    CurrentErrorScope error;
+    auto format = makeFlatFormat(c.format);
+    auto message = makeMessage(format.get());
+    const char* start = c.message.data();
+    const char* position = start;
+    const int parsed = message->parse(start, position, start + c.message.size(), c.mandatory);
+    EXPECT_EQ(c.parsed, parsed);
+    if (parsed) {
+      EXPECT_EQ(c.values, values(*message));
+      EXPECT_EQ(c.consumed, position - start);
+      EXPECT_EQ(c.consumed, message->length());
+    } else {
+      EXPECT_EQ(0, message->length());
+      EXPECT_EQ(nullptr, message->start());
+    }
+    EXPECT_EQ(c.error, error.number());
+    if (c.text != nullptr) {
+      EXPECT_STREQ(c.text, error.text());
+    }
+  }
+}
+
+TEST(FieldMessageTest, FailedOrderedParseLeavesThePositionAndNamesTheField) {
+  CurrentErrorScope error;
+  auto format = makeFlatFormat(kThreeCommas);
+  OrderedFieldMessage message(format.get());
+  const std::string bytes = "A,B,";
+  const char* position = bytes.data();
+  ASSERT_EQ(0, message.parse(bytes.data(), position, bytes.data() + bytes.size(), 1));
+  EXPECT_EQ(bytes.data(), position);
+  EXPECT_EQ(2, message.failedFieldIndex());
+  EXPECT_EQ(2, message.fieldCount());  // what was found stays
+}
+
+TEST(FieldMessageTest, AddsItsFieldsToTheTreeInOneGroup) {
+  CurrentErrorScope error;
+  FlatShape shape = kThirdOptional;
+  shape.fields[1].fieldType = 5;  // the repeat count
+  auto format = makeFlatFormat(shape, "ORDER");
+  OrderedFieldMessage message(format.get());
+  const std::string bytes = " 12x,+7,";
+  const char* position = bytes.data();
+  ASSERT_EQ(1, message.parse(bytes.data(), position, bytes.data() + bytes.size(), 1));
+
+  FieldInstanceTree tree;
+  FieldCursor cursor(&tree);
+  message.addToTree(cursor);
+  ASSERT_NE(nullptr, tree.node(1));
+  EXPECT_STREQ("ORDER", tree.node(1)->name());
+  EXPECT_STREQ("+7", tree.getFieldAscii("F2", 0));
+  EXPECT_EQ(4, tree.highestId());  // the group and three leaves
+
+  EXPECT_EQ(1, message.countFieldIndex());
+  EXPECT_EQ(7, message.fieldValueAsInteger(1));
+  EXPECT_EQ(0, message.fieldValueAsInteger(3));
+  EXPECT_EQ(message.field(1), message.findField(2));
+  EXPECT_EQ(nullptr, message.findField(9));
+  EXPECT_EQ(format->fields().at(0), message.firstFieldDefinition());
+}
+
+TEST(FieldMessageTest, AbsentMessageHasEveryFieldWithoutValue) {
+  auto format = makeFlatFormat(kThreeCommas);
+  UnorderedFieldMessage message(format.get());
+  EXPECT_EQ(1, message.buildAbsent());
+  EXPECT_EQ("-|-|-", values(message));
+  EXPECT_EQ(-1, message.countFieldIndex());
+}
+
+}  // namespace

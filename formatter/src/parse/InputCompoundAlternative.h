@@ -1,0 +1,18 @@
+// InputCompoundAlternative: a compound message made of one of its
+// components: each is tried from the same start, and the first that parses
+// at least one instance is the message.
+#ifndef FORMATTER_SRC_INPUTCOMPOUNDALTERNATIVE_H_
+#define FORMATTER_SRC_INPUTCOMPOUNDALTERNATIVE_H_
+
+#include "formatter/src/parse/CompoundInputMessage.h"
+
+class InputCompoundAlternative : public CompoundInputMessage {
+ public:
+  InputCompoundAlternative(CompoundInputFormat* format, int depth) : CompoundInputMessage(format, depth) {}
+
+  int parse(const char* messageStart, const char*& position, const char* end, int mandatory) override;
+  int parseAt(const char* messageStart, const char*& position, const char* end,
+              const TagPositions& tagPositions, int& tagIndex) override;
+};
+
+#endif  // FORMATTER_SRC_INPUTCOMPOUNDALTERNATIVE_H_

@@ -1,0 +1,17 @@
+// InputCompoundOrdinal: a compound message whose components follow one
+// another in their stored order; every mandatory component must be there.
+#ifndef FORMATTER_SRC_INPUTCOMPOUNDORDINAL_H_
+#define FORMATTER_SRC_INPUTCOMPOUNDORDINAL_H_
+
+#include "formatter/src/parse/CompoundInputMessage.h"
+
+class InputCompoundOrdinal : public CompoundInputMessage {
+ public:
+  InputCompoundOrdinal(CompoundInputFormat* format, int depth) : CompoundInputMessage(format, depth) {}
+
+  int parse(const char* messageStart, const char*& position, const char* end, int mandatory) override;
+  int parseAt(const char* messageStart, const char*& position, const char* end,
+              const TagPositions& tagPositions, int& tagIndex) override;
+};
+
+#endif  // FORMATTER_SRC_INPUTCOMPOUNDORDINAL_H_

@@ -1,0 +1,55 @@
+#include "formatter/src/parse/OrderedFieldMessage.h"
+
+#include "formatter/src/parse/FieldInstance.h"
+#include "formatter/src/model/FlatInputFormat.h"
+#include "formatter/src/base/FormatterErrorManager.h"
+#include "formatter/src/model/InputFieldDef.h"
+
+int OrderedFieldMessage::parse(const char* messageStart, const char*& position, const char* end,
+                               int /*mandatory*/) {
+  const char* p = position;
+  if (!beginParse(p, end)) return finishParse(0, p);
+  bool anyFound = false;
+  int lastTried = -1;
+  int parsed = 1;
+  for (int i = 0; parsed && i < definitionCount(); ++i) {
+    lastTried = i;
+    parsed = takeField(i, messageStart, p, anyFound);
+  }
+  if (parsed) parsed = passTerminator(p, end);
+  if (!checkProgress(p)) parsed = 0;
+  if (!anyFound) {
+    // A format without fields names itself.
+    const InputFieldDef* last = definition(lastTried);
+    errorCode_ = 1008;
+    FormatterErrorManager::raise(1008, last != nullptr ? last->fieldName : format_->name());
+    parsed = 0;
+  }
+  if (parsed) position = p;
+  return finishParse(parsed, p);
+}
+
+int OrderedFieldMessage::takeField(int i, const char* messageStart, const char*& position,
+                                   bool& anyFound) {
+  const InputFieldDef* def = definition(i);
+  int code = 0;
+  if (auto instance = extractField(def, messageStart, position, code)) {
+    append(std::move(instance));
+    anyFound = true;
+    return 1;
+  }
+  if (def->optionalInd != 0) {
+    appendAbsent(def);
+    return 1;
+  }
+  // A positive code was raised with its own text already.
+  if (code <= 0) {
+    FormatterErrorManager::clearCurrent();
+    FormatterErrorManager::raise(1056, def->fieldName);
+  }
+  errorCode_ = code != 0 ? code : 1056;
+  failedFieldIndex_ = i;
+  return 0;
+}
+
+int OrderedFieldMessage::countFieldIndex() const { return flatFormat().countFieldIndex(); }

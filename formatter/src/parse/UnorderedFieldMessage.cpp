@@ -1,0 +1,58 @@
+#include "formatter/src/parse/UnorderedFieldMessage.h"
+
+#include "formatter/src/parse/FieldInstance.h"
+#include "formatter/src/base/FormatterErrorManager.h"
+#include "formatter/src/model/InputFieldDef.h"
+
+UnorderedFieldMessage::UnorderedFieldMessage(FlatInputFormat* format)
+    : FieldMessage(format), found_(definitionCount(), 0) {}
+
+int UnorderedFieldMessage::parse(const char* messageStart, const char*& position,
+                                 const char* end, int mandatory) {
+  const char* p = position;
+  if (!beginParse(p, end)) return finishParse(0, p);
+  bool anyFound = false;
+  while (p < messageEnd_ && takeNextField(messageStart, p)) anyFound = true;
+  int parsed = (anyFound || mandatory) ? keepAbsentOptionals() : 0;
+  if (parsed) parsed = passTerminator(p, end);
+  const int missing = firstMissing();
+  if (missing >= 0) {
+    failedFieldIndex_ = missing;
+    FormatterErrorManager::clearCurrent();
+    errorCode_ = 1008;
+    FormatterErrorManager::raise(1008, definition(missing)->fieldName);
+  }
+  position = p;
+  if (!checkProgress(p)) parsed = 0;
+  return finishParse(parsed, p);
+}
+
+int UnorderedFieldMessage::takeNextField(const char* messageStart, const char*& position) {
+  for (int i = 0; i < definitionCount(); ++i) {
+    if (found_[i]) continue;
+    int code = 0;
+    if (auto instance = extractField(definition(i), messageStart, position, code)) {
+      append(std::move(instance));
+      found_[i] = 1;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int UnorderedFieldMessage::keepAbsentOptionals() {
+  for (int i = 0; i < definitionCount(); ++i) {
+    if (found_[i]) continue;
+    if (definition(i)->optionalInd == 0) return 0;
+    appendAbsent(definition(i));
+    found_[i] = 1;
+  }
+  return 1;
+}
+
+int UnorderedFieldMessage::firstMissing() const {
+  for (int i = 0; i < definitionCount(); ++i) {
+    if (!found_[i]) return i;
+  }
+  return -1;
+}

@@ -1,0 +1,168 @@
+#include "formatter/src/reformat/FlatOutputMessage.h"
+
+#include <cstdio>
+#include <new>
+#include <string>
+
+#include "formatter/src/parse/FieldInstance.h"
+#include "formatter/src/model/FlatOutputFormat.h"
+#include "formatter/src/Formatter.h"
+#include "formatter/src/base/FormatterErrorManager.h"
+#include "formatter/src/model/OutputFieldDef.h"
+#include "formatter/src/reformat/OutputFieldItem.h"
+#include "formatter/src/reformat/OutputFieldMapping.h"
+#include "formatter/src/debug/OutputTrace.h"
+#include "formatter/src/controls/ZQFOutControlCollection.h"
+
+namespace {
+
+constexpr int kMandatoryWithoutData = 1001;
+constexpr int kBooleanFalseCode = 1038;
+constexpr int kBadStream = 1072;
+
+// Fields that have a value without input: fixed, computed and conditional.
+bool needsNoInput(int fieldTypeId) {
+  return fieldTypeId == OutputFieldItem::kFixed || fieldTypeId == OutputFieldItem::kComputed ||
+         fieldTypeId == OutputFieldItem::kConditional;
+}
+
+bool producesData(const OutputFieldDef& d) { return d.controls.producesData() != 0; }
+
+}  // namespace
+
+FlatOutputMessage::FlatOutputMessage(Format* format, int occurrence)
+    : OutputMessage(format), items_(kItemCapacity, PointerList<OutputFieldItem>::kDoubled, 1),
+      occurrence_(occurrence) {}
+
+FlatOutputMessage::~FlatOutputMessage() = default;
+
+int FlatOutputMessage::firstInputPosition() const {
+  for (int i = 0; i < items_.count(); ++i) {
+    const FieldInstance* instance = items_.at(i)->inputInstance();
+    if (instance != nullptr) return instance->nodeId();
+  }
+  return -1;
+}
+
+int FlatOutputMessage::sameAs(const OutputMessage& other) const {
+  if (std::string(className()) != other.className()) return 0;
+  const auto& flat = static_cast<const FlatOutputMessage&>(other);
+  if (flat.itemCount() != itemCount()) return 0;
+  for (int i = 0; i < itemCount(); ++i) {
+    if (!item(i)->sameAs(*flat.item(i))) return 0;
+  }
+  return 1;
+}
+
+int FlatOutputMessage::write(char* buffer, int offset) {
+  if (!valid_) return offset;
+  for (int i = 0; i < items_.count(); ++i) offset += items_.at(i)->write(buffer, offset);
+  return offset;
+}
+
+int FlatOutputMessage::length() {
+  if (cachedLength_ != 0) return cachedLength_;
+  if (!valid_) return 0;
+  // Errors of the build (optional fields left out, trial paths) do not
+  // count against the bytes.
+  FormatterErrorManager::clearCurrent();
+  int sum = 0;
+  for (int i = 0; i < items_.count() && addPartLength(sum, items_.at(i)->length()); ++i) {
+  }
+  return cachedLength_ = sum;
+}
+
+int FlatOutputMessage::buildAndSerialise(Formatter* formatter, OutMsgGroup* group, FieldInstanceTree* tree,
+                                         char*& data, int& length) {
+  data = nullptr;
+  length = 0;
+  if (!OutputTrace::format(format(), kFlat)) {
+    errorCode_ = kBadStream;
+    return 0;
+  }
+  if (build(formatter, group, tree, 0, -1, -1, nullptr) == 0 || !valid_) return 0;
+  const int total = this->length();
+  if (total == 0) return 0;
+  data = new (std::nothrow) char[total];
+  if (data == nullptr) return 0;
+  write(data, 0);
+  return length = total;
+}
+
+void FlatOutputMessage::failOn(int code, int k) {
+  errorCode_ = code;
+  failedFieldIndex_ = k;
+  valid_ = 0;
+}
+
+int FlatOutputMessage::build(Formatter* formatter, OutMsgGroup* group, FieldInstanceTree* tree, int,
+                             int, int iterator, FormatComponent*) {
+  auto* flat = static_cast<FlatOutputFormat*>(format());
+  BuildState state;
+  for (int k = 0; k < flat->fields().count(); ++k) {
+    if (!buildField(formatter, group, tree, iterator, k, state)) return 0;
+  }
+  if (state.allAbsent) return kAllAbsent;
+  if (!state.someInstance) return state.expectsData ? kNoData : 0;
+  return state.booleanFalse ? kBooleanFalse : 1;
+}
+
+int FlatOutputMessage::buildField(Formatter* formatter, OutMsgGroup* group, FieldInstanceTree* tree,
+                                  int iterator, int k, BuildState& state) {
+  OutputFieldDef* own = static_cast<FlatOutputFormat*>(format())->fields().at(k);
+  OutputFieldDef* d = own;
+  if (own->fieldTypeId == OutputFieldItem::kRuleControlled) {
+    d = applyRuleOutputControl(formatter, group, own, format()->name());
+    if (d == nullptr) {
+      valid_ = 0;
+      return 0;
+    }
+  }
+  // A replacement definition is the item's, or goes when no item is made.
+  OutputFieldDef* replacement = d != own ? d : nullptr;
+  FieldInstance* instance = locateInputInstance(formatter, iterator, d);
+  const bool mandatory = d->optionalInd == 0;
+  if (d->fieldTypeId != OutputFieldItem::kFixed && (instance != nullptr || mandatory)) state.allAbsent = false;
+  const bool valueLess = instance == nullptr || instance->valueLength() == 0;
+  if (mandatory && valueLess && !producesData(*d) &&
+      !needsNoInput(d->fieldTypeId)) {
+    failOn(kMandatoryWithoutData, k);
+    FormatterErrorManager::raise(kMandatoryWithoutData, d->fieldName);
+    delete replacement;
+    return 0;
+  }
+  if (!mandatory && instance == nullptr && !producesData(*d) && !needsNoInput(d->fieldTypeId)) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "No input field, and no data producing behavior specified.\nInput Field: %s, Output Field: %s",
+                  "none", d->fieldName);
+    FormatterErrorManager::raise(1078, text);
+    delete replacement;
+    return 1;
+  }
+  if (instance != nullptr) {
+    state.someInstance = true;
+    if (!OutputTrace::mapField(d, instance)) {
+      failOn(kBadStream, k);
+      delete replacement;
+      return 0;
+    }
+  }
+  if ((d->fieldTypeId == OutputFieldItem::kBooleanPresent || d->fieldTypeId == OutputFieldItem::kBooleanEquals) &&
+      !booleanFieldIsTrue(d, instance)) {
+    errorCode_ = kBooleanFalseCode;
+    FormatterErrorManager::raise(kBooleanFalseCode);
+    valid_ = 0;
+    state.booleanFalse = true;
+  }
+  auto* item = new (std::nothrow)
+      OutputFieldItem(d, instance, tree, formatter->session(), formatter->exitRegistry(), occurrence_);
+  if (item == nullptr) {
+    delete replacement;
+  } else {
+    item->setOwnsDefinition(replacement != nullptr);
+    if (!items_.append(item)) delete item;
+  }
+  if (!state.someInstance && !state.expectsData) state.expectsData = producesData(*d) || !mandatory;
+  return 1;
+}

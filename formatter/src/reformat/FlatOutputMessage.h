@@ -1,0 +1,63 @@
+// FlatOutputMessage: one occurrence of a flat output format: one output
+// field item per output field that has something to write.
+//
+// The build only finds each field's input instance and makes the items; an
+// item maps its value when the message's length is first asked for, which
+// serialisation does item by item in field order.
+#ifndef FORMATTER_SRC_FLATOUTPUTMESSAGE_H_
+#define FORMATTER_SRC_FLATOUTPUTMESSAGE_H_
+
+#include "formatter/src/reformat/OutputMessage.h"
+#include "formatter/src/base/PointerList.h"
+
+class OutputFieldDef;
+class OutputFieldItem;
+
+class FlatOutputMessage : public OutputMessage {
+ public:
+  static constexpr int kItemCapacity = 20;
+
+  // occurrence: the number of the repeat this message stands for.
+  FlatOutputMessage(Format* format, int occurrence);
+  ~FlatOutputMessage() override;
+
+  int firstInputPosition() const override;
+  const char* className() const override { return "FlatOutputMessage"; }
+  // Same class, same number of items, and every item maps the same input
+  // by the same definition.
+  int sameAs(const OutputMessage& other) const override;
+  int write(char* buffer, int offset) override;
+  int buildAndSerialise(Formatter* formatter, OutMsgGroup* group, FieldInstanceTree* tree,
+                        char*& data, int& length) override;
+  int length() override;
+  int messageType() const override { return kFlat; }
+  int isValid() const override { return valid_; }
+  // 1 built with input; -1 without input data; -2 a boolean field tested
+  // false; -3 no field found any input instance; 0 failed.
+  int build(Formatter* formatter, OutMsgGroup* group, FieldInstanceTree* tree, int inRepeat,
+            int outerIterator, int iterator, FormatComponent* record) override;
+
+  int itemCount() const { return items_.count(); }
+  OutputFieldItem* item(int i) const { return items_.at(i); }
+  int occurrence() const { return occurrence_; }
+
+ private:
+  // Running state of one build.
+  struct BuildState {
+    bool someInstance = false;
+    bool expectsData = false;
+    bool allAbsent = true;
+    bool booleanFalse = false;
+  };
+  // Maps output field k: 1 to go on, 0 when the message failed.
+  int buildField(Formatter* formatter, OutMsgGroup* group, FieldInstanceTree* tree, int iterator,
+                 int k, BuildState& state);
+  // Fails the message on field k with the code.
+  void failOn(int code, int k);
+
+  PointerList<OutputFieldItem> items_;
+  int valid_ = 1;
+  int occurrence_;
+};
+
+#endif  // FORMATTER_SRC_FLATOUTPUTMESSAGE_H_

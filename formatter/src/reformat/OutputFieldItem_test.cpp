@@ -1,0 +1,211 @@
+#include "formatter/src/reformat/OutputFieldItem.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formatter/src/model/CompoundOutputFormat.h"
+#include "formatter/src/model/FormatContainer.h"
+#include "formatter/src/model/FormatTestSupport.h"
+#include "formatter/src/Formatter.h"
+#include "formatter/src/FormatterHolder.h"
+#include "formatter/src/MessageView.h"
+#include "formatter/src/OutMsgGroup.h"
+
+namespace {
+
+FieldShape comma(const char* name, int optional = 0) {
+  return {.optional = optional, .dataTerm = 1, .dataDelim = ",", .name = name};
+}
+
+// CUST_IN: "id,name,amount," (field ids 1 to 3). TAG_IN: a tag field "T1"
+// whose data ends at ";" (field id 1).
+const FlatShape kCustomer{.fields = {comma("CUST_ID"), comma("NAME"), comma("AMOUNT", 1)}};
+const FlatShape kTagged{.fields = {{.fieldType = 2, .dataTerm = 1, .dataDelim = ";", .literal = "T1",
+                                    .name = "TAGGED"}}};
+
+OutFieldShape out(const char* name, int inputFieldId) { return {.name = name, .inputFieldId = inputFieldId}; }
+
+OutFieldShape typed(int fieldType, int inputFieldId, int optional = 0) {
+  return {.name = "TYPED", .inputFieldId = inputFieldId, .optional = optional, .fieldType = fieldType};
+}
+
+// What one reformat into one output format gave.
+struct Outcome {
+  int result;
+  std::string bytes;  // the group's first message, "<none>" without one
+  int error;
+  std::string text;
+  std::string group;  // the output format's name
+};
+
+// A formatter without a database whose formats are held in memory.
+class MappingTest : public ::testing::Test {
+ protected:
+  MappingTest() {
+    formatter_.formatCache(1).adopt(makeFlatFormat(kCustomer, "CUST_IN").release());
+    formatter_.formatCache(1).adopt(makeFlatFormat(kTagged, "TAG_IN").release());
+  }
+
+  Outcome reformat(const std::vector<std::string>& messages, const std::vector<OutFieldShape>& fields,
+                   const char* inputFormat = "CUST_IN") {
+    static int serial = 0;
+    const std::string name = "OUT" + std::to_string(++serial);
+    formatter_.formatCache(0).adopt(makeFlatOutputFormat(fields, name.c_str()).release());
+    for (const std::string& m : messages) {
+      formatter_.addInputMessage(inputFormat, m.data(), static_cast<int>(m.size()));
+    }
+    formatter_.addOutputFormat(name.c_str());
+    Outcome outcome{formatter_.reformat(), "<none>", 0, "", name};
+    outcome.error = formatter_.getErrorNo();
+    outcome.text = formatter_.getErrorMsg();
+    const char* data = nullptr;
+    int length = 0;
+    if (Formatter::getOutMsgGroupMsg(formatter_.getOutMsgGroup(name.c_str()), 0, data, length)) {
+      outcome.bytes.assign(data, length);
+    }
+    return outcome;
+  }
+
+  FormatterHolder holder_{nullptr};
+  Formatter& formatter_ = *holder_.formatter();
+};
+
+struct MappingCase {
+  const char* what;
+  std::vector<std::string> input;
+  std::vector<OutFieldShape> fields;
+  std::string bytes;
+  int error;  // after the reformat
+};
+
+OutFieldShape computed(int operation) {
+  OutFieldShape shape = typed(OutputFieldItem::kComputed, 0);
+  shape.operationId = operation;
+  return shape;
+}
+
+OutFieldShape nth(int subscript) {
+  OutFieldShape shape = out("NTH", 2);
+  shape.accessMode = 5;
+  shape.subscript = subscript;
+  shape.optional = 1;
+  return shape;
+}
+
+OutFieldShape padded(int width, int operation) {
+  OutFieldShape shape = out("PADDED", 2);
+  shape.tagLength = width;
+  shape.operationId = operation;
+  return shape;
+}
+
+TEST_F(MappingTest, FieldTypesValuesAndAccessModes) {
+  OutFieldShape fixed = typed(OutputFieldItem::kFixed, 0);
+  fixed.compareLiteral = "ABC";
+  OutFieldShape numeric = out("NUM", 2);
+  numeric.dataType = kAsciiNumeric;
+  const MappingCase cases[] = {
+      {"fixed value without input", {"C1,Smith,,"}, {fixed}, "ABC", 0},
+      {"operands then difference", {"7,3,,"}, {typed(4, 1), typed(5, 2), computed(2)}, "4", 0},
+      {"operands then sum and product", {"7,3,,"}, {typed(4, 1), typed(5, 2), computed(1), computed(3)}, "1021", 0},
+      {"quotient by zero", {"7,0,,"}, {typed(4, 1), typed(5, 2), computed(4)}, "0", 0},
+      {"flag unset: conditional writes nothing",
+       {"C1,Smith,,"}, {typed(8, 3, 1), typed(7, 2, 1), out("ID", 1)}, "C1", 0},
+      {"flag set: conditional copies its input",
+       {"C1,Smith,5,"}, {typed(8, 3, 1), typed(7, 2, 1), out("ID", 1)}, "SmithC1", 0},
+      {"mandatory conditional without the flag", {"C1,Smith,,"}, {typed(8, 3, 1), typed(7, 2)}, "<none>", 1078},
+      {"third instance by subscript", {"A,n0,,", "B,n1,,", "C,n2,,"}, {nth(2), out("ID", 1)}, "n2A", 0},
+      {"subscript past the last instance", {"A,n0,,", "B,n1,,"}, {nth(5), out("ID", 1)}, "A", 0},
+      {"optional field without input is left out", {"C1,Smith,,"}, {out("ID", 1), typed(1, 9, 1)}, "C1", 0},
+      {"pad at the end", {"C1,Smith,,"}, {padded(7, 6)}, "  Smith", 0},
+      {"pad centred after stripping", {"C1, Ab ,,"}, {padded(6, 7)}, "  Ab  ", 0},
+      {"pad keeps the start of a longer value", {"C1,Smith,,"}, {padded(3, 5)}, "Smi", 0},
+      {"ascii numeric refuses letters", {"C1,12a,,"}, {numeric}, "<none>", 1053},
+      {"ascii numeric takes digits", {"C1,123,,"}, {numeric}, "123", 0},
+      {"mandatory field without input", {"C1,Smith,,"}, {out("AMOUNT", 3)}, "<none>", 1001},
+      {"present boolean false", {"C1,Smith,,"}, {typed(13, 3, 1), out("ID", 1)}, "<none>", 1038},
+      {"mandatory boolean without a value", {"C1,Smith,,"}, {typed(13, 3), out("ID", 1)}, "<none>", 1001},
+      {"present boolean true", {"C1,Smith,9,"}, {typed(13, 3), out("ID", 1)}, "C1", 0},
+  };
+  for (const MappingCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome outcome = reformat(c.input, c.fields);
+    EXPECT_EQ(c.bytes, outcome.bytes);
+    EXPECT_EQ(c.error, outcome.error) << outcome.text;
+    EXPECT_EQ(c.error == 0 ? 1 : 0, outcome.result);
+  }
+}
+
+TEST_F(MappingTest, ErrorTextsNameTheFields) {
+  OutFieldShape numeric = out("NUM", 2);
+  numeric.dataType = kAsciiNumeric;
+  EXPECT_NE(std::string::npos, reformat({"C1,12a,,"}, {numeric}).text.find("data"));
+  EXPECT_NE(std::string::npos, reformat({"C1,x,,"}, {out("AMOUNT", 3)}).text.find("AMOUNT"));
+}
+
+TEST_F(MappingTest, TagAndLengthPartsInEitherOrder) {
+  OutFieldShape field = out("TAGGED", 1);
+  field.tagType = kAsciiString;
+  field.lenType = kAsciiString;
+  field.tagBeforeLength = 1;
+  EXPECT_EQ("T13XYZ", reformat({"T1XYZ;"}, {field}, "TAG_IN").bytes);
+  field.tagBeforeLength = 0;
+  EXPECT_EQ("3T1XYZ", reformat({"T1XYZ;"}, {field}, "TAG_IN").bytes);
+  field.tagType = 0;
+  EXPECT_EQ("3XYZ", reformat({"T1XYZ;"}, {field}, "TAG_IN").bytes);
+}
+
+TEST_F(MappingTest, OutputViewsShowValuesBeforeAndAfterConversion) {
+  OutFieldShape packed = out("PACKED", 2);
+  packed.dataType = kPackedDecimal;
+  const Outcome outcome = reformat({"C1,123,,"}, {packed});
+  ASSERT_EQ(1, outcome.result);
+  MessageView* view = formatter_.getOutMsgGroup(outcome.group.c_str())->group()->viewAt(0);
+  ASSERT_NE(nullptr, view);
+  FieldView* field = view->fieldAt(0);
+  ASSERT_NE(nullptr, field);
+  int length = 0;
+  const char* ascii = field->asciiValue(length);
+  EXPECT_EQ("123", std::string(ascii, length));
+  int type = 0;
+  const char* raw = field->rawValue(type, length);
+  EXPECT_EQ(kPackedDecimal, type);
+  EXPECT_EQ(std::string("\x12\x3F", 2), std::string(raw, length));
+  EXPECT_EQ(3, field->offset());
+  EXPECT_EQ(2, view->rawLength());
+}
+
+// An ordinal output whose only component repeats once per instance of the
+// input field CUST_ID (a flag field that writes nothing controls it) and
+// ends its run with ";"; each repeat takes the next NAME.
+TEST_F(MappingTest, RepeatingComponentFollowsItsControllingField) {
+  OutFieldShape control = typed(OutputFieldItem::kFlag, 1);
+  control.accessMode = 4;
+  OutFieldShape name = out("NAME", 2);
+  name.accessMode = 6;
+  auto item = makeFlatOutputFormat({control, name}, "ITEM");
+  auto ordinal = std::make_unique<CompoundOutputFormat>("ORD", 2, CompoundParts::kOrdinal);
+  ordinal->components().allocate(1);
+  ordinal->components().set(0, 1, 0, 0, 1, 1, 0, 1, ";", "ITEM", 0);
+  ordinal->componentFormats().push_back(item.get());
+  ordinal->setLoaded(1);
+  formatter_.formatCache(0).adopt(item.release());
+  formatter_.formatCache(0).adopt(ordinal.release());
+  for (const char* m : {"A,x,,", "B,y,,", "C,z,,"}) formatter_.addInputMessage("CUST_IN", m, 5);
+  formatter_.addOutputFormat("ORD");
+  ASSERT_EQ(1, formatter_.reformat()) << formatter_.getErrorMsg();
+  const char* data = nullptr;
+  int length = 0;
+  ASSERT_EQ(1, Formatter::getOutMsgGroupMsg(formatter_.getOutMsgGroup("ORD"), 0, data, length));
+  EXPECT_EQ("xyz;", std::string(data, length));
+  // The view shows the three occurrences, not the closing literal.
+  MessageView* view = formatter_.getOutMsgGroup("ORD")->group()->viewAt(0);
+  EXPECT_EQ(3, view->childCount());
+  EXPECT_EQ(nullptr, view->fieldAt(0));
+  EXPECT_EQ(3, view->rawLength());
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+// Id 3: raw bytes, written as hexadecimal text.
+#ifndef FORMATTER_SRC_BINARYDATATYPE_H_
+#define FORMATTER_SRC_BINARYDATATYPE_H_
+
+#include "formatter/src/types/DataType.h"
+
+class BinaryDataType : public DataType {
+ public:
+  BinaryDataType();
+  int isValid(const char* data, int length) const override;
+  // Hexadecimal text (an optional "0x" or "0X" first) to bytes; an odd number
+  // of characters raises 1067.
+  int fromAsciiString(const char* data, int length, char*& out, int& outLength,
+                      int attributeId) const override;
+  int fromBinary(const char* data, int length, char*& out, int& outLength,
+                 int prefixMode) const override;
+};
+
+#endif  // FORMATTER_SRC_BINARYDATATYPE_H_
