@@ -109,8 +109,6 @@ const char* controlTableName(int type) {
   return kind ? kind->table : nullptr;
 }
 
-int isValidDataTypeId(int id) { return id >= 0 && id <= 30; }
-
 int isValidFieldType(int fieldType, int form) {
   if ((fieldType >= 1 && fieldType <= 8) || fieldType == 11 || fieldType == 13 || fieldType == 14) return 1;
   return form == 1 && (fieldType == 9 || fieldType == 10 || fieldType == 12 || fieldType == 15);

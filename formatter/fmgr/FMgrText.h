@@ -47,7 +47,6 @@ int hexDecode(const char* text, int length, unsigned char* out, int outSize);
 const char* controlTypeName(int type);
 const char* controlTableName(int type);
 
-int isValidDataTypeId(int id);
 // Form 1: the 3.2 record form of output masters; form 2: the 4.0 form.
 int isValidFieldType(int fieldType, int form);
 int isValidOperation(int operation, int form);

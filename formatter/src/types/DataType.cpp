@@ -106,8 +106,6 @@ std::string quotable(const char* data, int length) {
 
 }  // namespace
 
-int isValidDataTypeId(int id) { return id >= 0 && id <= kLastDataTypeId; }
-
 int isSimpleDataTypeId(int id) {
   return isValidDataTypeId(id) && id < kSimpleDataTypeCount;
 }

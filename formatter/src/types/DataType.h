@@ -61,8 +61,9 @@ enum DataTypeId : int {
 constexpr int kSimpleDataTypeCount = 27;  // ids 0-26
 constexpr int kLastDataTypeId = 30;
 
-// 1 when 0 <= id <= 30.
-int isValidDataTypeId(int id);
+// 1 when 0 <= id <= 30. Inline, so the format-definition store can check type
+// ids by this one definition without linking the formatter.
+inline int isValidDataTypeId(int id) { return id >= 0 && id <= kLastDataTypeId; }
 // 1 when the id is valid and below 27.
 int isSimpleDataTypeId(int id);
 // The name shown for a field's type ("Ascii String", ...); "UNKNOWN" for an
