@@ -7,7 +7,7 @@
 #include "formatter/fmgr/FMgrRow.h"
 #include "formatter/fmgr/FMgrText.h"
 #include "formatter/fmgr/ZQFMgrDbOra.h"
-#include "formatter/src/DataType.h"
+#include "formatter/src/types/DataType.h"
 
 namespace {
 enum ControlType : int {

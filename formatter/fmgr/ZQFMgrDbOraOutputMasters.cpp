@@ -5,7 +5,7 @@
 #include "formatter/fmgr/FMgrRow.h"
 #include "formatter/fmgr/FMgrText.h"
 #include "formatter/fmgr/ZQFMgrDbOra.h"
-#include "formatter/src/DataType.h"
+#include "formatter/src/types/DataType.h"
 #include "sqlapi/DbmsSession.h"
 
 namespace {
