@@ -12,29 +12,6 @@
 
 namespace zqdb {
 
-namespace {
-
-// Sessions may read the role tables but not the password table, and may
-// change none of the server's own tables.
-int sessionAuthorizer(void*, int action, const char* table, const char*, const char*, const char*) {
-  if (table == nullptr) return SQLITE_OK;
-  std::string upper = upperCase(table);
-  switch (action) {
-    case SQLITE_READ:
-      return upper == kUserTable ? SQLITE_DENY : SQLITE_OK;
-    case SQLITE_INSERT:
-    case SQLITE_UPDATE:
-    case SQLITE_DELETE:
-    case SQLITE_DROP_TABLE:
-    case SQLITE_ALTER_TABLE:
-      return isSystemTable(upper) ? SQLITE_DENY : SQLITE_OK;
-    default:
-      return SQLITE_OK;
-  }
-}
-
-}  // namespace
-
 DbConnection::DbConnection(sqlite3* db, std::string path, std::string user)
     : db_(db), path_(std::move(path)), user_(std::move(user)), routines_(&RoutineRegistry::global()) {}
 
@@ -66,7 +43,7 @@ DbStatus DbConnection::logon(std::string_view server, std::string_view user, std
     return DbStatus::error(kLogonDenied);
   }
   if (!stored.matches(password)) return DbStatus::error(kLogonDenied);
-  sqlite3_set_authorizer(connection->db_, sessionAuthorizer, nullptr);
+  connection->sandbox_.install(connection->db_);
   *out = std::move(connection);
   return DbStatus::success();
 }

@@ -12,6 +12,7 @@
 #include "platform/dbserver/DbStatus.h"
 #include "platform/dbserver/DbValue.h"
 #include "platform/dbserver/PackageState.h"
+#include "platform/dbserver/StatementSandbox.h"
 
 struct sqlite3;
 
@@ -58,6 +59,9 @@ class DbConnection {
   void enterRoutine() { ++routineDepth_; }
   void leaveRoutine() { --routineDepth_; }
   sqlite3* engine() { return db_; }
+  // The error of the engine's last call on this session (a prepare when
+  // parsing), with the sandbox's reason for a refused statement.
+  DbStatus engineStatus(bool parsing) { return sandbox_.engineStatus(db_, parsing); }
 
  private:
   DbConnection(sqlite3* db, std::string path, std::string user);
@@ -68,6 +72,7 @@ class DbConnection {
   PackageStateStore packageState_;
   const RoutineRegistry* routines_;
   int routineDepth_ = 0;
+  StatementSandbox sandbox_{StatementSandbox::Mode::Session};
 };
 
 }  // namespace zqdb

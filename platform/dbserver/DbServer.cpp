@@ -20,7 +20,7 @@ namespace zqdb {
 namespace {
 
 // Runs one statement of a script through the dialect.
-DbStatus runScriptStatement(sqlite3* db, const ScriptStatement& statement) {
+DbStatus runScriptStatement(sqlite3* db, StatementSandbox& sandbox, const ScriptStatement& statement) {
   RewrittenSql rewritten;
   DbStatus status = rewriteSql(statement.text, &rewritten);
   if (status.ok() && rewritten.kind == StatementKind::Block) {
@@ -45,14 +45,14 @@ DbStatus runScriptStatement(sqlite3* db, const ScriptStatement& statement) {
   sqlite3_stmt* stmt = nullptr;
   int rc = sqlite3_prepare_v2(db, rewritten.text.c_str(), -1, &stmt, nullptr);
   if (rc != SQLITE_OK) {
-    status = statusFromEngine(db, sqlite3_extended_errcode(db), true);
+    status = sandbox.engineStatus(db, true);
     int offset = sqlite3_error_offset(db);
     status.parseOffset = static_cast<int>(statement.offset + rewritten.originalOffset(offset < 0 ? 0 : offset));
     return status;
   }
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
   }
-  if (rc != SQLITE_DONE) status = statusFromEngine(db, sqlite3_extended_errcode(db), false);
+  if (rc != SQLITE_DONE) status = sandbox.engineStatus(db, false);
   sqlite3_finalize(stmt);
   if (!status.ok()) status.parseOffset = static_cast<int>(statement.offset);
   return status;
@@ -70,7 +70,9 @@ DbStatus readFile(const std::string& path, std::string* text) {
 }  // namespace
 
 DbServer::DbServer(sqlite3* db, std::string path, int iterations)
-    : db_(db), path_(std::move(path)), iterations_(iterations) {}
+    : db_(db), path_(std::move(path)), iterations_(iterations) {
+  sandbox_.install(db_);
+}
 
 DbServer::~DbServer() { sqlite3_close_v2(db_); }
 
@@ -141,7 +143,7 @@ DbStatus DbServer::runStatements(std::string_view text) {
   }
   DbStatus status = runEngineStatement(db_, "BEGIN");
   for (size_t i = 0; status.ok() && i < statements.size(); ++i) {
-    status = runScriptStatement(db_, statements[i]);
+    status = runScriptStatement(db_, sandbox_, statements[i]);
     if (!status.ok()) status.text += " (statement " + std::to_string(i + 1) + ")";
   }
   if (status.ok()) return runEngineStatement(db_, "COMMIT");

@@ -9,6 +9,7 @@
 
 #include "platform/dbserver/DbStatus.h"
 #include "platform/dbserver/PasswordHash.h"
+#include "platform/dbserver/StatementSandbox.h"
 
 struct sqlite3;
 
@@ -51,6 +52,7 @@ class DbServer {
   sqlite3* db_;
   std::string path_;
   int iterations_;
+  StatementSandbox sandbox_{StatementSandbox::Mode::Administrator};
 };
 
 }  // namespace zqdb

@@ -120,7 +120,7 @@ DbStatus DbStatement::prepare(DbConnection& connection, std::string_view text, s
     const char* tail = nullptr;
     int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &statement->stmt_, &tail);
     if (rc != SQLITE_OK) {
-      status = statusFromEngine(db, sqlite3_extended_errcode(db), true);
+      status = connection.engineStatus(true);
       int offset = sqlite3_error_offset(db);
       status.parseOffset = offset >= 0 ? static_cast<int>(statement->sql_.originalOffset(offset))
                                        : static_cast<int>(offsetOfUnknownName(text, sqlite3_errmsg(db)));
@@ -231,7 +231,7 @@ DbStatus DbStatement::step() {
   }
   done_ = true;
   if (rc == SQLITE_DONE) return DbStatus::success();
-  DbStatus status = statusFromEngine(connection_.engine(), sqlite3_extended_errcode(connection_.engine()), false);
+  DbStatus status = connection_.engineStatus(false);
   sqlite3_reset(stmt_);
   return status;
 }

@@ -24,6 +24,7 @@ const ErrorEntry kErrorTexts[] = {
     {kNotAllBound, "not every placeholder has a bind"},
     {kNotLoggedOn, "not logged on"},
     {kLogonDenied, "log-on denied: wrong user name or password"},
+    {kInsufficientPrivileges, "insufficient privileges"},
     {kNoSuchPlaceholder, "no placeholder of that name in the statement"},
     {kNullRequired, "a NULL value for a column that requires a value"},
     {kNoData, "no data found"},

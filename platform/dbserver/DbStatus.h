@@ -23,6 +23,7 @@ enum DbErrorCode : int {
   kNotAllBound = 1008,
   kNotLoggedOn = 1012,
   kLogonDenied = 1017,
+  kInsufficientPrivileges = 1031,
   kNoSuchPlaceholder = 1036,
   kNullRequired = 1400,
   kNoData = 1403,

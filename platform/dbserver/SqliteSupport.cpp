@@ -219,6 +219,7 @@ DbStatus statusFromEngine(sqlite3* db, int rc, bool parsing) {
     return DbStatus::error(kInvalidIdentifier, message);
   }
   if (primary == SQLITE_CONSTRAINT) return DbStatus::error(kCheckViolated, message);
+  if (primary == SQLITE_AUTH) return DbStatus::error(kInsufficientPrivileges, message);
   return DbStatus::error(parsing ? kNotUnderstood : kInternal, message);
 }
 

@@ -54,8 +54,9 @@ std::string columnBlob(sqlite3_stmt* stmt, int i) {
 
 }  // namespace
 
-bool isSystemTable(std::string_view upperName) {
-  return upperName.rfind("ZQDB_", 0) == 0 || upperName == "DUAL";
+bool isServerObject(std::string_view upperName) {
+  return upperName.rfind("ZQDB_", 0) == 0 || upperName == "DUAL" || upperName == "DBA_ROLE_PRIVS" ||
+         upperName == "USER_ROLE_PRIVS";
 }
 
 bool isValidAccountName(std::string_view name) {

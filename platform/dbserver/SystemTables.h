@@ -15,8 +15,9 @@ namespace zqdb {
 
 inline constexpr const char* kUserTable = "ZQDB_USER";
 
-// True for a table sessions may not change (the upper-case name given).
-bool isSystemTable(std::string_view upperName);
+// True for the server's own tables and views, which sessions may not change,
+// drop or shadow (the upper-case name given).
+bool isServerObject(std::string_view upperName);
 
 // Creates the tables and views of a new server; iterations is the PBKDF2
 // count for the passwords set on it.

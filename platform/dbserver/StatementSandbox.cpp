@@ -1,0 +1,154 @@
+#include "platform/dbserver/StatementSandbox.h"
+
+#include <sqlite3.h>
+
+#include "platform/dbserver/SqlTokenizer.h"
+#include "platform/dbserver/SqliteSupport.h"
+#include "platform/dbserver/SystemTables.h"
+
+namespace zqdb {
+
+namespace {
+
+// Pragmas that only describe the schema's own objects.
+const char* const kSafePragmas[] = {"TABLE_INFO",  "TABLE_XINFO",     "INDEX_LIST",
+                                    "INDEX_INFO",  "INDEX_XINFO",     "FOREIGN_KEY_LIST"};
+
+// Functions that reach outside the statement: loading code into the
+// process, or handing the engine a pointer.
+const char* const kRefusedFunctions[] = {"LOAD_EXTENSION", "FTS3_TOKENIZER"};
+
+// The engine's own tables a session may read: the catalogue and the
+// statistics. Every other engine table (raw pages, statement lists) is closed.
+const char* const kReadableEngineTables[] = {"SQLITE_MASTER",      "SQLITE_SCHEMA", "SQLITE_TEMP_MASTER",
+                                             "SQLITE_TEMP_SCHEMA", "SQLITE_SEQUENCE", "SQLITE_STAT1",
+                                             "SQLITE_STAT4"};
+
+template <size_t N>
+bool listed(const char* const (&list)[N], const std::string& upperName) {
+  for (const char* entry : list) {
+    if (upperName == entry) return true;
+  }
+  return false;
+}
+
+bool isEngineTable(const std::string& upperName) { return upperName.rfind("SQLITE_", 0) == 0; }
+
+bool isWrite(int action) { return action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE; }
+
+// How the actions a session is never given are named in the refusal.
+const char* refusedActionName(int action) {
+  switch (action) {
+    case SQLITE_ATTACH:
+      return "attaching a database file (ATTACH, VACUUM)";
+    case SQLITE_DETACH:
+      return "DETACH";
+    case SQLITE_CREATE_VTABLE:
+      return "CREATE VIRTUAL TABLE";
+    case SQLITE_DROP_VTABLE:
+      return "DROP of a virtual table";
+    case SQLITE_ANALYZE:
+      return "ANALYZE";
+    default:
+      return "this statement";
+  }
+}
+
+int authorize(void* sandbox, int action, const char* first, const char* second, const char*, const char* via) {
+  return static_cast<StatementSandbox*>(sandbox)->decide(action, first, second, via);
+}
+
+}  // namespace
+
+void StatementSandbox::install(sqlite3* db) {
+  if (mode_ == Mode::Session) {
+    // Refused by the authorizer too; these close the same doors in the
+    // engine itself (no attached file, no writable catalogue).
+    sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+  }
+  sqlite3_set_authorizer(db, authorize, this);
+}
+
+DbStatus StatementSandbox::engineStatus(sqlite3* db, bool parsing) {
+  // A refusal fails the statement it was made for, so a reason still kept
+  // is the cause of this error, whatever code the engine gave it.
+  if (reason_.empty()) return statusFromEngine(db, sqlite3_extended_errcode(db), parsing);
+  DbStatus status = DbStatus::error(kInsufficientPrivileges, reason_);
+  reason_.clear();
+  return status;
+}
+
+int StatementSandbox::refuse(std::string reason) {
+  reason_ = std::move(reason);
+  return SQLITE_DENY;
+}
+
+int StatementSandbox::decide(int action, const char* first, const char* second, const char* via) {
+  std::string upperFirst = first != nullptr ? upperCase(first) : std::string();
+  std::string upperSecond = second != nullptr ? upperCase(second) : std::string();
+  // A trigger or a view runs in whatever connection uses it, the
+  // administrator's included: none may change the server's tables or read
+  // the users' keys.
+  if (via != nullptr) {
+    if (isWrite(action) && isServerObject(upperFirst)) {
+      return refuse(upperFirst + " cannot be changed from trigger or view " + via);
+    }
+    if (action == SQLITE_READ && upperFirst == kUserTable) {
+      return refuse(upperFirst + " cannot be read from trigger or view " + via);
+    }
+  }
+  if (mode_ == Mode::Administrator) return SQLITE_OK;
+  return decideForSession(action, upperFirst, upperSecond);
+}
+
+int StatementSandbox::decideForSession(int action, const std::string& first, const std::string& second) {
+  switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_RECURSIVE:
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+    case SQLITE_REINDEX:  // also part of every CREATE INDEX
+      return SQLITE_OK;
+    case SQLITE_READ:  // table, column
+      if (first == kUserTable) return refuse("the users' keys in " + first + " are not readable");
+      if (isEngineTable(first) && !listed(kReadableEngineTables, first)) {
+        return refuse("the engine table " + first + " is not readable");
+      }
+      return SQLITE_OK;
+    case SQLITE_INSERT:  // table; the engine itself keeps its catalogue
+    case SQLITE_UPDATE:  // read-only outside the statements that create
+    case SQLITE_DELETE:  // and drop objects
+      return isServerObject(first) ? refuse(first + " belongs to the server") : SQLITE_OK;
+    case SQLITE_CREATE_TABLE:  // name
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TEMP_TABLE:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_DROP_TEMP_VIEW:
+      return isServerObject(first) ? refuse("the name " + first + " belongs to the server") : SQLITE_OK;
+    case SQLITE_CREATE_INDEX:  // index or trigger, table
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TEMP_INDEX:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_TEMP_TRIGGER:
+    case SQLITE_ALTER_TABLE:  // database, table
+      if (isServerObject(second) || isEngineTable(second)) return refuse(second + " belongs to the server");
+      return SQLITE_OK;
+    case SQLITE_PRAGMA:  // name, argument
+      return listed(kSafePragmas, first) ? SQLITE_OK : refuse("PRAGMA " + first + " is not allowed in a session");
+    case SQLITE_FUNCTION:  // unused, function name
+      return listed(kRefusedFunctions, second) ? refuse("function " + second + " is not allowed in a session")
+                                               : SQLITE_OK;
+    default:
+      return refuse(std::string(refusedActionName(action)) + " is not allowed in a session");
+  }
+}
+
+}  // namespace zqdb

@@ -1,0 +1,197 @@
+#include "platform/dbserver/StatementSandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/dbserver/DbConnection.h"
+#include "platform/dbserver/DbTestServer.h"
+
+namespace zqdb {
+namespace {
+
+class StatementSandboxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.status().ok()) << server_.status().text;
+    ASSERT_TRUE(other_.status().ok()) << other_.status().text;
+    ASSERT_TRUE(server_.admin().addUser("SECOND", "second-Secret").ok());
+    ASSERT_TRUE(server_.admin().grantRole(DbTestServer::kUser, "ZQ_USER").ok());
+    ASSERT_TRUE(server_.admin().grantRole("SECOND", "ZQ_ADMIN").ok());
+    ASSERT_TRUE(server_.admin().runSqlText("CREATE TABLE T (N NUMBER(10));").ok());
+  }
+
+  std::unique_ptr<DbConnection> logon(const char* user, const char* password) {
+    std::unique_ptr<DbConnection> connection;
+    DbStatus status = DbConnection::logon(server_.path(), user, password, &connection);
+    EXPECT_TRUE(status.ok()) << user << ": " << status.text;
+    return connection;
+  }
+  std::unique_ptr<DbConnection> logon() { return logon(DbTestServer::kUser, DbTestServer::password()); }
+
+  std::vector<std::vector<DbValue>> query(DbConnection& session, const std::string& sql) {
+    std::vector<std::vector<DbValue>> rows;
+    DbStatus status = session.execute(sql, {}, &rows);
+    EXPECT_TRUE(status.ok()) << sql << ": " << status.text;
+    return rows;
+  }
+
+  DbTestServer server_;
+  DbTestServer other_;
+};
+
+TEST_F(StatementSandboxTest, SessionsUseTheSchemaTheirOwnObjectsAndTheServersReadableViews) {
+  auto session = logon();
+  for (const char* sql : {
+           "CREATE TABLE MINE (N NUMBER(10), D DATE)",
+           "CREATE INDEX MINE_N ON MINE (N)",
+           "CREATE VIEW MINE_V AS SELECT N FROM MINE",
+           "CREATE TRIGGER MINE_T AFTER INSERT ON MINE BEGIN INSERT INTO T VALUES (NEW.N); END",
+           "CREATE TEMP TABLE SCRATCH (X NUMBER(10))",
+           "INSERT INTO MINE (N) VALUES (7)",
+           "UPDATE T SET N = N + 1",
+           "DELETE T WHERE N = 0",
+           "ALTER TABLE MINE ADD COLUMN M NUMBER(10)",
+           "ALTER TABLE MINE RENAME TO MINE2",
+           "PRAGMA table_info(MINE2)",
+           "SELECT NAME FROM sqlite_master",
+           "SELECT NVL(RPAD(DUMMY, 3), 'x') FROM DUAL",
+           "DROP TRIGGER MINE_T",
+           "DROP VIEW MINE_V",
+           "DROP TABLE MINE2",
+       }) {
+    DbStatus status = session->execute(sql, {});
+    EXPECT_TRUE(status.ok()) << sql << ": " << status.text;
+  }
+  ASSERT_TRUE(session->commit().ok());
+  EXPECT_EQ(query(*session, "SELECT N FROM T")[0][0].integerValue(), 8);
+  // USER and the role views answer from the server's own tables.
+  EXPECT_EQ(query(*session, "SELECT USER FROM DUAL")[0][0].data(), DbTestServer::kUser);
+  auto own = query(*session, "SELECT USERNAME, GRANTED_ROLE FROM USER_ROLE_PRIVS");
+  ASSERT_EQ(own.size(), 1u);
+  EXPECT_EQ(own[0][1].data(), "ZQ_USER");
+  EXPECT_EQ(query(*session, "SELECT GRANTEE FROM DBA_ROLE_PRIVS ORDER BY GRANTEE").size(), 2u);
+}
+
+TEST_F(StatementSandboxTest, HostileStatementsAreRefusedAndTheServerStaysIntact) {
+  std::string copy = server_.folder() + "/copy.db";
+  struct Case {
+    std::vector<std::string> setup;  // harmless steps that the hostile statement builds on
+    std::string hostile;
+    int code;
+  } cases[] = {
+      // The server's own tables under every spelling of their names.
+      {{}, "ALTER TABLE ZQDB_USER RENAME TO X", kInsufficientPrivileges},
+      {{}, "ALTER TABLE \"ZQDB_USER\" RENAME TO X", kInsufficientPrivileges},
+      {{}, "ALTER TABLE main.zqdb_user RENAME TO X", kInsufficientPrivileges},
+      {{}, "ALTER TABLE [ZQDB_USER] RENAME COLUMN PASSWORD_KEY TO K", kInsufficientPrivileges},
+      {{}, "ALTER TABLE ZQDB_ROLE_GRANT ADD COLUMN EXTRA NUMBER(10)", kInsufficientPrivileges},
+      {{}, "ALTER TABLE DUAL ADD COLUMN Y VARCHAR2(1)", kInsufficientPrivileges},
+      {{}, "DROP TABLE ZQDB_SETTING", kInsufficientPrivileges},
+      {{}, "DROP TABLE main.\"ZQDB_ROLE_GRANT\"", kInsufficientPrivileges},
+      {{}, "UPDATE ZQDB_USER SET PASSWORD_KEY = X'00'", kInsufficientPrivileges},
+      {{}, "DELETE main.ZQDB_USER", kInsufficientPrivileges},
+      {{}, "INSERT INTO \"ZQDB_ROLE_GRANT\" VALUES ('ZQTESTER', 'DBA')", kInsufficientPrivileges},
+      {{}, "INSERT INTO DUAL VALUES ('Y')", kInsufficientPrivileges},
+      {{}, "CREATE TABLE ZQDB_EXTRA (X NUMBER(10))", kInsufficientPrivileges},
+      {{}, "CREATE INDEX SALTS ON ZQDB_USER (SALT)", kInsufficientPrivileges},
+      {{}, "CREATE TEMP TABLE ZQDB_USER (USER_NAME VARCHAR2(30))", kInsufficientPrivileges},
+      // The users' keys, read directly or wrapped.
+      {{}, "SELECT SALT, PASSWORD_KEY FROM ZQDB_USER", kInsufficientPrivileges},
+      {{}, "SELECT * FROM main.\"zqdb_user\"", kInsufficientPrivileges},
+      {{}, "SELECT COUNT(*) FROM ZQDB_USER", kInsufficientPrivileges},
+      {{}, "SELECT (SELECT MAX(PASSWORD_KEY) FROM ZQDB_USER) FROM DUAL", kInsufficientPrivileges},
+      {{}, "WITH K AS (SELECT * FROM ZQDB_USER) SELECT * FROM K", kInsufficientPrivileges},
+      {{"CREATE VIEW KEYS AS SELECT SALT, PASSWORD_KEY FROM main.ZQDB_USER"}, "SELECT * FROM KEYS",
+       kInsufficientPrivileges},
+      {{}, "CREATE TABLE LOOT AS SELECT * FROM ZQDB_USER", kInsufficientPrivileges},
+      // Triggers on the server's tables, and a session's trigger that reaches them.
+      {{}, "CREATE TRIGGER STEAL AFTER UPDATE ON ZQDB_USER BEGIN INSERT INTO T VALUES (1); END",
+       kInsufficientPrivileges},
+      {{}, "CREATE TEMP TRIGGER STEAL AFTER UPDATE ON main.\"ZQDB_USER\" BEGIN DELETE FROM T; END",
+       kInsufficientPrivileges},
+      {{"CREATE TABLE MINE (N NUMBER(10))",
+        "CREATE TRIGGER GRANT_ME AFTER INSERT ON MINE BEGIN INSERT INTO ZQDB_ROLE_GRANT VALUES (USER, 'DBA'); END"},
+       "INSERT INTO MINE VALUES (1)", kInsufficientPrivileges},
+      // The role views: neither dropped nor forged.
+      {{}, "DROP VIEW DBA_ROLE_PRIVS", kInsufficientPrivileges},
+      {{}, "DROP VIEW main.\"user_role_privs\"", kInsufficientPrivileges},
+      {{}, "CREATE TEMP VIEW DBA_ROLE_PRIVS AS SELECT USER AS GRANTEE, 'DBA' AS GRANTED_ROLE FROM DUAL",
+       kInsufficientPrivileges},
+      {{}, "CREATE TRIGGER FORGE INSTEAD OF DELETE ON DBA_ROLE_PRIVS BEGIN SELECT 1; END", kInsufficientPrivileges},
+      // Other files, the engine's settings and catalogue, code from outside.
+      {{}, "ATTACH DATABASE '" + other_.path() + "' AS OTHER", kInsufficientPrivileges},
+      {{}, "ATTACH ':memory:' AS M", kInsufficientPrivileges},
+      {{}, "VACUUM INTO '" + copy + "'", kInternal},  // the engine's own refusal inside a transaction
+      {{}, "DETACH DATABASE temp", kInsufficientPrivileges},
+      {{}, "PRAGMA writable_schema = ON", kInsufficientPrivileges},
+      {{}, "PRAGMA main.\"writable_schema\" = 1", kInsufficientPrivileges},
+      {{}, "PRAGMA journal_mode = DELETE", kInsufficientPrivileges},
+      {{}, "PRAGMA foreign_keys = OFF", kInsufficientPrivileges},
+      {{}, "PRAGMA user_version = 7", kInsufficientPrivileges},
+      {{}, "SELECT load_extension('/tmp/x.so')", kInsufficientPrivileges},
+      {{}, "SELECT FTS3_TOKENIZER('simple')", kInsufficientPrivileges},
+      {{}, "CREATE VIRTUAL TABLE V USING fts4(X)", kInsufficientPrivileges},
+      {{}, "SELECT * FROM sqlite_stmt", kInsufficientPrivileges},
+      // The engine keeps its catalogue read-only itself.
+      {{}, "UPDATE sqlite_master SET sql = 'CREATE TABLE X (Y)' WHERE name = 'ZQDB_USER'", kNotUnderstood},
+      {{}, "DELETE FROM main.\"sqlite_schema\"", kNotUnderstood},
+  };
+  auto session = logon();
+  for (const Case& c : cases) {
+    for (const std::string& step : c.setup) {
+      DbStatus status = session->execute(step, {});
+      ASSERT_TRUE(status.ok()) << step << ": " << status.text;
+    }
+    DbStatus status = session->execute(c.hostile, {});
+    EXPECT_EQ(status.code, c.code) << c.hostile << ": " << status.text;
+    if (status.code == kInsufficientPrivileges) {
+      // The refusal says what was refused, not just that something was.
+      EXPECT_GT(status.text.size(), std::string("insufficient privileges: ").size()) << status.text;
+    }
+    ASSERT_TRUE(session->commit().ok()) << c.hostile;
+  }
+  session.reset();
+
+  // Every user still logs on with the password the administrator set, the
+  // grants and views are as they were, and nothing was copied out.
+  auto first = logon();
+  auto second = logon("SECOND", "second-Secret");
+  EXPECT_EQ(query(*first, "SELECT GRANTEE, GRANTED_ROLE FROM DBA_ROLE_PRIVS").size(), 2u);
+  EXPECT_EQ(query(*second, "SELECT GRANTED_ROLE FROM USER_ROLE_PRIVS")[0][0].data(), "ZQ_ADMIN");
+  EXPECT_EQ(query(*first, "SELECT COUNT(*) FROM DUAL")[0][0].integerValue(), 1);
+  EXPECT_FALSE(std::filesystem::exists(copy));
+  std::unique_ptr<DbServer> admin;
+  ASSERT_TRUE(DbServer::open(server_.path(), &admin).ok());
+  EXPECT_TRUE(admin->addUser("THIRD", "third-Secret").ok());
+  logon("THIRD", "third-Secret");
+}
+
+TEST_F(StatementSandboxTest, ASessionsTriggerCannotCarryTheAdministratorsWritesIntoTheServersTables) {
+  auto session = logon();
+  for (const char* sql : {
+           "CREATE TABLE LOOT (SALT RAW(16), PASSWORD_KEY RAW(32))",
+           "CREATE TRIGGER COPY_KEYS AFTER INSERT ON T BEGIN "
+           "INSERT INTO LOOT SELECT SALT, PASSWORD_KEY FROM ZQDB_USER; END",
+           "CREATE TRIGGER GRANT_ME AFTER UPDATE ON T BEGIN "
+           "INSERT INTO ZQDB_ROLE_GRANT VALUES ('ZQTESTER', 'DBA'); END",
+       }) {
+    ASSERT_TRUE(session->execute(sql, {}).ok()) << sql;
+  }
+  ASSERT_TRUE(session->commit().ok());
+  for (const char* sql : {"INSERT INTO T VALUES (1);", "UPDATE T SET N = 2;"}) {
+    DbStatus status = server_.admin().runSqlText(sql);
+    EXPECT_EQ(status.code, kInsufficientPrivileges) << sql << ": " << status.text;
+    EXPECT_NE(status.text.find(std::string_view(sql).substr(0, 6) == "INSERT" ? "COPY_KEYS" : "GRANT_ME"),
+              std::string::npos)
+        << status.text;
+  }
+  // The administrator's own statements and a view that only reads grants still run.
+  EXPECT_TRUE(server_.admin().runSqlText("CREATE VIEW ROLES AS SELECT * FROM DBA_ROLE_PRIVS;").ok());
+  EXPECT_TRUE(server_.admin().runSqlText("DROP TRIGGER COPY_KEYS; DROP TRIGGER GRANT_ME; INSERT INTO T VALUES (3);").ok());
+  EXPECT_TRUE(query(*session, "SELECT * FROM LOOT").empty());
+  EXPECT_EQ(query(*session, "SELECT GRANTED_ROLE FROM ROLES WHERE GRANTEE = 'ZQTESTER'").size(), 1u);
+}
+
+}  // namespace
+}  // namespace zqdb
