@@ -186,7 +186,11 @@ int OraSes::beginTransaction(const char*) { return 1; }
 
 int OraSes::commitTransaction(const char* name) {
   if (handle_ == nullptr || !ok() || *name != '\0') return 0;
-  return runOnCursor("COMMIT WORK");
+  if (runOnCursor("COMMIT WORK")) return 1;
+  // The work is not committed (a full disk, a deferred constraint): the
+  // caller and the log must learn why.
+  setError(__FILE__, __LINE__);
+  return 0;
 }
 
 int OraSes::rollbackTransaction(const char* name) {

@@ -45,7 +45,8 @@ class OraSes : public DbmsSessionImpl {
   void setError(const char* file, int line) override;
 
   // Transactions. Begin sends nothing: a transaction starts by itself.
-  // Commit and rollback take only an empty name and record no error.
+  // Commit and rollback take only an empty name. A commit the server
+  // refuses records the server's error, which also writes a log line.
   int beginTransaction(const char* name);
   int commitTransaction(const char* name);
   int rollbackTransaction(const char* name);

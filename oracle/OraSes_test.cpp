@@ -152,6 +152,31 @@ TEST_F(OraSesTest, CommitAndRollback) {
   EXPECT_EQ(server_.committedRows(), 1);
 }
 
+TEST_F(OraSesTest, ARefusedCommitRecordsTheServersErrorAndLogsIt) {
+  std::unique_ptr<OraSes> session = logOn(server_.password());
+  ASSERT_EQ(session->ok(), 1);
+  // A deferred key is checked at commit, which the server then refuses.
+  ASSERT_EQ(run(*session, "CREATE TABLE P (ID INTEGER PRIMARY KEY)"), 1);
+  ASSERT_EQ(run(*session, "CREATE TABLE C (P_ID INTEGER REFERENCES P (ID) DEFERRABLE INITIALLY DEFERRED)"), 1);
+  ASSERT_EQ(session->commitTransaction(""), 1);
+  ASSERT_EQ(run(*session, "INSERT INTO C VALUES (9)"), 1);
+  EXPECT_EQ(session->commitTransaction(""), 0);
+  ASSERT_EQ(session->errorCount(), 1);
+  EXPECT_EQ(session->errorAt(0)->sqlState(), "2291");
+  EXPECT_GE(session->errorAt(0)->dbErrorText().index("parent key not found"), 0);
+  EXPECT_NE(server_.log().find("SQLSTATE: 2291, ERRNUM: ORACLE"), std::string::npos) << server_.log();
+  EXPECT_EQ(session->rollbackTransaction(""), 1);
+}
+
+TEST_F(OraSesTest, ARefusedLogonKeepsTheServersReason) {
+  std::string corrupt = server_.writeFile("corrupt.db", std::string(8192, 'x'));
+  OraSes session(corrupt.c_str(), SessionTestServer::kUser, server_.password().c_str(), "db");
+  EXPECT_EQ(session.ok(), 0);
+  ASSERT_EQ(session.errorCount(), 1);
+  EXPECT_GE(session.errorAt(0)->dbErrorText().index("file is not a database"), 0)
+      << session.errorAt(0)->dbErrorText().data();
+}
+
 TEST_F(OraSesTest, CommitNeedsALogon) {
   std::unique_ptr<OraSes> session = logOn("wrong");
   session->clearErrors();

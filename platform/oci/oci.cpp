@@ -25,6 +25,10 @@ int logonResult(OciLogon* lda, const DbStatus& status) {
   if (lda == nullptr) return status.code;
   lda->returnCode = static_cast<int16_t>(status.code);
   if (!status.ok() && lda->state != nullptr) lda->state->lastError = status;
+  // Without a session there is nowhere else to keep the server's reason.
+  size_t kept = lda->state == nullptr ? std::min(status.text.size(), sizeof lda->refusal - 1) : 0;
+  std::memcpy(lda->refusal, status.text.data(), kept);
+  lda->refusal[kept] = '\0';
   return status.code;
 }
 
@@ -82,8 +86,12 @@ int ologof(OciLogon* lda) {
 
 int oerhms(OciLogon* lda, int code, char* buffer, int bufferSize) {
   if (buffer == nullptr || bufferSize <= 0) return 0;
-  bool own = lda != nullptr && lda->state != nullptr && lda->state->lastError.code == code;
-  std::string text = own ? lda->state->lastError.text : zqdb::errorText(code);
+  std::string text = zqdb::errorText(code);
+  if (lda != nullptr && lda->state != nullptr && lda->state->lastError.code == code) {
+    text = lda->state->lastError.text;
+  } else if (lda != nullptr && lda->state == nullptr && lda->returnCode == code && lda->refusal[0] != '\0') {
+    text = std::string(lda->refusal, strnlen(lda->refusal, sizeof lda->refusal));
+  }
   char prefix[32];
   std::snprintf(prefix, sizeof prefix, "ZQDB-%05d: ", code);
   text = prefix + text + "\n";

@@ -52,6 +52,7 @@ struct OciCursorState;
 struct OciLogon {
   int16_t returnCode;      // of the last call on this logon
   OciLogonState* state;    // made by olog, released by ologof
+  char refusal[256];       // the server's text of a refused log-on, cut to fit
 };
 
 // Cursor data area.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "platform/dbserver/DbConnection.h"
@@ -122,6 +123,30 @@ TEST_F(OciTest, WrongPasswordIsRefusedWithNumberAndText) {
   EXPECT_EQ(oerhms(&session.lda, kOciLogonDenied, small, 8), 7);
   EXPECT_STREQ(small, "ZQDB-01");
   EXPECT_EQ(small[8], '#');
+}
+
+TEST_F(OciTest, RefusedLogonKeepsTheServersReason) {
+  std::string corrupt = server_.folder() + "/corrupt.db";
+  std::ofstream(corrupt) << std::string(8192, 'x');
+  struct Case {
+    std::string server;
+    int code;
+    const char* reason;
+  } cases[] = {
+      {corrupt, zqdb::kInternal, "file is not a database"},
+      {server_.folder() + "/missing.db", zqdb::kServerUnknown, "missing.db"},
+  };
+  for (const Case& c : cases) {
+    Session session(c.server);
+    EXPECT_EQ(session.logonResult, c.code);
+    std::string text = session.errorText(c.code);
+    EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+    // A later success leaves no stale reason behind.
+    EXPECT_EQ(olog(&session.lda, &session.hda, DbTestServer::kUser, -1, DbTestServer::password(), -1,
+                   server_.path().c_str(), -1, 0),
+              0);
+    EXPECT_EQ(session.lda.refusal[0], '\0');
+  }
 }
 
 TEST_F(OciTest, ParseErrorReportsItsOffset) {
