@@ -6,11 +6,14 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <thread>
 
 #include "platform/mqi/MessageContext.h"
 #include "platform/mqi/QueueManagerPath.h"
+#include "platform/mqi/UnitLock.h"
 
 namespace zqmq {
 
@@ -86,7 +89,12 @@ UnitOwner newOwner() {
   UnitOwner owner;
   owner.pid = getpid();
   auto nanos = std::chrono::steady_clock::now().time_since_epoch() / std::chrono::nanoseconds(1);
-  owner.token = std::to_string(owner.pid) + ":" + std::to_string(++counter) + ":" + std::to_string(nanos);
+  // Random bits too: processes in other process-id namespaces may share
+  // the same id and clock.
+  std::random_device random;
+  char drawn[24];
+  std::snprintf(drawn, sizeof drawn, "%08x%08x", random(), random());
+  owner.token = std::to_string(owner.pid) + ":" + std::to_string(++counter) + ":" + std::to_string(nanos) + ":" + drawn;
   return owner;
 }
 
@@ -102,12 +110,12 @@ MQLONG MqConnection::connect(std::string_view managerName, std::unique_ptr<MqCon
   }
   std::unique_ptr<MqConnection> made(
       new MqConnection(std::move(store), effectiveManagerName(managerName), newOwner()));
+  made->unitFolder_ = UnitLock::folderOf(path);
+  if (!made->unitLock_.hold(made->unitFolder_, made->owner_.token)) return MQRC_Q_MGR_NOT_AVAILABLE;
   StoreTransaction transaction(made->store_.get());
   MQLONG reason = made->enter(&transaction);
   if (reason == MQRC_CONNECTION_BROKEN) return MQRC_Q_MGR_NOT_AVAILABLE;
-  if (reason == MQRC_NONE && made->store_->backOutAbandonedUnits() != StoreResult::kOk) {
-    reason = MQRC_UNEXPECTED_ERROR;
-  }
+  if (reason == MQRC_NONE) reason = made->backOutAbandonedUnits();
   reason = made->leave(&transaction, reason);
   if (reason != MQRC_NONE) return MQRC_Q_MGR_NOT_AVAILABLE;
   *connection = std::move(made);
@@ -319,6 +327,21 @@ MQLONG MqConnection::backOut() { return settle(false, false); }
 MQLONG MqConnection::disconnect() {
   objects_.clear();
   return settle(false, true);
+}
+
+MQLONG MqConnection::backOutAbandonedUnits() {
+  std::vector<std::string> tokens = UnitLock::tokensIn(unitFolder_);
+  if (store_->pendingUnits(&tokens) != StoreResult::kOk) return MQRC_UNEXPECTED_ERROR;
+  std::sort(tokens.begin(), tokens.end());
+  tokens.erase(std::unique(tokens.begin(), tokens.end()), tokens.end());
+  for (const std::string& token : tokens) {
+    if (token == owner_.token || UnitLock::isHeld(unitFolder_, token)) continue;
+    UnitOwner abandoned;
+    abandoned.token = token;
+    if (store_->settleUnit(abandoned, false) != StoreResult::kOk) return MQRC_UNEXPECTED_ERROR;
+    UnitLock::removeAbandoned(unitFolder_, token);
+  }
+  return MQRC_NONE;
 }
 
 MQLONG MqConnection::settle(bool commit, bool evenIfUnavailable) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/mqi/QueueStore.h"
+#include "platform/mqi/UnitLock.h"
 #include "platform/mqi/mqi.h"
 
 namespace zqmq {
@@ -53,10 +54,15 @@ class MqConnection {
   MQLONG getOnce(const OpenObject& object, MQMD* md, const MQGMO& gmo, MQLONG bufferLength, void* buffer,
                  MQLONG* dataLength, GetStep* step);
   MQLONG settle(bool commit, bool evenIfUnavailable);
+  // Backs out the units whose holders have ended (their locks are free) and
+  // removes those holders' lock files.
+  MQLONG backOutAbandonedUnits();
 
   std::unique_ptr<QueueStore> store_;
   std::string managerName_;
   UnitOwner owner_;
+  std::string unitFolder_;
+  UnitLock unitLock_;  // held for as long as the connection lives
   std::map<MQHOBJ, OpenObject> objects_;
   MQHOBJ nextObject_ = 1;
 };

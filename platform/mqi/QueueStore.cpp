@@ -1,12 +1,10 @@
 #include "platform/mqi/QueueStore.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <vector>
 
 namespace zqmq {
 
@@ -77,8 +75,6 @@ class Statement {
 };
 
 bool runSql(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-
-bool processHasEnded(pid_t pid) { return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH; }
 
 }  // namespace
 
@@ -207,40 +203,23 @@ StoreResult QueueStore::takeMessage(std::int64_t id, const UnitOwner* owner) {
   return update.number(1, id).number(2, kGotPending).text(3, owner->token).number(4, owner->pid).change(db_);
 }
 
-StoreResult QueueStore::settleUnit(const UnitOwner& owner, bool commit) { return settle(owner, false, commit); }
-
-StoreResult QueueStore::backOutAbandonedUnits() {
-  Statement select(db_, "SELECT DISTINCT owner_pid FROM messages WHERE state <> 0");
-  std::vector<pid_t> ended;
+StoreResult QueueStore::pendingUnits(std::vector<std::string>* tokens) {
+  Statement select(db_, "SELECT DISTINCT owner FROM messages WHERE state <> 0 AND owner IS NOT NULL");
   int rc;
-  while ((rc = select.step()) == SQLITE_ROW) {
-    pid_t pid = static_cast<pid_t>(select.numberAt(0));
-    if (processHasEnded(pid)) ended.push_back(pid);
-  }
-  if (rc != SQLITE_DONE) return StoreResult::kFailed;
-  for (pid_t pid : ended) {
-    UnitOwner owner;
-    owner.pid = pid;
-    if (settle(owner, true, false) != StoreResult::kOk) return StoreResult::kFailed;
-  }
-  return StoreResult::kOk;
+  while ((rc = select.step()) == SQLITE_ROW) tokens->push_back(select.bytesAt(0));
+  return rc == SQLITE_DONE ? StoreResult::kOk : StoreResult::kFailed;
 }
 
-// Settles the pending messages of one unit, or of every unit of owner's
-// process when wholeProcess is set.
-StoreResult QueueStore::settle(const UnitOwner& owner, bool wholeProcess, bool commit) {
-  std::string where = wholeProcess ? " WHERE owner_pid = ?1 AND state = " : " WHERE owner = ?1 AND state = ";
+StoreResult QueueStore::settleUnit(const UnitOwner& owner, bool commit) {
+  const char* where = " WHERE owner = ?1 AND state = ";
   int removed = commit ? kGotPending : kPutPending;
   int returned = commit ? kPutPending : kGotPending;
   const std::string statements[] = {
-      "DELETE FROM messages" + where + std::to_string(removed),
+      "DELETE FROM messages" + std::string(where) + std::to_string(removed),
       std::string("UPDATE messages SET state = 0, owner = NULL, owner_pid = NULL, backout_count = backout_count + ") +
           (commit ? "0" : "1") + where + std::to_string(returned)};
   for (const std::string& sql : statements) {
-    Statement statement(db_, sql.c_str());
-    if (wholeProcess) statement.number(1, owner.pid);
-    else statement.text(1, owner.token);
-    if (statement.run() != StoreResult::kOk) return StoreResult::kFailed;
+    if (Statement(db_, sql.c_str()).text(1, owner.token).run() != StoreResult::kOk) return StoreResult::kFailed;
   }
   return StoreResult::kOk;
 }

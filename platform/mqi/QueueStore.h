@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/mqi/mqi.h"
 
@@ -38,8 +39,8 @@ struct StoredMessage {
 
 // Whose unit of work a pending message belongs to.
 struct UnitOwner {
-  std::string token;  // unique per connection
-  pid_t pid = 0;
+  std::string token;  // unique per connection; names its UnitLock
+  pid_t pid = 0;      // kept with the messages to show who holds them
 };
 
 class QueueStore {
@@ -79,12 +80,11 @@ class QueueStore {
   // Commit makes the unit's puts visible and removes its gets; back-out
   // removes its puts and makes its gets visible again with one more back-out.
   StoreResult settleUnit(const UnitOwner& owner, bool commit);
-  // Backs out the units of processes that ended without settling them.
-  StoreResult backOutAbandonedUnits();
+  // The tokens of the units that have messages pending.
+  StoreResult pendingUnits(std::vector<std::string>* tokens);
 
  private:
   explicit QueueStore(sqlite3* db) : db_(db) {}
-  StoreResult settle(const UnitOwner& owner, bool wholeProcess, bool commit);
 
   sqlite3* db_;
 };

@@ -1,6 +1,8 @@
 #include "platform/mqi/mqi.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +36,22 @@ std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
 const Outcome kOk{MQCC_OK, MQRC_NONE};
 Outcome failed(MQLONG rc) { return {MQCC_FAILED, rc}; }
 Outcome warning(MQLONG rc) { return {MQCC_WARNING, rc}; }
+
+// For a forked child: connects to the manager, opens Q1 and gets a message
+// in a unit of work; true when it got one.
+bool getInAUnitOfAnotherProcess(const std::string& manager, MQHCONN* hconn, MQHOBJ* hobj) {
+  MQLONG cc, rc, length;
+  MQCONN(manager.c_str(), hconn, &cc, &rc);
+  MQOD od;
+  std::strcpy(od.ObjectName, "Q1");
+  MQOPEN(*hconn, &od, kAllOpen, hobj, &cc, &rc);
+  MQMD md;
+  MQGMO gmo;
+  gmo.Options = MQGMO_SYNCPOINT;
+  char buffer[16];
+  MQGET(*hconn, *hobj, &md, &gmo, sizeof buffer, buffer, &length, &cc, &rc);
+  return rc == MQRC_NONE;
+}
 
 class MqiTest : public ::testing::Test {
  protected:
@@ -355,21 +373,12 @@ TEST_F(MqiTest, UnitsOfAProcessThatEndedAreBackedOutAtTheNextConnect) {
   if (child == 0) {
     // Gets the message and puts another in one unit, then ends unsettled.
     MQHCONN hconn;
-    MQLONG cc, rc, length;
-    MQCONN(manager_.c_str(), &hconn, &cc, &rc);
-    MQOD od;
-    std::strcpy(od.ObjectName, "Q1");
     MQHOBJ hobj;
-    MQOPEN(hconn, &od, kAllOpen, &hobj, &cc, &rc);
-    MQMD md;
-    MQGMO gmo;
-    gmo.Options = MQGMO_SYNCPOINT;
-    char buffer[16];
-    MQGET(hconn, hobj, &md, &gmo, sizeof buffer, buffer, &length, &cc, &rc);
-    bool got = rc == MQRC_NONE;
+    bool got = getInAUnitOfAnotherProcess(manager_, &hconn, &hobj);
     MQMD putMd;
     MQPMO pmo;
     pmo.Options = MQPMO_SYNCPOINT;
+    MQLONG cc, rc;
     MQPUT(hconn, hobj, &putMd, &pmo, 4, "lost", &cc, &rc);
     _exit(got && rc == MQRC_NONE ? 0 : 1);
   }
@@ -385,6 +394,62 @@ TEST_F(MqiTest, UnitsOfAProcessThatEndedAreBackedOutAtTheNextConnect) {
   EXPECT_EQ(get(main, queue, &body, MQGMO_NO_SYNCPOINT, 0, 1000, &md), kOk);
   EXPECT_EQ(body, "kept");
   EXPECT_EQ(md.BackoutCount, 1);
+}
+
+TEST_F(MqiTest, AUnitIsBackedOutOnlyOnceItsHolderHasEnded) {
+  MQHCONN main = connect();
+  MQHOBJ queue = open(main);
+  ASSERT_EQ(put(main, queue, "held", MQPMO_NO_SYNCPOINT), kOk);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Gets the message in a unit, says so, and waits to be killed.
+    MQHCONN hconn;
+    MQHOBJ hobj;
+    char said = getInAUnitOfAnotherProcess(manager_, &hconn, &hobj) ? 'y' : 'n';
+    if (write(ready[1], &said, 1) != 1) _exit(1);
+    for (;;) pause();
+  }
+  char said = 0;
+  ASSERT_EQ(read(ready[0], &said, 1), 1);
+  ASSERT_EQ(said, 'y');
+  connect();
+  EXPECT_EQ(get(main, queue, nullptr, MQGMO_NO_SYNCPOINT), failed(MQRC_NO_MSG_AVAILABLE)) << "its holder lives";
+  kill(child, SIGKILL);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  connect();
+  std::string body;
+  EXPECT_EQ(get(main, queue, &body, MQGMO_NO_SYNCPOINT), kOk);
+  EXPECT_EQ(body, "held");
+  close(ready[0]);
+  close(ready[1]);
+}
+
+TEST_F(MqiTest, AHolderRecordNamingALiveUnrelatedProcessDoesNotKeepAUnit) {
+  MQHCONN main = connect();
+  MQHOBJ queue = open(main);
+  // Units whose records name this test's parent, which lives on: one with a
+  // token no connection holds, one whose token would lead out of the folder.
+  for (const char* token : {"4242:1:1:00", "../../../tmp/x"}) {
+    SCOPED_TRACE(token);
+    ASSERT_EQ(put(main, queue, token, MQPMO_NO_SYNCPOINT), kOk);
+    ASSERT_EQ(get(main, queue, nullptr, MQGMO_SYNCPOINT), kOk);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(manager_.c_str(), &db), SQLITE_OK);
+    std::string forge = "UPDATE messages SET owner = '" + std::string(token) +
+                        "', owner_pid = " + std::to_string(getppid()) + " WHERE state <> 0";
+    EXPECT_EQ(sqlite3_exec(db, forge.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    connect();
+    std::string body;
+    MQMD md;
+    EXPECT_EQ(get(main, queue, &body, MQGMO_NO_SYNCPOINT, 0, 1000, &md), kOk);
+    EXPECT_EQ(body, token);
+    EXPECT_EQ(md.BackoutCount, 1);
+  }
+  EXPECT_EQ(settle(main, true), kOk) << "the connection's own unit was left alone";
 }
 
 TEST_F(MqiTest, GetWithWaitTimesOutOrTakesAMessagePutMeanwhile) {
