@@ -19,7 +19,6 @@
 #include "formatter/src/Formatter.h"
 #include "formatter/src/FormatterHolder.h"
 #include "platform/dbserver/DbServer.h"
-#include "schema/routines/FormatSchemaRoutines.h"
 #include "schema/routines/SchemaFiles.h"
 #include "sqlapi/DbmsSession.h"
 #include "sqlapi/DbmsType.h"
@@ -99,7 +98,7 @@ int main(int argc, char** argv) {
   setenv("ZQ_ALERT_FILE_NAME", log.c_str(), 0);
 
   int status = 1;
-  if (setUpServer(folder) && zqschema::registerFormatSchemaRoutines()) {
+  if (setUpServer(folder)) {
     DbmsSession session(kSession, kDbmsOracle);
     if (session.ok()) {
       std::printf("Session %s opened on %s/demo.db\n", kSession, folder.c_str());

@@ -4,6 +4,9 @@
 
 #include "formatter/src/loader/LoaderTestSupport.h"
 #include "gtest/gtest.h"
+#include "platform/dbserver/RoutineRegistry.h"
+#include "tools/error/ZQDBError.h"
+#include "tools/transport/ZQTestSupport.h"
 
 namespace {
 
@@ -194,6 +197,30 @@ TEST_F(ZQFormatterOnServer, DisconnectDropsTheEngineAndCopiesShareIt) {
   // An engine without a session still exists; its loads fail.
   EXPECT_EQ(copy.connect(nullptr, nullptr), 1);
   EXPECT_EQ(copy.preloadInFormat("FLAT_CUST"), 0);
+}
+
+// The server brings the schema's routines; when one really is missing the
+// formatter still reports its own error, and the database's reason is on the
+// session and in the log.
+TEST_F(ZQFormatterOnServer, AMissingRoutineShowsTheDatabaseReason) {
+  zqdb::RoutineRegistry& routines = zqdb::RoutineRegistry::global();
+  const zqdb::RoutineDef stored = *routines.find("ZQF_GET_ID");
+  ZQCapturedLog log;
+  ASSERT_TRUE(routines.remove("ZQF_GET_ID"));
+  formatter_.addInputMessage("FLAT_CUST", "acme|0042|X1", 12);
+  EXPECT_EQ(formatter_.parse(), 0);
+  routines.add(stored);
+  EXPECT_EQ(formatter_.getErrorNo(), 1002);
+  EXPECT_EQ(errorText(), "Input format 'FLAT_CUST' not in database");
+
+  DbmsSession* session = server_.session();
+  ASSERT_EQ(session->errorCount(), 1);
+  const char* text = session->errorAt(0)->dbErrorText().data();
+  const std::string reason = text != nullptr ? text : "";
+  EXPECT_NE(reason.find("no routine named ZQF_GET_ID"), std::string::npos) << reason;
+  bool logged = false;
+  for (const std::string& line : log.lines()) logged |= line.find("no routine named ZQF_GET_ID") != std::string::npos;
+  EXPECT_TRUE(logged);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "oracle/OraErrorText.h"
 
+#include "oracle/OraLogon.h"
+#include "sqlapi/DbmsSession.h"
+
 OraErrorText oraLastErrorText(OciLogon* logon, OciCursor* cursor) {
   OraErrorText error;
   error.code = logon != nullptr ? logon->returnCode : 0;
@@ -12,4 +15,12 @@ OraErrorText oraLastErrorText(OciLogon* logon, OciCursor* cursor) {
     error.message += "Parse error offset: " + std::to_string(cursor->parseErrorOffset);
   }
   return error;
+}
+
+void oraRecordFailedCall(DbmsSession* session, const char* file, int line) {
+  if (session == nullptr) return;
+  auto* logon = static_cast<OraLogon*>(session->handle());
+  if (logon == nullptr || oraLastErrorText(logon->lda, logon->cursor).code == 0) return;
+  session->clearErrors();
+  session->setError(file, line);
 }

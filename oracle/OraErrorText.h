@@ -17,4 +17,14 @@ struct OraErrorText {
 // either may be null.
 OraErrorText oraLastErrorText(OciLogon* logon, OciCursor* cursor);
 
+class DbmsSession;
+
+// After a loader's call on an Oracle session's cursor failed: when the logon
+// or its cursor holds a database error (a missing stored routine, a refused
+// statement), it becomes the session's one error record and a log line, so
+// the cause behind the loader's own error number can be seen. Nothing when
+// the call failed without a database error (a definition that is not
+// stored) or the session has no native handle.
+void oraRecordFailedCall(DbmsSession* session, const char* file, int line);
+
 #endif  // ZQ_ORACLE_ORAERRORTEXT_H_

@@ -1,11 +1,18 @@
 #include "platform/dbserver/RoutineRegistry.h"
 
 #include "platform/dbserver/SqlTokenizer.h"
+#include "platform/dbserver/StoredRoutines.h"
 
 namespace zqdb {
 
 RoutineRegistry& RoutineRegistry::global() {
-  static RoutineRegistry registry;
+  // Filled once, when the first session of this copy of the server library
+  // opens a server; a copy linked into another shared library has its own.
+  static RoutineRegistry registry = [] {
+    RoutineRegistry stored;
+    addStoredRoutines(stored);
+    return stored;
+  }();
   return registry;
 }
 

@@ -1,5 +1,6 @@
 // The stored routines a process's servers can run, by name. The schema's
-// routines and a test's own are added at start-up; look-up ignores letter case.
+// routines are in the process-wide registry from its first use (see
+// StoredRoutines.h); a test may add its own. Look-up ignores letter case.
 #pragma once
 
 #include <map>
@@ -12,7 +13,8 @@ namespace zqdb {
 
 class RoutineRegistry {
  public:
-  // The process-wide registry that sessions consult.
+  // The process-wide registry that sessions consult, holding the schema's
+  // routines.
   static RoutineRegistry& global();
 
   // Adds or replaces a routine; the name is kept in upper case. Refuses

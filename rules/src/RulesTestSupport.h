@@ -11,7 +11,6 @@
 #include "formatter/src/Formatter.h"
 #include "formatter/src/FormatterHolder.h"
 #include "formatter/src/loader/LoaderTestSupport.h"
-#include "schema/routines/RulesSchemaRoutines.h"
 #include "schema/routines/SchemaFiles.h"
 
 namespace rulestest {
@@ -19,7 +18,6 @@ namespace rulestest {
 class RulesServer {
  public:
   RulesServer() : server_({"flat_cust.sql"}) {
-    EXPECT_TRUE(zqschema::registerRulesSchemaRoutines());
     zqdb::DbStatus status = server_.admin().runSqlFile(zqschema::testDataPath("rules/flat_cust_rules.sql"));
     EXPECT_TRUE(status.ok()) << status.text;
   }

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "oracle/OraErrorText.h"
 #include "rules/include/rulesqlora.h"
 #include "sqlapi/DbmsSession.h"
 #include "sqlapi/DbmsType.h"
@@ -24,7 +25,10 @@ int dispatchList(OraListLoader loader, DbmsSession* session, long applicationId,
   }
   // Ids come from 32-bit columns; any other cannot name stored rows.
   if (!fitsInt(applicationId) || !fitsInt(messageTypeId)) return 0;
-  return loader(session, static_cast<int>(applicationId), static_cast<int>(messageTypeId), resultCode, ruleSet);
+  int result =
+      loader(session, static_cast<int>(applicationId), static_cast<int>(messageTypeId), resultCode, ruleSet);
+  if (result == 0) oraRecordFailedCall(session, __FILE__, __LINE__);
+  return result;
 }
 
 }  // namespace
@@ -40,6 +44,7 @@ int dbGetAppMsg(DbmsSession* session, const char* applicationGroup, const char* 
   int application = static_cast<int>(*applicationId);
   int message = static_cast<int>(*messageTypeId);
   int result = oraGetAppMsg(session, applicationGroup, messageType, &application, &message, resultCode);
+  if (result == 0) oraRecordFailedCall(session, __FILE__, __LINE__);
   *applicationId = application;
   *messageTypeId = message;
   return *resultCode < 0 ? 0 : result;

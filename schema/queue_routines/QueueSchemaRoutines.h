@@ -14,7 +14,8 @@
 namespace zqqschema {
 
 // Adds (or replaces) every queue routine; safe to call more than once.
-// False when the registry refused one of them.
-bool registerQueueSchemaRoutines(zqdb::RoutineRegistry& registry = zqdb::RoutineRegistry::global());
+// False when the registry refused one of them. The server adds them to its
+// own registry (platform/dbserver/StoredRoutines.h).
+bool registerQueueSchemaRoutines(zqdb::RoutineRegistry& registry);
 
 }  // namespace zqqschema

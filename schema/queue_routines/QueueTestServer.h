@@ -1,6 +1,6 @@
 // A throw-away server for tests of the table queue: a fresh server with a
-// user whose password is chosen at random, the whole schema applied and
-// the queue routines registered. Queues are laid out with QueueLayout.
+// user whose password is chosen at random and the whole schema applied (the
+// server brings the routines). Queues are laid out with QueueLayout.
 #pragma once
 
 #include <memory>
@@ -10,7 +10,6 @@
 #include "oracle/SessionTestSupport.h"
 #include "platform/dbserver/DbServer.h"
 #include "schema/queue_routines/QueueLayout.h"
-#include "schema/queue_routines/QueueSchemaRoutines.h"
 #include "schema/routines/SchemaFiles.h"
 
 namespace zqqschema {
@@ -22,9 +21,6 @@ class QueueTestServer {
   QueueTestServer() {
     status_ = server_.ok() ? zqdb::DbServer::open(server_.server(), &admin_)
                            : zqdb::DbStatus::error(zqdb::kInternal, "test server not made");
-    if (status_.ok() && !registerQueueSchemaRoutines()) {
-      status_ = zqdb::DbStatus::error(zqdb::kInternal, "queue routines not registered");
-    }
     if (status_.ok()) status_ = admin_->applySchema(zqschema::schemaFolder());
   }
 

@@ -6,9 +6,9 @@
 
 namespace zqschema {
 
-// Adds (or replaces) every format-definition routine in the registry; the
-// sessions of a process consult RoutineRegistry::global(). Safe to call more
-// than once. False when the registry refused one of them.
-bool registerFormatSchemaRoutines(zqdb::RoutineRegistry& registry = zqdb::RoutineRegistry::global());
+// Adds (or replaces) every format-definition routine in the registry. Safe to
+// call more than once. False when the registry refused one of them. The
+// server adds them to its own registry (platform/dbserver/StoredRoutines.h).
+bool registerFormatSchemaRoutines(zqdb::RoutineRegistry& registry);
 
 }  // namespace zqschema

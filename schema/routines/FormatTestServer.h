@@ -1,13 +1,12 @@
 // A throw-away server for tests of the format definitions: a fresh server
-// with a user, the schema applied and the format-definition routines
-// registered, ready for fixtures of testdata/formats.
+// with a user and the schema applied (the server brings the routines),
+// ready for fixtures of testdata/formats.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "platform/dbserver/DbTestServer.h"
-#include "schema/routines/FormatSchemaRoutines.h"
 #include "schema/routines/SchemaFiles.h"
 
 namespace zqschema {
@@ -19,9 +18,6 @@ class FormatTestServer {
 
   FormatTestServer() {
     status_ = server_.status();
-    if (status_.ok() && !registerFormatSchemaRoutines()) {
-      status_ = zqdb::DbStatus::error(zqdb::kInternal, "format-definition routines not registered");
-    }
     if (status_.ok()) status_ = server_.admin().applySchema(schemaFolder());
   }
 

@@ -7,9 +7,9 @@
 namespace zqschema {
 
 // Adds (or replaces) ZQR_GET_APP_MSG and the count and fetch routines of the
-// six list packages; the sessions of a process consult
-// RoutineRegistry::global(). Safe to call more than once. False when the
-// registry refused one of them.
-bool registerRulesSchemaRoutines(zqdb::RoutineRegistry& registry = zqdb::RoutineRegistry::global());
+// six list packages. Safe to call more than once. False when the registry
+// refused one of them. The server adds them to its own registry
+// (platform/dbserver/StoredRoutines.h).
+bool registerRulesSchemaRoutines(zqdb::RoutineRegistry& registry);
 
 }  // namespace zqschema

@@ -85,7 +85,6 @@ class RulesRoutinesTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(server_.status().ok()) << server_.status().text;
-    ASSERT_TRUE(zqschema::registerRulesSchemaRoutines());
     for (const char* fixture : {"formats/flat_cust.sql", "rules/flat_cust_rules.sql"}) {
       zqdb::DbStatus status = server_.admin().runSqlFile(zqschema::testDataPath(fixture));
       ASSERT_TRUE(status.ok()) << fixture << ": " << status.text;

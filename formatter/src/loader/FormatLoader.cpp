@@ -9,6 +9,7 @@
 #include "formatter/src/loader/OraFormatLoader.h"
 #include "formatter/src/loader/OraOutFieldLoader.h"
 #include "formatter/src/loader/OraOutMasterLoader.h"
+#include "oracle/OraErrorText.h"
 #include "sqlapi/DbmsSession.h"
 #include "sqlapi/DbmsType.h"
 #include "tools/thread/ZQMutexLocker.h"
@@ -37,7 +38,9 @@ int dispatch(DbmsSession* session, int otherDbms, Loader loader) {
       break;
   }
   ZQMutexLocker lock(session->mutex());
-  return loader();
+  int result = loader();
+  if (result == 0) oraRecordFailedCall(session, __FILE__, __LINE__);
+  return result;
 }
 
 }  // namespace
