@@ -1,0 +1,49 @@
+// The library objects behind the controls' handles, one class per kind.
+// The rule-manager control reaches the sessions made by the object-library
+// control through this header, so both see one layout.
+#ifndef ZQ_TESTTOOL_CONTROL_LIBRARYOBJECTS_H_
+#define ZQ_TESTTOOL_CONTROL_LIBRARYOBJECTS_H_
+
+#include <cstdint>
+#include <vector>
+
+#include "interface/ZQDbms.h"
+#include "interface/ZQFormatter.h"
+#include "interface/ZQQueue.h"
+#include "interface/ZQRule.h"
+#include "testtool/core/HandleTable.h"
+
+template <HandleKind K>
+struct LibraryObject : HandleObject {
+  static constexpr HandleKind kKind = K;
+  HandleKind kind() const override { return K; }
+};
+
+struct SessionObject : LibraryObject<HandleKind::kSession> {
+  ZQDbms dbms;
+};
+
+// The formatter, and the handles of the results it handed out (parsed
+// messages and output groups): 32-bit numbers for the engine's pointers,
+// forgotten together with the results themselves.
+struct FormatterObject : LibraryObject<HandleKind::kFormatter> {
+  int32_t resultHandle(void* result);
+  template <class T>
+  T* result(int32_t handle) const {
+    if (handle <= 0 || handle > static_cast<int32_t>(results.size())) return nullptr;
+    return static_cast<T*>(results[handle - 1]);
+  }
+
+  ZQFormatter formatter;
+  std::vector<void*> results;
+};
+
+struct QueueObject : LibraryObject<HandleKind::kQueue> {
+  ZQQueue queue;
+};
+
+struct RuleObject : LibraryObject<HandleKind::kRule> {
+  ZQRule rule;
+};
+
+#endif  // ZQ_TESTTOOL_CONTROL_LIBRARYOBJECTS_H_

@@ -1,0 +1,41 @@
+#include "testtool/core/ControlFactory.h"
+
+#include <dlfcn.h>
+
+#include "testtool/core/ControlEntry.h"
+
+ControlFactory::ControlFactory(std::string folder, std::string objectLibrary)
+    : folder_(std::move(folder)), objectLibrary_(std::move(objectLibrary)) {}
+
+void* ControlFactory::entry(const std::string& library, const char* symbol) {
+  auto found = loaded_.find(library);
+  if (found == loaded_.end()) {
+    std::string path = folder_ + "/" + library;
+    // Local binding: the two builds of the object library export the same
+    // names, and only the chosen one is ever loaded.
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    loadError_ = handle == nullptr ? dlerror() : "";
+    found = loaded_.emplace(library, handle).first;
+  }
+  if (found->second == nullptr) return nullptr;
+  return dlsym(found->second, symbol);
+}
+
+std::unique_ptr<ZQObjs> ControlFactory::createObjs(const std::string& progId) {
+  if (progId == kObjsProgId && (objectLibrary_ == "velqor" || objectLibrary_ == "velqor_syb")) {
+    std::string library = objectLibrary_ == "velqor" ? "libvantivo_objs.so" : "libvantivo_objs_syb.so";
+    if (auto make = reinterpret_cast<ObjsEntry>(entry(library, kObjsEntryName))) {
+      return std::unique_ptr<ZQObjs>(make(&handles_));
+    }
+  }
+  return std::make_unique<ZQObjs>();
+}
+
+std::unique_ptr<ZQMgrs> ControlFactory::createMgrs(const std::string& progId) {
+  if (progId == kMgrsProgId) {
+    if (auto make = reinterpret_cast<MgrsEntry>(entry("libvantivo_mgrs.so", kMgrsEntryName))) {
+      return std::unique_ptr<ZQMgrs>(make(&handles_));
+    }
+  }
+  return std::make_unique<ZQMgrs>();
+}

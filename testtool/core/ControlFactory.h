@@ -1,0 +1,56 @@
+// ControlFactory: makes the library controls by their ProgID texts.
+//
+// A control lives in a control library of its own beside the program, which
+// links the library it stands for; loading it loads that library and no
+// other. The object-library control comes in one control library per build
+// of the object library, and the factory loads only the one chosen at start:
+//
+//   ZQOBJS.ZQObjsCtrl.1   libvantivo_objs.so      (build "velqor")
+//                         libvantivo_objs_syb.so  (build "velqor_syb")
+//   ZQMGRS.ZQMgrsCtrl.1   libvantivo_mgrs.so
+//
+// A control library exports one C function, named in ControlEntry.h, that
+// makes a new control instance on the factory's handle table. When the
+// library is missing or the ProgID unknown, the factory hands out the absent
+// control (ZQObjs or ZQMgrs themselves), whose every call fails. Control
+// libraries stay loaded until the process ends: the objects behind the
+// handles are made by their code.
+#ifndef ZQ_TESTTOOL_CORE_CONTROLFACTORY_H_
+#define ZQ_TESTTOOL_CORE_CONTROLFACTORY_H_
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "testtool/core/HandleTable.h"
+#include "testtool/core/ZQMgrs.h"
+#include "testtool/core/ZQObjs.h"
+
+inline constexpr const char* kDefaultObjectLibrary = "velqor";
+
+class ControlFactory {
+ public:
+  // folder: where the control libraries are; objectLibrary: the build of the
+  // object library to use, "velqor" or "velqor_syb".
+  ControlFactory(std::string folder, std::string objectLibrary);
+  ControlFactory(const ControlFactory&) = delete;
+  ControlFactory& operator=(const ControlFactory&) = delete;
+
+  std::unique_ptr<ZQObjs> createObjs(const std::string& progId);
+  std::unique_ptr<ZQMgrs> createMgrs(const std::string& progId);
+
+  // Why the last control library could not be loaded; empty when it could.
+  const std::string& loadError() const { return loadError_; }
+  HandleTable& handles() { return handles_; }
+
+ private:
+  void* entry(const std::string& library, const char* symbol);
+
+  std::string folder_;
+  std::string objectLibrary_;
+  std::map<std::string, void*> loaded_;
+  std::string loadError_;
+  HandleTable handles_;
+};
+
+#endif  // ZQ_TESTTOOL_CORE_CONTROLFACTORY_H_

@@ -1,0 +1,17 @@
+#include "testtool/core/HandleTable.h"
+
+int32_t HandleTable::add(std::unique_ptr<HandleObject> object) {
+  // Handles are not reused: a page that kept a released handle finds
+  // nothing rather than another page's object.
+  int32_t handle = ++last_;
+  objects_.emplace(handle, std::move(object));
+  return handle;
+}
+
+HandleObject* HandleTable::find(int32_t handle, HandleKind kind) const {
+  auto found = objects_.find(handle);
+  if (found == objects_.end() || found->second->kind() != kind) return nullptr;
+  return found->second.get();
+}
+
+void HandleTable::remove(int32_t handle) { objects_.erase(handle); }

@@ -1,0 +1,160 @@
+#include "testtool/core/SessionLogin.h"
+
+#include "testtool/core/Prompt.h"
+#include "testtool/core/SettingsStore.h"
+#include "testtool/core/ZQObjs.h"
+
+namespace {
+
+struct LoginValue {
+  const char* name;
+  const char* defaultText;
+  const char* writeError;  // when writing it back after the login fails
+};
+
+constexpr LoginValue kServer = {"Server", "(local)", "Error setting string for Registry Key (server)"};
+constexpr LoginValue kUserId = {"UserId", "KestrixUser", "Error setting string for Registry Key (userid)"};
+constexpr LoginValue kDatabase = {"Database", "KestrixDB", "Error setting string for Registry Key (database)"};
+
+constexpr const char* kKeyPath[] = {"SOFTWARE\\Pelvar", "SOFTWARE\\Pelvar\\Vantivo", kSettingsKey};
+
+void openSettingsKeys(SettingsStore& settings, Prompt& prompt) {
+  for (const char* key : kKeyPath) {
+    if (!settings.openKey(key)) prompt.error("Error creating Key in Reg.");
+  }
+  for (const LoginValue& value : {kServer, kUserId, kDatabase}) {
+    if (settings.value(kSettingsKey, value.name)) continue;
+    if (!settings.setValue(kSettingsKey, value.name, value.defaultText))
+      prompt.error("Error setting string for Registry Key");
+  }
+}
+
+std::string storedText(SettingsStore& settings, const LoginValue& value) {
+  return settings.value(kSettingsKey, value.name).value_or("");
+}
+
+int sessionKindFor(const LoginCapabilities& capabilities) {
+  if (capabilities.queueKind1) return 1;
+  if (capabilities.queueKind2) return 2;
+  if (capabilities.queueKind3) return 3;
+  return 0;
+}
+
+// The texts as the sessions take them: a server may be typed with a leading
+// '@'; an MVS qualifier is upper case; where the build names databases by
+// their server, the database is the server.
+void normaliseLogin(const LoginCapabilities& capabilities, FormLoginFDXStruct& record) {
+  if (!record.server.empty() && record.server.front() == '@') record.server.erase(0, 1);
+  if (capabilities.vandbKind2 && record.mvsValue == FormLoginFDXStruct::kMvsChosen) {
+    for (char& c : record.database) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  if (capabilities.vandbKind1 ||
+      (capabilities.vandbKind2 && record.unixValue == FormLoginFDXStruct::kUnixChosen)) {
+    record.database = record.server;
+  }
+}
+
+constexpr const char* kDbConnectFailed = "Could not connect to database.";
+
+// Connects what the session kind asks for; false when the program must end.
+bool connectQueueSession(ZQObjs& objs, Prompt& prompt, const FormLoginFDXStruct& record, SessionHandles& handles,
+                         LoginOutcome& outcome) {
+  switch (handles.sessionKind) {
+    case 1:
+      if (objs.dbmsConnect(handles.queueSession, record.server, record.userId, record.password, record.database))
+        return true;
+      prompt.error(kDbConnectFailed);
+      return false;
+    case 2:
+      if (objs.dbmsConnectSession(handles.queueSession, record.sessionName, 2)) return true;
+      prompt.error("Could not connect queue session.");
+      return false;
+    case 3:
+      outcome.dropLoadQ = true;
+      return true;
+    default:
+      return true;
+  }
+}
+
+void writeBack(SettingsStore& settings, Prompt& prompt, const FormLoginFDXStruct& record) {
+  const std::pair<const LoginValue&, const std::string&> values[] = {
+      {kServer, record.server}, {kUserId, record.userId}, {kDatabase, record.database}};
+  for (const auto& [value, text] : values) {
+    if (!settings.setValue(kSettingsKey, value.name, text)) prompt.error(value.writeError);
+  }
+}
+
+std::array<std::string, 3> statusParts(const LoginCapabilities& capabilities, const FormLoginFDXStruct& record) {
+  bool driver = capabilities.vandbKind2;
+  return {std::string(driver ? "Driver:  " : "Server:  ") + record.server,
+          std::string(driver ? "Qualifier:  " : "Database:  ") + record.database, "UserID:  " + record.userId};
+}
+
+}  // namespace
+
+LoginCapabilities LoginCapabilities::Ask(ZQObjs& objs) {
+  LoginCapabilities answers;
+  answers.queueKind1 = objs.queueIsValidSessionType(1);
+  answers.queueKind2 = objs.queueIsValidSessionType(2);
+  answers.queueKind3 = objs.queueIsValidSessionType(3);
+  answers.vandbKind2 = objs.dbmsIsVandb(2);
+  answers.vandbKind1 = objs.dbmsIsVandb(1);
+  answers.vandbKind3 = objs.dbmsIsVandb(3);
+  return answers;
+}
+
+LoginLayout LoginLayout::For(const LoginCapabilities& capabilities, const FormLoginFDXStruct& record) {
+  LoginLayout layout;
+  layout.databaseUpperCase = capabilities.vandbKind2;
+  layout.focusPassword = !record.userId.empty();
+  layout.sessionNameVisible = capabilities.queueKind2;
+  if (capabilities.vandbKind1) {
+    layout.databaseEnabled = false;
+  } else if (capabilities.vandbKind2) {
+    layout.serverLabel = "Driver";
+    layout.databaseLabel = "Qualifier";
+    layout.platformChoiceVisible = true;
+    layout.databaseEnabled = DatabaseEnabledFor(false);
+  }
+  return layout;
+}
+
+LoginOutcome ConnectSessions(ZQObjs& objs, SettingsStore& settings, Prompt& prompt, LoginDialogRunner& dialog,
+                             SessionHandles& handles) {
+  LoginOutcome outcome;
+  openSettingsKeys(settings, prompt);
+  LoginCapabilities capabilities = LoginCapabilities::Ask(objs);
+
+  FormLoginFDXStruct record;
+  record.userId = storedText(settings, kUserId);
+  record.server = storedText(settings, kServer);
+  record.database = storedText(settings, kDatabase);
+  handles.sessionKind = sessionKindFor(capabilities);
+
+  if (!dialog.run(capabilities, record)) {
+    outcome.cancelled = true;
+    outcome.quit = true;
+    return outcome;
+  }
+
+  // A failed connection ends the program, but only once the login is done:
+  // what was typed is still written back for the next start.
+  normaliseLogin(capabilities, record);
+  objs.dbmsCreate(handles.queueSession);
+  if (!connectQueueSession(objs, prompt, record, handles, outcome)) outcome.quit = true;
+  objs.dbmsCreate(handles.dbSession);
+  if (!objs.dbmsConnect(handles.dbSession, record.server, record.userId, record.password, record.database)) {
+    prompt.error(kDbConnectFailed);
+    outcome.quit = true;
+  }
+  writeBack(settings, prompt, record);
+  outcome.statusParts = statusParts(capabilities, record);
+  if (handles.formatter == 0) {
+    objs.formatterCreate(handles.formatter);
+    objs.formatterConnect(handles.formatter, handles.dbSession);
+  }
+  return outcome;
+}

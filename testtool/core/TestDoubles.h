@@ -1,0 +1,300 @@
+// Test doubles for the tool's seams: a scripted object-library control, the
+// settings in memory and a prompt that answers from a script and records
+// what it was shown.
+#ifndef ZQ_TESTTOOL_CORE_TESTDOUBLES_H_
+#define ZQ_TESTTOOL_CORE_TESTDOUBLES_H_
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "testtool/core/Prompt.h"
+#include "testtool/core/SettingsStore.h"
+#include "testtool/core/ZQObjs.h"
+
+class MemorySettings : public SettingsStore {
+ public:
+  bool openKey(const std::string& key) override {
+    keys.insert(key);
+    return !failKeys;
+  }
+  std::optional<std::string> value(const std::string& key, const std::string& name) override {
+    auto found = values.find({key, name});
+    if (found == values.end()) return std::nullopt;
+    return found->second;
+  }
+  bool setValue(const std::string& key, const std::string& name, const std::string& text) override {
+    if (failWrites) return false;
+    values[{key, name}] = text;
+    return true;
+  }
+
+  std::set<std::string> keys;
+  std::map<std::pair<std::string, std::string>, std::string> values;
+  bool failKeys = false;
+  bool failWrites = false;
+};
+
+class ScriptedPrompt : public Prompt {
+ public:
+  void error(const std::string& text) override { errors.push_back(text); }
+  bool question(const std::string& title, const std::string& text) override {
+    questions.push_back(title + ": " + text);
+    return answerYes;
+  }
+  std::string openFileName(const std::string& title, const std::string&, const std::string& preset) override {
+    dialogs.push_back(title);
+    return chosenFile.empty() ? preset : chosenFile;
+  }
+  std::string saveFileName(const std::string& title) override {
+    dialogs.push_back(title);
+    return chosenFile;
+  }
+
+  std::vector<std::string> errors;
+  std::vector<std::string> questions;
+  std::vector<std::string> dialogs;
+  bool answerYes = false;
+  std::string chosenFile;
+};
+
+// A parsed message as the fake formatter reports it.
+struct FakeParsed {
+  std::string name;
+  int kind = 1;  // 1 flat, 2 compound
+  struct Field {
+    std::string name;
+    std::string value;
+    std::string typeName;
+  };
+  std::vector<Field> fields;
+  std::vector<FakeParsed> components;
+};
+
+// An object-library control over scripted answers. Handles are small
+// numbers; queues are named lists of messages with their options, worked in
+// units of work like the real ones.
+class FakeObjs : public ZQObjs {
+ public:
+  struct QueuedMessage {
+    std::string data;
+    std::map<std::string, std::string> options;
+  };
+  struct Queue {
+    std::deque<QueuedMessage> messages;
+    std::vector<QueuedMessage> taken;  // got in the open unit of work
+    std::vector<QueuedMessage> put;    // put in the open unit of work
+    bool failPuts = false;
+  };
+  struct DbmsCall {
+    std::string server, userId, password, database;
+  };
+
+  // Sessions.
+  int dbmsCreate(int32_t& session) override { return make(session); }
+  int dbmsConnect(int32_t, const std::string& server, const std::string& userId, const std::string& password,
+                  const std::string& database) override {
+    connects.push_back({server, userId, password, database});
+    bool ok = connectResults.empty() || connectResults.front();
+    if (!connectResults.empty()) connectResults.pop_front();
+    return ok;
+  }
+  int dbmsConnectSession(int32_t, const std::string& sessionName, int16_t kind) override {
+    sessionConnects.push_back(sessionName + "/" + std::to_string(kind));
+    return sessionConnectOk;
+  }
+  int dbmsBeginXact(int32_t) override {
+    calls.push_back("begin");
+    return 1;
+  }
+  int dbmsCommitXact(int32_t) override {
+    calls.push_back("commit");
+    for (auto& [name, queue] : queues) {
+      queue.taken.clear();
+      for (auto& message : queue.put) queue.messages.push_back(message);
+      queue.put.clear();
+    }
+    return 1;
+  }
+  int dbmsRollbackXact(int32_t) override {
+    calls.push_back("rollback");
+    for (auto& [name, queue] : queues) {
+      for (auto it = queue.taken.rbegin(); it != queue.taken.rend(); ++it) queue.messages.push_front(*it);
+      queue.taken.clear();
+      queue.put.clear();
+    }
+    return 1;
+  }
+  bool dbmsIsVandb(int16_t kind) override { return vandbKinds.count(kind) != 0; }
+  bool queueIsValidSessionType(int16_t kind) override { return queueKinds.count(kind) != 0; }
+
+  // The formatter.
+  int formatterCreate(int32_t& formatter) override {
+    calls.push_back("formatterCreate");
+    return make(formatter);
+  }
+  int formatterConnect(int32_t, int32_t session) override {
+    calls.push_back("formatterConnect " + std::to_string(session));
+    return 1;
+  }
+  int formatterDisconnect(int32_t) override {
+    calls.push_back("formatterDisconnect");
+    return 1;
+  }
+  int formatterAddInputMessage(int32_t, const std::string& format, std::string_view message) override {
+    inputs.emplace_back(format, std::string(message));
+    outputFormats.clear();
+    return 1;
+  }
+  int formatterAddOutputFormat(int32_t, const std::string& format) override {
+    outputFormats.push_back(format);
+    return 1;
+  }
+  int formatterParse(int32_t) override { return parseResult; }
+  int formatterReformat(int32_t) override { return parseResult; }
+  int formatterGetErrorNo(int32_t) override { return errorNo; }
+  int formatterGetErrorMsg(int32_t, std::string& text) override {
+    text = errorText;
+    return 1;
+  }
+  int formatterGetOutMsgGroup(int32_t, const std::string& format, int32_t& group) override {
+    group = outputs.count(format) != 0 && !outputFormats.empty() ? 1 : 0;
+    groupFormat = format;
+    return 1;
+  }
+  int formatterGetOutMsgGroupMsgCount(int32_t, int32_t group, int32_t& count) override {
+    count = group == 1 ? static_cast<int32_t>(outputs[groupFormat].size()) : 0;
+    return 1;
+  }
+  int formatterGetOutMsgGroupMsg(int32_t, int32_t, int32_t index, std::string& message) override {
+    const auto& list = outputs[groupFormat];
+    if (index < 0 || index >= static_cast<int32_t>(list.size())) return 0;
+    message = list[index];
+    return 1;
+  }
+  int formatterGetParsedMsgCount(int32_t, int32_t& count) override {
+    count = static_cast<int32_t>(parsed.size());
+    return 1;
+  }
+  int formatterGetParsedMsg(int32_t, int32_t index, int32_t& message) override {
+    message = handleOf(&parsed.at(index));
+    return 1;
+  }
+  int formatterGetParsedMsgInfo(int32_t, int32_t message, std::string& name, int32_t& kind) override {
+    name = parsedAt(message).name;
+    kind = parsedAt(message).kind;
+    return 1;
+  }
+  int formatterGetParsedMsgCompCount(int32_t, int32_t message, int32_t& count) override {
+    const FakeParsed& m = parsedAt(message);
+    count = static_cast<int32_t>(m.kind == 1 ? m.fields.size() : m.components.size());
+    return 1;
+  }
+  int formatterGetParsedMsgCompMsg(int32_t, int32_t message, int32_t index, int32_t& component) override {
+    component = handleOf(&parsedAt(message).components.at(index));
+    return 1;
+  }
+  int formatterGetParsedMsgFieldName(int32_t, int32_t message, int32_t index, std::string& name) override {
+    name = parsedAt(message).fields.at(index).name;
+    return 1;
+  }
+  int formatterGetParsedMsgFieldRawValue(int32_t, int32_t message, int32_t index, std::string& value,
+                                         int32_t& dataType, std::string& typeName) override {
+    const auto& field = parsedAt(message).fields.at(index);
+    value = field.value;
+    dataType = 1;
+    typeName = field.typeName;
+    return 1;
+  }
+
+  // Queues.
+  int queueCreate(int32_t& queue) override { return make(queue); }
+  int queueConnect(int32_t queue, int32_t, const std::string& name, int32_t section) override {
+    calls.push_back("queueConnect " + name + " " + std::to_string(section));
+    if (queues.count(name) == 0) return 0;
+    connected[queue] = name;
+    return 1;
+  }
+  int queueDisconnect(int32_t queue) override {
+    calls.push_back("queueDisconnect");
+    connected.erase(queue);
+    return 1;
+  }
+  int queueGet(int32_t queue, std::string& message) override {
+    Queue* q = queueOf(queue);
+    if (q == nullptr || q->messages.empty()) return 0;
+    current = q->messages.front();
+    q->messages.pop_front();
+    q->taken.push_back(current);
+    message = current.data;
+    return 1;
+  }
+  int queuePut(int32_t queue, std::string_view message) override {
+    Queue* q = queueOf(queue);
+    if (q == nullptr || q->failPuts) return 0;
+    q->put.push_back({std::string(message), queueOptions[queue]});
+    return 1;
+  }
+  int queueGetOpt(int32_t, const std::string& name, std::string& value) override {
+    auto found = current.options.find(name);
+    value = found == current.options.end() ? "" : found->second;
+    return found != current.options.end();
+  }
+  int queueSetOpt(int32_t queue, const std::string& name, const std::string& value) override {
+    calls.push_back("queueSetOpt " + name + "=" + value);
+    queueOptions[queue][name] = value;
+    return 1;
+  }
+  int queueGetErrorNo(int32_t) override { return -29; }
+  int queueGetErrorMsg(int32_t, std::string& text) override {
+    text = "queue error";
+    return 1;
+  }
+
+  // Scripted answers.
+  std::set<int> queueKinds = {1};
+  std::set<int> vandbKinds = {1};
+  std::deque<bool> connectResults;  // next dbmsConnect results; success when empty
+  bool sessionConnectOk = true;
+  int parseResult = 1;
+  int errorNo = 0;
+  std::string errorText;
+  std::vector<FakeParsed> parsed;
+  std::map<std::string, std::vector<std::string>> outputs;  // output format -> group messages
+  std::map<std::string, Queue> queues;
+
+  // What was called.
+  std::vector<DbmsCall> connects;
+  std::vector<std::string> sessionConnects;
+  std::vector<std::string> calls;
+  std::vector<std::pair<std::string, std::string>> inputs;
+  std::vector<std::string> outputFormats;
+
+ private:
+  int make(int32_t& handle) {
+    handle = ++lastHandle_;
+    return 1;
+  }
+  int32_t handleOf(const FakeParsed* message) {
+    parsedHandles_.push_back(message);
+    return static_cast<int32_t>(parsedHandles_.size());
+  }
+  const FakeParsed& parsedAt(int32_t handle) const { return *parsedHandles_.at(handle - 1); }
+  Queue* queueOf(int32_t handle) {
+    auto found = connected.find(handle);
+    return found == connected.end() ? nullptr : &queues[found->second];
+  }
+
+  int32_t lastHandle_ = 0;
+  std::vector<const FakeParsed*> parsedHandles_;
+  std::map<int32_t, std::string> connected;
+  std::map<int32_t, std::map<std::string, std::string>> queueOptions;
+  std::string groupFormat;
+  QueuedMessage current;
+};
+
+#endif  // ZQ_TESTTOOL_CORE_TESTDOUBLES_H_
