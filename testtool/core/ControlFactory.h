@@ -35,9 +35,11 @@ class ControlFactory {
   ControlFactory(std::string folder, std::string objectLibrary);
   ControlFactory(const ControlFactory&) = delete;
   ControlFactory& operator=(const ControlFactory&) = delete;
+  virtual ~ControlFactory() = default;
 
-  std::unique_ptr<ZQObjs> createObjs(const std::string& progId);
-  std::unique_ptr<ZQMgrs> createMgrs(const std::string& progId);
+  // Virtual so that tests can hand the windows controls of their own.
+  virtual std::unique_ptr<ZQObjs> createObjs(const std::string& progId);
+  virtual std::unique_ptr<ZQMgrs> createMgrs(const std::string& progId);
 
   // Why the last control library could not be loaded; empty when it could.
   const std::string& loadError() const { return loadError_; }

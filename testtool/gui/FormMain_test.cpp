@@ -1,0 +1,90 @@
+#include "testtool/gui/FormMain.h"
+
+#include <QFile>
+#include <QTabBar>
+#include <QTemporaryDir>
+
+#include "gtest/gtest.h"
+#include "platform/dbserver/DbTestServer.h"
+#include "testtool/core/TestDoubles.h"
+#include "testtool/gui/AboutBox.h"
+#include "testtool/gui/FormLogin.h"
+#include "testtool/gui/GuiTestSupport.h"
+#include "testtool/gui/QtSettings.h"
+#include "testtool/gui/TabPage.h"
+
+namespace {
+
+TEST(FormMainOnServer, LogsInThroughTheControlLibraryAndShowsItsWindows) {
+  zqdb::DbTestServer server;
+  ASSERT_TRUE(server.status().ok());
+  QTemporaryDir folder;
+  QString settingsFile = folder.filePath("vantivo.conf");
+  ControlFactory controls(ZQ_TESTTOOL_CONTROL_DIR, kDefaultObjectLibrary);
+  QtSettings settings(settingsFile);
+  ScriptedPrompt prompt;
+  ScriptedLogin login;
+  login.type = [&](FormLoginFDXStruct& record) {
+    EXPECT_EQ(record.server, "(local)");
+    record.server = "@" + server.path();
+    record.userId = zqdb::DbTestServer::kUser;
+    record.password = zqdb::DbTestServer::password();
+  };
+  ToolContext context{controls, settings, prompt, {}};
+  FormMain window(context, login);
+  ASSERT_TRUE(window.create());
+  EXPECT_TRUE(prompt.errors.empty()) << prompt.errors.front();
+  EXPECT_NE(context.handles.queueSession, 0);
+  EXPECT_NE(context.handles.dbSession, 0);
+  EXPECT_NE(context.handles.formatter, 0);
+  EXPECT_EQ(window.tabs()->count(), 4);
+  EXPECT_EQ(window.statusText(0).toStdString(), "Server:  " + server.path());
+  EXPECT_EQ(window.statusText(2).toStdString(), std::string("UserID:  ") + zqdb::DbTestServer::kUser);
+
+  QFile file(settingsFile);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QByteArray stored = file.readAll();
+  EXPECT_TRUE(stored.contains(QByteArray::fromStdString(server.path())));
+  EXPECT_FALSE(stored.contains(zqdb::DbTestServer::password()));
+
+  window.show();
+  EXPECT_TRUE(SaveSnapshot(window, "FormMain"));
+  LoginCapabilities firstBuild;
+  firstBuild.queueKind1 = firstBuild.vandbKind1 = true;
+  FormLoginFDXStruct record;
+  record.userId = "KestrixUser";
+  FormLogin loginDialog(firstBuild, record, &window);
+  EXPECT_TRUE(SaveSnapshot(loginDialog, "FormLogin"));
+  AboutBox about(&window);
+  EXPECT_TRUE(SaveSnapshot(about, "AboutBox"));
+}
+
+TEST(FormMain, WithoutQueueSessionsTheLoadQPageGoes) {
+  ScriptedControls controls([] {
+    auto objs = std::make_unique<FakeObjs>();
+    objs->queueKinds = {3};
+    objs->vandbKinds = {3};
+    return objs;
+  });
+  MemorySettings settings;
+  ScriptedPrompt prompt;
+  ScriptedLogin login;
+  login.type = [](FormLoginFDXStruct&) {};
+  ToolContext context{controls, settings, prompt, {}};
+  FormMain window(context, login);
+  ASSERT_TRUE(window.create());
+  ASSERT_EQ(window.tabs()->count(), 3);
+  EXPECT_EQ(window.tabs()->tabText(0), "Test Format");
+  EXPECT_EQ(window.tabs()->currentIndex(), 0);
+  EXPECT_EQ(window.statusText(1), "Database:  KestrixDB");
+}
+
+TEST(FormLogin, TheSecondBuildAsksForAQueueSessionName) {
+  LoginCapabilities secondBuild;
+  secondBuild.queueKind2 = secondBuild.vandbKind3 = true;
+  FormLogin dialog(secondBuild, FormLoginFDXStruct{}, nullptr);
+  EXPECT_TRUE(SaveSnapshot(dialog, "FormLoginQueueSession"));
+  EXPECT_EQ(dialog.record().sessionName, "<Session Name>");
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+#include "testtool/gui/QtPrompt.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "testtool/gui/Latin1.h"
+
+void QtPrompt::error(const std::string& text) {
+  QMessageBox::critical(parent_, "Error", toQt(text));
+}
+
+bool QtPrompt::question(const std::string& title, const std::string& text) {
+  return QMessageBox::question(parent_, toQt(title), toQt(text), QMessageBox::Yes | QMessageBox::No) ==
+         QMessageBox::Yes;
+}
+
+std::string QtPrompt::openFileName(const std::string& title, const std::string& initialFolder,
+                                   const std::string& preset) {
+  QString start = preset.empty() ? toQt(initialFolder) : toQt(preset);
+  QString chosen = QFileDialog::getOpenFileName(parent_, toQt(title), start);
+  return chosen.isEmpty() ? preset : fromQt(chosen);
+}
+
+std::string QtPrompt::saveFileName(const std::string& title) {
+  return fromQt(QFileDialog::getSaveFileName(parent_, toQt(title), QString(), QString(), nullptr,
+                                             QFileDialog::DontConfirmOverwrite));
+}
