@@ -1,0 +1,22 @@
+// The text of a failed library call as the pages show it: what failed, then
+// the object's error number and text on lines of their own.
+#ifndef ZQ_TESTTOOL_CORE_ERRORREPORT_H_
+#define ZQ_TESTTOOL_CORE_ERRORREPORT_H_
+
+#include <cstdint>
+#include <string>
+
+#include "testtool/core/ZQObjs.h"
+
+inline std::string ErrorReport(const std::string& head, int code, const std::string& text) {
+  return head + "\nError Code     = " + std::to_string(code) + "\nError Message  = " + text;
+}
+
+// A failure of a queue call: "<lead>[<queue name>]." with the queue's error.
+inline std::string QueueErrorReport(ZQObjs& objs, int32_t queue, const std::string& lead, const std::string& name) {
+  std::string text;
+  objs.queueGetErrorMsg(queue, text);
+  return ErrorReport(lead + "[" + name + "].", objs.queueGetErrorNo(queue), text);
+}
+
+#endif  // ZQ_TESTTOOL_CORE_ERRORREPORT_H_

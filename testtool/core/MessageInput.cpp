@@ -1,0 +1,277 @@
+#include "testtool/core/MessageInput.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "testtool/core/ErrorReport.h"
+#include "testtool/core/Prompt.h"
+#include "testtool/core/SessionLogin.h"
+#include "testtool/core/SettingsStore.h"
+#include "testtool/core/ZQObjs.h"
+
+namespace {
+
+constexpr const char* kAppGroupOption = "OPT_APP_GRP";
+constexpr const char* kMsgTypeOption = "OPT_MSG_TYPE";
+
+int decimal(const std::string& text) { return std::atoi(text.c_str()); }
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return 0;
+}
+
+// The first two characters as a hexadecimal byte; missing digits count as 0
+// ("7" is 0x70).
+unsigned char delimiterByte(const std::string& text) {
+  char high = text.size() > 0 ? text[0] : '0';
+  char low = text.size() > 1 ? text[1] : '0';
+  return static_cast<unsigned char>(hexDigit(high) * 16 + hexDigit(low));
+}
+
+}  // namespace
+
+MessageInput::MessageInput(ZQObjs& objs, const SessionHandles& handles, Prompt& prompt, SettingsStore& settings,
+                           std::string settingsKey)
+    : objs_(objs), handles_(handles), prompt_(prompt), settings_(settings), settingsKey_(std::move(settingsKey)) {}
+
+MessageInput::~MessageInput() {
+  if (queue_ != 0) objs_.queueDisconnect(queue_);
+}
+
+void MessageInput::start() {
+  queueChoiceEnabled_ = !objs_.queueIsValidSessionType(3);
+  setSource(queueChoiceEnabled_ ? kSourceQueue : kSourceFile);
+}
+
+void MessageInput::setSource(int type) {
+  if (type == sourceType_) return;
+  if (sourceOpen_) closeSource();
+  sourceType_ = type;
+  look_ = SourceLook{};
+  switch (type) {
+    case kSourceQueue:
+      look_.readVisible = true;
+      look_.nameGroup = "Input Queue";
+      break;
+    case kSourceFile:
+      look_.browseVisible = look_.readVisible = true;
+      look_.nameGroup = "Input File";
+      break;
+    default:
+      look_.messageEditable = true;
+      look_.nameEnabled = false;
+      break;
+  }
+  nameField.clear();
+}
+
+bool MessageInput::openSource() {
+  if (sourceOpen_) closeSource();
+  bool opened = sourceType_ == kSourceQueue ? openQueue() : sourceType_ == kSourceFile ? openFile() : true;
+  if (!opened) return false;
+  sourceOpen_ = true;
+  nameInUse_ = nameField;
+  return true;
+}
+
+bool MessageInput::openQueue() {
+  if (nameField.empty()) {
+    prompt_.error("You must supply a Queue Name");
+    return false;
+  }
+  objs_.queueCreate(queue_);
+  if (objs_.queueConnect(queue_, handles_.queueSession, nameField, decimal(options.inputSection))) return true;
+  prompt_.error(QueueErrorReport(objs_, queue_, "Could not connect to queue", nameField));
+  return false;
+}
+
+bool MessageInput::openFile() {
+  if (nameField.empty()) {
+    prompt_.error("You must supply a File Name");
+    return false;
+  }
+  if (file_.open(nameField)) return true;
+  prompt_.error("Could not open the specified file [" + nameField + "]\n");
+  return false;
+}
+
+void MessageInput::dropSource() {
+  if (!sourceOpen_) return;
+  if (queue_ != 0) objs_.queueDisconnect(queue_);
+  queue_ = 0;
+  file_.close();
+  sourceOpen_ = false;
+}
+
+void MessageInput::closeSource() {
+  if (!sourceOpen_) return;
+  dropSource();
+  message_.setMessageData({});
+  messageField.clear();
+  messageLoaded = false;
+}
+
+bool MessageInput::getMessage() {
+  if (!sourceOpen_ && !openSource()) return false;
+  bool got = sourceType_ == kSourceQueue ? getFromQueue() : sourceType_ == kSourceFile ? getFromFile() : true;
+  if (!got) return false;
+  show();
+  messageLoaded = true;
+  return true;
+}
+
+bool MessageInput::getFromQueue() {
+  objs_.dbmsBeginXact(handles_.queueSession);
+  std::string data;
+  if (!objs_.queueGet(queue_, data)) {
+    objs_.dbmsRollbackXact(handles_.queueSession);
+    prompt_.error(QueueErrorReport(objs_, queue_, "Could not get message from queue", nameField));
+    return false;
+  }
+  // With auto rollback the message stays on the queue for the next Read.
+  if (options.autoRollback) {
+    objs_.dbmsRollbackXact(handles_.queueSession);
+  } else {
+    objs_.dbmsCommitXact(handles_.queueSession);
+  }
+  appGroup = appGroupField;
+  msgType = msgTypeField;
+  if (options.groupAndTypeFromMessage) {
+    objs_.queueGetOpt(queue_, kAppGroupOption, appGroup);
+    objs_.queueGetOpt(queue_, kMsgTypeOption, msgType);
+    appGroupField = appGroup;
+    msgTypeField = msgType;
+  }
+  message_.setMessageData(data);
+  return true;
+}
+
+bool MessageInput::askToResetFile() {
+  if (prompt_.question("Error", "The end of the input file has been reached.\nDo you want to reset the file?"))
+    openSource();
+  return false;
+}
+
+bool MessageInput::getFromFile() {
+  std::string record;
+  if (options.fixedLength) {
+    if (!file_.readFixed(decimal(options.recordLength), record)) return askToResetFile();
+  } else {
+    if (!file_.readDelimited(decimal(options.bufferSize) - 1, options.delimiter, record)) return askToResetFile();
+    if (options.appendDelimiter) record += static_cast<char>(options.delimiter);
+  }
+  message_.setMessageData(record);
+  return true;
+}
+
+void MessageInput::show() { messageField = message_.displayText(displayMode_); }
+
+void MessageInput::nameFieldLeft() {
+  if (!sourceOpen_ || nameField == nameInUse_) return;
+  // The next Read opens the new name; the message shown stays.
+  dropSource();
+  nameInUse_ = nameField;
+}
+
+void MessageInput::messageFieldLeft(const std::string& text, bool edited) {
+  // Only what the user typed becomes the message: a message shown in hex
+  // or with escapes is not replaced by its own rendering.
+  if (sourceType_ == kSourceScreen && edited) message_.setMessageData(text);
+}
+
+void MessageInput::browse() {
+  if (!settings_.openKey(settingsKey_)) prompt_.error("Error creating Key in Reg.");
+  if (!settings_.value(settingsKey_, "FilePath")) {
+    std::error_code ignored;
+    if (!settings_.setValue(settingsKey_, "FilePath", std::filesystem::current_path(ignored).string()))
+      prompt_.error("Error setting string for Registry Key");
+  }
+  std::string preset = settings_.value(settingsKey_, "FilePath").value_or("");
+  nameField = prompt_.openFileName("File to Get Message Data From", "/", preset);
+  if (!settings_.setValue(settingsKey_, "FilePath", nameField)) prompt_.error("Error setting string for Registry Key");
+  nameFieldLeft();
+}
+
+void MessageInput::setDisplayMode(int mode) {
+  displayMode_ = mode;
+  show();
+}
+
+FormOptionsFDXStruct MessageInput::optionsRecord() const {
+  FormOptionsFDXStruct record;
+  record.autoReadQueue = record.autoReadFile = options.autoRead;
+  record.groupAndTypeFromMessage = options.groupAndTypeFromMessage;
+  record.autoRollback = options.autoRollback;
+  record.inputSection = options.inputSection;
+  record.bufferSize = options.bufferSize;
+  record.recordLength = options.recordLength;
+  record.openMode = options.textMode ? 1 : 0;
+  record.appendDelimiter = options.appendDelimiter;
+  if (options.fixedLength) {
+    record.recordMode = FormOptionsFDXStruct::kFixedLength;
+  } else if (options.delimiter == 0x0A) {
+    record.recordMode = FormOptionsFDXStruct::kNewLine;
+  } else {
+    record.recordMode = FormOptionsFDXStruct::kSpecialDelimiter;
+    record.specialDelimiter = options.specialDelimiter;
+  }
+  return record;
+}
+
+bool MessageInput::applyOptions(const FormOptionsFDXStruct& record) {
+  options.autoRead = sourceType_ == kSourceQueue ? record.autoReadQueue : record.autoReadFile;
+  options.groupAndTypeFromMessage = record.groupAndTypeFromMessage;
+  options.autoRollback = record.autoRollback;
+  if (record.inputSection != options.inputSection) {
+    if (sourceType_ == kSourceQueue) closeSource();
+    options.inputSection = record.inputSection;
+  }
+  options.bufferSize = record.bufferSize;
+  bool textMode = record.openMode == 1;
+  if (textMode != options.textMode) {
+    options.textMode = textMode;
+    if (sourceType_ == kSourceFile && sourceOpen_ &&
+        prompt_.question("File Mode Changed",
+                         "You have specified a different file mode than\nthat used for the current input file.  "
+                         "Do you\nwant to reopen the current file?")) {
+      openSource();
+    }
+  }
+  options.fixedLength = record.recordMode == FormOptionsFDXStruct::kFixedLength;
+  switch (record.recordMode) {
+    case FormOptionsFDXStruct::kSpecialDelimiter:
+      options.specialDelimiter = record.specialDelimiter;
+      options.delimiter = delimiterByte(record.specialDelimiter);
+      break;
+    case FormOptionsFDXStruct::kFixedLength:
+      options.recordLength = record.recordLength;
+      options.specialDelimiter.clear();
+      options.delimiter = 0;
+      break;
+    default:
+      options.specialDelimiter.clear();
+      options.delimiter = 0x0A;
+      break;
+  }
+  options.appendDelimiter = record.appendDelimiter;
+  return record.recache;
+}
+
+MessageDragData MessageInput::dragData() const {
+  return MessageDragData{displayMode_, appGroupField, msgTypeField, message_.bytes(),
+                         reinterpret_cast<uintptr_t>(&message_)};
+}
+
+void MessageInput::takeOver(const MessageDragData& payload) {
+  setSource(kSourceScreen);
+  displayMode_ = payload.displayMode;
+  appGroupField = payload.appGroup;
+  msgTypeField = payload.msgType;
+  if (payload.source != reinterpret_cast<uintptr_t>(&message_)) message_.setMessageData(payload.message);
+  show();
+}
