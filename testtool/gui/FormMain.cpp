@@ -12,6 +12,8 @@
 #include "testtool/core/SessionLogin.h"
 #include "testtool/gui/AboutBox.h"
 #include "testtool/gui/PlaceholderPage.h"
+#include "testtool/gui/TestFormatPage.h"
+#include "testtool/gui/TestReformatPage.h"
 
 namespace {
 
@@ -51,8 +53,8 @@ bool FormMain::create() {
   statusBar()->setSizeGripEnabled(true);
 
   addPage(new PlaceholderPage(tabs_), "Load Q");
-  addPage(new PlaceholderPage(tabs_), "Test Format");
-  addPage(new PlaceholderPage(tabs_), "Test Reformat");
+  addPage(new TestFormatPage(context_, tabs_), "Test Format");
+  addPage(new TestReformatPage(context_, tabs_), "Test Reformat");
   addPage(new PlaceholderPage(tabs_), "Test Rule");
 
   LoginOutcome outcome = ConnectSessions(*objs_, context_.settings, context_.prompt, login_, context_.handles);

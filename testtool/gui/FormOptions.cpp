@@ -1,0 +1,140 @@
+#include "testtool/gui/FormOptions.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "testtool/core/Prompt.h"
+#include "testtool/gui/Latin1.h"
+
+namespace {
+
+QSpinBox* spin(int low, int high, int step, const std::string& value, QWidget* parent) {
+  auto* box = new QSpinBox(parent);
+  box->setRange(low, high);
+  box->setSingleStep(step);
+  box->setValue(std::atoi(value.c_str()));
+  return box;
+}
+
+bool isHexDigit(QChar c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+}  // namespace
+
+FormOptions::FormOptions(const FormOptionsFDXStruct& record, Prompt& prompt, QWidget* parent)
+    : QDialog(parent), record_(record), prompt_(prompt) {
+  setWindowTitle("Options");
+  setObjectName("FormOptions");
+  recache_ = new QCheckBox("&Recache Rules/Formatter", this);
+  autoReadQueue_ = new QCheckBox("&Auto Read Queue", this);
+  useGroupAndType_ = new QCheckBox("&Use App Group/Message Type from Message", this);
+  autoRollback_ = new QCheckBox("A&uto Rollback", this);
+  section_ = spin(0, 100, 1, record.inputSection, this);
+  autoReadFile_ = new QCheckBox("Auto Read &File", this);
+  bufferSize_ = spin(1, 32767, 512, record.bufferSize, this);
+  openText_ = new QRadioButton("&Text", this);
+  openBinary_ = new QRadioButton("&Binary", this);
+  newLine_ = new QRadioButton("Record Delimiter is &New-line (\\x0A)", this);
+  special_ = new QRadioButton("S&pecial Delimiter:  \\x", this);
+  specialDelimiter_ = new QLineEdit(toQt(record.specialDelimiter), this);
+  specialDelimiter_->setObjectName("textb_specialDelimiter");
+  specialDelimiter_->installEventFilter(this);
+  appendDelimiter_ = new QCheckBox("App&end Delimiter to Message", this);
+  fixed_ = new QRadioButton("Fixed Length", this);
+  recordLength_ = spin(0, 32767, 10, record.recordLength, this);
+
+  recache_->setChecked(record.recache);
+  autoReadQueue_->setChecked(record.autoReadQueue);
+  useGroupAndType_->setChecked(record.groupAndTypeFromMessage);
+  autoRollback_->setChecked(record.autoRollback);
+  autoReadFile_->setChecked(record.autoReadFile);
+  (record.openMode == 1 ? openText_ : openBinary_)->setChecked(true);
+  appendDelimiter_->setChecked(record.appendDelimiter);
+  QRadioButton* modes[] = {newLine_, special_, fixed_};
+  modes[std::clamp(record.recordMode, 0, 2)]->setChecked(true);
+  chooseRecordMode(record.recordMode);
+  for (int mode = 0; mode < 3; ++mode)
+    connect(modes[mode], &QRadioButton::clicked, this, [this, mode] { chooseRecordMode(mode); });
+
+  auto* general = new QGroupBox("General Options", this);
+  (new QVBoxLayout(general))->addWidget(recache_);
+  auto* queue = new QGroupBox("Queue Options", this);
+  auto* queueForm = new QFormLayout(queue);
+  queueForm->addRow(autoReadQueue_);
+  queueForm->addRow(useGroupAndType_);
+  queueForm->addRow(autoRollback_);
+  queueForm->addRow("Input Section:", section_);
+  auto* file = new QGroupBox("File Options", this);
+  auto* fileForm = new QFormLayout(file);
+  fileForm->addRow(autoReadFile_);
+  fileForm->addRow("Buffer Size:", bufferSize_);
+  auto* openMode = new QHBoxLayout;
+  openMode->addWidget(openText_);
+  openMode->addWidget(openBinary_);
+  fileForm->addRow("Open Mode:", openMode);
+  fileForm->addRow(newLine_);
+  fileForm->addRow(special_, specialDelimiter_);
+  fileForm->addRow(appendDelimiter_);
+  fileForm->addRow(fixed_, recordLength_);
+  auto* buttons = new QDialogButtonBox(this);
+  buttons->addButton("&Ok", QDialogButtonBox::AcceptRole);
+  buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* column = new QVBoxLayout(this);
+  column->addWidget(general);
+  column->addWidget(queue);
+  column->addWidget(file);
+  column->addWidget(buttons);
+}
+
+void FormOptions::chooseRecordMode(int mode) {
+  specialDelimiter_->setEnabled(mode == FormOptionsFDXStruct::kSpecialDelimiter);
+  recordLength_->setEnabled(mode == FormOptionsFDXStruct::kFixedLength);
+  if (mode == FormOptionsFDXStruct::kSpecialDelimiter && specialDelimiter_->text().isEmpty())
+    specialDelimiter_->setText("0A");
+}
+
+// While the special delimiter has fewer than two characters, typed keys are
+// taken in upper case and only hexadecimal digits are accepted.
+bool FormOptions::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != specialDelimiter_ || event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+  QString typed = key->text().toUpper();
+  if (specialDelimiter_->text().size() >= 2 || typed.isEmpty() || key->key() == Qt::Key_Backspace ||
+      !typed[0].isPrint()) {
+    return false;
+  }
+  if (!isHexDigit(typed[0])) {
+    prompt_.error("Only hexadecimal characters may be entered.\nValid characters are [0123456789ABCDEF].");
+    return true;
+  }
+  specialDelimiter_->insert(typed.left(1));
+  return true;
+}
+
+FormOptionsFDXStruct FormOptions::record() const {
+  FormOptionsFDXStruct record = record_;
+  record.recache = recache_->isChecked();
+  record.autoReadQueue = autoReadQueue_->isChecked();
+  record.groupAndTypeFromMessage = useGroupAndType_->isChecked();
+  record.autoRollback = autoRollback_->isChecked();
+  record.inputSection = std::to_string(section_->value());
+  record.autoReadFile = autoReadFile_->isChecked();
+  record.bufferSize = std::to_string(bufferSize_->value());
+  record.openMode = openText_->isChecked() ? 1 : 0;
+  record.recordMode = special_->isChecked() ? FormOptionsFDXStruct::kSpecialDelimiter
+                      : fixed_->isChecked() ? FormOptionsFDXStruct::kFixedLength
+                                            : FormOptionsFDXStruct::kNewLine;
+  record.specialDelimiter = fromQt(specialDelimiter_->text());
+  record.appendDelimiter = appendDelimiter_->isChecked();
+  record.recordLength = std::to_string(recordLength_->value());
+  return record;
+}

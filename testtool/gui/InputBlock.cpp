@@ -1,0 +1,201 @@
+#include "testtool/gui/InputBlock.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDrag>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "testtool/gui/FormOptions.h"
+#include "testtool/gui/Latin1.h"
+
+namespace {
+
+// Starts a drag once the pointer moved far enough with the button down.
+class DragSourceFilter : public QObject {
+ public:
+  DragSourceFilter(QWidget* icon, std::function<MessageDragData()> payload)
+      : QObject(icon), icon_(icon), payload_(std::move(payload)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress) {
+      start_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+      return true;
+    }
+    if (event->type() != QEvent::MouseMove) return false;
+    auto* move = static_cast<QMouseEvent*>(event);
+    if (!(move->buttons() & Qt::LeftButton) ||
+        (move->position().toPoint() - start_).manhattanLength() < QApplication::startDragDistance()) {
+      return false;
+    }
+    auto* data = new QMimeData;
+    data->setData(kMessageDragType, QByteArray::fromStdString(payload_().encode()));
+    auto* drag = new QDrag(icon_);
+    drag->setMimeData(data);
+    drag->setPixmap(icon_->grab());
+    drag->exec(Qt::CopyAction);
+    return true;
+  }
+
+ private:
+  QWidget* icon_;
+  std::function<MessageDragData()> payload_;
+  QPoint start_;
+};
+
+QRadioButton* radio(const char* text, QButtonGroup* group, int id, QWidget* parent) {
+  auto* button = new QRadioButton(text, parent);
+  group->addButton(button, id);
+  return button;
+}
+
+}  // namespace
+
+QHBoxLayout* TestButtons(QWidget* parent, QPushButton** test, QPushButton** recache) {
+  *test = new QPushButton("&Test", parent);
+  *recache = new QPushButton("Re&cache Formatter", parent);
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  for (QPushButton* button : {*test, *recache}) {
+    QFont font = button->font();
+    font.setBold(true);
+    button->setFont(font);
+    row->addWidget(button);
+  }
+  return row;
+}
+
+void MakeMessageDragSource(QWidget* icon, std::function<MessageDragData()> payload) {
+  icon->setToolTip("Drag this icon to another tab page to copy the current message to that page");
+  icon->installEventFilter(new DragSourceFilter(icon, std::move(payload)));
+}
+
+InputBlock::InputBlock(MessageInput& input, Prompt& prompt, QWidget* parent)
+    : QWidget(parent), input_(input), prompt_(prompt) {
+  sources_ = new QButtonGroup(this);
+  modes_ = new QButtonGroup(this);
+  auto* source = new QGroupBox("Data Source", this);
+  auto* sourceRow = new QHBoxLayout(source);
+  sourceRow->addWidget(radio("&Queue", sources_, kSourceQueue, source));
+  sourceRow->addWidget(radio("&File", sources_, kSourceFile, source));
+  sourceRow->addWidget(radio("&Screen", sources_, kSourceScreen, source));
+
+  nameGroup_ = new QGroupBox("Input Queue", this);
+  name_ = new QLineEdit(nameGroup_);
+  browse_ = new QPushButton("&Browse...", nameGroup_);
+  auto* nameRow = new QHBoxLayout(nameGroup_);
+  nameRow->addWidget(name_);
+  nameRow->addWidget(browse_);
+  auto* groupBox = new QGroupBox("Application Group", this);
+  appGroup_ = new QLineEdit(groupBox);
+  (new QVBoxLayout(groupBox))->addWidget(appGroup_);
+  auto* typeBox = new QGroupBox("Message Type", this);
+  msgType_ = new QLineEdit(typeBox);
+  (new QVBoxLayout(typeBox))->addWidget(msgType_);
+  read_ = new QPushButton("Rea&d", this);
+  auto* options = new QPushButton("&Options...", this);
+
+  message_ = new QPlainTextEdit(this);
+  message_->installEventFilter(this);
+  auto* display = new QGroupBox(this);
+  auto* displayRow = new QHBoxLayout(display);
+  const char* modeNames[] = {"&Raw", "&Ascii", "&Ebcdic", "&Hex"};
+  for (int mode = 0; mode < 4; ++mode) displayRow->addWidget(radio(modeNames[mode], modes_, mode, display));
+  auto* icon = new QLabel(this);
+  icon->setPixmap(style()->standardIcon(QStyle::SP_FileIcon).pixmap(32, 32));
+  icon_ = icon;
+  MakeMessageDragSource(icon_, [this] {
+    collect();
+    return input_.dragData();
+  });
+
+  auto* grid = new QGridLayout(this);
+  grid->addWidget(source, 0, 0);
+  grid->addWidget(nameGroup_, 0, 1, 1, 2);
+  grid->addWidget(groupBox, 1, 0);
+  grid->addWidget(typeBox, 1, 1);
+  auto* buttons = new QVBoxLayout;
+  buttons->addWidget(read_);
+  buttons->addWidget(options);
+  grid->addLayout(buttons, 1, 2);
+  grid->addWidget(new QLabel("Message", this), 2, 0);
+  grid->addWidget(display, 2, 1);
+  grid->addWidget(icon_, 2, 2, Qt::AlignRight);
+  grid->addWidget(message_, 3, 0, 1, 3);
+
+  connect(sources_, &QButtonGroup::idClicked, this, [this](int id) {
+    input_.setSource(id);
+    refresh();
+  });
+  connect(modes_, &QButtonGroup::idClicked, this, [this](int id) {
+    input_.setDisplayMode(id);
+    refresh();
+  });
+  connect(name_, &QLineEdit::editingFinished, this, [this] {
+    input_.nameField = fromQt(name_->text());
+    input_.nameFieldLeft();
+  });
+  connect(browse_, &QPushButton::clicked, this, [this] {
+    input_.browse();
+    refresh();
+  });
+  connect(read_, &QPushButton::clicked, this, [this] {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    collect();
+    input_.getMessage();
+    refresh();
+    QApplication::restoreOverrideCursor();
+  });
+  connect(options, &QPushButton::clicked, this, [this] { runOptions(); });
+  refresh();
+}
+
+void InputBlock::collect() {
+  input_.nameField = fromQt(name_->text());
+  input_.appGroupField = fromQt(appGroup_->text());
+  input_.msgTypeField = fromQt(msgType_->text());
+}
+
+void InputBlock::refresh() {
+  if (QAbstractButton* button = sources_->button(input_.sourceType())) button->setChecked(true);
+  sources_->button(kSourceQueue)->setEnabled(input_.queueChoiceEnabled());
+  modes_->button(input_.displayMode())->setChecked(true);
+  SourceLook look = input_.look();
+  browse_->setVisible(look.browseVisible);
+  read_->setVisible(look.readVisible);
+  message_->setReadOnly(!look.messageEditable);
+  name_->setEnabled(look.nameEnabled);
+  if (!look.nameGroup.empty()) nameGroup_->setTitle(toQt(look.nameGroup));
+  name_->setText(toQt(input_.nameField));
+  appGroup_->setText(toQt(input_.appGroupField));
+  msgType_->setText(toQt(input_.msgTypeField));
+  message_->setPlainText(toQt(input_.messageField));
+  message_->document()->setModified(false);
+}
+
+void InputBlock::runOptions() {
+  FormOptions dialog(input_.optionsRecord(), prompt_, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  bool recache = input_.applyOptions(dialog.record());
+  refresh();
+  if (recache && onRecache) onRecache();
+}
+
+bool InputBlock::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == message_ && event->type() == QEvent::FocusOut) {
+    input_.messageFieldLeft(fromQt(message_->toPlainText()), message_->document()->isModified());
+    message_->document()->setModified(false);
+  }
+  return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,64 @@
+// InputBlock: the widgets of a page's input block over its MessageInput:
+// data source, queue or file name with Browse, application group, message
+// type, Read and Options, the message field with its display modes, and
+// the message icon that drags the message to another page's tab.
+#ifndef ZQ_TESTTOOL_GUI_INPUTBLOCK_H_
+#define ZQ_TESTTOOL_GUI_INPUTBLOCK_H_
+
+#include <QWidget>
+#include <functional>
+
+#include "testtool/core/MessageInput.h"
+
+class QButtonGroup;
+class QGroupBox;
+class QHBoxLayout;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class Prompt;
+
+class InputBlock : public QWidget {
+ public:
+  InputBlock(MessageInput& input, Prompt& prompt, QWidget* parent);
+
+  // Shows the model's state in the widgets.
+  void refresh();
+  // Takes what the user typed into the boxes (before a Test reads them).
+  void collect();
+  // Called after the options dialog's OK asked for a recache.
+  std::function<void()> onRecache;
+
+  QPushButton* readButton() const { return read_; }
+  QPlainTextEdit* messageField() const { return message_; }
+  QWidget* messageIcon() const { return icon_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void runOptions();
+
+  MessageInput& input_;
+  Prompt& prompt_;
+  QButtonGroup* sources_;
+  QButtonGroup* modes_;
+  QGroupBox* nameGroup_;
+  QLineEdit* name_;
+  QPushButton* browse_;
+  QPushButton* read_;
+  QLineEdit* appGroup_;
+  QLineEdit* msgType_;
+  QPlainTextEdit* message_;
+  QWidget* icon_;
+};
+
+// The "&Test" and "Re&cache Formatter" buttons of the format pages, in bold
+// at the right of a row.
+QHBoxLayout* TestButtons(QWidget* parent, QPushButton** test, QPushButton** recache);
+
+// Makes `icon` a drag source of messages: a press and move starts a drag of
+// what `payload` gives at that moment.
+void MakeMessageDragSource(QWidget* icon, std::function<MessageDragData()> payload);
+
+#endif  // ZQ_TESTTOOL_GUI_INPUTBLOCK_H_

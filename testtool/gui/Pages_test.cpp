@@ -1,0 +1,146 @@
+// The Test Format and Test Reformat pages in the main window, on a
+// scripted control: a run of each, the field list's header, and messages
+// dropped on the tabs.
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTreeWidget>
+
+#include "gtest/gtest.h"
+#include "testtool/core/TestDoubles.h"
+#include "testtool/gui/FormMain.h"
+#include "testtool/gui/GuiTestSupport.h"
+#include "testtool/gui/InputBlock.h"
+#include "testtool/gui/TestFormatPage.h"
+#include "testtool/gui/TestReformatPage.h"
+
+namespace {
+
+FakeParsed flat(const std::string& name, std::vector<FakeParsed::Field> fields) {
+  FakeParsed message;
+  message.name = name;
+  message.fields = std::move(fields);
+  return message;
+}
+
+class PagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    login.type = [](FormLoginFDXStruct&) {};
+    ASSERT_TRUE(window.create());
+    window.show();
+  }
+
+  // Every control instance of the window shares these answers.
+  static void script(FakeObjs& objs) {
+    FakeParsed order;
+    order.name = "CP_ORDER";
+    order.kind = 2;
+    order.components = {flat("CP_HEAD", {{"ORDER_NO", "A17", "Ascii String"}}),
+                        flat("CP_ITEM", {{"ITEM", "bolt", "Ascii String"}, {"QTY", "00042", "Ascii Numeric"},
+                                         {"UNIT", "PC", "Ascii String"}})};
+    objs.parsed = {order};
+    objs.outputs["REFORMAT_CUST"] = {"0042-ACME", "0043-ACME", "0044-ACME"};
+  }
+
+  TestFormatPage* formatPage() { return static_cast<TestFormatPage*>(window.page(1)); }
+  TestReformatPage* reformatPage() { return static_cast<TestReformatPage*>(window.page(2)); }
+  QPoint tabCentre(int tab) { return window.tabs()->tabBar()->tabRect(tab).center(); }
+
+  // Types a message on the page as screen input.
+  void typeMessage(InputBlock* block, MessageInput& input, const std::string& bytes, const std::string& type) {
+    input.setSource(kSourceScreen);
+    block->refresh();
+    input.messageFieldLeft(bytes, true);
+    input.msgTypeField = type;
+    block->refresh();
+  }
+
+  ScriptedControls controls{[] {
+    auto objs = std::make_unique<FakeObjs>();
+    script(*objs);
+    return objs;
+  }};
+  MemorySettings settings;
+  ScriptedPrompt prompt;
+  ScriptedLogin login;
+  ToolContext context{controls, settings, prompt, {}};
+  FormMain window{context, login};
+};
+
+TEST_F(PagesTest, TestFormatShowsTheParsedTreeAndItsFields) {
+  window.tabs()->setCurrentIndex(1);
+  TestFormatPage* page = formatPage();
+  typeMessage(page->inputBlock(), page->input(), "A17bolt00042PC", "CP_ORDER");
+  page->test();
+  ASSERT_TRUE(prompt.errors.empty()) << prompt.errors.front();
+  QTreeWidget* tree = page->tree();
+  ASSERT_EQ(tree->topLevelItemCount(), 1);
+  EXPECT_EQ(tree->topLevelItem(0)->text(0), "CP_ORDER");
+  EXPECT_EQ(tree->topLevelItem(0)->childCount(), 2);
+  // The first flat component is selected and listed.
+  EXPECT_EQ(tree->currentItem()->text(0), "CP_HEAD");
+  tree->setCurrentItem(tree->topLevelItem(0)->child(1));
+  QTreeWidget* list = page->fieldList();
+  ASSERT_EQ(list->topLevelItemCount(), 3);
+  EXPECT_EQ(list->topLevelItem(2)->text(1), "9");
+  EXPECT_TRUE(SaveSnapshot(window, "TestFormat"));
+  for (int click = 0; click < 3; ++click) list->header()->sectionClicked(3);
+  EXPECT_EQ(list->headerItem()->text(3), "Hex Value...");
+  EXPECT_EQ(list->topLevelItem(2)->text(3), "\\50\\43");
+  list->header()->sectionClicked(3);
+  EXPECT_EQ(list->headerItem()->text(3), "Raw Value...");
+}
+
+TEST_F(PagesTest, TestReformatShowsTheLastOutputAndItsIconFeedsTheInput) {
+  window.tabs()->setCurrentIndex(2);
+  TestReformatPage* page = reformatPage();
+  typeMessage(page->inputBlock(), page->input(), "acme|0042|X1", "FLAT_CUST");
+  page->reformat().outputMsgTypeField = "REFORMAT_CUST";
+  page->reformat().outputAppGroupField = "OUTGRP";
+  page->refreshOutput();
+  page->test();
+  ASSERT_TRUE(prompt.errors.empty()) << prompt.errors.front();
+  EXPECT_EQ(page->reformat().output().bytes(), "0044-ACME");
+  EXPECT_TRUE(SaveSnapshot(window, "TestReformat"));
+
+  // The output icon dropped on its own tab: the output becomes the input.
+  window.dropMessage(page->reformat().outputDragData(), tabCentre(2));
+  EXPECT_EQ(page->input().message().bytes(), "0044-ACME");
+  EXPECT_EQ(page->input().appGroupField, "OUTGRP");
+  EXPECT_EQ(page->input().msgTypeField, "REFORMAT_CUST");
+}
+
+TEST_F(PagesTest, DropsOnTheTabsSwitchPagesToScreenInput) {
+  window.tabs()->setCurrentIndex(1);
+  TestFormatPage* format = formatPage();
+  TestReformatPage* reformat = reformatPage();
+  EXPECT_EQ(reformat->input().sourceType(), kSourceQueue);
+
+  // An empty message changes nothing.
+  window.dropMessage(format->input().dragData(), tabCentre(2));
+  EXPECT_EQ(window.tabs()->currentIndex(), 1);
+  EXPECT_FALSE(reformat->hasPendingDrop());
+
+  typeMessage(format->inputBlock(), format->input(), "ab", "T");
+  format->input().appGroupField = "G";
+  format->input().setDisplayMode(kDisplayHex);
+  MessageDragData payload = format->input().dragData();
+  window.dropMessage(payload, tabCentre(2));
+  EXPECT_EQ(window.tabs()->currentIndex(), 2);
+  EXPECT_EQ(reformat->input().sourceType(), kSourceScreen);
+  EXPECT_EQ(reformat->input().message().bytes(), "ab");
+  EXPECT_EQ(reformat->input().displayMode(), kDisplayHex);
+  EXPECT_EQ(reformat->inputBlock()->messageField()->toPlainText(), "\\61\\62");
+
+  // A page's own icon on its own tab: its input goes to Screen.
+  reformat->input().setSource(kSourceFile);
+  window.dropMessage(reformat->input().dragData(), tabCentre(2));
+  EXPECT_EQ(reformat->input().sourceType(), kSourceScreen);
+  EXPECT_EQ(reformat->input().message().bytes(), "ab");
+  // Released beside the tabs: nothing.
+  window.dropMessage(payload, QPoint(-5, -5));
+  EXPECT_FALSE(format->hasPendingDrop());
+}
+
+}  // namespace

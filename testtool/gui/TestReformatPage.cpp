@@ -1,0 +1,150 @@
+#include "testtool/gui/TestReformatPage.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "testtool/core/FormatTest.h"
+#include "testtool/gui/InputBlock.h"
+#include "testtool/gui/Latin1.h"
+
+namespace {
+
+QGroupBox* radios(const char* title, std::initializer_list<const char*> texts, int firstId, QButtonGroup* group,
+                  QWidget* parent) {
+  auto* box = new QGroupBox(title, parent);
+  auto* row = new QHBoxLayout(box);
+  int id = firstId;
+  for (const char* text : texts) {
+    auto* button = new QRadioButton(text, box);
+    group->addButton(button, id++);
+    row->addWidget(button);
+  }
+  return box;
+}
+
+QLineEdit* boxedField(const char* title, QWidget* parent, QGroupBox** box) {
+  *box = new QGroupBox(title, parent);
+  auto* field = new QLineEdit(*box);
+  (new QVBoxLayout(*box))->addWidget(field);
+  return field;
+}
+
+}  // namespace
+
+TestReformatPage::TestReformatPage(ToolContext& context, QWidget* parent)
+    : TabPage(parent),
+      context_(context),
+      objs_(context.controls.createObjs(kObjsProgId)),
+      input_(*objs_, context.handles, context.prompt, context.settings, PageSettingsKey("Test Reformat")),
+      reformat_(*objs_, context.handles, context.prompt, input_) {
+  setObjectName("TabFormTestReformat");
+  input_.start();
+  reformat_.setOutputMode(kOutputScreen);
+  block_ = new InputBlock(input_, context.prompt, this);
+  block_->onRecache = [this] { RecacheFormatter(*objs_, context_.handles); };
+
+  outputModes_ = new QButtonGroup(this);
+  outputDisplay_ = new QButtonGroup(this);
+  QGroupBox* destination = radios("Output Destination", {"Q&ueue", "F&ile", "Scree&n"}, kOutputQueue, outputModes_, this);
+  outputName_ = boxedField("Output Queue", this, &outputNameGroup_);
+  outputBrowse_ = new QPushButton("Br&owse", outputNameGroup_);
+  outputNameGroup_->layout()->addWidget(outputBrowse_);
+  QGroupBox* groupBox = nullptr;
+  QGroupBox* typeBox = nullptr;
+  outputAppGroup_ = boxedField("Output Application Group", this, &groupBox);
+  outputMsgType_ = boxedField("Output Message Type", this, &typeBox);
+  QGroupBox* display = radios("", {"Ra&w", "As&cii", "E&bcdic", "He&x"}, 0, outputDisplay_, this);
+  outputMessage_ = new QPlainTextEdit(this);
+  auto* icon = new QLabel(this);
+  icon->setPixmap(style()->standardIcon(QStyle::SP_FileIcon).pixmap(32, 32));
+  MakeMessageDragSource(icon, [this] {
+    collectOutput();
+    return reformat_.outputDragData();
+  });
+
+  auto* output = new QGridLayout;
+  output->addWidget(destination, 0, 0);
+  output->addWidget(outputNameGroup_, 0, 1, 1, 2);
+  output->addWidget(groupBox, 1, 0);
+  output->addWidget(typeBox, 1, 1);
+  output->addWidget(new QLabel("Output Message", this), 2, 0);
+  output->addWidget(display, 2, 1);
+  output->addWidget(icon, 2, 2, Qt::AlignRight);
+  output->addWidget(outputMessage_, 3, 0, 1, 3);
+
+  QPushButton* testButton = nullptr;
+  QPushButton* recacheButton = nullptr;
+  QHBoxLayout* buttons = TestButtons(this, &testButton, &recacheButton);
+  auto* column = new QVBoxLayout(this);
+  column->addWidget(block_);
+  column->addLayout(output);
+  column->addLayout(buttons);
+
+  connect(outputModes_, &QButtonGroup::idClicked, this, [this](int mode) {
+    collectOutput();
+    reformat_.setOutputMode(mode);
+    refreshOutput();
+  });
+  connect(outputDisplay_, &QButtonGroup::idClicked, this, [this](int mode) {
+    reformat_.setOutputDisplayMode(mode);
+    refreshOutput();
+  });
+  connect(outputBrowse_, &QPushButton::clicked, this, [this] {
+    collectOutput();
+    reformat_.browseOutput();
+    refreshOutput();
+  });
+  connect(testButton, &QPushButton::clicked, this, [this] { test(); });
+  connect(recacheButton, &QPushButton::clicked, this, [this] { RecacheFormatter(*objs_, context_.handles); });
+  refreshOutput();
+}
+
+TestReformatPage::~TestReformatPage() {
+  if (context_.handles.formatter != 0) objs_->formatterDisconnect(context_.handles.formatter);
+}
+
+void TestReformatPage::collectOutput() {
+  reformat_.outputNameField = fromQt(outputName_->text());
+  reformat_.outputAppGroupField = fromQt(outputAppGroup_->text());
+  reformat_.outputMsgTypeField = fromQt(outputMsgType_->text());
+}
+
+// Text typed into the output message does not change the output buffer.
+void TestReformatPage::refreshOutput() {
+  int mode = reformat_.outputMode();
+  outputModes_->button(mode)->setChecked(true);
+  outputDisplay_->button(reformat_.outputDisplayMode())->setChecked(true);
+  outputBrowse_->setVisible(mode == kOutputFile);
+  outputMessage_->setReadOnly(mode != kOutputScreen);
+  outputName_->setEnabled(mode != kOutputScreen);
+  if (!reformat_.outputNameGroup().empty()) outputNameGroup_->setTitle(toQt(reformat_.outputNameGroup()));
+  outputName_->setText(toQt(reformat_.outputNameField));
+  outputAppGroup_->setText(toQt(reformat_.outputAppGroupField));
+  outputMsgType_->setText(toQt(reformat_.outputMsgTypeField));
+  outputMessage_->setPlainText(toQt(reformat_.outputMessageField));
+}
+
+void TestReformatPage::test() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  block_->collect();
+  collectOutput();
+  reformat_.test();
+  block_->refresh();
+  refreshOutput();
+  QApplication::restoreOverrideCursor();
+}
+
+void TestReformatPage::takeOver(const MessageDragData& payload) {
+  input_.takeOver(payload);
+  block_->refresh();
+}
