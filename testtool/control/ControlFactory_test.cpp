@@ -31,10 +31,13 @@ TEST_F(ControlFactoryTest, TheFirstBuildAnswersForKindOneOnly) {
 TEST_F(ControlFactoryTest, HandlesMadeThroughOneInstanceServeTheOthers) {
   std::unique_ptr<ZQObjs> mainWindow = factory.createObjs(kObjsProgId);
   std::unique_ptr<ZQObjs> page = factory.createObjs(kObjsProgId);
+  int32_t refused = 0;
   int32_t session = 0;
+  ASSERT_EQ(mainWindow->dbmsCreate(refused), 1);
   ASSERT_EQ(mainWindow->dbmsCreate(session), 1);
   EXPECT_NE(session, 0);
-  EXPECT_EQ(connect(*page, session, "wrong"), 0);
+  EXPECT_NE(session, refused);
+  EXPECT_EQ(connect(*page, refused, "wrong"), 0);
   EXPECT_EQ(connect(*page, session, zqdb::DbTestServer::password()), 1);
   EXPECT_EQ(page->dbmsBeginXact(session), 1);
   EXPECT_EQ(mainWindow->dbmsRollbackXact(session), 1);

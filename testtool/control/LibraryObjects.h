@@ -19,7 +19,10 @@ struct LibraryObject : HandleObject {
   HandleKind kind() const override { return K; }
 };
 
+// The tool never releases a session while it runs; the session goes with
+// its handle when the table goes at the end.
 struct SessionObject : LibraryObject<HandleKind::kSession> {
+  ~SessionObject() override;
   ZQDbms dbms;
 };
 

@@ -3,8 +3,15 @@
 #include <algorithm>
 #include <memory>
 
+#include "sqlapi/DbmsSession.h"
 #include "testtool/control/LibraryObjects.h"
 #include "testtool/core/ControlEntry.h"
+
+// The handle leaves the session to its application; it is deleted through
+// its virtual destructor, inside the library that made it. The library does
+// not show the session's type information, so the sanitizer's type check
+// cannot look at it here.
+__attribute__((no_sanitize("vptr"))) SessionObject::~SessionObject() { delete static_cast<DbmsSession*>(dbms); }
 
 int32_t FormatterObject::resultHandle(void* result) {
   if (result == nullptr) return 0;

@@ -1,5 +1,7 @@
 #include "testtool/core/HandleTable.h"
 
+#include <iterator>
+
 int32_t HandleTable::add(std::unique_ptr<HandleObject> object) {
   // Handles are not reused: a page that kept a released handle finds
   // nothing rather than another page's object.
@@ -15,3 +17,7 @@ HandleObject* HandleTable::find(int32_t handle, HandleKind kind) const {
 }
 
 void HandleTable::remove(int32_t handle) { objects_.erase(handle); }
+
+HandleTable::~HandleTable() {
+  while (!objects_.empty()) objects_.erase(std::prev(objects_.end()));
+}

@@ -5,7 +5,7 @@
 // own) resolves them in this one table, so a session made through the main
 // window's control serves every page. Handle 0 means "none" and is never
 // handed out. The table owns its objects; removing a handle destroys its
-// object.
+// object, and the table destroys what is left, newest first.
 #ifndef ZQ_TESTTOOL_CORE_HANDLETABLE_H_
 #define ZQ_TESTTOOL_CORE_HANDLETABLE_H_
 
@@ -26,6 +26,12 @@ class HandleObject {
 
 class HandleTable {
  public:
+  HandleTable() = default;
+  HandleTable(const HandleTable&) = delete;
+  HandleTable& operator=(const HandleTable&) = delete;
+  // Newest first: objects go before the sessions they were built on.
+  ~HandleTable();
+
   // The new handle; never 0, never one handed out before.
   int32_t add(std::unique_ptr<HandleObject> object);
   // Null for 0, an unknown handle or one of another kind.
