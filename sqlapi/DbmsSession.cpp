@@ -143,3 +143,18 @@ const ZQDBError* DbmsSession::errorAt(int i) const {
   if (impl_) return impl_->errorAt(i);
   return i == 0 && hasOwnError_ ? ownError_.get() : nullptr;
 }
+
+int DbmsSession::hasErrors() const {
+  if (impl_) return impl_->hasErrors();
+  return hasOwnError_;
+}
+
+const char* DbmsSession::errorText(int i) const {
+  if (impl_) return impl_->errorText(i);
+  return hasOwnError_ && ownError_ ? ownError_->sqlState().data() : nullptr;
+}
+
+const char* DbmsSession::errorDump(int i) const {
+  if (impl_) return impl_->errorDump(i);
+  return hasOwnError_ && ownError_ ? ownError_->dbErrorText().data() : nullptr;
+}

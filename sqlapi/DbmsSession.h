@@ -65,6 +65,11 @@ class DbmsSession {
   // error while there is no implementation.
   int errorCount() const;
   const ZQDBError* errorAt(int i) const;
+  int hasErrors() const;
+  // The SQLSTATE text and the dump of error i (DbmsSessionImpl); without
+  // implementation the handle's own error whatever i is, null when none.
+  const char* errorText(int i) const;
+  const char* errorDump(int i) const;
 
   DbmsSessionImpl* impl() const { return impl_.get(); }
   // Null for a queue-manager session or when it could not be made.

@@ -1,13 +1,16 @@
 #include "sqlapi/DbmsSessionImpl.h"
 
 #include <new>
+#include <string>
 
 #include "sqlapi/SessionError.h"
 #include "tools/thread/ZQDummyMutex.h"
 
 namespace {
 constexpr size_t kInitialErrorCapacity = 2;
-}
+
+const char* textOf(const ZQString& text) { return text.data() ? text.data() : ""; }
+}  // namespace
 
 DbmsSessionImpl::DbmsSessionImpl() : external_(0), handle_(nullptr), mutex_(new (std::nothrow) ZQDummyMutex) {
   errors_.reserve(kInitialErrorCapacity);
@@ -39,4 +42,21 @@ void DbmsSessionImpl::addError(const char* code, const char* message, const char
 const ZQDBError* DbmsSessionImpl::errorAt(int i) const {
   if (i < 0 || i >= errorCount()) return nullptr;
   return errors_[static_cast<size_t>(i)].get();
+}
+
+const char* DbmsSessionImpl::errorText(int i) const {
+  const ZQDBError* error = errorAt(i);
+  return error == nullptr ? nullptr : textOf(error->sqlState());
+}
+
+const char* DbmsSessionImpl::errorDump(int i) const {
+  const ZQDBError* error = errorAt(i);
+  if (error == nullptr) return nullptr;
+  // Kept for the life of the process, as callers may hold the last text.
+  static std::string* dump = new std::string;
+  *dump = " ------ file: ";
+  *dump += error->file() ? error->file() : "";
+  *dump += "  line: " + std::to_string(error->line()) + " ------\n";
+  *dump += textOf(error->dbErrorText());
+  return dump->c_str();
 }

@@ -55,8 +55,17 @@ class DbmsSessionImpl {
                 int number);
 
   int errorCount() const { return static_cast<int>(errors_.size()); }
+  // 1 when at least one error is recorded, else 0.
+  int hasErrors() const { return errors_.empty() ? 0 : 1; }
   // Error i in the order recorded; null outside the list.
   const ZQDBError* errorAt(int i) const;
+  // The SQLSTATE text of error i; null outside the list.
+  const char* errorText(int i) const;
+  // Where error i was recorded and the database's text, as one text:
+  // " ------ file: F  line: N ------\n" and the text. Null outside the
+  // list. The text lives in one buffer of the process that the next call
+  // replaces.
+  const char* errorDump(int i) const;
 
  protected:
   int external_;

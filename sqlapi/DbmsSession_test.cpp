@@ -87,6 +87,10 @@ TEST_F(DbmsSessionTest, HandleRecordsItsOwnErrors) {
                                  c.message),
               std::string::npos);
 
+    EXPECT_EQ(session.hasErrors(), 1);
+    EXPECT_STREQ(session.errorText(5), c.code);  // the own error whatever the index
+    EXPECT_STREQ(session.errorDump(0), c.message);
+
     session.setError("caller.cpp", 12);
     ASSERT_EQ(session.errorCount(), 1);  // replaces the earlier one
     EXPECT_EQ(session.errorAt(0)->sqlState(), "0006");
@@ -94,12 +98,30 @@ TEST_F(DbmsSessionTest, HandleRecordsItsOwnErrors) {
     EXPECT_STREQ(session.errorAt(0)->file(), "caller.cpp");
     session.clearErrors();
     EXPECT_EQ(session.errorCount(), 0);
+    EXPECT_EQ(session.hasErrors(), 0);
+    EXPECT_EQ(session.errorText(0), nullptr);
+    EXPECT_EQ(session.errorDump(0), nullptr);
   }
   EXPECT_NE(server_.log().find("SQLSTATE: 0006, ERRNUM: DbmsSession, ERRTEXT: NULL pSes, cannot SetError"),
             std::string::npos);
   // The queue manager's session never has a monitor pool.
   EXPECT_EQ(cases[0].session->transPool(), nullptr);
   EXPECT_NE(cases[1].session->transPool(), nullptr);
+}
+
+TEST_F(DbmsSessionTest, ErrorListReadsTextsAndDumpsByIndex) {
+  std::unique_ptr<DbmsSession> session = open(server_.password());
+  ASSERT_EQ(session->ok(), 1);
+  EXPECT_EQ(session->hasErrors(), 0);
+  EXPECT_EQ(session->errorText(0), nullptr);
+  session->setError("S1", "first text", "caller", "F.cpp", 12, 1);
+  session->setError("S2", "second text", "caller", "G.cpp", 7, 2);
+  EXPECT_EQ(session->hasErrors(), 1);
+  EXPECT_STREQ(session->errorText(1), "S2");
+  EXPECT_EQ(session->errorText(2), nullptr);
+  EXPECT_EQ(session->errorText(-1), nullptr);
+  EXPECT_STREQ(session->errorDump(0), " ------ file: F.cpp  line: 12 ------\nfirst text");
+  EXPECT_EQ(session->errorDump(2), nullptr);
 }
 
 TEST_F(DbmsSessionTest, OpensEachWay) {

@@ -1,10 +1,14 @@
 #include "sqlobj/SQLobj.h"
 
+#include <new>
+
 #include "sqlobj/SQLobjDispatch.h"
 
 SQLobj::SQLobj(int dbmsType) : impl_(InternalCreateSQLobj(dbmsType)), spareRow_(nullptr, 0) {}
 
 SQLobj::~SQLobj() = default;
+
+SQLobj* SQLobj::createSQLobj(int dbmsType) { return new (std::nothrow) SQLobj(dbmsType); }
 
 int SQLobj::executeFor(SQLobjOwner* owner) { return impl_ == nullptr ? 0 : impl_->executeFor(owner); }
 

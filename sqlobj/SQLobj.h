@@ -22,6 +22,9 @@ class SQLobjOwner;
 class SQLobj {
  public:
   explicit SQLobj(int dbmsType);
+  // A new statement object for the DBMS type, owned by the caller; null
+  // when memory runs out.
+  static SQLobj* createSQLobj(int dbmsType);
   SQLobj(const SQLobj&) = delete;
   SQLobj& operator=(const SQLobj&) = delete;
   virtual ~SQLobj();

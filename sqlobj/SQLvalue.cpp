@@ -41,6 +41,32 @@ int SQLvalue::getInt(int& out) const {
   return 1;
 }
 
+int SQLvalue::getShort(short& out) const {
+  if (type_ != kSQLvalueInteger) return 0;
+  int16_t value = 0;
+  if (!null_ && data_ != nullptr && length_ >= static_cast<int>(sizeof value)) std::memcpy(&value, data_, sizeof value);
+  out = value;
+  return 1;
+}
+
+int SQLvalue::getText(char* buffer, int size) const {
+  if (buffer == nullptr || (type_ != kSQLvalueText && type_ != kSQLvalueDate)) return 0;
+  if (null_) {
+    if (size < 0) {
+      buffer[0] = '\0';
+    } else if (size > 0) {
+      std::memset(buffer, 0, static_cast<size_t>(size));
+    }
+    return 1;
+  }
+  int count = size < 0 || size > length_ ? length_ : size;
+  if (count > 0 && data_ != nullptr) std::memcpy(buffer, data_, static_cast<size_t>(count));
+  buffer[count > 0 ? count : 0] = '\0';
+  return 1;
+}
+
+int SQLvalue::getText(unsigned char* buffer, int size) const { return getText(reinterpret_cast<char*>(buffer), size); }
+
 int SQLvalue::getString(char* buffer, int size) const {
   if (buffer == nullptr) return 0;
   if (null_) {

@@ -33,6 +33,15 @@ class SQLvalue {
   // length when size is negative); a null value zero-fills `size` bytes.
   // 1, or 0 for a null buffer.
   int getString(char* buffer, int size) const;
+  // An integer value's first 16 bits into `out` (0 for null): 1; 0 for
+  // another type, `out` unchanged.
+  int getShort(short& out) const;
+  // A text or date value: copies m bytes, m the smaller of `size` and the
+  // length (the whole length when size is negative), then a NUL, so the
+  // buffer must hold m + 1 bytes; a null value zero-fills `size` bytes (a
+  // NUL only when size is negative). 1; 0 for another type or no buffer.
+  int getText(char* buffer, int size) const;
+  int getText(unsigned char* buffer, int size) const;
   int isNull() const { return null_; }
 
   int type() const { return type_; }

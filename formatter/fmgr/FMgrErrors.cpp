@@ -1,7 +1,6 @@
 #include "formatter/fmgr/FMgrErrors.h"
 
 #include "sqlapi/DbmsSession.h"
-#include "tools/error/ZQDBError.h"
 
 namespace {
 struct ErrorText {
@@ -46,14 +45,6 @@ constexpr ErrorText kTexts[] = {
 
 constexpr size_t kDbErrorTextLimit = 2001;
 
-// The dump of one error record: where it was recorded, then the database's text.
-std::string errorDump(const ZQDBError& error) {
-  std::string dump = " ------ file: ";
-  dump += error.file() ? error.file() : "";
-  dump += "  line: " + std::to_string(error.line()) + " ------\n";
-  dump += error.dbErrorText().data() ? error.dbErrorText().data() : "";
-  return dump;
-}
 }  // namespace
 
 const char* fmgrErrorText(int code) {
@@ -66,10 +57,10 @@ std::string fmgrDbErrorText(DbmsSession* session) {
   std::string text = fmgrErrorText(kFMgrDbError);
   int count = session ? session->errorCount() : 0;
   for (int i = 0; i < count; ++i) {
-    const ZQDBError* error = session->errorAt(i);
-    if (error == nullptr) break;
-    const char* state = error->sqlState().data();
-    std::string line = std::string(state ? state : "") + ": " + errorDump(*error) + "\n";
+    const char* state = session->errorText(i);
+    const char* dump = session->errorDump(i);
+    if (dump == nullptr) break;
+    std::string line = std::string(state ? state : "") + ": " + dump + "\n";
     if (text.size() + line.size() > kDbErrorTextLimit) break;
     text += line;
   }

@@ -15,27 +15,11 @@
 
 #include "rules/include/PointerArray.h"
 #include "rules/include/args.h"
+#include "rules/include/opertype.h"
 
 class FieldFetcher;
 class HitCollector;
 class Rule;
-
-// What a field is compared with.
-enum OperatorKind { kOperatorUnusable, kOperatorExistence, kOperatorList, kOperatorField };
-
-// The table entry of an operator id.
-struct OperatorInfo {
-  unsigned char valueType;  // 0 makes an operation unusable
-  OperatorKind kind;
-  int trim;
-  int evaluated;  // 0 for ids that have a value type but no evaluator
-  int position;   // in a comparing family: 0 "=" .. 5 "<>"; for existence 0 NOT_EXIST, 1 EXIST
-};
-
-constexpr int kOperatorCount = 130;
-OperatorInfo operatorInfo(long operatorId);
-// The operator's name; empty for ids without an operator.
-const char* operatorName(long operatorId);
 
 class Operation {
  public:

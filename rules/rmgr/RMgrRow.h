@@ -1,0 +1,32 @@
+// Readers of the rules store's result columns into parameter records. Text
+// columns are right-trimmed into their fields (as the format-definition
+// store reads them); DATE columns arrive as YYYYMMDDHHMMSS.
+#ifndef ZQ_RULES_RMGR_RMGRROW_H_
+#define ZQ_RULES_RMGR_RMGRROW_H_
+
+#include <cstddef>
+#include <string>
+
+#include "formatter/fmgr/FMgrRow.h"
+#include "rules/rmgr/ZQRMgrRecords.h"
+
+class SQLrow;
+
+// A date column into a date field: seven two-digit groups, then a zero byte
+// and millisecond 0. A NULL or short value gives all zeros.
+void columnDate(SQLrow* row, int column, ZQRMgrDate* date);
+
+// A text column into a record's field, right-trimmed.
+template <size_t N>
+void columnField(SQLrow* row, int column, char (&field)[N]) {
+  columnText(row, column, field, N);
+}
+
+// An argument's ARG_VAL (kept right-trimmed) padded with blanks back to the
+// length it was given, ARG_VAL_LEN, at most 64.
+void columnArgumentValue(SQLrow* row, int valueColumn, int lengthColumn, char (&out)[kRMgrLongSize]);
+
+// The first character of a trimmed text column; ' ' when it is empty.
+char columnChar(SQLrow* row, int column);
+
+#endif  // ZQ_RULES_RMGR_RMGRROW_H_
