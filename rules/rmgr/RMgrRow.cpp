@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "formatter/fmgr/FMgrText.h"
 #include "sqlobj/SQLrow.h"
 
 namespace {
@@ -30,14 +31,19 @@ void columnDate(SQLrow* row, int column, ZQRMgrDate* date) {
   date->second = parts[6];
 }
 
+void columnTrimmed(SQLrow* row, int column, char* field, unsigned size) {
+  columnRaw(row, column, field, size);
+  trimBlanks(field, static_cast<unsigned>(std::strlen(field)) + 1);
+}
+
 char columnChar(SQLrow* row, int column) {
   char text[kRMgrNameSize];
-  columnText(row, column, text, sizeof text);
+  columnTrimmed(row, column, text, sizeof text);
   return text[0] == '\0' ? ' ' : text[0];
 }
 
 void columnArgumentValue(SQLrow* row, int valueColumn, int lengthColumn, char (&out)[kRMgrLongSize]) {
-  columnText(row, valueColumn, out, sizeof out);
+  columnTrimmed(row, valueColumn, out, sizeof out);
   int length = columnInt(row, lengthColumn);
   if (length > kRMgrLongSize - 1) length = kRMgrLongSize - 1;
   int have = static_cast<int>(std::strlen(out));

@@ -16,10 +16,14 @@ class SQLrow;
 // and millisecond 0. A NULL or short value gives all zeros.
 void columnDate(SQLrow* row, int column, ZQRMgrDate* date);
 
-// A text column into a record's field, right-trimmed.
+// A text column into a field of `size` bytes: cut at the field and at the
+// value's own length, then its trailing blanks turned into NULs.
+void columnTrimmed(SQLrow* row, int column, char* field, unsigned size);
+
+// The same into a record's field.
 template <size_t N>
 void columnField(SQLrow* row, int column, char (&field)[N]) {
-  columnText(row, column, field, N);
+  columnTrimmed(row, column, field, N);
 }
 
 // An argument's ARG_VAL (kept right-trimmed) padded with blanks back to the

@@ -102,18 +102,17 @@ class ZQRMgrDbAbs : public ZQRMgrDbObject {
   virtual int readArgument(int appId, int msgId, int ruleId, int sequence, ZQRMgrArgument* out) = 0;
   virtual int maxArgumentSeq(int appId, int msgId, int ruleId, int* out) = 0;
   virtual int readLastBoolean(int appId, int msgId, int ruleId, char* oper, int* node) = 0;
-  virtual int insertArgumentRow(int appId, int msgId, int ruleId, int sequence, int operationId,
-                                const char* valueText, int whole, const char* decimal, int active, int node) = 0;
+  virtual int insertArgumentRow(int appId, int msgId, int ruleId, int sequence, int operationId, const char* valueText,
+                                int whole, const char* decimal, int active, int node) = 0;
   virtual int insertBoolean(int appId, int msgId, int ruleId, int node, char oper, int childCount, int parent) = 0;
   virtual int setBooleanParent(int appId, int msgId, int ruleId, int node, int parent) = 0;
   virtual int incrementBooleanArgCount(int appId, int msgId, int ruleId, int node) = 0;
   virtual int setArgumentBoolean(int appId, int msgId, int ruleId, int sequence, int node) = 0;
-  virtual int updateArgumentRow(int appId, int msgId, int ruleId, int sequence, int operationId,
-                                const char* valueText, int whole, const char* decimal, int active) = 0;
+  virtual int updateArgumentRow(int appId, int msgId, int ruleId, int sequence, int operationId, const char* valueText,
+                                int whole, const char* decimal, int active) = 0;
   // Splits a comparison value into ARG_VAL (65 bytes), WHOLE_NUM_PART and
   // DECIMAL_PART (65 bytes) by the operator's value type.
-  virtual int convertArgumentValue(int operatorType, const char* value, char* valueText, int* whole,
-                                   char* decimal) = 0;
+  virtual int convertArgumentValue(int operatorType, const char* value, char* valueText, int* whole, char* decimal) = 0;
   // Rebuilds the comparison value into `out` (65 bytes).
   virtual int formatArgumentValue(int operatorType, const char* valueText, int whole, const char* decimal,
                                   char* out) = 0;
@@ -134,8 +133,8 @@ class ZQRMgrDbAbs : public ZQRMgrDbObject {
   virtual int closeActionGap(int appId, int msgId, int subsId, int actionSeq) = 0;
   virtual int readAction(int appId, int msgId, int subsId, int actionSeq, ZQRMgrAction* out) = 0;
   virtual int maxActionSeq(int appId, int msgId, int subsId, int* out) = 0;
-  virtual int insertActionRow(int appId, int msgId, int subsId, int actionSeq, const char* actionName,
-                              int optionSeq, const char* optionName, const char* optionValue) = 0;
+  virtual int insertActionRow(int appId, int msgId, int subsId, int actionSeq, const char* actionName, int optionSeq,
+                              const char* optionName, const char* optionValue) = 0;
   virtual int setActionSeq(int appId, int msgId, int subsId, int from, int to) = 0;
   virtual int shiftActions(int appId, int msgId, int subsId, int from, int to) = 0;
   virtual int renameActionRows(int appId, int msgId, int subsId, int actionSeq, const char* name) = 0;
@@ -150,8 +149,8 @@ class ZQRMgrDbAbs : public ZQRMgrDbObject {
   virtual int deleteOptionRow(int appId, int msgId, int subsId, int actionSeq, int optionSeq) = 0;
   // Checks an option of a "putqueue" or "reformat" action; 1 valid.
   virtual int validateActionOption(const char* action, const char* option, const char* value) = 0;
-  virtual int insertOptionRow(int appId, int msgId, int subsId, int actionSeq, const char* actionName,
-                              int optionSeq, const char* optionName, const char* optionValue) = 0;
+  virtual int insertOptionRow(int appId, int msgId, int subsId, int actionSeq, const char* actionName, int optionSeq,
+                              const char* optionName, const char* optionValue) = 0;
   virtual int setOptionSeq(int appId, int msgId, int subsId, int actionSeq, int from, int to) = 0;
   virtual int shiftOptions(int appId, int msgId, int subsId, int actionSeq, int from, int to) = 0;
   virtual int updateOptionRow(int appId, int msgId, int subsId, int actionSeq, int optionSeq, const char* name,

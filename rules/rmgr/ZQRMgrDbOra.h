@@ -67,7 +67,8 @@ class ZQRMgrDbOra : public ZQRMgrDbAbs {
   short nextRuleSetId(int appId, int msgId, const char* idType, int* out) override;
   int getApplicationGroupId(const char* name, int* out) override;
   short getMessageTypeId(int appId, const char* name, int* out) override;
-  short findOperation(int appId, int msgId, const char* field, int operatorId, const char* secondField, int* operationId, int* refCount) override;
+  short findOperation(int appId, int msgId, const char* field, int operatorId, const char* secondField,
+                      int* operationId, int* refCount) override;
   short getRuleId(int appId, int msgId, const char* name, int* out) override;
   short getSubscriptionId(int appId, int msgId, const char* name, int* out) override;
   short getRuleSubscriptionId(int appId, int msgId, int ruleId, const char* name, int* out) override;
@@ -80,46 +81,56 @@ class ZQRMgrDbOra : public ZQRMgrDbAbs {
   int decrementOperationRefCount(int appId, int msgId, int operationId) override;
   int deleteOperation(int appId, int msgId, int operationId) override;
   int incrementOperationRefCount(int appId, int msgId, int operationId) override;
-  int insertOperation(int appId, int msgId, int operationId, const char* field, int operatorId, const char* secondField) override;
+  int insertOperation(int appId, int msgId, int operationId, const char* field, int operatorId,
+                      const char* secondField) override;
   int readArgument(int appId, int msgId, int ruleId, int sequence, ZQRMgrArgument* out) override;
   int maxArgumentSeq(int appId, int msgId, int ruleId, int* out) override;
   int readLastBoolean(int appId, int msgId, int ruleId, char* oper, int* node) override;
-  int insertArgumentRow(int appId, int msgId, int ruleId, int sequence, int operationId, const char* valueText, int whole, const char* decimal, int active, int node) override;
+  int insertArgumentRow(int appId, int msgId, int ruleId, int sequence, int operationId, const char* valueText,
+                        int whole, const char* decimal, int active, int node) override;
   int insertBoolean(int appId, int msgId, int ruleId, int node, char oper, int childCount, int parent) override;
   int setBooleanParent(int appId, int msgId, int ruleId, int node, int parent) override;
   int incrementBooleanArgCount(int appId, int msgId, int ruleId, int node) override;
   int setArgumentBoolean(int appId, int msgId, int ruleId, int sequence, int node) override;
-  int updateArgumentRow(int appId, int msgId, int ruleId, int sequence, int operationId, const char* valueText, int whole, const char* decimal, int active) override;
+  int updateArgumentRow(int appId, int msgId, int ruleId, int sequence, int operationId, const char* valueText,
+                        int whole, const char* decimal, int active) override;
   int convertArgumentValue(int operatorType, const char* value, char* valueText, int* whole, char* decimal) override;
   int formatArgumentValue(int operatorType, const char* valueText, int whole, const char* decimal, char* out) override;
   int countArguments(int appId, int msgId, int ruleId) override;
   int countBooleans(int appId, int msgId, int ruleId) override;
-  int readExpressionArgument(int appId, int msgId, int ruleId, int sequence, ZQRMgrExpression* expression, char* text, int size, int* node) override;
+  int readExpressionArgument(int appId, int msgId, int ruleId, int sequence, ZQRMgrExpression* expression, char* text,
+                             int size, int* node) override;
   int readBoolean(int appId, int msgId, int ruleId, int node, char* oper, int* parent) override;
   int reservedOperation(int a, int b, int c, int d, int e) override;
   int deleteSubscriptionRow(int appId, int msgId, int subsId) override;
   int deleteSubscriptionActionRows(int appId, int msgId, int subsId) override;
   int insertSubscriptionLink(int appId, int msgId, int ruleId, int subsId, int active) override;
-  int insertSubscriptionRow(int appId, int msgId, int subsId, const char* name, const char* owner, const char* comment, int active) override;
+  int insertSubscriptionRow(int appId, int msgId, int subsId, const char* name, const char* owner, const char* comment,
+                            int active) override;
   int closeActionGap(int appId, int msgId, int subsId, int actionSeq) override;
   int readAction(int appId, int msgId, int subsId, int actionSeq, ZQRMgrAction* out) override;
   int maxActionSeq(int appId, int msgId, int subsId, int* out) override;
-  int insertActionRow(int appId, int msgId, int subsId, int actionSeq, const char* actionName, int optionSeq, const char* optionName, const char* optionValue) override;
+  int insertActionRow(int appId, int msgId, int subsId, int actionSeq, const char* actionName, int optionSeq,
+                      const char* optionName, const char* optionValue) override;
   int setActionSeq(int appId, int msgId, int subsId, int from, int to) override;
   int shiftActions(int appId, int msgId, int subsId, int from, int to) override;
   int renameActionRows(int appId, int msgId, int subsId, int actionSeq, const char* name) override;
   int purgeActionRows(int appId, int msgId, int subsId) override;
   int readOption(int appId, int msgId, int subsId, int actionSeq, int optionSeq, ZQRMgrOption* out) override;
-  int readActionOptions(ZQRMgrOptionKey* key, ZQRMgrList<ZQRMgrOption>* list, int* appId, int* msgId, void* unused, int* subsId) override;
+  int readActionOptions(ZQRMgrOptionKey* key, ZQRMgrList<ZQRMgrOption>* list, int* appId, int* msgId, void* unused,
+                        int* subsId) override;
   int maxOptionSeq(int appId, int msgId, int subsId, int actionSeq, int* out) override;
   int closeOptionGap(int appId, int msgId, int subsId, int actionSeq, int optionSeq) override;
   int deleteOptionRow(int appId, int msgId, int subsId, int actionSeq, int optionSeq) override;
   int validateActionOption(const char* action, const char* option, const char* value) override;
-  int insertOptionRow(int appId, int msgId, int subsId, int actionSeq, const char* actionName, int optionSeq, const char* optionName, const char* optionValue) override;
+  int insertOptionRow(int appId, int msgId, int subsId, int actionSeq, const char* actionName, int optionSeq,
+                      const char* optionName, const char* optionValue) override;
   int setOptionSeq(int appId, int msgId, int subsId, int actionSeq, int from, int to) override;
   int shiftOptions(int appId, int msgId, int subsId, int actionSeq, int from, int to) override;
-  int updateOptionRow(int appId, int msgId, int subsId, int actionSeq, int optionSeq, const char* name, const char* value) override;
-  int readOptionUsage(const char* action, const char* option, ZQRMgrList<ZQRMgrOptionKey>* keys, ZQRMgrList<ZQRMgrOption>* options) override;
+  int updateOptionRow(int appId, int msgId, int subsId, int actionSeq, int optionSeq, const char* name,
+                      const char* value) override;
+  int readOptionUsage(const char* action, const char* option, ZQRMgrList<ZQRMgrOptionKey>* keys,
+                      ZQRMgrList<ZQRMgrOption>* options) override;
   int notImplemented(int unused) override;
   int notImplemented(const char* unused) override;
   int deleteOption(ZQRMgrOptionKey* key, int optionSeq) override;
@@ -154,16 +165,14 @@ class ZQRMgrDbOra : public ZQRMgrDbAbs {
 
   // The argument operations' shared steps.
   int checkArgumentTree(int appId, int msgId, int ruleId, int* node);
-  int takeOperation(int appId, int msgId, const char* field, int operatorId, const char* secondField,
-                    int* operationId);
+  int takeOperation(int appId, int msgId, const char* field, int operatorId, const char* secondField, int* operationId);
   int writeArgumentRow(RMgrStatement statement, int appId, int msgId, int ruleId, int sequence, int operationId,
                        const char* valueText, int whole, const char* decimal, int active, int node, int failCode);
   void readArgumentColumns(SQLrow* row, int fieldColumn, ZQRMgrArgument* argument);
   // The subscription's action and option rows share these steps.
   int readActionName(RMgrStatement statement, int appId, int msgId, int subsId, int actionSeq, char* name);
-  int writeActionRow(RMgrStatement statement, int appId, int msgId, int subsId, int actionSeq,
-                     const char* actionName, int optionSeq, const char* optionName, const char* optionValue,
-                     int failCode);
+  int writeActionRow(RMgrStatement statement, int appId, int msgId, int subsId, int actionSeq, const char* actionName,
+                     int optionSeq, const char* optionName, const char* optionValue, int failCode);
   int moveRows(int kind, ZQRMgrOptionKey* key, int from, int to);
   int countOrZero(RMgrStatement statement, int appId, int msgId, int ruleId);
 

@@ -151,22 +151,22 @@ int ZQRMgrDbOra::maxActionSeq(int appId, int msgId, int subsId, int* out) {
   return 1;
 }
 
-int ZQRMgrDbOra::insertActionRow(int appId, int msgId, int subsId, int actionSeq, const char* actionName,
-                                 int optionSeq, const char* optionName, const char* optionValue) {
-  return writeActionRow(kInsertAction, appId, msgId, subsId, actionSeq, actionName, optionSeq, optionName,
-                        optionValue, kRMgrDbActionInsert);
+int ZQRMgrDbOra::insertActionRow(int appId, int msgId, int subsId, int actionSeq, const char* actionName, int optionSeq,
+                                 const char* optionName, const char* optionValue) {
+  return writeActionRow(kInsertAction, appId, msgId, subsId, actionSeq, actionName, optionSeq, optionName, optionValue,
+                        kRMgrDbActionInsert);
 }
 
-int ZQRMgrDbOra::insertOptionRow(int appId, int msgId, int subsId, int actionSeq, const char* actionName,
-                                 int optionSeq, const char* optionName, const char* optionValue) {
-  return writeActionRow(kInsertOption, appId, msgId, subsId, actionSeq, actionName, optionSeq, optionName,
-                        optionValue, kRMgrDbOptionDelete);
+int ZQRMgrDbOra::insertOptionRow(int appId, int msgId, int subsId, int actionSeq, const char* actionName, int optionSeq,
+                                 const char* optionName, const char* optionValue) {
+  return writeActionRow(kInsertOption, appId, msgId, subsId, actionSeq, actionName, optionSeq, optionName, optionValue,
+                        kRMgrDbOptionDelete);
 }
 
 // One row of the action and option table; both inserts take the same values.
 int ZQRMgrDbOra::writeActionRow(RMgrStatement statement, int appId, int msgId, int subsId, int actionSeq,
-                                const char* actionName, int optionSeq, const char* optionName,
-                                const char* optionValue, int failCode) {
+                                const char* actionName, int optionSeq, const char* optionName, const char* optionValue,
+                                int failCode) {
   std::string action = rmgrEscaped(actionName, kRMgrNameSize);
   std::string option = rmgrEscaped(optionName, kRMgrNameSize);
   std::string value = rmgrEscaped(optionValue, kRMgrNameSize);
@@ -179,16 +179,16 @@ int ZQRMgrDbOra::writeActionRow(RMgrStatement statement, int appId, int msgId, i
 
 // --- Options -------------------------------------------------------------------
 
-int ZQRMgrDbOra::readActionName(RMgrStatement statement, int appId, int msgId, int subsId, int actionSeq,
-                                char* name) {
+int ZQRMgrDbOra::readActionName(RMgrStatement statement, int appId, int msgId, int subsId, int actionSeq, char* name) {
   if (run(statement, appId, msgId, subsId, actionSeq) != 1) return appFail(kRMgrNoActionName);
-  columnText(row(0), 0, name, kRMgrNameSize);
+  columnTrimmed(row(0), 0, name, kRMgrNameSize);
   return 1;
 }
 
 int ZQRMgrDbOra::insertOption(ZQRMgrOptionKey* key, ZQRMgrValue* value) {
   error_->setDatabase(kRMgrNoError);
-  if (!isMarked(key) || !isMarked(value) || key->actionSeq < 1 || rmgrEscaped(value->value, sizeof value->value).empty())
+  if (!isMarked(key) || !isMarked(value) || key->actionSeq < 1 ||
+      rmgrEscaped(value->value, sizeof value->value).empty())
     return appFail(kRMgrBadOption);
   int appId = 0, msgId = 0, subsId = 0;
   if (!getIds(key->appGroup, &appId, key->msgType, &msgId, nullptr, nullptr, key->subsName, &subsId)) return 0;
@@ -210,8 +210,8 @@ int ZQRMgrDbOra::readOptions(ZQRMgrOptionKey* key, ZQRMgrList<ZQRMgrOption>* lis
   return readActionOptions(key, list, nullptr, nullptr, nullptr, nullptr);
 }
 
-int ZQRMgrDbOra::readActionOptions(ZQRMgrOptionKey* key, ZQRMgrList<ZQRMgrOption>* list, int* appIdOut,
-                                   int* msgIdOut, void*, int* subsIdOut) {
+int ZQRMgrDbOra::readActionOptions(ZQRMgrOptionKey* key, ZQRMgrList<ZQRMgrOption>* list, int* appIdOut, int* msgIdOut,
+                                   void*, int* subsIdOut) {
   error_->setDatabase(kRMgrNoError);
   if (key == nullptr || list == nullptr) return appFail(kRMgrBadOption);
   int appId = 0, msgId = 0, subsId = 0;
@@ -345,8 +345,8 @@ int ZQRMgrDbOra::readOptionUsage(const char* action, const char* option, ZQRMgrL
   error_->setDatabase(kRMgrNoError);
   keys->setHighIndex(-1);
   options->setHighIndex(-1);
-  int rows = run(kSelectOptionUsage, rmgrEscaped(action, kRMgrNameSize).c_str(),
-                 rmgrEscaped(option, kRMgrNameSize).c_str());
+  int rows =
+      run(kSelectOptionUsage, rmgrEscaped(action, kRMgrNameSize).c_str(), rmgrEscaped(option, kRMgrNameSize).c_str());
   if (rows < 0) return dbFail(kRMgrDbOptionRead);
   if (rows == 0) return appFail(kRMgrNoMoreOptions);
   for (int i = 0; i < rows; ++i) {

@@ -54,7 +54,7 @@ int ZQRMgrDbOra::readExpressionArgument(int appId, int msgId, int ruleId, int se
   char stored[kRMgrLongSize];
   columnArgumentValue(r, 2, 13, stored);
   char decimal[kRMgrLongSize];
-  columnText(r, 4, decimal, sizeof decimal);
+  columnTrimmed(r, 4, decimal, sizeof decimal);
   int operatorType = columnInt(r, 11);
   char value[kRMgrLongSize];
   formatArgumentValue(operatorType, stored, columnInt(r, 3), decimal, value);

@@ -65,7 +65,7 @@ int ZQRMgrDbOra::readOperatorType(int operatorId, int* out) {
 int ZQRMgrDbOra::readOperatorSymbol(int operatorId, char* out) {
   error_->setDatabase(kRMgrNoError);
   if (run(kSelectOperatorSymbol, operatorId) != 1) return dbFail(kRMgrDbOperatorRead);
-  columnText(row(0), 0, out, kRMgrNameSize);
+  columnTrimmed(row(0), 0, out, kRMgrNameSize);
   return 1;
 }
 

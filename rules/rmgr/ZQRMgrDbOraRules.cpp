@@ -12,7 +12,6 @@ namespace {
 
 constexpr char kAllOf = '&';
 
-
 // The details of a rule: change date and action from column `changed` on,
 // argument count to expiry date from column `counts` on.
 template <class Record>
@@ -192,8 +191,7 @@ int ZQRMgrDbOra::insertArgument(ZQRMgrKey* key, ZQRMgrArgument* argument) {
   if (!readOperatorType(argument->operatorId, &argument->operatorType)) return 0;
   if (!settleSecondField(argument->operatorType, argument->secondFieldName)) return appFail(kRMgrBadArgument);
   int operationId = 0;
-  if (!takeOperation(appId, msgId, argument->fieldName, argument->operatorId, argument->secondFieldName,
-                     &operationId))
+  if (!takeOperation(appId, msgId, argument->fieldName, argument->operatorId, argument->secondFieldName, &operationId))
     return 0;
   char valueText[kRMgrLongSize];
   char decimal[kRMgrLongSize];
@@ -220,7 +218,7 @@ void ZQRMgrDbOra::readArgumentColumns(SQLrow* r, int fieldColumn, ZQRMgrArgument
   columnArgumentValue(r, 2, kValueLengthColumn, valueText);
   int whole = columnInt(r, 3);
   char decimal[kRMgrLongSize];
-  columnText(r, 4, decimal, sizeof decimal);
+  columnTrimmed(r, 4, decimal, sizeof decimal);
   argument->active = columnInt(r, 5);
   columnDate(r, 6, &argument->effective);
   columnDate(r, 7, &argument->expiry);
@@ -319,11 +317,10 @@ int ZQRMgrDbOra::writeArgumentRow(RMgrStatement statement, int appId, int msgId,
   std::string value = rmgrEscapedOrBlank(valueText, kRMgrLongSize);
   std::string decimals = rmgrEscapedOrBlank(decimal, kRMgrLongSize);
   int length = static_cast<int>(strnlen(valueText, kRMgrLongSize - 1));
-  int rows = statement == kInsertArgument
-                 ? run(kInsertArgument, appId, msgId, ruleId, sequence, operationId, value.c_str(), whole,
-                       decimals.c_str(), active, node, length)
-                 : run(kUpdateArgument, operationId, value.c_str(), whole, decimals.c_str(), active, length, appId,
-                       msgId, ruleId, sequence);
+  int rows = statement == kInsertArgument ? run(kInsertArgument, appId, msgId, ruleId, sequence, operationId,
+                                                value.c_str(), whole, decimals.c_str(), active, node, length)
+                                          : run(kUpdateArgument, operationId, value.c_str(), whole, decimals.c_str(),
+                                                active, length, appId, msgId, ruleId, sequence);
   return rows != 1 ? dbFail(failCode) : 1;
 }
 

@@ -146,24 +146,19 @@ TEST_F(RMgrStoreTest, ValueColumnsFollowTheOperatorType) {
   struct Case {
     int operatorId;
     const char* value;
-    int code;             // of a refused value, else 0
-    const char* argVal;   // stored
+    int code;            // of a refused value, else 0
+    const char* argVal;  // stored
     int whole;
     const char* decimal;
     int length;
     const char* readBack;
   };
   const Case cases[] = {
-      {34, "5", -2618, "", 0, "", 0, ""},
-      {34, "5.", 0, " ", 5, "0", 1, "5.0"},
-      {34, "-0.25", 0, " ", 0, "-25", 1, "-0.25"},
-      {34, "-3.25", 0, " ", -3, "25", 1, "-3.25"},
-      {2, "12.7", 0, " ", 12, " ", 1, "12"},
-      {2, "-12.7", 0, " ", -12, " ", 1, "-12"},
-      {2, "99999999999", -2618, "", 0, "", 0, ""},
-      {34, "-99999999999.5", -2618, "", 0, "", 0, ""},
-      {8, "ab  ", 0, "ab", 0, " ", 4, "ab  "},
-      {1, "ignored", 0, " ", 0, " ", 1, ""},
+      {34, "5", -2618, "", 0, "", 0, ""},          {34, "5.", 0, " ", 5, "0", 1, "5.0"},
+      {34, "-0.25", 0, " ", 0, "-25", 1, "-0.25"}, {34, "-3.25", 0, " ", -3, "25", 1, "-3.25"},
+      {2, "12.7", 0, " ", 12, " ", 1, "12"},       {2, "-12.7", 0, " ", -12, " ", 1, "-12"},
+      {2, "99999999999", -2618, "", 0, "", 0, ""}, {34, "-99999999999.5", -2618, "", 0, "", 0, ""},
+      {8, "ab  ", 0, "ab", 0, " ", 4, "ab  "},     {1, "ignored", 0, " ", 0, " ", 1, ""},
   };
   ZQRMgrKey key = newRule("VALUES");
   int sequence = 0;
@@ -223,22 +218,14 @@ TEST_F(RMgrStoreTest, ActionOptionsAreCheckedByActionAndName) {
     int code;  // 0: valid
   };
   const Case cases[] = {
-      {"putqueue", "QLV_FORMAT", "MQSTR123", 0},
-      {"putqueue", "QLV_FORMAT", "MQSTR1234", -2694},
-      {"putqueue", "QLV_PROPAGATE", "NO_PROPAGATE", 0},
-      {"putqueue", "QLV_PROPAGATE", "YES", -2695},
-      {"putqueue", "QLV_PERSIST", "persist", -2696},
-      {"putqueue", "QLV_EXPIRY", "600", 0},
-      {"putqueue", "QLV_EXPIRY", "-5", -2697},
-      {"putqueue", "QLV_OTHER", "anything", 0},
-      {"notify", "QLV_PERSIST", "anything", 0},
-      {"putqueue", "", "x", -2615},
-      {"reformat", "INPUT_FORMAT", "FLAT_CUST", 0},
-      {"reformat", "INPUT_FORMAT", "CUST_OUT", -2698},
-      {"reformat", "TARGET_FORMAT", "CUST_OUT", 0},
-      {"reformat", "TARGET_FORMAT", "FLAT_CUST", -2698},
-      {"reformat", "TARGET_FORMAT", "NO_SUCH", -2698},
-      {"reformat", "OTHER", "FLAT_CUST", -2698},
+      {"putqueue", "QLV_FORMAT", "MQSTR123", 0},        {"putqueue", "QLV_FORMAT", "MQSTR1234", -2694},
+      {"putqueue", "QLV_PROPAGATE", "NO_PROPAGATE", 0}, {"putqueue", "QLV_PROPAGATE", "YES", -2695},
+      {"putqueue", "QLV_PERSIST", "persist", -2696},    {"putqueue", "QLV_EXPIRY", "600", 0},
+      {"putqueue", "QLV_EXPIRY", "-5", -2697},          {"putqueue", "QLV_OTHER", "anything", 0},
+      {"notify", "QLV_PERSIST", "anything", 0},         {"putqueue", "", "x", -2615},
+      {"reformat", "INPUT_FORMAT", "FLAT_CUST", 0},     {"reformat", "INPUT_FORMAT", "CUST_OUT", -2698},
+      {"reformat", "TARGET_FORMAT", "CUST_OUT", 0},     {"reformat", "TARGET_FORMAT", "FLAT_CUST", -2698},
+      {"reformat", "TARGET_FORMAT", "NO_SUCH", -2698},  {"reformat", "OTHER", "FLAT_CUST", -2698},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.action) + " " + c.option + "=" + c.value);

@@ -32,8 +32,7 @@ int ZQRMgrDbOra::readSubscriptions(ZQRMgrSubsKey* key, ZQRMgrList<ZQRMgrSubscrip
   if (key == nullptr || list == nullptr) return appFail(kRMgrBadSubscription);
   int appId = 0, msgId = 0, ruleId = 0;
   bool ofRule = hasText(key->ruleName, sizeof key->ruleName);
-  if (!getIds(key->appGroup, &appId, key->msgType, &msgId, ofRule ? key->ruleName : nullptr, &ruleId, nullptr,
-              nullptr))
+  if (!getIds(key->appGroup, &appId, key->msgType, &msgId, ofRule ? key->ruleName : nullptr, &ruleId, nullptr, nullptr))
     return 0;
   list->setHighIndex(-1);
   int rows = ofRule ? run(kSelectRuleSubscriptions, appId, msgId, ruleId) : run(kSelectSubscriptions, appId, msgId);

@@ -35,8 +35,7 @@ bool isNegative(const char* value) {
 
 }  // namespace
 
-int ZQRMgrDbOra::convertArgumentValue(int operatorType, const char* value, char* valueText, int* whole,
-                                      char* decimal) {
+int ZQRMgrDbOra::convertArgumentValue(int operatorType, const char* value, char* valueText, int* whole, char* decimal) {
   copyText(valueText, kRMgrLongSize, " ");
   copyText(decimal, kRMgrLongSize, " ");
   *whole = 0;

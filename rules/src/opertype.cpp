@@ -79,4 +79,3 @@ const char* operatorName(long operatorId) {
   }
   return operatorId >= 0 && operatorId < kOperatorCount ? names[operatorId].c_str() : "";
 }
-
