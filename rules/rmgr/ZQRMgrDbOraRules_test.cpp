@@ -38,17 +38,17 @@ TEST_F(RMgrStoreTest, ProductVersionAndNewGroupsCountFromTheirCounters) {
   ASSERT_EQ(store_->insertApplicationGroup(&app, &stamp), 1) << error_.code();
   EXPECT_EQ(query("SELECT APP_ID FROM ZQR_APP WHERE APP_NAME = 'O''Neil'"), 200);
   EXPECT_EQ(store_->insertApplicationGroup(&app, &stamp), 0);
-  EXPECT_EQ(error_.code(), -2601);
+  EXPECT_EQ(error_.code(), kRMgrAppGroupExists);
 
   ZQRMgrMsgKey msg = markedRecord<ZQRMgrMsgKey>();
   set(msg.appGroup, "O'Neil");
   set(msg.msgType, "NO_SUCH_FORMAT");
   EXPECT_EQ(store_->insertMessageType(&msg, &stamp), 0);
-  EXPECT_EQ(error_.code(), -2606);
+  EXPECT_EQ(error_.code(), kRMgrNoFormat);
   set(msg.msgType, "FLAT_CUST");
   ASSERT_EQ(store_->insertMessageType(&msg, &stamp), 1) << error_.code();
   EXPECT_EQ(store_->insertMessageType(&msg, &stamp), 0);
-  EXPECT_EQ(error_.code(), -2604);
+  EXPECT_EQ(error_.code(), kRMgrMessageTypeExists);
 
   ZQRMgrKey rule = keyOf<ZQRMgrKey>("O'Neil", "FLAT_CUST", "FIRST");
   ZQRMgrRuleDetails details = markedRecord<ZQRMgrRuleDetails>();
@@ -64,13 +64,13 @@ TEST_F(RMgrStoreTest, RulesAreReadUpdatedAndRefusedByName) {
   EXPECT_EQ(query("SELECT RULE_ID FROM ZQR_RULE WHERE RULE_NAME = 'O''Brien'"), 6);  // fixture counter was 5
   ZQRMgrRuleDetails details = markedRecord<ZQRMgrRuleDetails>();
   EXPECT_EQ(store_->insertRule(&key, &details), 0);
-  EXPECT_EQ(error_.code(), -2608);
+  EXPECT_EQ(error_.code(), kRMgrRuleExists);
   set(key.ruleName, "   ");
   EXPECT_EQ(store_->insertRule(&key, &details), 0);
-  EXPECT_EQ(error_.code(), -2607);
+  EXPECT_EQ(error_.code(), kRMgrBadRule);
   set(key.ruleName, "NOPE");
   EXPECT_EQ(store_->readRule(&key, &details), 0);
-  EXPECT_EQ(error_.code(), -2609);
+  EXPECT_EQ(error_.code(), kRMgrNoRule);
 
   ZQRMgrList<ZQRMgrRuleRecord> rules;
   ASSERT_EQ(store_->readRules(&key, &rules), 1);
@@ -89,7 +89,7 @@ TEST_F(RMgrStoreTest, RulesAreReadUpdatedAndRefusedByName) {
   EXPECT_EQ(details.active, 0);
   set(update.ruleName, "HUGE_ORDER");
   EXPECT_EQ(store_->updateRule(&key, &update), 0);
-  EXPECT_EQ(error_.code(), -2608);
+  EXPECT_EQ(error_.code(), kRMgrRuleExists);
 }
 
 TEST_F(RMgrStoreTest, ArgumentsGrowTheRulesAndTreeAndShareOperations) {
@@ -118,13 +118,13 @@ TEST_F(RMgrStoreTest, ArgumentsGrowTheRulesAndTreeAndShareOperations) {
   ZQRMgrArgument inactive = argument("QTY", 3, "1");
   inactive.active = 0;
   EXPECT_EQ(store_->insertArgument(&key, &inactive), 0);
-  EXPECT_EQ(error_.code(), -2680);
+  EXPECT_EQ(error_.code(), kRMgrInactiveArgument);
   ZQRMgrArgument noSecond = argument("CUST", 24, "");
   EXPECT_EQ(store_->insertArgument(&key, &noSecond), 0);
-  EXPECT_EQ(error_.code(), -2611);
+  EXPECT_EQ(error_.code(), kRMgrBadArgument);
   ZQRMgrKey richer = keyOf<ZQRMgrKey>("CUST_ROUTING", "FLAT_CUST", "ZENITH_OR_SMALL");
   EXPECT_EQ(store_->insertArgument(&richer, &first), 0);
-  EXPECT_EQ(error_.code(), -2681);
+  EXPECT_EQ(error_.code(), kRMgrTreeNotExtended);
 
   // Deleting the rule gives back every reference it held.
   ZQRMgrSubsKey subs = keyOf<ZQRMgrSubsKey>("CUST_ROUTING", "FLAT_CUST", "TREE");
@@ -139,7 +139,7 @@ TEST_F(RMgrStoreTest, ArgumentsGrowTheRulesAndTreeAndShareOperations) {
             0);
   EXPECT_EQ(query("SELECT COUNT(*) FROM ZQR_SUBN_ACT WHERE APP_ID = 100 AND SUBN_ID = 2"), 1);  // the action stays
   EXPECT_EQ(store_->deleteRule(&key), 0);
-  EXPECT_EQ(error_.code(), -2609);
+  EXPECT_EQ(error_.code(), kRMgrNoRule);
 }
 
 TEST_F(RMgrStoreTest, ValueColumnsFollowTheOperatorType) {
@@ -154,11 +154,16 @@ TEST_F(RMgrStoreTest, ValueColumnsFollowTheOperatorType) {
     const char* readBack;
   };
   const Case cases[] = {
-      {34, "5", -2618, "", 0, "", 0, ""},          {34, "5.", 0, " ", 5, "0", 1, "5.0"},
-      {34, "-0.25", 0, " ", 0, "-25", 1, "-0.25"}, {34, "-3.25", 0, " ", -3, "25", 1, "-3.25"},
-      {2, "12.7", 0, " ", 12, " ", 1, "12"},       {2, "-12.7", 0, " ", -12, " ", 1, "-12"},
-      {2, "99999999999", -2618, "", 0, "", 0, ""}, {34, "-99999999999.5", -2618, "", 0, "", 0, ""},
-      {8, "ab  ", 0, "ab", 0, " ", 4, "ab  "},     {1, "ignored", 0, " ", 0, " ", 1, ""},
+      {34, "5", kRMgrConversion, "", 0, "", 0, ""},
+      {34, "5.", 0, " ", 5, "0", 1, "5.0"},
+      {34, "-0.25", 0, " ", 0, "-25", 1, "-0.25"},
+      {34, "-3.25", 0, " ", -3, "25", 1, "-3.25"},
+      {2, "12.7", 0, " ", 12, " ", 1, "12"},
+      {2, "-12.7", 0, " ", -12, " ", 1, "-12"},
+      {2, "99999999999", kRMgrConversion, "", 0, "", 0, ""},
+      {34, "-99999999999.5", kRMgrConversion, "", 0, "", 0, ""},
+      {8, "ab  ", 0, "ab", 0, " ", 4, "ab  "},
+      {1, "ignored", 0, " ", 0, " ", 1, ""},
   };
   ZQRMgrKey key = newRule("VALUES");
   int sequence = 0;
@@ -203,7 +208,7 @@ TEST_F(RMgrStoreTest, OperatorsListTheSupportedAndTypeEvery) {
   EXPECT_EQ(store_->readOperatorType(14, &type), 1);  // unsupported, still typed
   EXPECT_EQ(type, 0);
   EXPECT_EQ(store_->readOperatorType(130, &type), 0);
-  EXPECT_EQ(error_.code(), -2525);
+  EXPECT_EQ(error_.code(), kRMgrDbOperatorTypeRead);
   char symbol[kRMgrNameSize];
   EXPECT_EQ(store_->readOperatorSymbol(105, symbol), 1);
   EXPECT_STREQ(symbol, "EXIST_TRIM");
@@ -218,21 +223,38 @@ TEST_F(RMgrStoreTest, ActionOptionsAreCheckedByActionAndName) {
     int code;  // 0: valid
   };
   const Case cases[] = {
-      {"putqueue", "QLV_FORMAT", "MQSTR123", 0},        {"putqueue", "QLV_FORMAT", "MQSTR1234", -2694},
-      {"putqueue", "QLV_PROPAGATE", "NO_PROPAGATE", 0}, {"putqueue", "QLV_PROPAGATE", "YES", -2695},
-      {"putqueue", "QLV_PERSIST", "persist", -2696},    {"putqueue", "QLV_EXPIRY", "600", 0},
-      {"putqueue", "QLV_EXPIRY", "-5", -2697},          {"putqueue", "QLV_OTHER", "anything", 0},
-      {"notify", "QLV_PERSIST", "anything", 0},         {"putqueue", "", "x", -2615},
-      {"reformat", "INPUT_FORMAT", "FLAT_CUST", 0},     {"reformat", "INPUT_FORMAT", "CUST_OUT", -2698},
-      {"reformat", "TARGET_FORMAT", "CUST_OUT", 0},     {"reformat", "TARGET_FORMAT", "FLAT_CUST", -2698},
-      {"reformat", "TARGET_FORMAT", "NO_SUCH", -2698},  {"reformat", "OTHER", "FLAT_CUST", -2698},
+      {"putqueue", "QLV_FORMAT", "MQSTR123", 0},
+      {"putqueue", "QLV_FORMAT", "MQSTR1234", kRMgrBadQueueFormat},
+      {"putqueue", "QLV_PROPAGATE", "NO_PROPAGATE", 0},
+      {"putqueue", "QLV_PROPAGATE", "YES", kRMgrBadQueuePropagate},
+      {"putqueue", "QLV_PERSIST", "persist", kRMgrBadQueuePersist},
+      {"putqueue", "QLV_EXPIRY", "600", 0},
+      {"putqueue", "QLV_EXPIRY", "-5", kRMgrBadQueueExpiry},
+      {"putqueue", "QLV_OTHER", "anything", 0},
+      {"notify", "QLV_PERSIST", "anything", 0},
+      {"putqueue", "", "x", kRMgrBadAction},
+      {"reformat", "INPUT_FORMAT", "FLAT_CUST", 0},
+      {"reformat", "INPUT_FORMAT", "CUST_OUT", kRMgrBadReformatOption},
+      {"reformat", "TARGET_FORMAT", "CUST_OUT", 0},
+      {"reformat", "TARGET_FORMAT", "FLAT_CUST", kRMgrBadReformatOption},
+      {"reformat", "TARGET_FORMAT", "NO_SUCH", kRMgrBadReformatOption},
+      {"reformat", "OTHER", "FLAT_CUST", kRMgrBadReformatOption},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.action) + " " + c.option + "=" + c.value);
-    error_.setApplication(-2500);
+    error_.setApplication(kRMgrNoError);
     EXPECT_EQ(store_->validateActionOption(c.action, c.option, c.value), c.code == 0 ? 1 : 0);
-    EXPECT_EQ(error_.code(), c.code == 0 ? -2500 : c.code);
+    EXPECT_EQ(error_.code(), c.code == 0 ? kRMgrNoError : c.code);
   }
+}
+
+TEST_F(RMgrStoreTest, FieldsAreRenamedInEveryOperation) {
+  EXPECT_EQ(store_->checkFieldNotUsed("QTY"), 0);
+  EXPECT_EQ(store_->checkFieldNotUsed("NOWHERE"), 1);
+  ASSERT_EQ(store_->renameField("CODE", "CODE2"), 1) << error_.code();
+  EXPECT_EQ(query("SELECT COUNT(*) FROM ZQR_OPERATION WHERE FLD_NAME1 = 'CODE2' OR FLD_NAME2 = 'CODE2'"), 2);
+  EXPECT_EQ(store_->renameField("QTY", "  "), 0);
+  EXPECT_EQ(error_.code(), kRMgrBadArgument);
 }
 
 }  // namespace

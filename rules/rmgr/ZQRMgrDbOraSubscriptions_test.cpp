@@ -87,16 +87,16 @@ TEST_F(RMgrSubscriptionTest, SubscriptionsAreAddedLinkedAndGuarded) {
   EXPECT_STREQ(read.owner, "");
   EXPECT_EQ(read.active, 1);
   EXPECT_EQ(store_->insertSubscription(&key, &read), 0);
-  EXPECT_EQ(error_.code(), -2662);
+  EXPECT_EQ(error_.code(), kRMgrSubscriptionExists);
 
   // Linked once to a rule; a second link and an unknown subscription fail.
   ZQRMgrSubsKey linked = subsKey("HUGE_ORDER", "AUDIT");
   ASSERT_EQ(store_->linkSubscription(&linked, &read), 1) << error_.code();
   EXPECT_EQ(store_->linkSubscription(&linked, &read), 0);
-  EXPECT_EQ(error_.code(), -2613);
+  EXPECT_EQ(error_.code(), kRMgrSubscriptionLinked);
   ZQRMgrSubsKey unknown = subsKey("HUGE_ORDER", "NOBODY");
   EXPECT_EQ(store_->linkSubscription(&unknown, &read), 0);
-  EXPECT_EQ(error_.code(), -2515);
+  EXPECT_EQ(error_.code(), kRMgrDbSubscriptionLinkInsert);
 
   // Listed by rule or for the whole message type, by name.
   ZQRMgrList<ZQRMgrSubscription> list;
@@ -114,7 +114,7 @@ TEST_F(RMgrSubscriptionTest, SubscriptionsAreAddedLinkedAndGuarded) {
   ZQRMgrSubsKey none = keyOf<ZQRMgrSubsKey>("KESTRIX_FORMATTER", "FLAT_CUST", "");
   query("DELETE FROM ZQR_SUBN_LIST WHERE APP_ID = 101");
   EXPECT_EQ(store_->readSubscriptions(&none, &list), 0);
-  EXPECT_EQ(error_.code(), -2627);
+  EXPECT_EQ(error_.code(), kRMgrNoMoreSubscriptions);
 
   // Changing, then deleting: the links stay and keep guarding.
   ZQRMgrSubsUpdate update = markedRecord<ZQRMgrSubsUpdate>();
@@ -125,7 +125,7 @@ TEST_F(RMgrSubscriptionTest, SubscriptionsAreAddedLinkedAndGuarded) {
   EXPECT_STREQ(read.owner, "O'Hara");
   EXPECT_EQ(read.active, 0);
   EXPECT_EQ(store_->checkSubscriptionNotUsed(&key), 0);
-  EXPECT_EQ(error_.code(), -2685);
+  EXPECT_EQ(error_.code(), kRMgrSubscriptionUsed);
   ZQRMgrList<ZQRMgrName> rules;
   ZQRMgrSubsKey billing = subsKey("", "BILLING");
   ASSERT_EQ(store_->readSubscriptionRules(&billing, &rules), 1);
@@ -147,14 +147,14 @@ TEST_F(RMgrSubscriptionTest, ActionsAndOptionsKeepDensePositions) {
   EXPECT_EQ(actions("AUDIT"), "notify@1:default=default putqueue@2:QLV_FORMAT=MQSTR log@3:default=default ");
   EXPECT_EQ(options("AUDIT", 1), "1:default=default ");
   EXPECT_EQ(addAction("AUDIT", "putqueue", "QLV_FORMAT", "TOOLONGXX"), 0);
-  EXPECT_EQ(error_.code(), -2694);
+  EXPECT_EQ(error_.code(), kRMgrBadQueueFormat);
 
   ASSERT_EQ(addOption("AUDIT", 2, "QLV_PERSIST", "PERSIST"), 1) << error_.code();
   ASSERT_EQ(addOption("AUDIT", 2, "QLV_EXPIRY", "600"), 1) << error_.code();
   EXPECT_EQ(addOption("AUDIT", 2, "QLV_PERSIST", "persist"), 0);
-  EXPECT_EQ(error_.code(), -2696);
+  EXPECT_EQ(error_.code(), kRMgrBadQueuePersist);
   EXPECT_EQ(addOption("AUDIT", 9, "X", "Y"), 0);
-  EXPECT_EQ(error_.code(), -2616);
+  EXPECT_EQ(error_.code(), kRMgrNoActionName);
   EXPECT_EQ(options("AUDIT", 2), "1:QLV_FORMAT=MQSTR 2:QLV_PERSIST=PERSIST 3:QLV_EXPIRY=600 ");
 
   // Option 3 to the front; action 1 of three to the end, with its rows.
@@ -174,12 +174,12 @@ TEST_F(RMgrSubscriptionTest, ActionsAndOptionsKeepDensePositions) {
   // actions behind it move up.
   optionKey.actionSeq = 1;
   EXPECT_EQ(store_->deleteOption(&optionKey, 1), 0);
-  EXPECT_EQ(error_.code(), -2617);
+  EXPECT_EQ(error_.code(), kRMgrBadOption);
   ASSERT_EQ(store_->deleteOption(&optionKey, 2), 1) << error_.code();
   EXPECT_EQ(options("AUDIT", 1), "1:QLV_EXPIRY=600 2:QLV_PERSIST=PERSIST ");
   ASSERT_EQ(store_->deleteOption(&optionKey, 2), 1) << error_.code();
   EXPECT_EQ(store_->deleteOption(&optionKey, 5), 0);
-  EXPECT_EQ(error_.code(), -2533);
+  EXPECT_EQ(error_.code(), kRMgrDbOptionsNotFound);
   optionKey.actionSeq = 2;
   ASSERT_EQ(store_->deleteOption(&optionKey, 1), 1) << error_.code();
   EXPECT_EQ(actions("AUDIT"), "putqueue@1:QLV_EXPIRY=600 notify@2:default=default ");
@@ -191,9 +191,31 @@ TEST_F(RMgrSubscriptionTest, ActionsAndOptionsKeepDensePositions) {
   ASSERT_EQ(store_->updateOption(&optionKey, &update, 1), 1) << error_.code();
   EXPECT_EQ(options("AUDIT", 1), "1:QLV_PERSIST=NO_PERSIST ");
   EXPECT_EQ(store_->updateOption(&optionKey, &update, 2), 0);
-  EXPECT_EQ(error_.code(), -2555);
+  EXPECT_EQ(error_.code(), kRMgrDbOptionUpdate);
   EXPECT_EQ(store_->moveAction(&actionKey, 0, 1), 0);
-  EXPECT_EQ(error_.code(), -2615);
+  EXPECT_EQ(error_.code(), kRMgrBadAction);
+}
+
+TEST_F(RMgrSubscriptionTest, OptionUsageAndRenamedActionsAcrossSubscriptions) {
+  ZQRMgrList<ZQRMgrOptionKey> keys;
+  ZQRMgrList<ZQRMgrOption> found;
+  ASSERT_EQ(store_->readOptionUsage("putqueue", "QLV_FORMAT", &keys, &found), 1) << error_.code();
+  ASSERT_EQ(keys.highIndex(), 2);
+  EXPECT_STREQ(keys[0].appGroup, "CUST_ROUTING");
+  EXPECT_STREQ(keys[0].msgType, "FLAT_CUST");
+  EXPECT_STREQ(found[0].optionValue, "MQSTR");
+  EXPECT_EQ(store_->readOptionUsage("putqueue", "NOTHING", &keys, &found), 0);
+  EXPECT_EQ(error_.code(), kRMgrNoMoreOptions);
+
+  ZQRMgrActionKey key = keyOf<ZQRMgrActionKey>("CUST_ROUTING", "FLAT_CUST", "");
+  set(key.subsName, "BILLING");
+  ZQRMgrAppKey name = markedRecord<ZQRMgrAppKey>();
+  set(name.appGroup, "enqueue");
+  ASSERT_EQ(store_->renameAction(&key, &name, 1), 1) << error_.code();
+  EXPECT_EQ(options("BILLING", 1), "1:QLV_FORMAT=MQSTR 2:QLV_PERSIST=PERSIST ");
+  EXPECT_EQ(actions("BILLING"), "enqueue@1:QLV_FORMAT=MQSTR notify@2:default=default ");
+  EXPECT_EQ(store_->renameAction(&key, &name, 3), 0);
+  EXPECT_EQ(error_.code(), kRMgrDbActionUpdate);
 }
 
 }  // namespace

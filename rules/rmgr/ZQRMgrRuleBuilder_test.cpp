@@ -64,15 +64,15 @@ TEST_F(RMgrBuilderTest, ExpressionTextFollowsTheTree) {
 
 TEST_F(RMgrBuilderTest, BrokenTreesAndMissingArgumentsFail) {
   newRule("EMPTY");
-  EXPECT_EQ(expression("EMPTY"), "error -2621");
+  EXPECT_EQ(expression("EMPTY"), "error " + std::to_string(kRMgrNoMoreArguments));
   ZQRMgrKey key = newRule("PAIR");
   add(key, argument("QTY", 2, "1"));
   add(key, argument("QTY", 2, "2"));
   const std::string pair = " WHERE APP_ID = 100 AND MSG_ID = 100 AND RULE_ID = 7";
   query("UPDATE ZQR_ARG SET BOOLEAN_SEQ_NUM = 0" + pair);
-  EXPECT_EQ(expression("PAIR"), "error -2678");
+  EXPECT_EQ(expression("PAIR"), "error " + std::to_string(kRMgrUnbalancedTree));
   query("UPDATE ZQR_ARG SET BOOLEAN_SEQ_NUM = 9" + pair);  // no such node
-  EXPECT_EQ(expression("PAIR"), "error -2678");
+  EXPECT_EQ(expression("PAIR"), "error " + std::to_string(kRMgrUnbalancedTree));
   query("UPDATE ZQR_ARG SET BOOLEAN_SEQ_NUM = 1" + pair);
   query("UPDATE ZQR_BOOLEAN SET PARNT_SEQ_NUM = 1" + pair);  // its own parent: read, never walked forever
   EXPECT_EQ(expression("PAIR"), "(\"QTY\" INT= 1 & \"QTY\" INT= 2)");
@@ -81,7 +81,7 @@ TEST_F(RMgrBuilderTest, BrokenTreesAndMissingArgumentsFail) {
   ZQRMgrKey wide = newRule("WIDE");
   std::string value(60, 'v');
   for (int i = 0; i < 10; ++i) add(wide, argument("A_FIELD_NAME_OF_THIRTY_TWO_CHARS", 8, value.c_str()));
-  EXPECT_EQ(expression("WIDE"), "error -2682");
+  EXPECT_EQ(expression("WIDE"), "error " + std::to_string(kRMgrExpressionTooLong));
 }
 
 TEST_F(RMgrBuilderTest, DateAndTimeValuesAreCheckedBeforeTheyAreWritten) {
@@ -91,10 +91,18 @@ TEST_F(RMgrBuilderTest, DateAndTimeValuesAreCheckedBeforeTheyAreWritten) {
     int code;  // 0: valid
   };
   const Case cases[] = {
-      {68, "20240131000000", 0},     {68, "20240131120000", -2666}, {68, "20241331000000", -2669},
-      {68, "20240132000000", -2670}, {68, "2024013100000", -2666},  {80, "00000000123000", 0},
-      {80, "00000001123000", -2666}, {80, "00000000250000", -2671}, {80, "0000000012300", -2666},
-      {92, "20240131123059", 0},     {92, "20240131126000", -2672}, {92, "2024013112300", -2666},
+      {68, "20240131000000", 0},
+      {68, "20240131120000", kRMgrBadDateTime},
+      {68, "20241331000000", kRMgrBadMonth},
+      {68, "20240132000000", kRMgrBadDay},
+      {68, "2024013100000", kRMgrBadDateTime},
+      {80, "00000000123000", 0},
+      {80, "00000001123000", kRMgrBadDateTime},
+      {80, "00000000250000", kRMgrBadHour},
+      {80, "0000000012300", kRMgrBadDateTime},
+      {92, "20240131123059", 0},
+      {92, "20240131126000", kRMgrBadMinute},
+      {92, "2024013112300", kRMgrBadDateTime},
       {8, "2024013112300", 0},
   };
   ZQRMgrRuleBuilder builder(store_.get(), &error_);
@@ -115,7 +123,7 @@ TEST_F(RMgrBuilderTest, OptionCursorHandsOutTheRowsOneByOne) {
   ZQRMgrOptionCursor cursor(store_.get(), &error_);
   ZQRMgrOption option = markedRecord<ZQRMgrOption>();
   EXPECT_EQ(cursor.readNextOption(&option), 0);
-  EXPECT_EQ(error_.code(), -2633);
+  EXPECT_EQ(error_.code(), kRMgrNoMoreOptions);
   ZQRMgrOptionKey key = keyOf<ZQRMgrOptionKey>("CUST_ROUTING", "FLAT_CUST", "");
   set(key.subsName, "BILLING");
   ASSERT_EQ(cursor.readFirstOption(&key, &option), 1) << error_.code();
@@ -126,9 +134,9 @@ TEST_F(RMgrBuilderTest, OptionCursorHandsOutTheRowsOneByOne) {
   EXPECT_STREQ(option.actionName, "notify");
   EXPECT_EQ(option.actionSeq, 2);
   EXPECT_EQ(cursor.readNextOption(&option), 0);
-  EXPECT_EQ(error_.code(), -2633);
+  EXPECT_EQ(error_.code(), kRMgrNoMoreOptions);
   EXPECT_EQ(cursor.readNextOption(nullptr), 0);
-  EXPECT_EQ(error_.code(), -2617);
+  EXPECT_EQ(error_.code(), kRMgrBadOption);
 }
 
 }  // namespace
