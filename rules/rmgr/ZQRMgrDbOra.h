@@ -173,7 +173,6 @@ class ZQRMgrDbOra : public ZQRMgrDbAbs {
   int readActionName(RMgrStatement statement, int appId, int msgId, int subsId, int actionSeq, char* name);
   int writeActionRow(RMgrStatement statement, int appId, int msgId, int subsId, int actionSeq, const char* actionName,
                      int optionSeq, const char* optionName, const char* optionValue, int failCode);
-  int moveRows(int kind, ZQRMgrOptionKey* key, int from, int to);
   int countOrZero(RMgrStatement statement, int appId, int msgId, int ruleId);
 
   std::unique_ptr<SQLobj> sql_;
