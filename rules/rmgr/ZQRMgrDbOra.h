@@ -173,6 +173,18 @@ class ZQRMgrDbOra : public ZQRMgrDbAbs {
   int readActionName(RMgrStatement statement, int appId, int msgId, int subsId, int actionSeq, char* name);
   int writeActionRow(RMgrStatement statement, int appId, int msgId, int subsId, int actionSeq, const char* actionName,
                      int optionSeq, const char* optionName, const char* optionValue, int failCode);
+  // Where an option write goes, and what it writes.
+  struct OptionTarget {
+    int appId = 0;
+    int msgId = 0;
+    int subsId = 0;
+    int last = 0;  // the action's highest option position
+    char action[kRMgrNameSize];
+    char option[kRMgrNameSize];
+    char value[kRMgrNameSize];
+  };
+  int prepareOption(ZQRMgrOptionKey* key, RMgrStatement actionNameStatement, const char* name, const char* value,
+                    OptionTarget* target);
   int countOrZero(RMgrStatement statement, int appId, int msgId, int ruleId);
 
   std::unique_ptr<SQLobj> sql_;

@@ -185,21 +185,32 @@ int ZQRMgrDbOra::readActionName(RMgrStatement statement, int appId, int msgId, i
   return 1;
 }
 
+// The steps an option write shares: the ids of the key's subscription, the
+// name of the key's action (-2616 when it has none), the option checked for
+// that action, and the action's highest option position.
+int ZQRMgrDbOra::prepareOption(ZQRMgrOptionKey* key, RMgrStatement actionNameStatement, const char* name,
+                               const char* value, OptionTarget* target) {
+  if (!getIds(key->appGroup, &target->appId, key->msgType, &target->msgId, nullptr, nullptr, key->subsName,
+              &target->subsId))
+    return 0;
+  if (!readActionName(actionNameStatement, target->appId, target->msgId, target->subsId, key->actionSeq,
+                      target->action))
+    return 0;
+  trimmedCopy(target->option, name);
+  trimmedCopy(target->value, value);
+  if (!validateActionOption(target->action, target->option, target->value)) return 0;
+  return maxOptionSeq(target->appId, target->msgId, target->subsId, key->actionSeq, &target->last);
+}
+
 int ZQRMgrDbOra::insertOption(ZQRMgrOptionKey* key, ZQRMgrValue* value) {
   error_->setDatabase(kRMgrNoError);
   if (!isMarked(key) || !isMarked(value) || key->actionSeq < 1 ||
       rmgrEscaped(value->value, sizeof value->value).empty())
     return appFail(kRMgrBadOption);
-  int appId = 0, msgId = 0, subsId = 0;
-  if (!getIds(key->appGroup, &appId, key->msgType, &msgId, nullptr, nullptr, key->subsName, &subsId)) return 0;
-  char action[kRMgrNameSize], option[kRMgrNameSize], optionValue[kRMgrNameSize];
-  if (!readActionName(kSelectActionName, appId, msgId, subsId, key->actionSeq, action)) return 0;
-  trimmedCopy(option, key->optionName);
-  trimmedCopy(optionValue, value->value);
-  if (!validateActionOption(action, option, optionValue)) return 0;
-  int last = 0;
-  if (!maxOptionSeq(appId, msgId, subsId, key->actionSeq, &last)) return 0;
-  if (!insertOptionRow(appId, msgId, subsId, key->actionSeq, action, last + 1, option, optionValue)) {
+  OptionTarget target;
+  if (!prepareOption(key, kSelectActionName, key->optionName, value->value, &target)) return 0;
+  if (!insertOptionRow(target.appId, target.msgId, target.subsId, key->actionSeq, target.action, target.last + 1,
+                       target.option, target.value)) {
     if (error_->kind == kRMgrDatabaseError) error_->setDatabase(kRMgrDbActionInsert);
     return 0;
   }
@@ -271,17 +282,12 @@ int ZQRMgrDbOra::updateOption(ZQRMgrOptionKey* key, ZQRMgrOptionUpdate* update, 
   if (!isMarked(key) || !isMarked(update) || rmgrEscaped(update->optionName, sizeof update->optionName).empty() ||
       rmgrEscaped(update->optionValue, sizeof update->optionValue).empty())
     return appFail(kRMgrBadOption);
-  int appId = 0, msgId = 0, subsId = 0;
-  if (!getIds(key->appGroup, &appId, key->msgType, &msgId, nullptr, nullptr, key->subsName, &subsId)) return 0;
-  char action[kRMgrNameSize], option[kRMgrNameSize], optionValue[kRMgrNameSize];
-  if (!readActionName(kSelectActionNameForUpdate, appId, msgId, subsId, key->actionSeq, action)) return 0;
-  trimmedCopy(option, update->optionName);
-  trimmedCopy(optionValue, update->optionValue);
-  if (!validateActionOption(action, option, optionValue)) return 0;
-  int last = 0;
-  if (!maxOptionSeq(appId, msgId, subsId, key->actionSeq, &last)) return 0;
-  if (optionSeq > last) return dbFail(kRMgrDbOptionUpdate);
-  if (!updateOptionRow(appId, msgId, subsId, key->actionSeq, optionSeq, option, optionValue)) return 0;
+  OptionTarget target;
+  if (!prepareOption(key, kSelectActionNameForUpdate, update->optionName, update->optionValue, &target)) return 0;
+  if (optionSeq > target.last) return dbFail(kRMgrDbOptionUpdate);
+  if (!updateOptionRow(target.appId, target.msgId, target.subsId, key->actionSeq, optionSeq, target.option,
+                       target.value))
+    return 0;
   return succeed();
 }
 
