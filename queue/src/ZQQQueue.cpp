@@ -534,7 +534,7 @@ int ZQQQueue::read(std::istream& in) {
   in >> myQueueOK;
   bool good = zqExpectChar(in, ',');
   in >> myQueID;
-  good = good && zqExpectChar(in, ',') && name.read(in) != 0 && zqExpectChar(in, ',') && version.read(in) != 0 &&
+  good = good && zqExpectChar(in, ',') && zqReadListItem(in, &name) && zqExpectChar(in, ',') && zqReadListItem(in, &version) &&
          zqExpectChar(in, ',');
   in >> slots;
   good = good && zqExpectChar(in, ',');

@@ -1,6 +1,7 @@
 // The table queue over the queue schema: messages put and got through the
 // page blocks, errors, positions and growth.
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "gtest/gtest.h"
@@ -121,3 +122,31 @@ TEST_F(TableQueue, GrowsFromTheFreePool) {
 }
 
 }  // namespace
+
+// The text form read back into a second queue object reproduces what the
+// first wrote, for a bare queue name and for one written between quotes.
+TEST_F(TableQueue, TextFormReadsBackWhatWasWritten) {
+  for (const char* name : {"ORDERS", "SPARE ORDERS"}) {
+    SCOPED_TRACE(name);
+    zqqschema::QueueLayout layout;
+    layout.name = name;
+    layout.sectionSizes = {6};
+    if (std::string(name) != "ORDERS") ASSERT_TRUE(server_.createQueue(layout).ok());
+    ZQQQueue written(session_.get(), name);
+    ASSERT_EQ(written.init(0), 1);
+    std::ostringstream text;
+    ASSERT_EQ(written.write(text), 1);
+
+    ZQQQueue reader(session_.get(), "ORDERS");
+    ASSERT_EQ(reader.init(0), 1);
+    std::istringstream in(text.str());
+    ASSERT_EQ(reader.read(in), 1) << text.str();
+    std::ostringstream again;
+    reader.write(again);
+    EXPECT_EQ(again.str(), text.str());
+  }
+  ZQQQueue reader(session_.get(), "ORDERS");
+  std::istringstream cut("[1,5,ORDERS,");
+  EXPECT_EQ(reader.read(cut), 0);
+  EXPECT_TRUE(cut.fail());
+}

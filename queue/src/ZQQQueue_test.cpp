@@ -63,6 +63,16 @@ TEST_F(QueueOnSession, CreateQueueRefusesWithoutNameOrSession) {
   EXPECT_EQ(CreateQueue("ORDERS", nullptr, kDbmsOracle, 0), nullptr);
 }
 
+// The two retired operations keep their places and do nothing.
+TEST_F(QueueOnSession, SectionPlaceholdersAnswerZero) {
+  ZQQSectionOra section(session_.get());
+  ZQQSection& base = section;
+  ZqmsgStruct msg;
+  EXPECT_EQ(base.reservedPut("x", 1, 0, 0, 0, 0, 0), 0);
+  EXPECT_EQ(base.reservedGet(&msg, 0, 0, 0), 0);
+  EXPECT_EQ(msg.length, 0);
+}
+
 TEST_F(QueueOnSession, StoresOptionsNulThenData) {
   ZQQQueue queue(session_.get(), "ORDERS");
   ASSERT_EQ(queue.messageStringSize(8), 1);

@@ -263,6 +263,10 @@ int ZQQSection::read(std::istream& in) {
   return 1;
 }
 
+int ZQQSection::reservedPut(const void*, int, int, int, int, int, int) { return 0; }
+
+int ZQQSection::reservedGet(ZqmsgStruct*, int, int, int) { return 0; }
+
 void ZQQSection::dump() const {
   write(std::cout);
   std::cout << std::endl;

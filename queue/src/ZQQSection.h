@@ -34,18 +34,26 @@ class ZQQSection : public ZQQDBSection {
 
   // The row's own init, unchanged.
   int init(int aQueID, int aSectnNum, int aSectSize, const char* aAltQue, int aAltSectnNum, int aAltFlag) override;
+  // The section's own operations, in the slot order that other builds of
+  // the class rely on.
+  //
   // Loads the section's definition and makes the page buffers; 1 when
   // ready, else 0 for good (a failed init cannot be retried).
   virtual int init(int aQueID, int aSectnNum);
-  virtual int getSectionInfo();
+  // Text form: "[" ok "," put page "," get page "," time "]".
+  virtual int write(std::ostream& out) const;
+  // Keeps the place of a retired put form; does nothing and returns 0.
+  virtual int reservedPut(const void* data, int length, int section, int luwIndicator, int luwSeqNo, int luwTotal,
+                          int flags);
   // Writes one stored message: the number of pages plus one, or a negative
   // queue error. Pages written before a failure stay in the transaction.
   virtual int put(const void* data, int length, int luwIndicator, int luwSeqNo, int luwTotal);
+  virtual int read(std::istream& in);
+  // Keeps the place of a retired get form; does nothing and returns 0.
+  virtual int reservedGet(ZqmsgStruct* msg, int optimal, int archive, int flags);
   // Reads the next message into msg (through the archive position when
   // archive is not 0): 0, or a negative queue error.
   virtual int get(ZqmsgStruct* msg, int optimal, int archive);
-  // Fills the record from the first page; 1, or 0 with *error set.
-  virtual int loadFirstPage(ZqmsgStruct* msg, ZQQDBSlot& page, int* error);
   // One page read or written; non-zero when done, *resultCode then holding
   // the database function's result code.
   virtual int getSlot(int getState, int* resultCode, ZQQDBControl& control, ZQQDBSlot& page) = 0;
@@ -55,17 +63,19 @@ class ZQQSection : public ZQQDBSection {
   // configured amount when slots is null or 0; writes back the number added.
   // 1 grown, 0 not (rows written before a failure stay in the transaction).
   virtual int grow(int* slots);
+  virtual void dump() const;
+  // Fills the record from the first page; 1, or 0 with *error set.
+  virtual int loadFirstPage(ZqmsgStruct* msg, ZQQDBSlot& page, int* error);
   virtual int expand(ZQQDBControl& put, ZQQDBControl& get, ZQQDBControl& archive, int* slots);
+
+  // Helpers of the operations above.
+  virtual int getSectionInfo();
   // Moves the segments after the put segment up by the increments, highest
   // first; *putSegmentRow receives the put segment. 1 when it was found.
   virtual int renumberSegments(ZQLinkList& segments, int segmentIncrement, int slotIncrement, int putSegment,
                                ZQQDBSegment** putSegmentRow);
   // Moves the readers behind the put position up by n slots (in memory).
   virtual int shiftReaders(ZQQDBControl& put, int n, ZQQDBControl& get, ZQQDBControl& archive);
-  // Text form: "[" ok "," put page "," get page "," time "]".
-  virtual int write(std::ostream& out) const;
-  virtual int read(std::istream& in);
-  virtual void dump() const;
 
   int ok() const { return myOK; }
   int sectionSize() const { return mySectnSize; }

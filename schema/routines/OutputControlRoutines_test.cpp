@@ -208,6 +208,29 @@ TEST_F(OutputControlRoutinesTest, AllControlTypesWithoutKey) {
 
 // Settings naming a row that was deleted fail the read instead of handing out
 // part of a control; the list's fetch then has nothing to hand out.
+// An expression line may hold 256 characters, the width its loader reads;
+// a longer one is refused by the table.
+TEST_F(OutputControlRoutinesTest, MathLinesHoldUpTo256Characters) {
+  const std::string line(256, '7');
+  ASSERT_TRUE(server_.admin()
+                  .runSqlText("UPDATE ZQF_MATH_EXP_SEQ SET MATH_EXP = '" + line + "' WHERE CNTL_ID = 508 AND SEQ_NUM = 1")
+                  .ok());
+  EXPECT_FALSE(server_.admin()
+                   .runSqlText("UPDATE ZQF_MATH_EXP_SEQ SET MATH_EXP = '" + line + "7' WHERE CNTL_ID = 508 AND SEQ_NUM = 2")
+                   .ok());
+  OciBlockCall count(session_.cursor());
+  int32_t rows = -1;
+  ListCase math = {kMathCount, kMathFetch, 508, 0, 2, {{":lo_DEC_PRECISION", 2}, {":lo_ROUNDING_MODE", 1}}, "", {}, {}};
+  ASSERT_EQ(runCount(math, &count, &rows), 0);
+  ASSERT_EQ(rows, 2);
+  OciBlockCall fetch(session_.cursor());
+  fetch.column(":lo_MATH_EXP", 256);
+  fetch.column(":lo_SEQ_NUM", 4);
+  ASSERT_EQ(fetch.run(kMathFetch, 2), 0);
+  EXPECT_EQ(fetch.textAt(":lo_MATH_EXP", 0), line);
+  EXPECT_EQ(fetch.textAt(":lo_MATH_EXP", 1), "2+1");
+}
+
 TEST_F(OutputControlRoutinesTest, DanglingReferencesFail) {
   struct Case {
     const char* change;

@@ -313,6 +313,24 @@ bool zqExpectChar(std::istream& in, char wanted) {
   return false;
 }
 
+bool zqReadListItem(std::istream& in, ZQString* item) {
+  in >> std::ws;
+  if (in.good() && in.peek() == '"') return item->read(in) != 0;
+  item->clear();
+  std::string word;
+  while (in.good() && word.size() < ZQString::maxReadLength()) {
+    int next = in.peek();
+    if (next == std::char_traits<char>::eof() || next == ',' || next == ']' || std::isspace(next)) break;
+    word.push_back(static_cast<char>(in.get()));
+  }
+  if (word.empty()) {
+    in.setstate(std::ios::failbit);
+    return false;
+  }
+  item->append(word.c_str());
+  return true;
+}
+
 ZQString& ZQString::operator<<(const char* text) {
   append(text);
   return *this;

@@ -131,4 +131,10 @@ class ZQString {
 // false.
 bool zqExpectChar(std::istream& in, char wanted);
 
+// Reads one item of a bracketed, comma-separated stream form into item: a
+// quoted text as ZQString::read takes it, or a bare word that ends at white
+// space, ',' or ']' (a plain read would run on into the next items). False,
+// with the stream's fail state set, when nothing could be read.
+bool zqReadListItem(std::istream& in, ZQString* item);
+
 #endif  // ZQ_TOOLS_MISC_ZQSTRING_H_

@@ -19,16 +19,16 @@ bool monitorSwitchedOn() {
 
 bool validInterval(long interval) { return interval >= 1 && interval <= ZQQMTransPool::kMaxInterval; }
 
-// The send interval from the environment. A value that is not a whole
-// number from 1 to kMaxInterval would make the monitor send never or on
-// every commit by accident, so it counts as unset.
+// The send interval from the environment: the decimal number its text
+// begins with ("12abc" counts 12, "abc" 0); unset or empty gives the default.
+// A value of 0 or beyond kMaxInterval (a negative one too) gives 0: such a
+// pool keeps no groups and sends nothing.
 int monitorInterval() {
   const char* value = std::getenv("ZQQ_MONITOR_INTERVAL");
   if (value == nullptr || *value == '\0') return ZQQMTransPool::kDefaultInterval;
-  char* end = nullptr;
   errno = 0;
-  long interval = std::strtol(value, &end, 10);
-  if (errno != 0 || *end != '\0' || !validInterval(interval)) return ZQQMTransPool::kDefaultInterval;
+  long interval = std::strtol(value, nullptr, 10);
+  if (errno != 0 || !validInterval(interval)) return 0;
   return static_cast<int>(interval);
 }
 
@@ -38,6 +38,7 @@ ZQQMTransPool::ZQQMTransPool()
     : debug_(ZQCmdLine::instance().isPresent("-ipcDebug") != 0),
       enabled_(monitorSwitchedOn()),
       interval_(monitorInterval()),
+      keepsGroups_(interval_ != 0),
       commits_(0) {}
 
 ZQQMTransPool::~ZQQMTransPool() { clear(); }
@@ -62,7 +63,7 @@ ZQQMTransGroup* ZQQMTransPool::findGroup(int queueId, int sectionNum) const {
 }
 
 int ZQQMTransPool::add(const char* queueName, int queueId, int sectionNum, int warningDepth, int port) {
-  if (!enabled_) return 1;
+  if (!enabled_ || !keepsGroups_) return 1;
   if (findGroup(queueId, sectionNum) != nullptr || port < 0) return 1;
   auto* group = new (std::nothrow) ZQQMTransGroup;
   if (group == nullptr) {

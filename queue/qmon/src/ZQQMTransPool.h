@@ -16,7 +16,8 @@ class ZQQMTransGroup;
 //
 // The monitor runs only when ZQQ_MONITOR is "ON" (or a queue switches it
 // on); ZQQ_MONITOR_INTERVAL gives the number of commits between two sends
-// (kDefaultInterval when unset or not a number from 1 to kMaxInterval).
+// (kDefaultInterval when unset). With an interval of 0 or above kMaxInterval
+// in the environment the pool registers no section and so sends nothing.
 class ZQQMTransPool {
  public:
   static constexpr int kDefaultInterval = 5;
@@ -30,7 +31,8 @@ class ZQQMTransPool {
 
   // Registers a queue section whose statistics go to 127.0.0.1 and `port`.
   // 1 when registered, already known (kept as it was), given no port (a
-  // negative one) or while the monitor is off; 0 when the group cannot be
+  // negative one), while the monitor is off or when the pool keeps no groups
+  // (an invalid interval in the environment); 0 when the group cannot be
   // made or its channel not opened.
   virtual int add(const char* queueName, int queueId, int sectionNum, int warningDepth, int port);
   // Drops the group of a queue section; 1 removed or monitor off, 0 unknown.
@@ -78,6 +80,8 @@ class ZQQMTransPool {
   bool debug_;
   bool enabled_;
   int interval_;
+  // False when the environment's interval was invalid: no group is ever kept.
+  bool keepsGroups_;
   int commits_;
 };
 

@@ -27,9 +27,9 @@ TEST(ZQQMTransPool, ReadsTheMonitorSettings) {
   };
   const Case cases[] = {
       {nullptr, nullptr, false, 5}, {"ON", nullptr, true, 5},  {"on", "3", false, 3},
-      {"ON", "3", true, 3},         {"ON", "0", true, 5},      {"ON", "-2", true, 5},
-      {"ON", "7x", true, 5},        {"ON", "99999999999", true, 5}, {"ON", "100000", true, 100000},
-      {"ON", "100001", true, 5},
+      {"ON", "3", true, 3},         {"ON", "0", true, 0},      {"ON", "-2", true, 0},
+      {"ON", "12abc", true, 12},    {"ON", "abc", true, 0},    {"ON", "", true, 5},
+      {"ON", "99999999999", true, 0}, {"ON", "100000", true, 100000}, {"ON", "100001", true, 0},
   };
   for (const Case& c : cases) {
     setOrUnset("ZQQ_MONITOR", c.monitor);
@@ -90,6 +90,24 @@ class MonitorPool : public ::testing::Test {
   ZQQMTestReceiver receiver;
   ZQQMTransPool pool;
 };
+
+// An invalid interval in the environment leaves the pool without groups: it
+// accepts registrations and commits but never sends.
+TEST(ZQQMTransPool, InvalidIntervalSendsNothing) {
+  setenv("ZQQ_MONITOR", "ON", 1);
+  setenv("ZQQ_MONITOR_INTERVAL", "0", 1);
+  ZQQMTestReceiver receiver;
+  ZQQMTransPool pool;
+  pool.setInterval(1);
+  EXPECT_EQ(pool.add("ORDERS", 3, 0, 90, receiver.port()), 1);
+  EXPECT_EQ(pool.groupCount(), 0);
+  pool.recordPut(at(3, 1), 0);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(pool.onCommit(), 1);
+  EXPECT_EQ(pool.onRollback(), 1);
+  EXPECT_TRUE(receiver.quiet());
+  unsetenv("ZQQ_MONITOR");
+  unsetenv("ZQQ_MONITOR_INTERVAL");
+}
 
 TEST_F(MonitorPool, SendsTheStatisticAsItsSeventeenItems) {
   for (int i = 0; i < 4; ++i) pool.recordGet(at(3, 120 + i), 0);
