@@ -16,7 +16,7 @@ int ZQRuleImpl::connect(DbmsSession* session, int engineFlag, const char* engine
   disconnect();
   if (session != nullptr && session->ok()) {
     // Every engine the rules side makes is a full one.
-    engine_ = static_cast<VRule*>(CreateRuleEngine(session, engineFlag, engineName));
+    engine_ = CreateRuleEngine(session, engineFlag, engineName);
   }
   return engine_ != nullptr ? 1 : missing();
 }
@@ -57,7 +57,7 @@ int ZQRuleImpl::getNoHitRule(RULE*& rule) {
 int ZQRuleImpl::getOpt(OPTIONPAIR*& option) {
   if (engine_ == nullptr) return missing();
   // The engine is also an option set: its result cursor is the engine side.
-  option = static_cast<RuleEngine*>(engine_)->getOpt();
+  option = engine_->getOpt();
   return found(option);
 }
 

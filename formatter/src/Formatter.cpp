@@ -321,7 +321,7 @@ const char* textOrEmpty(const char* text) { return text != nullptr ? text : ""; 
 
 }  // namespace
 
-void Formatter::adoptRuleEngine(RuleEngine* engine) {
+void Formatter::adoptRuleEngine(VRule* engine) {
   if (engine == rules_) return;
   DestroyRuleEngine(rules_);
   rules_ = engine;

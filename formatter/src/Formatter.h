@@ -52,7 +52,7 @@ class InputMessageCopy;
 class OutMsgGroup;
 class OutputFieldDef;
 class ParsedMessage;
-class RuleEngine;
+class VRule;
 class ZQFunctionKeyPairCollection;
 
 class Formatter {
@@ -145,7 +145,7 @@ class Formatter {
   // Takes a rules engine made elsewhere in place of one from
   // CreateRuleEngine (deleting any engine held before); the formatter
   // destroys it with DestroyRuleEngine.
-  void adoptRuleEngine(RuleEngine* engine);
+  void adoptRuleEngine(VRule* engine);
   // Once per reformat: set when the rules have been evaluated.
   int rulesEvaluated() const { return rulesEvaluated_; }
   void setRulesEvaluated() { rulesEvaluated_ = 1; }
@@ -205,7 +205,7 @@ class Formatter {
   int validation_ = 1;
   ZQFunctionKeyPairCollection* callbacks_;  // not owned
   FormatterHolder* owner_;
-  RuleEngine* rules_ = nullptr;
+  VRule* rules_ = nullptr;
   std::unique_ptr<FormatContainer> inputFormats_;
   std::unique_ptr<FormatContainer> outputFormats_;
   std::vector<std::unique_ptr<InputMessageCopy>> inputs_;

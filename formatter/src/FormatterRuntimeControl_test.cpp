@@ -25,12 +25,20 @@ struct Subscription {
 };
 
 // Hands out the same subscriptions after every evaluation.
-class ScriptedRuleEngine : public RuleEngine {
+class ScriptedRuleEngine : public VRule {
  public:
   ScriptedRuleEngine(std::vector<Subscription> subscriptions, int evalResult, int* evalCalls)
       : subscriptions_(std::move(subscriptions)), evalResult_(evalResult), evalCalls_(evalCalls) {}
 
   long getErrorNo() override { return 7; }
+  const char* getErrorMsg() override { return ""; }
+  int eval(const char*, const char*, const char*, long, int) override { return 0; }
+  const char* getAction() override { return nullptr; }
+  RULE* getHitRule() override { return nullptr; }
+  RULE* getNoHitRule() override { return nullptr; }
+  const char* getLog() override { return nullptr; }
+  const char* getTrace() override { return nullptr; }
+  void threadCleanup() override {}
   int eval(const char* /*msgType*/, FormatterHolder* /*formatter*/, int /*logSwitch*/) override {
     ++*evalCalls_;
     next_ = 0;

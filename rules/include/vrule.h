@@ -11,13 +11,12 @@
 // evaluates it. The results point into the rule set and stay valid until
 // the caller's next evaluation.
 //
-//   RuleEngine* engine = CreateRuleEngine(session, 0, nullptr);
-//   VRule* rules = static_cast<VRule*>(engine);
+//   VRule* rules = CreateRuleEngine(session, 0, nullptr);
 //   if (rules->eval("ORDERS", "FLAT_CUST", bytes, length, 0)) {
 //     while (SUBSCRIPTION* s = rules->getSubscription())
 //       while (OPTIONPAIR* o = rules->getOpt()) use(s, o);
 //   }
-//   DestroyRuleEngine(engine);
+//   DestroyRuleEngine(rules);
 #ifndef RULES_INCLUDE_VRULE_H_
 #define RULES_INCLUDE_VRULE_H_
 
@@ -41,33 +40,15 @@ class ZQMutex;
 // The application group of the formatter's run-time output controls.
 constexpr const char* kFormatterApplicationGroup = "KESTRIX_FORMATTER";
 
-// The full interface of a rules engine; the formatter sees its RuleEngine part.
-class VRule : public OptionSet, public RuleEngine {
- public:
-  virtual const char* getErrorMsg() = 0;
-  // Parses the message with the message type as format name, then
-  // evaluates the pair's rules on it: 1, or 0 with the error recorded.
-  virtual int eval(const char* applicationGroup, const char* messageType, const char* message, long length,
-                   int logSwitch) = 0;
-  using RuleEngine::eval;
-  virtual const char* getAction() = 0;
-  virtual RULE* getHitRule() = 0;
-  virtual RULE* getNoHitRule() = 0;
-  // The log of the last evaluation with the log switch on; null when off.
-  virtual const char* getLog() = 0;
-  virtual const char* getTrace() = 0;
-  // Lets the calling thread's rule set and error record go.
-  virtual void threadCleanup() = 0;
-};
-
-class RuleEngineImpl : public VRule {
+// The rules engine: the one implementation of VRule.
+class RuleEngine : public VRule {
  public:
   // Check initialised() afterwards: a failed start leaves an engine that
   // refuses every operation.
-  RuleEngineImpl(DbmsSession* session, int alertSwitch, const char* alertFileName);
-  ~RuleEngineImpl() override;
-  RuleEngineImpl(const RuleEngineImpl&) = delete;
-  RuleEngineImpl& operator=(const RuleEngineImpl&) = delete;
+  RuleEngine(DbmsSession* session, int alertSwitch, const char* alertFileName);
+  ~RuleEngine() override;
+  RuleEngine(const RuleEngine&) = delete;
+  RuleEngine& operator=(const RuleEngine&) = delete;
 
   long getErrorNo() override;
   const char* getErrorMsg() override;
@@ -77,6 +58,7 @@ class RuleEngineImpl : public VRule {
   const char* getAction() override;
   SUBSCRIPTION* getSubscription() override;
   OPTIONPAIR* getOpt() override;
+  using OptionSet::getOpt;
   RULE* getHitRule() override;
   RULE* getNoHitRule() override;
   const char* getLog() override;

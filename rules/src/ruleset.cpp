@@ -54,12 +54,12 @@ void releaseRuleSetEntry(RuleSetEntry* entry) {
 
 // ---- The engine's current entry ---------------------------------------------------
 
-void RuleEngineImpl::releaseCurrentEntry() {
+void RuleEngine::releaseCurrentEntry() {
   releaseRuleSetEntry(currentEntry_.get());
   currentEntry_.set(nullptr);
 }
 
-int RuleEngineImpl::setCurrentEntry(RuleSetEntry* entry) {
+int RuleEngine::setCurrentEntry(RuleSetEntry* entry) {
   if (entry->use != kEntryPrivate) entry->use = kEntryCurrent;
   if (!currentEntry_.set(entry)) {
     engineRecord()->raise(-2047);
@@ -69,19 +69,19 @@ int RuleEngineImpl::setCurrentEntry(RuleSetEntry* entry) {
   return 1;
 }
 
-void RuleEngineImpl::logLookupFailure(const char* applicationGroup, const char* messageType) {
+void RuleEngine::logLookupFailure(const char* applicationGroup, const char* messageType) {
   log(std::string("Failed to look up Application Name : ") + orEmpty(applicationGroup) +
       "  Format Name : " + orEmpty(messageType) + " pair\n");
 }
 
-void RuleEngineImpl::logLoadFailure() {
+void RuleEngine::logLoadFailure() {
   log("Failed to load new engine instance," + std::string(" error( ") + std::to_string(getErrorNo()) + ") -" +
       getErrorMsg() + "\n");
 }
 
 // ---- Lookup ----------------------------------------------------------------------
 
-int RuleEngineImpl::findRuleSet(const char* applicationGroup, const char* messageType, int logSwitch,
+int RuleEngine::findRuleSet(const char* applicationGroup, const char* messageType, int logSwitch,
                                 RuleErrorRecord* record) {
   switchLog(logSwitch);
   record->clear();
@@ -112,7 +112,7 @@ int RuleEngineImpl::findRuleSet(const char* applicationGroup, const char* messag
   return setCurrentEntry(entry);
 }
 
-int RuleEngineImpl::resolveIds(const char* applicationGroup, const char* messageType, long* applicationId,
+int RuleEngine::resolveIds(const char* applicationGroup, const char* messageType, long* applicationId,
                                long* messageTypeId, RuleErrorRecord* record, int databaseAllowed) {
   long knownApplication = applicationNames_.find(applicationGroup);
   long knownMessageType = messageTypeNames_.find(messageType);
@@ -149,7 +149,7 @@ int RuleEngineImpl::resolveIds(const char* applicationGroup, const char* message
 
 // ---- Cache -------------------------------------------------------------------------
 
-int RuleEngineImpl::getRuleSetEntry(long applicationId, long messageTypeId, const char* applicationGroup,
+int RuleEngine::getRuleSetEntry(long applicationId, long messageTypeId, const char* applicationGroup,
                                     const char* messageType, RuleErrorRecord* record, RuleSetEntry** entry,
                                     int mode) {
   *entry = nullptr;
@@ -214,7 +214,7 @@ int RuleEngineImpl::getRuleSetEntry(long applicationId, long messageTypeId, cons
   return 1;
 }
 
-int RuleEngineImpl::loadRules(const char* applicationGroup, const char* messageType, int loadNow) {
+int RuleEngine::loadRules(const char* applicationGroup, const char* messageType, int loadNow) {
   if (!initialised_) return 0;
   RuleErrorRecord* record = threadRecord();
   if (record == nullptr) return 0;

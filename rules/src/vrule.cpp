@@ -8,14 +8,14 @@
 #include "sqlapi/DbmsSession.h"
 #include "tools/thread/ZQDummyMutex.h"
 
-RuleEngine* CreateRuleEngine(DbmsSession* session, int alertSwitch, const char* alertFileName) {
+VRule* CreateRuleEngine(DbmsSession* session, int alertSwitch, const char* alertFileName) {
   if (session == nullptr || !session->ok()) return nullptr;
-  return new RuleEngineImpl(session, alertSwitch, alertFileName);
+  return new RuleEngine(session, alertSwitch, alertFileName);
 }
 
-void DestroyRuleEngine(RuleEngine* engine) { delete engine; }
+void DestroyRuleEngine(VRule* engine) { delete engine; }
 
-RuleEngineImpl::RuleEngineImpl(DbmsSession* session, int alertSwitch, const char* alertFileName)
+RuleEngine::RuleEngine(DbmsSession* session, int alertSwitch, const char* alertFileName)
     : alertSwitch_(alertSwitch),
       alertFileName_(alertFileName != nullptr ? alertFileName : ""),
       hasAlertFileName_(alertFileName != nullptr) {
@@ -33,7 +33,7 @@ RuleEngineImpl::RuleEngineImpl(DbmsSession* session, int alertSwitch, const char
   initialised_ = 1;
 }
 
-RuleEngineImpl::~RuleEngineImpl() {
+RuleEngine::~RuleEngine() {
   formatter_.reset();
   log_.reset();
   threadCleanup();
@@ -43,14 +43,14 @@ RuleEngineImpl::~RuleEngineImpl() {
 
 // ---- Errors and the log --------------------------------------------------------
 
-RuleErrorRecord* RuleEngineImpl::engineRecord() {
+RuleErrorRecord* RuleEngine::engineRecord() {
   if (engineError_ == nullptr) {
     engineError_ = std::make_unique<RuleErrorRecord>(alertSwitch_, hasAlertFileName_ ? alertFileName_.c_str() : nullptr);
   }
   return engineError_.get();
 }
 
-RuleErrorRecord* RuleEngineImpl::threadRecord() {
+RuleErrorRecord* RuleEngine::threadRecord() {
   RuleErrorRecord* record = errorRecord_.get();
   if (record != nullptr) return record;
   record = new RuleErrorRecord(alertSwitch_, hasAlertFileName_ ? alertFileName_.c_str() : nullptr);
@@ -63,19 +63,19 @@ RuleErrorRecord* RuleEngineImpl::threadRecord() {
   return record;
 }
 
-long RuleEngineImpl::getErrorNo() {
+long RuleEngine::getErrorNo() {
   if (engineError_ != nullptr) return engineError_->code();
   RuleErrorRecord* record = errorRecord_.get();
   return record != nullptr ? record->code() : 0;
 }
 
-const char* RuleEngineImpl::getErrorMsg() {
+const char* RuleEngine::getErrorMsg() {
   if (engineError_ != nullptr) return engineError_->text();
   RuleErrorRecord* record = errorRecord_.get();
   return record != nullptr ? record->text() : RulesErrorText(0);
 }
 
-void RuleEngineImpl::switchLog(int logSwitch) {
+void RuleEngine::switchLog(int logSwitch) {
   if (logSwitch) {
     log_ = std::make_unique<std::string>();
   } else {
@@ -83,15 +83,15 @@ void RuleEngineImpl::switchLog(int logSwitch) {
   }
 }
 
-void RuleEngineImpl::log(const std::string& line) {
+void RuleEngine::log(const std::string& line) {
   if (log_ != nullptr) log_->append(line);
 }
 
-const char* RuleEngineImpl::getLog() { return log_ != nullptr ? log_->c_str() : nullptr; }
+const char* RuleEngine::getLog() { return log_ != nullptr ? log_->c_str() : nullptr; }
 
 // ---- Evaluation --------------------------------------------------------------
 
-int RuleEngineImpl::eval(const char* applicationGroup, const char* messageType, const char* message, long length,
+int RuleEngine::eval(const char* applicationGroup, const char* messageType, const char* message, long length,
                          int logSwitch) {
   if (!initialised_) return 0;
   RuleErrorRecord* record = threadRecord();
@@ -128,7 +128,7 @@ int RuleEngineImpl::eval(const char* applicationGroup, const char* messageType, 
   return evaluatePair(applicationGroup, messageType, logSwitch, record, formatter_.get(), true);
 }
 
-int RuleEngineImpl::eval(const char* messageType, FormatterHolder* formatter, int logSwitch) {
+int RuleEngine::eval(const char* messageType, FormatterHolder* formatter, int logSwitch) {
   if (!initialised_) return 0;
   RuleErrorRecord* record = threadRecord();
   if (record == nullptr) return 0;
@@ -146,7 +146,7 @@ int RuleEngineImpl::eval(const char* messageType, FormatterHolder* formatter, in
   return evaluatePair(kFormatterApplicationGroup, messageType, logSwitch, record, formatter, false);
 }
 
-int RuleEngineImpl::evaluatePair(const char* applicationGroup, const char* messageType, int logSwitch,
+int RuleEngine::evaluatePair(const char* applicationGroup, const char* messageType, int logSwitch,
                                  RuleErrorRecord* record, FormatterHolder* formatter, bool withErrorText) {
   if (!findRuleSet(applicationGroup, messageType, logSwitch, record)) return 0;
   if (!currentRuleSet()->evaluate(record, formatter)) {
@@ -159,37 +159,37 @@ int RuleEngineImpl::evaluatePair(const char* applicationGroup, const char* messa
 
 // ---- Results -----------------------------------------------------------------
 
-RuleSet* RuleEngineImpl::currentRuleSet() const {
+RuleSet* RuleEngine::currentRuleSet() const {
   RuleSetEntry* entry = currentEntry_.get();
   return entry != nullptr ? entry->ruleSet() : nullptr;
 }
 
-const char* RuleEngineImpl::getAction() {
+const char* RuleEngine::getAction() {
   RuleSet* rules = currentRuleSet();
   return rules != nullptr ? rules->nextAction() : nullptr;
 }
 
-SUBSCRIPTION* RuleEngineImpl::getSubscription() {
+SUBSCRIPTION* RuleEngine::getSubscription() {
   RuleSet* rules = currentRuleSet();
   return rules != nullptr ? rules->nextSubscription() : nullptr;
 }
 
-OPTIONPAIR* RuleEngineImpl::getOpt() {
+OPTIONPAIR* RuleEngine::getOpt() {
   RuleSet* rules = currentRuleSet();
   return rules != nullptr ? rules->nextOption() : nullptr;
 }
 
-RULE* RuleEngineImpl::getHitRule() {
+RULE* RuleEngine::getHitRule() {
   RuleSet* rules = currentRuleSet();
   return rules != nullptr ? rules->nextHitRule() : nullptr;
 }
 
-RULE* RuleEngineImpl::getNoHitRule() {
+RULE* RuleEngine::getNoHitRule() {
   RuleSet* rules = currentRuleSet();
   return rules != nullptr ? rules->nextNoHitRule() : nullptr;
 }
 
-void RuleEngineImpl::threadCleanup() {
+void RuleEngine::threadCleanup() {
   releaseCurrentEntry();
   delete errorRecord_.get();
   errorRecord_.set(nullptr);

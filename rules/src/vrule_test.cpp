@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,12 +39,12 @@ class RuleEngineTest : public ::testing::Test {
   }
 
   rulestest::RulesServer server_;
-  RuleEngineImpl engine_{server_.session(), 0, nullptr};
+  RuleEngine engine_{server_.session(), 0, nullptr};
 };
 
 TEST_F(RuleEngineTest, IsMadeOnlyOnAWorkingSession) {
   EXPECT_EQ(nullptr, CreateRuleEngine(nullptr, 0, nullptr));
-  RuleEngine* engine = CreateRuleEngine(server_.session(), 0, nullptr);
+  VRule* engine = CreateRuleEngine(server_.session(), 0, nullptr);
   ASSERT_NE(nullptr, engine);
   EXPECT_EQ(0, engine->getErrorNo());
   DestroyRuleEngine(engine);
@@ -160,3 +163,51 @@ TEST_F(RuleEngineTest, ThreadCleanupLetsTheResultsGo) {
 }
 
 }  // namespace
+
+// Engines made by another library are called through the interface's
+// fixed order of operations: check that order, the slot of each virtual
+// operation as the platform's C++ ABI numbers them (two destructor slots,
+// then the option set's five operations).
+template <typename Method>
+std::ptrdiff_t slotOf(Method method) {
+  struct {
+    std::uintptr_t pointer;
+    std::ptrdiff_t adjustment;
+  } raw;
+  static_assert(sizeof raw == sizeof method);
+  std::memcpy(&raw, &method, sizeof raw);
+  return static_cast<std::ptrdiff_t>((raw.pointer - 1) / sizeof(void*));
+}
+
+TEST(RuleEngineInterface, OperationsKeepTheirOrder) {
+  using EvalParsed = int (VRule::*)(const char*, FormatterHolder*, int);
+  using EvalMessage = int (VRule::*)(const char*, const char*, const char*, long, int);
+  using NextOption = OPTIONPAIR* (VRule::*)();
+  const std::ptrdiff_t slots[] = {
+      slotOf(&OptionSet::transferBody),
+      slotOf(&VRule::getErrorNo),
+      slotOf(&VRule::getErrorMsg),
+      slotOf(static_cast<EvalParsed>(&VRule::eval)),
+      slotOf(static_cast<EvalMessage>(&VRule::eval)),
+      slotOf(&VRule::getAction),
+      slotOf(&VRule::getSubscription),
+      slotOf(static_cast<NextOption>(&VRule::getOpt)),
+      slotOf(&VRule::getHitRule),
+      slotOf(&VRule::getNoHitRule),
+      slotOf(&VRule::getLog),
+      slotOf(&VRule::getTrace),
+      slotOf(&VRule::threadCleanup),
+      slotOf(&RuleEngine::loadRules),
+      slotOf(&RuleEngine::getFormatter),
+  };
+  EXPECT_EQ(slots[0], 6);
+  for (size_t i = 1; i < sizeof slots / sizeof slots[0]; ++i) EXPECT_EQ(slots[i], slots[0] + static_cast<std::ptrdiff_t>(i)) << i;
+}
+
+TEST_F(RuleEngineTest, BothGetOptsAreCalledThroughTheInterface) {
+  VRule& rules = engine_;
+  rules.setOpt("TAG", "value");
+  EXPECT_STREQ(rules.getOpt("TAG"), "value");
+  EXPECT_EQ(rules.getOpt(), nullptr);  // nothing evaluated yet
+  EXPECT_NE(engine_.getFormatter(), nullptr);
+}
