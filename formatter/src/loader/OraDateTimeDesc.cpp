@@ -23,13 +23,17 @@ int oraGetDateTimeDesc(DbmsSession* session, int dataAttrId, int dataTypeId, int
   char kind[kPatternWidth] = {};
   std::strncpy(kind, patternKind(dataTypeId), sizeof kind - 1);
   std::memset(buffer, 0, kPatternWidth);
-  int rc = 1;
-  int16_t indicator = 0;
-  if (!oraParse(cursor, kStatement) || !oraBindScalar(cursor, ":rc", &rc, 4, kExtInteger, nullptr) ||
+  // A NULL result or pattern is not a failure: the pattern then stays
+  // empty, which leaves the data type without a usable pattern so that its
+  // values fail when they are checked, not the whole format load.
+  int rc = 0;
+  int16_t rcIndicator = 0;
+  int16_t patternIndicator = 0;
+  if (!oraParse(cursor, kStatement) || !oraBindScalar(cursor, ":rc", &rc, 4, kExtInteger, &rcIndicator) ||
       !oraBindScalar(cursor, ":li_DATA_ATTR_ID", &dataAttrId, 4, kExtInteger, nullptr) ||
       !oraBindScalar(cursor, ":li_TYPE", kind, sizeof kind, kExtString, nullptr) ||
-      !oraBindScalar(cursor, ":lo_DSCR", buffer, kPatternWidth, kExtVarchar2, &indicator)) {
+      !oraBindScalar(cursor, ":lo_DSCR", buffer, kPatternWidth, kExtVarchar2, &patternIndicator)) {
     return 0;
   }
-  return oexec(cursor) == 0 && rc == 0 && indicator != -1 ? 1 : 0;
+  return oexec(cursor) == 0 && rc == 0 ? 1 : 0;
 }

@@ -199,6 +199,25 @@ TEST_F(OraOutFieldLoaderTest, AnUnreadablePatternFailsTheLoad) {
   EXPECT_EQ(format->fields().status(), 0);
 }
 
+// A NULL pattern loads the format; the type then has no usable pattern.
+TEST_F(OraOutFieldLoaderTest, ANullPatternLoadsWithoutAUsablePattern) {
+  RoutineWrap nullPattern("ZQF_GET_CSTM_DT", [](zqdb::RoutineCall& call, const zqdb::RoutineBody&) {
+    call.setOut("DSCR", DbValue::null());
+    return 0;
+  });
+  RoutineWrap customType(kFetchFields, [](zqdb::RoutineCall& call, const zqdb::RoutineBody& body) {
+    int rc = body(call);
+    call.arg("DATA_TYPE_ID").rows.at(0) = DbValue::integer(30);
+    call.arg("DATA_ATTR_ID").rows.at(0) = DbValue::integer(1778);
+    return rc;
+  });
+  int result = 0;
+  auto format = load("OC_OUT", &result);
+  EXPECT_EQ(result, 1);
+  ASSERT_NE(getDateTimeDescription(30, 1778), nullptr);
+  EXPECT_STREQ(getDateTimeDescription(30, 1778), "");
+}
+
 TEST_F(OraOutFieldLoaderTest, FetchedLiteralsAndNamesAreBounded) {
   struct Case {
     const char* column;

@@ -12,6 +12,15 @@ class CompoundOutputFormat : public OutputFormat, public CompoundParts {
       : OutputFormat(name, id), CompoundParts(compoundKind) {}
 
   int isCompound() const override { return 1; }
+
+ private:
+  // Each component's output format with its component record.
+  void dumpComponents(const FieldCursorStack& cursors, int indent) const override {
+    for (int i = 0; i < components().count(); ++i) {
+      const auto* format = static_cast<const OutputFormat*>(componentFormat(i));
+      if (format != nullptr) format->dump(cursors, components().at(i), indent, 1, i);
+    }
+  }
 };
 
 #endif  // FORMATTER_SRC_COMPOUNDOUTPUTFORMAT_H_

@@ -20,6 +20,7 @@ class CompoundParts {
 
   int compoundKind() const { return compoundKind_; }
   FormatComponentArray& components() { return components_; }
+  const FormatComponentArray& components() const { return components_; }
   std::vector<Format*>& componentFormats() { return componentFormats_; }
   // The format of component i; null outside the components or before the
   // loader found it.
