@@ -15,7 +15,7 @@
 #ifndef ZQ_INTERFACE_ZQDBMS_H_
 #define ZQ_INTERFACE_ZQDBMS_H_
 
-#include "interface/ZQExport.h"
+#include "ZQExport.h"
 
 class DbmsSession;
 class ZQDbmsImpl;

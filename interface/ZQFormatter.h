@@ -23,7 +23,7 @@
 #ifndef ZQ_INTERFACE_ZQFORMATTER_H_
 #define ZQ_INTERFACE_ZQFORMATTER_H_
 
-#include "interface/ZQExport.h"
+#include "ZQExport.h"
 
 class DbmsSession;
 class OutMsgGroup;

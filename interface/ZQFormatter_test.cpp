@@ -1,6 +1,8 @@
 #include "interface/ZQFormatter.h"
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "formatter/src/loader/LoaderTestSupport.h"
 #include "gtest/gtest.h"
@@ -36,7 +38,8 @@ TEST(ZQFormatterWithoutEngine, FailsWithApiCodeOne) {
 
 class ZQFormatterOnServer : public ::testing::Test {
  protected:
-  ZQFormatterOnServer() : server_({"flat_cust.sql", "out_controls.sql"}), formatter_(server_.session()) {}
+  ZQFormatterOnServer()
+      : server_({"flat_cust.sql", "out_controls.sql", "compound.sql"}), formatter_(server_.session()) {}
 
   void parseCustomer() {
     const std::string message = "acme|0042|X1";
@@ -197,6 +200,56 @@ TEST_F(ZQFormatterOnServer, DisconnectDropsTheEngineAndCopiesShareIt) {
   // An engine without a session still exists; its loads fail.
   EXPECT_EQ(copy.connect(nullptr, nullptr), 1);
   EXPECT_EQ(copy.preloadInFormat("FLAT_CUST"), 0);
+}
+
+// A parsed compound message shows its components, nested ones included, each
+// with its format name, kind and fields.
+TEST_F(ZQFormatterOnServer, CompoundMessagesShowTheirComponents) {
+  const std::string message = "h;a,g;.";
+  formatter_.addInputMessage("CP_NEST", message.data(), static_cast<int>(message.size()));
+  ASSERT_EQ(formatter_.parse(), 1) << errorText();
+  ParsedMessage* nest = parsedMessage(0);
+  // Each row: the path of component indexes, its format, kind, and for a
+  // flat component its one field's name and text.
+  struct Expected {
+    std::vector<int> path;
+    const char* format;
+    int kind;
+    const char* field;
+    const char* text;
+  };
+  const Expected expected[] = {
+      {{}, "CP_NEST", 2, nullptr, nullptr},      {{0}, "CP_HEAD", 1, "CP_H", "h"},
+      {{1}, "CP_ALT", 2, nullptr, nullptr},      {{1, 0}, "CP_ITEM", 1, "CP_I", "a"},
+      {{2}, "CP_ALT", 2, nullptr, nullptr},      {{2, 0}, "CP_HEAD", 1, "CP_H", "g"},
+  };
+  const int children[] = {3, 1, 1, 1, 1, 1};
+  for (size_t row = 0; row < std::size(expected); ++row) {
+    const Expected& want = expected[row];
+    SCOPED_TRACE(want.format + std::to_string(row));
+    ParsedMessage* msg = nest;
+    for (int index : want.path) ASSERT_EQ(formatter_.getParsedMsgCompMsg(msg, index, msg), 1);
+    ASSERT_NE(msg, nullptr);
+    const char* name = nullptr;
+    int kind = 0;
+    int count = -1;
+    ASSERT_EQ(formatter_.getParsedMsgInfo(msg, name, kind), 1);
+    EXPECT_STREQ(name, want.format);
+    EXPECT_EQ(kind, want.kind);
+    EXPECT_EQ(formatter_.getParsedMsgCompCount(msg, count), 1);
+    EXPECT_EQ(count, children[row]);
+    if (want.field == nullptr) continue;
+    const char* fieldName = nullptr;
+    const char* value = nullptr;
+    int length = 0;
+    EXPECT_EQ(formatter_.getParsedMsgFieldName(msg, 0, fieldName), 1);
+    EXPECT_STREQ(fieldName, want.field);
+    ASSERT_EQ(formatter_.getParsedMsgFieldAsciiValue(msg, 0, value, length), 1);
+    EXPECT_EQ(std::string(value, length), want.text);
+  }
+  ParsedMessage* beyond = nest;
+  formatter_.getParsedMsgCompMsg(nest, 3, beyond);
+  EXPECT_EQ(beyond, nullptr);
 }
 
 // The server brings the schema's routines; when one really is missing the

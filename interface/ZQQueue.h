@@ -14,7 +14,7 @@
 #ifndef ZQ_INTERFACE_ZQQUEUE_H_
 #define ZQ_INTERFACE_ZQQUEUE_H_
 
-#include "interface/ZQExport.h"
+#include "ZQExport.h"
 
 class DbmsSession;
 class ZQQueueImpl;

@@ -14,14 +14,12 @@
 #ifndef ZQ_INTERFACE_ZQRULE_H_
 #define ZQ_INTERFACE_ZQRULE_H_
 
-#include "interface/ZQExport.h"
+#include "ZQExport.h"
+#include "ZQRuleRecords.h"
 
 class DbmsSession;
 class Formatter;
 class ZQRuleImpl;
-struct OPTIONPAIR;
-struct RULE;
-struct SUBSCRIPTION;
 
 class ZQ_EXPORT ZQRule {
  public:

@@ -2,6 +2,10 @@
 // visible, the code they stand on is not.
 #include <dlfcn.h>
 
+#include <cstdio>
+#include <set>
+#include <string>
+
 #include "gtest/gtest.h"
 
 namespace {
@@ -68,6 +72,32 @@ TEST_F(VelqorLibrary, MakesAHandleThroughItsExports) {
   EXPECT_EQ(handle[0], table + 2 * sizeof(void*));
   EXPECT_NE(handle[1], nullptr);
   destroy(handle);
+}
+
+// The library shows the 128 members and virtual tables of the four classes
+// and, for classes an application derives, their type records: nothing
+// else, not even the standard library's inline code. Constructors and
+// destructors count once, whatever their variants.
+TEST(VelqorExports, AreTheInterfaceMembersAndNothingElse) {
+  FILE* pipe = popen("nm -DC --defined-only " ZQ_VELQOR_PATH, "r");
+  ASSERT_NE(pipe, nullptr);
+  std::set<std::string> members;
+  std::set<std::string> other;
+  char line[1024];
+  while (std::fgets(line, sizeof line, pipe) != nullptr) {
+    std::string entry(line);
+    entry.erase(entry.find_last_not_of('\n') + 1);
+    // "ADDRESS TYPE NAME"
+    const std::string name = entry.substr(entry.find(' ', entry.find(' ') + 1) + 1);
+    if (name.rfind("typeinfo for ZQ", 0) == 0 || name.rfind("typeinfo name for ZQ", 0) == 0) continue;
+    const bool member = name.rfind("ZQDbms::", 0) == 0 || name.rfind("ZQFormatter::", 0) == 0 ||
+                        name.rfind("ZQQueue::", 0) == 0 || name.rfind("ZQRule::", 0) == 0 ||
+                        name.rfind("vtable for ZQ", 0) == 0;
+    (member ? members : other).insert(name);
+  }
+  ASSERT_EQ(pclose(pipe), 0);
+  EXPECT_EQ(members.size(), 128u);
+  EXPECT_TRUE(other.empty()) << *other.begin();
 }
 
 }  // namespace

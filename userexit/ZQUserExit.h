@@ -13,7 +13,7 @@
 #ifndef ZQ_USEREXIT_ZQUSEREXIT_H_
 #define ZQ_USEREXIT_ZQUSEREXIT_H_
 
-#include "userexit/ZQExitRet.h"
+#include "ZQExitRet.h"  // by bare name: installed beside this header
 
 // The user-exit library is built with hidden symbols; only what carries this
 // mark is visible to the libraries that load it.

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "formatter/src/parse/CompoundInputMessage.h"
 #include "formatter/src/reformat/CompoundOutputMessage.h"
 #include "formatter/src/parse/FieldMessage.h"
 #include "formatter/src/reformat/FlatOutputMessage.h"
@@ -96,10 +97,10 @@ void MessageView::buildFieldViews() {
 }
 
 void MessageView::buildComponentViews() {
-  // Compound input messages are shown through their own views once they
-  // can be parsed; output compounds show their children but not the
-  // literals that end runs of repeats.
-  if (inputFlag_ || output_ == nullptr || output_->messageType() != OutputMessage::kCompound) return;
+  if (inputFlag_) return buildInputComponentViews();
+  // Output compounds show their children but not the literals that end runs
+  // of repeats.
+  if (output_ == nullptr || output_->messageType() != OutputMessage::kCompound) return;
   const auto* message = static_cast<const CompoundOutputMessage*>(output_);
   for (int i = 0; i < message->childCount(); ++i) {
     OutputMessage* child = message->child(i);
@@ -107,6 +108,21 @@ void MessageView::buildComponentViews() {
     auto* view = new (std::nothrow) MessageView(child->messageType() == OutputMessage::kFlat ? kFlat : kCompound, 0);
     if (view == nullptr) continue;
     view->setOutputMessage(child);
+    if (!components_.append(view)) delete view;
+  }
+}
+
+void MessageView::buildInputComponentViews() {
+  // A parsed compound's children are its component instances, in the order
+  // they were found; each is viewed as flat or compound by its own kind.
+  if (input_ == nullptr || input_->kind() != InputMessage::kCompound) return;
+  const auto* message = static_cast<const CompoundInputMessage*>(input_);
+  for (int i = 0; i < message->childCount(); ++i) {
+    InputMessage* child = message->child(i);
+    if (child == nullptr) continue;
+    auto* view = new (std::nothrow) MessageView(child->kind() == InputMessage::kFlat ? kFlat : kCompound, 1);
+    if (view == nullptr) continue;
+    view->setInputMessage(child);
     if (!components_.append(view)) delete view;
   }
 }

@@ -48,6 +48,7 @@ class MessageView {
   void buildChildren();
   void buildFieldViews();
   void buildComponentViews();
+  void buildInputComponentViews();
 
   int kind_;
   int inputFlag_;

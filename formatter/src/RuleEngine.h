@@ -14,26 +14,11 @@
 #ifndef FORMATTER_SRC_RULEENGINE_H_
 #define FORMATTER_SRC_RULEENGINE_H_
 
+#include "interface/ZQRuleRecords.h"
 #include "tools/misc/OptionSet.h"
 
 class DbmsSession;
 class FormatterHolder;
-struct RULE;
-
-// A subscription reached by the result cursor of an evaluation. The texts
-// belong to the engine and stay valid until its next evaluation.
-struct SUBSCRIPTION {
-  long subscriptionId;
-  const char* actionName;
-  const char* subscriptionName;
-};
-
-// An option of the subscription or action that the cursor has reached.
-struct OPTIONPAIR {
-  long optionSequence;
-  const char* optionName;
-  const char* optionValue;
-};
 
 class VRule : public OptionSet {
  public:

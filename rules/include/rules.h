@@ -35,13 +35,6 @@ class DbmsSession;
 class FormatterHolder;
 class RuleErrorRecord;
 
-// A rule reached by the hit or no-hit cursor. The name belongs to the rule
-// set and stays valid until its caller's next evaluation.
-struct RULE {
-  long ruleId;
-  const char* ruleName;
-};
-
 class Rule {
  public:
   static constexpr int kNameSize = 36;

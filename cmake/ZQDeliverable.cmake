@@ -1,0 +1,70 @@
+# What `cmake --install` puts into a prefix: the deliverable shared libraries
+# with their public headers, the admin programs, and the files through which
+# a client finds the libraries (a CMake package configuration and a
+# pkg-config file).
+#
+#   lib/lib<name>.so                     each deliverable library; its run path
+#                                        is $ORIGIN, so the libraries find each
+#                                        other next to themselves
+#   include/kestrix/*.h                  the public headers, self-contained
+#   bin/<program>                        the admin programs (run path ../lib)
+#   lib/cmake/Kestrix/                   find_package(Kestrix): Kestrix::<name>
+#   lib/pkgconfig/kestrix.pc             pkg-config --cflags --libs kestrix
+#
+# A deliverable is added with one line, in any CMakeLists of the tree:
+#   zq_install_library(TARGET HEADERS header...)   a shared library
+#   zq_install_program(TARGET)                     an admin program
+# The package files, written when the whole tree has been read, cover every
+# library added.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(ZQ_PACKAGE_NAME Kestrix)
+set(ZQ_PACKAGE_VERSION 4.0)
+set(ZQ_INCLUDE_SUBDIR kestrix)
+set(ZQ_PACKAGE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/${ZQ_PACKAGE_NAME})
+
+function(zq_install_library target)
+  cmake_parse_arguments(ARG "" "" "HEADERS" ${ARGN})
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
+  target_include_directories(${target} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  install(TARGETS ${target} EXPORT ${ZQ_PACKAGE_NAME}Targets
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(FILES ${ARG_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${ZQ_INCLUDE_SUBDIR})
+  set_property(GLOBAL APPEND PROPERTY ZQ_INSTALLED_LIBRARIES ${target})
+endfunction()
+
+function(zq_install_program target)
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endfunction()
+
+function(zq_install_package)
+  get_property(libraries GLOBAL PROPERTY ZQ_INSTALLED_LIBRARIES)
+  install(EXPORT ${ZQ_PACKAGE_NAME}Targets NAMESPACE ${ZQ_PACKAGE_NAME}::
+    DESTINATION ${ZQ_PACKAGE_CMAKE_DIR})
+  set(config ${PROJECT_BINARY_DIR}/${ZQ_PACKAGE_NAME}Config.cmake)
+  file(WRITE ${config}
+    "# The ${ZQ_PACKAGE_NAME} libraries: ${libraries}, as ${ZQ_PACKAGE_NAME}::<name>.\n"
+    "include(\"\${CMAKE_CURRENT_LIST_DIR}/${ZQ_PACKAGE_NAME}Targets.cmake\")\n")
+  write_basic_package_version_file(${PROJECT_BINARY_DIR}/${ZQ_PACKAGE_NAME}ConfigVersion.cmake
+    VERSION ${ZQ_PACKAGE_VERSION} COMPATIBILITY SameMajorVersion)
+  install(FILES ${config} ${PROJECT_BINARY_DIR}/${ZQ_PACKAGE_NAME}ConfigVersion.cmake
+    DESTINATION ${ZQ_PACKAGE_CMAKE_DIR})
+
+  list(TRANSFORM libraries PREPEND "-l" OUTPUT_VARIABLE link_flags)
+  list(JOIN link_flags " " link_flags)
+  set(pc ${PROJECT_BINARY_DIR}/kestrix.pc)
+  file(WRITE ${pc}
+    "prefix=\${pcfiledir}/../..\n"
+    "libdir=\${prefix}/${CMAKE_INSTALL_LIBDIR}\n"
+    "includedir=\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}\n\n"
+    "Name: ${ZQ_PACKAGE_NAME}\n"
+    "Description: message parsing, reformatting, rules and queues over definitions in a database\n"
+    "Version: ${ZQ_PACKAGE_VERSION}\n"
+    "Cflags: -I\${includedir}\n"
+    "Libs: -L\${libdir} -Wl,-rpath,\${libdir} ${link_flags}\n")
+  install(FILES ${pc} DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endfunction()
+
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL zq_install_package)
