@@ -48,6 +48,18 @@ DbStatus DbConnection::logon(std::string_view server, std::string_view user, std
   return DbStatus::success();
 }
 
+std::string DbConnection::serverName() const {
+  size_t slash = path_.rfind('/');
+  std::string name = slash == std::string::npos ? path_ : path_.substr(slash + 1);
+  if (name.size() > 3 && name.compare(name.size() - 3, 3, ".db") == 0) name.resize(name.size() - 3);
+  return name;
+}
+
+bool DbConnection::setting(std::string_view name, std::string* value) const {
+  bool known = false;
+  return readSetting(db_, upperCase(name), value, &known).ok() && known;
+}
+
 void DbConnection::setBusyTimeout(int milliseconds) { sqlite3_busy_timeout(db_, milliseconds); }
 
 bool DbConnection::hasUncommittedChanges() const {

@@ -33,6 +33,10 @@ class DbConnection {
 
   const std::string& user() const { return user_; }  // upper case
   const std::string& serverPath() const { return path_; }
+  // The server's own name: its file's name without the folder and ".db".
+  std::string serverName() const;
+  // A setting of the server (DbServer::setSetting); false when not set.
+  bool setting(std::string_view name, std::string* value) const;
   void setBusyTimeout(int milliseconds);
 
   DbStatus commit();

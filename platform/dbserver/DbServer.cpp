@@ -135,6 +135,11 @@ DbStatus DbServer::grantRole(std::string_view user, std::string_view role) {
   return insertRoleGrant(db_, upperCase(user), upperCase(role));
 }
 
+DbStatus DbServer::setSetting(std::string_view name, std::string_view value) {
+  if (!isValidAccountName(name)) return DbStatus::error(kValueError, "not a valid setting name");
+  return writeSetting(db_, upperCase(name), std::string(value));
+}
+
 DbStatus DbServer::runStatements(std::string_view text) {
   std::vector<ScriptStatement> statements;
   size_t errorOffset = 0;

@@ -36,6 +36,9 @@ class DbServer {
   DbStatus addUser(std::string_view user, std::string_view password);
   DbStatus setPassword(std::string_view user, std::string_view password);
   DbStatus grantRole(std::string_view user, std::string_view role);
+  // A named setting that the server's client layers read (see their
+  // headers for the names they know). The name is kept in upper case.
+  DbStatus setSetting(std::string_view name, std::string_view value);
 
   // Runs every *.sql file of the folder in name order (nothing for an empty
   // folder), each as runSqlFile does.

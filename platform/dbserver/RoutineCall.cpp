@@ -41,7 +41,43 @@ void RoutineCall::raise(const DbStatus& status) {
   if (status_.ok()) status_ = status;
 }
 
-DbStatus invokeRoutine(DbConnection& connection, const RoutineDef& routine, std::vector<RoutineArg>& args, int* result) {
+DbStatus RoutineCall::selectRows(std::string_view sql, const std::vector<DbValue>& params) {
+  std::unique_ptr<DbStatement> statement;
+  DbStatus status = DbStatement::prepare(connection_, sql, &statement);
+  if (!status.ok()) return status;
+  if (!statement->isQuery()) return DbStatus::error(kNotUnderstood, "not a query");
+  std::vector<DbBindValue> binds(statement->placeholderCount());
+  for (size_t i = 0; i < binds.size() && i < params.size(); ++i) {
+    binds[i].value = params[i];
+    binds[i].bound = true;
+  }
+  int64_t processed = 0;
+  status = statement->execute(binds, &processed);
+  if (!status.ok()) return status;
+  RoutineResultSet set;
+  set.columns.resize(statement->columnCount());
+  for (size_t i = 0; status.ok() && i < set.columns.size(); ++i) {
+    status = statement->describe(static_cast<int>(i + 1), &set.columns[i]);
+  }
+  while (status.ok()) {
+    std::vector<DbValue> row;
+    DbStatus fetched = statement->fetch(&row);
+    if (fetched.code == kNoData) break;
+    status = fetched;
+    if (status.ok()) set.rows.push_back(std::move(row));
+  }
+  if (status.ok()) resultSets_.push_back(std::move(set));
+  return status;
+}
+
+RoutineResultSet& RoutineCall::addResultSet(std::vector<DbColumn> columns) {
+  resultSets_.emplace_back();
+  resultSets_.back().columns = std::move(columns);
+  return resultSets_.back();
+}
+
+DbStatus invokeRoutine(DbConnection& connection, const RoutineDef& routine, std::vector<RoutineArg>& args, int* result,
+                       std::vector<RoutineResultSet>* resultSets) {
   args.resize(routine.params.size());
   connection.beginStatement();
   runEngineStatement(connection.engine(), "SAVEPOINT zq_routine");
@@ -56,6 +92,7 @@ DbStatus invokeRoutine(DbConnection& connection, const RoutineDef& routine, std:
                                                    " rows, the bind takes " + std::to_string(args[i].maxRows));
     }
   }
+  if (resultSets != nullptr) *resultSets = std::move(call.resultSets());
   if (!status.ok()) runEngineStatement(connection.engine(), "ROLLBACK TO zq_routine");
   runEngineStatement(connection.engine(), "RELEASE zq_routine");
   return status;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dbserver/DbStatement.h"
 #include "platform/dbserver/DbStatus.h"
 #include "platform/dbserver/DbValue.h"
 #include "platform/dbserver/Routine.h"
@@ -19,6 +20,14 @@ struct RoutineArg {
   DbValue value;
   std::vector<DbValue> rows;
   size_t maxRows = 0;  // rows the caller can take back (arrays)
+};
+
+// Rows a routine hands back beside its outputs and result, with the
+// description of their columns. A procedure's caller receives them in the
+// order they were made; a block has no place for them and drops them.
+struct RoutineResultSet {
+  std::vector<DbColumn> columns;
+  std::vector<std::vector<DbValue>> rows;
 };
 
 class RoutineCall {
@@ -46,18 +55,29 @@ class RoutineCall {
   void raise(const DbStatus& status);
   const DbStatus& status() const { return status_; }
 
+  // Runs a query of the session with parameters for its placeholders (in
+  // the order of their first appearance) and hands its rows back as a result
+  // set described by the query's columns. A failure adds nothing.
+  DbStatus selectRows(std::string_view sql, const std::vector<DbValue>& params);
+  // A result set the body fills itself.
+  RoutineResultSet& addResultSet(std::vector<DbColumn> columns);
+  std::vector<RoutineResultSet>& resultSets() { return resultSets_; }
+
  private:
   const RoutineDef& routine_;
   DbConnection& connection_;
   std::vector<RoutineArg>& args_;
   RoutineArg spare_;
   DbStatus status_;
+  std::vector<RoutineResultSet> resultSets_;
 };
 
 // Runs a routine on a session with arguments already converted to its
 // parameters' types, as one unit: when the body raises an error or returns
 // more rows for an array than it takes, its changes are undone and the error
-// is returned. *result receives the body's result.
-DbStatus invokeRoutine(DbConnection& connection, const RoutineDef& routine, std::vector<RoutineArg>& args, int* result);
+// is returned. *result receives the body's result and, when resultSets is
+// given, the result sets the body made (also when it failed).
+DbStatus invokeRoutine(DbConnection& connection, const RoutineDef& routine, std::vector<RoutineArg>& args, int* result,
+                       std::vector<RoutineResultSet>* resultSets = nullptr);
 
 }  // namespace zqdb

@@ -16,7 +16,7 @@ RoutineRegistry& RoutineRegistry::global() {
   return registry;
 }
 
-bool RoutineRegistry::add(RoutineDef routine) {
+bool RoutineRegistry::addTo(NameSpace& names, RoutineDef routine) {
   if (routine.name.empty() || !routine.body) return false;
   for (RoutineParam& param : routine.params) {
     if (param.name.empty()) return false;
@@ -24,15 +24,25 @@ bool RoutineRegistry::add(RoutineDef routine) {
   }
   routine.name = upperCase(routine.name);
   std::string key = routine.name;
-  routines_[key] = std::move(routine);
+  names[key] = std::move(routine);
   return true;
 }
 
+const RoutineDef* RoutineRegistry::findIn(const NameSpace& names, std::string_view name) {
+  auto it = names.find(upperCase(name));
+  return it == names.end() ? nullptr : &it->second;
+}
+
+bool RoutineRegistry::add(RoutineDef routine) { return addTo(routines_, std::move(routine)); }
+
 bool RoutineRegistry::remove(std::string_view name) { return routines_.erase(upperCase(name)) > 0; }
 
-const RoutineDef* RoutineRegistry::find(std::string_view name) const {
-  auto it = routines_.find(upperCase(name));
-  return it == routines_.end() ? nullptr : &it->second;
-}
+const RoutineDef* RoutineRegistry::find(std::string_view name) const { return findIn(routines_, name); }
+
+bool RoutineRegistry::addProcedure(RoutineDef procedure) { return addTo(procedures_, std::move(procedure)); }
+
+bool RoutineRegistry::removeProcedure(std::string_view name) { return procedures_.erase(upperCase(name)) > 0; }
+
+const RoutineDef* RoutineRegistry::findProcedure(std::string_view name) const { return findIn(procedures_, name); }
 
 }  // namespace zqdb

@@ -1,6 +1,10 @@
 // The stored routines a process's servers can run, by name. The schema's
 // routines are in the process-wide registry from its first use (see
 // StoredRoutines.h); a test may add its own. Look-up ignores letter case.
+//
+// Two name spaces: routines called as functions from an anonymous block, and
+// procedures called by a language batch's execute statement. One name may be
+// a routine of one shape and a procedure of another; the two never meet.
 #pragma once
 
 #include <map>
@@ -23,8 +27,18 @@ class RoutineRegistry {
   bool remove(std::string_view name);
   const RoutineDef* find(std::string_view name) const;
 
+  // The same for procedures; the same rules for what is refused.
+  bool addProcedure(RoutineDef procedure);
+  bool removeProcedure(std::string_view name);
+  const RoutineDef* findProcedure(std::string_view name) const;
+
  private:
-  std::map<std::string, RoutineDef> routines_;
+  using NameSpace = std::map<std::string, RoutineDef>;
+  static bool addTo(NameSpace& names, RoutineDef routine);
+  static const RoutineDef* findIn(const NameSpace& names, std::string_view name);
+
+  NameSpace routines_;
+  NameSpace procedures_;
 };
 
 }  // namespace zqdb

@@ -78,6 +78,25 @@ DbStatus createSystemTables(sqlite3* db, int iterations) {
   return insert.step(&row);
 }
 
+DbStatus readSetting(sqlite3* db, const std::string& name, std::string* value, bool* known) {
+  EngineStatement select(db, "SELECT VALUE FROM ZQDB_SETTING WHERE NAME = ?1");
+  select.bindText(1, name);
+  DbStatus status = select.step(known);
+  if (status.ok() && *known) {
+    const unsigned char* text = sqlite3_column_text(select.get(), 0);
+    *value = text == nullptr ? std::string() : reinterpret_cast<const char*>(text);
+  }
+  return status;
+}
+
+DbStatus writeSetting(sqlite3* db, const std::string& name, const std::string& value) {
+  EngineStatement write(db, "INSERT OR REPLACE INTO ZQDB_SETTING (NAME, VALUE) VALUES (?1, ?2)");
+  write.bindText(1, name);
+  write.bindText(2, value);
+  bool row = false;
+  return write.step(&row);
+}
+
 DbStatus readIterations(sqlite3* db, int* iterations) {
   EngineStatement select(db, "SELECT VALUE FROM ZQDB_SETTING WHERE NAME = 'PASSWORD_ITERATIONS'");
   bool row = false;

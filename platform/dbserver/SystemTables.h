@@ -23,6 +23,11 @@ bool isServerObject(std::string_view upperName);
 // count for the passwords set on it.
 DbStatus createSystemTables(sqlite3* db, int iterations);
 
+// A named setting of the server; known false when it is not set.
+DbStatus readSetting(sqlite3* db, const std::string& name, std::string* value, bool* known);
+// Sets (or replaces) a named setting.
+DbStatus writeSetting(sqlite3* db, const std::string& name, const std::string& value);
+
 // The server's PBKDF2 iteration count.
 DbStatus readIterations(sqlite3* db, int* iterations);
 

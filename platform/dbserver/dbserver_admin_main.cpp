@@ -6,6 +6,7 @@
 //   zqdbadmin set-password SERVER USER [--password-env VAR]
 //   zqdbadmin grant-role SERVER USER ROLE
 //   zqdbadmin run-sql SERVER FILE
+//   zqdbadmin set-setting SERVER NAME VALUE
 //
 // Passwords are never taken from the command line: they come from the
 // environment variable named by --password-env, or else as one line on
@@ -32,6 +33,7 @@ const char kUsage[] =
     "       zqdbadmin set-password SERVER USER [--password-env VAR]\n"
     "       zqdbadmin grant-role SERVER USER ROLE\n"
     "       zqdbadmin run-sql SERVER FILE\n"
+    "       zqdbadmin set-setting SERVER NAME VALUE\n"
     "A SERVER with '/' is a file path; another name N is $ZQ_DBSERVER_DIR/N.db (default folder: .).\n";
 
 bool readPassword(const std::vector<std::string>& args, size_t from, std::string* password) {
@@ -97,6 +99,11 @@ bool run(const std::vector<std::string>& args, zqdb::DbStatus* status) {
   if (command == "grant-role" && args.size() == 4) {
     *status = zqdb::DbServer::open(name, &server);
     if (status->ok()) *status = server->grantRole(args[2], args[3]);
+    return true;
+  }
+  if (command == "set-setting" && args.size() == 4) {
+    *status = zqdb::DbServer::open(name, &server);
+    if (status->ok()) *status = server->setSetting(args[2], args[3]);
     return true;
   }
   if (command == "run-sql" && args.size() == 3) {

@@ -1,0 +1,34 @@
+// Values of the server as the client library writes them into bound
+// buffers, and the library's date forms.
+#pragma once
+
+#include <string>
+
+#include "platform/ctlib/CtHandles.h"
+#include "platform/ctlib/CtResult.h"
+#include "platform/dbserver/DbValue.h"
+
+namespace zqct {
+
+// Whether a column can be bound as the datatype on this context (a caller's
+// datatype needs its conversion installed).
+bool canBind(const CtContext* context, CS_INT datatype);
+
+enum class WriteOutcome {
+  Written,
+  Cut,     // what fits was written; the indicator holds the full length
+  Failed,  // the value cannot be converted to the bound datatype
+};
+
+// Writes one value of the column into its binding, never more than the
+// binding's maximum length for variable-length datatypes.
+WriteOutcome writeValue(CtContext* context, const ResultColumn& column, const zqdb::DbValue& value,
+                        const CtBinding& binding);
+
+// 14 date digits YYYYMMDDHHMMSS and the library's date forms.
+bool dateTimeFromDigits(const std::string& digits, CtDateTime* out);
+bool dateTime4FromDigits(const std::string& digits, CtDateTime4* out);
+bool crackDateTime(const CtDateTime& value, CtDateRec* out);
+bool crackDateTime4(const CtDateTime4& value, CtDateRec* out);
+
+}  // namespace zqct

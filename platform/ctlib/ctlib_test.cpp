@@ -1,0 +1,379 @@
+#include "platform/ctlib/ctlib.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "platform/ctlib/TsqlBatch.h"
+#include "platform/dbserver/DbConnection.h"
+#include "platform/dbserver/DbTestServer.h"
+#include "platform/dbserver/RoutineCall.h"
+#include "platform/dbserver/RoutineRegistry.h"
+
+namespace {
+
+using zqdb::DbValue;
+
+// Messages the callbacks saw, as "number:severity:text".
+std::vector<std::string> gServerMessages;
+std::vector<std::string> gClientMessages;
+
+CS_RETCODE onServerMessage(CtContext*, CtConnection*, CtServerMessage* message) {
+  gServerMessages.push_back(std::to_string(message->msgnumber) + ":" + std::to_string(message->severity) + ":" +
+                            message->text);
+  return CS_SUCCEED;
+}
+
+CS_RETCODE onClientMessage(CtContext*, CtConnection*, CtClientMessage* message) {
+  gClientMessages.push_back(std::to_string(message->msgnumber & 0xff) + ":" + std::to_string(message->severity) +
+                            ":" + message->msgstring);
+  return CS_SUCCEED;
+}
+
+// Cuts trailing blanks of character data, as a caller's conversion would.
+CS_RETCODE trimBlanks(CtContext*, CtDataFormat* source, void* from, CtDataFormat* destination, void* to,
+                      CS_INT* length) {
+  CS_INT n = source->maxlength;
+  CS_RETCODE result = CS_SUCCEED;
+  if (n >= destination->maxlength) n = destination->maxlength - 1, result = CS_EOVERFLOW;
+  std::memcpy(to, from, static_cast<size_t>(n));
+  auto* text = static_cast<char*>(to);
+  while (n > 0 && text[n - 1] == ' ') --n;
+  text[n] = '\0';
+  *length = n + 1;
+  return result;
+}
+
+constexpr CS_INT kTrimmed = 101;
+
+// The procedures the tests call: P (@a char in/out, @n int in, @b int out)
+// hands back one row, doubles @n into @b, appends "!" to @a and returns
+// @n - 10 as its status; FAILS raises an error.
+void registerProcedures() {
+  zqdb::RoutineDef p;
+  p.name = "P";
+  p.params = {{"A", zqdb::DbType::Text, zqdb::ParamMode::InOut},
+              {"N", zqdb::DbType::Integer, zqdb::ParamMode::In},
+              {"B", zqdb::DbType::Integer, zqdb::ParamMode::Out}};
+  p.body = [](zqdb::RoutineCall& call) {
+    zqdb::DbColumn named{"NAME", zqdb::kColumnVarchar, 10};
+    zqdb::DbColumn unnamed{"", zqdb::kColumnNumber, 22};
+    call.addResultSet({named, unnamed}).rows.push_back({DbValue::text("ab  "), DbValue::null()});
+    call.setOut("B", DbValue::integer(call.inInteger("N") * 2));
+    call.setOut("A", DbValue::text(call.in("A").toText() + "!"));
+    return static_cast<int>(call.inInteger("N") - 10);
+  };
+  ASSERT_TRUE(zqdb::RoutineRegistry::global().addProcedure(p));
+  zqdb::RoutineDef fails;
+  fails.name = "FAILS";
+  fails.body = [](zqdb::RoutineCall& call) {
+    call.raise(zqdb::kValueError, "refused");
+    return 0;
+  };
+  ASSERT_TRUE(zqdb::RoutineRegistry::global().addProcedure(fails));
+}
+
+class CtlibTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.status().ok());
+    ASSERT_TRUE(server_.admin().runSqlText("CREATE TABLE T (NAME VARCHAR2(10), WHEN_DONE DATE, N NUMBER(10))").ok());
+    registerProcedures();
+    gServerMessages.clear();
+    gClientMessages.clear();
+    ASSERT_EQ(cs_ctx_alloc(CS_VERSION_110, &context_), CS_SUCCEED);
+    ASSERT_EQ(ct_init(context_, CS_VERSION_110), CS_SUCCEED);
+    ASSERT_EQ(ct_callback(context_, nullptr, CS_SET, CS_SERVERMSG_CB, onServerMessage), CS_SUCCEED);
+    ASSERT_EQ(ct_callback(context_, nullptr, CS_SET, CS_CLIENTMSG_CB, onClientMessage), CS_SUCCEED);
+    ASSERT_EQ(cs_set_convert(context_, CS_SET, CS_CHAR_TYPE, kTrimmed, trimBlanks), CS_SUCCEED);
+  }
+
+  void TearDown() override {
+    ct_exit(context_, CS_FORCE_EXIT);
+    cs_ctx_drop(context_);
+  }
+
+  // A connection with the test user, or with the password given.
+  CtConnection* allocate(const char* password = zqdb::DbTestServer::password()) {
+    CtConnection* connection = nullptr;
+    EXPECT_EQ(ct_con_alloc(context_, &connection), CS_SUCCEED);
+    ct_con_props(connection, CS_SET, CS_USERNAME, const_cast<char*>(zqdb::DbTestServer::kUser), CS_NULLTERM, nullptr);
+    ct_con_props(connection, CS_SET, CS_PASSWORD, const_cast<char*>(password), CS_NULLTERM, nullptr);
+    return connection;
+  }
+
+  CtCommand* open() {
+    CtConnection* connection = allocate();
+    EXPECT_EQ(ct_connect(connection, server_.path().c_str(), CS_NULLTERM), CS_SUCCEED);
+    CtCommand* command = nullptr;
+    EXPECT_EQ(ct_cmd_alloc(connection, &command), CS_SUCCEED);
+    return command;
+  }
+
+  static void send(CtCommand* command, const std::string& batch) {
+    ASSERT_EQ(ct_command(command, CS_LANG_CMD, batch.c_str(), CS_NULLTERM, CS_UNUSED), CS_SUCCEED);
+    ASSERT_EQ(ct_send(command), CS_SUCCEED);
+  }
+
+  // The result types up to the end, without reading rows.
+  static std::vector<CS_INT> resultTypes(CtCommand* command) {
+    std::vector<CS_INT> types;
+    CS_INT type = 0;
+    while (ct_results(command, &type) == CS_SUCCEED) types.push_back(type);
+    return types;
+  }
+
+  static CS_INT nextResult(CtCommand* command) {
+    CS_INT type = 0;
+    EXPECT_EQ(ct_results(command, &type), CS_SUCCEED);
+    return type;
+  }
+
+  zqdb::DbTestServer server_;
+  CtContext* context_ = nullptr;
+};
+
+TEST(BatchReaderTest, SplitsStatementsOnKeywords) {
+  using Kind = zqct::BatchStatement::Kind;
+  std::string text =
+      "declare @a char(10)\nselect @a=\"x\"\"y\"declare @n int, @d datetime\n\nexecute P  @a OUTPUT, \n-7, \n NULL"
+      "/* note */ begin transaction select name from t where n in (select n from t) union select 'q' from dual;"
+      "commit tran use kestrix -- end\nselect @d = \"2024-01-31 13:45:00\"";
+  std::vector<zqct::BatchStatement> statements;
+  size_t offset = 0;
+  std::string reason;
+  ASSERT_TRUE(zqct::readBatch(text, &statements, &offset, &reason)) << reason << " at " << offset;
+  std::vector<Kind> kinds;
+  for (const auto& statement : statements) kinds.push_back(statement.kind);
+  EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Declare, Kind::Assign, Kind::Declare, Kind::Execute, Kind::Begin, Kind::Sql,
+                                      Kind::Commit, Kind::Use, Kind::Assign}));
+  EXPECT_EQ(statements[1].literals[0].second, DbValue::text("x\"y"));
+  EXPECT_EQ(statements[2].declarations.size(), 2u);
+  const auto& args = statements[3].args;
+  ASSERT_EQ(args.size(), 3u);
+  EXPECT_TRUE(args[0].output);
+  EXPECT_EQ(args[0].variable, "A");
+  EXPECT_EQ(args[1].literal, DbValue::integer(-7));
+  EXPECT_TRUE(args[2].literal.isNull());
+  EXPECT_EQ(statements[5].sql, "select name from t where n in (select n from t) union select 'q' from dual");
+  EXPECT_EQ(statements[7].name, "kestrix");
+}
+
+TEST(BatchReaderTest, RefusesWhatItCannotRead) {
+  struct Case {
+    const char* text;
+    size_t offset;
+  };
+  const Case cases[] = {
+      {"declare @a char(", 16},       {"select @a = \"open", 12}, {"declare @a money", 11},
+      {"execute P @a,", 13},          {"frobnicate", 0},          {"select @a = 0x123", 12},
+  };
+  for (const Case& c : cases) {
+    std::vector<zqct::BatchStatement> statements;
+    size_t offset = 99;
+    std::string reason;
+    EXPECT_FALSE(zqct::readBatch(c.text, &statements, &offset, &reason)) << c.text;
+    EXPECT_EQ(offset, c.offset) << c.text;
+  }
+}
+
+TEST_F(CtlibTest, ExecuteGivesRowsThenOutputsThenStatusThenDone) {
+  CtCommand* command = open();
+  send(command,
+       "declare @a char(10)\nselect @a=\"x\"declare @n int\ndeclare @b int\n\nexecute P  @a OUTPUT, \n7, \n @b OUTPUT\n");
+  ASSERT_EQ(nextResult(command), CS_ROW_RESULT);
+  CtDataFormat format{};
+  ASSERT_EQ(ct_describe(command, 2, &format), CS_SUCCEED);
+  EXPECT_EQ(format.namelen, 0);
+  EXPECT_EQ(format.datatype, CS_INT_TYPE);
+  char name[11];
+  CS_INT copied = 0;
+  int16_t nameIndicator = 9;
+  int32_t number = 5;
+  int16_t numberIndicator = 9;
+  format = CtDataFormat{};
+  format.datatype = kTrimmed, format.format = CS_FMT_NULLTERM, format.maxlength = sizeof name;
+  ASSERT_EQ(ct_bind(command, 1, &format, name, &copied, &nameIndicator), CS_SUCCEED);
+  format.datatype = CS_INT_TYPE;
+  ASSERT_EQ(ct_bind(command, 2, &format, &number, nullptr, &numberIndicator), CS_SUCCEED);
+  ASSERT_EQ(ct_fetch(command, CS_UNUSED, CS_UNUSED, CS_UNUSED, nullptr), CS_SUCCEED);
+  EXPECT_STREQ(name, "ab");
+  EXPECT_EQ(copied, 3);
+  EXPECT_EQ(nameIndicator, 0);
+  EXPECT_EQ(numberIndicator, -1);
+  EXPECT_EQ(ct_fetch(command, CS_UNUSED, CS_UNUSED, CS_UNUSED, nullptr), CS_END_DATA);
+
+  ASSERT_EQ(nextResult(command), CS_PARAM_RESULT);
+  CS_INT count = 0;
+  ASSERT_EQ(ct_res_info(command, CS_NUMDATA, &count, sizeof count, nullptr), CS_SUCCEED);
+  EXPECT_EQ(count, 2);
+  ASSERT_EQ(ct_describe(command, 1, &format), CS_SUCCEED);
+  EXPECT_STREQ(format.name, "@A");
+  EXPECT_EQ(format.datatype, CS_CHAR_TYPE);
+  EXPECT_EQ(format.maxlength, 10);
+  char a[11];
+  int32_t b = 0;
+  format.datatype = CS_CHAR_TYPE, format.format = CS_FMT_NULLTERM, format.maxlength = sizeof a;
+  ASSERT_EQ(ct_bind(command, 1, &format, a, &copied, nullptr), CS_SUCCEED);
+  format.datatype = CS_INT_TYPE;
+  ASSERT_EQ(ct_bind(command, 2, &format, &b, nullptr, nullptr), CS_SUCCEED);
+  ASSERT_EQ(ct_fetch(command, CS_UNUSED, CS_UNUSED, CS_UNUSED, nullptr), CS_SUCCEED);
+  EXPECT_STREQ(a, "x!");
+  EXPECT_EQ(b, 14);
+
+  ASSERT_EQ(nextResult(command), CS_STATUS_RESULT);
+  int32_t status = 0;
+  ASSERT_EQ(ct_bind(command, 1, &format, &status, nullptr, nullptr), CS_SUCCEED);
+  ASSERT_EQ(ct_fetch(command, CS_UNUSED, CS_UNUSED, CS_UNUSED, nullptr), CS_SUCCEED);
+  EXPECT_EQ(status, -3);
+  EXPECT_EQ(nextResult(command), CS_CMD_DONE);
+  CS_INT end = 0;
+  EXPECT_EQ(ct_results(command, &end), CS_END_RESULTS);
+  EXPECT_TRUE(gServerMessages.empty());
+}
+
+TEST_F(CtlibTest, FailingStatementsReportThroughTheServerCallbackAndTheBatchGoesOn) {
+  CtCommand* command = open();
+  send(command, "execute NOPE execute FAILS execute P 1 declare @x int execute P @y, 2, @x OUTPUT select 1 from dual");
+  EXPECT_EQ(resultTypes(command), (std::vector<CS_INT>{CS_CMD_FAIL, CS_STATUS_RESULT, CS_CMD_FAIL, CS_CMD_FAIL,
+                                                       CS_CMD_FAIL, CS_ROW_RESULT, CS_CMD_DONE}));
+  ASSERT_EQ(gServerMessages.size(), 4u);
+  EXPECT_EQ(gServerMessages[0].substr(0, 8), "5720:16:");
+  EXPECT_EQ(gServerMessages[1], "6502:16:" + std::string(zqdb::errorText(zqdb::kValueError)) + ": refused");
+  EXPECT_EQ(gServerMessages[2].substr(0, 8), "5721:16:");
+  EXPECT_EQ(gServerMessages[3].substr(0, 8), "5731:15:");
+
+  send(command, "select @x = execute P");
+  EXPECT_EQ(resultTypes(command), (std::vector<CS_INT>{CS_CMD_FAIL}));
+  EXPECT_EQ(gServerMessages.back().substr(0, 8), "5730:15:");
+}
+
+TEST_F(CtlibTest, BatchesCommitThemselvesOutsideATransaction) {
+  CtCommand* command = open();
+  auto committedRows = [&] {
+    std::unique_ptr<zqdb::DbConnection> other;
+    EXPECT_TRUE(zqdb::DbConnection::logon(server_.path(), zqdb::DbTestServer::kUser, zqdb::DbTestServer::password(),
+                                          &other).ok());
+    std::vector<std::vector<DbValue>> rows;
+    EXPECT_TRUE(other->execute("SELECT COUNT(*) FROM T", {}, &rows).ok());
+    return rows.at(0).at(0).integerValue();
+  };
+  send(command, "insert into T (NAME) values ('one')");
+  EXPECT_EQ(resultTypes(command), (std::vector<CS_INT>{CS_CMD_SUCCEED}));
+  CS_INT count = 0;
+  ASSERT_EQ(ct_res_info(command, CS_ROW_COUNT, &count, sizeof count, nullptr), CS_SUCCEED);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(committedRows(), 1);
+
+  send(command, "BEGIN TRANSACTION  \ninsert into T (NAME) values ('two')");
+  resultTypes(command);
+  EXPECT_EQ(committedRows(), 1);
+  send(command, "ROLLBACK TRANSACTION \n");
+  resultTypes(command);
+  EXPECT_EQ(committedRows(), 1);
+
+  send(command, "begin tran begin tran insert into T (NAME) values ('three') commit tran");
+  resultTypes(command);
+  EXPECT_EQ(committedRows(), 1);
+  send(command, "COMMIT TRANSACTION \n");
+  resultTypes(command);
+  EXPECT_EQ(committedRows(), 2);
+}
+
+TEST_F(CtlibTest, UseAcceptsTheServersOwnNameAndItsListedNames) {
+  ASSERT_TRUE(server_.admin().setSetting("database_names", "kestrix, other").ok());
+  CtCommand* command = open();
+  send(command, "use test use KESTRIX use missing");
+  EXPECT_EQ(resultTypes(command), (std::vector<CS_INT>{CS_CMD_SUCCEED, CS_CMD_SUCCEED, CS_CMD_FAIL}));
+  ASSERT_EQ(gServerMessages.size(), 3u);
+  EXPECT_EQ(gServerMessages[0], "5701:10:Database context is now 'test'.");
+  EXPECT_EQ(gServerMessages[2], "5710:16:Database 'missing' is not on this server.");
+  CtConnection* connection = nullptr;
+  ct_cmd_props(command, CS_GET, CS_PARENT_HANDLE, &connection, sizeof connection, nullptr);
+  char database[31];
+  ASSERT_EQ(ct_con_props(connection, CS_GET, CT_CURRENT_DATABASE, database, sizeof database, nullptr), CS_SUCCEED);
+  EXPECT_STREQ(database, "KESTRIX");
+}
+
+TEST_F(CtlibTest, PlainSelectHandsOutDatesAndCutsWhatDoesNotFit) {
+  ASSERT_TRUE(server_.admin().runSqlText("INSERT INTO T VALUES ('abcdef', '20240229134500', 3)").ok());
+  CtCommand* command = open();
+  send(command, "select NAME, WHEN_DONE from T");
+  ASSERT_EQ(nextResult(command), CS_ROW_RESULT);
+  CtDataFormat format{};
+  ASSERT_EQ(ct_describe(command, 2, &format), CS_SUCCEED);
+  EXPECT_EQ(format.datatype, CS_DATETIME_TYPE);
+  CtDateTime date{};
+  ASSERT_EQ(ct_bind(command, 2, &format, &date, nullptr, nullptr), CS_SUCCEED);
+  char name[4];
+  CS_INT copied = 0;
+  int16_t indicator = 0;
+  format.datatype = CS_CHAR_TYPE, format.format = CS_FMT_NULLTERM, format.maxlength = sizeof name;
+  ASSERT_EQ(ct_bind(command, 1, &format, name, &copied, &indicator), CS_SUCCEED);
+  EXPECT_EQ(ct_fetch(command, CS_UNUSED, CS_UNUSED, CS_UNUSED, nullptr), CS_ROW_FAIL);
+  EXPECT_STREQ(name, "abc");
+  EXPECT_EQ(copied, 4);
+  EXPECT_EQ(indicator, 6);
+  ASSERT_EQ(gClientMessages.size(), 1u);
+  EXPECT_EQ(gClientMessages[0].substr(0, 4), "132:");
+  CtDateRec parts{};
+  ASSERT_EQ(cs_dt_crack(context_, CS_DATETIME_TYPE, &date, &parts), CS_SUCCEED);
+  EXPECT_EQ((std::vector<int>{parts.year, parts.month, parts.dayofmonth, parts.hour, parts.minute, parts.second,
+                              parts.dayofyear, parts.weekday}),
+            (std::vector<int>{2024, 1, 29, 13, 45, 0, 60, 4}));
+  ASSERT_EQ(nextResult(command), CS_CMD_DONE);
+  CS_INT count = 0;
+  ct_res_info(command, CS_ROW_COUNT, &count, sizeof count, nullptr);
+  EXPECT_EQ(count, 1);
+}
+
+TEST_F(CtlibTest, CancelledResultsAnswerCancelled) {
+  CtCommand* command = open();
+  send(command, "select 1 from dual select 2 from dual");
+  ASSERT_EQ(nextResult(command), CS_ROW_RESULT);
+  ASSERT_EQ(ct_cancel(nullptr, command, CS_CANCEL_CURRENT), CS_SUCCEED);
+  EXPECT_EQ(ct_fetch(command, CS_UNUSED, CS_UNUSED, CS_UNUSED, nullptr), CS_CANCELED);
+  ASSERT_EQ(ct_cancel(nullptr, command, CS_CANCEL_ALL), CS_SUCCEED);
+  CS_INT type = 0;
+  EXPECT_EQ(ct_results(command, &type), CS_CANCELED);
+  // A pending result refuses a new command; a cancelled one takes it.
+  send(command, "select 1 from dual");
+  EXPECT_EQ(ct_command(command, CS_LANG_CMD, "select 2 from dual", CS_NULLTERM, CS_UNUSED), CS_FAIL);
+  ct_cancel(nullptr, command, CS_CANCEL_ALL);
+  EXPECT_EQ(ct_command(command, CS_LANG_CMD, "select 2 from dual", CS_NULLTERM, CS_UNUSED), CS_SUCCEED);
+}
+
+TEST_F(CtlibTest, LogonChecksServerUserAndPacketSize) {
+  ASSERT_TRUE(server_.admin().setSetting("MAX_PACKET_SIZE", "2048").ok());
+  CtConnection* connection = allocate();
+  CS_INT size = 2560;
+  ASSERT_EQ(ct_con_props(connection, CS_SET, CS_PACKETSIZE, &size, CS_UNUSED, nullptr), CS_SUCCEED);
+  EXPECT_EQ(ct_connect(connection, server_.path().c_str(), CS_NULLTERM), CS_FAIL);
+  ASSERT_EQ(gServerMessages.size(), 1u);
+  EXPECT_EQ(gServerMessages[0].substr(0, 8), "4024:16:");
+  size = 2048;
+  ct_con_props(connection, CS_SET, CS_PACKETSIZE, &size, CS_UNUSED, nullptr);
+  EXPECT_EQ(ct_connect(connection, server_.path().c_str(), CS_NULLTERM), CS_SUCCEED);
+  CS_INT state = 0;
+  ct_con_props(connection, CS_GET, CT_CONNECTION_STATE, &state, sizeof state, nullptr);
+  EXPECT_EQ(state, kCtConnectionOpen);
+  EXPECT_EQ(ct_close(connection, CS_UNUSED), CS_SUCCEED);
+  ct_con_props(connection, CS_GET, CT_CONNECTION_STATE, &state, sizeof state, nullptr);
+  EXPECT_NE(state, kCtConnectionOpen);
+
+  EXPECT_EQ(ct_connect(allocate("wrong"), server_.path().c_str(), CS_NULLTERM), CS_FAIL);
+  EXPECT_EQ(gServerMessages.back().substr(0, 8), "4510:14:");
+  EXPECT_EQ(ct_connect(allocate(), (server_.folder() + "/none.db").c_str(), CS_NULLTERM), CS_FAIL);
+  ASSERT_EQ(gClientMessages.size(), 1u);
+  EXPECT_EQ(gClientMessages[0].substr(0, 5), "44:5:");
+}
+
+TEST_F(CtlibTest, NullServerNameIsTheDefaultServer) {
+  setenv("ZQ_DEFAULT_DBSERVER", server_.path().c_str(), 1);
+  EXPECT_EQ(ct_connect(allocate(), nullptr, 0), CS_SUCCEED);
+  unsetenv("ZQ_DEFAULT_DBSERVER");
+}
+
+}  // namespace
