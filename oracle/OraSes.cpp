@@ -7,33 +7,16 @@
 
 #include "oracle/OraErrorText.h"
 #include "sqlapi/DbmsType.h"
-#include "tools/zqdb/ZQDBConfigFile.h"
+#include "sqlapi/OwnedText.h"
 #include "tools/zqdb/sessionconfig.h"
 
 namespace {
 
 constexpr char kOriginator[] = "ORACLE";
-constexpr char kDefaultConfigFile[] = "sqlsvses.crypt";
 // The error of a session configuration file that others may read.
 constexpr char kConfigRefused[] = "0007";
 // Shown for a set password: neither the password nor its length.
 constexpr char kPasswordMask[] = "********";
-
-std::unique_ptr<char[]> copyText(const char* text) {
-  if (text == nullptr) return nullptr;
-  size_t size = std::strlen(text) + 1;
-  std::unique_ptr<char[]> copy(new (std::nothrow) char[size]);
-  if (copy != nullptr) std::memcpy(copy.get(), text, size);
-  return copy;
-}
-
-// Overwrites a password before its memory goes back.
-void wipe(std::unique_ptr<char[]>& text) {
-  if (text == nullptr) return;
-  volatile char* p = text.get();
-  while (*p != '\0') *p++ = '\0';
-  text.reset();
-}
 
 void showField(const char* label, const char* value, const char* shown) {
   if (value != nullptr) {
@@ -59,9 +42,9 @@ OraSes::OraSes(void* logonDataArea) : logonOk_(1) {
 }
 
 OraSes::OraSes(const char* server, const char* userId, const char* passwd, const char*) : logonOk_(1) {
-  if (server == nullptr || std::strcmp(server, "null") != 0) server_ = copyText(server);
-  userId_ = copyText(userId);
-  passwd_ = copyText(passwd);
+  if (server == nullptr || std::strcmp(server, "null") != 0) server_ = copyOwnedText(server);
+  userId_ = copyOwnedText(userId);
+  passwd_ = copyOwnedText(passwd);
   makeRecord(nullptr);
   if (!connect()) logonOk_ = 0;
 }
@@ -82,7 +65,7 @@ OraSes::~OraSes() {
     if (!external_) delete record_->lda;
   }
   handle_ = nullptr;
-  wipe(passwd_);
+  wipeOwnedText(passwd_);
 }
 
 void OraSes::makeRecord(OciLogon* lda) {
@@ -110,26 +93,20 @@ int OraSes::connected() const {
 void OraSes::forgetConnectInfo() {
   server_.reset();
   userId_.reset();
-  wipe(passwd_);
+  wipeOwnedText(passwd_);
 }
 
 int OraSes::readConnectInfo(const char* name, const char* file) {
   forgetConnectInfo();
-  // The reader stops the process on an empty name; none can match anyway.
-  if (name == nullptr || *name == '\0') return 0;
-  ZQString fileName = resolveSessionConfigName(file);
-  ZQString problem;
-  if (!checkConfigFileMode(fileName, problem)) {
-    addError(kConfigRefused, problem.data(), "OraSes", __FILE__, __LINE__, 0);
+  SessionConnectData found;
+  ZQString problem("");
+  if (!lookUpSession(name, file, found, problem)) {
+    if (problem.length() > 0) addError(kConfigRefused, problem.data(), "OraSes", __FILE__, __LINE__, 0);
     return 0;
   }
-  ZQString server, userId, passwd, dbName;
-  ZQDBConfigFile config(ZQString(name), server, userId, passwd, dbName, kDefaultConfigFile);
-  if (!config.open(fileName.data()) || !config.find()) return 0;
-  if (isEncodedConfigName(fileName)) passwd = decodePasswordField(passwd);
-  server_ = copyText(server.data());
-  userId_ = copyText(userId.data());
-  passwd_ = copyText(passwd.data());
+  server_ = copyOwnedText(found.server.data());
+  userId_ = copyOwnedText(found.userId.data());
+  passwd_ = copyOwnedText(found.passwd.data());
   return 1;
 }
 

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr char kReturnPlaceholder[] = ":SPRetValue";
-constexpr char kOriginator[] = "StoredProc";
 
 }  // namespace
 
@@ -34,21 +33,6 @@ std::string OraStoredProc::blockText() const {
   }
   block += "); end;";
   return block;
-}
-
-bool OraStoredProc::refuseUnwritableCall(DbmsSession* session) const {
-  std::string reason;
-  if (name() == nullptr || *name() == '\0') {
-    reason = "Stored procedure without a name";
-  } else {
-    for (int i = 0; i < argCount() && reason.empty(); ++i) {
-      if (!arg(i)->ok()) reason = "Argument " + std::to_string(i + 1) + " of " + name() + " has no name or no value";
-    }
-  }
-  if (reason.empty()) return false;
-  session->setError(std::to_string(kSQLobjEmptyStatement).c_str(), reason.c_str(), kOriginator, __FILE__, __LINE__,
-                    0);
-  return true;
 }
 
 bool OraStoredProc::bindAll(DbmsSession* session, OraLogon* logon, int* returned) {

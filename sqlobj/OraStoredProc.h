@@ -30,8 +30,6 @@ class OraStoredProc : public StoredProcImpl {
 
  private:
   OraSpArg* arg(int i) const { return static_cast<OraSpArg*>((*this)[i]); }
-  // Records why the call cannot be written; false when it can.
-  bool refuseUnwritableCall(DbmsSession* session) const;
   // Binds the return value and every output; false (error recorded) on failure.
   bool bindAll(DbmsSession* session, OraLogon* logon, int* returned);
 };

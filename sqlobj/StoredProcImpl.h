@@ -24,6 +24,9 @@ class StoredProcImpl : public SQLobjImpl {
 
  protected:
   SpArgList& args() { return args_; }
+  // Records why the call cannot be written (no name, or an argument whose
+  // last set failed) as error -5 of the session; false when it can.
+  bool refuseUnwritableCall(DbmsSession* session) const;
 
  private:
   SpArgList args_;

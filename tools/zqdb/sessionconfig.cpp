@@ -69,3 +69,14 @@ int checkConfigFileMode(const ZQString& name, ZQString& problem) {
           << "); make it readable and writable by its owner only (mode 0600)";
   return 0;
 }
+
+int lookUpSession(const char* name, const char* file, SessionConnectData& out, ZQString& problem) {
+  // The reader stops the process on an empty name; none can match anyway.
+  if (name == nullptr || *name == '\0') return 0;
+  ZQString fileName = resolveSessionConfigName(file);
+  if (!checkConfigFileMode(fileName, problem)) return 0;
+  ZQDBConfigFile config(ZQString(name), out.server, out.userId, out.passwd, out.dbName, kDefaultFile);
+  if (!config.open(fileName.data()) || !config.find()) return 0;
+  if (isEncodedConfigName(fileName)) out.passwd = decodePasswordField(out.passwd);
+  return 1;
+}

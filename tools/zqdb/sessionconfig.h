@@ -27,4 +27,17 @@ ZQString decodePasswordField(const ZQString& field);
 // `problem`.
 int checkConfigFileMode(const ZQString& name, ZQString& problem);
 
+// What a line of the file gives for a session name.
+struct SessionConnectData {
+  ZQString server;
+  ZQString userId;
+  ZQString passwd;  // decoded when the file holds letter pairs
+  ZQString dbName;
+};
+
+// Looks the session name up in the file (resolved as above). 1 when found;
+// 0 for an empty name, a missing file or line, or a file refused by its mode
+// (then `problem` says why and is otherwise left empty).
+int lookUpSession(const char* name, const char* file, SessionConnectData& out, ZQString& problem);
+
 #endif  // ZQ_TOOLS_ZQDB_SESSIONCONFIG_H_

@@ -1,0 +1,109 @@
+#include "sqlsvr/SybaseSpArg.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+bool isIdentifier(const char* name) {
+  if (name == nullptr || (!std::isalpha(static_cast<unsigned char>(*name)) && *name != '_')) return false;
+  for (const char* c = name; *c != '\0'; ++c) {
+    if (!std::isalnum(static_cast<unsigned char>(*c)) && *c != '_') return false;
+  }
+  return true;
+}
+
+// The text of a caller's buffer: up to its first NUL, at most `size` bytes.
+std::string boundedText(const void* value, int size) {
+  const char* text = static_cast<const char*>(value);
+  return std::string(text, strnlen(text, static_cast<size_t>(size)));
+}
+
+std::string hexPairs(const void* value, int size) {
+  const auto* bytes = static_cast<const unsigned char*>(value);
+  std::string hex;
+  for (int i = 0; i < size; ++i) {
+    hex += kHexDigits[bytes[i] >> 4];
+    hex += kHexDigits[bytes[i] & 15];
+  }
+  return hex;
+}
+
+// "YYYY-MM-DD HH:MM:SS" from the 14 digits of a date argument.
+std::string dateText(const void* value) {
+  std::string digits = boundedText(value, 14);
+  digits.resize(14, '0');
+  return digits.substr(0, 4) + "-" + digits.substr(4, 2) + "-" + digits.substr(6, 2) + " " + digits.substr(8, 2) +
+         ":" + digits.substr(10, 2) + ":" + digits.substr(12, 2);
+}
+
+}  // namespace
+
+std::string quotedLiteral(const std::string& text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    quoted += c;
+    if (c == '"') quoted += '"';
+  }
+  return quoted + "\"";
+}
+
+SybaseSpArg::SybaseSpArg() : copied_(0), indicator_(0), date_{} {}
+
+std::string SybaseSpArg::literal() const {
+  if (nullIndicator() != 0) return "NULL";
+  switch (type()) {
+    case kSpArgInteger:
+      return std::to_string(*static_cast<const int*>(value()));
+    case kSpArgText:
+      return quotedLiteral(boundedText(value(), size()));
+    case kSpArgDate:
+      return quotedLiteral(dateText(value()));
+    case kSpArgBinary:
+      // No bytes are no value: an empty argument would break the line.
+      return size() > 0 ? "0x" + hexPairs(value(), size()) : "NULL";
+    default:
+      return "NULL";
+  }
+}
+
+int SybaseSpArg::prepare() {
+  if (!isIdentifier(name())) return 0;
+  std::string at = std::string("@") + name();
+  // A declared length of 0 is not one the server takes; such a value is
+  // empty or NULL anyway.
+  std::string sized = "(" + std::to_string(length() > 0 ? length() : 1) + ")";
+  switch (type()) {
+    case kSpArgInteger:
+      declaration_ = "declare " + at + " int\n";
+      break;
+    case kSpArgText:
+      declaration_ = "declare " + at + " char" + sized + "\n";
+      break;
+    case kSpArgDate:
+      declaration_ = "declare " + at + " datetime\n";
+      break;
+    case kSpArgBinary:
+      declaration_ = "declare " + at + " binary" + sized + "\n";
+      break;
+    default:
+      return 0;
+  }
+  value_ = literal();
+  if (direction() != kSpArgInOut) return 1;
+  if (nullIndicator() != 0) {
+    declaration_ += "select " + at + "=NULL\n";
+  } else if (type() == kSpArgInteger) {
+    declaration_ += "select " + at + "=" + value_ + "\n";
+  } else if (type() == kSpArgBinary) {
+    if (size() > 0) declaration_ += "select " + at + "=" + value_ + "\n";
+  } else {
+    // Texts and dates are followed directly by what comes next.
+    declaration_ += "select " + at + "=" + value_;
+  }
+  return 1;
+}
+
+void SybaseSpArg::debug(int) {}
