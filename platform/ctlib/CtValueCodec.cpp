@@ -134,7 +134,6 @@ WriteOutcome writeNull(const CtBinding& binding) {
   CS_INT type = binding.format.datatype;
   bool terminated = binding.format.format == CS_FMT_NULLTERM && binding.format.maxlength > 0;
   if ((isCharType(type) || type >= CS_USER_TYPE) && terminated) static_cast<char*>(binding.buffer)[0] = '\0';
-  if (type == CS_INT_TYPE) std::memset(binding.buffer, 0, sizeof(int32_t));
   return WriteOutcome::Written;
 }
 

@@ -277,7 +277,8 @@ CS_RETCODE ct_describe(CtCommand* command, CS_INT item, CtDataFormat* format);
 // Binds column item (from 1) of the current result: every fetch writes the
 // value converted to format->datatype into buffer (at most maxlength bytes),
 // its length into copied and -1 (NULL), 0 or its full length (cut) into
-// indicator; copied and indicator may be null.
+// indicator; copied and indicator may be null. A NULL writes an empty text
+// into a terminated character buffer and leaves other buffers as they were.
 CS_RETCODE ct_bind(CtCommand* command, CS_INT item, CtDataFormat* format, void* buffer, CS_INT* copied,
                    int16_t* indicator);
 // The next row into the bound buffers: CS_SUCCEED; CS_ROW_FAIL when a value

@@ -203,6 +203,7 @@ TEST_F(CtlibTest, ExecuteGivesRowsThenOutputsThenStatusThenDone) {
   EXPECT_EQ(copied, 3);
   EXPECT_EQ(nameIndicator, 0);
   EXPECT_EQ(numberIndicator, -1);
+  EXPECT_EQ(number, 5) << "a NULL leaves a number's buffer alone";
   EXPECT_EQ(ct_fetch(command, CS_UNUSED, CS_UNUSED, CS_UNUSED, nullptr), CS_END_DATA);
 
   ASSERT_EQ(nextResult(command), CS_PARAM_RESULT);
