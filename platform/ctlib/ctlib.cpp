@@ -288,7 +288,10 @@ CS_RETCODE ct_con_props(CtConnection* connection, CS_INT action, CS_INT property
         return CS_SUCCEED;
       }
       if (buffer == nullptr || buflen < 0) return CS_FAIL;
-      std::memcpy(buffer, connection->userData.data(), std::min(connection->userData.size(), static_cast<size_t>(buflen)));
+      if (!connection->userData.empty()) {
+        std::memcpy(buffer, connection->userData.data(),
+                    std::min(connection->userData.size(), static_cast<size_t>(buflen)));
+      }
       if (outlen != nullptr) *outlen = static_cast<CS_INT>(connection->userData.size());
       return CS_SUCCEED;
     case CS_PARENT_HANDLE:
