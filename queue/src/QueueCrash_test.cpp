@@ -1,0 +1,331 @@
+// Crash test of both queues: producer and consumer processes of a table
+// queue and of the queue manager, killed at random (a bounded number of
+// times, for a bounded time) and started again, after which every message
+// whose put was acknowledged is accounted for: got and acknowledged once,
+// still on the queue, or got by a consumer killed while it committed; none
+// twice, none changed.
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "platform/mqi/QueueManagerAdmin.h"
+#include "platform/mqi/mqi.h"
+#include "queue/src/ZQQQueue.h"
+#include "schema/queue_routines/QueueTestServer.h"
+#include "sqlapi/DbmsFactory.h"
+#include "sqlapi/DbmsSession.h"
+#include "sqlapi/DbmsType.h"
+
+namespace {
+
+// One producer's or consumer's view of a queue, made in its own process.
+class CrashQueue {
+ public:
+  virtual ~CrashQueue() = default;
+  virtual bool usable() = 0;
+  // Puts one message and commits; true once the commit is acknowledged.
+  virtual bool putCommitted(const std::string& body) = 0;
+  // Gets one message in a unit of work; false when none came.
+  virtual bool get(std::string* body) = 0;
+  virtual bool commit() = 0;
+  virtual void backOut() = 0;
+};
+using CrashQueueFactory = std::function<std::unique_ptr<CrashQueue>()>;
+
+class ManagerQueue : public CrashQueue {
+ public:
+  explicit ManagerQueue(const std::string& manager) {
+    MQLONG cc, rc;
+    MQCONN(manager.c_str(), &hconn_, &cc, &rc);
+    if (rc != MQRC_NONE) return;
+    MQOD od;
+    std::strcpy(od.ObjectName, "CRASH");
+    MQOPEN(hconn_, &od, MQOO_INPUT_AS_Q_DEF | MQOO_OUTPUT, &hobj_, &cc, &rc);
+    usable_ = rc == MQRC_NONE;
+  }
+  bool usable() override { return usable_; }
+  bool putCommitted(const std::string& body) override {
+    MQMD md;
+    MQPMO pmo;
+    pmo.Options = MQPMO_SYNCPOINT;
+    MQLONG cc, rc;
+    MQPUT(hconn_, hobj_, &md, &pmo, static_cast<MQLONG>(body.size()), body.data(), &cc, &rc);
+    if (rc != MQRC_NONE) return backOut(), false;
+    return commit();
+  }
+  bool get(std::string* body) override {
+    MQMD md;
+    MQGMO gmo;
+    gmo.Options = MQGMO_SYNCPOINT | MQGMO_WAIT;
+    gmo.WaitInterval = 50;
+    char buffer[1024];
+    MQLONG cc, rc, length = 0;
+    MQGET(hconn_, hobj_, &md, &gmo, sizeof buffer, buffer, &length, &cc, &rc);
+    if (rc != MQRC_NONE) return false;
+    body->assign(buffer, static_cast<size_t>(length));
+    return true;
+  }
+  bool commit() override {
+    MQLONG cc, rc;
+    MQCMIT(hconn_, &cc, &rc);
+    return rc == MQRC_NONE;
+  }
+  void backOut() override {
+    MQLONG cc, rc;
+    MQBACK(hconn_, &cc, &rc);
+  }
+
+ private:
+  MQHCONN hconn_ = MQHC_UNUSABLE_HCONN;
+  MQHOBJ hobj_ = MQHO_UNUSABLE_HOBJ;
+  bool usable_ = false;
+};
+
+class TableQueue : public CrashQueue {
+ public:
+  TableQueue(const std::string& server, const std::string& password) {
+    session_.reset(OpenDbmsSession(server.c_str(), zqqschema::QueueTestServer::kUser, password.c_str(), "db",
+                                   kDbmsOracle));
+    if (session_ && session_->ok()) queue_.reset(CreateQueue("CRASH", session_.get(), kDbmsOracle, 0));
+  }
+  bool usable() override { return queue_ && queue_->ok(); }
+  bool putCommitted(const std::string& body) override {
+    std::string data = body;
+    if (queue_->put(data.data(), static_cast<int>(data.size())) != 1) return backOut(), false;
+    return commit();
+  }
+  bool get(std::string* body) override {
+    ZqmsgStruct* message = queue_->get();
+    if (message == nullptr) {
+      backOut();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      return false;
+    }
+    body->assign(message->data, static_cast<size_t>(message->length));
+    return true;
+  }
+  bool commit() override {
+    if (session_->commitTransaction("") == 1) return true;
+    backOut();
+    return false;
+  }
+  void backOut() override { session_->rollbackTransaction(""); }
+
+ private:
+  std::unique_ptr<DbmsSession> session_;
+  std::unique_ptr<VQueue> queue_;
+};
+
+// A message names itself and carries a payload that follows from its name,
+// so a changed message shows.
+std::string payloadOf(const std::string& id) {
+  size_t hash = std::hash<std::string>()(id);
+  return std::string(10 + hash % 300, static_cast<char>('a' + hash % 26));
+}
+
+std::string bodyOf(const std::string& id) { return id + ":" + payloadOf(id); }
+
+// The id of a body, or "corrupt".
+std::string idOf(const std::string& body) {
+  size_t colon = body.find(':');
+  if (colon == std::string::npos) return "corrupt";
+  std::string id = body.substr(0, colon);
+  return body.substr(colon + 1) == payloadOf(id) ? id : "corrupt";
+}
+
+void logLine(int fd, const std::string& line) {
+  std::string text = line + "\n";
+  if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) _exit(3);
+}
+
+// The body of a child: produces or consumes until killed. A put is logged
+// "P id" once its commit is acknowledged; a get "G id" before its commit
+// and "A id" once the commit is acknowledged.
+[[noreturn]] void runChild(bool producer, const CrashQueueFactory& factory, const std::string& log) {
+  int fd = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0600);
+  std::unique_ptr<CrashQueue> queue = factory();
+  if (fd < 0 || !queue->usable()) _exit(2);
+  std::string prefix = std::to_string(getpid()) + ".";
+  for (long n = 0;; ++n) {
+    if (producer) {
+      std::string id = prefix + std::to_string(n);
+      if (queue->putCommitted(bodyOf(id))) logLine(fd, "P " + id);
+      continue;
+    }
+    std::string body;
+    if (!queue->get(&body)) continue;
+    std::string id = idOf(body);
+    logLine(fd, "G " + id);
+    if (queue->commit()) logLine(fd, "A " + id);
+  }
+}
+
+struct CrashLimits {
+  int producers = 2;
+  int consumers = 2;
+  int kills = 30;
+  std::chrono::milliseconds time{4000};
+};
+
+class CrashRun {
+ public:
+  CrashRun(CrashQueueFactory factory, std::string log) : factory_(std::move(factory)), log_(std::move(log)) {}
+
+  // Starts the processes, kills one at random every few tens of
+  // milliseconds and starts it again, then kills them all.
+  int run(const CrashLimits& limits) {
+    std::mt19937 random(std::random_device{}());
+    for (int i = 0; i < limits.producers + limits.consumers; ++i) {
+      children_.push_back({start(i < limits.producers), i < limits.producers});
+    }
+    // The killing starts once a message has gone all the way through, so
+    // that slow start-ups (sanitizer builds) still see work done.
+    auto warmUpEnd = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!anyAcknowledgedGet() && std::chrono::steady_clock::now() < warmUpEnd) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    auto end = std::chrono::steady_clock::now() + limits.time;
+    int kills = 0;
+    while (kills < limits.kills && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10 + random() % 120));
+      Child& victim = children_[random() % children_.size()];
+      kill(victim.pid, SIGKILL);
+      waitpid(victim.pid, nullptr, 0);
+      victim.pid = start(victim.producer);
+      ++kills;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (Child& child : children_) {
+      kill(child.pid, SIGKILL);
+      waitpid(child.pid, nullptr, 0);
+    }
+    return kills;
+  }
+
+ private:
+  struct Child {
+    pid_t pid;
+    bool producer;
+  };
+
+  bool anyAcknowledgedGet() const {
+    std::ifstream in(log_);
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("A ", 0) == 0) return true;
+    }
+    return false;
+  }
+
+  pid_t start(bool producer) {
+    pid_t pid = fork();
+    if (pid == 0) runChild(producer, factory_, log_);
+    return pid;
+  }
+
+  CrashQueueFactory factory_;
+  std::string log_;
+  std::vector<Child> children_;
+};
+
+// Checks the log against what is left on the queue.
+void accountFor(const std::string& log, const std::vector<std::string>& left) {
+  std::set<std::string> put, got;
+  std::map<std::string, int> delivered;  // acknowledged gets and what is left
+  std::ifstream in(log);
+  std::string kind, id;
+  while (in >> kind >> id) {
+    EXPECT_NE(id, "corrupt") << "a consumer got a changed message";
+    if (kind == "P") put.insert(id);
+    if (kind == "G") got.insert(id);
+    if (kind == "A") ++delivered[id];
+  }
+  for (const std::string& body : left) {
+    std::string leftId = idOf(body);
+    EXPECT_NE(leftId, "corrupt") << "a changed message is left on the queue";
+    ++delivered[leftId];
+  }
+  std::printf("%zu puts acknowledged, %zu messages left on the queue\n", put.size(), left.size());
+  EXPECT_GT(put.size(), 0u);
+  EXPECT_GT(delivered.size(), 0u);
+  for (const std::string& acknowledged : put) {
+    EXPECT_TRUE(delivered.count(acknowledged) || got.count(acknowledged)) << acknowledged << " was lost";
+  }
+  for (const auto& [deliveredId, times] : delivered) {
+    EXPECT_EQ(times, 1) << deliveredId << " was delivered " << times << " times";
+  }
+}
+
+class QueueCrash : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char folder[] = "/tmp/zqcrash-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    folder_ = folder;
+    setenv("ZQ_ALERT", "OFF", 1);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::string folder_;
+};
+
+TEST_F(QueueCrash, QueueManagerLosesAndDuplicatesNothing) {
+  std::string manager = folder_ + "/crash.qm";
+  std::string error;
+  ASSERT_TRUE(zqmq::QueueManagerAdmin::createManager(manager, &error)) << error;
+  {
+    std::unique_ptr<zqmq::QueueManagerAdmin> admin;
+    ASSERT_TRUE(zqmq::QueueManagerAdmin::open(manager, &admin, &error)) << error;
+    ASSERT_TRUE(admin->defineQueue("CRASH", 1000000, &error)) << error;
+  }
+  CrashQueueFactory factory = [manager] { return std::make_unique<ManagerQueue>(manager); };
+  CrashRun run(factory, folder_ + "/log");
+  int kills = run.run(CrashLimits{});
+  std::printf("%d processes killed\n", kills);
+  EXPECT_GT(kills, 0);
+  // A new connection backs out the units of the killed; then the rest is taken.
+  ManagerQueue drain(manager);
+  ASSERT_TRUE(drain.usable());
+  std::vector<std::string> left;
+  for (std::string body; drain.get(&body) && drain.commit();) left.push_back(body);
+  accountFor(folder_ + "/log", left);
+}
+
+TEST_F(QueueCrash, TableQueueLosesAndDuplicatesNothing) {
+  zqqschema::QueueTestServer server;
+  ASSERT_TRUE(server.status().ok()) << server.status().text;
+  zqqschema::QueueLayout layout;
+  layout.name = "CRASH";
+  layout.sectionSizes = {2000};
+  ASSERT_TRUE(server.createQueue(layout).ok());
+  std::string name = server.server(), password = server.password();
+  CrashQueueFactory factory = [name, password] { return std::make_unique<TableQueue>(name, password); };
+  CrashRun run(factory, folder_ + "/log");
+  int kills = run.run(CrashLimits{});
+  std::printf("%d processes killed\n", kills);
+  EXPECT_GT(kills, 0);
+  TableQueue drain(name, password);
+  ASSERT_TRUE(drain.usable());
+  std::vector<std::string> left;
+  for (std::string body; drain.get(&body) && drain.commit();) left.push_back(body);
+  accountFor(folder_ + "/log", left);
+}
+
+}  // namespace
