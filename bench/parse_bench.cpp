@@ -1,0 +1,90 @@
+// Parsing a flat comma-delimited message by its format name and reading every
+// field by name, beside a hand-written split-and-validate of the same layout.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formatter/src/Formatter.h"
+#include "formatter/src/FormatterHolder.h"
+#include "formatter/src/model/FormatContainer.h"
+#include "formatter/src/model/FormatTestSupport.h"
+
+namespace {
+
+// The layout: fields F1..Fn, each text ended by a comma; the message holds
+// a value of nine characters in each.
+struct FlatLayout {
+  explicit FlatLayout(int fieldCount) {
+    for (int i = 1; i <= fieldCount; ++i) {
+      names.push_back("F" + std::to_string(i));
+      shape.fields.push_back({.dataTerm = 1, .dataDelim = ",", .name = names.back()});
+      std::string value = "value" + std::to_string(1000 + i);
+      message += value + ",";
+    }
+  }
+  std::vector<std::string> names;
+  FlatShape shape;
+  std::string message;
+};
+
+void parseAndReadByName(benchmark::State& state) {
+  FlatLayout layout(static_cast<int>(state.range(0)));
+  FormatterHolder holder(nullptr);
+  Formatter& formatter = *holder.formatter();
+  formatter.formatCache(1).adopt(makeFlatFormat(layout.shape, "BENCH_FLAT").release());
+  const int length = static_cast<int>(layout.message.size());
+  for (auto _ : state) {
+    formatter.addInputMessage("BENCH_FLAT", layout.message.data(), length);
+    if (formatter.parse() != 1) {
+      state.SkipWithError(formatter.getErrorMsg());
+      break;
+    }
+    for (const std::string& name : layout.names) {
+      const char* value = formatter.getFieldAscii(name.c_str(), 0);
+      if (value == nullptr) {
+        state.SkipWithError("field not parsed");
+        return;
+      }
+      benchmark::DoNotOptimize(value);
+    }
+  }
+}
+
+// What a program written for this one layout would do: keep a copy of the
+// message, split it at the delimiters, refuse a missing delimiter or an
+// empty field, and keep each value's text.
+bool splitAndValidate(std::string_view bytes, int fieldCount, std::string& copy, std::vector<std::string>& values) {
+  copy.assign(bytes);
+  values.clear();
+  size_t start = 0;
+  for (int i = 0; i < fieldCount; ++i) {
+    size_t end = copy.find(',', start);
+    if (end == std::string::npos || end == start) return false;
+    values.emplace_back(copy, start, end - start);
+    start = end + 1;
+  }
+  return start == copy.size();
+}
+
+void handWrittenSplit(benchmark::State& state) {
+  const int fieldCount = static_cast<int>(state.range(0));
+  FlatLayout layout(fieldCount);
+  std::string copy;
+  std::vector<std::string> values;
+  for (auto _ : state) {
+    if (!splitAndValidate(layout.message, fieldCount, copy, values)) {
+      state.SkipWithError("message refused");
+      break;
+    }
+    for (const std::string& value : values) benchmark::DoNotOptimize(value.data());
+  }
+}
+
+}  // namespace
+
+BENCHMARK(parseAndReadByName)->Name("parse_read/ours")->Arg(3)->Arg(50);
+BENCHMARK(handWrittenSplit)->Name("parse_read/baseline")->Arg(3)->Arg(50);
+
+BENCHMARK_MAIN();
