@@ -38,7 +38,7 @@ Formatter::Formatter(DbmsSession* session, FormatterHolder* owner,
   ownCursor_ = cursors_->addCursor();
   if (session == nullptr) {
     makeCurrent();
-    FormatterErrorManager::raise(1026);
+    FormatterErrorManager::raise(kFmtNullSession);
   }
 }
 
@@ -55,9 +55,9 @@ void Formatter::makeCurrent() { FormatterErrorManager::makeCurrent(*error_); }
 
 void Formatter::addInputMessage(const char* formatName, const char* data, int length) {
   makeCurrent();
-  if (length < 0) return FormatterErrorManager::raise(1036, length);
-  if (formatName == nullptr) return FormatterErrorManager::raise(1028);
-  if (data == nullptr) return FormatterErrorManager::raise(1027);
+  if (length < 0) return FormatterErrorManager::raise(kFmtNegativeLength, length);
+  if (formatName == nullptr) return FormatterErrorManager::raise(kFmtNullInputFormatName);
+  if (data == nullptr) return FormatterErrorManager::raise(kFmtNullInputBuffer);
   if (parsedFlag_) reset();
   inputs_.push_back(std::make_unique<InputMessageCopy>(formatName, data, length));
 }
@@ -65,12 +65,12 @@ void Formatter::addInputMessage(const char* formatName, const char* data, int le
 int Formatter::preloadFormat(const char* name, int isInput) {
   makeCurrent();
   if (name == nullptr) {
-    FormatterErrorManager::raise(isInput ? 1028 : 1029);
+    FormatterErrorManager::raise(isInput ? kFmtNullInputFormatName : kFmtNullOutputFormatName);
     return 0;
   }
   FormatContainer& cache = isInput ? *inputFormats_ : *outputFormats_;
   if (cache.getOrLoad(this, name, isInput ? 1 : 0) == nullptr) {
-    FormatterErrorManager::raise(1032, name);
+    FormatterErrorManager::raise(kFmtFormatNotLoaded, name);
     return 0;
   }
   return 1;
@@ -81,7 +81,7 @@ int Formatter::preloadFormat(const char* name, int isInput) {
 int Formatter::parse() {
   makeCurrent();
   if (inputs_.empty()) {
-    FormatterErrorManager::raise(1041);
+    FormatterErrorManager::raise(kFmtNoInputMessage);
     return 0;
   }
   failureCode_ = 0;
@@ -120,7 +120,7 @@ int Formatter::announceMessage(const InputFormat& format, const InputMessage& me
     order = format.flatAttributes()->decompositionId;
   }
   writer->setFormat(format.name(), message.kind(), order);
-  return ParseDebugger::emitFormat(writer) || FormatterErrorManager::currentNumber() != 1072;
+  return ParseDebugger::emitFormat(writer) || FormatterErrorManager::currentNumber() != kFmtBadStream;
 }
 
 void Formatter::fail(int code, int index) {
@@ -132,18 +132,18 @@ int Formatter::parseMessage(int i) {
   const InputMessageCopy& input = *inputs_[i];
   auto* format = static_cast<InputFormat*>(inputFormats_->getOrLoad(this, input.formatName(), 1));
   if (format == nullptr) {
-    fail(1002, i);
-    FormatterErrorManager::raise(1002, input.formatName());
+    fail(kFmtInputFormatNotInDb, i);
+    FormatterErrorManager::raise(kFmtInputFormatNotInDb, input.formatName());
     return 0;
   }
   std::unique_ptr<InputMessage> message = makeMessage(format);
   if (message == nullptr) {
-    fail(1052, i);
-    FormatterErrorManager::raise(1052);
+    fail(kFmtCorruptDefinition, i);
+    FormatterErrorManager::raise(kFmtCorruptDefinition);
     return 0;
   }
   if (!announceMessage(*format, *message)) {
-    fail(1072, i);
+    fail(kFmtBadStream, i);
     return 0;
   }
   const char* start = input.data();
@@ -156,8 +156,8 @@ int Formatter::parseMessage(int i) {
   int result = 1;
   if (parsed && position != end) {
     const int left = static_cast<int>(end - position);
-    FormatterErrorManager::raise(1003, left, ErrorBytes(position, left));
-    fail(1003, i);
+    FormatterErrorManager::raise(kFmtTrailingBytes, left, ErrorBytes(position, left));
+    fail(kFmtTrailingBytes, i);
     result = 0;
   } else if (!parsed) {
     fail(message->errorCode(), i);
@@ -213,7 +213,7 @@ std::unique_ptr<OutputMessage> makeOutputMessage(OutputFormat* format) {
 
 void Formatter::addOutputFormat(const char* name) {
   makeCurrent();
-  if (name == nullptr) return FormatterErrorManager::raise(1029);
+  if (name == nullptr) return FormatterErrorManager::raise(kFmtNullOutputFormatName);
   OutMsgGroup* group = findGroup(groups_, name, false);
   if (group != nullptr) return group->group()->setActive(1);
   group = new (std::nothrow) OutMsgGroup(name);
@@ -222,9 +222,9 @@ void Formatter::addOutputFormat(const char* name) {
 
 void Formatter::removeOutputFormat(const char* name) {
   makeCurrent();
-  if (name == nullptr) return FormatterErrorManager::raise(1029);
+  if (name == nullptr) return FormatterErrorManager::raise(kFmtNullOutputFormatName);
   OutMsgGroup* group = findGroup(groups_, name, false);
-  if (group == nullptr) return FormatterErrorManager::raise(1057, name);
+  if (group == nullptr) return FormatterErrorManager::raise(kFmtOutputFormatNotFound, name);
   group->group()->setActive(0);
 }
 
@@ -261,11 +261,11 @@ int Formatter::getOutMsgGroupMsg(const OutMsgGroup* group, int i, const char*& d
 int Formatter::reformat() {
   makeCurrent();
   // The rules engine is made here, but only fields under run-time control
-  // need it: their mapping reports 1011 when there is none.
+  // need it: their mapping reports kFmtRulesNotCreated when there is none.
   if (rules_ == nullptr) rules_ = CreateRuleEngine(session_, 1, nullptr);
   if (!parsedFlag_ && !parse()) return 0;
   if (activeGroupCount() == 0) {
-    FormatterErrorManager::raise(1042);
+    FormatterErrorManager::raise(kFmtNoOutputFormat);
     return 0;
   }
   int result = 1;
@@ -287,8 +287,8 @@ int Formatter::reformatGroup(int i, int resultSoFar) {
   OutputMessageGroup* group = handle->group();
   auto* format = static_cast<OutputFormat*>(outputFormats_->getOrLoad(this, group->name(), 0));
   if (format == nullptr) {
-    fail(1004, i);
-    FormatterErrorManager::raise(1004, group->name());
+    fail(kFmtOutputFormatNotInDb, i);
+    FormatterErrorManager::raise(kFmtOutputFormatNotInDb, group->name());
     return 0;
   }
   if (format->isCompound() && !resultSoFar) return 0;
@@ -296,8 +296,8 @@ int Formatter::reformatGroup(int i, int resultSoFar) {
   bindComponents(this, format, nullptr);
   std::unique_ptr<OutputMessage> message = makeOutputMessage(format);
   if (message == nullptr) {
-    fail(1052, i);
-    FormatterErrorManager::raise(1052);
+    fail(kFmtCorruptDefinition, i);
+    FormatterErrorManager::raise(kFmtCorruptDefinition);
     return 0;
   }
   char* data = nullptr;
@@ -329,7 +329,7 @@ void Formatter::adoptRuleEngine(VRule* engine) {
 
 int Formatter::evaluateOutputControlRules() {
   if (rules_ == nullptr) {
-    FormatterErrorManager::raise(1011);
+    FormatterErrorManager::raise(kFmtRulesNotCreated);
     return 1;
   }
   // The three names carry over from one subscription, and one input
@@ -339,12 +339,12 @@ int Formatter::evaluateOutputControlRules() {
   std::string formatName;
   for (const auto& input : inputs_) {
     if (!rules_->eval(input->formatName(), owner_, 1)) {
-      FormatterErrorManager::raise(1014, RulesErrorText(rules_->getErrorNo()));
+      FormatterErrorManager::raise(kFmtRulesError, RulesErrorText(rules_->getErrorNo()));
       return 1;
     }
     while (const SUBSCRIPTION* subscription = rules_->getSubscription()) {
       if (std::strcmp(textOrEmpty(subscription->actionName), kControlAction) != 0) {
-        FormatterErrorManager::raise(1016);
+        FormatterErrorManager::raise(kFmtRulesActionMissing);
         return 1;
       }
       while (const OPTIONPAIR* option = rules_->getOpt()) {
@@ -354,7 +354,7 @@ int Formatter::evaluateOutputControlRules() {
         else if (std::strcmp(name, "OUTPUT_FORMAT") == 0) formatName = textOrEmpty(option->optionValue);
       }
       if (fieldName.empty() || controlName.empty() || formatName.empty()) {
-        FormatterErrorManager::raise(1015);
+        FormatterErrorManager::raise(kFmtRulesOptionMissing);
         return 1;
       }
       recordPair(formatName.c_str(), fieldName.c_str(), controlName.c_str());
@@ -378,7 +378,7 @@ int Formatter::checkPairs() {
       const char* first = textOrEmpty(group->pairValue(i - 1));
       const char* second = textOrEmpty(group->pairValue(i));
       if (std::strcmp(group->pairName(i - 1), field) == 0 && std::strcmp(first, second) != 0) {
-        FormatterErrorManager::raise(1017, field, first, second);
+        FormatterErrorManager::raise(kFmtRulesControlsConflict, field, first, second);
         return 1;
       }
     }
@@ -391,14 +391,14 @@ int Formatter::checkPairs() {
 const char* Formatter::getFieldAscii(const char* fieldName, int n) {
   makeCurrent();
   const char* text = parsedFlag_ ? tree_.getFieldAscii(fieldName, n) : nullptr;
-  if (text == nullptr) FormatterErrorManager::raise(1030, fieldName);
+  if (text == nullptr) FormatterErrorManager::raise(kFmtFieldNotFound, fieldName);
   return text;
 }
 
 const char* Formatter::getFieldAscii(int domainId, int n) {
   makeCurrent();
   const char* text = parsedFlag_ ? tree_.getFieldAscii(domainId, n) : nullptr;
-  if (text == nullptr) FormatterErrorManager::raise(1031, domainId);
+  if (text == nullptr) FormatterErrorManager::raise(kFmtDomainFieldNotFound, domainId);
   return text;
 }
 

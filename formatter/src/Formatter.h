@@ -60,7 +60,7 @@ class Formatter {
   // Initial capacity of the formatter's lists.
   static constexpr int kListCapacity = 20;
 
-  // On a null session the formatter still exists, with 1026 raised; its
+  // On a null session the formatter still exists, with kFmtNullSession raised; its
   // parse then fails where it needs the database. The owner is the handle
   // the formatter names itself by to its rules engine; callbacks are the
   // caller's user-type validation routines (may be null; not owned).
@@ -75,23 +75,24 @@ class Formatter {
   int userTypeValidationIsOn() const { return validation_; }
 
   // Keeps a copy of the message for the next parse. A negative length
-  // (1036), a null name (1028) or null data (1027) add nothing.
+  // (kFmtNegativeLength), a null name (kFmtNullInputFormatName) or null data (kFmtNullInputBuffer) add nothing.
   void addInputMessage(const char* formatName, const char* data, int length);
   // Loads a format into the input (isInput 1) or output cache ahead of
-  // use: 1, or 0 with 1028/1029 for a null name, 1032 when it cannot load.
+  // use: 1, or 0 with kFmtNullInputFormatName/kFmtNullOutputFormatName for a null name, kFmtFormatNotLoaded when it
+  // cannot load.
   int preloadFormat(const char* name, int isInput);
   // Parses every input message in order into the field instance tree; stops
   // at the first that fails, keeping what was parsed until then. 1 or 0.
   int parse();
   // Asks for output in the format: its group is made, or made active again
-  // with the messages it holds. A null name raises 1029.
+  // with the messages it holds. A null name raises kFmtNullOutputFormatName.
   void addOutputFormat(const char* name);
   // Makes the format's group inactive; its messages stay. A null name
-  // raises 1029, a format that was not asked for 1057.
+  // raises kFmtNullOutputFormatName, a format that was not asked for kFmtOutputFormatNotFound.
   void removeOutputFormat(const char* name);
   // Parses when not yet parsed, then builds one output message for every
   // active group and appends it to the group. Goes on after a group that
-  // fails (1004 format not loadable, 1052 kind out of range, or the build's
+  // fails (kFmtOutputFormatNotInDb format not loadable, kFmtCorruptDefinition kind out of range, or the build's
   // own error) and then returns 0; 1 when every group got its message.
   int reformat();
   // The number of active groups.
@@ -105,7 +106,7 @@ class Formatter {
   static int getOutMsgGroupMsg(const OutMsgGroup* group, int i, const char*& data, int& length);
 
   // The value text of instance n (from 0) of the parsed field of that name
-  // or domain id, or null: 1030 or 1031 when nothing was parsed or no such
+  // or domain id, or null: kFmtFieldNotFound or kFmtDomainFieldNotFound when nothing was parsed or no such
   // instance exists. The tag look-up raises nothing.
   const char* getFieldAscii(const char* fieldName, int n);
   const char* getFieldAscii(int domainId, int n);
@@ -124,7 +125,7 @@ class Formatter {
 
   // Switch the process-wide debug trace (parseDebugger) on for the
   // categories (PARSE 1, MAP 2, OUTPUT 4), to the application's object or
-  // to the stream: 1, or 0 (1072 bad stream, 1074). Categories already on
+  // to the stream: 1, or 0 (kFmtBadStream bad stream, kFmtDebugWriterNotStored). Categories already on
   // keep their target. They do not clear the formatter's error.
   int debugOn(int categories, int verboseLevel, DebugEventSink* target);
   int debugOn(int categories, int verboseLevel, std::ostream& stream);
@@ -139,8 +140,8 @@ class Formatter {
   // Runs the formatter rules for the output fields under run-time control:
   // for every input message the rules of its format name choose controls
   // for (output format, output field) pairs, which the active groups
-  // record. 0 on success; 1 after raising 1011 (no rules engine), 1014,
-  // 1015, 1016 or 1017.
+  // record. 0 on success; 1 after raising kFmtRulesNotCreated (no rules engine), kFmtRulesError,
+  // kFmtRulesOptionMissing, kFmtRulesActionMissing or kFmtRulesControlsConflict.
   int evaluateOutputControlRules();
   // Takes a rules engine made elsewhere in place of one from
   // CreateRuleEngine (deleting any engine held before); the formatter
@@ -183,7 +184,7 @@ class Formatter {
   std::unique_ptr<InputMessage> makeMessage(InputFormat* format) const;
   void fail(int code, int index);
   // Tells the PARSE trace which message comes next: 1, or 0 when the trace
-  // failed with 1072 (the parse then stops).
+  // failed with kFmtBadStream (the parse then stops).
   int announceMessage(const InputFormat& format, const InputMessage& message) const;
   // Runs the application's user-type validation over the parsed fields when
   // it is on: 1, or 0 with the failure raised and recorded.
@@ -196,7 +197,7 @@ class Formatter {
   // Records the rules' pairs in the first active group of the format name.
   void recordPair(const char* formatName, const char* fieldName, const char* controlName);
   // 0 when no active group has two controls for one field; else 1 after
-  // raising 1017.
+  // raising kFmtRulesControlsConflict.
   int checkPairs();
 
   int parsedFlag_ = 0;

@@ -41,17 +41,17 @@ struct ParseCase {
 TEST_F(FormatterDatabaseTest, ParsesMessagesByFormatName) {
   const ParseCase cases[] = {
       {"FLAT_CUST", "acme|0042|X1", 1, 0, "", {{"CUST", "acme"}, {"QTY", "0042"}, {"CODE", "X1"}}},
-      {"FLAT_CUST", "acme|0042|X1ZZ", 0, 1003,
+      {"FLAT_CUST", "acme|0042|X1ZZ", 0, kFmtTrailingBytes,
        "2 trailing characters 'ZZ' (HEX: 0x5a5a) after message parse", {{"CODE", "X1"}}},
-      {"FLAT_CUST", "acme|42x|X1", 0, 1005,
+      {"FLAT_CUST", "acme|42x|X1", 0, kFmtMandatoryInputInvalid,
        "Mandatory input field 'QTY' (data type 'Ascii_Numeric') has invalid data: '42x' (HEX: 0x343278)",
        {{"CUST", "acme"}, {"QTY", nullptr}}},
-      {"FLAT_CUST", "acme|0042|", 0, 1056, "Mandatory input field 'CODE' not found", {{"QTY", "0042"}}},
+      {"FLAT_CUST", "acme|0042|", 0, kFmtMandatoryInputMissing, "Mandatory input field 'CODE' not found", {{"QTY", "0042"}}},
       {"FLAT_TAGS", "B=2;A=1;\r\n", 1, 0, "", {{"FP_A", "1"}, {"FP_B", "2"}}},
       {"FLAT_TAGS", "A=1;\r\n", 1, 0, "", {{"FP_A", "1"}}},
-      {"FLAT_TAGS", "B=2;\r\n", 0, 1008, "Not all fields found.  Missing field: 'FP_A'", {{"FP_B", "2"}}},
-      {"FLAT_TAGS", "A=1;", 0, 1008, "Not all fields found.  Missing field: 'FP_A'", {}},
-      {"NO_SUCH_FORMAT", "x", 0, 1002, "Input format 'NO_SUCH_FORMAT' not in database", {}},
+      {"FLAT_TAGS", "B=2;\r\n", 0, kFmtFieldMissing, "Not all fields found.  Missing field: 'FP_A'", {{"FP_B", "2"}}},
+      {"FLAT_TAGS", "A=1;", 0, kFmtFieldMissing, "Not all fields found.  Missing field: 'FP_A'", {}},
+      {"NO_SUCH_FORMAT", "x", 0, kFmtInputFormatNotInDb, "Input format 'NO_SUCH_FORMAT' not in database", {}},
   };
   for (const ParseCase& c : cases) {
     SCOPED_TRACE(c.message);
@@ -104,7 +104,7 @@ TEST_F(FormatterDatabaseTest, HandsOutEveryInstanceOfAField) {
   EXPECT_EQ(nullptr, formatter().getFieldAscii(999, 0));
   EXPECT_STREQ("Field in domain 999 not found", formatter().getErrorMsg());
   EXPECT_EQ(nullptr, formatter().getFieldAscii(static_cast<const char*>(nullptr), 0));
-  EXPECT_EQ(1030, formatter().getErrorNo());
+  EXPECT_EQ(kFmtFieldNotFound, formatter().getErrorNo());
 }
 
 TEST_F(FormatterDatabaseTest, StopsAtTheFirstFailingMessageKeepingWhatParsed) {
@@ -112,7 +112,7 @@ TEST_F(FormatterDatabaseTest, StopsAtTheFirstFailingMessageKeepingWhatParsed) {
   formatter().addInputMessage("FLAT_CUST", "bolt|0007|Y2!!!", 15);
   formatter().addInputMessage("FLAT_CUST", "crow|0001|Z3", 12);
   EXPECT_EQ(0, formatter().parse());
-  EXPECT_EQ(1003, formatter().lastFailureCode());
+  EXPECT_EQ(kFmtTrailingBytes, formatter().lastFailureCode());
   EXPECT_EQ(1, formatter().failingIndex());
   EXPECT_EQ(2, formatter().getParsedMsgCount());
   EXPECT_STREQ("bolt", formatter().getFieldAscii("CUST", 1));

@@ -72,7 +72,7 @@ TEST_F(ReformatDatabaseTest, UnknownOutputFormatFailsItsGroupOnly) {
   formatter().addOutputFormat("NO_SUCH_OUTPUT");
   formatter().addOutputFormat("REFORMAT_CUST");
   EXPECT_EQ(0, formatter().reformat());
-  EXPECT_EQ(1004, formatter().getErrorNo());
+  EXPECT_EQ(kFmtOutputFormatNotInDb, formatter().getErrorNo());
   EXPECT_STREQ("Output format 'NO_SUCH_OUTPUT' not in database", formatter().getErrorMsg());
   EXPECT_EQ("0042-ACME", message("REFORMAT_CUST", 0));
 }

@@ -103,11 +103,11 @@ TEST_F(ReformatTest, InactiveGroupsKeepTheirMessagesAndComeBack) {
   EXPECT_EQ("Smith", message("NAME", 0));
 
   formatter_.removeOutputFormat("NOPE");
-  EXPECT_EQ(1057, formatter_.getErrorNo());
+  EXPECT_EQ(kFmtOutputFormatNotFound, formatter_.getErrorNo());
   formatter_.removeOutputFormat(nullptr);
-  EXPECT_EQ(1029, formatter_.getErrorNo());
+  EXPECT_EQ(kFmtNullOutputFormatName, formatter_.getErrorNo());
   formatter_.addOutputFormat(nullptr);
-  EXPECT_EQ(1029, formatter_.getErrorNo());
+  EXPECT_EQ(kFmtNullOutputFormatName, formatter_.getErrorNo());
 }
 
 TEST_F(ReformatTest, NewInputAfterAReformatDropsTheGroups) {
@@ -118,7 +118,7 @@ TEST_F(ReformatTest, NewInputAfterAReformatDropsTheGroups) {
   input("C8,Jones,,");
   EXPECT_EQ(0, formatter_.getOutMsgCount());
   EXPECT_EQ(0, formatter_.reformat());
-  EXPECT_EQ(1042, formatter_.getErrorNo());
+  EXPECT_EQ(kFmtNoOutputFormat, formatter_.getErrorNo());
   formatter_.addOutputFormat("NAME");
   ASSERT_EQ(1, formatter_.reformat());
   EXPECT_EQ("Jones", message("NAME", 0));
@@ -133,9 +133,9 @@ TEST_F(ReformatTest, AFailedGroupDoesNotStopTheOthers) {
   formatter_.addOutputFormat("MISSING");
   formatter_.addOutputFormat("NAME");
   EXPECT_EQ(0, formatter_.reformat());
-  EXPECT_EQ(1001, formatter_.getErrorNo());
+  EXPECT_EQ(kFmtMandatoryOutputNoData, formatter_.getErrorNo());
   EXPECT_NE(nullptr, std::strstr(formatter_.getErrorMsg(), "AMOUNT"));
-  EXPECT_EQ(1004, formatter_.lastFailureCode());
+  EXPECT_EQ(kFmtOutputFormatNotInDb, formatter_.lastFailureCode());
   EXPECT_EQ(1, formatter_.failingIndex());
   EXPECT_EQ(0, messageCount("AMOUNT"));
   EXPECT_EQ(0, messageCount("MISSING"));
@@ -151,7 +151,7 @@ TEST_F(ReformatTest, RunTimeControlNeedsTheRulesEngineOnlyWhereItIsUsed) {
   formatter_.addOutputFormat("RULED");
   formatter_.addOutputFormat("PLAIN");
   EXPECT_EQ(0, formatter_.reformat());
-  EXPECT_EQ(1011, formatter_.getErrorNo());
+  EXPECT_EQ(kFmtRulesNotCreated, formatter_.getErrorNo());
   EXPECT_EQ(0, messageCount("RULED"));
   EXPECT_EQ("Smith", message("PLAIN", 0));
 
@@ -171,7 +171,7 @@ TEST_F(ReformatTest, TraceShowsMappedFieldsAndABadStreamFailsTheGroup) {
 
   trace.setstate(std::ios::badbit);
   EXPECT_EQ(0, formatter_.reformat());
-  EXPECT_EQ(1072, formatter_.getErrorNo());
+  EXPECT_EQ(kFmtBadStream, formatter_.getErrorNo());
   EXPECT_EQ(1, messageCount("NAME"));
   formatter_.debugOff();
 }

@@ -131,12 +131,12 @@ TEST_F(RuntimeControlTest, RulesThatCannotBeUsedFailTheReformat) {
     int error;
   };
   const Case cases[] = {
-      {"evaluation fails", {}, 0, 1014},
-      {"another action", {{"Route", {}}}, 1, 1016},
-      {"an option missing", {{"OutputFormatControl", {{"FIELD_NAME", "RULED"}, {"OUTPUT_FORMAT", "OUT_A"}}}}, 1, 1015},
+      {"evaluation fails", {}, 0, kFmtRulesError},
+      {"another action", {{"Route", {}}}, 1, kFmtRulesActionMissing},
+      {"an option missing", {{"OutputFormatControl", {{"FIELD_NAME", "RULED"}, {"OUTPUT_FORMAT", "OUT_A"}}}}, 1, kFmtRulesOptionMissing},
       {"two controls for one field",
-       {choose("RULED", "M_FIXED", "OUT_A"), choose("RULED", "M_OTHER", "OUT_A")}, 1, 1017},
-      {"a control the database does not have", {choose("RULED", "M_NONE", "OUT_A")}, 1, 1013},
+       {choose("RULED", "M_FIXED", "OUT_A"), choose("RULED", "M_OTHER", "OUT_A")}, 1, kFmtRulesControlsConflict},
+      {"a control the database does not have", {choose("RULED", "M_NONE", "OUT_A")}, 1, kFmtControlNotRead},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -17,7 +17,7 @@ class FormatterWithoutSessionTest : public ::testing::Test {
 };
 
 TEST_F(FormatterWithoutSessionTest, ReportsTheMissingSessionAtCreation) {
-  EXPECT_EQ(1026, formatter_.getErrorNo());
+  EXPECT_EQ(kFmtNullSession, formatter_.getErrorNo());
   EXPECT_STREQ("Null DBMS session pointer", formatter_.getErrorMsg());
   EXPECT_EQ(&holder_, formatter_.owner());
 }
@@ -30,9 +30,9 @@ TEST_F(FormatterWithoutSessionTest, RefusesBadInputMessages) {
     int error;
     const char* text;
   };
-  const Case cases[] = {{"F", "x", -1, 1036, "Negative message length is invalid: -1"},
-                        {nullptr, "x", 1, 1028, "Null input format name"},
-                        {"F", nullptr, 1, 1027, "Null input message buffer pointer"}};
+  const Case cases[] = {{"F", "x", -1, kFmtNegativeLength, "Negative message length is invalid: -1"},
+                        {nullptr, "x", 1, kFmtNullInputFormatName, "Null input format name"},
+                        {"F", nullptr, 1, kFmtNullInputBuffer, "Null input message buffer pointer"}};
   for (const Case& c : cases) {
     formatter_.addInputMessage(c.name, c.data, c.length);
     EXPECT_EQ(c.error, formatter_.getErrorNo());
@@ -40,7 +40,7 @@ TEST_F(FormatterWithoutSessionTest, RefusesBadInputMessages) {
   }
   // Nothing was added.
   EXPECT_EQ(0, formatter_.parse());
-  EXPECT_EQ(1041, formatter_.getErrorNo());
+  EXPECT_EQ(kFmtNoInputMessage, formatter_.getErrorNo());
 }
 
 TEST_F(FormatterWithoutSessionTest, LooksUpNothingBeforeAParse) {
@@ -57,27 +57,27 @@ TEST_F(FormatterWithoutSessionTest, LooksUpNothingBeforeAParse) {
 TEST_F(FormatterWithoutSessionTest, UnknownFormatFailsTheParseButCountsAsParsed) {
   formatter_.addInputMessage("NOWHERE", "abc", 3);
   EXPECT_EQ(0, formatter_.parse());
-  EXPECT_EQ(1002, formatter_.getErrorNo());
+  EXPECT_EQ(kFmtInputFormatNotInDb, formatter_.getErrorNo());
   EXPECT_STREQ("Input format 'NOWHERE' not in database", formatter_.getErrorMsg());
-  EXPECT_EQ(1002, formatter_.lastFailureCode());
+  EXPECT_EQ(kFmtInputFormatNotInDb, formatter_.lastFailureCode());
   EXPECT_EQ(0, formatter_.failingIndex());
   EXPECT_EQ(0, formatter_.getParsedMsgCount());
   // Parsed: a field look-up now searches (and finds nothing).
   EXPECT_EQ(nullptr, formatter_.getFieldAscii("CUST", 0));
-  EXPECT_EQ(1030, formatter_.getErrorNo());
+  EXPECT_EQ(kFmtFieldNotFound, formatter_.getErrorNo());
 }
 
 TEST_F(FormatterWithoutSessionTest, PreloadAndReformatFailCleanly) {
   EXPECT_EQ(0, formatter_.preloadFormat(nullptr, 1));
-  EXPECT_EQ(1028, formatter_.getErrorNo());
+  EXPECT_EQ(kFmtNullInputFormatName, formatter_.getErrorNo());
   EXPECT_EQ(0, formatter_.preloadFormat(nullptr, 0));
-  EXPECT_EQ(1029, formatter_.getErrorNo());
+  EXPECT_EQ(kFmtNullOutputFormatName, formatter_.getErrorNo());
   EXPECT_EQ(0, formatter_.preloadFormat("OUT", 0));
   EXPECT_STREQ("Unable to load format 'OUT'", formatter_.getErrorMsg());
   // No rules engine is needed until a field under run-time control is
   // mapped: without input the reformat stops at the parse.
   EXPECT_EQ(0, formatter_.reformat());
-  EXPECT_EQ(1041, formatter_.getErrorNo());
+  EXPECT_EQ(kFmtNoInputMessage, formatter_.getErrorNo());
 }
 
 TEST(FormatterHolderTest, SharedPatternsLiveUntilTheLastHolderGoes) {

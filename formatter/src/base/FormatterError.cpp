@@ -33,13 +33,11 @@ void FormatterError::assign(uint32_t kind, int32_t number, const char* text) {
 }
 
 namespace {
-constexpr int32_t kThreadLibraryFailure = 1044;
 constexpr uint32_t kFallbackKind = 4;
 }  // namespace
 
 FallbackFormatterError::FallbackFormatterError() {
-  assign(kFallbackKind, kThreadLibraryFailure,
-         formatterErrorMessage(kThreadLibraryFailure));
+  assign(kFallbackKind, kFmtThreadLibrary, formatterErrorMessage(kFmtThreadLibrary));
 }
 
 void FallbackFormatterError::clear() {}

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "formatter/src/base/FormatterErrorCodes.h"
+
 // Room for an error text, NUL included.
 constexpr int kErrorTextCapacity = 1024;
 int errorTextCapacity();
@@ -44,7 +46,7 @@ class FormatterError {
   char text_[kErrorTextCapacity];
 };
 
-// The error served when no usable current error exists: 1044, kind 4, with
+// The error served when no usable current error exists: kFmtThreadLibrary, kind 4, with
 // its text, and none of its operations change it.
 class FallbackFormatterError : public FormatterError {
  public:

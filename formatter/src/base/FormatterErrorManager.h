@@ -3,13 +3,13 @@
 // error without being handed the formatter.
 //
 //   FormatterErrorManager::makeCurrent(error);   // start of each operation
-//   FormatterErrorManager::raise(1030, fieldName);
-//   FormatterErrorManager::raise(1003, count, ErrorBytes(bytes, length));
+//   FormatterErrorManager::raise(kFmtFieldNotFound, fieldName);
+//   FormatterErrorManager::raise(kFmtTrailingBytes, count, ErrorBytes(bytes, length));
 //
 // Only the first error raised since the last clear is kept; each kept error
 // is also written as an alert line. When no error object is current (none
 // made current yet, or the current one was destroyed) the fallback error
-// (1044) is served and raises change nothing.
+// (kFmtThreadLibrary) is served and raises change nothing.
 #ifndef FORMATTER_SRC_FORMATTERERRORMANAGER_H_
 #define FORMATTER_SRC_FORMATTERERRORMANAGER_H_
 

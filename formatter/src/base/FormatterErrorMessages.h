@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-// The table text of a code (1000-1079, 1099, -1 to -9); every other code gets
-// the text of 1000, "Unknown code or no error".
+// The table text of a code (see FormatterErrorCodes.h); every other code gets
+// the text of kFmtNoError, "Unknown code or no error".
 const char* formatterErrorMessage(int32_t code);
 // The log-line skeleton of a code: "WarnSkel" for the warnings, else
 // "CritSkel".

@@ -35,22 +35,24 @@ class RaiseTest : public ::testing::Test {
 };
 
 TEST(FormatterErrorMessages, TableTextsAndSkeletons) {
-  EXPECT_STREQ(formatterErrorMessage(1000), "Unknown code or no error");
-  EXPECT_STREQ(formatterErrorMessage(1030), "Field %s not found");
-  EXPECT_STREQ(formatterErrorMessage(1079),
+  EXPECT_STREQ(formatterErrorMessage(kFmtNoError), "Unknown code or no error");
+  EXPECT_STREQ(formatterErrorMessage(kFmtFieldNotFound), "Field %s not found");
+  EXPECT_STREQ(formatterErrorMessage(kFmtControlDataType),
                "Cannot create datatype %d in output field control %s");
-  EXPECT_STREQ(formatterErrorMessage(1099), "%s");
-  EXPECT_STREQ(formatterErrorMessage(-1),
+  EXPECT_STREQ(formatterErrorMessage(kFmtPassThrough), "%s");
+  EXPECT_STREQ(formatterErrorMessage(kFmtExactLengthTooLarge),
                "Exact length %d is too large for input field %s");
-  EXPECT_STREQ(formatterErrorMessage(-9),
+  EXPECT_STREQ(formatterErrorMessage(kFmtRegexDelimiterNotFound),
                "Regular expression delimiter %b not found for input field %s");
   for (int unknown : {0, 999, 1080, 1098, 1100, -10})
     EXPECT_STREQ(formatterErrorMessage(unknown), "Unknown code or no error")
         << unknown;
 
-  for (int warning : {1007, 1008, 1009, 1010, 1034, 1038, 1039, 1040, 1041, 1042})
+  for (int warning : {kFmtTagZeroLength, kFmtFieldMissing, kFmtOutputEmpty, kFmtEndOfSiblings, kFmtSequenceBreak,
+                      kFmtBooleanFalse, kFmtFieldTooWide, kFmtDecimalOutOfRange, kFmtNoInputMessage, kFmtNoOutputFormat})
     EXPECT_STREQ(formatterErrorSkeleton(warning), "WarnSkel") << warning;
-  for (int critical : {1000, 1006, 1011, 1043, 1099, -4, 5000})
+  for (int32_t critical : std::initializer_list<int32_t>{kFmtNoError, kFmtMessageNotParsed, kFmtRulesNotCreated,
+                                                         kFmtBadRegex, kFmtPassThrough, kFmtDelimiterNotFound, 5000})
     EXPECT_STREQ(formatterErrorSkeleton(critical), "CritSkel") << critical;
   EXPECT_EQ(errorTextCapacity(), 1024);
 }
@@ -63,25 +65,25 @@ TEST_F(RaiseTest, FillsTheTableText) {
     std::function<void()> raise;
     std::string text;
   } cases[] = {
-      {1030, [] { FormatterErrorManager::raise(1030, "Amount"); },
+      {kFmtFieldNotFound, [] { FormatterErrorManager::raise(kFmtFieldNotFound, "Amount"); },
        "Field 'Amount' not found"},
-      {1003, [] { FormatterErrorManager::raise(1003, 2, ErrorBytes("AB", 2)); },
+      {kFmtTrailingBytes, [] { FormatterErrorManager::raise(kFmtTrailingBytes, 2, ErrorBytes("AB", 2)); },
        "2 trailing characters 'AB' (HEX: 0x4142) after message parse"},
-      {1067,
-       [&] { FormatterErrorManager::raise(1067, ErrorBytes(kOddBytes, 4), 4); },
+      {kFmtBadBinary,
+       [&] { FormatterErrorManager::raise(kFmtBadBinary, ErrorBytes(kOddBytes, 4), 4); },
        std::string("Data ('") + std::string(kOddBytes, 4) +
            "' (HEX: 0x53affffff80ffffffff)) has odd length (4) or cannot be "
            "converted to Binary"},
-      {-4, [] { FormatterErrorManager::raise(-4, ErrorBytes("", 0), "F"); },
+      {kFmtDelimiterNotFound, [] { FormatterErrorManager::raise(kFmtDelimiterNotFound, ErrorBytes("", 0), "F"); },
        "Delimiter '' (HEX: 0x) not found for input field 'F'"},
-      {1064, [] { FormatterErrorManager::raise(1064, -1); },
+      {kFmtBadDataType, [] { FormatterErrorManager::raise(kFmtBadDataType, -1); },
        "Data Type (-1) invalid"},
-      {1099, [] { FormatterErrorManager::raise(1099, "whole text"); },
+      {kFmtPassThrough, [] { FormatterErrorManager::raise(kFmtPassThrough, "whole text"); },
        "'whole text'"},
-      {1045, [] { FormatterErrorManager::raise(1045); },
+      {kFmtNoMemory, [] { FormatterErrorManager::raise(kFmtNoMemory); },
        "Memory allocation attempt failed"},
       // Missing arguments read as empty rather than as stray memory.
-      {1017, [] { FormatterErrorManager::raise(1017, "Fld"); },
+      {kFmtRulesControlsConflict, [] { FormatterErrorManager::raise(kFmtRulesControlsConflict, "Fld"); },
        "Multiple controls returned from rules for field: 'Fld'.  Control '' "
        "and control ''"},
   };
@@ -97,23 +99,23 @@ TEST_F(RaiseTest, FillsTheTableText) {
 
 TEST_F(RaiseTest, LongValuesAreCutAtTheLimit) {
   std::string name(2000, 'x');
-  FormatterErrorManager::raise(1030, name.c_str());
+  FormatterErrorManager::raise(kFmtFieldNotFound, name.c_str());
   // "Field '" is 7 characters; the value fills up to position 924.
   EXPECT_EQ(std::string(error_.text()),
             "Field '" + std::string(917, 'x') + "...'");
 
   FormatterErrorManager::clearCurrent();
   std::string bytes(2000, 'y');
-  FormatterErrorManager::raise(1003, 7, ErrorBytes(bytes.data(), 2000));
+  FormatterErrorManager::raise(kFmtTrailingBytes, 7, ErrorBytes(bytes.data(), 2000));
   std::string head = "7 trailing characters '";
   EXPECT_EQ(std::string(error_.text()),
             head + std::string(924 - head.size(), 'y') + "...' (HEX: 0x...)");
 }
 
 TEST_F(RaiseTest, FirstErrorSinceClearIsKeptAndAlerted) {
-  FormatterErrorManager::raise(1030, "First");
-  FormatterErrorManager::raise(1031, 7);
-  EXPECT_EQ(error_.number(), 1030);
+  FormatterErrorManager::raise(kFmtFieldNotFound, "First");
+  FormatterErrorManager::raise(kFmtDomainFieldNotFound, 7);
+  EXPECT_EQ(error_.number(), kFmtFieldNotFound);
   EXPECT_STREQ(error_.text(), "Field 'First' not found");
 
   std::string lines = alertLines();
@@ -126,7 +128,7 @@ TEST_F(RaiseTest, FirstErrorSinceClearIsKeptAndAlerted) {
 
   FormatterErrorManager::clearCurrent();
   EXPECT_EQ(FormatterErrorManager::currentNumber(), 0);
-  FormatterErrorManager::raise(1041);
+  FormatterErrorManager::raise(kFmtNoInputMessage);
   EXPECT_NE(alertLines().find("WARN|TIME="), std::string::npos);
   EXPECT_NE(alertLines().find("error code: 1041, error message: Parse or "
                               "Reformat called without supplying an input "
@@ -135,12 +137,12 @@ TEST_F(RaiseTest, FirstErrorSinceClearIsKeptAndAlerted) {
 }
 
 TEST_F(RaiseTest, MakeCurrentSwitchesAndClears) {
-  FormatterErrorManager::raise(1030, "A");
+  FormatterErrorManager::raise(kFmtFieldNotFound, "A");
   FormatterError other;
   FormatterErrorManager::makeCurrent(other);
-  FormatterErrorManager::raise(1026);
-  EXPECT_EQ(other.number(), 1026);
-  EXPECT_EQ(error_.number(), 1030);  // the earlier object keeps its error
+  FormatterErrorManager::raise(kFmtNullSession);
+  EXPECT_EQ(other.number(), kFmtNullSession);
+  EXPECT_EQ(error_.number(), kFmtFieldNotFound);  // the earlier object keeps its error
 
   FormatterErrorManager::makeCurrent(error_);
   EXPECT_EQ(error_.number(), 0);
@@ -153,24 +155,24 @@ TEST_F(RaiseTest, DestroyedCurrentErrorFallsBack) {
     FormatterErrorManager::makeCurrent(shortLived);
   }
   // The manager must not point at the destroyed object: the fallback serves.
-  FormatterErrorManager::raise(1030, "Lost");
+  FormatterErrorManager::raise(kFmtFieldNotFound, "Lost");
   FormatterErrorManager::clearCurrent();
   FormatterError& current = FormatterErrorManager::current();
-  EXPECT_EQ(current.number(), 1044);
+  EXPECT_EQ(current.number(), kFmtThreadLibrary);
   EXPECT_EQ(current.kind(), 4u);
   EXPECT_STREQ(current.text(),
                "Fatal error encountered in thread library component");
   current.setNumber(1);
-  current.formatMessage(1064, 3);
-  EXPECT_EQ(FormatterErrorManager::currentNumber(), 1044);
+  current.formatMessage(kFmtBadDataType, 3);
+  EXPECT_EQ(FormatterErrorManager::currentNumber(), kFmtThreadLibrary);
   EXPECT_EQ(alertLines().find("Lost"), std::string::npos);
 }
 
 TEST(FormatterError, OwnOperations) {
   FormatterError error;
   error.setKind(3);
-  error.setNumber(1064);
-  error.formatMessage(1064, 5);
+  error.setNumber(kFmtBadDataType);
+  error.formatMessage(kFmtBadDataType, 5);
   EXPECT_STREQ(error.text(), "Data Type (5) invalid");
   EXPECT_EQ(error.kind(), 3u);
   error.clear();

@@ -47,7 +47,7 @@ int createControl(DbmsSession* session, int controlId, int controlType, ZQFContr
   ZQFControlCollectionPart* control = buildControl(session, controlId, controlType);
   if (control == nullptr) return 1;
   if (!control->isLoaded()) {
-    FormatterErrorManager::raise(1077, control->loadFailureText().c_str());
+    FormatterErrorManager::raise(kFmtControlNotLoaded, control->loadFailureText().c_str());
     delete control;
     return 1;
   }

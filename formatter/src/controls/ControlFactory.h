@@ -10,7 +10,7 @@ class ZQFControlCollectionPart;
 // The registry's control of the id when there is one (no database read);
 // otherwise a new control of the type, read from the database, registered
 // under the id. 0 and the control, or non-zero (out null) when the type
-// names no control or the control could not be loaded (error 1077 raised
+// names no control or the control could not be loaded (error kFmtControlNotLoaded raised
 // with the control's class name and id).
 int createControl(DbmsSession* session, int controlId, int controlType, ZQFControlCollectionPart*& out);
 

@@ -40,7 +40,7 @@ class ZQFControlCollectionPart {
   const char* name() const { return name_; }
   int isLoaded() const { return loaded_; }
 
-  // The text of error 1077 when the control could not be loaded.
+  // The text of error kFmtControlNotLoaded when the control could not be loaded.
   virtual std::string loadFailureText() const;
 
  protected:

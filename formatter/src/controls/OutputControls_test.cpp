@@ -172,9 +172,9 @@ TEST_F(OutputControlsTest, MathFailuresRaiseTheirErrors) {
     const char* text;
   };
   const Case cases[] = {
-      {"", 0, 1020, "No mathematical expression to parse (NULL expression string)"},
-      {"*2", 0, 1021, "Mathematical expression parse failed: 'MEparse mask = 00000002'"},
-      {"1+1", -1, 1022, "Invalid mathematical expression precision value: 'Precision must be > 0 (-1)'"},
+      {"", 0, kFmtMathNoExpression, "No mathematical expression to parse (NULL expression string)"},
+      {"*2", 0, kFmtMathParseFailed, "Mathematical expression parse failed: 'MEparse mask = 00000002'"},
+      {"1+1", -1, kFmtMathBadPrecision, "Invalid mathematical expression precision value: 'Precision must be > 0 (-1)'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expression);

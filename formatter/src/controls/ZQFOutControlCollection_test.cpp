@@ -117,7 +117,7 @@ TEST_F(CollectionTest, ResolvesFromTheRegistriesBeforeTheDatabase) {
   EXPECT_EQ(other.resolveControl(nullptr, 89, type), 8);
   EXPECT_EQ(other.resolveControl(nullptr, 90, type), 6);
   EXPECT_EQ(other.load(nullptr, 88), 1);
-  EXPECT_EQ(error_.number(), 1077);
+  EXPECT_EQ(error_.number(), kFmtControlNotLoaded);
   EXPECT_STREQ(error_.text(), "Error loading 'ZQFOutCtrlCase Behavior, DB ID: 88'");
   ZQFControlCollectionPart* found = nullptr;
   EXPECT_EQ(lookupLoadedControl(88, found), -1);

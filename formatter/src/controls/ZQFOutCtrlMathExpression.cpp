@@ -29,8 +29,8 @@ int ZQFOutCtrlMathExpression::apply(ControlValue&, ControlValue& output) {
   ControlOutputValue* value = takeOutput(output);
   if (value == nullptr) return 1;
   if (expression_[0] == '\0') {
-    FormatterErrorManager::raise(1020);
-    return 1020;
+    FormatterErrorManager::raise(kFmtMathNoExpression);
+    return kFmtMathNoExpression;
   }
   MathValue result;
   const int mask = MEparse(expression_, result, value->context().fieldTree, value->context().occurrence);
@@ -38,14 +38,14 @@ int ZQFOutCtrlMathExpression::apply(ControlValue&, ControlValue& output) {
   if (mask != 0) {
     char text[40];
     std::snprintf(text, sizeof(text), "MEparse mask = %.8X", static_cast<unsigned>(mask));
-    FormatterErrorManager::raise(1021, text);
-    return 1021;
+    FormatterErrorManager::raise(kFmtMathParseFailed, text);
+    return kFmtMathParseFailed;
   }
   if (precision_ < 0) {
     char text[48];
     std::snprintf(text, sizeof(text), "Precision must be > 0 (%d)", precision_);
-    FormatterErrorManager::raise(1022, text);
-    return 1022;
+    FormatterErrorManager::raise(kFmtMathBadPrecision, text);
+    return kFmtMathBadPrecision;
   }
   const std::string formatted = result.format(roundingMode_, precision_);
   const int length = static_cast<int>(formatted.size());

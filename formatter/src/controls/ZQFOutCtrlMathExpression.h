@@ -20,8 +20,8 @@ class ZQFOutCtrlMathExpression : public ZQFControlCollectionPart {
   // Reads the settings of the control id.
   ZQFOutCtrlMathExpression(DbmsSession* session, int controlId);
 
-  // 1020 for an empty expression, 1021 for a failed evaluation (except a
-  // field that is not there, which leaves the value alone), 1022 for a
+  // kFmtMathNoExpression for an empty expression, kFmtMathParseFailed for a failed evaluation (except a
+  // field that is not there, which leaves the value alone), kFmtMathBadPrecision for a
   // negative precision, each raised; 1 when the conversion fails.
   int apply(ControlValue& input, ControlValue& output) override;
   const char* className() const override { return "ZQFOutCtrlMathExpression"; }

@@ -16,7 +16,6 @@
 namespace {
 
 // Code of the errors whose whole text is made here.
-constexpr int kOwnText = 1099;
 
 ZQUserExitLookup libraryLookup = DllZQGetUserExitFuncPtrs;
 
@@ -75,19 +74,19 @@ int ZQFOutCtrlUserExit::apply(ControlValue&, ControlValue& output) {
   ControlOutputValue* value = takeOutput(output);
   if (value == nullptr) return 1;
   if (exitName_[0] == '\0') {
-    FormatterErrorManager::raise(kOwnText, "No function name associated with user exit!");
+    FormatterErrorManager::raise(kFmtPassThrough, "No function name associated with user exit!");
     return 1;
   }
   const ControlContext& context = value->context();
   if (context.exitRegistry == nullptr || context.session == nullptr) {
-    FormatterErrorManager::raise(kOwnText, "No formatter session for user exit!");
+    FormatterErrorManager::raise(kFmtPassThrough, "No formatter session for user exit!");
     return 1;
   }
   UserExitEntry* entry = findExit(*context.exitRegistry, exitName_);
   char text[kExitNameSize + 1200];
   if (entry == nullptr) {
     std::snprintf(text, sizeof(text), "Exit '%s' not found", exitName_);
-    FormatterErrorManager::raise(1025, text);
+    FormatterErrorManager::raise(kFmtUserExitNotFound, text);
     return 1;
   }
   const ZQParsedFields fields(context.fieldTree, context.inputField, context.outputItem, exitName_);
@@ -95,12 +94,12 @@ int ZQFOutCtrlUserExit::apply(ControlValue&, ControlValue& output) {
   if (result.status() != 0) {
     std::snprintf(text, sizeof(text), "Exit '%s' call failed, status = %d, message = %s", entry->name().c_str(),
                   result.status(), result.message() != nullptr ? result.message() : "");
-    FormatterErrorManager::raise(1023, text);
+    FormatterErrorManager::raise(kFmtUserExitFailed, text);
     return 1;
   }
   std::string bytes;
   if (!resultBytes(result, bytes)) {
-    FormatterErrorManager::raise(1023, "Exit returned undefined type!");
+    FormatterErrorManager::raise(kFmtUserExitFailed, "Exit returned undefined type!");
     return 0;
   }
   int failed = 0;
@@ -111,7 +110,7 @@ int ZQFOutCtrlUserExit::apply(ControlValue&, ControlValue& output) {
   if (cleanup != 0) {
     std::snprintf(text, sizeof(text), "Exit '%s' clean up call failed, status = %ld", entry->name().c_str(),
                   cleanup);
-    FormatterErrorManager::raise(1024, text);
+    FormatterErrorManager::raise(kFmtUserExitCleanupFailed, text);
     failed = 1;
   }
   return failed;

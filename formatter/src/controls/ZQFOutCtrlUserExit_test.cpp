@@ -126,8 +126,8 @@ TEST_F(UserExitTest, ReplacementLibraryExitsOfEveryKind) {
   const Case cases[] = {
       {"UE_Long", 0, "42", 0, ""},
       {"UE_Double", 0, "1.500000", 0, ""},
-      {"UE_Fail", 1, "old", 1023, "'Exit 'UE_Fail' call failed, status = 5, message = replacement exit failed'"},
-      {"UE_Other", 1, "old", 1023, "'Exit 'UE_Other' call failed, status = 1, message = '"},
+      {"UE_Fail", 1, "old", kFmtUserExitFailed, "'Exit 'UE_Fail' call failed, status = 5, message = replacement exit failed'"},
+      {"UE_Other", 1, "old", kFmtUserExitFailed, "'Exit 'UE_Other' call failed, status = 1, message = '"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.exit);
@@ -155,10 +155,10 @@ TEST_F(UserExitTest, CleanupRunsOnlyAfterAnExitThatGaveAValue) {
   const Case cases[] = {
       {"NoBytes", noBytes, countedCleanup, 0, "", 0, "", 1},
       {"Long", longValue, countedCleanup, 0, "-7", 0, "", 1},
-      {"NoKind", noKind, countedCleanup, 0, "old", 1023, "'Exit returned undefined type!'", 0},
-      {"Silent", silentFailure, countedCleanup, 1, "old", 1023,
+      {"NoKind", noKind, countedCleanup, 0, "old", kFmtUserExitFailed, "'Exit returned undefined type!'", 0},
+      {"Silent", silentFailure, countedCleanup, 1, "old", kFmtUserExitFailed,
        "'Exit 'Silent' call failed, status = 5, message = '", 0},
-      {"BadCleanup", longValue, failingCleanup, 1, "-7", 1024,
+      {"BadCleanup", longValue, failingCleanup, 1, "-7", kFmtUserExitCleanupFailed,
        "'Exit 'BadCleanup' clean up call failed, status = 3'", 0},
   };
   for (const Case& c : cases) {
@@ -178,16 +178,16 @@ TEST_F(UserExitTest, CleanupRunsOnlyAfterAnExitThatGaveAValue) {
 
 TEST_F(UserExitTest, MissingNameExitOrSessionFails) {
   EXPECT_EQ(apply(""), 1);
-  EXPECT_EQ(error_.number(), 1099);
+  EXPECT_EQ(error_.number(), kFmtPassThrough);
   error_.clear();
   ZQFOutCtrlUserExit::setLibraryLookup(findsNothing);
   EXPECT_EQ(apply("UE_Gone"), 1);
-  EXPECT_EQ(error_.number(), 1025);
+  EXPECT_EQ(error_.number(), kFmtUserExitNotFound);
   EXPECT_STREQ(error_.text(), "'Exit 'UE_Gone' not found'");
   error_.clear();
   context_.session = nullptr;
   EXPECT_EQ(apply("UE_Timestamp"), 1);
-  EXPECT_EQ(error_.number(), 1099);
+  EXPECT_EQ(error_.number(), kFmtPassThrough);
 }
 
 TEST_F(UserExitTest, RegistryKeepsNamesInByteOrderAndUpdatesRoutines) {

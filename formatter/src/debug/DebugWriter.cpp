@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kBadStream = 1072;
-
 const char* titleOf(int category) {
   switch (category) {
     case DebugWriter::kParse: return "PARSE DEBUG";
@@ -92,7 +90,7 @@ const char* DebugWriter::orderText(int kind, int order) const {
 int DebugWriter::deliver(Event event) {
   if (target_ == kCallerObject) return notify(event);
   if (stream_ == nullptr || !stream_->good()) {
-    FormatterErrorManager::raise(kBadStream);
+    FormatterErrorManager::raise(kFmtBadStream);
     return 0;
   }
   print(event, *stream_);

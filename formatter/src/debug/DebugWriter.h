@@ -6,7 +6,7 @@
 // the component, the field...) and emits it through ParseDebugger, which
 // keeps the indentation depth and the field counter. On a stream every
 // write first checks the stream: one that is not good fails the write with
-// 1072. Each write ends with a flush. Lines are indented by four blanks per
+// kFmtBadStream. Each write ends with a flush. Lines are indented by four blanks per
 // depth level.
 #ifndef FORMATTER_SRC_DEBUGWRITER_H_
 #define FORMATTER_SRC_DEBUGWRITER_H_
@@ -29,7 +29,7 @@ class DebugWriter {
   DebugWriter(const DebugWriter&) = delete;
   DebugWriter& operator=(const DebugWriter&) = delete;
 
-  // 1 written, 0 failed (1072 raised for a bad stream, or the sink's 0).
+  // 1 written, 0 failed (kFmtBadStream raised for a bad stream, or the sink's 0).
   virtual int writeFormat();
   virtual int writeComponent();
   virtual int writeField();

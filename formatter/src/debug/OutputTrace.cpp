@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int kBadStream = 1072;
-
 // The trace's kind of a message: 1 flat, 2 compound, 3 literal.
 int traceKind(int messageType) {
   return messageType == 1 ? 1 : (messageType == 2 ? 2 : 3);
@@ -20,7 +18,7 @@ int orderOf(const Format* format) {
 }
 
 // A failed write stops the build only for a bad stream.
-int result(int written) { return written || FormatterErrorManager::currentNumber() != kBadStream; }
+int result(int written) { return written || FormatterErrorManager::currentNumber() != kFmtBadStream; }
 
 // Runs the emit on both the MAP and the OUTPUT writer.
 template <typename Emit>

@@ -5,7 +5,7 @@
 // (OUTPUT).
 //
 // Every call does nothing while its categories are off. A call that fails
-// answers 0 only when the trace failed with 1072 (a bad stream), which
+// answers 0 only when the trace failed with kFmtBadStream (a bad stream), which
 // fails what is being built.
 #ifndef FORMATTER_SRC_OUTPUTTRACE_H_
 #define FORMATTER_SRC_OUTPUTTRACE_H_

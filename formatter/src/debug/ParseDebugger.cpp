@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr int kBadStream = 1072;
-constexpr int kWriterNotStored = 1074;
-
 // Makes the slot's writer when the category is asked for and off: 1, or 0
 // when it cannot be made.
 template <typename Writer, typename Target>
@@ -31,7 +28,7 @@ ParseDebugger::~ParseDebugger() = default;
 
 int ParseDebugger::debugOn(int categories, int verboseLevel, std::ostream& stream) {
   if (!stream.good()) {
-    FormatterErrorManager::raise(kBadStream);
+    FormatterErrorManager::raise(kFmtBadStream);
     return 0;
   }
   return makeWriters(categories, verboseLevel, &stream);
@@ -48,7 +45,7 @@ int ParseDebugger::makeWriters(int categories, int verboseLevel, Target target) 
       fillSlot(output_, categories & DebugWriter::kOutput, verboseLevel, target)) {
     return 1;
   }
-  FormatterErrorManager::raise(kWriterNotStored);
+  FormatterErrorManager::raise(kFmtDebugWriterNotStored);
   return 0;
 }
 

@@ -11,7 +11,7 @@
 //
 //   ParseDebugWriter* writer = parseDebugger().parseWriter();
 //   if (writer != nullptr) writer->setFormat(name, 1, 1);
-//   if (!ParseDebugger::emitFormat(writer)) ...;   // 1072 raised
+//   if (!ParseDebugger::emitFormat(writer)) ...;   // kFmtBadStream raised
 //
 // The debugger also receives every field the flat parse extracts while the
 // PARSE category is on (parsedFieldWriter).
@@ -38,7 +38,7 @@ class ParseDebugger : public ParsedFieldWriter {
 
   // Switches on every category of the bits that is off, writing to the
   // stream; a category already on keeps its writer and target. 1, or 0
-  // with 1072 for a stream that is not good or 1074 when a writer cannot be
+  // with kFmtBadStream for a stream that is not good or kFmtDebugWriterNotStored when a writer cannot be
   // made.
   int debugOn(int categories, int verboseLevel, std::ostream& stream);
   // The same with the application's object as the target.
@@ -66,7 +66,7 @@ class ParseDebugger : public ParsedFieldWriter {
   // What the field extraction shows its fields to: this debugger while
   // PARSE is on, else null.
   ParsedFieldWriter* parsedFieldWriter() { return parse_ != nullptr ? this : nullptr; }
-  // Writes the field on the PARSE writer: 1, or 0 after 1072.
+  // Writes the field on the PARSE writer: 1, or 0 after kFmtBadStream.
   int writeParsedField(const FieldInstance& field) override;
 
  private:

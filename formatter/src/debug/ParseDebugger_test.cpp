@@ -124,7 +124,7 @@ TEST_F(ParseDebuggerTest, ABadStreamFailsWith1072) {
   out.setstate(std::ios::failbit);
   CurrentErrorScope error;
   EXPECT_EQ(parseDebugger().debugOn(DebugWriter::kParse, 0, out), 0);
-  EXPECT_EQ(error.number(), 1072);
+  EXPECT_EQ(error.number(), kFmtBadStream);
   EXPECT_EQ(parseDebugger().parseWriter(), nullptr);
 
   // A stream that goes bad while on stops the parse before the message.
@@ -132,9 +132,9 @@ TEST_F(ParseDebuggerTest, ABadStreamFailsWith1072) {
   ASSERT_EQ(formatter().debugOn(DebugWriter::kParse, 0, out), 1);
   out.setstate(std::ios::badbit);
   EXPECT_EQ(parseSmall(), 0);
-  EXPECT_EQ(formatter().getErrorNo(), 1072);
+  EXPECT_EQ(formatter().getErrorNo(), kFmtBadStream);
   EXPECT_STREQ(formatter().getErrorMsg(), "[Parse Debugger] Bad output stream");
-  EXPECT_EQ(formatter().lastFailureCode(), 1072);
+  EXPECT_EQ(formatter().lastFailureCode(), kFmtBadStream);
   EXPECT_EQ(formatter().getParsedMsgCount(), 0);
 }
 
@@ -224,10 +224,10 @@ TEST_F(OutputDebugTest, OutputListingIndentsCollectionsAndControlsBelowTheField)
             "            -------\n"
             "            ZQFOutCtrlTrim='TRIM_ALL', Data_Type=Ascii_String, Data='AB', Data_Length=2', ");
 
-  // A failed stream fails the write with 1072.
+  // A failed stream fails the write with kFmtBadStream.
   out_.setstate(std::ios::failbit);
   EXPECT_EQ(ParseDebugger::emitControl(writer), 0);
-  EXPECT_EQ(error_.number(), 1072);
+  EXPECT_EQ(error_.number(), kFmtBadStream);
 }
 
 TEST(ParseDebuggerEmitTest, EmitsWithoutAWriterDoNothing) {

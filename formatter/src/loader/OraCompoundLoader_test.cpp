@@ -138,9 +138,9 @@ TEST_F(OraCompoundLoaderTest, FormatterParsesCompoundMessagesByName) {
       {"CP_ORDER", "2;a,b,t;", 1, 0, {{"CP_N", 1}, {"CP_I", 2}, {"CP_H", 1}}},
       {"CP_ORDER", "1;a,", 1, 0, {{"CP_I", 1}}},
       {"CP_ORDER", "3;a,b,", 1, 0, {{"CP_I", 2}}},  // fewer items than counted end the run
-      {"CP_ORDER", "2;a,b,t;zz", 0, 1003, {}},
+      {"CP_ORDER", "2;a,b,t;zz", 0, kFmtTrailingBytes, {}},
       {"CP_NEST", "h;a,g;.", 1, 0, {{"CP_H", 2}, {"CP_I", 1}}},
-      {"CP_NEST", "h;a,", 0, 1054, {}},
+      {"CP_NEST", "h;a,", 0, kFmtRepeatTerminatorMissing, {}},
   };
   for (const ParseCase& c : cases) {
     SCOPED_TRACE(c.format + std::string(" ") + c.message);

@@ -118,8 +118,8 @@ int InputFieldDef::compilePattern() {
   char reason[256];
   regerror(rc, &pattern_, reason, sizeof reason);
   std::string shown(literal_, literalLength_);
-  FormatterErrorManager::raise(1043, shown.c_str(), fieldName, reason);
-  return 1043;
+  FormatterErrorManager::raise(kFmtBadRegex, shown.c_str(), fieldName, reason);
+  return kFmtBadRegex;
 }
 
 void InputFieldDef::freePattern() {

@@ -34,8 +34,8 @@ class InputFieldDef {
   // 128) bytes, or 128 bytes when the stored length is 128 or more.
   // The record takes ownership of `parameters` (an array made with new[],
   // or null). For field type 8 the literal is compiled as "^" + literal in
-  // extended syntax; when it does not compile, error 1043 is raised, no
-  // pattern is kept and 1043 is returned. Otherwise returns 0.
+  // extended syntax; when it does not compile, error kFmtBadRegex is raised, no
+  // pattern is kept and kFmtBadRegex is returned. Otherwise returns 0.
   int set(int fieldId, const char* fieldName, int optionalInd, int fieldTypeId,
           int dataTypeId, int dataLength, int dataTermId, int dataDelimLength,
           const char* dataDelim, int tagTypeId, int tagLength, int tagTermId,

@@ -57,9 +57,9 @@ TEST(InputFieldDef, BadPatternRaises1043WhenDefined) {
   char literal[InputFieldDef::kBytesSize] = "(AB";
   int rc = def.set(3, "CODE", 0, 8, 1, 0, 0, 0, nullptr, 1, 0, 0, 0, nullptr, 0, 2, 0, 2, 0,
                    nullptr, 3, literal, 0, 0, "", " ", nullptr, 0, 0, 0, 0);
-  EXPECT_EQ(rc, 1043);
+  EXPECT_EQ(rc, kFmtBadRegex);
   EXPECT_EQ(def.pattern(), nullptr);
-  EXPECT_EQ(error.number(), 1043);
+  EXPECT_EQ(error.number(), kFmtBadRegex);
   EXPECT_EQ(std::string(error.text()).rfind("Syntax error in regular expression '(AB' for input field 'CODE' : '", 0),
             0u) << error.text();
 }

@@ -14,8 +14,8 @@ int InputFormat::checkProgress(const char* position) {
   lastPosition_ = position;
   if (before <= kMaxRepeats) return 0;
   FormatterErrorManager::clearCurrent();
-  FormatterErrorManager::raise(1035, name());
-  return 1035;
+  FormatterErrorManager::raise(kFmtParseLoop, name());
+  return kFmtParseLoop;
 }
 
 void InputFormat::resetProgress() {

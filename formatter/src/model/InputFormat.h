@@ -3,7 +3,7 @@
 // Every input format carries an infinite-loop guard: the field messages ask
 // it about the position they end at each time they parse, and a position
 // that does not advance for too many parses in a row stops the parse with
-// 1035 instead of repeating a component that consumes nothing for ever.
+// kFmtParseLoop instead of repeating a component that consumes nothing for ever.
 #ifndef FORMATTER_SRC_INPUTFORMAT_H_
 #define FORMATTER_SRC_INPUTFORMAT_H_
 
@@ -28,7 +28,7 @@ class InputFormat : public Format {
   // the number of keys in the list.
   virtual int collectLeadingLiterals(LiteralKeyList& list) = 0;
 
-  // The loop guard: 0 while the positions advance; 1035 (raised with the
+  // The loop guard: 0 while the positions advance; kFmtParseLoop (raised with the
   // format name) once the same or an earlier position has come back more
   // than kMaxRepeats times in a row.
   int checkProgress(const char* position);

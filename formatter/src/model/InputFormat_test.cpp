@@ -16,12 +16,12 @@ TEST(InputFormatTest, LoopGuardTripsOnThe202ndCallThatDoesNotAdvance) {
   EXPECT_EQ(0, format.checkProgress(bytes + 1));
   for (int i = 0; i < 201; ++i) ASSERT_EQ(0, format.checkProgress(bytes + 1)) << i;
   EXPECT_EQ(0, error.number());
-  EXPECT_EQ(1035, format.checkProgress(bytes));
+  EXPECT_EQ(kFmtParseLoop, format.checkProgress(bytes));
   EXPECT_STREQ("Infinite loop detected while parsing format: 'LOOPING'", error.text());
   // The count is not reset by the raise; only an advance or a new parse
   // resets it.
   error.clear();
-  EXPECT_EQ(1035, format.checkProgress(bytes));
+  EXPECT_EQ(kFmtParseLoop, format.checkProgress(bytes));
   EXPECT_EQ(0, format.checkProgress(bytes + 2));
   EXPECT_EQ(0, format.repeatCount());
   format.checkProgress(bytes + 2);

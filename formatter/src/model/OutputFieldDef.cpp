@@ -95,12 +95,12 @@ int OutputFieldDef::set(DbmsSession* session, const OutputFieldValues& values) {
   if (values.controlId > 0) {
     int loaded = controls.load(session, values.controlId);
     if (loaded != 0) {
-      FormatterErrorManager::raise(1077, fieldName);
+      FormatterErrorManager::raise(kFmtControlNotLoaded, fieldName);
       return loaded;
     }
   }
   if (!getDataType(dataTypeId, dataType, 0, baseDataId, dataAttrId)) {
-    FormatterErrorManager::raise(1079, dataTypeId, fieldName);
+    FormatterErrorManager::raise(kFmtControlDataType, dataTypeId, fieldName);
     return 1;
   }
   return 0;
@@ -110,7 +110,7 @@ bool OutputFieldDef::applyControls(ControlValue& input, ControlValue& output) {
   output.setDepth(0);
   if (controls.apply(input, output) == 0) return false;
   std::string text = std::string("Field: ") + fieldName + ",\nSub-controls (in reverse order):\n" + output.trailText();
-  FormatterErrorManager::raise(1078, text.c_str());
+  FormatterErrorManager::raise(kFmtSubControlFailed, text.c_str());
   output.resetTrail();
   return true;
 }

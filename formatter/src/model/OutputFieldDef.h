@@ -69,13 +69,13 @@ class OutputFieldDef {
 
   // Stores the values, loads the control collection when controlId is above
   // 0 and resolves the data type. 0 on success. A control collection that
-  // cannot be loaded raises 1077 with the field name and returns the load's
-  // non-zero result; a data type that cannot be made raises 1079 and
+  // cannot be loaded raises kFmtControlNotLoaded with the field name and returns the load's
+  // non-zero result; a data type that cannot be made raises kFmtControlDataType and
   // returns 1. Values stored before a failure stay. A tag literal longer
   // than 32 bytes is cut to 32, a compare literal to 128.
   int set(DbmsSession* session, const OutputFieldValues& values);
 
-  // Applies the field's controls to the output value. On failure raises 1078
+  // Applies the field's controls to the output value. On failure raises kFmtSubControlFailed
   // with the field name and the controls' failure trail (the trail is then
   // emptied) and returns true; false on success.
   bool applyControls(ControlValue& input, ControlValue& output);

@@ -93,7 +93,7 @@ TEST_F(OutputFieldDefTest, FailuresOfSetKeepWhatWasStored) {
   values.dataTypeId = 1;
   values.controlId = 5999;  // no such control
   EXPECT_NE(def.set(server.session(), values), 0);
-  EXPECT_EQ(error_.number(), 1077);
+  EXPECT_EQ(error_.number(), kFmtControlNotLoaded);
   EXPECT_STREQ(error_.text(), "Error loading 'NOTE'");
   EXPECT_STREQ(def.fieldName, "NOTE");
 
@@ -114,7 +114,7 @@ TEST_F(OutputFieldDefTest, FailingControlsRaiseTheirTrailOnce) {
   ControlInputValue output("x", 1);
   output.setDepth(4);
   EXPECT_TRUE(def.applyControls(input, output));
-  EXPECT_EQ(error_.number(), 1078);
+  EXPECT_EQ(error_.number(), kFmtSubControlFailed);
   const std::string text = error_.text();
   EXPECT_NE(text.find("Field: AMOUNT,\nSub-controls (in reverse order):\n+Failing-> <<===== ERROR"),
             std::string::npos)

@@ -20,11 +20,6 @@
 
 namespace {
 
-constexpr int kInfiniteLoop = 1035;
-constexpr int kRepeatFieldMissing = 1037;
-constexpr int kCorruptDefinition = 1052;
-constexpr int kNoRoomForTerminator = 1054;
-
 // The component's literal as far as the record holds it.
 int heldLiteralLength(const FormatComponent& component) {
   return std::clamp(component.literalLength, 0, FormatComponent::kLiteralSize);
@@ -190,15 +185,15 @@ CompoundInputMessage::Outcome CompoundInputMessage::parseInstances(const Rules& 
   for (;;) {
     const int mandatory = !component.repeatInd || instances == 0 ? 1 : 0;
     if (component.compoundInd != 0 && depth_ + 1 > kMaxDepth) {
-      abort(kInfiniteLoop);
-      FormatterErrorManager::raise(kInfiniteLoop, format_->name());
+      abort(kFmtParseLoop);
+      FormatterErrorManager::raise(kFmtParseLoop, format_->name());
       return kAbort;
     }
     std::unique_ptr<InputMessage> child = createInputMessage(component, format);
     if (child == nullptr) {
       if (rules.positioned) return kFailed;  // the component fails, code 9
-      abort(kCorruptDefinition);
-      FormatterErrorManager::raise(kCorruptDefinition);
+      abort(kFmtCorruptDefinition);
+      FormatterErrorManager::raise(kFmtCorruptDefinition);
       return kAbort;
     }
     if (component.repeatInd) child->markRepeatInstance();
@@ -209,7 +204,7 @@ CompoundInputMessage::Outcome CompoundInputMessage::parseInstances(const Rules& 
       walk.tagIndex = indexBefore;
       if (rules.readsCounts) {
         errorCode_ = child->errorCode();
-        if (errorCode_ == kInfiniteLoop) return kAbort;
+        if (errorCode_ == kFmtParseLoop) return kAbort;
       }
       return kGoOn;
     }
@@ -248,8 +243,8 @@ CompoundInputMessage::Outcome CompoundInputMessage::nextRepeat(const Rules& rule
   if (component.repeatFieldId != 0 && first) {
     FieldInstance* countField = findChildField(component.repeatFieldId);
     if (countField == nullptr) {
-      abort(kRepeatFieldMissing);
-      FormatterErrorManager::raise(kRepeatFieldMissing);
+      abort(kFmtRepeatCountMissing);
+      FormatterErrorManager::raise(kFmtRepeatCountMissing);
       return kAbort;
     }
     const char* text = countField->getAsciiValue();
@@ -284,8 +279,8 @@ CompoundInputMessage::Outcome CompoundInputMessage::nextRepeat(const Rules& rule
 int CompoundInputMessage::roomForTerminator(const Walk& walk, const FormatComponent& component) {
   const int length = heldLiteralLength(component);
   if (walk.end - walk.position >= length) return 1;
-  abort(kNoRoomForTerminator);
-  FormatterErrorManager::raise(kNoRoomForTerminator, ErrorBytes(component.literal, length),
+  abort(kFmtRepeatTerminatorMissing);
+  FormatterErrorManager::raise(kFmtRepeatTerminatorMissing, ErrorBytes(component.literal, length),
                                component.formatName);
   return 0;
 }
@@ -296,8 +291,8 @@ CompoundInputMessage::Outcome CompoundInputMessage::addAbsent(const Rules& rules
   std::unique_ptr<InputMessage> child = createInputMessage(component, compoundFormat_->componentFormat(i));
   if (child == nullptr) {
     if (rules.positioned) return kFailed;
-    abort(kCorruptDefinition);
-    FormatterErrorManager::raise(kCorruptDefinition);
+    abort(kFmtCorruptDefinition);
+    FormatterErrorManager::raise(kFmtCorruptDefinition);
     return kAbort;
   }
   child->buildAbsent();

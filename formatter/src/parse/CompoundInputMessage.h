@@ -28,7 +28,7 @@ class FormatComponent;
 class CompoundInputMessage : public InputMessage {
  public:
   static constexpr int kInitialChildCapacity = 20;
-  // Compound messages nested deeper than this stop the parse with 1035: a
+  // Compound messages nested deeper than this stop the parse with kFmtParseLoop: a
   // format that holds itself as its own first component would otherwise
   // recurse without consuming anything.
   static constexpr int kMaxDepth = 200;
@@ -104,7 +104,7 @@ class CompoundInputMessage : public InputMessage {
                      int& remaining);
   // An optional component without instances: an absent child.
   Outcome addAbsent(const Rules& rules, Walk& walk, int i);
-  // Checks the room for a repeat terminator: 1, or 0 after raising 1054.
+  // Checks the room for a repeat terminator: 1, or 0 after raising kFmtRepeatTerminatorMissing.
   int roomForTerminator(const Walk& walk, const FormatComponent& component);
   // Raises code after clearing the current error and keeps it as the
   // message's code.

@@ -165,14 +165,14 @@ TEST_F(CompoundInputMessageTest, ErrorsStopTheParse) {
   };
   const Case cases[] = {
       {"repeat count field not parsed before", {{.format = head_.get()}, {.format = item_.get(), .repeat = 1, .repeatFieldId = 99}},
-       "h;a,b,", 1037, "Repeat count field not found prior to repeating component"},
+       "h;a,b,", kFmtRepeatCountMissing, "Repeat count field not found prior to repeating component"},
       {"no room for the repeat terminator", {{.format = head_.get()}, {.format = item_.get(), .repeat = 1, .termId = 1,
                                                              .literal = "END"}},
-       "h;a,", 1054, nullptr},
-      {"component indicator out of range", {{.format = head_.get()}, {.format = item_.get(), .compoundInd = 7}}, "h;a,", 1052,
+       "h;a,", kFmtRepeatTerminatorMissing, nullptr},
+      {"component indicator out of range", {{.format = head_.get()}, {.format = item_.get(), .compoundInd = 7}}, "h;a,", kFmtCorruptDefinition,
        nullptr},
-      {"flat format named as compound", {{.format = head_.get()}, {.format = item_.get(), .compoundInd = 1}}, "h;a,", 1052, nullptr},
-      {"repeats that consume nothing", {{.format = empty_.get(), .repeat = 1}}, "abc", 1035,
+      {"flat format named as compound", {{.format = head_.get()}, {.format = item_.get(), .compoundInd = 1}}, "h;a,", kFmtCorruptDefinition, nullptr},
+      {"repeats that consume nothing", {{.format = empty_.get(), .repeat = 1}}, "abc", kFmtParseLoop,
        "Infinite loop detected while parsing format: 'EMPTY'"},
   };
   for (const Case& c : cases) {
@@ -263,7 +263,7 @@ TEST_F(CompoundInputMessageTest, AFormatThatHoldsItselfStopsAtTheNestingLimit) {
   LiteralKeyList keys;
   EXPECT_EQ(0, format->collectLeadingLiterals(keys));
   EXPECT_EQ(0, parse(format.get(), "x").parsed);
-  EXPECT_EQ(1035, error_.number());
+  EXPECT_EQ(kFmtParseLoop, error_.number());
 }
 
 TEST_F(CompoundInputMessageTest, AddsOneGroupPerMessageToTheTree) {

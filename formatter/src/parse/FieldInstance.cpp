@@ -103,28 +103,28 @@ int FieldInstance::extractItem(const char* position, int length, int typeId,
   separatorLength = 0;
   if (int width = endianWidth(typeId)) {
     if (fits(position, end, width)) return width;
-    FormatterErrorManager::raise(-1, width, name);
-    return -1;
+    FormatterErrorManager::raise(kFmtExactLengthTooLarge, width, name);
+    return kFmtExactLengthTooLarge;
   }
   switch (termKind) {
     case 0:
       if (length == 0) return distance(position, end);
       if (fits(position, end, length)) return length;
-      FormatterErrorManager::raise(-2, length);
-      return -2;
+      FormatterErrorManager::raise(kFmtMessageLengthTooLarge, length);
+      return kFmtMessageLengthTooLarge;
     case 1:
       return delimiterItem(position, position, delimLength, delim, end, separatorLength);
     case 2:
       if (fits(position, end, length)) return length;
-      FormatterErrorManager::raise(-1, length, name);
-      return -1;
+      FormatterErrorManager::raise(kFmtExactLengthTooLarge, length, name);
+      return kFmtExactLengthTooLarge;
     case 3:
       return whiteSpaceItem(position, position, end, separatorLength);
     case 4:
     case 5:
       if (!fits(position, end, length)) {
-        FormatterErrorManager::raise(-3, length, name);
-        return -3;
+        FormatterErrorManager::raise(kFmtMinimumLengthTooLarge, length, name);
+        return kFmtMinimumLengthTooLarge;
       }
       if (termKind == 4) {
         return delimiterItem(position, position + length, delimLength, delim, end, separatorLength);
@@ -145,8 +145,8 @@ int FieldInstance::delimiterItem(const char* p, const char* from, int delimLengt
     const void* hit = q < end ? std::memchr(q, first, end - q) : nullptr;
     const char* place = hit != nullptr ? static_cast<const char*>(hit) : end;
     if (!fits(place, end, delimLength)) {
-      FormatterErrorManager::raise(-4, ErrorBytes(delim, delimLength), definition_->fieldName);
-      return -4;
+      FormatterErrorManager::raise(kFmtDelimiterNotFound, ErrorBytes(delim, delimLength), definition_->fieldName);
+      return kFmtDelimiterNotFound;
     }
     if (delimLength <= 1 || std::memcmp(place, delim, delimLength) == 0) {
       separator = delimLength;
@@ -164,8 +164,8 @@ int FieldInstance::whiteSpaceItem(const char* p, const char* from, const char* e
   while (place < end && !isWhiteSpace(*place)) ++place;
   if (place == end) {
     if (definition_->optionalInd != 0) return distance(p, end);
-    FormatterErrorManager::raise(-5, definition_->fieldName);
-    return -5;
+    FormatterErrorManager::raise(kFmtWhiteSpaceNotFound, definition_->fieldName);
+    return kFmtWhiteSpaceNotFound;
   }
   separator = distance(place, skipWhiteSpace(place, end));
   return distance(p, place);
@@ -232,8 +232,8 @@ int FieldInstance::lengthStep(const char*& p, const char* end, int& lengthValue)
   lengthValue = readDecimalInteger(text);
   delete[] text;
   if (lengthValue < 0) {
-    FormatterErrorManager::raise(1036, lengthValue);
-    return fail(1036);
+    FormatterErrorManager::raise(kFmtNegativeLength, lengthValue);
+    return fail(kFmtNegativeLength);
   }
   p = q;
   return 1;
@@ -254,13 +254,13 @@ int FieldInstance::dataByLength(const char*& p, const char* end, int lengthValue
 }
 
 // 1 when the literal stands at p. A literal that does not fit before the
-// end fails quietly; one that differs raises -6 when asked.
+// end fails quietly; one that differs raises kFmtLiteralNotFound when asked.
 int FieldInstance::literalAt(const char* p, const char* end, const char* literal,
                              int length, int raiseMismatch) {
   if (!fits(p, end, length)) return 0;
   if (length == 0 || std::memcmp(p, literal, length) == 0) return 1;
   if (raiseMismatch) {
-    FormatterErrorManager::raise(-6, ErrorBytes(literal, length), definition_->fieldName);
+    FormatterErrorManager::raise(kFmtLiteralNotFound, ErrorBytes(literal, length), definition_->fieldName);
   }
   return 0;
 }
@@ -285,7 +285,7 @@ int FieldInstance::terminatorAfter(const char*& p, const char* end, int termKind
     if (present) p = skipWhiteSpace(p, end);
   }
   if (!present) {
-    FormatterErrorManager::raise(-7, ErrorBytes(delim, delimLength), definition_->fieldName);
+    FormatterErrorManager::raise(kFmtLiteralDelimiterNotFound, ErrorBytes(delim, delimLength), definition_->fieldName);
   }
   return present ? 1 : 0;
 }
@@ -293,11 +293,12 @@ int FieldInstance::terminatorAfter(const char*& p, const char* end, int termKind
 int FieldInstance::literalField(const char*& p, const char* end) {
   int n = definition_->literalLength();
   if (!literalAt(p, end, definition_->literalValue(), n, 1)) {
-    return fail(fits(p, end, n) ? -6 : 0);
+    return fail(fits(p, end, n) ? kFmtLiteralNotFound : 0);
   }
   const char* q = p + n;
   const InputFieldDef& d = *definition_;
-  if (!terminatorAfter(q, end, d.dataTermId, d.dataDelimLength, d.dataDelim, 1)) return fail(-7);
+  if (!terminatorAfter(q, end, d.dataTermId, d.dataDelimLength, d.dataDelim, 1))
+    return fail(kFmtLiteralDelimiterNotFound);
   value_ = p;
   valueLength_ = n;
   p = q;
@@ -320,13 +321,13 @@ int FieldInstance::patternField(const char*& p, const char* end) {
                  regexec(pattern, window.c_str(), 1, match, REG_STARTEND) == 0 &&
                  match[0].rm_so == 0 && match[0].rm_eo > 0 && match[0].rm_eo <= end - p;
   if (!matched) {
-    FormatterErrorManager::raise(-8, ErrorBytes(d.storedLiteral(), d.storedLiteralLength()),
-                                 d.fieldName);
-    return fail(-8);
+    FormatterErrorManager::raise(kFmtRegexNoMatch, ErrorBytes(d.storedLiteral(), d.storedLiteralLength()), d.fieldName);
+    return fail(kFmtRegexNoMatch);
   }
   int n = static_cast<int>(match[0].rm_eo);
   const char* q = p + n;
-  if (!terminatorAfter(q, end, d.dataTermId, d.dataDelimLength, d.dataDelim, 1)) return fail(-7);
+  if (!terminatorAfter(q, end, d.dataTermId, d.dataDelimLength, d.dataDelim, 1))
+    return fail(kFmtLiteralDelimiterNotFound);
   value_ = p;
   valueLength_ = n;
   p = q;
@@ -376,9 +377,9 @@ int FieldInstance::checkValue(const char*& p) {
     return 1;
   }
   const char* typeName = d.dataTypeName();
-  FormatterErrorManager::raise(1005, d.fieldName, typeName != nullptr ? typeName : "Unknown Data Type",
-                               ErrorBytes(value_, valueLength_));
-  return fail(1005);
+  FormatterErrorManager::raise(kFmtMandatoryInputInvalid, d.fieldName,
+                               typeName != nullptr ? typeName : "Unknown Data Type", ErrorBytes(value_, valueLength_));
+  return fail(kFmtMandatoryInputInvalid);
 }
 
 int FieldInstance::extract(const char* messageStart, const char*& position, const char* end,
@@ -443,7 +444,7 @@ void FieldInstance::makeValueText() {
 }
 
 // Replaces a date/time text by the engine's internal form; keeps the text
-// as it was when that cannot be done (raising 1068).
+// as it was when that cannot be done (raising kFmtCenturyConversion).
 void FieldInstance::toInternalForm(const DataType& type, char*& text, int& length) {
   const InputFieldDef& d = *definition_;
   DataType* overText = nullptr;
@@ -459,7 +460,7 @@ void FieldInstance::toInternalForm(const DataType& type, char*& text, int& lengt
     return;
   }
   delete[] internal;
-  FormatterErrorManager::raise(1068, type.name(), type.baseName(), ErrorBytes(value_, valueLength_),
+  FormatterErrorManager::raise(kFmtCenturyConversion, type.name(), type.baseName(), ErrorBytes(value_, valueLength_),
                                d.dataAttrId, kCentury, d.yearCutoff);
 }
 

@@ -25,68 +25,68 @@ struct ExtractCase {
 const ExtractCase kCases[] = {
     // Data only (types 1 and 5), every terminator kind.
     {"delimiter", {.dataTerm = 1, .dataDelim = "|"}, "AB|CD", 1, "AB", 3, 0, 0},
-    {"delimiter missing", {.dataTerm = 1, .dataDelim = "|"}, "CD", 0, "", 0, -4, -4},
+    {"delimiter missing", {.dataTerm = 1, .dataDelim = "|"}, "CD", 0, "", 0, kFmtDelimiterNotFound, kFmtDelimiterNotFound},
     {"two-byte delimiter", {.dataTerm = 1, .dataDelim = "\r\n"}, "A\rB\r\nC", 1, "A\rB", 5, 0, 0},
-    {"delimiter cut by the end", {.dataTerm = 1, .dataDelim = "\r\n"}, "AB\r", 0, "", 0, -4, -4},
+    {"delimiter cut by the end", {.dataTerm = 1, .dataDelim = "\r\n"}, "AB\r", 0, "", 0, kFmtDelimiterNotFound, kFmtDelimiterNotFound},
     {"rest of message", {.dataTerm = 0}, "ABC", 1, "ABC", 3, 0, 0},
-    {"length beyond end", {.dataLength = 5, .dataTerm = 0}, "ABC", 0, "", 0, -2, -2},
+    {"length beyond end", {.dataLength = 5, .dataTerm = 0}, "ABC", 0, "", 0, kFmtMessageLengthTooLarge, kFmtMessageLengthTooLarge},
     {"exact length", {.dataLength = 2, .dataTerm = 2}, "ABC", 1, "AB", 2, 0, 0},
-    {"exact length beyond end", {.dataLength = 5, .dataTerm = 2}, "ABC", 0, "", 0, -1, -1},
-    {"negative stored length", {.dataLength = -2, .dataTerm = 2}, "ABC", 0, "", 0, -1, -1},
+    {"exact length beyond end", {.dataLength = 5, .dataTerm = 2}, "ABC", 0, "", 0, kFmtExactLengthTooLarge, kFmtExactLengthTooLarge},
+    {"negative stored length", {.dataLength = -2, .dataTerm = 2}, "ABC", 0, "", 0, kFmtExactLengthTooLarge, kFmtExactLengthTooLarge},
     {"white space run", {.dataTerm = 3}, "AB \t\nCD", 1, "AB", 5, 0, 0},
-    {"white space missing", {.dataTerm = 3}, "ABC", 0, "", 0, -5, -5},
+    {"white space missing", {.dataTerm = 3}, "ABC", 0, "", 0, kFmtWhiteSpaceNotFound, kFmtWhiteSpaceNotFound},
     {"white space missing, optional", {.optional = 1, .dataTerm = 3}, "ABC", 1, "ABC", 3, 0, 0},
     {"minimum then delimiter", {.dataLength = 2, .dataTerm = 4, .dataDelim = ";"}, "1;3;5", 1, "1;3", 4, 0, 0},
-    {"minimum beyond end", {.dataLength = 5, .dataTerm = 4, .dataDelim = ";"}, "ABC", 0, "", 0, -3, -3},
+    {"minimum beyond end", {.dataLength = 5, .dataTerm = 4, .dataDelim = ";"}, "ABC", 0, "", 0, kFmtMinimumLengthTooLarge, kFmtMinimumLengthTooLarge},
     {"minimum then white space", {.dataLength = 2, .dataTerm = 5}, "A B C", 1, "A B", 4, 0, 0},
     {"unknown terminator kind", {.dataTerm = 9}, "ABC", 1, "", 0, 0, 0},
     {"repeat count field", {.fieldType = 5, .dataTerm = 1, .dataDelim = ","}, "12,", 1, "12", 3, 0, 0},
     {"endian ignores its terminator", {.dataType = kBigEndian2, .dataTerm = 1, .dataDelim = "|"},
      std::string("\x01\x02\x03", 3), 1, "\x01\x02", 2, 0, 0},
     {"endian cut by the end", {.dataType = kBigEndian4, .dataTerm = 0}, std::string("\x01\x02", 2),
-     0, "", 0, -1, -1},
+     0, "", 0, kFmtExactLengthTooLarge, kFmtExactLengthTooLarge},
     // Tag, then data (type 2).
     {"tag literal", {.fieldType = 2, .dataTerm = 1, .dataDelim = ";", .literal = "ID="}, "ID=42;", 1, "42", 6, 0, 0},
-    {"tag literal differs", {.fieldType = 2, .dataTerm = 1, .dataDelim = ";", .literal = "ID="}, "XD=42;", 0, "", 0, 0, -6},
+    {"tag literal differs", {.fieldType = 2, .dataTerm = 1, .dataDelim = ";", .literal = "ID="}, "XD=42;", 0, "", 0, 0, kFmtLiteralNotFound},
     {"tag literal cut by the end", {.fieldType = 2, .dataTerm = 1, .dataDelim = ";", .literal = "ID="}, "ID", 0, "", 0, 0, 0},
     {"tag literal and delimiter", {.fieldType = 2, .dataTerm = 1, .dataDelim = ";", .tagTerm = 1, .tagDelim = "=", .literal = "ID"},
      "ID=42;", 1, "42", 6, 0, 0},
     {"tag delimiter missing", {.fieldType = 2, .dataTerm = 1, .dataDelim = ";", .tagTerm = 1, .tagDelim = "=", .literal = "ID"},
-     "ID:42;", 0, "", 0, 0, -7},
+     "ID:42;", 0, "", 0, 0, kFmtLiteralDelimiterNotFound},
     {"tag literal and white space", {.fieldType = 2, .dataTerm = 0, .tagTerm = 3, .literal = "ID"}, "ID  42", 1, "42", 6, 0, 0},
     {"tag item by length", {.fieldType = 2, .dataTerm = 1, .dataDelim = ";", .tagLength = 2, .tagTerm = 2}, "AB42;", 1, "42", 5, 0, 0},
-    {"tag item beyond end", {.fieldType = 2, .dataTerm = 1, .dataDelim = ";", .tagLength = 5, .tagTerm = 2}, "AB", 0, "", 0, -10, -1},
+    {"tag item beyond end", {.fieldType = 2, .dataTerm = 1, .dataDelim = ";", .tagLength = 5, .tagTerm = 2}, "AB", 0, "", 0, -10, kFmtExactLengthTooLarge},
     // Tag, length, data (type 3); length, data (type 4); length, tag, data (type 7).
     {"tag length data", {.fieldType = 3, .lenLength = 2, .literal = "T"}, "T03ABCDEF", 1, "ABC", 6, 0, 0},
     {"length data", {.fieldType = 4, .lenLength = 2}, "03ABCDEF", 1, "ABC", 5, 0, 0},
     {"zero length", {.fieldType = 4, .lenLength = 2}, "00ABC", 1, "", 2, 0, 0},
     {"length beyond the message", {.fieldType = 4, .lenLength = 2}, "09ABC", 0, "", 0, 0, 0},
-    {"length item beyond end", {.fieldType = 4, .lenLength = 5}, "03", 0, "", 0, -100, -1},
-    {"negative length", {.fieldType = 4, .lenLength = 2}, "-1AB", 0, "", 0, 1036, 1036},
+    {"length item beyond end", {.fieldType = 4, .lenLength = 5}, "03", 0, "", 0, -100, kFmtExactLengthTooLarge},
+    {"negative length", {.fieldType = 4, .lenLength = 2}, "-1AB", 0, "", 0, kFmtNegativeLength, kFmtNegativeLength},
     {"delimited length", {.fieldType = 4, .lenTerm = 1, .lenDelim = ":"}, "2:ABC", 1, "AB", 4, 0, 0},
     {"length tag data", {.fieldType = 7, .lenLength = 2, .literal = "T1"}, "03T1ABCD", 1, "ABC", 7, 0, 0},
-    {"length tag differs", {.fieldType = 7, .lenLength = 2, .literal = "T1"}, "03T2ABCD", 0, "", 0, 0, -6},
+    {"length tag differs", {.fieldType = 7, .lenLength = 2, .literal = "T1"}, "03T2ABCD", 0, "", 0, 0, kFmtLiteralNotFound},
     // Literal (type 6).
     {"literal", {.fieldType = 6, .literal = "HDR"}, "HDRxyz", 1, "HDR", 3, 0, 0},
-    {"literal differs", {.fieldType = 6, .literal = "HDR"}, "HDXyz", 0, "", 0, -6, -6},
+    {"literal differs", {.fieldType = 6, .literal = "HDR"}, "HDXyz", 0, "", 0, kFmtLiteralNotFound, kFmtLiteralNotFound},
     {"literal cut by the end", {.fieldType = 6, .literal = "HDR"}, "HD", 0, "", 0, 0, 0},
     {"literal and delimiter", {.fieldType = 6, .dataTerm = 1, .dataDelim = ",", .literal = "HDR"}, "HDR,x", 1, "HDR", 4, 0, 0},
-    {"literal delimiter differs", {.fieldType = 6, .dataTerm = 1, .dataDelim = ",", .literal = "HDR"}, "HDRx", 0, "", 0, -7, -7},
+    {"literal delimiter differs", {.fieldType = 6, .dataTerm = 1, .dataDelim = ",", .literal = "HDR"}, "HDRx", 0, "", 0, kFmtLiteralDelimiterNotFound, kFmtLiteralDelimiterNotFound},
     {"literal at the end needs no delimiter", {.fieldType = 6, .dataTerm = 1, .dataDelim = ",", .literal = "HDR"}, "HDR", 1, "HDR", 3, 0, 0},
     {"literal and white space", {.fieldType = 6, .dataTerm = 3, .literal = "HDR"}, "HDR  x", 1, "HDR", 5, 0, 0},
-    {"literal white space missing", {.fieldType = 6, .dataTerm = 3, .literal = "HDR"}, "HDR", 0, "", 0, -7, -7},
+    {"literal white space missing", {.fieldType = 6, .dataTerm = 3, .literal = "HDR"}, "HDR", 0, "", 0, kFmtLiteralDelimiterNotFound, kFmtLiteralDelimiterNotFound},
     // Regular expression (type 8).
     {"pattern", {.fieldType = 8, .literal = "[0-9]+"}, "123ABC", 1, "123", 3, 0, 0},
-    {"pattern anchored", {.fieldType = 8, .literal = "[0-9]+"}, "ABC123", 0, "", 0, -8, -8},
-    {"pattern empty match", {.fieldType = 8, .literal = "[0-9]*"}, "ABC", 0, "", 0, -8, -8},
+    {"pattern anchored", {.fieldType = 8, .literal = "[0-9]+"}, "ABC123", 0, "", 0, kFmtRegexNoMatch, kFmtRegexNoMatch},
+    {"pattern empty match", {.fieldType = 8, .literal = "[0-9]*"}, "ABC", 0, "", 0, kFmtRegexNoMatch, kFmtRegexNoMatch},
     {"pattern then white space", {.fieldType = 8, .dataTerm = 3, .literal = "[0-9]+"}, "12 AB", 1, "12", 3, 0, 0},
-    {"pattern white space missing", {.fieldType = 8, .dataTerm = 3, .literal = "[0-9]+"}, "12AB", 0, "", 0, -7, -7},
+    {"pattern white space missing", {.fieldType = 8, .dataTerm = 3, .literal = "[0-9]+"}, "12AB", 0, "", 0, kFmtLiteralDelimiterNotFound, kFmtLiteralDelimiterNotFound},
     // Field types outside 1-8 take nothing.
     {"unknown field type", {.fieldType = 12}, "ABC", 1, "", 0, 0, 0},
     // Validity of the value.
-    {"invalid mandatory value", {.dataType = kAsciiNumeric}, "12a", 0, "", 0, 1005, 1005},
+    {"invalid mandatory value", {.dataType = kAsciiNumeric}, "12a", 0, "", 0, kFmtMandatoryInputInvalid, kFmtMandatoryInputInvalid},
     {"invalid optional value", {.optional = 1, .dataType = kAsciiNumeric}, "12a", 1, "", 0, 0, 0},
-    {"failed optional field", {.optional = 1, .dataTerm = 1, .dataDelim = ";"}, "ABC", 0, "", 0, -4, -4},
+    {"failed optional field", {.optional = 1, .dataTerm = 1, .dataDelim = ";"}, "ABC", 0, "", 0, kFmtDelimiterNotFound, kFmtDelimiterNotFound},
 };
 
 class ExtractTest : public testing::TestWithParam<ExtractCase> {};
@@ -142,7 +142,7 @@ TEST(FieldInstance, SuccessiveFieldsAdvanceThroughTheMessage) {
   EXPECT_EQ(*position, 'C');
   FieldInstance second(def.get());
   EXPECT_EQ(second.extract(message.data(), position, end), 0);
-  EXPECT_EQ(second.resultCode(), -4);
+  EXPECT_EQ(second.resultCode(), kFmtDelimiterNotFound);
   EXPECT_STREQ(error.text(), "Delimiter '|' (HEX: 0x7c) not found for input field 'FIELD'");
 }
 
@@ -215,7 +215,7 @@ TEST(FieldInstance, BadPackedSignIsDroppedFromOptionalFieldOnly) {
       EXPECT_EQ(field.valueLength(), 0);
     }
   }
-  EXPECT_EQ(error.number(), 1005);
+  EXPECT_EQ(error.number(), kFmtMandatoryInputInvalid);
 }
 
 TEST(FieldInstance, DateTimeValueTextIsTheInternalForm) {
@@ -228,7 +228,7 @@ TEST(FieldInstance, DateTimeValueTextIsTheInternalForm) {
     const char* text;
     int error;
   } cases[] = {{"05-jan-49", 50, "20490105000000", 0}, {"05-JAN-50", 50, "19500105000000", 0},
-               {"05-JAN-50", 500, "", 1070}};  // bad cut-off: the optional value is dropped
+               {"05-JAN-50", 500, "", kFmtBadYearCutoff}};  // bad cut-off: the optional value is dropped
   for (const auto& c : cases) {
     error.clear();
     auto def = makeFieldDef({.optional = 1, .dataType = kCustomDateTime, .dataTerm = 0,
@@ -246,20 +246,20 @@ TEST(FieldInstance, UnusablePatternNeverMatches) {
   CurrentErrorScope error;
   auto def = makeFieldDef({.fieldType = 8, .literal = "[0-9"});
   EXPECT_EQ(def->pattern(), nullptr);
-  EXPECT_EQ(error.number(), 1043);
+  EXPECT_EQ(error.number(), kFmtBadRegex);
   error.clear();
   const std::string message = "[0-9";
   const char* position = message.data();
   FieldInstance field(def.get());
   EXPECT_EQ(field.extract(message.data(), position, message.data() + message.size()), 0);
-  EXPECT_EQ(field.resultCode(), -8);
+  EXPECT_EQ(field.resultCode(), kFmtRegexNoMatch);
 }
 
 class RefusingWriter : public ParsedFieldWriter {
  public:
   int writeParsedField(const FieldInstance& field) override {
     seen = &field;
-    FormatterErrorManager::raise(1072);
+    FormatterErrorManager::raise(kFmtBadStream);
     return 0;
   }
   const FieldInstance* seen = nullptr;
@@ -274,7 +274,7 @@ TEST(FieldInstance, FailedTraceWriteFailsTheField) {
   RefusingWriter writer;
   EXPECT_EQ(field.extract(message.data(), position, message.data() + 2, &writer), 0);
   EXPECT_EQ(writer.seen, &field);
-  EXPECT_EQ(field.resultCode(), 1072);
+  EXPECT_EQ(field.resultCode(), kFmtBadStream);
   EXPECT_EQ(position, message.data());
 }
 

@@ -104,7 +104,7 @@ int FieldMessage::beginParse(const char* position, const char* end) {
   if (length < 0 || length > end - position) {
     FormatterErrorManager::clearCurrent();
     errorCode_ = -2;
-    FormatterErrorManager::raise(-2, length);
+    FormatterErrorManager::raise(kFmtMessageLengthTooLarge, length);
     return 0;
   }
   messageEnd_ = position + length;
@@ -127,10 +127,10 @@ int FieldMessage::passTerminator(const char*& position, const char* end) {
   FormatterErrorManager::clearCurrent();
   if (kind == 3 || kind == 5) {
     errorCode_ = -5;
-    FormatterErrorManager::raise(-5, format_->name());
+    FormatterErrorManager::raise(kFmtWhiteSpaceNotFound, format_->name());
   } else {
     errorCode_ = -4;
-    FormatterErrorManager::raise(-4, ErrorBytes(attributes.literal, t), format_->name());
+    FormatterErrorManager::raise(kFmtDelimiterNotFound, ErrorBytes(attributes.literal, t), format_->name());
   }
   return 0;
 }

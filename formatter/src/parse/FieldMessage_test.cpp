@@ -61,16 +61,16 @@ struct ParseCase {
 
 const ParseCase kCases[] = {
     {"ordered fields", kThreeCommas, "A,B,C,", 1, 1, "A|B|C", 6, 0, nullptr},
-    {"mandatory field missing", kThreeCommas, "A,B,", 1, 0, "", 0, 1056,
+    {"mandatory field missing", kThreeCommas, "A,B,", 1, 0, "", 0, kFmtMandatoryInputMissing,
      "Mandatory input field 'F3' not found"},
     {"optional field missing", kThirdOptional, "A,B,", 1, 1, "A|B|-", 4, 0, nullptr},
     {"invalid mandatory data keeps its own error",
      {.fields = {comma("F1"), {.dataType = kAsciiNumeric, .dataTerm = 1, .dataDelim = ",", .name = "QTY"}}},
-     "A,4x,", 1, 0, "", 0, 1005, nullptr},
+     "A,4x,", 1, 0, "", 0, kFmtMandatoryInputInvalid, nullptr},
     {"delimiter terminator", {.termId = 1, .terminator = "\r\n", .fields = kThreeCommas.fields},
      "A,B,C,\r\nXY", 1, 1, "A|B|C", 8, 0, nullptr},
     {"delimiter terminator absent", {.termId = 1, .terminator = "\r\n", .fields = kThreeCommas.fields},
-     "A,B,C,", 1, 0, "", 0, 1056, "Mandatory input field 'F1' not found"},
+     "A,B,C,", 1, 0, "", 0, kFmtMandatoryInputMissing, "Mandatory input field 'F1' not found"},
     {"terminator not after the fields",
      {.termId = 1, .terminator = "#", .fields = {{.dataLength = 1, .dataTerm = 2, .name = "F1"}}},
      "AB#", 1, 0, "", 0, -4, "Delimiter '#' (HEX: 0x23) not found for input field 'FLAT'"},
@@ -84,20 +84,20 @@ const ParseCase kCases[] = {
      "ABC", 1, 0, "", 0, -2, "Message length 10 is too large"},
     {"white space terminator", {.termId = 3, .fields = {{.name = "F1"}}}, "AB \tCD", 1, 1, "AB", 4, 0,
      nullptr},
-    {"format without fields", {}, "X", 1, 0, "", 0, 1008,
+    {"format without fields", {}, "X", 1, 0, "", 0, kFmtFieldMissing,
      "Not all fields found.  Missing field: 'FLAT'"},
     {"unordered in any order",
      {.decomposition = kUnordered, .fields = {tagged("A=", "FA"), tagged("B=", "FB")}}, "B=2;A=1;", 1, 1,
      "2|1", 8, -6, nullptr},  // the trial that did not fit stays pending
     {"unordered field never found",
      {.decomposition = kUnordered, .fields = {tagged("A=", "FA"), tagged("B=", "FB")}}, "A=1;", 1, 0, "",
-     0, 1008, "Not all fields found.  Missing field: 'FB'"},
+     0, kFmtFieldMissing, "Not all fields found.  Missing field: 'FB'"},
     {"unordered optionals of a mandatory empty message",
      {.decomposition = kUnordered, .fields = {tagged("A=", "FA", 1), tagged("B=", "FB", 1)}}, "", 1, 1,
      "-|-", 0, 0, nullptr},
     {"unordered optional message absent",
      {.decomposition = kUnordered, .fields = {tagged("A=", "FA", 1), tagged("B=", "FB", 1)}}, "", 0, 0, "",
-     0, 1008, "Not all fields found.  Missing field: 'FA'"},
+     0, kFmtFieldMissing, "Not all fields found.  Missing field: 'FA'"},
 };
 
 TEST(FieldMessageTest, ParsesByTheFormat) {

@@ -21,8 +21,8 @@ int OrderedFieldMessage::parse(const char* messageStart, const char*& position, 
   if (!anyFound) {
     // A format without fields names itself.
     const InputFieldDef* last = definition(lastTried);
-    errorCode_ = 1008;
-    FormatterErrorManager::raise(1008, last != nullptr ? last->fieldName : format_->name());
+    errorCode_ = kFmtFieldMissing;
+    FormatterErrorManager::raise(kFmtFieldMissing, last != nullptr ? last->fieldName : format_->name());
     parsed = 0;
   }
   if (parsed) position = p;
@@ -45,9 +45,9 @@ int OrderedFieldMessage::takeField(int i, const char* messageStart, const char*&
   // A positive code was raised with its own text already.
   if (code <= 0) {
     FormatterErrorManager::clearCurrent();
-    FormatterErrorManager::raise(1056, def->fieldName);
+    FormatterErrorManager::raise(kFmtMandatoryInputMissing, def->fieldName);
   }
-  errorCode_ = code != 0 ? code : 1056;
+  errorCode_ = code != 0 ? code : kFmtMandatoryInputMissing;
   failedFieldIndex_ = i;
   return 0;
 }

@@ -19,8 +19,8 @@ int UnorderedFieldMessage::parse(const char* messageStart, const char*& position
   if (missing >= 0) {
     failedFieldIndex_ = missing;
     FormatterErrorManager::clearCurrent();
-    errorCode_ = 1008;
-    FormatterErrorManager::raise(1008, definition(missing)->fieldName);
+    errorCode_ = kFmtFieldMissing;
+    FormatterErrorManager::raise(kFmtFieldMissing, definition(missing)->fieldName);
   }
   position = p;
   if (!checkProgress(p)) parsed = 0;

@@ -44,7 +44,7 @@ int CompoundOutputMessage::buildAndSerialise(Formatter* formatter, OutMsgGroup* 
   data = nullptr;
   length = 0;
   if (!OutputTrace::format(format(), kCompound)) {
-    errorCode_ = kBadStream;
+    errorCode_ = kFmtBadStream;
     return 0;
   }
   if (build(formatter, group, tree, 0, -1, -1, nullptr) == 0) return 0;
@@ -67,7 +67,7 @@ int CompoundOutputMessage::buildAndSerialise(Formatter* formatter, OutMsgGroup* 
 int CompoundOutputMessage::buildChild(OutputMessage* child, Formatter* formatter, OutMsgGroup* group,
                                       FieldInstanceTree* tree, FormatComponent* record, const ComponentCursors& c) {
   if (!OutputTrace::component(record, child->messageType())) {
-    errorCode_ = kBadStream;
+    errorCode_ = kFmtBadStream;
     return 0;
   }
   const int built = child->build(formatter, group, tree, c.repeating, c.outer, c.iter, record);
@@ -127,7 +127,7 @@ bool CompoundOutputMessage::repeatsItself(const OutputMessage& child, const Outp
   if (count < checkAt) return false;
   checkAt += kLoopCheckInterval;
   if (previous == nullptr || !child.sameAs(*previous)) return false;
-  FormatterErrorManager::raise(1055, format()->name());
+  FormatterErrorManager::raise(kFmtMappingLoop, format()->name());
   return true;
 }
 

@@ -24,7 +24,6 @@ class CompoundOutputMessage : public OutputMessage {
   // newest repeat is compared with the one before: equal means the input
   // cursor no longer moves.
   static constexpr int kLoopCheckInterval = 1000;
-  static constexpr int kBadStream = 1072;
 
   explicit CompoundOutputMessage(Format* format);
 
@@ -62,11 +61,11 @@ class CompoundOutputMessage : public OutputMessage {
   // A keyed collection for a repeating alternative component; else null.
   static KeyedMessageCollection* keyedFor(FormatComponent* record);
   // Builds one occurrence of the component under its trace header; 0 also
-  // when the trace failed (1072 stored as this message's error code).
+  // when the trace failed (kFmtBadStream stored as this message's error code).
   int buildChild(OutputMessage* child, Formatter* formatter, OutMsgGroup* group, FieldInstanceTree* tree,
                  FormatComponent* record, const ComponentCursors& c);
   // Whether the newest occurrence repeats the previous one at a check
-  // point; raises 1055 when it does.
+  // point; raises kFmtMappingLoop when it does.
   bool repeatsItself(const OutputMessage& child, const OutputMessage* previous, int count,
                      int& checkAt) const;
 

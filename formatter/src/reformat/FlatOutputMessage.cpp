@@ -16,10 +16,6 @@
 
 namespace {
 
-constexpr int kMandatoryWithoutData = 1001;
-constexpr int kBooleanFalseCode = 1038;
-constexpr int kBadStream = 1072;
-
 // Fields that have a value without input: fixed, computed and conditional.
 bool needsNoInput(int fieldTypeId) {
   return fieldTypeId == OutputFieldItem::kFixed || fieldTypeId == OutputFieldItem::kComputed ||
@@ -77,7 +73,7 @@ int FlatOutputMessage::buildAndSerialise(Formatter* formatter, OutMsgGroup* grou
   data = nullptr;
   length = 0;
   if (!OutputTrace::format(format(), kFlat)) {
-    errorCode_ = kBadStream;
+    errorCode_ = kFmtBadStream;
     return 0;
   }
   if (build(formatter, group, tree, 0, -1, -1, nullptr) == 0 || !valid_) return 0;
@@ -126,8 +122,8 @@ int FlatOutputMessage::buildField(Formatter* formatter, OutMsgGroup* group, Fiel
   const bool valueLess = instance == nullptr || instance->valueLength() == 0;
   if (mandatory && valueLess && !producesData(*d) &&
       !needsNoInput(d->fieldTypeId)) {
-    failOn(kMandatoryWithoutData, k);
-    FormatterErrorManager::raise(kMandatoryWithoutData, d->fieldName);
+    failOn(kFmtMandatoryOutputNoData, k);
+    FormatterErrorManager::raise(kFmtMandatoryOutputNoData, d->fieldName);
     delete replacement;
     return 0;
   }
@@ -136,22 +132,22 @@ int FlatOutputMessage::buildField(Formatter* formatter, OutMsgGroup* group, Fiel
     std::snprintf(text, sizeof text,
                   "No input field, and no data producing behavior specified.\nInput Field: %s, Output Field: %s",
                   "none", d->fieldName);
-    FormatterErrorManager::raise(1078, text);
+    FormatterErrorManager::raise(kFmtSubControlFailed, text);
     delete replacement;
     return 1;
   }
   if (instance != nullptr) {
     state.someInstance = true;
     if (!OutputTrace::mapField(d, instance)) {
-      failOn(kBadStream, k);
+      failOn(kFmtBadStream, k);
       delete replacement;
       return 0;
     }
   }
   if ((d->fieldTypeId == OutputFieldItem::kBooleanPresent || d->fieldTypeId == OutputFieldItem::kBooleanEquals) &&
       !booleanFieldIsTrue(d, instance)) {
-    errorCode_ = kBooleanFalseCode;
-    FormatterErrorManager::raise(kBooleanFalseCode);
+    errorCode_ = kFmtBooleanFalse;
+    FormatterErrorManager::raise(kFmtBooleanFalse);
     valid_ = 0;
     state.booleanFalse = true;
   }

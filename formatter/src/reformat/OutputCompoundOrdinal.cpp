@@ -32,7 +32,7 @@ int OutputCompoundOrdinal::build(Formatter* formatter, OutMsgGroup* group, Field
     if (run.count == 0) {
       delete keyed;
       if (record->optionalInd) continue;
-      FormatterErrorManager::raise(1066, record->formatName);
+      FormatterErrorManager::raise(kFmtMandatoryFormatEmpty, record->formatName);
       return 0;
     }
     if (!finishComponent(record, keyed)) return 0;

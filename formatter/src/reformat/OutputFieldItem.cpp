@@ -20,9 +20,6 @@
 
 namespace {
 
-constexpr int kMappingFailed = 1053;
-constexpr int kControlFailed = 1078;
-
 // Placement of a padded value by the definition's operation id.
 constexpr int kPlaceStart = 5;
 constexpr int kPlaceEnd = 6;
@@ -80,14 +77,14 @@ int OutputFieldItem::render(const char* text, int length, int typeId, const char
   part.clear();
   DataType* type = nullptr;
   if (!getDataType(typeId, type, 0, 0) || type == nullptr) {
-    FormatterErrorManager::raise(kMappingFailed, "out data type");
+    FormatterErrorManager::raise(kFmtOutputConversion, "out data type");
     return 0;
   }
   char* out = nullptr;
   int outLength = 0;
   if (!type->convertFrom(kAsciiString, text != nullptr ? text : "", text != nullptr ? length : 0, out,
                          outLength, 0, 0, 0)) {
-    FormatterErrorManager::raise(kMappingFailed, what);
+    FormatterErrorManager::raise(kFmtOutputConversion, what);
     return 0;
   }
   assign(part, out, outLength);
@@ -160,7 +157,7 @@ int OutputFieldItem::convertValue(const char* text) {
     DataType* numeric = nullptr;
     if (!getDataType(kAsciiNumeric, numeric) || !numeric->isValid(value(), valueLength())) {
       value_.clear();
-      FormatterErrorManager::raise(kMappingFailed, "data");
+      FormatterErrorManager::raise(kFmtOutputConversion, "data");
       return 0;
     }
   }
@@ -169,7 +166,7 @@ int OutputFieldItem::convertValue(const char* text) {
       instance_ != nullptr && instance_->definition() != nullptr ? instance_->definition()->decimalLoc : 0;
   DataType* type = nullptr;
   if (!getDataType(d.dataTypeId, type, decimalLoc, d.baseDataId, d.dataAttrId) || type == nullptr) {
-    FormatterErrorManager::raise(kMappingFailed, "out data type");
+    FormatterErrorManager::raise(kFmtOutputConversion, "out data type");
     return 0;
   }
   if (d.dataTypeId != kNotApplicable && d.dataTypeId != kAsciiString) {
@@ -178,7 +175,7 @@ int OutputFieldItem::convertValue(const char* text) {
     if (!type->convertFrom(kAsciiString, value(), valueLength(), out, outLength, 0, d.baseDataId,
                            d.dataAttrId)) {
       value_.clear();
-      FormatterErrorManager::raise(kMappingFailed, "data");
+      FormatterErrorManager::raise(kFmtOutputConversion, "data");
       return 0;
     }
     assign(value_, out, outLength);
@@ -187,10 +184,10 @@ int OutputFieldItem::convertValue(const char* text) {
   }
   if (type->isValid(value(), valueLength())) return 1;
   if (text != nullptr) {
-    FormatterErrorManager::raise(1061, d.fieldName, type->name(), inputName(instance_),
+    FormatterErrorManager::raise(kFmtMappedInputInvalid, d.fieldName, type->name(), inputName(instance_),
                                  instance_->valueOffset(), ErrorBytes(value(), valueLength()));
   } else {
-    FormatterErrorManager::raise(1060, "Output", type->name(), ErrorBytes(value(), valueLength()));
+    FormatterErrorManager::raise(kFmtInvalidData, "Output", type->name(), ErrorBytes(value(), valueLength()));
   }
   return 0;
 }
@@ -231,7 +228,7 @@ void OutputFieldItem::applyControls(const char* inputData, bool hadValue) {
   const bool failed = definition_->applyControls(input, output);
   if (!hadValue && d.optionalInd == 0 && !output.hasData() &&
       isOneOf(d.fieldTypeId, {1, 2, kComputed, kConditional, kRuleControlled})) {
-    raiseText(kControlFailed,
+    raiseText(kFmtSubControlFailed,
               "No input data, and no data producing behavior specified.\nInput Field: %s, Output Field: %s",
               inputName(instance_), d.fieldName);
   }
@@ -240,7 +237,7 @@ void OutputFieldItem::applyControls(const char* inputData, bool hadValue) {
   const int printed = output.fixBytes() < resultLength_ ? resultLength_ - output.fixBytes() : resultLength_;
   std::snprintf(lengthText_, sizeof lengthText_, "%d", printed);
   if (failed) {
-    raiseText(kControlFailed, "Behavior failed on output field.\nInput Field: %s, Output Field: %s",
+    raiseText(kFmtSubControlFailed, "Behavior failed on output field.\nInput Field: %s, Output Field: %s",
               inputName(instance_), d.fieldName);
   }
 }

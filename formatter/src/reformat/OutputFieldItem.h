@@ -80,7 +80,7 @@ class OutputFieldItem {
   // result. inputData is the input text the value came from (null when the
   // field had no value of its own).
   void applyControls(const char* inputData, bool hadValue);
-  // Renders text in a data type into the part: 1, or 0 after raising 1053.
+  // Renders text in a data type into the part: 1, or 0 after raising kFmtOutputConversion.
   static int render(const char* text, int length, int typeId, const char* what, std::vector<char>& part);
   bool writesNothing() const;
 

@@ -79,14 +79,14 @@ int findOrLoadMaster(Formatter* formatter, const char* control) {
   auto* master = new (std::nothrow) OutputFieldDef();
   if (master == nullptr || fmtDbGetOutMaster(formatter->session(), formatter, control, master) != 1) {
     delete master;
-    FormatterErrorManager::raise(1013, control);
+    FormatterErrorManager::raise(kFmtControlNotRead, control);
     return -1;
   }
   index = formatter->findOutputControlDef(control);
   if (index == -1) {
     // The load reported success without listing the control.
     delete master;
-    FormatterErrorManager::raise(1019, control);
+    FormatterErrorManager::raise(kFmtRulesBadControl, control);
     return -1;
   }
   formatter->flagOutputControlDef(index);

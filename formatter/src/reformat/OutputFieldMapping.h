@@ -33,7 +33,7 @@ FieldInstance* locateInputInstance(Formatter* formatter, int iterator, const Out
 // output format: the field's own when the rules chose no control for it,
 // else a new copy of the chosen output-master control made to stand for
 // the field (the caller owns it). Null on failure: the rules could not be
-// evaluated, or the chosen control cannot be loaded (1013, 1019).
+// evaluated, or the chosen control cannot be loaded (kFmtControlNotRead, kFmtRulesBadControl).
 OutputFieldDef* applyRuleOutputControl(Formatter* formatter, OutMsgGroup* group, OutputFieldDef* definition,
                                        const char* formatName);
 

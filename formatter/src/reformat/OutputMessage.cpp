@@ -2,14 +2,12 @@
 
 #include "formatter/src/base/FormatterErrorManager.h"
 
-namespace {
-constexpr int kBooleanFalseCode = 1038;
-}
+namespace {}
 
 bool OutputMessage::addPartLength(int& sum, int partLength) {
   sum += partLength;
   const int code = FormatterErrorManager::currentNumber();
-  if (code == 0 || code == kBooleanFalseCode) return true;
+  if (code == 0 || code == kFmtBooleanFalse) return true;
   sum = 0;
   return false;
 }

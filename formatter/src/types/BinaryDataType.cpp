@@ -27,7 +27,7 @@ int BinaryDataType::fromAsciiString(const char* data, int length, char*& out,
   while (count < length && data[count] != '.') ++count;
   if (count == 0) return 0;
   if (count % 2 != 0) {
-    FormatterErrorManager::raise(1067, ErrorBytes(data, length), length);
+    FormatterErrorManager::raise(kFmtBadBinary, ErrorBytes(data, length), length);
     return 0;
   }
   int start = 0;

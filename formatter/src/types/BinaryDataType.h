@@ -9,7 +9,7 @@ class BinaryDataType : public DataType {
   BinaryDataType();
   int isValid(const char* data, int length) const override;
   // Hexadecimal text (an optional "0x" or "0X" first) to bytes; an odd number
-  // of characters raises 1067.
+  // of characters raises kFmtBadBinary.
   int fromAsciiString(const char* data, int length, char*& out, int& outLength,
                       int attributeId) const override;
   int fromBinary(const char* data, int length, char*& out, int& outLength,

@@ -94,8 +94,7 @@ bool hasOnlyDigits(const char* text, bool allowSign) {
 }
 
 void raiseNotANumber(const char* text, const char* typeName) {
-  FormatterErrorManager::raise(1060, "Field", typeName,
-                               ErrorBytes(text, std::strlen(text)));
+  FormatterErrorManager::raise(kFmtInvalidData, "Field", typeName, ErrorBytes(text, std::strlen(text)));
 }
 
 // A NUL-terminated copy of message bytes, for error texts that quote them.
@@ -173,7 +172,7 @@ int DataType::textToUnsigned(uint32_t& value, const char* text, int checkRange,
     outOfRange = number > maximum || number < minimum;
   }
   if (outOfRange) {
-    FormatterErrorManager::raise(1065, text, name());
+    FormatterErrorManager::raise(kFmtDataOverflow, text, name());
     return 0;
   }
   value = static_cast<uint32_t>(reading.magnitude);
@@ -193,7 +192,7 @@ int DataType::textToSigned(int32_t& value, const char* text, int checkRange,
     outOfRange = asDouble > maximum || asDouble < minimum;
   }
   if (outOfRange) {
-    FormatterErrorManager::raise(1065, text, name());
+    FormatterErrorManager::raise(kFmtDataOverflow, text, name());
     return 0;
   }
   if (!hasOnlyDigits(text, true)) {
@@ -277,9 +276,8 @@ int DataType::intermediateForm(const char* data, int length, int viaText,
                                    decimalPlaces, dateTime ? baseTypeId : 0,
                                    dateTime ? attributeId : 0))
     return 1;
-  FormatterErrorManager::raise(1063, name(), "to", "Internal Rep",
-                               "Ascii_String", quotable(data, length).c_str(),
-                               length);
+  FormatterErrorManager::raise(kFmtConversionFailed, name(), "to", "Internal Rep", "Ascii_String",
+                               quotable(data, length).c_str(), length);
   return 0;
 }
 
@@ -312,10 +310,9 @@ int DataType::convertTo(int destinationId, const char* data, int length,
     if (!result) {
       const char* betweenName =
           betweenType == id_ ? name() : dataTypeName(betweenType);
-      FormatterErrorManager::raise(
-          1063, destination->name(), "from",
-          betweenType == id_ ? "Direct" : "Internal Rep", betweenName,
-          quotable(data, length).c_str(), length);
+      FormatterErrorManager::raise(kFmtConversionFailed, destination->name(), "from",
+                                   betweenType == id_ ? "Direct" : "Internal Rep", betweenName,
+                                   quotable(data, length).c_str(), length);
     }
   }
   delete[] between;

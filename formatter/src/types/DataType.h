@@ -102,7 +102,7 @@ class DataType {
   virtual DateTimeType* asDateTime();
 
   // Decimal text to a 32-bit integer. The text is NUL-terminated. Failures
-  // raise 1065 (out of range) or 1060 (not a number) and return 0. With
+  // raise kFmtDataOverflow (out of range) or kFmtInvalidData (not a number) and return 0. With
   // checkRange set the value must also lie within [minimum, maximum].
   virtual int textToUnsigned(uint32_t& value, const char* text, int checkRange,
                              double maximum, double minimum) const;
@@ -136,7 +136,7 @@ class DataType {
                            int attributeId) const;
 
   // Converts bytes of this type into the destination type, through text when
-  // viaText is set and this type is not text itself. Raises 1063 on failure.
+  // viaText is set and this type is not text itself. Raises kFmtConversionFailed on failure.
   int convertTo(int destinationId, const char* data, int length, char*& out,
                 int& outLength, int baseTypeId, int attributeId,
                 int viaText) const;

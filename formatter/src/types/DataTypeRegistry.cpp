@@ -72,7 +72,7 @@ bool isDateTimeId(int id) {
 
 void raiseUnresolvedDateTime(int id, const char* reason) {
   std::string idText = std::to_string(id);
-  FormatterErrorManager::raise(1071, idText.c_str(), reason);
+  FormatterErrorManager::raise(kFmtUnresolvedDataType, idText.c_str(), reason);
 }
 
 // The attribute of a date/time type: fixed for 27-29, the field's for 30.
@@ -116,7 +116,7 @@ void releaseDataTypes() {
 int getDataType(int id, DataType*& out) {
   out = nullptr;
   if (!isValidDataTypeId(id)) {
-    FormatterErrorManager::raise(1064, id);
+    FormatterErrorManager::raise(kFmtBadDataType, id);
     return 0;
   }
   if (isDateTimeId(id)) {
@@ -145,7 +145,7 @@ int getDataType(int id, DataType*& out, int decimalPlaces) {
   } else {
     result = getDataType(id, out);
   }
-  if (!result) FormatterErrorManager::raise(1064, id);
+  if (!result) FormatterErrorManager::raise(kFmtBadDataType, id);
   return result;
 }
 

@@ -21,11 +21,11 @@
 
 class DataType;
 
-// The shared object of a simple id. An invalid id raises 1064, a date/time id
-// raises 1071; both set out to null and return 0.
+// The shared object of a simple id. An invalid id raises kFmtBadDataType, a date/time id
+// raises kFmtUnresolvedDataType; both set out to null and return 0.
 int getDataType(int id, DataType*& out);
 // As above; decimal places of 1 or more give ids 5-8 a type carrying them.
-// Ids 27-30 raise 1071; every failure also raises 1064.
+// Ids 27-30 raise kFmtUnresolvedDataType; every failure also raises kFmtBadDataType.
 int getDataType(int id, DataType*& out, int decimalPlaces);
 // Ids 27-30: the date/time type over the base type with the attribute (-1, -2,
 // -3 for 27, 28, 29; the given one for 30). Other ids: the form above.

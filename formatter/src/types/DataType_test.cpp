@@ -38,7 +38,7 @@ TEST_F(DataTypeTest, LookUpFailures) {
     clearError();
     EXPECT_EQ(getDataType(id, out), 0);
     EXPECT_EQ(out, nullptr);
-    EXPECT_EQ(errorNumber(), 1064);
+    EXPECT_EQ(errorNumber(), kFmtBadDataType);
     EXPECT_EQ(errorText(), "Data Type (" + std::to_string(id) + ") invalid");
   }
   clearError();
@@ -54,7 +54,7 @@ TEST_F(DataTypeTest, LookUpFailures) {
             "'Base Data Type cannot be complex'");
   clearError();
   EXPECT_EQ(getDataType(40, out, 2), 0);
-  EXPECT_EQ(errorNumber(), 1064);
+  EXPECT_EQ(errorNumber(), kFmtBadDataType);
 }
 
 TEST_F(DataTypeTest, DecimalPlacesForms) {
@@ -119,22 +119,22 @@ TEST_F(DataTypeTest, ConvertTo) {
       {3, 3, 1, Bytes("\x01\xAB\x00\x07", 4), Bytes("\x01\xAB\x00\x07", 4), 0},
       {3, 1, 1, "\x01\xAB", Bytes("0x01AB"), 0},
       {1, 3, 1, "0x01ab", Bytes("\x01\xAB"), 0},
-      {1, 3, 1, "0a1", std::nullopt, 1067},
-      {1, 3, 1, ".5", std::nullopt, 1063},
+      {1, 3, 1, "0a1", std::nullopt, kFmtBadBinary},
+      {1, 3, 1, ".5", std::nullopt, kFmtConversionFailed},
       {1, 2, 1, "12.9", Bytes("12"), 0},
-      {2, 4, 0, "12", std::nullopt, 1063},
+      {2, 4, 0, "12", std::nullopt, kFmtConversionFailed},
       {2, 4, 1, "12", Bytes("\xF1\xF2"), 0},
       {4, 1, 1, "\xC1\xC2\xF1\x0C", Bytes("AB1<"), 0},
       {1, 4, 1, "[<", Bytes("\x4A\x4C"), 0},
       {6, 8, 1, "\x12\x3C", Bytes("\xF1\xF2\xC3"), 0},
-      {6, 8, 0, "\x12\x3C", std::nullopt, 1063},
+      {6, 8, 0, "\x12\x3C", std::nullopt, kFmtConversionFailed},
       {11, 15, 1, Bytes("\x00\x00\x01\x02", 4), Bytes("\x02\x01\x00\x00", 4), 0},
       {11, 15, 0, Bytes("\x00\x00\x01\x02", 4), Bytes("\x02\x01\x00\x00", 4), 0},
-      {1, 9, 1, "40000", std::nullopt, 1065},
+      {1, 9, 1, "40000", std::nullopt, kFmtDataOverflow},
       {18, 17, 1, "1,234.56", Bytes("1.234,56"), 0},
       {17, 1, 1, "1.234,56", Bytes("1234.56"), 0},
       {0, 1, 1, "raw", Bytes("raw"), 0},
-      {1, 31, 1, "x", std::nullopt, 1064},
+      {1, 31, 1, "x", std::nullopt, kFmtBadDataType},
   };
   for (const Case& c : cases) {
     clearError();
@@ -225,14 +225,14 @@ TEST_F(DataTypeTest, TextToIntegers) {
     int32_t value;
     int32_t error;
   } signedCases[] = {
-      {"40000", 1, 0, 0, 1065},        {"-32769", 1, 0, 0, 1065},
+      {"40000", 1, 0, 0, kFmtDataOverflow},        {"-32769", 1, 0, 0, kFmtDataOverflow},
       {"32767", 1, 1, 32767, 0},       {"-32768", 1, 1, -32768, 0},
       {"12.7", 1, 1, 12, 0},           {"+12", 1, 1, 12, 0},
-      {"12a", 1, 0, 0, 1060},          {"-", 1, 0, 0, 1060},
+      {"12a", 1, 0, 0, kFmtInvalidData},          {"-", 1, 0, 0, kFmtInvalidData},
       {"", 1, 1, 0, 0},                {".9", 1, 1, 0, 0},
-      {" 5", 0, 0, 0, 1060},           {"2147483648", 0, 0, 0, 1065},
+      {" 5", 0, 0, 0, kFmtInvalidData},           {"2147483648", 0, 0, 0, kFmtDataOverflow},
       {"-2147483648", 0, 1, INT32_MIN, 0},
-      {"99999999999999999999999", 0, 0, 0, 1065},
+      {"99999999999999999999999", 0, 0, 0, kFmtDataOverflow},
   };
   for (const auto& c : signedCases) {
     clearError();
@@ -260,8 +260,8 @@ TEST_F(DataTypeTest, TextToIntegers) {
     uint32_t value;
     int32_t error;
   } unsignedCases[] = {
-      {"4294967295", 1, 4294967295u, 0}, {"4294967296", 0, 0, 1065},
-      {"-1", 0, 0, 1060},                {"+5", 0, 0, 1060},
+      {"4294967295", 1, 4294967295u, 0}, {"4294967296", 0, 0, kFmtDataOverflow},
+      {"-1", 0, 0, kFmtInvalidData},                {"+5", 0, 0, kFmtInvalidData},
       {"7.5", 1, 7, 0},
   };
   for (const auto& c : unsignedCases) {

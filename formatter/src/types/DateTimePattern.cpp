@@ -105,7 +105,7 @@ int twelveHour(int hour) {
 
 int expandTwoDigitYear(DateTimeParts& parts, int cutoff, int century) {
   if (!inRange(cutoff, 0, 100)) {
-    FormatterErrorManager::raise(1070, cutoff);
+    FormatterErrorManager::raise(kFmtBadYearCutoff, cutoff);
     return 0;
   }
   if (!inRange(parts.year, 0, 99)) return 0;

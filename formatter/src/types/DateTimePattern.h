@@ -46,7 +46,7 @@ struct DateTimeParts {
 // Widens a two-digit year into the century: a year below the cut-off lands
 // in the next century ((century + 1) * 100 + year), any other in this one
 // (century * 100 + year). The year must be 0-99; a cut-off outside 0-100
-// raises 1070. 1 when the year was expanded.
+// raises kFmtBadYearCutoff. 1 when the year was expanded.
 int expandTwoDigitYear(DateTimeParts& parts, int cutoff, int century);
 
 class DateTimePattern {

@@ -182,7 +182,7 @@ TEST_F(TwoDigitYearTest, BadCutoffRaises1070) {
   DateTimeParts parts;
   parts.year = 30;
   EXPECT_EQ(0, expandTwoDigitYear(parts, 101, 19));
-  EXPECT_EQ(1070, error_.number());
+  EXPECT_EQ(kFmtBadYearCutoff, error_.number());
   EXPECT_STREQ("Invalid year cut-off (101)", error_.text());
   EXPECT_EQ(30, parts.year);
 }

@@ -80,7 +80,7 @@ int DateTimeType::isValid(const char* data, int length) const {
 int DateTimeType::validateWithCutoff(const char* data, int length, int cutoff,
                                      int century) const {
   if (pattern_.hasTwoDigitYear() && (cutoff < 0 || cutoff > 100)) {
-    FormatterErrorManager::raise(1070, cutoff);
+    FormatterErrorManager::raise(kFmtBadYearCutoff, cutoff);
     return 0;
   }
   return checkData(data, length, cutoff, century);
@@ -114,7 +114,7 @@ int DateTimeType::checkDate(const char* text, int length, int cutoff,
   pattern_.extract(text, length, 0, cutoff, century, parts);
   if (pattern_.hasTwoDigitYear()) {
     if (!expandTwoDigitYear(parts, cutoff, century)) {
-      FormatterErrorManager::raise(1069, "Year", parts.year, "Date", value);
+      FormatterErrorManager::raise(kFmtBadDateComponent, "Year", parts.year, "Date", value);
       return 0;
     }
   } else if (!pattern_.hasYear()) {
@@ -128,16 +128,16 @@ int DateTimeType::checkDate(const char* text, int length, int cutoff,
     case 0:
       return 1;
     case -17:
-      FormatterErrorManager::raise(1069, "Year", parts.year, "Date", value);
+      FormatterErrorManager::raise(kFmtBadDateComponent, "Year", parts.year, "Date", value);
       break;
     case -16:
-      FormatterErrorManager::raise(1069, "Day", parts.day, "Date", value);
+      FormatterErrorManager::raise(kFmtBadDateComponent, "Day", parts.day, "Date", value);
       break;
     case -15:
-      FormatterErrorManager::raise(1069, "Month", parts.month, "Date", value);
+      FormatterErrorManager::raise(kFmtBadDateComponent, "Month", parts.month, "Date", value);
       break;
     default:
-      FormatterErrorManager::raise(1069, "unknown", 0, "Date", value);
+      FormatterErrorManager::raise(kFmtBadDateComponent, "unknown", 0, "Date", value);
       break;
   }
   return 0;

@@ -52,10 +52,10 @@ class DateTimeType : public DataType {
 
   // Whether a text has the pattern's shape; with a cut-off other than -1
   // and a pattern holding a month and a day, the date must also exist in
-  // the calendar (raising 1069 when it does not).
+  // the calendar (raising kFmtBadDateComponent when it does not).
   int checkText(const char* text, int length, int cutoff, int century) const;
   // The full check of an input value: as isValid, with the calendar check.
-  // A pattern with a two-digit year needs a cut-off of 0 to 100 (else 1070).
+  // A pattern with a two-digit year needs a cut-off of 0 to 100 (else kFmtBadYearCutoff).
   int validateWithCutoff(const char* data, int length, int cutoff,
                          int century) const;
   // Replaces an ASCII text laid out by this pattern (a new[] buffer, which

@@ -116,7 +116,7 @@ TEST_F(DateTimeTypeTest, ToInternalForm) {
     EXPECT_EQ(c.internal, internal(c.attribute, c.text)) << c.text;
   }
   EXPECT_EQ("(null)", internal(kDayMonthName, "05-jan-49", 101));
-  EXPECT_EQ(1070, error_.number());
+  EXPECT_EQ(kFmtBadYearCutoff, error_.number());
 
   char* none = nullptr;
   int length = 5;
@@ -147,7 +147,7 @@ TEST_F(DateTimeTypeTest, CalendarCheckOfInputValues) {
     if (c.error == nullptr) {
       EXPECT_EQ(0, error_.number()) << c.text << ": " << error_.text();
     } else {
-      EXPECT_EQ(1069, error_.number()) << c.text;
+      EXPECT_EQ(kFmtBadDateComponent, error_.number()) << c.text;
       EXPECT_EQ(0, std::strncmp(c.error, error_.text(), std::strlen(c.error)))
           << error_.text();
     }
@@ -156,7 +156,7 @@ TEST_F(DateTimeTypeTest, CalendarCheckOfInputValues) {
 
 TEST_F(DateTimeTypeTest, CutoffIsCheckedForTwoDigitYearsOnly) {
   EXPECT_EQ(0, validate(kDayMonthName, "05-JAN-49", 101));
-  EXPECT_EQ(1070, error_.number());
+  EXPECT_EQ(kFmtBadYearCutoff, error_.number());
   EXPECT_STREQ("Invalid year cut-off (101)", error_.text());
 
   FormatterErrorManager::clearCurrent();

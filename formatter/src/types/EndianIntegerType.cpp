@@ -66,7 +66,7 @@ int TypeInt4(int& id) {
     case 4: id = kLittleEndian4; return 1;
     default: break;
   }
-  FormatterErrorManager::raise(1062);
+  FormatterErrorManager::raise(kFmtEndianUnknown);
   ZQAssertionViolation violation("TypeInt4", nullptr, 0);
   zqStopOnViolation(violation, ZQAssertionViolation::kAssertion,
                     "1==0 && \"Failed to determine correct machine type "

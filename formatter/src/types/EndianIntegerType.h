@@ -14,7 +14,7 @@ class EndianIntegerType : public DataType {
   int isValid(const char* data, int length) const override;
   EndianIntegerType* asEndian() override { return this; }
   // Decimal text to the integer in this type's layout; values outside the
-  // type's range raise 1065 (the 4-byte unsigned type only checks the 32-bit
+  // type's range raise kFmtDataOverflow (the 4-byte unsigned type only checks the 32-bit
   // range).
   int fromAsciiString(const char* data, int length, char*& out, int& outLength,
                       int attributeId) const override;
@@ -44,7 +44,7 @@ class EndianIntegerType : public DataType {
 };
 
 // The endian type id of the machine's own 4-byte integers (15 on little-endian
-// machines); returns 1. A layout it cannot classify raises 1062 and ends the
+// machines); returns 1. A layout it cannot classify raises kFmtEndianUnknown and ends the
 // process.
 int TypeInt4(int& id);
 

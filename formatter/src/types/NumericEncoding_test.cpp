@@ -75,7 +75,7 @@ TEST_F(NumericEncodingTest, PackedDecimal) {
   expectFromText(5, ".", kFails);
   expectFromText(5, "", kFails);
   expectFromText(5, Bytes(32, '9'), "\x09" + Bytes(15, '\x99') + "\x9F");
-  expectFromText(5, Bytes(33, '9'), kFails, 1065);
+  expectFromText(5, Bytes(33, '9'), kFails, kFmtDataOverflow);
 
   const Bytes sixteen = Bytes(15, '\x99') + "\x9C";
   EXPECT_EQ(valid(6, sixteen), 1);
@@ -86,7 +86,7 @@ TEST_F(NumericEncodingTest, PackedDecimal) {
   EXPECT_EQ(valid(5, "\x12\x3D"), 1);  // the sign is not matched to the type
   clearError();
   EXPECT_EQ(valid(6, sixteen + "\x9C"), 0);
-  EXPECT_EQ(errorNumber(), 1065);
+  EXPECT_EQ(errorNumber(), kFmtDataOverflow);
 }
 
 TEST_F(NumericEncodingTest, ZonedDecimal) {
@@ -163,20 +163,20 @@ TEST_F(NumericEncodingTest, EndianRanges) {
     int32_t error;
   } cases[] = {
       {19, "65535", Bytes("\xFF\xFF"), 0},
-      {19, "65536", kFails, 1065},
-      {19, "-1", kFails, 1060},
+      {19, "65536", kFails, kFmtDataOverflow},
+      {19, "-1", kFails, kFmtInvalidData},
       {9, "-1", Bytes("\xFF\xFF"), 0},
       {9, "32767", Bytes("\x7F\xFF"), 0},
-      {9, "32768", kFails, 1065},
+      {9, "32768", kFails, kFmtDataOverflow},
       {13, "-32768", Bytes("\x00\x80", 2), 0},
-      {13, "-32769", kFails, 1065},
+      {13, "-32769", kFails, kFmtDataOverflow},
       {11, "2147483647", Bytes("\x7F\xFF\xFF\xFF"), 0},
-      {11, "2147483648", kFails, 1065},
+      {11, "2147483648", kFails, kFmtDataOverflow},
       {15, "-2147483648", Bytes("\x00\x00\x00\x80", 4), 0},
-      {15, "-2147483649", kFails, 1065},
+      {15, "-2147483649", kFails, kFmtDataOverflow},
       {25, "4294967295", Bytes("\xFF\xFF\xFF\xFF"), 0},
-      {25, "4294967296", kFails, 1065},
-      {21, "12x", kFails, 1060},
+      {25, "4294967296", kFails, kFmtDataOverflow},
+      {21, "12x", kFails, kFmtInvalidData},
       {9, "258.9", Bytes("\x01\x02"), 0},
   };
   for (const Case& c : cases) expectFromText(c.id, c.text, c.bytes, c.error);

@@ -31,7 +31,7 @@ int PackedDecimalType::isValid(const char* data, int length) const {
   if (length == 0) return 1;
   if (length > kMaxBytes) {
     std::string shown(data, length);
-    FormatterErrorManager::raise(1065, shown.c_str(), name());
+    FormatterErrorManager::raise(kFmtDataOverflow, shown.c_str(), name());
     return 0;
   }
   for (int i = 0; i < length - 1; ++i) {
@@ -95,8 +95,7 @@ int PackedDecimalType::fromAsciiString(const char* data, int length, char*& out,
   }
   if (pending >= 0) reversed += static_cast<char>(pending);
   if (digits > kMaxDigits) {
-    FormatterErrorManager::raise(1065, std::string(data, length).c_str(),
-                                 name());
+    FormatterErrorManager::raise(kFmtDataOverflow, std::string(data, length).c_str(), name());
     return 0;
   }
   std::string bytes(reversed.rbegin(), reversed.rend());

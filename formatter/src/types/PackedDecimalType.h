@@ -10,12 +10,12 @@ class PackedDecimalType : public DataType {
   // Id 5 or 6, with implied decimal places.
   PackedDecimalType(int id, int decimalPlaces);
 
-  // More than 16 bytes raises 1065.
+  // More than 16 bytes raises kFmtDataOverflow.
   int isValid(const char* data, int length) const override;
   PackedDecimalType* asPacked() override { return this; }
   int getDecimalPlaces() const override { return decimalPlaces_; }
   // Text to packed bytes; a decimal point is dropped, not aligned. More than
-  // 32 digits raise 1065.
+  // 32 digits raise kFmtDataOverflow.
   int fromAsciiString(const char* data, int length, char*& out, int& outLength,
                       int attributeId) const override;
 

@@ -1,13 +1,14 @@
 #include "formatter/src/types/UserTypeValidation.h"
 
+#include "formatter/src/base/FormatterErrorCodes.h"
+#include "formatter/src/base/FormatterMutex.h"
+#include "formatter/src/controls/ZQParsedFields.h"
+#include "formatter/src/model/InputFieldDef.h"
 #include "formatter/src/parse/FieldInstance.h"
 #include "formatter/src/parse/FieldInstanceTree.h"
 #include "formatter/src/parse/FieldTreeNode.h"
-#include "formatter/src/base/FormatterMutex.h"
-#include "formatter/src/model/InputFieldDef.h"
 #include "formatter/src/types/UserTypeCallbacks.h"
 #include "formatter/src/types/ZQFunctionKeyPairCollection.h"
-#include "formatter/src/controls/ZQParsedFields.h"
 #include "tools/thread/ZQMutexLocker.h"
 
 namespace {
@@ -48,7 +49,7 @@ int UserTypeValidation::validateUserTypeField(const char* routineName, InputFiel
   definition.validationInputs(userTypeId, callbacks, context, userParmName, parameters);
   if (callbacks == nullptr) callbacks = findUserTypeCallbacks(callbacks_, routineName);
   if (callbacks == nullptr) {
-    tree_.setValidationResult(kNoCallbacks, routineName);
+    tree_.setValidationResult(kFmtUserTypeNoCallbacks, routineName);
     return 0;
   }
   if (context == nullptr) {
@@ -61,16 +62,16 @@ int UserTypeValidation::validateUserTypeField(const char* routineName, InputFiel
   int code;
   int result;
   if (parameters != nullptr && context != nullptr) {
-    code = kParametersAndContext;
+    code = kFmtUserTypeParamsAndContext;
     result = callbacks->validateWithParametersAndContext(session_, &fields, parameters, context);
   } else if (parameters != nullptr) {
-    code = kParameters;
+    code = kFmtUserTypeParams;
     result = callbacks->validateWithParameters(session_, &fields, parameters);
   } else if (context != nullptr) {
-    code = kContext;
+    code = kFmtUserTypeContext;
     result = callbacks->validateWithContext(session_, &fields, context);
   } else {
-    code = kPlain;
+    code = kFmtUserTypePlain;
     result = callbacks->validate(session_, &fields);
   }
   tree_.setValidationResult(code, routineName);

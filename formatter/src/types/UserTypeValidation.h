@@ -9,10 +9,11 @@
 // name) is left in the field instance tree, where the formatter reads it to
 // report a failure:
 //
-//   1047 no callbacks registered under the routine name;
-//   1048 validateWithParametersAndContext, 1049 validateWithParameters,
-//   1050 validateWithContext, 1051 validate: the callback that was called
-//   (whether it accepted the field or not).
+//   kFmtUserTypeNoCallbacks: no callbacks registered under the routine name;
+//   kFmtUserTypeParamsAndContext (validateWithParametersAndContext),
+//   kFmtUserTypeParams (validateWithParameters), kFmtUserTypeContext
+//   (validateWithContext), kFmtUserTypePlain (validate): the callback that
+//   was called (whether it accepted the field or not).
 #ifndef FORMATTER_SRC_USERTYPEVALIDATION_H_
 #define FORMATTER_SRC_USERTYPEVALIDATION_H_
 
@@ -24,12 +25,6 @@ class ZQParsedFields;
 
 class UserTypeValidation {
  public:
-  static constexpr int kNoCallbacks = 1047;
-  static constexpr int kParametersAndContext = 1048;
-  static constexpr int kParameters = 1049;
-  static constexpr int kContext = 1050;
-  static constexpr int kPlain = 1051;
-
   UserTypeValidation(FieldInstanceTree& tree, DbmsSession* session,
                      const ZQFunctionKeyPairCollection* callbacks)
       : tree_(tree), session_(session), callbacks_(callbacks) {}

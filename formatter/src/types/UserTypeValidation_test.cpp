@@ -116,10 +116,10 @@ TEST_F(UserTypeValidationTest, CallsTheCallbackThatFitsWhatTheDefinitionCarries)
     const char* form;
     int code;
   } cases[] = {
-      {1, &token, "parameters+context", 1048},
-      {1, nullptr, "parameters", 1049},
-      {0, &token, "context", 1050},
-      {0, nullptr, "plain", 1051},
+      {1, &token, "parameters+context", kFmtUserTypeParamsAndContext},
+      {1, nullptr, "parameters", kFmtUserTypeParams},
+      {0, &token, "context", kFmtUserTypeContext},
+      {0, nullptr, "plain", kFmtUserTypePlain},
   };
   for (const Case& c : cases) {
     for (int answer : {1, 0}) {
@@ -148,7 +148,7 @@ TEST_F(UserTypeValidationTest, CallsTheCallbackThatFitsWhatTheDefinitionCarries)
 
 TEST_F(UserTypeValidationTest, AnUnknownRoutineFailsWith1047AndBlankRoutinesAreSkipped) {
   EXPECT_EQ(parse({{"A", " ", 0}, {"B", "", 0}, {"C", "CHECK_ZIP", 0}, {"D", "CHECK_CODE", 0}}, "1,2,3,4,"), 0);
-  EXPECT_EQ(formatter().getErrorNo(), 1047);
+  EXPECT_EQ(formatter().getErrorNo(), kFmtUserTypeNoCallbacks);
   EXPECT_STREQ(formatter().getErrorMsg(),
                "User Defined Type, Input Field Validation, no validation function found, validation name "
                "'CHECK_ZIP'");
@@ -158,7 +158,7 @@ TEST_F(UserTypeValidationTest, AnUnknownRoutineFailsWith1047AndBlankRoutinesAreS
 TEST_F(UserTypeValidationTest, TheFirstRejectedFieldEndsTheRun) {
   code_.answer = 0;
   EXPECT_EQ(parse({{"A", "CHECK_AMOUNT", 1}, {"C", "CHECK_CODE", 0}, {"D", "CHECK_DATE", 0}}, "1,2,3,"), 0);
-  EXPECT_EQ(formatter().getErrorNo(), 1051);
+  EXPECT_EQ(formatter().getErrorNo(), kFmtUserTypePlain);
   EXPECT_EQ(amount_.calls.size(), 1u);
   EXPECT_EQ(code_.calls.size(), 1u);
   EXPECT_TRUE(date_.calls.empty());
@@ -169,7 +169,7 @@ TEST_F(UserTypeValidationTest, SwitchedOffOrWithoutCallbacksNothingIsCalled) {
   EXPECT_EQ(parse({{"C", "CHECK_ZIP", 0}}, "1,"), 1);
   formatter().setUserTypeValidationOn();
   EXPECT_EQ(formatter().parse(), 0);  // the same fields, now validated
-  EXPECT_EQ(formatter().getErrorNo(), 1047);
+  EXPECT_EQ(formatter().getErrorNo(), kFmtUserTypeNoCallbacks);
 
   FormatterHolder withoutCallbacks(nullptr);
   withoutCallbacks.formatter()->formatCache(1).adopt(makeUserTypeFormat({{"C", "CHECK_ZIP", 0}}).release());
