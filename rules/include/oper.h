@@ -30,7 +30,7 @@ class Operation {
 
   // Merges one argument row into the list and attaches the argument used to
   // the row's rule or boolean node; 1, or 0 when the operation cannot take
-  // arguments (errorCode -2034) or the row cannot be merged.
+  // arguments (errorCode kRuleLoadFailure2) or the row cannot be merged.
   int addArgument(long ruleId, const char* text, long whole, const char* fraction, PointerArray<Rule>& rules,
                   long booleanSequence);
   // Orders the arguments for the binary search of the list evaluators.

@@ -137,6 +137,8 @@ class RuleSet {
   // Evaluates every operation once; 0 after recording a failure.
   int evaluateOperations();
   void judgeQueuedNodes();
+  // Raises the code in the caller's error record, when there is one.
+  void fail(long code);
 
   long applicationId_;
   long messageTypeId_;

@@ -4,8 +4,8 @@
 // session's one cursor. Only the rules loader dispatch calls them.
 //
 // Each returns 1 on success and 0 on failure. The result code is the
-// caller's: the database writes the rules configuration codes (-1001 to
-// -1015) into it; the loaders write -2001 for a missing or dead session and
+// caller's: the database writes the rules configuration codes (kRuleNoApplicationGroup to
+// kRuleDbSubscriptions) into it; the loaders write kRuleDeadSession for a missing or dead session and
 // their list's code when the rule set refuses a row.
 #ifndef RULES_INCLUDE_RULESQLORA_H_
 #define RULES_INCLUDE_RULESQLORA_H_

@@ -110,7 +110,7 @@ Argument* Operation::findEqual(const char* text, long whole, const char* fractio
 int Operation::addArgument(long ruleId, const char* text, long whole, const char* fraction,
                            PointerArray<Rule>& rules, long booleanSequence) {
   if (!ok_) {
-    errorCode_ = -2034;
+    errorCode_ = kRuleLoadFailure2;
     return 0;
   }
   Argument* used = arguments_.count() > 0 ? findEqual(text, whole, fraction) : nullptr;
@@ -144,14 +144,14 @@ int Operation::evaluate(HitCollector& collector, FieldFetcher& fields, long eval
   firstValue_ = readField(fields, fieldName_, false);
   secondValue_ = nullptr;
   if (firstValue_ != nullptr && !firstValue_->isValid()) {
-    errorCode_ = -2049;
+    errorCode_ = kRuleBadMonthOrDay;
     return -1;
   }
   int result;
   if (info_.kind == kOperatorField) {
     secondValue_ = hasSecondField_ ? readField(fields, secondFieldName_, true) : nullptr;
     if (secondValue_ != nullptr && !secondValue_->isValid()) {
-      errorCode_ = -2049;
+      errorCode_ = kRuleBadMonthOrDay;
       return -1;
     }
     result = evaluateFields(collector);

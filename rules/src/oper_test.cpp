@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "rules/include/rerror.h"
 #include "rules/include/field.h"
 #include "rules/include/rules.h"
 #include "rules/include/score.h"
@@ -136,7 +137,7 @@ TEST_F(OperatorTest, FailsForOperatorsWithoutEvaluatorAndInvalidDates) {
   EXPECT_EQ(std::vector<long>{-1}, evaluate({"acme|1|X1", 15, "CUST", nullptr, {text("a")}, {}}, &error));
   EXPECT_EQ(0, error);
   EXPECT_EQ(std::vector<long>{-1}, evaluate({"20000001|1|X1", 68, "CUST", nullptr, {text("20000101")}, {}}, &error));
-  EXPECT_EQ(-2049, error);
+  EXPECT_EQ(kRuleBadMonthOrDay, error);
 
   PointerArray<Rule> rules;
   for (long operatorId : {45L, 130L, -1L}) {
@@ -144,7 +145,7 @@ TEST_F(OperatorTest, FailsForOperatorsWithoutEvaluatorAndInvalidDates) {
     Operation unusable(1, "CUST", operatorId, nullptr);
     EXPECT_EQ(0, unusable.ok());
     EXPECT_EQ(0, unusable.addArgument(1, "a", 0, "", rules, 0));
-    EXPECT_EQ(-2034, unusable.errorCode());
+    EXPECT_EQ(kRuleLoadFailure2, unusable.errorCode());
   }
   EXPECT_EQ(0, Operation(0, "CUST", 8, nullptr).ok());
   EXPECT_EQ(0, Operation(1, nullptr, 8, nullptr).ok());

@@ -9,81 +9,79 @@ namespace {
 
 constexpr const char* kNoError = "Unknown error code or no error";
 
-const char* const kConfigurationTexts[] = {
-    "Rules configuration missing Application Group -- AppGrp - %s, MsgType - %s",  // -1001
-    "Rules configuration missing Message Type -- AppGrp - %s, MsgType - %s",
-    "Rules not configured and/or Operations missing for message",
-    "Rules configuration missing Arguments for message",
-    "Rules configuration missing Rules",
-    "Rules configuration missing Subscriptions",
-    "Rules configuration missing Subscription Actions",
-    "Rules configuration missing Boolean Operators",
-    "Major Database Error Retrieving Application Group / Message Type",
-    "Major Database Error Retrieving Arguments",
-    "Major Database Error Retrieving Boolean Operators",
-    "Major Database Error Retrieving Operations",
-    "Major Database Error Retrieving Rules",
-    "Major Database Error Retrieving Subscription Actions",
-    "Major Database Error Retrieving Subscriptions",  // -1015
+// The template of every code, beside its name.
+struct CodeText {
+  long code;
+  const char* text;
 };
 
-const char* const kEngineTexts[] = {
-    kNoError,                                                  // -2000
-    "Null or dead dbms connection provided to Rules Engine",  // -2001
-    "Null or missing message type provided to Rules Engine",
-    "Error adding an argument to Rules Engine",
-    "Wrong number of argument columns during load",
-    "Unexpected argument column during load",
-    "Null argument column during load",
-    "Error adding an operation to Rules Engine",
-    "Wrong number of operation columns during load",
-    "Unexpected operation column during load",
-    "Null operation column during load",  // -2010
-    "Error adding a rule to Rules Engine",
-    "Wrong number of rule columns during load",
-    "Unexpected rule column during load",
-    "Null rule column during load",
-    "Error adding a subscription to Rules Engine",
-    "Wrong number of subscription columns during load",
-    "Unexpected subscription column during load",
-    "Null subscription column during load",
-    "Error adding a rule subscription to Rules Engine",
-    "Wrong number of rule subscription columns during load",  // -2020
-    "Unexpected rule subscription column during load",
-    "Null rule subscription column during load",
-    "INTERNAL ERROR - failed to resize operations",
-    "INTERNAL ERROR - failed to resize rules",
-    "Formatter failed to parse input message - check format -- Format -  %s, msg length - %d",
-    "INTERNAL ERROR - incorrect operation count",
-    "Invalid Argument loaded - operation id too high",
-    "Input message had an invalid length -- %d (<=0)",
-    "Rule argument count is invalid - check table",
-    "Formatter instance is null",  // -2030
-    "Null input message",
-    "Internal Error - Evaluation failure #1",
-    "Internal Error - Load failure #1",
-    "Internal Error - Load failure #2",
-    "Internal Error - Evaluation failure #2",
-    "Database type not supported",
-    "Internal Error - Load failure #3",
-    "Internal Error - Load failure #4",
-    "Empty Input Value for Application Group Name",
-    "Empty Input Value for Message Name",  // -2040
-    "Internal Error - Lookup failure #1",
-    "Internal Error - Lookup failure #2",
-    "Internal Error - Null Engine Instance",
-    "Error Setting HitList",
-    "Error Setting NoHitList",
-    "Internal Error - No Error Handler",
-    "Internal Error - Error Setting Thread Specific Data",
-    "Internal Error - Error Loading Boolean Operators",
-    "Field value does not have valid Month and/or Day",  // -2049
+const CodeText kTexts[] = {
+    {kRuleNoApplicationGroup, "Rules configuration missing Application Group -- AppGrp - %s, MsgType - %s"},
+    {kRuleNoMessageType, "Rules configuration missing Message Type -- AppGrp - %s, MsgType - %s"},
+    {kRuleNoOperations, "Rules not configured and/or Operations missing for message"},
+    {kRuleNoArguments, "Rules configuration missing Arguments for message"},
+    {kRuleNoRules, "Rules configuration missing Rules"},
+    {kRuleNoSubscriptions, "Rules configuration missing Subscriptions"},
+    {kRuleNoSubscriptionActions, "Rules configuration missing Subscription Actions"},
+    {kRuleNoBooleanOperators, "Rules configuration missing Boolean Operators"},
+    {kRuleDbApplicationMessage, "Major Database Error Retrieving Application Group / Message Type"},
+    {kRuleDbArguments, "Major Database Error Retrieving Arguments"},
+    {kRuleDbBooleanOperators, "Major Database Error Retrieving Boolean Operators"},
+    {kRuleDbOperations, "Major Database Error Retrieving Operations"},
+    {kRuleDbRules, "Major Database Error Retrieving Rules"},
+    {kRuleDbSubscriptionActions, "Major Database Error Retrieving Subscription Actions"},
+    {kRuleDbSubscriptions, "Major Database Error Retrieving Subscriptions"},
+    {kRuleNoError, kNoError},
+    {kRuleDeadSession, "Null or dead dbms connection provided to Rules Engine"},
+    {kRuleNoMessageTypeName, "Null or missing message type provided to Rules Engine"},
+    {kRuleArgumentNotAdded, "Error adding an argument to Rules Engine"},
+    {kRuleArgumentColumnCount, "Wrong number of argument columns during load"},
+    {kRuleArgumentColumnUnexpected, "Unexpected argument column during load"},
+    {kRuleArgumentColumnNull, "Null argument column during load"},
+    {kRuleOperationNotAdded, "Error adding an operation to Rules Engine"},
+    {kRuleOperationColumnCount, "Wrong number of operation columns during load"},
+    {kRuleOperationColumnUnexpected, "Unexpected operation column during load"},
+    {kRuleOperationColumnNull, "Null operation column during load"},
+    {kRuleRuleNotAdded, "Error adding a rule to Rules Engine"},
+    {kRuleRuleColumnCount, "Wrong number of rule columns during load"},
+    {kRuleRuleColumnUnexpected, "Unexpected rule column during load"},
+    {kRuleRuleColumnNull, "Null rule column during load"},
+    {kRuleSubscriptionNotAdded, "Error adding a subscription to Rules Engine"},
+    {kRuleSubscriptionColumnCount, "Wrong number of subscription columns during load"},
+    {kRuleSubscriptionColumnUnexpected, "Unexpected subscription column during load"},
+    {kRuleSubscriptionColumnNull, "Null subscription column during load"},
+    {kRuleRuleSubscriptionNotAdded, "Error adding a rule subscription to Rules Engine"},
+    {kRuleRuleSubscriptionColumnCount, "Wrong number of rule subscription columns during load"},
+    {kRuleRuleSubscriptionColumnUnexpected, "Unexpected rule subscription column during load"},
+    {kRuleRuleSubscriptionColumnNull, "Null rule subscription column during load"},
+    {kRuleOperationsNotResized, "INTERNAL ERROR - failed to resize operations"},
+    {kRuleRulesNotResized, "INTERNAL ERROR - failed to resize rules"},
+    {kRuleParseFailed, "Formatter failed to parse input message - check format -- Format -  %s, msg length - %d"},
+    {kRuleOperationCount, "INTERNAL ERROR - incorrect operation count"},
+    {kRuleOperationIdTooHigh, "Invalid Argument loaded - operation id too high"},
+    {kRuleBadMessageLength, "Input message had an invalid length -- %d (<=0)"},
+    {kRuleArgumentCount, "Rule argument count is invalid - check table"},
+    {kRuleNullFormatter, "Formatter instance is null"},
+    {kRuleNullMessage, "Null input message"},
+    {kRuleEvaluationFailure1, "Internal Error - Evaluation failure #1"},
+    {kRuleLoadFailure1, "Internal Error - Load failure #1"},
+    {kRuleLoadFailure2, "Internal Error - Load failure #2"},
+    {kRuleEvaluationFailure2, "Internal Error - Evaluation failure #2"},
+    {kRuleUnsupportedDatabase, "Database type not supported"},
+    {kRuleLoadFailure3, "Internal Error - Load failure #3"},
+    {kRuleLoadFailure4, "Internal Error - Load failure #4"},
+    {kRuleEmptyApplicationGroup, "Empty Input Value for Application Group Name"},
+    {kRuleEmptyMessageName, "Empty Input Value for Message Name"},
+    {kRuleLookupFailure1, "Internal Error - Lookup failure #1"},
+    {kRuleLookupFailure2, "Internal Error - Lookup failure #2"},
+    {kRuleNullEngine, "Internal Error - Null Engine Instance"},
+    {kRuleHitListNotSet, "Error Setting HitList"},
+    {kRuleNoHitListNotSet, "Error Setting NoHitList"},
+    {kRuleNoErrorHandler, "Internal Error - No Error Handler"},
+    {kRuleThreadDataNotSet, "Internal Error - Error Setting Thread Specific Data"},
+    {kRuleBooleanOperatorsNotLoaded, "Internal Error - Error Loading Boolean Operators"},
+    {kRuleBadMonthOrDay, "Field value does not have valid Month and/or Day"},
 };
-
-constexpr long kConfigurationFirst = -1001;
-constexpr long kEngineFirst = -2000;
-constexpr long kConfigurationCount = sizeof kConfigurationTexts / sizeof kConfigurationTexts[0];
-constexpr long kEngineCount = sizeof kEngineTexts / sizeof kEngineTexts[0];
 
 const char* skeletonOf(int severity) {
   switch (severity) {
@@ -132,18 +130,20 @@ class BoundedWriter {
 }  // namespace
 
 const char* rulesErrorTextOf(long code) {
-  if (code <= kConfigurationFirst && code > kConfigurationFirst - kConfigurationCount) {
-    return kConfigurationTexts[kConfigurationFirst - code];
+  for (const CodeText& entry : kTexts) {
+    if (entry.code == code) return entry.text;
   }
-  if (code <= kEngineFirst && code > kEngineFirst - kEngineCount) return kEngineTexts[kEngineFirst - code];
   return kNoError;
 }
 
 const char* RulesErrorText(long code) { return rulesErrorTextOf(code); }
 
 int rulesErrorSeverityOf(long code) {
-  if (rulesErrorTextOf(code) == kNoError || code == -1008) return kRuleInfo;
-  if (code == -2001 || code == -2030 || code == -2043 || code == -2047) return kRuleCritical;
+  if (rulesErrorTextOf(code) == kNoError || code == kRuleNoBooleanOperators) return kRuleInfo;
+  if (code == kRuleDeadSession || code == kRuleNullFormatter || code == kRuleNullEngine ||
+      code == kRuleThreadDataNotSet) {
+    return kRuleCritical;
+  }
   return kRuleWarning;
 }
 
@@ -184,8 +184,4 @@ void RuleErrorRecord::raise(long code, std::initializer_list<RuleErrorArg> args)
   }
   writer.finish();
   if (alertSwitch_ != 0) ZQAlert::alert(skeletonOf(severity()), "Rules", "%s", text_);
-}
-
-void raiseRuleError(RuleErrorRecord* record, long code, std::initializer_list<RuleErrorArg> args) {
-  if (record != nullptr) record->raise(code, args);
 }

@@ -19,15 +19,15 @@ TEST(RuleErrorTest, FormatsTemplatesWithTheirArguments) {
     const char* text;
   };
   const Case cases[] = {
-      {-1001, {"A", "B"}, "Rules configuration missing Application Group -- AppGrp - 'A', MsgType - 'B'"},
-      {-2028, {0L}, "Input message had an invalid length -- 0 (<=0)"},
-      {-2025, {"FLAT_CUST", 12L}, "Formatter failed to parse input message - check format -- Format -  'FLAT_CUST', msg length - 12"},
-      {-1002, {nullptr, "B"}, "Rules configuration missing Message Type -- AppGrp - '', MsgType - 'B'"},
-      {-2049, {}, "Field value does not have valid Month and/or Day"},
-      {-1015, {}, "Major Database Error Retrieving Subscriptions"},
+      {kRuleNoApplicationGroup, {"A", "B"}, "Rules configuration missing Application Group -- AppGrp - 'A', MsgType - 'B'"},
+      {kRuleBadMessageLength, {0L}, "Input message had an invalid length -- 0 (<=0)"},
+      {kRuleParseFailed, {"FLAT_CUST", 12L}, "Formatter failed to parse input message - check format -- Format -  'FLAT_CUST', msg length - 12"},
+      {kRuleNoMessageType, {nullptr, "B"}, "Rules configuration missing Message Type -- AppGrp - '', MsgType - 'B'"},
+      {kRuleBadMonthOrDay, {}, "Field value does not have valid Month and/or Day"},
+      {kRuleDbSubscriptions, {}, "Major Database Error Retrieving Subscriptions"},
       {-9999, {}, "Unknown error code or no error"},
       {0, {}, "Unknown error code or no error"},
-      {-2000, {}, "Unknown error code or no error"},
+      {kRuleNoError, {}, "Unknown error code or no error"},
       {-2050, {}, "Unknown error code or no error"},
   };
   for (const Case& c : cases) {
@@ -44,7 +44,7 @@ TEST(RuleErrorTest, FormatsTemplatesWithTheirArguments) {
 TEST(RuleErrorTest, CutsALongNameInsideItsQuotes) {
   RuleErrorRecord record(0, nullptr);
   std::string group(2000, 'G');
-  record.raise(-1001, {group.c_str(), "B"});
+  record.raise(kRuleNoApplicationGroup, {group.c_str(), "B"});
   std::string text = record.text();
   EXPECT_LT(text.size(), static_cast<size_t>(RuleErrorRecord::kTextSize));
   EXPECT_EQ(0u, text.find("Rules configuration missing Application Group -- AppGrp - 'GGG"));
@@ -57,15 +57,15 @@ TEST(RuleErrorTest, GivesSeveritiesAndTextsByCode) {
     long code;
     int severity;
   };
-  const Case cases[] = {{-1008, kRuleInfo},     {-2000, kRuleInfo},     {-9999, kRuleInfo},
-                        {-2001, kRuleCritical}, {-2030, kRuleCritical}, {-2043, kRuleCritical},
-                        {-2047, kRuleCritical}, {-1001, kRuleWarning},  {-2049, kRuleWarning}};
+  const Case cases[] = {{kRuleNoBooleanOperators, kRuleInfo},     {kRuleNoError, kRuleInfo},     {-9999, kRuleInfo},
+                        {kRuleDeadSession, kRuleCritical}, {kRuleNullFormatter, kRuleCritical}, {kRuleNullEngine, kRuleCritical},
+                        {kRuleThreadDataNotSet, kRuleCritical}, {kRuleNoApplicationGroup, kRuleWarning},  {kRuleBadMonthOrDay, kRuleWarning}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     EXPECT_EQ(c.severity, rulesErrorSeverityOf(c.code));
   }
-  EXPECT_STREQ("Rules configuration missing Rules", RulesErrorText(-1005));
-  EXPECT_STREQ("Internal Error - Error Loading Boolean Operators", rulesErrorTextOf(-2048));
+  EXPECT_STREQ("Rules configuration missing Rules", RulesErrorText(kRuleNoRules));
+  EXPECT_STREQ("Internal Error - Error Loading Boolean Operators", rulesErrorTextOf(kRuleBooleanOperatorsNotLoaded));
 }
 
 }  // namespace

@@ -109,11 +109,15 @@ RuleSet::RuleSet(const RuleSet& other)
 
 RuleSet::~RuleSet() = default;
 
+void RuleSet::fail(long code) {
+  if (record_ != nullptr) record_->raise(code);
+}
+
 int RuleSet::load(RuleErrorRecord* record, DbmsSession* session) {
   record_ = record;
   if (loaded_) return 1;
   if (session == nullptr || !session->ok()) {
-    raiseRuleError(record_, -2001);
+    fail(kRuleDeadSession);
     return 0;
   }
   session_ = session;
@@ -121,14 +125,14 @@ int RuleSet::load(RuleErrorRecord* record, DbmsSession* session) {
   int resultCode = 0;
   ZQMutex* mutex = session->mutex();
   if (mutex == nullptr || !mutex->isValid()) {
-    raiseRuleError(record_, -2001);
+    fail(kRuleDeadSession);
     return 0;
   }
   {
     ZQMutexLocker lock(mutex);
     for (ListLoader step : kLoadSteps) {
       if (!step(session, applicationId_, messageTypeId_, &resultCode, this)) {
-        if (resultCode != 0) raiseRuleError(record_, resultCode);
+        if (resultCode != 0) fail(resultCode);
         return 0;
       }
     }
@@ -198,16 +202,16 @@ int RuleSet::addBoolean(long ruleId, long seq, const char* booleanOperator, long
 int RuleSet::addArgument(long ruleId, long operationId, const char* value, long whole, const char* fraction,
                          long booleanSeq) {
   if (operationId > operations_.capacity()) {
-    raiseRuleError(record_, -2027);
+    fail(kRuleOperationIdTooHigh);
     return 0;
   }
   Operation* operation = operations_.at(operationId);
   if (operation == nullptr) {
-    raiseRuleError(record_, -2035);
+    fail(kRuleEvaluationFailure2);
     return 0;
   }
   if (!operation->addArgument(ruleId, value, whole, fraction, rules_, booleanSeq)) {
-    raiseRuleError(record_, -2033);
+    fail(kRuleLoadFailure1);
     return 0;
   }
   return 1;
@@ -219,7 +223,7 @@ int RuleSet::addSubscription(long ruleId, long subscriptionId, const char* subsc
   if (subscriptions_.at(subscriptionId) == nullptr) {
     auto subscription = std::make_unique<Subscription>(subscriptionId, subscriptionName);
     if (!subscriptions_.place(subscriptionId, subscription.get())) {
-      raiseRuleError(record_, -2038);
+      fail(kRuleLoadFailure4);
       return 0;
     }
     subscription.release();
@@ -259,7 +263,7 @@ int RuleSet::evaluateOperations() {
       continue;
     }
     if (operation->evaluate(hits_, fields_, evaluation_) < 0) {
-      raiseRuleError(record_, operation->errorCode() != 0 ? operation->errorCode() : -2032);
+      fail(operation->errorCode() != 0 ? operation->errorCode() : kRuleEvaluationFailure1);
       return 0;
     }
   }

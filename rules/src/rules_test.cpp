@@ -223,9 +223,9 @@ TEST_F(RuleSetTest, RefusesRowsItCannotPlace) {
   rules.addOperation(1, "CUST", 8, nullptr);
   rules.addOperation(2, "CUST", 45, nullptr);
   EXPECT_EQ(0, rules.addArgument(1, 9, "a", 0, "", 0));
-  EXPECT_EQ(-2027, record_.code());
+  EXPECT_EQ(kRuleOperationIdTooHigh, record_.code());
   EXPECT_EQ(0, rules.addArgument(1, 2, "a", 0, "", 0));
-  EXPECT_EQ(-2033, record_.code());
+  EXPECT_EQ(kRuleLoadFailure1, record_.code());
   EXPECT_EQ(0, rules.addBoolean(1, 0, "&", 1, 0));
   EXPECT_EQ(1, rules.addBoolean(7, 1, "&", 1, 0));  // unknown rule: ignored
   EXPECT_EQ(0, rules.addRule(-1, 1, "NEGATIVE"));
@@ -238,7 +238,7 @@ TEST_F(RuleSetTest, EvaluationFailuresCarryTheirCodes) {
   rules.addOperation(1, "CUST", 15, nullptr);
   rules.addArgument(1, 1, "a", 0, "", 0);
   EXPECT_EQ(0, rules.evaluate(&record_, parsed_->holder()));
-  EXPECT_EQ(-2032, record_.code());
+  EXPECT_EQ(kRuleEvaluationFailure1, record_.code());
 
   RuleSet empty(1, 1, "A", "B");
   EXPECT_EQ(1, empty.evaluate(&record_, parsed_->holder()));

@@ -62,8 +62,8 @@ void RuleEngine::releaseCurrentEntry() {
 int RuleEngine::setCurrentEntry(RuleSetEntry* entry) {
   if (entry->use != kEntryPrivate) entry->use = kEntryCurrent;
   if (!currentEntry_.set(entry)) {
-    engineRecord()->raise(-2047);
-    log("Rules " + std::to_string(-2047) + "\n");
+    engineRecord()->raise(kRuleThreadDataNotSet);
+    log("Rules " + std::to_string(kRuleThreadDataNotSet) + "\n");
     return 0;
   }
   return 1;
@@ -123,7 +123,7 @@ int RuleEngine::resolveIds(const char* applicationGroup, const char* messageType
   }
   ZQMutex* sessionMutex = session_->mutex();
   if (sessionMutex == nullptr || !sessionMutex->isValid()) {
-    record->raise(-2001);
+    record->raise(kRuleDeadSession);
     return 0;
   }
   ZQMutexLocker lock(sessionMutex);
@@ -167,7 +167,7 @@ int RuleEngine::getRuleSetEntry(long applicationId, long messageTypeId, const ch
   } else {
     group = cache_.at(cache_.firstEqual(g, messageTypeId, compareKey));
     if (group == nullptr) {
-      record->raise(-2041);
+      record->raise(kRuleLookupFailure1);
       return 0;
     }
   }
@@ -188,7 +188,7 @@ int RuleEngine::getRuleSetEntry(long applicationId, long messageTypeId, const ch
   e = entries.firstEqual(e, applicationId, compareKey);
   RuleSetEntry* found = entries.at(e);
   if (found == nullptr) {
-    record->raise(-2042);
+    record->raise(kRuleLookupFailure2);
     return 0;
   }
   *entry = found;

@@ -3,14 +3,12 @@
 #include <climits>
 
 #include "oracle/OraErrorText.h"
+#include "rules/include/rerror.h"
 #include "rules/include/rulesqlora.h"
 #include "sqlapi/DbmsSession.h"
 #include "sqlapi/DbmsType.h"
 
 namespace {
-
-constexpr int kDeadSession = -2001;
-constexpr int kUnsupportedDatabase = -2036;
 
 using OraListLoader = int (*)(DbmsSession*, int, int, int*, RuleSet*);
 
@@ -20,7 +18,7 @@ bool fitsInt(long value) { return value >= INT_MIN && value <= INT_MAX; }
 int dispatchList(OraListLoader loader, DbmsSession* session, long applicationId, long messageTypeId,
                  int* resultCode, RuleSet* ruleSet) {
   if (session->dbmsType() != kDbmsOracle) {
-    *resultCode = kUnsupportedDatabase;
+    *resultCode = kRuleUnsupportedDatabase;
     return 0;
   }
   // Ids come from 32-bit columns; any other cannot name stored rows.
@@ -37,7 +35,7 @@ int dbGetAppMsg(DbmsSession* session, const char* applicationGroup, const char* 
                 long* messageTypeId, int* resultCode) {
   if (session == nullptr || applicationGroup == nullptr) return 0;
   if (session->dbmsType() != kDbmsOracle) {
-    *resultCode = kUnsupportedDatabase;
+    *resultCode = kRuleUnsupportedDatabase;
     return 0;
   }
   if (!fitsInt(*applicationId) || !fitsInt(*messageTypeId)) return 0;
@@ -58,7 +56,7 @@ int dbGetRules(DbmsSession* session, long applicationId, long messageTypeId, int
 int dbGetOperations(DbmsSession* session, long applicationId, long messageTypeId, int* resultCode,
                     RuleSet* ruleSet) {
   if (session == nullptr || !session->ok()) {
-    *resultCode = kDeadSession;
+    *resultCode = kRuleDeadSession;
     return 0;
   }
   if (ruleSet == nullptr) return 0;

@@ -8,6 +8,7 @@
 #include "formatter/src/loader/OraCursorCalls.h"
 #include "formatter/src/loader/OraRowBuffer.h"
 #include "platform/oci/oci.h"
+#include "rules/include/rerror.h"
 #include "rules/include/rules.h"
 #include "sqlapi/DbmsSession.h"
 #include "tools/misc/strfuncs.h"
@@ -19,8 +20,6 @@ constexpr int kIntegerWidth = 4;
 constexpr int kNameWidth = 33;  // names sent: at most 32 characters and the terminator
 constexpr int kTextWidth = 33;
 constexpr int kLongTextWidth = 65;
-constexpr int kDeadSession = -2001;
-constexpr int kMissingBooleans = -1008;
 
 // ---- The list protocol ------------------------------------------------------
 
@@ -160,7 +159,7 @@ int fetchBatch(OciCursor* cursor, const ListSpec& spec, ColumnBuffers* buffers, 
 int loadList(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode, RuleSet* ruleSet,
              const ListSpec& spec, const RowHandler& handle) {
   if (session == nullptr || !session->ok()) {
-    *resultCode = kDeadSession;
+    *resultCode = kRuleDeadSession;
     return 0;
   }
   if (ruleSet == nullptr) return 0;
@@ -203,7 +202,8 @@ const ListSpec kRules = {
     "      :lio_Batchsize,\n      :lio_Count,\n      :lio_Result_Code);\n  END;",
     "  BEGIN    :l_number := ZQR_GET_RULES.GET_RULES(      :lo_R_Rule_Id,\n      :lo_R_Argument_Count,\n"
     "      :lo_R_Rule_Name);\n  END;",
-    1, ":li_R_Application_Id", ":li_R_Message_Id", ":lio_BatchSize", ":lio_Count", kRuleColumns, 3, -2011};
+    1, ":li_R_Application_Id", ":li_R_Message_Id", ":lio_BatchSize", ":lio_Count", kRuleColumns, 3,
+    kRuleRuleNotAdded};
 
 const ListColumn kOperationColumns[] = {integerColumn(":lo_R_Operation_Id"), textColumn(":lo_R_Field_Name", kTextWidth),
                                         integerColumn(":lo_R_Operator_Id"),
@@ -213,7 +213,8 @@ const ListSpec kOperations = {
     "      :lo_Batchsize,\n      :lo_Count,\n      :lio_Result_Code);\n  END;",
     "  BEGIN\n    :l_number := ZQR_GET_OPERNS.GET_OPERNS(\n      :lo_R_Operation_Id,\n      :lo_R_Field_Name,\n"
     "      :lo_R_Operator_Id,\n      :lo_R_Field_Name2);\n  END;",
-    0, ":li_R_Application_Id", ":li_R_Message_Id", ":lo_BatchSize", ":lo_Count", kOperationColumns, 4, -2007};
+    0, ":li_R_Application_Id", ":li_R_Message_Id", ":lo_BatchSize", ":lo_Count", kOperationColumns, 4,
+    kRuleOperationNotAdded};
 
 const ListColumn kBooleanColumns[] = {integerColumn(":lo_RULE_ID"), integerColumn(":lo_BOOLEAN_SEQ_NUM"),
                                       textColumn(":lo_BOOLEAN_OPER", kTextWidth), integerColumn(":lo_ARG_CNT"),
@@ -223,7 +224,8 @@ const ListSpec kBooleans = {
     "        :lio_Batchsize,\n        :lio_Count,\n        :lio_Result_Code);\n  END;",
     "  BEGIN\n    :l_number := ZQR_GET_BOOLEAN.GET_BOOLEAN(\n      :lo_RULE_ID,\n      :lo_BOOLEAN_SEQ_NUM,\n"
     "      :lo_BOOLEAN_OPER,\n      :lo_ARG_CNT,\n      :lo_PARNT_SEQ_NUM);\n  END;",
-    0, ":li_APP_ID", ":li_MSG_ID", ":lio_BatchSize", ":lio_Count", kBooleanColumns, 5, -2048};
+    0, ":li_APP_ID", ":li_MSG_ID", ":lio_BatchSize", ":lio_Count", kBooleanColumns, 5,
+    kRuleBooleanOperatorsNotLoaded};
 
 const ListColumn kArgumentColumns[] = {integerColumn(":lo_R_Rule_Id"),
                                        integerColumn(":lo_R_OperationId"),
@@ -238,7 +240,8 @@ const ListSpec kArguments = {
     "  BEGIN\n    :l_number := ZQR_GET_ARG.GET_ARG(\n      :lo_R_Rule_Id,\n      :lo_R_OperationId,\n"
     "      :lo_R_Argument_Value,\n      :lo_R_Whole_Number_Part,\n      :lo_R_Decimal_Part,\n"
     "      :lo_BOOLEAN_SEQ_NUM,\n      :lo_ARG_VAL_LEN);\n  END;",
-    0, ":li_R_Application_Id", ":li_R_Message_Id", ":lio_BatchSize", ":lio_Count", kArgumentColumns, 7, -2003};
+    0, ":li_R_Application_Id", ":li_R_Message_Id", ":lio_BatchSize", ":lio_Count", kArgumentColumns, 7,
+    kRuleArgumentNotAdded};
 
 const ListColumn kSubscriptionColumns[] = {integerColumn(":lo_R_Rule_Id"), integerColumn(":lo_R_Subscription_Id"),
                                            textColumn(":lo_Sub_Name", kLongTextWidth)};
@@ -247,7 +250,8 @@ const ListSpec kSubscriptions = {
     "      :lo_Batchsize,\n      :lo_Count,\n      :lio_Result_Code);\n  END;",
     "  BEGIN\n    :l_number := ZQR_GET_SUBS.GET_SUBS(\n      :lo_R_Rule_Id,\n      :lo_R_Subscription_Id,\n"
     "\t  :lo_Sub_Name);\n  END;",
-    0, ":li_R_Application_Id", ":li_R_Message_Id", ":lo_BatchSize", ":lo_Count", kSubscriptionColumns, 3, -2019};
+    0, ":li_R_Application_Id", ":li_R_Message_Id", ":lo_BatchSize", ":lo_Count", kSubscriptionColumns, 3,
+    kRuleRuleSubscriptionNotAdded};
 
 const ListColumn kActionColumns[] = {integerColumn(":lo_R_Subscription_Id"), integerColumn(":lo_R_Action_Sequence"),
                                      textColumn(":lo_R_Action", kTextWidth), integerColumn(":lo_R_Option_Sequence"),
@@ -259,7 +263,8 @@ const ListSpec kSubscriptionActions = {
     "  BEGIN\n    :l_number := ZQR_GET_SUBACT.GET_SUBACT(\n        :lo_R_Subscription_Id,\n"
     "        :lo_R_Action_Sequence,\n        :lo_R_Action,\n        :lo_R_Option_Sequence,\n"
     "        :lo_R_Option_Name,\n        :lo_R_Option_Value);\n  END;",
-    0, ":li_R_Application_Id", ":li_R_Message_Id", ":lio_BatchSize", ":lio_Count", kActionColumns, 6, -2019};
+    0, ":li_R_Application_Id", ":li_R_Message_Id", ":lio_BatchSize", ":lio_Count", kActionColumns, 6,
+    kRuleRuleSubscriptionNotAdded};
 
 // The argument value as stored: cut to its returned length (at most 64
 // characters), and, when the stored length differs, its trailing white
@@ -333,8 +338,8 @@ int oraGetBooleans(DbmsSession* session, int applicationId, int messageTypeId, i
                           return rules.addBoolean(row.integer(0), row.integer(1), oper, row.integer(3),
                                                   row.integer(4));
                         });
-  // A rule set without boolean nodes is answered with -1008 and no rows.
-  if (!loaded && *resultCode == kMissingBooleans) {
+  // A rule set without boolean nodes is answered with kRuleNoBooleanOperators and no rows.
+  if (!loaded && *resultCode == kRuleNoBooleanOperators) {
     *resultCode = 0;
     return 1;
   }

@@ -35,8 +35,8 @@ TEST_F(RulesLoaderTest, LooksUpGroupAndMessageTypeIds) {
   const Case cases[] = {
       {"CUST_ROUTING", "FLAT_CUST", 1, 0, 100},
       {"KESTRIX_FORMATTER", "FLAT_CUST", 1, 0, 101},
-      {"NOPE", "FLAT_CUST", 1, -1001, -1},
-      {"CUST_ROUTING", "NOPE", 1, -1002, -1},
+      {"NOPE", "FLAT_CUST", 1, kRuleNoApplicationGroup, -1},
+      {"CUST_ROUTING", "NOPE", 1, kRuleNoMessageType, -1},
       {tooLong.c_str(), "FLAT_CUST", 0, 0, -1},
   };
   for (const Case& c : cases) {
@@ -52,7 +52,7 @@ TEST_F(RulesLoaderTest, LooksUpGroupAndMessageTypeIds) {
   long messageTypeId = -1;
   int code = 0;
   EXPECT_EQ(0, dbGetAppMsg(server_.session(), "NOPE", "FLAT_CUST", &applicationId, &messageTypeId, &code));
-  EXPECT_EQ(-1001, code);
+  EXPECT_EQ(kRuleNoApplicationGroup, code);
   code = 0;
   EXPECT_EQ(0, dbGetAppMsg(server_.session(), nullptr, "FLAT_CUST", &applicationId, &messageTypeId, &code));
   EXPECT_EQ(0, code);
@@ -93,18 +93,18 @@ TEST_F(RulesLoaderTest, RestoresArgumentValuesToTheirStoredLength) {
 TEST_F(RulesLoaderTest, ReportsMissingListsAndDeadSessions) {
   RoutineCounter fetches("ZQR_GET_RULES.GET_RULES");
   EXPECT_EQ(0, oraGetRules(server_.session(), 999, 999, &code_, &rules_));
-  EXPECT_EQ(-1005, code_);
+  EXPECT_EQ(kRuleNoRules, code_);
   EXPECT_EQ(0, fetches.calls());
   code_ = 0;
   EXPECT_EQ(1, oraGetBooleans(server_.session(), 101, 100, &code_, &rules_));  // no nodes: an empty list
   EXPECT_EQ(0, code_);
   EXPECT_EQ(0, oraGetRules(nullptr, 100, 100, &code_, &rules_));
-  EXPECT_EQ(-2001, code_);
+  EXPECT_EQ(kRuleDeadSession, code_);
   code_ = 0;
   EXPECT_EQ(0, oraGetRules(server_.session(), 100, 100, &code_, nullptr));
   EXPECT_EQ(0, code_);
   EXPECT_EQ(0, dbGetOperations(nullptr, 100, 100, &code_, &rules_));
-  EXPECT_EQ(-2001, code_);
+  EXPECT_EQ(kRuleDeadSession, code_);
 }
 
 TEST_F(RulesLoaderTest, RefusedRowsLeaveTheListCode) {
@@ -118,7 +118,7 @@ TEST_F(RulesLoaderTest, RefusedRowsLeaveTheListCode) {
   RuleErrorRecord record(0, nullptr);
   EXPECT_EQ(0, rules_.load(&record, server_.session()));
   // The operation of an unusable operator refuses the argument row.
-  EXPECT_EQ(-2003, record.code());
+  EXPECT_EQ(kRuleArgumentNotAdded, record.code());
   EXPECT_STREQ("Error adding an argument to Rules Engine", record.text());
   EXPECT_EQ(5, rules_.operations().count());  // the rows before the refusal stay
   EXPECT_EQ(0, rules_.loaded());

@@ -26,7 +26,7 @@ RuleEngine::RuleEngine(DbmsSession* session, int alertSwitch, const char* alertF
   if (record == nullptr) return;
   formatter_ = std::make_unique<FormatterHolder>(session);
   if (formatter_->formatter() == nullptr || formatter_->formatter()->getErrorNo() != 0) {
-    record->raise(-2030);
+    record->raise(kRuleNullFormatter);
     return;
   }
   session_ = session;
@@ -56,8 +56,8 @@ RuleErrorRecord* RuleEngine::threadRecord() {
   record = new RuleErrorRecord(alertSwitch_, hasAlertFileName_ ? alertFileName_.c_str() : nullptr);
   if (!errorRecord_.set(record)) {
     delete record;
-    engineRecord()->raise(-2047);
-    log("Rules " + std::to_string(-2047) + "\n");
+    engineRecord()->raise(kRuleThreadDataNotSet);
+    log("Rules " + std::to_string(kRuleThreadDataNotSet) + "\n");
     return nullptr;
   }
   return record;
@@ -97,30 +97,30 @@ int RuleEngine::eval(const char* applicationGroup, const char* messageType, cons
   RuleErrorRecord* record = threadRecord();
   if (record == nullptr) return 0;
   if (message == nullptr) {
-    record->raise(-2031);
+    record->raise(kRuleNullMessage);
     log("The input message was a null pointer\n");
     return 0;
   }
   // The formatter takes lengths of 32 bits.
   if (length <= 0 || length > INT_MAX) {
     log("The message length for the message was <= zero\n");
-    record->raise(-2028, {length});
+    record->raise(kRuleBadMessageLength, {length});
     return 0;
   }
   if (messageType == nullptr || messageType[0] == '\0') {
     log("The Format/Message type was null or zero length\n");
-    record->raise(-2002);
+    record->raise(kRuleNoMessageTypeName);
     return 0;
   }
   Formatter* formatter = formatter_ != nullptr ? formatter_->formatter() : nullptr;
   if (formatter == nullptr) {
-    record->raise(-2030);
+    record->raise(kRuleNullFormatter);
     log("Null formatter instance - could not create formatter\n");
     return 0;
   }
   formatter->addInputMessage(messageType, message, static_cast<int>(length));
   if (!formatter->parse()) {
-    record->raise(-2025, {messageType, length});
+    record->raise(kRuleParseFailed, {messageType, length});
     log(std::string("The formatter failed to parse the input message ") + "for format " + messageType +
         " which was " + std::to_string(length) + " bytes long");
     return 0;
@@ -134,12 +134,12 @@ int RuleEngine::eval(const char* messageType, FormatterHolder* formatter, int lo
   if (record == nullptr) return 0;
   if (messageType == nullptr || messageType[0] == '\0') {
     log("The Format/Message type was null or zero length\n");
-    record->raise(-2002);
+    record->raise(kRuleNoMessageTypeName);
     return 0;
   }
   // Without the caller's formatter no field could be read.
   if (formatter == nullptr || formatter->formatter() == nullptr) {
-    record->raise(-2030);
+    record->raise(kRuleNullFormatter);
     log("Null formatter instance - could not create formatter\n");
     return 0;
   }

@@ -109,11 +109,11 @@ TEST_F(RuleEngineTest, ReportsInputAndLookupErrors) {
     const char* text;
   };
   const Case cases[] = {
-      {"CUST_ROUTING", "FLAT_CUST", "", -2028, "Input message had an invalid length -- 0 (<=0)"},
-      {"CUST_ROUTING", "", kMessage, -2002, "Null or missing message type provided to Rules Engine"},
-      {"CUST_ROUTING", "FLAT_CUST", "acme|42x|X1", -2025,
+      {"CUST_ROUTING", "FLAT_CUST", "", kRuleBadMessageLength, "Input message had an invalid length -- 0 (<=0)"},
+      {"CUST_ROUTING", "", kMessage, kRuleNoMessageTypeName, "Null or missing message type provided to Rules Engine"},
+      {"CUST_ROUTING", "FLAT_CUST", "acme|42x|X1", kRuleParseFailed,
        "Formatter failed to parse input message - check format -- Format -  'FLAT_CUST', msg length - 11"},
-      {"NOPE", "FLAT_CUST", kMessage, -1001,
+      {"NOPE", "FLAT_CUST", kMessage, kRuleNoApplicationGroup,
        "Rules configuration missing Application Group -- AppGrp - 'NOPE', MsgType - 'FLAT_CUST'"},
       {nullptr, "FLAT_CUST", kMessage, 0, "Unknown error code or no error"},
   };
@@ -124,7 +124,7 @@ TEST_F(RuleEngineTest, ReportsInputAndLookupErrors) {
     EXPECT_STREQ(c.text, engine_.getErrorMsg());
   }
   EXPECT_EQ(0, engine_.eval("CUST_ROUTING", "FLAT_CUST", nullptr, 5, 0));
-  EXPECT_EQ(-2031, engine_.getErrorNo());
+  EXPECT_EQ(kRuleNullMessage, engine_.getErrorNo());
 }
 
 TEST_F(RuleEngineTest, KeepsALogWhileTheSwitchIsOn) {
@@ -148,7 +148,7 @@ TEST_F(RuleEngineTest, EvaluatesWhatTheCallingFormatterParsed) {
       "OUTPUT_FORMAT=FLAT_CUST_OUT"};
   EXPECT_EQ(expected, actions());
   EXPECT_EQ(0, engine_.eval("FLAT_CUST", nullptr, 1));
-  EXPECT_EQ(-2030, engine_.getErrorNo());
+  EXPECT_EQ(kRuleNullFormatter, engine_.getErrorNo());
 }
 
 TEST_F(RuleEngineTest, ThreadCleanupLetsTheResultsGo) {
