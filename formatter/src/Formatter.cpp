@@ -21,7 +21,7 @@
 #include "formatter/src/debug/ParseDebugger.h"
 #include "formatter/src/ParsedMessage.h"
 #include "formatter/src/RuleEngine.h"
-#include "formatter/src/types/UserTypeValidation.h"
+#include "formatter/src/parse/UserTypeValidation.h"
 
 Formatter::Formatter(DbmsSession* session, FormatterHolder* owner,
                      ZQFunctionKeyPairCollection* callbacks)

@@ -1,4 +1,4 @@
-#include "formatter/src/types/UserTypeValidation.h"
+#include "formatter/src/parse/UserTypeValidation.h"
 
 #include "formatter/src/base/FormatterErrorCodes.h"
 #include "formatter/src/base/FormatterMutex.h"

@@ -1,4 +1,4 @@
-#include "formatter/src/types/UserTypeValidation.h"
+#include "formatter/src/parse/UserTypeValidation.h"
 
 #include <gtest/gtest.h>
 
