@@ -173,7 +173,7 @@ namespace {
 // a blank for the others.
 bool settleSecondField(int operatorType, char (&secondField)[kRMgrNameSize]) {
   bool empty = sqlEscape(secondField, sizeof secondField).empty();
-  if (valueKind(operatorType) == kValueKindField) return !empty;
+  if (carriesSecondField(operatorType)) return !empty;
   if (empty) copyText(secondField, sizeof secondField, " ");
   return true;
 }

@@ -43,6 +43,10 @@ inline ZQRMgrValueKind valueKind(int operatorType) {
   }
 }
 
+// The field-to-field types: their second operand is a second field name,
+// everywhere an argument is written, read or shown.
+inline bool carriesSecondField(int operatorType) { return valueKind(operatorType) == kValueKindField; }
+
 // The types whose value the expression text prints between quotes.
 inline bool isQuotedValueType(int operatorType) {
   return operatorType == 3 || operatorType == 9 || operatorType == 18 || operatorType == 20;

@@ -1,0 +1,387 @@
+// The rule manager and its handle on the FLAT_CUST rules fixture: reading
+// rules with their parts, their texts and interface records, building,
+// saving, evaluating and deleting a rule, and what another database user
+// may and may not do to it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "interface/ZQRule.h"
+#include "rules/rmgr/RMgrRecordText.h"
+#include "rules/rmgr/ZQMgrRule.h"
+#include "rules/rmgr/ZQRMgrErrorCodes.h"
+#include "rules/rmgr/ZQRMgrHandle.h"
+#include "schema/routines/FormatTestServer.h"
+#include "schema/routines/SchemaFiles.h"
+#include "sqlapi/DbmsSession.h"
+#include "sqlapi/DbmsType.h"
+#include "sqlobj/SQLobj.h"
+
+namespace {
+
+constexpr const char* kApp = "CUST_ROUTING";
+constexpr const char* kMsg = "FLAT_CUST";
+constexpr const char* kUserB = "ZQOTHER";
+
+// A text from a getter, released by the library's call.
+class Text {
+ public:
+  ~Text() { ZQMgrRuleFree(text_); }
+  char*& out() {
+    ZQMgrRuleFree(text_);
+    text_ = nullptr;
+    return text_;
+  }
+  std::string str() const { return text_ == nullptr ? "<null>" : text_; }
+
+ private:
+  char* text_ = nullptr;
+};
+
+class MgrRuleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.status().ok()) << server_.status().text;
+    for (const char* fixture : {"formats/flat_cust.sql", "rules/flat_cust_rules.sql", "rules/rmgr_interface_formats.sql"}) {
+      zqdb::DbStatus status = server_.admin().runSqlFile(zqschema::testDataPath(fixture));
+      ASSERT_TRUE(status.ok()) << fixture << ": " << status.text;
+    }
+    ASSERT_TRUE(server_.admin().addUser(kUserB, zqschema::FormatTestServer::password()).ok());
+    a_ = logon(zqschema::FormatTestServer::kUser);
+    b_ = logon(kUserB);
+    ASSERT_EQ(a_->ok(), 1);
+    ASSERT_EQ(b_->ok(), 1);
+  }
+
+  std::unique_ptr<DbmsSession> logon(const char* user) {
+    return std::make_unique<DbmsSession>(server_.path().c_str(), user, zqschema::FormatTestServer::password(), "db",
+                                         kDbmsOracle);
+  }
+
+  static int count(DbmsSession* session, const std::string& sql) {
+    SQLobj statement(kDbmsOracle);
+    return statement.execute(session, sql.c_str());
+  }
+
+  static std::pair<int, std::string> errorOf(ZQMgrRule& manager) {
+    int code = 0;
+    const char* text = nullptr;
+    if (!manager.getError(code, text)) return {0, "<no state>"};
+    return {code, text};
+  }
+
+  // Builds NEW_RULE: QTY INT> 10 and CUST STRING= acme, subscribed by
+  // ROUTE with a putqueue action of two options.
+  static void buildNewRule(ZQMgrRule& manager) {
+    ASSERT_EQ(manager.addRule(kApp, kMsg, "NEW_RULE", 1), 1);
+    ASSERT_EQ(manager.addArgument(kApp, kMsg, "NEW_RULE", "QTY", 3, "10", 1), 1);
+    ASSERT_EQ(manager.addArgument(kApp, kMsg, "NEW_RULE", "CUST", 8, "acme", 1), 1);
+    ASSERT_EQ(manager.addSubscription(kApp, kMsg, "NEW_RULE", "ROUTE", "ops", "new route", 1), 1);
+    ASSERT_EQ(manager.addAction(kApp, kMsg, "NEW_RULE", "ROUTE", "putqueue"), 1);
+    ASSERT_EQ(manager.addOption(kApp, kMsg, "NEW_RULE", "ROUTE", "putqueue", "QLV_FORMAT", "MQSTR"), 1);
+    ASSERT_EQ(manager.addOption(kApp, kMsg, "NEW_RULE", "ROUTE", "putqueue", "QLV_PERSIST", "PERSIST"), 1);
+  }
+
+  zqschema::FormatTestServer server_;
+  std::unique_ptr<DbmsSession> a_;
+  std::unique_ptr<DbmsSession> b_;
+};
+
+TEST(RMgrRecordTextTest, DatesRenderEachPartBlankPadded) {
+  struct {
+    ZQRMgrDate date;
+    const char* text;
+  } cases[] = {
+      {{20, 1, 1, 5, 9, 5, 7, 0, 0}, "On  1/ 5/20 1 @  9: 5: 7:000"},
+      {{19, 98, 12, 31, 23, 59, 59, 0, 0}, "On 12/31/1998 @ 23:59:59:000"},
+      {{}, "On 00/00/0000 @ 00:00:00:000"},
+      {{20, 0, 2, 29, 0, 0, 1, 0, 7}, "On  2/29/2000 @ 00:00: 1:  7"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rmgrDateText(c.date), c.text);
+}
+
+TEST(RMgrHandleTest, NullAndFreshHandles) {
+  EXPECT_EQ(ZQRMgrGetErrorCode(nullptr), kRMgrBadObject);
+  EXPECT_STREQ(ZQRMgrGetErrorText(nullptr), "Invalid rules management object passed in");
+  ZQRMgrRuleRecord rule = markedRecord<ZQRMgrRuleRecord>();
+  EXPECT_EQ(ZQRMgrGetNextRule(nullptr, &rule), 0);
+}
+
+TEST_F(MgrRuleTest, HandleListsAndTheirCodes) {
+  ZQRMgrHandle* handle = ZQRMgrCreate(a_.get());
+  ASSERT_NE(handle, nullptr);
+  EXPECT_EQ(ZQRMgrGetErrorCode(handle), kRMgrNoError);
+  EXPECT_STREQ(ZQRMgrGetErrorText(handle), "Rules - unknown error");
+
+  ZQRMgrKey key = markedRecord<ZQRMgrKey>();
+  std::strcpy(key.appGroup, kApp);
+  std::strcpy(key.msgType, kMsg);
+  ZQRMgrRuleRecord unmarked{};
+  EXPECT_EQ(ZQRMgrGetFirstRule(handle, &key, &unmarked), 0);
+  EXPECT_EQ(ZQRMgrGetErrorCode(handle), kRMgrBadRule);
+
+  ZQRMgrRuleRecord rule = markedRecord<ZQRMgrRuleRecord>();
+  ASSERT_EQ(ZQRMgrGetFirstRule(handle, &key, &rule), 1);
+  int rules = 1;
+  while (ZQRMgrGetNextRule(handle, &rule)) ++rules;
+  EXPECT_EQ(rules, 5);
+  EXPECT_EQ(ZQRMgrGetErrorCode(handle), kRMgrNoMoreRules);
+  EXPECT_EQ(ZQRMgrGetNextRule(handle, &rule), 0);
+  EXPECT_STREQ(ZQRMgrGetErrorText(handle), "No more rules");
+
+  // Actions and options share one context: no option read yet.
+  ZQRMgrOption option = markedRecord<ZQRMgrOption>();
+  EXPECT_EQ(ZQRMgrGetNextOption(handle, &option), 0);
+  EXPECT_EQ(ZQRMgrGetErrorCode(handle), kRMgrNoMoreRules);  // nothing recorded
+  ZQRMgrActionKey actionKey = markedRecord<ZQRMgrActionKey>();
+  std::strcpy(actionKey.appGroup, kApp);
+  std::strcpy(actionKey.msgType, kMsg);
+  std::strcpy(actionKey.subsName, "BILLING");
+  ZQRMgrAction action = markedRecord<ZQRMgrAction>();
+  ASSERT_EQ(ZQRMgrGetFirstAction(handle, &actionKey, &action), 1) << ZQRMgrGetErrorText(handle);
+  EXPECT_EQ(ZQRMgrGetNextOption(handle, &option), 0);
+  EXPECT_EQ(ZQRMgrGetErrorCode(handle), kRMgrNoMoreOptions);
+
+  ZQRMgrArgument argument = markedRecord<ZQRMgrArgument>();
+  EXPECT_EQ(ZQRMgrGetNextArgument(handle, &argument), 0);
+  EXPECT_EQ(ZQRMgrGetErrorCode(handle), kRMgrNoMoreArguments);
+  ZQRMgrDestroy(handle);
+}
+
+TEST_F(MgrRuleTest, NotConnectedUntilConnect) {
+  ZQMgrRule manager;
+  EXPECT_EQ(manager.getRule(kApp, kMsg, "BIG_ORDER", 0), 0);
+  EXPECT_EQ(manager.getCachedRuleCount(), 0);
+  EXPECT_EQ(errorOf(manager).first, kRMgrBadObject);
+  ASSERT_EQ(manager.connect(a_.get()), 1);
+  EXPECT_GT(manager.getOperatorCount(), 60);
+  EXPECT_EQ(manager.getRule(kApp, kMsg, "BIG_ORDER", 0), 1);
+  manager.disconnect();
+  EXPECT_EQ(errorOf(manager).first, 0);
+  EXPECT_EQ(manager.getCachedRuleCount(), 0);
+}
+
+TEST_F(MgrRuleTest, ReadsAStoredRuleWithItsParts) {
+  ZQMgrRule manager(a_.get());
+  ASSERT_EQ(manager.getRule(kApp, kMsg, "BIG_ORDER", 0), 1) << errorOf(manager).second;
+  Text text;
+  ASSERT_EQ(manager.getArgumentCount(), 1);
+  ASSERT_EQ(manager.getArgument(0, text.out(), "_STD"), 1);
+  EXPECT_EQ(text.str(), "QTY INT> 40");
+
+  ASSERT_EQ(manager.getSubscriptionCount(), 2);
+  std::vector<std::string> subscriptions;
+  for (long s = 0; s < 2; ++s) {
+    ASSERT_EQ(manager.getSubscription(s, text.out(), "_STD"), 1);
+    subscriptions.push_back(text.str());
+  }
+  EXPECT_EQ(subscriptions, (std::vector<std::string>{"ARCHIVE [Inactive] switched off", "BILLING  [Active] "}));
+
+  ASSERT_EQ(manager.getActionCount(1), 2);
+  ASSERT_EQ(manager.getActions(1, text.out(), "_STD"), 1);
+  EXPECT_EQ(text.str(), "1 putqueue2 notify");
+  ASSERT_EQ(manager.getOptionCount(1, 0), 2);
+  ASSERT_EQ(manager.getOptions(1, 0, text.out(), "_STD"), 1);
+  EXPECT_EQ(text.str(), "1 QLV_FORMAT : MQSTR2 QLV_PERSIST : PERSIST");
+  char* name = nullptr;
+  char* value = nullptr;
+  ASSERT_EQ(manager.getOption(1, 0, 1, name, value), 1);
+  EXPECT_STREQ(name, "QLV_PERSIST");
+  EXPECT_EQ(manager.getOption(1, 0, 2, name, value), 0);
+  EXPECT_EQ(name, nullptr);
+
+  // Interface records: fields joined by ",", the last followed by CR LF.
+  ASSERT_EQ(manager.getActions(1, text.out(), ""), 1);
+  std::string records = text.str();
+  EXPECT_NE(records.find(",0,putqueue,1,QLV_FORMAT,MQSTR\r\n"), std::string::npos) << records;
+  const std::string last = ",0,notify,2,default,default\r\n";
+  ASSERT_GT(records.size(), last.size());
+  EXPECT_EQ(records.substr(records.size() - last.size()), last) << records;
+  ASSERT_EQ(manager.getOption(1, 0, 1, text.out(), nullptr), 1);
+  EXPECT_NE(text.str().find(",0,putqueue,1,QLV_PERSIST,PERSIST,2\r\n"), std::string::npos) << text.str();
+
+  // Reformatted into an output format over the option record.
+  ASSERT_EQ(manager.getOption(1, 0, 1, text.out(), "IF_OPTION_PAIR"), 1) << text.str();
+  EXPECT_EQ(text.str(), "QLV_PERSIST=PERSIST");
+  EXPECT_EQ(manager.getOption(1, 0, 1, text.out(), "NO_SUCH_FORMAT"), 0);
+  EXPECT_NE(text.str().find("QLV_PERSIST,PERSIST"), std::string::npos);
+
+  char* expression = nullptr;
+  ASSERT_EQ(manager.readExpression(kApp, kMsg, "ZENITH_OR_SMALL", expression), 1) << errorOf(manager).second;
+  EXPECT_STREQ(expression, "\"CODE\" EXIST  & (\"CUST\" STRING= \"zenith\" | \"QTY\" FLOAT< 100.25)");
+  ZQMgrRuleFree(expression);
+}
+
+TEST_F(MgrRuleTest, CachesRulesInKeyOrder) {
+  ZQMgrRule manager(a_.get());
+  ASSERT_EQ(manager.getRules(kApp, kMsg), 1) << errorOf(manager).second;
+  ASSERT_EQ(manager.getCachedRuleCount(), 5);
+  std::vector<std::string> names;
+  for (long i = 0; i < 5; ++i) {
+    char *app = nullptr, *msg = nullptr, *rule = nullptr;
+    long active = -1;
+    ASSERT_EQ(manager.getCachedRule(i, app, msg, rule, active), 1);
+    names.push_back(std::string(rule) + (active ? "" : " (inactive)"));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"ACME_CODED", "BIG_ORDER", "HUGE_ORDER", "RETIRED (inactive)",
+                                             "ZENITH_OR_SMALL"}));
+  EXPECT_EQ(manager.addArgument(kApp, kMsg, "NOT_CACHED", "QTY", 3, "1", 1), 0);
+  EXPECT_EQ(manager.getCachedRuleCount(), 5);
+  EXPECT_EQ(manager.addAction(kApp, kMsg, "ZENITH_OR_SMALL", "NO_SUCH_SUBSCRIPTION", "notify"), 0);
+}
+
+TEST_F(MgrRuleTest, BuildsSavesEvaluatesAndDeletesARule) {
+  {
+    ZQMgrRule manager(a_.get());
+    buildNewRule(manager);
+    ASSERT_EQ(manager.saveRule(kApp, kMsg, "NEW_RULE"), 1) << errorOf(manager).second;
+    EXPECT_EQ(manager.getArgumentCount(), 2);
+    ASSERT_EQ(a_->commitTransaction(""), 1);
+  }
+  ZQMgrRule reader(a_.get());
+  ASSERT_EQ(reader.getRule(kApp, kMsg, "NEW_RULE", 0), 1) << errorOf(reader).second;
+  Text text;
+  ASSERT_EQ(reader.getArguments(text.out(), "_STD"), 1);
+  EXPECT_EQ(text.str(), "QTY INT> 10CUST STRING= acme");
+  ASSERT_EQ(reader.getOptions(0, 0, text.out(), "_STD"), 1);
+  EXPECT_EQ(text.str(), "1 QLV_FORMAT : MQSTR2 QLV_PERSIST : PERSIST");
+  char* expression = nullptr;
+  ASSERT_EQ(reader.readExpression(kApp, kMsg, "NEW_RULE", expression), 1);
+  EXPECT_STREQ(expression, "\"QTY\" INT> 10 & \"CUST\" STRING= \"acme\"");
+  ZQMgrRuleFree(expression);
+
+  // The rules engine of the object library evaluates it.
+  std::vector<std::string> hits;
+  {
+    ZQRule engine(a_.get(), 0, nullptr);
+    const std::string message = "acme|0042|X1";
+    ASSERT_EQ(engine.eval(kApp, kMsg, message.data(), static_cast<long>(message.size()), 0), 1);
+    long id = 0;
+    const char* name = nullptr;
+    while (engine.getHitRule(id, name)) hits.push_back(name);
+  }
+  EXPECT_NE(std::find(hits.begin(), hits.end(), "NEW_RULE"), hits.end());
+
+  ASSERT_EQ(reader.deleteRule(kApp, kMsg, "NEW_RULE"), 1) << errorOf(reader).second;
+  EXPECT_EQ(count(a_.get(), "SELECT RULE_ID FROM ZQR_RULE WHERE RULE_NAME = 'NEW_RULE'"), 0);
+  EXPECT_EQ(count(a_.get(), "SELECT GRANT_ID FROM ZQ_CMPNT_GRANT WHERE CMPNT_KEY = 'NEW_RULE'"), 0);
+  EXPECT_EQ(reader.getRule(kApp, kMsg, "NEW_RULE", 1), 0);
+}
+
+TEST_F(MgrRuleTest, ChecksAndRegistersThroughThePermissions) {
+  ZQMgrRule owner(a_.get());
+  buildNewRule(owner);
+  ASSERT_EQ(owner.saveRule(kApp, kMsg, "NEW_RULE"), 1) << errorOf(owner).second;
+  // The rule and its subscription are components of A that PUBLIC may read
+  // but not change.
+  EXPECT_EQ(count(a_.get(), "SELECT p.GRANT_ID FROM ZQ_PERMISSION_LIST p, ZQ_CMPNT_GRANT g, ZQ_PARTICIPANT u "
+                            "WHERE g.GRANT_ID = p.GRANT_ID AND g.SEQ_NUM = 1 AND g.CMPNT_KEY IN ('NEW_RULE', 'ROUTE') "
+                            "AND u.PARTICIPANT_ID = p.PARTICIPANT_ID AND ((u.PARTICIPANT_NAME = 'PUBLIC' AND "
+                            "p.ATTR_NAME || p.ATTR_VAL IN ('ReadGranted', 'UpdateDenyAll')) OR (u.PARTICIPANT_NAME = "
+                            "'ZQTESTER' AND p.ATTR_VAL = 'Granted'))"),
+            10);
+  ASSERT_EQ(a_->commitTransaction(""), 1);
+
+  ZQRMgrHandle* handle = ZQRMgrCreate(b_.get());
+  ZQRMgrKey key = markedRecord<ZQRMgrKey>();
+  std::strcpy(key.appGroup, kApp);
+  std::strcpy(key.msgType, kMsg);
+  std::strcpy(key.ruleName, "NEW_RULE");
+  ZQRMgrArgument argument = markedRecord<ZQRMgrArgument>();
+  std::strcpy(argument.fieldName, "QTY");
+  argument.operatorId = 3;
+  std::strcpy(argument.value, "1");
+  EXPECT_EQ(ZQRMgrAddArgument(handle, &key, &argument), 0);
+  EXPECT_EQ(ZQRMgrGetErrorCode(handle), kRMgrNoUpdatePermission);
+  ZQRMgrRuleDetails details = markedRecord<ZQRMgrRuleDetails>();
+  ASSERT_EQ(ZQRMgrGetRule(handle, &key, &details), 1);
+  EXPECT_EQ(ZQRMgrDeleteRule(handle, &key), 0);
+  EXPECT_EQ(ZQRMgrGetErrorCode(handle), -5022);
+  EXPECT_STREQ(ZQRMgrGetErrorText(handle), "Cannot delete item if not owner");
+
+  std::strcpy(key.ruleName, "NEVER_REGISTERED");
+  EXPECT_EQ(ZQRMgrGetRule(handle, &key, &details), 0);
+  EXPECT_EQ(ZQRMgrGetErrorCode(handle), kRMgrNoRule);
+  ZQRMgrActionKey actionKey = markedRecord<ZQRMgrActionKey>();
+  std::strcpy(actionKey.appGroup, kApp);
+  std::strcpy(actionKey.msgType, kMsg);
+  std::strcpy(actionKey.subsName, "NEVER_REGISTERED");
+  ZQRMgrAction action = markedRecord<ZQRMgrAction>();
+  EXPECT_EQ(ZQRMgrGetFirstAction(handle, &actionKey, &action), 0);
+  EXPECT_EQ(ZQRMgrGetErrorCode(handle), kRMgrNoSubscription);
+
+  // Without PUBLIC's Read, B (no participant) may not read A's rule.
+  ASSERT_EQ(count(a_.get(), "UPDATE ZQ_PERMISSION_LIST SET ATTR_VAL = 'DenyAll' WHERE ATTR_NAME = 'Read'"), 14);
+  ASSERT_EQ(a_->commitTransaction(""), 1);
+  ASSERT_EQ(b_->commitTransaction(""), 1);
+  std::strcpy(key.ruleName, "NEW_RULE");
+  EXPECT_EQ(ZQRMgrGetRule(handle, &key, &details), 0);
+  EXPECT_EQ(ZQRMgrGetErrorCode(handle), kRMgrNoReadPermission);
+  EXPECT_STREQ(ZQRMgrGetErrorText(handle), "No permission to read");
+  ZQRMgrDestroy(handle);
+}
+
+TEST_F(MgrRuleTest, ANonOwnerWhoMayUpdateDeactivatesInsteadOfDeleting) {
+  // The fixture's rules have no owner; PUBLIC may change them.
+  ZQMgrRule manager(a_.get());
+  ASSERT_EQ(manager.getRule(kApp, kMsg, "HUGE_ORDER", 0), 1);
+  ASSERT_EQ(manager.deleteRule(kApp, kMsg, "HUGE_ORDER"), 1) << errorOf(manager).second;
+  long active = -1;
+  EXPECT_EQ(manager.getCachedRule(kApp, kMsg, "HUGE_ORDER", active), 0);
+  EXPECT_EQ(count(a_.get(), "SELECT RULE_ID FROM ZQR_RULE WHERE RULE_NAME = 'HUGE_ORDER' AND RULE_ACTIVE = 0"), 1);
+
+  // A copy connects on its own and keeps the cache.
+  ASSERT_EQ(manager.getRule(kApp, kMsg, "BIG_ORDER", 0), 1);
+  ZQMgrRule copy;
+  copy = manager;
+  EXPECT_EQ(copy.getCachedRuleCount(), 1);
+  EXPECT_EQ(copy.getArgumentCount(), 1);
+  manager.disconnect();
+  EXPECT_EQ(copy.getRule(kApp, kMsg, "ACME_CODED", 0), 1);
+}
+
+TEST_F(MgrRuleTest, OnlyTheOwnerReplacesAStoredRule) {
+  {
+    ZQMgrRule owner(a_.get());
+    buildNewRule(owner);
+    ASSERT_EQ(owner.saveRule(kApp, kMsg, "NEW_RULE"), 1) << errorOf(owner).second;
+    ASSERT_EQ(a_->commitTransaction(""), 1);
+  }
+  // B reads A's rule through PUBLIC but may not replace it: nothing is
+  // written.
+  ZQMgrRule other(b_.get());
+  ASSERT_EQ(other.getRule(kApp, kMsg, "NEW_RULE", 0), 1) << errorOf(other).second;
+  EXPECT_EQ(other.saveRule(kApp, kMsg, "NEW_RULE"), 0);
+  EXPECT_EQ(errorOf(other), (std::pair<int, std::string>{-2684, "Cannot delete item if not owner"}));
+  EXPECT_EQ(count(b_.get(), "SELECT RULE_ID FROM ZQR_RULE WHERE RULE_NAME = 'NEW_RULE' AND RULE_ACTIVE = 1"), 1);
+  EXPECT_EQ(other.deleteRule(kApp, kMsg, "NEW_RULE"), 0);
+  ASSERT_EQ(b_->rollbackTransaction(""), 1);
+
+  // The owner replaces its stored rule with what it read, one more argument.
+  ZQMgrRule owner(a_.get());
+  ASSERT_EQ(owner.getRule(kApp, kMsg, "NEW_RULE", 0), 1);
+  ASSERT_EQ(owner.addArgument(kApp, kMsg, "NEW_RULE", "CODE", 1, "", 1), 1);
+  ASSERT_EQ(owner.saveRule(kApp, kMsg, "NEW_RULE"), 1) << errorOf(owner).second;
+  EXPECT_EQ(owner.getArgumentCount(), 3);
+  EXPECT_EQ(owner.getSubscriptionCount(), 1);
+  EXPECT_EQ(owner.getOptionCount(0, 0), 2);
+}
+
+TEST_F(MgrRuleTest, AFailedSaveIsRolledBack) {
+  ZQMgrRule manager(a_.get());
+  ASSERT_EQ(manager.addRule(kApp, kMsg, "BAD_DATE", 1), 1);
+  ASSERT_EQ(manager.addArgument(kApp, kMsg, "BAD_DATE", "QTY", 3, "10", 1), 1);
+  // A date comparison with a month 13.
+  ASSERT_EQ(manager.addArgument(kApp, kMsg, "BAD_DATE", "CUST", 68, "20011301000000", 1), 1);
+  EXPECT_EQ(manager.saveRule(kApp, kMsg, "BAD_DATE"), 0);
+  EXPECT_EQ(errorOf(manager).first, kRMgrBadMonth);
+  ASSERT_EQ(a_->rollbackTransaction(""), 1);
+  EXPECT_EQ(count(a_.get(), "SELECT RULE_ID FROM ZQR_RULE WHERE RULE_NAME = 'BAD_DATE'"), 0);
+  EXPECT_EQ(count(a_.get(), "SELECT GRANT_ID FROM ZQ_CMPNT_GRANT WHERE CMPNT_KEY = 'BAD_DATE'"), 0);
+}
+
+}  // namespace
