@@ -121,6 +121,22 @@ TEST_F(TableQueue, GrowsFromTheFreePool) {
   EXPECT_EQ(queue->grow(&slots), 0);
 }
 
+// A page read whose routine cannot run (its slot table is gone) is a failed
+// execution: the queue's "cannot get" error, with the database's reason kept
+// on the session.
+TEST_F(TableQueue, AFailedPageReadKeepsTheDatabaseReason) {
+  std::unique_ptr<VQueue> queue = open();
+  ASSERT_NE(queue, nullptr);
+  char byte = 'x';
+  ASSERT_EQ(queue->put(&byte, 1), 1) << queue->errorText();
+  session_->commitTransaction(nullptr);
+  ASSERT_TRUE(server_.run("ALTER TABLE ZQQ_SLOT RENAME TO ZQQ_SLOT_GONE").ok());
+  EXPECT_EQ(queue->get(), nullptr);
+  EXPECT_EQ(queue->errorNumber(), -35);
+  ASSERT_TRUE(session_->hasErrors());
+  EXPECT_NE(std::string(session_->errorDump(0)).find("ZQQ_SLOT"), std::string::npos) << session_->errorDump(0);
+}
+
 }  // namespace
 
 // The text form read back into a second queue object reproduces what the
