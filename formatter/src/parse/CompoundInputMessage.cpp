@@ -38,16 +38,16 @@ std::unique_ptr<InputMessage> createFlat(Format* format) {
   }
 }
 
-std::unique_ptr<InputMessage> createCompound(Format* format, int depth) {
+std::unique_ptr<InputMessage> createCompound(Format* format, int depth, CompoundInputMessage::Steps* steps) {
   if (!format->isCompound()) return nullptr;
   auto* compound = static_cast<CompoundInputFormat*>(format);
   switch (compound->compoundKind()) {
     case CompoundParts::kOrdinal:
-      return std::make_unique<InputCompoundOrdinal>(compound, depth);
+      return std::make_unique<InputCompoundOrdinal>(compound, depth, steps);
     case CompoundParts::kTagged:
-      return std::make_unique<InputCompoundTagged>(compound, depth);
+      return std::make_unique<InputCompoundTagged>(compound, depth, steps);
     case CompoundParts::kAlternative:
-      return std::make_unique<InputCompoundAlternative>(compound, depth);
+      return std::make_unique<InputCompoundAlternative>(compound, depth, steps);
     default:
       return nullptr;
   }
@@ -55,20 +55,28 @@ std::unique_ptr<InputMessage> createCompound(Format* format, int depth) {
 
 }  // namespace
 
-CompoundInputMessage::CompoundInputMessage(CompoundInputFormat* format, int depth)
+CompoundInputMessage::CompoundInputMessage(CompoundInputFormat* format, int depth, Steps* steps)
     : InputMessage(format),
       compoundFormat_(format),
       depth_(depth),
+      ownSteps_(steps == nullptr ? std::make_unique<Steps>() : nullptr),
+      steps_(steps == nullptr ? ownSteps_.get() : steps),
       children_(kInitialChildCapacity, PointerList<InputMessage>::kDoubled, 1) {}
 
-std::unique_ptr<InputMessage> CompoundInputMessage::create(int compoundInd, Format* format, int depth) {
+std::unique_ptr<InputMessage> CompoundInputMessage::create(int compoundInd, Format* format, int depth,
+                                                           Steps* steps) {
   if (format == nullptr || compoundInd < 0 || compoundInd > CompoundParts::kAlternative) return nullptr;
-  return compoundInd == 0 ? createFlat(format) : createCompound(format, depth);
+  return compoundInd == 0 ? createFlat(format) : createCompound(format, depth, steps);
 }
 
 std::unique_ptr<InputMessage> CompoundInputMessage::createInputMessage(const FormatComponent& component,
                                                                        Format* format) {
-  std::unique_ptr<InputMessage> child = create(component.compoundInd, format, depth_ + 1);
+  if (steps_->left-- <= 0) {
+    abort(kFmtParseLoop);
+    FormatterErrorManager::raise(kFmtParseLoop, format_->name());
+    return nullptr;
+  }
+  std::unique_ptr<InputMessage> child = create(component.compoundInd, format, depth_ + 1, steps_);
   if (child == nullptr) errorCode_ = kNoMessage;
   return child;
 }
@@ -111,12 +119,18 @@ int CompoundInputMessage::buildAbsent() {
     // without end; below the nesting limit the absent content stops.
     if (component.compoundInd != 0 && depth_ + 1 > kMaxDepth) continue;
     std::unique_ptr<InputMessage> child = createInputMessage(component, compoundFormat_->componentFormat(i));
+    if (child == nullptr && errorCode_ == kFmtParseLoop) return 0;
     if (child == nullptr) continue;
-    child->buildAbsent();
+    if (!child->buildAbsent()) return 0;
     if (component.repeatInd && marksAbsentRepeats()) child->markRepeatInstance();
     adopt(std::move(child));
   }
   return 1;
+}
+
+CompoundInputMessage::Outcome CompoundInputMessage::loopFound() {
+  errorCode_ = kFmtParseLoop;
+  return kAbort;
 }
 
 int CompoundInputMessage::adopt(std::unique_ptr<InputMessage> child) {
@@ -137,6 +151,7 @@ int CompoundInputMessage::parseComponents(const Rules& rules, const char* messag
                                           const char* end, const TagPositions* tags, int& tagIndex) {
   start_ = cursor;
   length_ = 0;
+  if (ownSteps_ != nullptr) ownSteps_->left = kStepsBase + kStepsPerByte * (end - cursor);
   Walk walk{messageStart, end, cursor, tags, tagIndex, 1, 0};
   Outcome outcome = rules.firstMatchWins ? kFailed : kGoOn;
   FormatComponentArray& components = compoundFormat_->components();
@@ -190,6 +205,7 @@ CompoundInputMessage::Outcome CompoundInputMessage::parseInstances(const Rules& 
       return kAbort;
     }
     std::unique_ptr<InputMessage> child = createInputMessage(component, format);
+    if (child == nullptr && errorCode_ == kFmtParseLoop) return kAbort;
     if (child == nullptr) {
       if (rules.positioned) return kFailed;  // the component fails, code 9
       abort(kFmtCorruptDefinition);
@@ -202,10 +218,10 @@ CompoundInputMessage::Outcome CompoundInputMessage::parseInstances(const Rules& 
     if (!parseChild(rules, walk, *child, mandatory)) {
       walk.position = before;
       walk.tagIndex = indexBefore;
-      if (rules.readsCounts) {
-        errorCode_ = child->errorCode();
-        if (errorCode_ == kFmtParseLoop) return kAbort;
-      }
+      // A loop found below ends the whole parse: trying the next
+      // alternative would only meet it again.
+      if (child->errorCode() == kFmtParseLoop) return loopFound();
+      if (rules.readsCounts) errorCode_ = child->errorCode();
       return kGoOn;
     }
     ++instances;
@@ -218,7 +234,16 @@ CompoundInputMessage::Outcome CompoundInputMessage::parseInstances(const Rules& 
     if (!component.repeatInd) return kGoOn;
     const Outcome next = nextRepeat(rules, walk, component, first, remaining);
     if (next != kGoOn) return next == kAbort ? kAbort : kGoOn;
+    if (walk.position == before && walk.tagIndex == indexBefore) return endEmptyRepeat(walk, component);
   }
+}
+
+CompoundInputMessage::Outcome CompoundInputMessage::endEmptyRepeat(const Walk& walk,
+                                                                   const FormatComponent& component) {
+  if (walk.countKnown) return kGoOn;
+  abort(kFmtParseLoop);
+  FormatterErrorManager::raise(kFmtParseLoop, component.formatName);
+  return kAbort;
 }
 
 int CompoundInputMessage::parseChild(const Rules& rules, Walk& walk, InputMessage& child, int mandatory) {
@@ -289,13 +314,14 @@ CompoundInputMessage::Outcome CompoundInputMessage::addAbsent(const Rules& rules
   const FormatComponent& component = *compoundFormat_->components().at(i);
   if (!component.optionalInd) return kFailed;  // the child's error stands
   std::unique_ptr<InputMessage> child = createInputMessage(component, compoundFormat_->componentFormat(i));
+  if (child == nullptr && errorCode_ == kFmtParseLoop) return kAbort;
   if (child == nullptr) {
     if (rules.positioned) return kFailed;
     abort(kFmtCorruptDefinition);
     FormatterErrorManager::raise(kFmtCorruptDefinition);
     return kAbort;
   }
-  child->buildAbsent();
+  if (!child->buildAbsent()) return loopFound();
   if (!rules.positioned && component.repeatInd) child->markRepeatInstance();
   if (!adopt(std::move(child))) return abort(kNoMessage);
   if (rules.positioned || (component.repeatTermId != 1 && component.repeatTermId != 2)) return kGoOn;

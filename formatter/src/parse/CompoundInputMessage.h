@@ -12,6 +12,14 @@
 // The result is a tree of messages. A child that fails is deleted at once;
 // a missing optional component gets an absent child whose fields exist
 // without values.
+//
+// Every parse ends, whatever the definitions: a repeat instance that
+// consumed nothing ends a counted run and stops an uncounted one with
+// kFmtParseLoop (the next instance would stand at the same place); nesting is
+// limited; kFmtParseLoop from a child ends the whole parse rather than the
+// next alternative being tried; and all messages of one top-level parse
+// share an allowance of child messages in proportion to the bytes, so that
+// alternatives cannot multiply the work without bound.
 #ifndef FORMATTER_SRC_COMPOUNDINPUTMESSAGE_H_
 #define FORMATTER_SRC_COMPOUNDINPUTMESSAGE_H_
 
@@ -34,16 +42,28 @@ class CompoundInputMessage : public InputMessage {
   static constexpr int kMaxDepth = 200;
   // The error code of a component whose message cannot be made.
   static constexpr int kNoMessage = 9;
+  // The child messages one top-level parse may make: a base that any
+  // definition of a sensible size stays within, and more for each byte.
+  static constexpr long long kStepsBase = 100000;
+  static constexpr long long kStepsPerByte = 64;
 
-  CompoundInputMessage(CompoundInputFormat* format, int depth);
+  // What is left of the allowance of child messages of one top-level parse.
+  struct Steps {
+    long long left = 0;
+  };
+
+  // steps: the allowance shared with the parent; null for a top-level
+  // message, which sets its own at each parse.
+  CompoundInputMessage(CompoundInputFormat* format, int depth, Steps* steps);
   ~CompoundInputMessage() override = default;
 
   // The message that parses by the format: a field message by the flat
   // format's decomposition when compoundInd is 0, else a compound message
   // by the compound format's kind; null when the indicator, the format's
   // class or its kind does not fit. depth is the nesting of the new
-  // message (0 at the top).
-  static std::unique_ptr<InputMessage> create(int compoundInd, Format* format, int depth);
+  // message (0 at the top); steps as for the constructor.
+  static std::unique_ptr<InputMessage> create(int compoundInd, Format* format, int depth,
+                                              Steps* steps = nullptr);
 
   void addToTree(FieldCursor& cursor) override;
   const InputFieldDef* firstFieldDefinition() const override;
@@ -92,8 +112,13 @@ class CompoundInputMessage : public InputMessage {
   };
   enum Outcome { kGoOn, kFailed, kAbort };
 
-  // The child for component i, or null with the error code set to 9.
+  // The child for component i, or null with the error code set to 9, or to
+  // kFmtParseLoop (raised) when the allowance of child messages is spent.
   std::unique_ptr<InputMessage> createInputMessage(const FormatComponent& component, Format* format);
+  // Ends the run of repeats after an instance that consumed nothing: a
+  // counted run keeps what it has (kGoOn), an uncounted one would never
+  // end and stops the parse with kFmtParseLoop (kAbort).
+  Outcome endEmptyRepeat(const Walk& walk, const FormatComponent& component);
   // Parses the instances of component i; instances receives their number.
   Outcome parseInstances(const Rules& rules, Walk& walk, int i, int& instances);
   // One instance of the child at the walk's position.
@@ -109,6 +134,9 @@ class CompoundInputMessage : public InputMessage {
   // Raises code after clearing the current error and keeps it as the
   // message's code.
   Outcome abort(int code);
+  // A child stopped by kFmtParseLoop (raised below, and kept current): the
+  // same code here, kAbort.
+  Outcome loopFound();
   // Appends the child: 1, or 0 (child deleted) when the list cannot grow.
   int adopt(std::unique_ptr<InputMessage> child);
   // The first field instance of that id among the children parsed so far.
@@ -116,6 +144,8 @@ class CompoundInputMessage : public InputMessage {
 
   CompoundInputFormat* compoundFormat_;  // not owned
   int depth_;
+  std::unique_ptr<Steps> ownSteps_;  // a top-level message's allowance
+  Steps* steps_;                     // ownSteps_ or the parent's
   PointerList<InputMessage> children_;
 };
 

@@ -45,23 +45,28 @@ struct Part {
   int compoundInd = -1;  // -1: as the format says
 };
 
-std::unique_ptr<CompoundInputFormat> compound(int kind, const std::vector<Part>& parts,
-                                              const char* name = "CMP") {
-  auto format = std::make_unique<CompoundInputFormat>(name, 900, kind);
-  format->components().allocate(static_cast<int>(parts.size()));
-  format->componentFormats().assign(parts.size(), nullptr);
+// Gives the format its components; a part may name the format itself.
+void setParts(CompoundInputFormat& format, const std::vector<Part>& parts) {
+  format.components().allocate(static_cast<int>(parts.size()));
+  format.componentFormats().assign(parts.size(), nullptr);
   for (size_t i = 0; i < parts.size(); ++i) {
     const Part& p = parts[i];
     int compoundInd = p.compoundInd;
     if (compoundInd < 0) {
       compoundInd = p.format->isCompound() ? static_cast<CompoundInputFormat*>(p.format)->compoundKind() : 0;
     }
-    format->components().set(static_cast<int>(i), p.format->id(), compoundInd, p.optional, p.repeat, p.termId,
-                             p.count, static_cast<int>(p.literal.size()), p.literal.data(), p.format->name(),
-                             p.repeatFieldId);
-    format->componentFormats()[i] = p.format;
+    format.components().set(static_cast<int>(i), p.format->id(), compoundInd, p.optional, p.repeat, p.termId,
+                            p.count, static_cast<int>(p.literal.size()), p.literal.data(), p.format->name(),
+                            p.repeatFieldId);
+    format.componentFormats()[i] = p.format;
   }
-  format->setLoaded(1);
+  format.setLoaded(1);
+}
+
+std::unique_ptr<CompoundInputFormat> compound(int kind, const std::vector<Part>& parts,
+                                              const char* name = "CMP") {
+  auto format = std::make_unique<CompoundInputFormat>(name, 900, kind);
+  setParts(*format, parts);
   return format;
 }
 
@@ -282,6 +287,65 @@ TEST_F(CompoundInputMessageTest, AddsOneGroupPerMessageToTheTree) {
   EXPECT_EQ(10, message_->firstFieldDefinition()->fieldId);
   EXPECT_NE(nullptr, message_->findField(20));
   EXPECT_EQ(nullptr, message_->findField(99));
+}
+
+// Definitions that would make a parse run for ever or without bound each
+// stop it with kFmtParseLoop; without the bounds these parses never end.
+TEST_F(CompoundInputMessageTest, EveryParseEnds) {
+  // A group whose only part is optional and absent consumes nothing.
+  auto emptyGroup = compound(CompoundParts::kOrdinal, {{.format = option_.get(), .optional = 1}}, "GROUP");
+  // An alternative holding itself twice.
+  auto twice = std::make_unique<CompoundInputFormat>("TWICE", 901, CompoundParts::kAlternative);
+  setParts(*twice, {{.format = twice.get()}, {.format = twice.get()}});
+  // Two alternatives that each take a byte and recurse before failing:
+  // tried in full, 2 to the power of the bytes.
+  auto byte = flat("BYTE", 70, {.dataLength = 1, .dataTerm = 2});
+  auto never = flat("NEVER", 71, {.fieldType = 6, .literal = "#"});
+  auto branch = std::make_unique<CompoundInputFormat>("BRANCH", 902, CompoundParts::kAlternative);
+  auto left = compound(CompoundParts::kOrdinal, {{.format = byte.get()}, {.format = branch.get()}, {.format = never.get()}});
+  auto right = compound(CompoundParts::kOrdinal, {{.format = byte.get()}, {.format = branch.get()}, {.format = never.get()}});
+  setParts(*branch, {{.format = left.get()}, {.format = right.get()}});
+  // An optional part that fails, whose absent content holds a format that
+  // holds itself twice: 2 to the power of the nesting limit.
+  auto doubled = std::make_unique<CompoundInputFormat>("DOUBLED", 903, CompoundParts::kOrdinal);
+  setParts(*doubled, {{.format = doubled.get()}, {.format = doubled.get()}});
+  auto failing = compound(CompoundParts::kOrdinal, {{.format = never.get()}, {.format = doubled.get()}}, "FAILING");
+
+  struct Case {
+    const char* what;
+    std::vector<Part> parts;
+    std::string bytes;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"repeating group that consumes nothing", {{.format = emptyGroup.get(), .repeat = 1}}, "abc",
+       "Infinite loop detected while parsing format: 'GROUP'"},
+      {"the same until a terminator that is not there",
+       {{.format = emptyGroup.get(), .repeat = 1, .termId = 1, .literal = "."}}, "abc",
+       "Infinite loop detected while parsing format: 'GROUP'"},
+      {"alternative holding itself twice", {{.format = twice.get()}}, "abc", nullptr},
+      {"alternatives that multiply", {{.format = branch.get()}}, std::string(200, 'a'), nullptr},
+      {"absent content that multiplies", {{.format = failing.get(), .optional = 1}}, "abc", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    error_.clear();
+    auto format = compound(CompoundParts::kOrdinal, c.parts, "TOP");
+    EXPECT_EQ(0, parse(format.get(), c.bytes).parsed);
+    EXPECT_EQ(kFmtParseLoop, message_->errorCode());
+    EXPECT_EQ(kFmtParseLoop, error_.number());
+    if (c.text != nullptr) {
+      EXPECT_STREQ(c.text, error_.text());
+    }
+  }
+
+  // A counted run keeps its one empty instance and ends: the count is not
+  // a number of copies to make.
+  auto counted = compound(CompoundParts::kOrdinal, {{.format = emptyGroup.get(), .repeat = 1, .count = 1000000000}});
+  const Result r = parse(counted.get(), "abc");
+  EXPECT_EQ(1, r.parsed);
+  EXPECT_EQ(0, r.consumed);
+  EXPECT_EQ("[[-]]", r.tree);
 }
 
 }  // namespace

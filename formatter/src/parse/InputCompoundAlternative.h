@@ -8,7 +8,8 @@
 
 class InputCompoundAlternative : public CompoundInputMessage {
  public:
-  InputCompoundAlternative(CompoundInputFormat* format, int depth) : CompoundInputMessage(format, depth) {}
+  InputCompoundAlternative(CompoundInputFormat* format, int depth, Steps* steps)
+      : CompoundInputMessage(format, depth, steps) {}
 
   int parse(const char* messageStart, const char*& position, const char* end, int mandatory) override;
   int parseAt(const char* messageStart, const char*& position, const char* end,

@@ -7,7 +7,8 @@
 
 class InputCompoundOrdinal : public CompoundInputMessage {
  public:
-  InputCompoundOrdinal(CompoundInputFormat* format, int depth) : CompoundInputMessage(format, depth) {}
+  InputCompoundOrdinal(CompoundInputFormat* format, int depth, Steps* steps)
+      : CompoundInputMessage(format, depth, steps) {}
 
   int parse(const char* messageStart, const char*& position, const char* end, int mandatory) override;
   int parseAt(const char* messageStart, const char*& position, const char* end,

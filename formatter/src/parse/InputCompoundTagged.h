@@ -13,7 +13,8 @@ class InputCompoundTagged : public CompoundInputMessage {
  public:
   static constexpr int kListCapacity = 20;
 
-  InputCompoundTagged(CompoundInputFormat* format, int depth) : CompoundInputMessage(format, depth) {}
+  InputCompoundTagged(CompoundInputFormat* format, int depth, Steps* steps)
+      : CompoundInputMessage(format, depth, steps) {}
 
   int parse(const char* messageStart, const char*& position, const char* end, int mandatory) override;
   int parseAt(const char* messageStart, const char*& position, const char* end,

@@ -53,7 +53,8 @@ class InputMessage {
   // The first field instance of that field id; null when none.
   virtual FieldInstance* findField(int fieldId) const = 0;
   // Fills the message with absent content (a component that is not there
-  // but whose fields must exist); returns 1.
+  // but whose fields must exist); returns 1, or 0 when a compound parse's
+  // allowance of messages ran out on the way (kFmtParseLoop raised).
   virtual int buildAbsent() = 0;
 
   void markRepeatInstance() { repeatInstance_ = 1; }
