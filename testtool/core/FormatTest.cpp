@@ -18,6 +18,28 @@ void RecacheFormatter(ZQObjs& objs, const SessionHandles& handles) {
   objs.formatterConnect(handles.formatter, handles.dbSession);
 }
 
+bool AddTypedMessage(ZQObjs& objs, SessionHandles& handles, Prompt& prompt, MessageInput& input) {
+  input.appGroup = input.appGroupField;
+  input.msgType = input.msgTypeField;
+  if (input.msgType.empty()) {
+    prompt.error("You must supply a Message Type.");
+    return false;
+  }
+  EnsureFormatter(objs, handles);
+  objs.formatterAddInputMessage(handles.formatter, input.msgType, input.message().bytes());
+  return true;
+}
+
+bool FormatterSucceeded(int result, ZQObjs& objs, int32_t formatter, Prompt& prompt, const char* head) {
+  if (result != 0) return true;
+  int code = objs.formatterGetErrorNo(formatter);
+  if (code == 0) return true;
+  std::string text;
+  objs.formatterGetErrorMsg(formatter, text);
+  prompt.error(ErrorReport(head, code, text));
+  return false;
+}
+
 std::string FormatTest::ValueTitle(int mode) {
   static const char* const kTitles[] = {"Raw Value...", "Ascii Value...", "Ebcdic Value...", "Hex Value..."};
   return kTitles[mode & 3];
@@ -38,25 +60,11 @@ FormatTest::Result FormatTest::test() {
 }
 
 FormatTest::Result FormatTest::parse() {
-  input_.appGroup = input_.appGroupField;
-  input_.msgType = input_.msgTypeField;
-  if (input_.msgType.empty()) {
-    prompt_.error("You must supply a Message Type.");
-    return Result::kNoMessageType;
-  }
-  EnsureFormatter(objs_, handles_);
+  if (!AddTypedMessage(objs_, handles_, prompt_, input_)) return Result::kNoMessageType;
   int32_t formatter = handles_.formatter;
-  objs_.formatterAddInputMessage(formatter, input_.msgType, input_.message().bytes());
   // A parse that fails without an error number still shows what parsed.
-  if (!objs_.formatterParse(formatter)) {
-    int code = objs_.formatterGetErrorNo(formatter);
-    if (code != 0) {
-      std::string text;
-      objs_.formatterGetErrorMsg(formatter, text);
-      prompt_.error(ErrorReport("Could not parse message.", code, text));
-      return Result::kFailed;
-    }
-  }
+  if (!FormatterSucceeded(objs_.formatterParse(formatter), objs_, formatter, prompt_, "Could not parse message."))
+    return Result::kFailed;
   listFilled_ = false;
   firstFlatComponent_ = nullptr;
   int32_t count = 0;

@@ -7,12 +7,7 @@
 
 namespace {
 
-FakeParsed flat(const std::string& name, std::vector<FakeParsed::Field> fields) {
-  FakeParsed message;
-  message.name = name;
-  message.fields = std::move(fields);
-  return message;
-}
+constexpr auto flat = &FakeParsed::Flat;
 
 FakeParsed compound(const std::string& name, std::vector<FakeParsed> components) {
   FakeParsed message;

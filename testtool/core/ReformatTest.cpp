@@ -21,24 +21,12 @@ ReformatTest::Result ReformatTest::reformat() {
     prompt_.error("You must supply an Output Message Type.");
     return Result::kMissingField;
   }
-  input_.appGroup = input_.appGroupField;
-  input_.msgType = input_.msgTypeField;
-  if (input_.msgType.empty()) {
-    prompt_.error("You must supply a Message Type.");
-    return Result::kMissingField;
-  }
-  EnsureFormatter(objs_, handles_);
+  if (!AddTypedMessage(objs_, handles_, prompt_, input_)) return Result::kMissingField;
   int32_t formatter = handles_.formatter;
-  objs_.formatterAddInputMessage(formatter, input_.msgType, input_.message().bytes());
   objs_.formatterAddOutputFormat(formatter, outputMsgTypeField);
-  if (!objs_.formatterReformat(formatter)) {
-    int code = objs_.formatterGetErrorNo(formatter);
-    if (code != 0) {
-      std::string text;
-      objs_.formatterGetErrorMsg(formatter, text);
-      prompt_.error(ErrorReport("Could not reformat message.", code, text));
-      return Result::kFailed;
-    }
+  if (!FormatterSucceeded(objs_.formatterReformat(formatter), objs_, formatter, prompt_,
+                          "Could not reformat message.")) {
+    return Result::kFailed;
   }
   // Only the last message of the output group goes on; no group, an empty
   // one or an unreadable message fails quietly.

@@ -73,6 +73,13 @@ struct FakeParsed {
   };
   std::vector<Field> fields;
   std::vector<FakeParsed> components;
+
+  static FakeParsed Flat(const std::string& name, std::vector<Field> fields) {
+    FakeParsed message;
+    message.name = name;
+    message.fields = std::move(fields);
+    return message;
+  }
 };
 
 // An object-library control over scripted answers. Handles are small

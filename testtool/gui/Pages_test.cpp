@@ -16,12 +16,7 @@
 
 namespace {
 
-FakeParsed flat(const std::string& name, std::vector<FakeParsed::Field> fields) {
-  FakeParsed message;
-  message.name = name;
-  message.fields = std::move(fields);
-  return message;
-}
+constexpr auto flat = &FakeParsed::Flat;
 
 class PagesTest : public ::testing::Test {
  protected:
