@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "formatter/src/base/FormatterErrorCodes.h"
+#include "formatter/src/base/FormatterErrorMessages.h"
 #include "formatter/src/types/DataType.h"
 #include "formatter/src/FieldView.h"
 #include "formatter/src/Formatter.h"
@@ -14,9 +16,17 @@ ZQFormatterImpl::~ZQFormatterImpl() = default;
 Formatter* ZQFormatterImpl::engine() const { return holder_ ? holder_->formatter() : nullptr; }
 
 std::unique_ptr<ApiErrorRecord> ZQFormatterImpl::generalRecord() {
+  if (outOfMemory_) return ApiErrorRecord::make(kFmtNoMemory, formatterErrorMessage(kFmtNoMemory));
   Formatter* formatter = engine();
   if (formatter == nullptr) return ApiErrorRecord::make(1, nullptr);
   return ApiErrorRecord::make(formatter->getErrorNo(), formatter->getErrorMsg());
+}
+
+int ZQFormatterImpl::allocationFailed() {
+  views_.clear();
+  if (Formatter* formatter = engine()) formatter->reset();
+  outOfMemory_ = true;
+  return check(0, 0, nullptr);
 }
 
 int ZQFormatterImpl::lookupResult(const void* value) const {

@@ -3,6 +3,8 @@
 #ifndef ZQ_INTERFACE_ZQFORMATTERIMPL_H_
 #define ZQ_INTERFACE_ZQFORMATTERIMPL_H_
 
+#include <new>
+
 #include "interface/ApiImpl.h"
 #include "interface/ParsedMessageViews.h"
 
@@ -46,6 +48,21 @@ class ZQFormatterImpl : public ApiImpl {
   int userTypeValidationIsOn();
   void resetDbmsSession(DbmsSession* session);
 
+  // Runs one call into the engine and returns its result. When memory runs
+  // out inside it, what the engine was building may be half made: the
+  // engine drops its input messages and everything parsed or built from
+  // them, the failure is recorded as the formatter's out-of-memory error and
+  // the answer is 0, instead of an exception through the application.
+  template <class Call>
+  int guarded(Call call) {
+    outOfMemory_ = false;
+    try {
+      return call();
+    } catch (const std::bad_alloc&) {
+      return allocationFailed();
+    }
+  }
+
  protected:
   std::unique_ptr<ApiErrorRecord> generalRecord() override;
 
@@ -56,9 +73,12 @@ class ZQFormatterImpl : public ApiImpl {
   int lookupResult(const void* value) const;
   // Field i of the message; null when the message or the field is missing.
   FieldView* field(ParsedMessage* msg, int index);
+  // The clean-up and record of guarded(); 0.
+  int allocationFailed();
 
   std::unique_ptr<FormatterHolder> holder_;
   ParsedMessageViews views_;
+  bool outOfMemory_ = false;  // the last guarded call ran out of memory
 };
 
 #endif  // ZQ_INTERFACE_ZQFORMATTERIMPL_H_

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "formatter/src/base/AllocationProbeTestSupport.h"
 #include "formatter/src/loader/LoaderTestSupport.h"
 #include "gtest/gtest.h"
 #include "platform/dbserver/RoutineRegistry.h"
@@ -274,6 +275,42 @@ TEST_F(ZQFormatterOnServer, AMissingRoutineShowsTheDatabaseReason) {
   bool logged = false;
   for (const std::string& line : log.lines()) logged |= line.find("no routine named ZQF_GET_ID") != std::string::npos;
   EXPECT_TRUE(logged);
+}
+
+// Memory running out at any point of a parse (loads, flat and compound
+// parses, the field tree) is the formatter's out-of-memory error; the engine
+// drops what it held and parses again once memory is there.
+TEST_F(ZQFormatterOnServer, RunningOutOfMemoryIsTheFormattersError) {
+  const std::string customer = "acme|0042|X1";
+  const std::string nest = "h;a,g;.";
+  auto addMessages = [&] {
+    formatter_.addInputMessage("FLAT_CUST", customer.data(), static_cast<int>(customer.size()));
+    formatter_.addInputMessage("CP_NEST", nest.data(), static_cast<int>(nest.size()));
+  };
+  int failures = 0;
+  int parsed = 0;
+  for (long long limit = 0; !parsed && limit < 4000000; limit += 256) {
+    addMessages();
+    allocation_probe::Scope probe;
+    probe.failBeyond(limit);
+    parsed = formatter_.parse();
+    probe.lift();
+    if (parsed) break;
+    ++failures;
+    ASSERT_EQ(formatter_.getErrorNo(), 1045) << "at " << limit << ": " << errorText();
+    ASSERT_EQ(errorText(), "Memory allocation attempt failed");
+    int count = -1;
+    ASSERT_EQ(formatter_.getParsedMsgCount(count), 1);
+    ASSERT_EQ(count, 0);
+  }
+  ASSERT_EQ(parsed, 1) << errorText();
+  EXPECT_GT(failures, 10);
+  const char* value = nullptr;
+  EXPECT_EQ(formatter_.getFieldAscii("QTY", 0, value), 1);
+  EXPECT_STREQ(value, "0042");
+  ParsedMessage* msg = nullptr;
+  EXPECT_EQ(formatter_.getParsedMsg(1, msg), 1);
+  EXPECT_NE(msg, nullptr);
 }
 
 }  // namespace

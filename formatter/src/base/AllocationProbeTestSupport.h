@@ -1,0 +1,79 @@
+// Test helper: the program's operator new and delete, counting the bytes
+// that are live and able to fail on request, so that a test can measure
+// what an operation holds and show what an allocation failure inside it
+// does. Every allocation goes through malloc, with its size kept in a
+// header in front of the block.
+//
+// Replacement allocation functions may be defined once per program: include
+// this header in exactly one source file of a test program.
+#ifndef FORMATTER_SRC_BASE_ALLOCATIONPROBETESTSUPPORT_H_
+#define FORMATTER_SRC_BASE_ALLOCATIONPROBETESTSUPPORT_H_
+
+#include <atomic>
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+namespace allocation_probe {
+
+inline std::atomic<long long> liveBytes{0};
+inline std::atomic<long long> peakBytes{0};
+// Allocations that would take the live bytes above this limit fail.
+inline std::atomic<long long> limitBytes{-1};
+
+// The bytes allocated and not freed since the probe was reset; the peak of
+// that figure.
+class Scope {
+ public:
+  Scope() : base_(liveBytes.load()) { peakBytes = base_; }
+  ~Scope() { limitBytes = -1; }
+  long long live() const { return liveBytes - base_; }
+  long long peak() const { return peakBytes - base_; }
+  // From now on, allocations fail once more than bytes would be live in
+  // the scope.
+  void failBeyond(long long bytes) { limitBytes = base_ + bytes; }
+  void lift() { limitBytes = -1; }
+
+ private:
+  long long base_;
+};
+
+// Room for the size in front of each block, keeping the block's alignment.
+constexpr std::size_t kHeader = alignof(std::max_align_t);
+
+inline void* allocate(std::size_t size) {
+  const long long limit = limitBytes;
+  if (limit >= 0 && liveBytes + static_cast<long long>(size) > limit) return nullptr;
+  auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
+  if (block == nullptr) return nullptr;
+  *reinterpret_cast<std::size_t*>(block) = size;
+  const long long live = liveBytes += static_cast<long long>(size);
+  long long peak = peakBytes;
+  while (live > peak && !peakBytes.compare_exchange_weak(peak, live)) {
+  }
+  return block + kHeader;
+}
+
+inline void release(void* pointer) {
+  if (pointer == nullptr) return;
+  unsigned char* block = static_cast<unsigned char*>(pointer) - kHeader;
+  liveBytes -= static_cast<long long>(*reinterpret_cast<std::size_t*>(block));
+  std::free(block);
+}
+
+}  // namespace allocation_probe
+
+void* operator new(std::size_t size) {
+  void* block = allocation_probe::allocate(size);
+  if (block == nullptr) throw std::bad_alloc();
+  return block;
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocation_probe::allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocation_probe::allocate(size); }
+void operator delete(void* pointer) noexcept { allocation_probe::release(pointer); }
+void operator delete[](void* pointer) noexcept { allocation_probe::release(pointer); }
+void operator delete(void* pointer, std::size_t) noexcept { allocation_probe::release(pointer); }
+void operator delete[](void* pointer, std::size_t) noexcept { allocation_probe::release(pointer); }
+
+#endif  // FORMATTER_SRC_BASE_ALLOCATIONPROBETESTSUPPORT_H_
