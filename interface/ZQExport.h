@@ -2,8 +2,9 @@
 // built with hidden symbols; only declarations marked ZQ_EXPORT are visible
 // in it.
 //
-// The public headers (this one, ZQDbms.h, ZQFormatter.h, ZQQueue.h, ZQRule.h
-// and ZQRuleRecords.h) include one another by bare name, so that they work
+// The public headers (this one, ZQDbms.h, ZQFormatter.h, ZQQueue.h, ZQRule.h,
+// ZQRuleRecords.h and the rule manager's ZQMgrRule.h) include one another by
+// bare name, so that they work
 // the same from the source tree and from an installed include/kestrix/.
 #ifndef ZQ_INTERFACE_ZQEXPORT_H_
 #define ZQ_INTERFACE_ZQEXPORT_H_

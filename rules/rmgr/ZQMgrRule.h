@@ -18,7 +18,7 @@
 #ifndef ZQ_RULES_RMGR_ZQMGRRULE_H_
 #define ZQ_RULES_RMGR_ZQMGRRULE_H_
 
-#include "interface/ZQExport.h"
+#include "ZQExport.h"
 
 class DbmsSession;
 struct ZQMgrRuleState;
