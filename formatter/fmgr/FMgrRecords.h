@@ -12,6 +12,9 @@ constexpr uint32_t kFMgrRecordMarker = 0x5A51464D;
 
 constexpr int kFMgrNameSize = 33;
 constexpr int kFMgrValueSize = 128;
+// The longest literal value the store keeps: the formatter's loaders hold at
+// most 127 bytes of one, so a longer value would be stored but never usable.
+constexpr int kFMgrLiteralMaxLength = 127;
 
 using FMgrStatus = short;  // 1 success, 0 failure (the store's last error says why)
 

@@ -20,6 +20,9 @@ bool literalGiven(const FMgrLiteral& literal) {
   return isNamed(fieldOf(literal.name).c_str()) || literal.length > 0;
 }
 
+// A literal the store can keep: no longer than the loaders can hold.
+bool literalFits(const FMgrLiteral& literal) { return literal.length <= kFMgrLiteralMaxLength; }
+
 // The value length, never beyond the record's value field.
 int valueLength(const FMgrLiteral& literal) { return std::min<int>(literal.length, kFMgrValueSize); }
 
@@ -77,6 +80,7 @@ uint32_t ZQFMgrDbOra::reuseExisting(T* control, const std::string& reuseSql) {
 
 FMgrStatus ZQFMgrDbOra::createFix(FixCntlInfo* control) {
   if (control == nullptr || control->marker != kFMgrRecordMarker) return fail(kFMgrIncompleteArgs);
+  if (!literalFits(control->literal)) return fail(kFMgrInvalidData);
   if (!isValidPlaceId(control->place)) return fail(kFMgrInvalidPlace);
   if (!literalGiven(control->literal)) return fail(kFMgrFixValueRequired);
   if (control->name[0] == '\0' &&
@@ -99,6 +103,7 @@ FMgrStatus ZQFMgrDbOra::createFix(FixCntlInfo* control) {
 
 FMgrStatus ZQFMgrDbOra::createTrim(TrimCntlInfo* control) {
   if (control == nullptr || control->marker != kFMgrRecordMarker) return fail(kFMgrIncompleteArgs);
+  if (!literalFits(control->literal)) return fail(kFMgrInvalidData);
   if (!isValidTrimId(control->trimId)) return fail(kFMgrInvalidTrim);
   if (!literalGiven(control->literal)) return fail(kFMgrTrimCharRequired);
   if (!isNamed(fieldOf(control->name).c_str()) &&
@@ -121,6 +126,7 @@ FMgrStatus ZQFMgrDbOra::createTrim(TrimCntlInfo* control) {
 
 FMgrStatus ZQFMgrDbOra::createDefault(DefaultCntlInfo* control) {
   if (control == nullptr || control->marker != kFMgrRecordMarker) return fail(kFMgrIncompleteArgs);
+  if (!literalFits(control->literal)) return fail(kFMgrInvalidData);
   if (!literalGiven(control->literal)) return fail(kFMgrDefaultRequired);
   if (control->name[0] == '\0' &&
       reuseExisting(control,
@@ -140,6 +146,7 @@ FMgrStatus ZQFMgrDbOra::createDefault(DefaultCntlInfo* control) {
 
 FMgrStatus ZQFMgrDbOra::createLength(LengthCntlInfo* control) {
   if (control == nullptr || control->marker != kFMgrRecordMarker) return fail(kFMgrIncompleteArgs);
+  if (!literalFits(control->pad)) return fail(kFMgrInvalidData);
   if (control->name[0] == '\0' &&
       reuseExisting(control,
                       sqlf("select cntl.CNTL_NAME from ZQF_LGTH lgth, ZQF_CNTL_DSCR cntl, ZQF_LITRL pad where "
@@ -162,6 +169,7 @@ FMgrStatus ZQFMgrDbOra::createLength(LengthCntlInfo* control) {
 
 FMgrStatus ZQFMgrDbOra::createSubstring(SubstringCntlInfo* control) {
   if (control == nullptr || control->marker != kFMgrRecordMarker) return fail(kFMgrIncompleteArgs);
+  if (!literalFits(control->pad)) return fail(kFMgrInvalidData);
   if (control->start < 1 || control->length < 1) return fail(kFMgrInvalidSubstring);
   if (control->name[0] == '\0' &&
       reuseExisting(control,
@@ -213,6 +221,7 @@ FMgrStatus ZQFMgrDbOra::createMathExp(MathExpCntlInfo* control) {
 
 FMgrStatus ZQFMgrDbOra::createSubstitute(SubstituteCntlInfo* control) {
   if (control == nullptr || control->marker != kFMgrRecordMarker) return fail(kFMgrIncompleteArgs);
+  if (!literalFits(control->in) || !literalFits(control->out)) return fail(kFMgrInvalidData);
   if (!isValidDataTypeId(control->outDataType)) return fail(kFMgrInvalidDataType);
   uint32_t inId = literalIdFor(fieldOf(control->in.name).c_str(), control->in.value, control->in.length);
   if (lastError_ != 0) return 0;
@@ -229,6 +238,7 @@ FMgrStatus ZQFMgrDbOra::createSubstitute(SubstituteCntlInfo* control) {
 
 FMgrStatus ZQFMgrDbOra::addSubstitutePair(SubstituteCntlInfo* control) {
   if (control == nullptr || control->marker != kFMgrRecordMarker) return fail(kFMgrIncompleteArgs);
+  if (!literalFits(control->in) || !literalFits(control->out)) return fail(kFMgrInvalidData);
   uint32_t id = controlIdByNameType(fieldOf(control->name).c_str(), kSubstitute);
   if (lastError_ != 0) return 0;
   if (!isValidDataTypeId(control->outDataType)) return fail(kFMgrInvalidDataType);

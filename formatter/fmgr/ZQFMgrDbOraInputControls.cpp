@@ -40,6 +40,7 @@ std::string inputControlQuery(bool listOrder) {
 FMgrStatus ZQFMgrDbOra::createInputControl(ParseControlInfo* control) {
   if (control == nullptr || control->marker != kFMgrRecordMarker || control->name[0] == '\0')
     return fail(kFMgrIncompleteArgs);
+  if (control->tagLength > kFMgrLiteralMaxLength) return fail(kFMgrInvalidData);
   uint32_t id = nextId("ZQF_INPUT_CNTL");
   if (id == 0) return 0;
   uint32_t dataLength = control->dataLength;
@@ -61,7 +62,6 @@ FMgrStatus ZQFMgrDbOra::createInputControl(ParseControlInfo* control) {
   bool cutoffInRange = control->yearCutoff >= 0 && control->yearCutoff <= 100;
   if (twoDigitYear && !(cutoffGiven && cutoffInRange)) return fail(kFMgrYearCutoff);
   int yearCutoff = twoDigitYear || (cutoffGiven && cutoffInRange) ? control->yearCutoff : 101;
-  if (control->tagLength > sizeof control->tagValue) return fail(kFMgrInvalidData);
   uint32_t tagId = 0;
   if (control->tagLength != 0 && !allZero(control->tagValue, control->tagLength)) {
     tagId = literalIdFor(fieldOf(control->tagLiteralName).c_str(), control->tagValue,

@@ -68,7 +68,7 @@ uint32_t ZQFMgrDbOra::findDefaultLiteral(const std::string& hex, uint16_t length
 uint32_t ZQFMgrDbOra::literalIdFor(const char* name, const unsigned char* value, uint16_t length) {
   lastError_ = 0;
   if (name == nullptr || std::strcmp(name, "NONE") == 0 || (name[0] == '\0' && length < 1)) return 0;
-  if (length > kFMgrValueSize) return fail(kFMgrInvalidData);
+  if (length > kFMgrLiteralMaxLength) return fail(kFMgrInvalidData);
   auto lookUp = [&]() {
     return name[0] != '\0' ? literalIdByName(name) : findDefaultLiteral(hexOf(value, length), length);
   };
@@ -87,7 +87,7 @@ uint32_t ZQFMgrDbOra::literalIdFor(const char* name, const unsigned char* value,
 
 FMgrStatus ZQFMgrDbOra::createLiteralValue(LiteralValueInfo* literal) {
   if (literal == nullptr || literal->marker != kFMgrRecordMarker) return fail(kFMgrIncompleteArgs);
-  if (literal->length > sizeof literal->value) return fail(kFMgrInvalidData);
+  if (literal->length > kFMgrLiteralMaxLength) return fail(kFMgrInvalidData);
   uint32_t id = nextId("ZQF_LITRL");
   if (id == 0) return 0;
   if (literal->name[0] == '\0') copyText(literal->name, sizeof literal->name, sqlf("ZQDef_Literal_%u", id).c_str());

@@ -38,14 +38,25 @@ FMgrStatus ZQFMgrDbOra::makeDefaultControlName(int32_t type, char* name) {
   if (!isValidControlType(type)) return fail(kFMgrInvalidControlType);
   if (name == nullptr) return fail(kFMgrIncompleteArgs);
   if (exec(sqlf("select count(*) + 1 from %s", controlTableName(type))) != 1) return dbFailure();
-  copyText(name, kFMgrNameSize,
-           sqlf("ZQDef_%s_%d", controlTypeName(type), columnInt(sql_->GetRow(0), 0)).c_str());
-  return succeed();
+  // The count is where the search starts: after a delete it names a control
+  // that still exists, so the number goes up until the name is free.
+  for (int number = columnInt(sql_->GetRow(0), 0);; ++number) {
+    std::string candidate = sqlf("ZQDef_%s_%d", controlTypeName(type), number);
+    int taken = exec(sqlf("select CNTL_ID from ZQF_CNTL_DSCR where CNTL_NAME = '%s' and CNTL_TYPE = %d",
+                          candidate.c_str(), type));
+    if (taken < 0) return dbFailure();
+    if (taken == 0) {
+      copyText(name, kFMgrNameSize, candidate.c_str());
+      return succeed();
+    }
+  }
 }
 
 FMgrStatus ZQFMgrDbOra::createOutputMaster(OutMstrCntlInfo* master) {
   if (master == nullptr || master->marker != kFMgrRecordMarker || master->name[0] == '\0')
     return fail(kFMgrIncompleteArgs);
+  if (master->tagLength > kFMgrLiteralMaxLength || master->fldValueLength > kFMgrLiteralMaxLength)
+    return fail(kFMgrInvalidData);
   if (!isValidFieldType(master->fieldType, 2)) return fail(kFMgrInvalidFieldType);
   if (!isValidDataTypeId(master->dataType)) return fail(kFMgrInvalidDataType);
   int32_t attrId = 0;

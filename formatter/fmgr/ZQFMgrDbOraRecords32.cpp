@@ -175,6 +175,7 @@ FMgrStatus ZQFMgrDbOra::createOutMstrCntl(OutMstrCntl32Info* control) {
   if (control == nullptr || control->marker != kFMgrRecordMarker || control->name[0] == '\0')
     return fail(kFMgrIncompleteArgs);
   if (!isValidFieldType(control->fieldType, 1)) return fail(kFMgrInvalidFieldType);
+  if (control->valueLength > kFMgrLiteralMaxLength) return fail(kFMgrInvalidData);
   OutMstrCntlInfo master{};
   copyText(master.name, sizeof master.name, fieldOf(control->name).c_str());
   master.optionalInd = control->optionalInd;

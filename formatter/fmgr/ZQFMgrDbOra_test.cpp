@@ -112,10 +112,10 @@ TEST_F(FMgrStoreTest, ErrorTexts) {
     EXPECT_STREQ(store_->getErrorText(), entry.text) << entry.code;
   }
   // A failed statement's database error follows the first line.
-  FormatInfo format = record<FormatInfo>();
-  set(format.name, std::string(32, 'x').c_str());
-  ASSERT_EQ(store_->createFormat(&format, nullptr), 1);
-  ASSERT_EQ(store_->createFormat(&format, nullptr), 0);  // same name and direction: refused by the table
+  LiteralInfo literal = record<LiteralInfo>();
+  set(literal.name, std::string(32, 'x').c_str());
+  ASSERT_EQ(store_->createLiteral(&literal), 1);
+  ASSERT_EQ(store_->createLiteral(&literal), 0);  // same name: refused by the table
   EXPECT_EQ(store_->getErrorCode(), -2604);
   std::string text = store_->getErrorText();
   EXPECT_EQ(text.rfind("database error(s) detected\n", 0), 0u);
@@ -327,5 +327,95 @@ TEST_F(FMgrStoreTest, FailuresAndTheirCodes) {
     EXPECT_EQ(entry.call(), 0) << entry.what;
     EXPECT_EQ(store_->getErrorCode(), entry.code) << entry.what;
   }
+}
+// After a generated control is deleted, the count of the kind's rows names
+// a control that still exists; the next unnamed control gets a free name.
+TEST_F(FMgrStoreTest, GeneratedControlNamesAreFreeAfterADelete) {
+  auto createTrim = [&](char trimChar) {
+    TrimCntlInfo trim = record<TrimCntlInfo>();
+    trim.trimId = 1;
+    trim.literal.value[0] = static_cast<unsigned char>(trimChar);
+    trim.literal.length = 1;
+    EXPECT_EQ(store_->createTrim(&trim), 1) << store_->getErrorText();
+    return std::string(trim.name);
+  };
+  EXPECT_EQ(createTrim('a'), "ZQDef_Trim_1");
+  EXPECT_EQ(createTrim('b'), "ZQDef_Trim_2");
+  ASSERT_EQ(store_->deleteTrim("ZQDef_Trim_1"), 1) << store_->getErrorText();
+  EXPECT_EQ(createTrim('c'), "ZQDef_Trim_3");
+  EXPECT_EQ(createTrim('d'), "ZQDef_Trim_4");
+  TrimCntlInfo back{};
+  set(back.name, "ZQDef_Trim_3");
+  ASSERT_EQ(store_->readTrim(0, &back), 1) << store_->getErrorText();
+  EXPECT_EQ(back.literal.value[0], 'c');
+}
+
+// A format name is the key of every operation: an output format may not take
+// the name of an input format, and the one format stays readable and deletable.
+TEST_F(FMgrStoreTest, AFormatNameServesOneDirectionOnly) {
+  createFlat("Orders", 1);
+  createField("ORDER_NO");
+  InputFmtFldInfo field = record<InputFmtFldInfo>();
+  set(field.fieldName, "ORDER_NO");
+  set(field.controlName, "NONE");
+  ASSERT_EQ(store_->addInputField("Orders", &field), 1) << store_->getErrorText();
+  FormatInfo output = record<FormatInfo>();
+  set(output.name, "Orders");
+  EXPECT_EQ(store_->createFormat(&output, nullptr), 0);
+  EXPECT_EQ(store_->getErrorCode(), -2602);
+  FormatInfo back{};
+  ASSERT_EQ(store_->readFormat("Orders", &back, nullptr), 1) << store_->getErrorText();
+  EXPECT_EQ(back.inputInd, 1);
+  ASSERT_EQ(store_->deleteFormat("Orders"), 1) << store_->getErrorText();
+  ASSERT_EQ(store_->createFormat(&output, nullptr), 1) << store_->getErrorText();  // the name is free again
+}
+
+// A literal longer than the loaders hold is refused with -2607 before any
+// statement runs: no id is drawn and no row written.
+TEST_F(FMgrStoreTest, LiteralsLongerThanTheLoadersHoldAreRefusedFirst) {
+  LiteralValueInfo value = record<LiteralValueInfo>();
+  value.length = 128;
+  DefaultCntlInfo defaultControl = record<DefaultCntlInfo>();
+  defaultControl.literal.length = 128;
+  SubstituteCntlInfo substitute = record<SubstituteCntlInfo>();
+  substitute.in.length = 1;
+  substitute.out.length = 128;
+  ParseControlInfo input = record<ParseControlInfo>();
+  set(input.name, "LongTag");
+  input.fieldType = 2;
+  input.tagLength = 128;
+  input.tagValue[0] = 'T';
+  OutMstrCntlInfo master = record<OutMstrCntlInfo>();
+  set(master.name, "LongValue");
+  master.fieldType = 14;
+  master.fldValueLength = 128;
+  OutMstrCntl32Info master32 = record<OutMstrCntl32Info>();
+  set(master32.name, "LongValue32");
+  master32.fieldType = 1;
+  master32.valueLength = 128;
+  struct {
+    const char* what;
+    std::function<int()> call;
+  } cases[] = {
+      {"literal value", [&] { return store_->createLiteralValue(&value); }},
+      {"default control", [&] { return store_->createDefault(&defaultControl); }},
+      {"substitute's output", [&] { return store_->createSubstitute(&substitute); }},
+      {"input control's tag", [&] { return store_->createInputControl(&input); }},
+      {"output master's field value", [&] { return store_->createOutputMaster(&master); }},
+      {"older output master form", [&] { return store_->createOutMstrCntl(&master32); }},
+  };
+  for (const auto& entry : cases) {
+    EXPECT_EQ(entry.call(), 0) << entry.what;
+    EXPECT_EQ(store_->getErrorCode(), -2607) << entry.what;
+  }
+  ParseControlInfo controlBack{};
+  EXPECT_EQ(store_->readInputControl("LongTag", &controlBack), 0);
+  DefaultCntlInfo defaultBack{};
+  EXPECT_EQ(store_->readDefault(1, &defaultBack), 0);
+  EXPECT_EQ(store_->getErrorCode(), -2605);
+  // 127 bytes fit, and take the first literal id.
+  value.length = 127;
+  ASSERT_EQ(store_->createLiteralValue(&value), 1) << store_->getErrorText();
+  EXPECT_STREQ(value.name, "ZQDef_Literal_1");
 }
 }  // namespace

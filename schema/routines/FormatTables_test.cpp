@@ -54,11 +54,11 @@ TEST_F(FormatTablesTest, StoreStatementsRunOnTheTables) {
       {"select SEQ_NUM from ZQF_ID_CNTR where ID_TYPE = 'ZQF_USER_TYPE'", 1, "1001"},
       {"update ZQF_ID_CNTR set SEQ_NUM = SEQ_NUM + 1 where ID_TYPE = 'ZQF_CNTL_DSCR'", 1, nullptr},
       {"select SEQ_NUM from ZQF_ID_CNTR where ID_TYPE = 'ZQF_CNTL_DSCR'", 1, "6"},
-      // Formats: an input and an output format may share a name.
+      // Formats: a flat input format and a compound output format made of it.
       {"insert into ZQF_FMT (FMT_ID, FMT_NAME, INPUT_IND, COMPOUND_IND) values (1, 'O''Brien', 1, 0)", 1, nullptr},
       {"insert into ZQF_FLAT_FMT (FMT_ID, DECOMPOSITION_ID, MSG_LEN, TERM_ID, DELIM_ID) values (1, 1, 0, 0, 0)", 1,
        nullptr},
-      {"insert into ZQF_FMT (FMT_ID, FMT_NAME, INPUT_IND, COMPOUND_IND) values (2, 'O''Brien', 0, 1)", 1, nullptr},
+      {"insert into ZQF_FMT (FMT_ID, FMT_NAME, INPUT_IND, COMPOUND_IND) values (2, 'O''Brien Set', 0, 1)", 1, nullptr},
       {"select ff.DECOMPOSITION_ID, ff.MSG_LEN, ff.TERM_ID, lit.LITRL_NAME from ZQF_FMT f, ZQF_FLAT_FMT ff, "
        "ZQF_LITRL lit where f.FMT_ID = ff.FMT_ID and ff.DELIM_ID = lit.LITRL_ID and f.FMT_NAME = 'O''Brien'",
        1, "1"},
@@ -72,8 +72,8 @@ TEST_F(FormatTablesTest, StoreStatementsRunOnTheTables) {
       {"select p.FMT_NAME, c.FMT_NAME, cf.OPTL_IND, cf.REPEAT_IND, cf.REPEAT_TERM_ID, lit.LITRL_NAME, cf.REPEAT_CNT, "
        "fld.FLD_NAME from ZQF_COMPOUND_FMT cf, ZQF_FMT p, ZQF_FMT c, ZQF_LITRL lit, ZQF_FLD fld where p.FMT_ID = "
        "cf.FMT_ID and c.FMT_ID = cf.CMPNT_FMT_ID and lit.LITRL_ID = cf.REPEAT_DELIM_ID and fld.FLD_ID = "
-       "cf.REPEAT_FLD_ID and p.FMT_NAME = 'O''Brien' order by cf.SEQ_NUM",
-       1, "O'Brien"},
+       "cf.REPEAT_FLD_ID and p.FMT_NAME = 'O''Brien Set' order by cf.SEQ_NUM",
+       1, "O'Brien Set"},
       {"SELECT CMPNT_FMT_ID FROM ZQF_COMPOUND_FMT WHERE FMT_ID = 2", 1, "1"},
       // Literals: generated names, found again by value.
       {"insert into ZQF_LITRL (LITRL_ID, LITRL_NAME, LITRL_LEN, LITRL_VAL) values (1, 'ZQDef_Literal_1', 3, "
@@ -173,12 +173,13 @@ TEST_F(FormatTablesTest, TablesRefuseDefinitionsNoReaderCouldUse) {
     std::string first;
     EXPECT_EQ(run(refusal.sql, &rows, &first).code, refusal.code);
   }
-  // The same name twice in one direction is refused; literals of 127 bytes and
-  // upper-case digits are fine.
+  // A format name is refused a second time, in either direction; literals of
+  // 127 bytes and upper-case digits are fine.
   int64_t rows = 0;
   std::string first;
   EXPECT_TRUE(run("insert into ZQF_FMT values (60, 'F', 1, 0)", &rows, &first).ok());
   EXPECT_EQ(run("insert into ZQF_FMT values (61, 'F', 1, 1)", &rows, &first).code, zqdb::kUniqueViolated);
+  EXPECT_EQ(run("insert into ZQF_FMT values (63, 'F', 0, 0)", &rows, &first).code, zqdb::kUniqueViolated);
   EXPECT_TRUE(run("insert into ZQF_LITRL values (62, 'MAX', 127, '" + std::string(254, 'F') + "')", &rows, &first).ok());
 }
 

@@ -74,7 +74,7 @@ TEST_F(FormatLoaderTest, ResolvesNamesPerDirectionAndRefusesUnknownOnes) {
     int result;
     int id;
   } cases[] = {
-      {"FLAT_CUST", 1, 1, 100}, {"FLAT_TYPES", 1, 1, 800}, {"FLAT_TYPES", 0, 1, 803},
+      {"FLAT_CUST", 1, 1, 100}, {"FLAT_TYPES", 1, 1, 800}, {"FLAT_TYPES_OUT", 0, 1, 803}, {"FLAT_TYPES", 0, 0, -5},
       {"FLAT_CUST", 0, 0, -5},  {"flat_cust", 1, 0, -5},   {"NO_SUCH_FORMAT", 1, 0, -5},
   };
   for (const Case& c : cases) {
@@ -265,7 +265,7 @@ TEST_F(FormatLoaderTest, StoredLengthsBeyondTheBuffersAreBounded) {
 }
 
 TEST_F(FormatLoaderTest, OutputAndCompoundFormatsAreNotLoadedYet) {
-  FlatOutputFormat output("FLAT_TYPES", 803);
+  FlatOutputFormat output("FLAT_TYPES_OUT", 803);
   output.setLoaded(1);
   EXPECT_EQ(fmtDbLoadOutFlat(nullptr, &output, session()), 0);
   EXPECT_EQ(output.loaded(), 0);
