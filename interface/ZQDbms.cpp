@@ -1,5 +1,6 @@
 #include "interface/ZQDbms.h"
 
+#include "interface/SessionTypes.h"
 #include "interface/ZQDbmsImpl.h"
 
 ZQDbms::ZQDbms() : impl_(new ZQDbmsImpl()) {}
@@ -59,4 +60,4 @@ int ZQDbms::setTCPNoDelay(int on) { return RV(impl_->setTCPNoDelay(on), 0, nullp
 
 ZQDbms::operator DbmsSession*() { return impl_->session(); }
 
-bool ZQDbms::isVandb(short type) { return type == 1; }
+bool ZQDbms::isVandb(short type) { return type == kSessionTypes.vandbType; }

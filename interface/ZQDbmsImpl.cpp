@@ -1,13 +1,12 @@
 #include "interface/ZQDbmsImpl.h"
 
+#include "interface/SessionTypes.h"
 #include "sqlapi/DbmsFactory.h"
 #include "sqlapi/DbmsSession.h"
 #include "sqlapi/DbmsSessionImpl.h"
 #include "sqlapi/DbmsType.h"
 
-static_assert(ZQDbmsImpl::kDatabaseType == kDbmsOracle);
-
-int ZQDbmsImpl::typeOfKind(int kind) { return kind == kQueueKind ? kDbmsQueueManager : kDatabaseType; }
+int ZQDbmsImpl::typeOfKind(int kind) { return kind == kQueueKind ? kDbmsQueueManager : kSessionTypes.databaseType; }
 
 std::unique_ptr<ApiErrorRecord> ZQDbmsImpl::generalRecord() {
   return ApiErrorRecord::make(-1, "General DB Error.  Use DB Handle to get specific DBMS Error.");
@@ -23,7 +22,7 @@ int ZQDbmsImpl::commitXact() { return session_ ? CommitDbmsTransaction(session_,
 int ZQDbmsImpl::rollbackXact() { return session_ ? RollbackDbmsTransaction(session_, nullptr) : missing(); }
 
 int ZQDbmsImpl::connect(const char* server, const char* user, const char* password, const char* database) {
-  if (!adopt(OpenDbmsSession(server, user, password, database, kDatabaseType))) return 0;
+  if (!adopt(OpenDbmsSession(server, user, password, database, kSessionTypes.databaseType))) return 0;
   return session_->connected();
 }
 

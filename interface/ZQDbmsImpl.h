@@ -9,8 +9,6 @@ class DbmsSession;
 
 class ZQDbmsImpl : public ApiImpl {
  public:
-  // The DBMS type of this build's database sessions.
-  static constexpr int kDatabaseType = 3;
   // The session kind that asks for a queue-manager session.
   static constexpr int kQueueKind = 2;
 

@@ -1,6 +1,6 @@
 #include "interface/ZQQueue.h"
 
-#include "interface/ZQDbms.h"
+#include "interface/SessionTypes.h"
 #include "interface/ZQQueueImpl.h"
 
 ZQQueue::ZQQueue() : impl_(new ZQQueueImpl()) {}
@@ -59,4 +59,4 @@ int ZQQueue::setOpt(const char* tag, const char* value) { return RV(impl_->setOp
 int ZQQueue::setOpt(const char* tag, int value) { return RV(impl_->setOpt(tag, value), 0, nullptr); }
 int ZQQueue::setOptionSet(const char* text) { return RV(impl_->setOptionSet(text), 0, nullptr); }
 
-bool ZQQueue::isValidSessionType(short type) { return ZQDbms::isVandb(type); }
+bool ZQQueue::isValidSessionType(short type) { return type == kSessionTypes.queueSessionType; }

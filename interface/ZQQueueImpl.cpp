@@ -1,7 +1,7 @@
 #include "interface/ZQQueueImpl.h"
 
+#include "interface/QueueFactory.h"
 #include "queue/src/VQueue.h"
-#include "queue/src/ZQQQueue.h"
 #include "queue/src/ZqmsgStruct.h"
 #include "sqlapi/DbmsSession.h"
 
@@ -21,7 +21,7 @@ int ZQQueueImpl::connect(DbmsSession* session, const char* queueName, int sectio
   if (queueName != nullptr) name_.emplace(queueName);
   section_ = section;
   if (session != nullptr && queueName != nullptr && *queueName != '\0' && session->ok()) {
-    queue_.reset(CreateQueue(queueName, session, session->dbmsType(), section));
+    queue_.reset(OpenSessionQueue(queueName, session, section));
   }
   if (!queue_) return missing();
   return queue_->ok() ? 1 : 0;

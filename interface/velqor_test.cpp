@@ -1,5 +1,6 @@
-// The object library as an application loads it: the interface classes are
-// visible, the code they stand on is not.
+// The object library as an application loads it, in both builds: the same
+// interface classes are visible, the code they stand on is not, and only the
+// type codes behind them differ.
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -10,10 +11,16 @@
 
 namespace {
 
-class VelqorLibrary : public ::testing::Test {
+struct Build {
+  const char* name;
+  const char* path;
+  short vandbType;  // the one type isVandb answers true for
+};
+
+class VelqorLibrary : public ::testing::TestWithParam<Build> {
  protected:
   void SetUp() override {
-    library_ = dlopen(ZQ_VELQOR_PATH, RTLD_NOW | RTLD_LOCAL);
+    library_ = dlopen(GetParam().path, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library_, nullptr) << dlerror();
   }
   void TearDown() override {
@@ -25,37 +32,38 @@ class VelqorLibrary : public ::testing::Test {
   void* library_ = nullptr;
 };
 
-TEST_F(VelqorLibrary, ShowsTheInterfaceClassesOnly) {
+TEST_P(VelqorLibrary, ShowsTheInterfaceClassesOnly) {
   const char* const exported[] = {
-      "_ZN6ZQDbmsC1Ev",                                  // ZQDbms::ZQDbms()
-      "_ZN6ZQDbmsC1EPKci",                               // ZQDbms::ZQDbms(const char*, int)
-      "_ZN6ZQDbmscvP11DbmsSessionEv",                    // ZQDbms::operator DbmsSession*()
-      "_ZN6ZQDbms7isVandbEs",                            // ZQDbms::isVandb(short)
-      "_ZTV6ZQDbms",                                     // the virtual tables, for derived classes
+      "_ZN6ZQDbmsC1Ev",                // ZQDbms::ZQDbms()
+      "_ZN6ZQDbmsC1EPKci",             // ZQDbms::ZQDbms(const char*, int)
+      "_ZN6ZQDbmscvP11DbmsSessionEv",  // ZQDbms::operator DbmsSession*()
+      "_ZN6ZQDbms7isVandbEs",          // ZQDbms::isVandb(short)
+      "_ZTV6ZQDbms",                   // the virtual tables, for derived classes
       "_ZTV11ZQFormatter",
       "_ZTV7ZQQueue",
       "_ZTV6ZQRule",
-      "_ZN6ZQRuleC1EP11DbmsSessioniPKc",                 // ZQRule::ZQRule(DbmsSession*, int, const char*)
-      "_ZN11ZQFormatterC1EP11DbmsSession",               // ZQFormatter::ZQFormatter(DbmsSession*)
+      "_ZN6ZQRuleC1EP11DbmsSessioniPKc",    // ZQRule::ZQRule(DbmsSession*, int, const char*)
+      "_ZN11ZQFormatterC1EP11DbmsSession",  // ZQFormatter::ZQFormatter(DbmsSession*)
       "_ZN11ZQFormatter16resetDbmsSessionEP11DbmsSession",
-      "_ZN7ZQQueueC1EP11DbmsSessionPKci",                // ZQQueue::ZQQueue(DbmsSession*, const char*, int)
+      "_ZN7ZQQueueC1EP11DbmsSessionPKci",  // ZQQueue::ZQQueue(DbmsSession*, const char*, int)
       "_ZN7ZQQueue18isValidSessionTypeEs",
   };
   for (const char* name : exported) EXPECT_NE(symbol(name), nullptr) << name;
 
   const char* const internal[] = {
-      "_ZN10ZQDbmsImpl9beginXactEv",           // the private halves
+      "_ZN10ZQDbmsImpl9beginXactEv",  // the private halves
       "_ZN7ApiImpl5checkEiiPKc",
-      "_Z21OpenDbmsSessionByNamePKci",         // the session layer
-      "_Z11CreateQueuePKcP11DbmsSessionii",    // the table queue
+      "_Z21OpenDbmsSessionByNamePKci",        // the session layer
+      "_Z11CreateQueuePKcP11DbmsSessionii",   // the table queue
+      "_Z12OpenQLVQueuePKcP11DbmsSessionii",  // the queue on the queue manager
       "_ZN9FormatterC1EP11DbmsSessionP15FormatterHolderP27ZQFunctionKeyPairCollection",
       "_Z16CreateRuleEngineP11DbmsSessioniPKc",  // the rules engine
-      "_ZN8ZQStringC1EPKc",                    // the foundation tools
+      "_ZN8ZQStringC1EPKc",                      // the foundation tools
   };
   for (const char* name : internal) EXPECT_EQ(symbol(name), nullptr) << name;
 }
 
-TEST_F(VelqorLibrary, MakesAHandleThroughItsExports) {
+TEST_P(VelqorLibrary, MakesAHandleThroughItsExports) {
   using Constructor = void (*)(void*);
   using TypeTest = bool (*)(short);
   auto construct = reinterpret_cast<Constructor>(symbol("_ZN6ZQDbmsC1Ev"));
@@ -63,8 +71,7 @@ TEST_F(VelqorLibrary, MakesAHandleThroughItsExports) {
   auto isVandb = reinterpret_cast<TypeTest>(symbol("_ZN6ZQDbms7isVandbEs"));
   auto* table = static_cast<char*>(symbol("_ZTV6ZQDbms"));
   ASSERT_TRUE(construct && destroy && isVandb && table);
-  EXPECT_TRUE(isVandb(1));
-  EXPECT_FALSE(isVandb(3));
+  for (short type : {1, 2, 3, 6}) EXPECT_EQ(isVandb(type), type == GetParam().vandbType) << type;
   // A handle is its virtual-table pointer and one implementation pointer.
   void* handle[2] = {nullptr, nullptr};
   construct(handle);

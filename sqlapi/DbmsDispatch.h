@@ -4,7 +4,8 @@
 class DbmsSessionImpl;
 
 // The per-type dispatch behind the session handle: each function serves the
-// DBMS types built into this library and gives null or 0 for the others.
+// DBMS types of the build and gives null or 0 for the others. Each build
+// defines them in a source file of its own.
 
 DbmsSessionImpl* InternalOpenDbmsSessionByName(const char* name, int dbmsType);
 DbmsSessionImpl* InternalOpenDbmsSessionByHandle(void* handle, int dbmsType);

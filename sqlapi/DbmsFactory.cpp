@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "queue/qmon/src/ZQQMTransPool.h"
+#include "queue/qmon/include/QueueMonitorPool.h"
 #include "sqlapi/DbmsSession.h"
 #include "tools/error/ZQPreconditionStop.h"
 
@@ -25,20 +25,20 @@ DbmsSession* OpenDbmsSession(const char* serverName, const char* userID, const c
 int BeginDbmsTransaction(DbmsSession* session, const char* name) {
   if (session == nullptr) return 0;
   int result = session->beginTransaction(name);
-  if (result != 0 && session->transPool() != nullptr) session->transPool()->onBegin();
+  if (result != 0 && session->monitorPool() != nullptr) session->monitorPool()->onBegin();
   return result;
 }
 
 int CommitDbmsTransaction(DbmsSession* session, const char* name) {
   if (session == nullptr) return 0;
   int result = session->commitTransaction(name);
-  if (result != 0 && session->transPool() != nullptr) session->transPool()->onCommit();
+  if (result != 0 && session->monitorPool() != nullptr) session->monitorPool()->onCommit();
   return result;
 }
 
 int RollbackDbmsTransaction(DbmsSession* session, const char* name) {
   if (session == nullptr) return 0;
   int result = session->rollbackTransaction(name);
-  if (result != 0 && session->transPool() != nullptr) session->transPool()->onRollback();
+  if (result != 0 && session->monitorPool() != nullptr) session->monitorPool()->onRollback();
   return result;
 }

@@ -1,11 +1,8 @@
 #include "sqlapi/DbmsSession.h"
 
-#include <new>
-
-#include "queue/qmon/src/ZQQMTransPool.h"
+#include "queue/qmon/include/QueueMonitorPool.h"
 #include "sqlapi/DbmsDispatch.h"
 #include "sqlapi/DbmsSessionImpl.h"
-#include "sqlapi/DbmsType.h"
 #include "sqlapi/SessionError.h"
 
 namespace {
@@ -23,8 +20,8 @@ bool isEmpty(const char* text) { return text == nullptr || *text == '\0'; }
 
 }  // namespace
 
-DbmsSession::DbmsSession(const char* sessionName, int dbmsType) : hasOwnError_(0) {
-  startPool(dbmsType);
+DbmsSession::DbmsSession(const char* sessionName, int dbmsType)
+    : hasOwnError_(0), pool_(CreateQueueMonitorPool(dbmsType)) {
   if (isEmpty(sessionName)) {
     ownError("0002", kNoName, __LINE__);
     return;
@@ -33,8 +30,7 @@ DbmsSession::DbmsSession(const char* sessionName, int dbmsType) : hasOwnError_(0
   if (impl_ == nullptr) ownError("0001", kUnknownType, __LINE__);
 }
 
-DbmsSession::DbmsSession(void* nativeHandle, int dbmsType) : hasOwnError_(0) {
-  startPool(dbmsType);
+DbmsSession::DbmsSession(void* nativeHandle, int dbmsType) : hasOwnError_(0), pool_(CreateQueueMonitorPool(dbmsType)) {
   if (nativeHandle == nullptr) {
     ownError("0003", kNoHandle, __LINE__);
     return;
@@ -43,10 +39,8 @@ DbmsSession::DbmsSession(void* nativeHandle, int dbmsType) : hasOwnError_(0) {
   if (impl_ == nullptr) ownError("0001", kUnknownType, __LINE__);
 }
 
-DbmsSession::DbmsSession(const char* server, const char* userId, const char* passwd, const char* dbName,
-                         int dbmsType)
-    : hasOwnError_(0) {
-  startPool(dbmsType);
+DbmsSession::DbmsSession(const char* server, const char* userId, const char* passwd, const char* dbName, int dbmsType)
+    : hasOwnError_(0), pool_(CreateQueueMonitorPool(dbmsType)) {
   if (isEmpty(server) || isEmpty(userId) || isEmpty(passwd) || isEmpty(dbName)) {
     ownError("0005", kNoConnectData, __LINE__);
     return;
@@ -57,9 +51,7 @@ DbmsSession::DbmsSession(const char* server, const char* userId, const char* pas
 
 DbmsSession::~DbmsSession() = default;
 
-void DbmsSession::startPool(int dbmsType) {
-  if (dbmsType != kDbmsQueueManager) pool_.reset(new (std::nothrow) ZQQMTransPool);
-}
+ZQQMTransPool* DbmsSession::transPool() const { return pool_ ? pool_->transPool() : nullptr; }
 
 void DbmsSession::ownError(const char* code, const char* message, int line) {
   setError(code, message, kOriginator, __FILE__, line, 0);
@@ -103,8 +95,8 @@ void DbmsSession::setError(const char* file, int line) {
   }
 }
 
-void DbmsSession::setError(const char* code, const char* message, const char* originator, const char* file,
-                           int line, int number) {
+void DbmsSession::setError(const char* code, const char* message, const char* originator, const char* file, int line,
+                           int number) {
   if (impl_) {
     impl_->addError(code, message, originator, file, line, number);
     return;
@@ -122,9 +114,7 @@ void DbmsSession::clearErrors() {
   ownError_.reset();
 }
 
-int DbmsSession::beginTransaction(const char* name) {
-  return impl_ ? InternalBeginTransaction(impl_.get(), name) : 0;
-}
+int DbmsSession::beginTransaction(const char* name) { return impl_ ? InternalBeginTransaction(impl_.get(), name) : 0; }
 
 int DbmsSession::commitTransaction(const char* name) {
   return impl_ ? InternalCommitTransaction(impl_.get(), name) : 0;

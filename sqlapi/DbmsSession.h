@@ -7,13 +7,15 @@
 #include "tools/thread/ZQMutex.h"
 
 class DbmsSessionImpl;
+class QueueMonitorPool;
 class ZQQMTransPool;
 
 // The database session handle every database user works through. It owns
 // the implementation chosen by the DBMS type code (none when the type is not
 // built or the connect data were missing), an error record of its own for
 // the time without implementation, and the queue monitor's pool of the
-// session, which hears of every successful begin, commit and rollback.
+// session (the build's, QueueMonitorPool.h), which hears of every
+// successful begin, commit and rollback.
 //
 // A constructor never fails as such: the caller tests ok() and reads the
 // errors. The field order and the order of the virtual operations are shared
@@ -73,18 +75,18 @@ class DbmsSession {
 
   DbmsSessionImpl* impl() const { return impl_.get(); }
   // Null for a queue-manager session or when it could not be made.
-  ZQQMTransPool* transPool() const { return pool_.get(); }
+  QueueMonitorPool* monitorPool() const { return pool_.get(); }
+  // The queue monitor's own pool; null also when the build has no monitor.
+  ZQQMTransPool* transPool() const;
 
  private:
-  // Makes the pool unless the type is the queue manager's.
-  void startPool(int dbmsType);
   // Records the handle's own error with this source file.
   void ownError(const char* code, const char* message, int line);
 
   std::unique_ptr<DbmsSessionImpl> impl_;
   std::unique_ptr<ZQDBError> ownError_;
   int hasOwnError_;
-  std::unique_ptr<ZQQMTransPool> pool_;
+  std::unique_ptr<QueueMonitorPool> pool_;
 };
 
 #endif  // ZQ_SQLAPI_DBMSSESSION_H_

@@ -16,6 +16,10 @@ DbmsSessionImpl::DbmsSessionImpl() : external_(0), handle_(nullptr), mutex_(new 
   errors_.reserve(kInitialErrorCapacity);
 }
 
+DbmsSessionImpl::DbmsSessionImpl(WithoutMutex) : external_(0), handle_(nullptr) {
+  errors_.reserve(kInitialErrorCapacity);
+}
+
 DbmsSessionImpl::~DbmsSessionImpl() = default;
 
 int DbmsSessionImpl::notOk() const { return handle_ == nullptr ? 1 : 0; }

@@ -68,6 +68,11 @@ class DbmsSessionImpl {
   const char* errorDump(int i) const;
 
  protected:
+  // For a session that has no mutex: lockMutex and unlockMutex then
+  // succeed without effect.
+  struct WithoutMutex {};
+  explicit DbmsSessionImpl(WithoutMutex);
+
   int external_;
   void* handle_;
 

@@ -1,9 +1,9 @@
 #ifndef ZQ_SQLAPI_DBMSTYPE_H_
 #define ZQ_SQLAPI_DBMSTYPE_H_
 
-// The DBMS type codes that select a session's implementation. This build
-// implements only kDbmsOracle; the others are known to every dispatch and
-// answered with no implementation.
+// The DBMS type codes that select a session's implementation. Each build of
+// the object library implements some of them (its session dispatch); every
+// dispatch knows the others and answers them with no implementation.
 enum DbmsType : int {
   kDbmsSybase = 1,
   kDbmsSybase2 = 2,

@@ -13,6 +13,7 @@ enum ZQQError : int {
   kZQQOptions = -20,
   kZQQNoMemory = -22,
   kZQQIncompletePut = -26,
+  kZQQFull = -28,
   kZQQEmpty = -29,
   kZQQPutLocked = -30,
   kZQQGetLocked = -31,

@@ -1,9 +1,9 @@
 // The rules engine's reads of the rules schema, one operation per query,
-// each choosing the loader of the session's database type (only the Oracle
-// loaders in this build). Each returns non-zero on success and 0 on
-// failure; the result code is the caller's, started at 0, and tells the
-// rules error of a failure (the loaders set it; the dispatch sets it only
-// for a dead session and an unsupported database type).
+// each choosing the build's loader for the session's database type
+// (RulesDbLoader.h). Each returns non-zero on success and 0 on failure;
+// the result code is the caller's, started at 0, and tells the rules error
+// of a failure (the loaders set it; the dispatch sets it only for a dead
+// session and an unsupported database type).
 #ifndef RULES_INCLUDE_RULESQL_H_
 #define RULES_INCLUDE_RULESQL_H_
 

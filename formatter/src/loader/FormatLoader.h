@@ -2,14 +2,15 @@
 // talks to the database itself: each kind of object is read through one of
 // these functions, which checks the session, holds the session's mutex for
 // the whole read (the loader owns the session's one cursor meanwhile) and
-// calls the loader of the session's DBMS type. This build serves Oracle
-// sessions (DBMS type 3) only.
+// calls the loader that the build has for the session's DBMS type
+// (FormatDbLoader.h).
 //
 // Results: 1 success, 0 failure; 0 also for a null session, a session
 // without a usable mutex and, except for fmtDbGetFormatId (-1), a session of
-// another DBMS type. Loads nest on one thread (an output field's controls
-// are loaded through here while its format's load holds the lock), so a
-// mutex put in place of the no-op one must admit its holder again.
+// a type the build reads no formats from. Loads nest on one thread (an
+// output field's controls are loaded through here while its format's load
+// holds the lock), so a mutex put in place of the no-op one must admit its
+// holder again.
 #ifndef FORMATTER_SRC_FORMATLOADER_H_
 #define FORMATTER_SRC_FORMATLOADER_H_
 
@@ -51,9 +52,8 @@ int fmtDbLoadOutCompound(Formatter* formatter, CompoundOutputFormat* format, Dbm
 int fmtDbGetOutMaster(DbmsSession* session, Formatter* formatter, const char* controlName,
                       OutputFieldDef* definition);
 
-// Output controls: the readers of OraControlTypeLoader.h,
-// OraControlDetailLoader.h and OraControlListLoader.h, with their arguments
-// and results.
+// Output controls, with the arguments and results of the database type's
+// control readers.
 int fmtDbGetAllControlDescs(DbmsSession* session, ControlTypeTable* table);
 int fmtDbGetControlType(DbmsSession* session, int controlId, int* controlType);
 int fmtDbGetCollectionItems(DbmsSession* session, int controlId, ControlItemList* items,

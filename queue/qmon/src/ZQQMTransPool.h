@@ -1,6 +1,7 @@
 #ifndef ZQ_QUEUE_QMON_SRC_ZQQMTRANSPOOL_H_
 #define ZQ_QUEUE_QMON_SRC_ZQQMTRANSPOOL_H_
 
+#include "queue/qmon/include/QueueMonitorPool.h"
 #include "queue/qmon/src/ZQQMPagePosition.h"
 #include "tools/templates/ZQLinkList.h"
 
@@ -18,45 +19,43 @@ class ZQQMTransGroup;
 // on); ZQQ_MONITOR_INTERVAL gives the number of commits between two sends
 // (kDefaultInterval when unset). With an interval of 0 or above kMaxInterval
 // in the environment the pool registers no section and so sends nothing.
-class ZQQMTransPool {
+class ZQQMTransPool : public QueueMonitorPool {
  public:
   static constexpr int kDefaultInterval = 5;
   static constexpr int kMaxInterval = 100000;
 
   ZQQMTransPool();
-  virtual ~ZQQMTransPool();
-
-  ZQQMTransPool(const ZQQMTransPool&) = delete;
-  ZQQMTransPool& operator=(const ZQQMTransPool&) = delete;
+  ~ZQQMTransPool() override;
 
   // Registers a queue section whose statistics go to 127.0.0.1 and `port`.
   // 1 when registered, already known (kept as it was), given no port (a
   // negative one), while the monitor is off or when the pool keeps no groups
   // (an invalid interval in the environment); 0 when the group cannot be
   // made or its channel not opened.
-  virtual int add(const char* queueName, int queueId, int sectionNum, int warningDepth, int port);
+  int add(const char* queueName, int queueId, int sectionNum, int warningDepth, int port) override;
   // Drops the group of a queue section; 1 removed or monitor off, 0 unknown.
-  virtual int remove(int queueId, int sectionNum);
+  int remove(int queueId, int sectionNum) override;
   // One page read or written by a section. A failed page first sends what
   // was counted before it. 1, or 0 when the section has no group.
-  virtual int recordGet(const ZQQMPagePosition& position, int resultCode);
-  virtual int recordPut(const ZQQMPagePosition& position, int resultCode);
+  int recordGet(const ZQQMPagePosition& position, int resultCode) override;
+  int recordPut(const ZQQMPagePosition& position, int resultCode) override;
   // The group of a queue section, or null.
-  virtual ZQQMTransGroup* findGroup(int queueId, int sectionNum) const;
+  ZQQMTransGroup* findGroup(int queueId, int sectionNum) const override;
   // Counts the commit; every interval-th commit sends the statistics that
   // have data (put, then get, group by group) and restarts the count.
   // Returns 1.
-  virtual int onCommit();
+  int onCommit() override;
   // Sends everything counted since the last send marked as rollback; when
   // two or more commits were pending, it goes out first marked as commit.
   // Restarts the count. Returns 1.
-  virtual int onRollback();
+  int onRollback() override;
   // A unit of work begins; the statistics keep nothing of it.
-  virtual void onBegin();
+  void onBegin() override;
   // Both statistics of every group on standard output.
-  virtual void printAll() const;
+  void printAll() const override;
   // Deletes every group.
-  virtual void clear();
+  void clear() override;
+  ZQQMTransPool* transPool() override { return this; }
 
   bool enabled() const { return enabled_; }
   // The queue options switch the monitor of the whole session.

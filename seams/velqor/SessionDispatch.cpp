@@ -1,8 +1,9 @@
-#include "sqlapi/DbmsDispatch.h"
-
+// The database build opens Oracle sessions (type 3) and has no
+// implementation for any other type.
 #include <new>
 
 #include "oracle/OraSes.h"
+#include "sqlapi/DbmsDispatch.h"
 #include "sqlapi/DbmsType.h"
 #include "tools/error/ZQPreconditionStop.h"
 

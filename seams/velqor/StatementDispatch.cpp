@@ -1,10 +1,11 @@
-#include "sqlobj/SQLobjDispatch.h"
-
+// The database build runs statements and stored procedures on Oracle
+// sessions only.
 #include <new>
 
 #include "sqlapi/DbmsType.h"
 #include "sqlobj/OraSQLobj.h"
 #include "sqlobj/OraStoredProc.h"
+#include "sqlobj/SQLobjDispatch.h"
 
 SQLobjImpl* InternalCreateSQLobj(int dbmsType) {
   return dbmsType == kDbmsOracle ? new (std::nothrow) OraSQLobj() : nullptr;
