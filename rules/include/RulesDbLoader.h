@@ -21,7 +21,7 @@ struct RulesDbLoader {
   ListReader getSubscriptions;
   ListReader getSubscriptionActions;
   // After a read failed: makes the database error behind it, if any, the
-  // session's error record.
+  // session's error record. May be null.
   void (*recordFailedCall)(DbmsSession* session, const char* file, int line);
 };
 

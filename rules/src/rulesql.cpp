@@ -28,7 +28,7 @@ int dispatchList(Pick pick, DbmsSession* session, long applicationId, long messa
   if (!fitsInt(applicationId) || !fitsInt(messageTypeId)) return 0;
   int result =
       pick(*loader)(session, static_cast<int>(applicationId), static_cast<int>(messageTypeId), resultCode, ruleSet);
-  if (result == 0) loader->recordFailedCall(session, __FILE__, __LINE__);
+  if (result == 0 && loader->recordFailedCall != nullptr) loader->recordFailedCall(session, __FILE__, __LINE__);
   return result;
 }
 
@@ -43,7 +43,7 @@ int dbGetAppMsg(DbmsSession* session, const char* applicationGroup, const char* 
   int application = static_cast<int>(*applicationId);
   int message = static_cast<int>(*messageTypeId);
   int result = loader->getAppMsg(session, applicationGroup, messageType, &application, &message, resultCode);
-  if (result == 0) loader->recordFailedCall(session, __FILE__, __LINE__);
+  if (result == 0 && loader->recordFailedCall != nullptr) loader->recordFailedCall(session, __FILE__, __LINE__);
   *applicationId = application;
   *messageTypeId = message;
   return *resultCode < 0 ? 0 : result;

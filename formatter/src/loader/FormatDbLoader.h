@@ -44,7 +44,7 @@ struct FormatDbLoader {
   int (*getJustify)(DbmsSession* session, int controlId, int* justifyId, char* controlName);
   int (*getTrim)(DbmsSession* session, int controlId, char* trimCharacter, int* trimId, char* controlName);
   // After a read failed: makes the database error behind it, if any, the
-  // session's error record.
+  // session's error record. May be null.
   void (*recordFailedCall)(DbmsSession* session, const char* file, int line);
 };
 

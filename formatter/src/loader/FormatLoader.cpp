@@ -1,8 +1,8 @@
 #include "formatter/src/loader/FormatLoader.h"
 
+#include "formatter/src/loader/FormatDbLoader.h"
 #include "formatter/src/model/FlatInputFormat.h"
 #include "formatter/src/model/FlatOutputFormat.h"
-#include "formatter/src/loader/FormatDbLoader.h"
 #include "sqlapi/DbmsSession.h"
 #include "tools/thread/ZQMutexLocker.h"
 
@@ -20,7 +20,7 @@ int dispatch(DbmsSession* session, int otherDbms, Read read) {
   if (loader == nullptr) return otherDbms;
   ZQMutexLocker lock(mutex);
   int result = read(*loader);
-  if (result == 0) loader->recordFailedCall(session, __FILE__, __LINE__);
+  if (result == 0 && loader->recordFailedCall != nullptr) loader->recordFailedCall(session, __FILE__, __LINE__);
   return result;
 }
 
