@@ -107,4 +107,9 @@ TEST(VelqorExports, AreTheInterfaceMembersAndNothingElse) {
   EXPECT_TRUE(other.empty()) << *other.begin();
 }
 
+INSTANTIATE_TEST_SUITE_P(Builds, VelqorLibrary,
+                         ::testing::Values(Build{"velqor", ZQ_VELQOR_PATH, 1},
+                                           Build{"velqor_syb", ZQ_VELQOR_SYB_PATH, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -13,23 +13,8 @@
 #include "sqlapi/DbmsType.h"
 #include "sqlobj/SQLobjStatus.h"
 #include "sqlsvr/SybaseSQLobj.h"
-#include "sqlapi/DbmsDispatch.h"
 #include "sqlsvr/SybaseDispatch.h"
 #include "sqlsvr/SybaseStoredProc.h"
-
-// The session dispatch of a build with this back-end alone, so that these
-// tests open their sessions through the session handle.
-DbmsSessionImpl* InternalOpenDbmsSessionByName(const char* name, int) { return OpenSybaseSessionByName(name); }
-DbmsSessionImpl* InternalOpenDbmsSessionByHandle(void* handle, int) { return OpenSybaseSessionByHandle(handle); }
-DbmsSessionImpl* InternalOpenDbmsSession(const char* server, const char* user, const char* passwd, const char* db,
-                                         int) {
-  return OpenSybaseSession(server, user, passwd, db);
-}
-int InternalBeginTransaction(DbmsSessionImpl* impl, const char* name) { return sybBeginTransaction(impl, name); }
-int InternalCommitTransaction(DbmsSessionImpl* impl, const char* name) { return sybCommitTransaction(impl, name); }
-int InternalRollbackTransaction(DbmsSessionImpl* impl, const char* name) {
-  return sybRollbackTransaction(impl, name);
-}
 
 namespace {
 
