@@ -173,12 +173,39 @@ int storeRow(const OraListFetch& list, int i, OciCursor* cursor, InputFieldDef* 
     return 0;
   }
   auto at = [&](Column c) { return list.integer(c, i); };
-  field->set(at(kFieldId), fieldName, at(kOptionalInd), at(kFieldTypeId), type.dataTypeId, at(kDataLength),
-             at(kDataTermId), at(kDataDelimLength), dataDelim, at(kTagTypeId), at(kTagLengthValue),
-             at(kTagTermId), at(kTagDelimLength), tagDelim, at(kLenLocId), at(kLenTypeId), at(kLenLength),
-             at(kLenTermId), at(kLenDelimLength), lenDelim, at(kTagLength), tagValue, at(kDecimalLoc),
-             type.userTypeId, userParmName, type.validationRoutine, parameters.release(), at(kDataAttrId),
-             at(kBaseDataId), at(kYearCutoff), at(kInputControlId));
+  InputFieldValues values;
+  values.fieldId = at(kFieldId);
+  values.fieldName = fieldName;
+  values.optionalInd = at(kOptionalInd);
+  values.fieldTypeId = at(kFieldTypeId);
+  values.dataTypeId = type.dataTypeId;
+  values.dataLength = at(kDataLength);
+  values.dataTermId = at(kDataTermId);
+  values.dataDelimLength = at(kDataDelimLength);
+  values.dataDelim = dataDelim;
+  values.tagTypeId = at(kTagTypeId);
+  values.tagLength = at(kTagLengthValue);
+  values.tagTermId = at(kTagTermId);
+  values.tagDelimLength = at(kTagDelimLength);
+  values.tagDelim = tagDelim;
+  values.lenLocId = at(kLenLocId);
+  values.lenTypeId = at(kLenTypeId);
+  values.lenLength = at(kLenLength);
+  values.lenTermId = at(kLenTermId);
+  values.lenDelimLength = at(kLenDelimLength);
+  values.lenDelim = lenDelim;
+  values.storedLiteralLength = at(kTagLength);
+  values.literal = tagValue;
+  values.decimalLoc = at(kDecimalLoc);
+  values.userTypeId = type.userTypeId;
+  values.userParmName = userParmName;
+  values.validationRoutine = type.validationRoutine;
+  values.parameters = parameters.release();
+  values.dataAttrId = at(kDataAttrId);
+  values.baseDataId = at(kBaseDataId);
+  values.yearCutoff = at(kYearCutoff);
+  values.inputControlId = at(kInputControlId);
+  field->set(values);
   return 1;
 }
 

@@ -36,16 +36,48 @@ struct FieldShape {
   std::string name = "FIELD";
 };
 
+// The values of a field of that shape. `literal` keeps the literal padded to
+// the definition's buffer, as the loader hands it over; it must outlive the
+// values.
+inline InputFieldValues fieldValues(const FieldShape& s, std::string& literal) {
+  literal = s.literal;
+  literal.resize(InputFieldDef::kBytesSize, '\0');
+  InputFieldValues v;
+  v.fieldId = s.fieldId;
+  v.fieldName = s.name.c_str();
+  v.optionalInd = s.optional;
+  v.fieldTypeId = s.fieldType;
+  v.dataTypeId = s.dataType;
+  v.dataLength = s.dataLength;
+  v.dataTermId = s.dataTerm;
+  v.dataDelimLength = static_cast<int>(s.dataDelim.size());
+  v.dataDelim = s.dataDelim.data();
+  v.tagTypeId = s.tagType;
+  v.tagLength = s.tagLength;
+  v.tagTermId = s.tagTerm;
+  v.tagDelimLength = static_cast<int>(s.tagDelim.size());
+  v.tagDelim = s.tagDelim.data();
+  v.lenTypeId = s.lenType;
+  v.lenLength = s.lenLength;
+  v.lenTermId = s.lenTerm;
+  v.lenDelimLength = static_cast<int>(s.lenDelim.size());
+  v.lenDelim = s.lenDelim.data();
+  v.storedLiteralLength = static_cast<int>(s.literal.size());
+  v.literal = literal.data();
+  v.decimalLoc = s.decimalLoc;
+  v.userParmName = "";
+  v.validationRoutine = " ";
+  v.parameters = new NameValuePair[1];
+  v.dataAttrId = s.dataAttrId;
+  v.baseDataId = s.baseDataId;
+  v.yearCutoff = s.yearCutoff;
+  return v;
+}
+
 inline std::unique_ptr<InputFieldDef> makeFieldDef(const FieldShape& s) {
   auto def = std::make_unique<InputFieldDef>();
-  std::string literal = s.literal;
-  literal.resize(InputFieldDef::kBytesSize, '\0');
-  def->set(s.fieldId, s.name.c_str(), s.optional, s.fieldType, s.dataType, s.dataLength,
-           s.dataTerm, static_cast<int>(s.dataDelim.size()), s.dataDelim.data(), s.tagType,
-           s.tagLength, s.tagTerm, static_cast<int>(s.tagDelim.size()), s.tagDelim.data(),
-           0, s.lenType, s.lenLength, s.lenTerm, static_cast<int>(s.lenDelim.size()),
-           s.lenDelim.data(), static_cast<int>(s.literal.size()), literal.data(),
-           s.decimalLoc, 0, "", " ", new NameValuePair[1], s.dataAttrId, s.baseDataId, s.yearCutoff, 0);
+  std::string literal;
+  def->set(fieldValues(s, literal));
   return def;
 }
 

@@ -35,15 +35,10 @@ inline std::unique_ptr<FlatInputFormat> makeFlatFormat(const FlatShape& shape,
   fields.allocate(static_cast<int>(shape.fields.size()));
   for (int i = 0; i < fields.count(); ++i) {
     const FieldShape& s = shape.fields[i];
-    std::string literal = s.literal;
-    literal.resize(InputFieldDef::kBytesSize, '\0');
-    fields.at(i)->set(i + 1, s.name.c_str(), s.optional, s.fieldType, s.dataType, s.dataLength,
-                      s.dataTerm, static_cast<int>(s.dataDelim.size()), s.dataDelim.data(), s.tagType,
-                      s.tagLength, s.tagTerm, static_cast<int>(s.tagDelim.size()), s.tagDelim.data(), 0,
-                      s.lenType, s.lenLength, s.lenTerm, static_cast<int>(s.lenDelim.size()),
-                      s.lenDelim.data(), static_cast<int>(s.literal.size()), literal.data(),
-                      s.decimalLoc, 0, "", " ", new NameValuePair[1], s.dataAttrId, s.baseDataId,
-                      s.yearCutoff, 0);
+    std::string literal;
+    InputFieldValues values = fieldValues(s, literal);
+    values.fieldId = i + 1;
+    fields.at(i)->set(values);
     if (s.fieldType == 5) *format->countFieldIndexTarget() = i;
   }
   fields.setLoaded(1);

@@ -47,49 +47,38 @@ InputFieldDef::~InputFieldDef() {
   delete[] parameters_;
 }
 
-int InputFieldDef::set(
-    int fieldIdIn, const char* fieldNameIn, int optionalIndIn,
-    int fieldTypeIdIn, int dataTypeIdIn, int dataLengthIn, int dataTermIdIn,
-    int dataDelimLengthIn, const char* dataDelimIn, int tagTypeIdIn,
-    int tagLengthIn, int tagTermIdIn, int tagDelimLengthIn,
-    const char* tagDelimIn, int lenLocIdIn, int lenTypeIdIn, int lenLengthIn,
-    int lenTermIdIn, int lenDelimLengthIn, const char* lenDelimIn,
-    int storedLiteralLength, const char* literal, int decimalLocIn,
-    int userTypeIdIn, const char* userParmNameIn,
-    const char* validationRoutineIn, NameValuePair* parametersIn,
-    int dataAttrIdIn, int baseDataIdIn, int yearCutoffIn,
-    int inputControlIdIn) {
-  fieldId = fieldIdIn;
-  copyText(fieldName, kNameSize, fieldNameIn);
-  optionalInd = optionalIndIn;
-  fieldTypeId = fieldTypeIdIn;
-  dataTypeId = dataTypeIdIn;
-  dataLength = dataLengthIn;
-  dataTermId = dataTermIdIn;
-  dataDelimLength = fillBytes(dataDelim, kBytesSize, dataDelimIn, dataDelimLengthIn);
-  tagTypeId = tagTypeIdIn;
-  tagLength = tagLengthIn;
-  tagTermId = tagTermIdIn;
-  tagDelimLength = fillBytes(tagDelim, kBytesSize, tagDelimIn, tagDelimLengthIn);
-  lenLocId = lenLocIdIn;
-  lenTypeId = lenTypeIdIn;
-  lenLength = lenLengthIn;
-  lenTermId = lenTermIdIn;
-  lenDelimLength = fillBytes(lenDelim, kBytesSize, lenDelimIn, lenDelimLengthIn);
-  decimalLoc = decimalLocIn;
-  userTypeId = userTypeIdIn;
-  copyText(userParmName, kShortTextSize, userParmNameIn);
-  copyText(validationRoutine, kShortTextSize, validationRoutineIn);
-  if (parametersIn != parameters_) {
+int InputFieldDef::set(const InputFieldValues& v) {
+  fieldId = v.fieldId;
+  copyText(fieldName, kNameSize, v.fieldName);
+  optionalInd = v.optionalInd;
+  fieldTypeId = v.fieldTypeId;
+  dataTypeId = v.dataTypeId;
+  dataLength = v.dataLength;
+  dataTermId = v.dataTermId;
+  dataDelimLength = fillBytes(dataDelim, kBytesSize, v.dataDelim, v.dataDelimLength);
+  tagTypeId = v.tagTypeId;
+  tagLength = v.tagLength;
+  tagTermId = v.tagTermId;
+  tagDelimLength = fillBytes(tagDelim, kBytesSize, v.tagDelim, v.tagDelimLength);
+  lenLocId = v.lenLocId;
+  lenTypeId = v.lenTypeId;
+  lenLength = v.lenLength;
+  lenTermId = v.lenTermId;
+  lenDelimLength = fillBytes(lenDelim, kBytesSize, v.lenDelim, v.lenDelimLength);
+  decimalLoc = v.decimalLoc;
+  userTypeId = v.userTypeId;
+  copyText(userParmName, kShortTextSize, v.userParmName);
+  copyText(validationRoutine, kShortTextSize, v.validationRoutine);
+  if (v.parameters != parameters_) {
     delete[] parameters_;
-    parameters_ = parametersIn;
+    parameters_ = v.parameters;
   }
-  dataAttrId = dataAttrIdIn;
-  baseDataId = baseDataIdIn;
-  yearCutoff = yearCutoffIn;
-  inputControlId = inputControlIdIn;
+  dataAttrId = v.dataAttrId;
+  baseDataId = v.baseDataId;
+  yearCutoff = v.yearCutoff;
+  inputControlId = v.inputControlId;
 
-  storeLiteral(storedLiteralLength, literal);
+  storeLiteral(v.storedLiteralLength, v.literal);
   freePattern();
   return fieldTypeId == kRegexFieldType ? compilePattern() : 0;
 }

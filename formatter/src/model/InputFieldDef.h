@@ -16,6 +16,42 @@
 class NameValuePair;
 class UserTypeCallbacks;
 
+// The values of one loaded input field row, by name: what
+// InputFieldDef::set stores.
+struct InputFieldValues {
+  int fieldId = 0;
+  const char* fieldName = nullptr;
+  int optionalInd = 0;
+  int fieldTypeId = 0;
+  int dataTypeId = 0;
+  int dataLength = 0;
+  int dataTermId = 0;
+  int dataDelimLength = 0;
+  const char* dataDelim = nullptr;
+  int tagTypeId = 0;
+  int tagLength = 0;
+  int tagTermId = 0;
+  int tagDelimLength = 0;
+  const char* tagDelim = nullptr;
+  int lenLocId = 0;
+  int lenTypeId = 0;
+  int lenLength = 0;
+  int lenTermId = 0;
+  int lenDelimLength = 0;
+  const char* lenDelim = nullptr;
+  int storedLiteralLength = 0;
+  const char* literal = nullptr;
+  int decimalLoc = 0;
+  int userTypeId = 0;
+  const char* userParmName = nullptr;
+  const char* validationRoutine = nullptr;
+  NameValuePair* parameters = nullptr;  // handed over to the definition
+  int dataAttrId = 0;
+  int baseDataId = 0;
+  int yearCutoff = 0;
+  int inputControlId = 0;
+};
+
 class InputFieldDef {
  public:
   static constexpr int kNameSize = 36;       // field name buffer
@@ -36,15 +72,7 @@ class InputFieldDef {
   // or null). For field type 8 the literal is compiled as "^" + literal in
   // extended syntax; when it does not compile, error kFmtBadRegex is raised, no
   // pattern is kept and kFmtBadRegex is returned. Otherwise returns 0.
-  int set(int fieldId, const char* fieldName, int optionalInd, int fieldTypeId,
-          int dataTypeId, int dataLength, int dataTermId, int dataDelimLength,
-          const char* dataDelim, int tagTypeId, int tagLength, int tagTermId,
-          int tagDelimLength, const char* tagDelim, int lenLocId, int lenTypeId,
-          int lenLength, int lenTermId, int lenDelimLength,
-          const char* lenDelim, int storedLiteralLength, const char* literal,
-          int decimalLoc, int userTypeId, const char* userParmName,
-          const char* validationRoutine, NameValuePair* parameters,
-          int dataAttrId, int baseDataId, int yearCutoff, int inputControlId);
+  int set(const InputFieldValues& values);
 
   // The tag or literal value; a literal of exactly one blank counts as none
   // (length 0, value null), as the database stores an empty literal that way.

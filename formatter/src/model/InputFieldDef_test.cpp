@@ -27,9 +27,28 @@ TEST(InputFieldDef, StoredLengthsAreBoundByTheBuffers) {
   literal[40] = '\0';
   std::string delimiter(300, ';');
   InputFieldDef def;
-  def.set(1, std::string(50, 'N').c_str(), 0, 1, 1, 0, 1, 300, delimiter.data(), 1, 0, 1, -4,
-          delimiter.data(), 0, 2, 0, 2, 129, delimiter.data(), 500, literal.data(), 0, 0,
-          std::string(40, 'P').c_str(), nullptr, nullptr, 0, 0, 0, 0);
+  const std::string longName(50, 'N');
+  const std::string longParameterName(40, 'P');
+  InputFieldValues values;
+  values.fieldId = 1;
+  values.fieldName = longName.c_str();
+  values.fieldTypeId = 1;
+  values.dataTypeId = 1;
+  values.dataTermId = 1;
+  values.dataDelimLength = 300;
+  values.dataDelim = delimiter.data();
+  values.tagTypeId = 1;
+  values.tagTermId = 1;
+  values.tagDelimLength = -4;
+  values.tagDelim = delimiter.data();
+  values.lenTypeId = 2;
+  values.lenTermId = 2;
+  values.lenDelimLength = 129;
+  values.lenDelim = delimiter.data();
+  values.storedLiteralLength = 500;
+  values.literal = literal.data();
+  values.userParmName = longParameterName.c_str();
+  def.set(values);
   EXPECT_EQ(def.storedLiteralLength(), 40);  // a stored length of 128 or more: up to the first 0
   EXPECT_EQ(def.dataDelimLength, InputFieldDef::kBytesSize);
   EXPECT_EQ(def.tagDelimLength, 0);
@@ -55,8 +74,19 @@ TEST(InputFieldDef, BadPatternRaises1043WhenDefined) {
   CurrentErrorScope error;
   InputFieldDef def;
   char literal[InputFieldDef::kBytesSize] = "(AB";
-  int rc = def.set(3, "CODE", 0, 8, 1, 0, 0, 0, nullptr, 1, 0, 0, 0, nullptr, 0, 2, 0, 2, 0,
-                   nullptr, 3, literal, 0, 0, "", " ", nullptr, 0, 0, 0, 0);
+  InputFieldValues values;
+  values.fieldId = 3;
+  values.fieldName = "CODE";
+  values.fieldTypeId = 8;
+  values.dataTypeId = 1;
+  values.tagTypeId = 1;
+  values.lenTypeId = 2;
+  values.lenTermId = 2;
+  values.storedLiteralLength = 3;
+  values.literal = literal;
+  values.userParmName = "";
+  values.validationRoutine = " ";
+  int rc = def.set(values);
   EXPECT_EQ(rc, kFmtBadRegex);
   EXPECT_EQ(def.pattern(), nullptr);
   EXPECT_EQ(error.number(), kFmtBadRegex);

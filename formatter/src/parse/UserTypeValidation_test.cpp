@@ -79,9 +79,25 @@ std::unique_ptr<FlatInputFormat> makeUserTypeFormat(const std::vector<UserField>
       parameters[0].set("PRECISION", "2");
       parameters[1].release();
     }
-    fields.at(i)->set(i + 1, shapes[i].name, 0, 1, kAsciiString, 0, 1, 1, ",", kAsciiString, 0, 0, 0, "", 0,
-                      kAsciiNumeric, 0, 2, 0, "", 0, literal, 0, 1001, "PARM", shapes[i].routine, parameters,
-                      0, 0, 0, 0);
+    InputFieldValues values;
+    values.fieldId = i + 1;
+    values.fieldName = shapes[i].name;
+    values.fieldTypeId = 1;
+    values.dataTypeId = kAsciiString;
+    values.dataTermId = 1;
+    values.dataDelimLength = 1;
+    values.dataDelim = ",";
+    values.tagTypeId = kAsciiString;
+    values.tagDelim = "";
+    values.lenTypeId = kAsciiNumeric;
+    values.lenTermId = 2;
+    values.lenDelim = "";
+    values.literal = literal;
+    values.userTypeId = 1001;
+    values.userParmName = "PARM";
+    values.validationRoutine = shapes[i].routine;
+    values.parameters = parameters;
+    fields.at(i)->set(values);
   }
   fields.setLoaded(1);
   format->setLoaded(1);
