@@ -10,12 +10,17 @@
 #   bin/<program>                        the admin programs (run path ../lib)
 #   lib/cmake/Kestrix/                   find_package(Kestrix): Kestrix::<name>
 #   lib/pkgconfig/kestrix.pc             pkg-config --cflags --libs kestrix
+#   lib/pkgconfig/<name>.pc              pkg-config --cflags --libs <name>
 #
 # A deliverable is added with one line, in any CMakeLists of the tree:
-#   zq_install_library(TARGET HEADERS header...)   a shared library
+#   zq_install_library(TARGET [OTHER_BUILD] HEADERS header...)
+#                                                  a shared library
 #   zq_install_program(TARGET)                     an admin program
 # The package files, written when the whole tree has been read, cover every
-# library added.
+# library added. OTHER_BUILD marks a second build of a library already in
+# the set, with the same headers and classes: a program links one build or
+# the other, so kestrix.pc leaves it out and it is found by its own name
+# only (Kestrix::<name>, <name>.pc).
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -25,13 +30,34 @@ set(ZQ_INCLUDE_SUBDIR kestrix)
 set(ZQ_PACKAGE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/${ZQ_PACKAGE_NAME})
 
 function(zq_install_library target)
-  cmake_parse_arguments(ARG "" "" "HEADERS" ${ARGN})
+  cmake_parse_arguments(ARG "OTHER_BUILD" "" "HEADERS" ${ARGN})
   set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
   target_include_directories(${target} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   install(TARGETS ${target} EXPORT ${ZQ_PACKAGE_NAME}Targets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
   install(FILES ${ARG_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${ZQ_INCLUDE_SUBDIR})
   set_property(GLOBAL APPEND PROPERTY ZQ_INSTALLED_LIBRARIES ${target})
+  if(NOT ARG_OTHER_BUILD)
+    set_property(GLOBAL APPEND PROPERTY ZQ_KESTRIX_LIBRARIES ${target})
+  endif()
+endfunction()
+
+# zq_write_pkgconfig(MODULE DESCRIPTION LIBRARIES...): installs MODULE.pc,
+# which links LIBRARIES from the prefix it lies in.
+function(zq_write_pkgconfig module description)
+  list(TRANSFORM ARGN PREPEND "-l" OUTPUT_VARIABLE link_flags)
+  list(JOIN link_flags " " link_flags)
+  set(pc ${PROJECT_BINARY_DIR}/pkgconfig/${module}.pc)
+  file(WRITE ${pc}
+    "prefix=\${pcfiledir}/../..\n"
+    "libdir=\${prefix}/${CMAKE_INSTALL_LIBDIR}\n"
+    "includedir=\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}\n\n"
+    "Name: ${module}\n"
+    "Description: ${description}\n"
+    "Version: ${ZQ_PACKAGE_VERSION}\n"
+    "Cflags: -I\${includedir}\n"
+    "Libs: -L\${libdir} -Wl,-rpath,\${libdir} ${link_flags}\n")
+  install(FILES ${pc} DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endfunction()
 
 function(zq_install_program target)
@@ -52,19 +78,12 @@ function(zq_install_package)
   install(FILES ${config} ${PROJECT_BINARY_DIR}/${ZQ_PACKAGE_NAME}ConfigVersion.cmake
     DESTINATION ${ZQ_PACKAGE_CMAKE_DIR})
 
-  list(TRANSFORM libraries PREPEND "-l" OUTPUT_VARIABLE link_flags)
-  list(JOIN link_flags " " link_flags)
-  set(pc ${PROJECT_BINARY_DIR}/kestrix.pc)
-  file(WRITE ${pc}
-    "prefix=\${pcfiledir}/../..\n"
-    "libdir=\${prefix}/${CMAKE_INSTALL_LIBDIR}\n"
-    "includedir=\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}\n\n"
-    "Name: ${ZQ_PACKAGE_NAME}\n"
-    "Description: message parsing, reformatting, rules and queues over definitions in a database\n"
-    "Version: ${ZQ_PACKAGE_VERSION}\n"
-    "Cflags: -I\${includedir}\n"
-    "Libs: -L\${libdir} -Wl,-rpath,\${libdir} ${link_flags}\n")
-  install(FILES ${pc} DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  get_property(kestrix GLOBAL PROPERTY ZQ_KESTRIX_LIBRARIES)
+  zq_write_pkgconfig(kestrix
+    "message parsing, reformatting, rules and queues over definitions in a database" ${kestrix})
+  foreach(library ${libraries})
+    zq_write_pkgconfig(${library} "the ${ZQ_PACKAGE_NAME} library ${library}" ${library})
+  endforeach()
 endfunction()
 
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL zq_install_package)
