@@ -158,6 +158,22 @@ DbStatus DbServer::runStatements(std::string_view text) {
 
 DbStatus DbServer::runSqlText(std::string_view text) { return runStatements(text); }
 
+DbStatus DbServer::queryInteger(std::string_view sql, const std::vector<std::string>& texts, int64_t* value) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
+  if (rc != SQLITE_OK) return sandbox_.engineStatus(db_, true);
+  for (size_t i = 0; rc == SQLITE_OK && i < texts.size(); ++i)
+    rc = sqlite3_bind_text(stmt, static_cast<int>(i + 1), texts[i].data(), static_cast<int>(texts[i].size()),
+                           SQLITE_TRANSIENT);
+  DbStatus status;
+  if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+  if (rc == SQLITE_ROW) *value = sqlite3_column_int64(stmt, 0);
+  else if (rc == SQLITE_DONE) status = DbStatus::error(kNoData, "no row");
+  else status = sandbox_.engineStatus(db_, false);
+  sqlite3_finalize(stmt);
+  return status;
+}
+
 DbStatus DbServer::runSqlFile(const std::string& path) {
   std::string text;
   DbStatus status = readFile(path, &text);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dbserver/DbStatus.h"
 #include "platform/dbserver/PasswordHash.h"
@@ -46,6 +47,10 @@ class DbServer {
   // Runs the statements of a file (or text) in one transaction: all or none.
   DbStatus runSqlFile(const std::string& path);
   DbStatus runSqlText(std::string_view text);
+  // The first column of the one row a query gives, for admin commands that
+  // decide from what is stored. Texts are bound to ?1, ?2, ..., so a name
+  // from a command line never becomes part of the statement.
+  DbStatus queryInteger(std::string_view sql, const std::vector<std::string>& texts, int64_t* value);
 
  private:
   DbServer(sqlite3* db, std::string path, int iterations);

@@ -7,6 +7,8 @@
 //   zqdbadmin grant-role SERVER USER ROLE
 //   zqdbadmin run-sql SERVER FILE
 //   zqdbadmin set-setting SERVER NAME VALUE
+//   zqdbadmin create-queue SERVER QUEUE SIZE [SIZE ...]
+//   zqdbadmin drop-queue SERVER QUEUE
 //
 // Passwords are never taken from the command line: they come from the
 // environment variable named by --password-env, or else as one line on
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "platform/dbserver/DbServer.h"
+#include "schema/queue_routines/QueueAdmin.h"
 
 namespace {
 
@@ -34,7 +37,11 @@ const char kUsage[] =
     "       zqdbadmin grant-role SERVER USER ROLE\n"
     "       zqdbadmin run-sql SERVER FILE\n"
     "       zqdbadmin set-setting SERVER NAME VALUE\n"
-    "A SERVER with '/' is a file path; another name N is $ZQ_DBSERVER_DIR/N.db (default folder: .).\n";
+    "       zqdbadmin create-queue SERVER QUEUE SIZE [SIZE ...]\n"
+    "       zqdbadmin drop-queue SERVER QUEUE\n"
+    "A SERVER with '/' is a file path; another name N is $ZQ_DBSERVER_DIR/N.db (default folder: .).\n"
+    "create-queue makes a table queue of one section per SIZE (slots, 1 to 100000); drop-queue removes it\n"
+    "with its slots. QUEUE: 1 to 32 letters, digits, '_', '.' or '-'.\n";
 
 bool readPassword(const std::vector<std::string>& args, size_t from, std::string* password) {
   if (args.size() == from + 2 && args[from] == "--password-env") {
@@ -64,6 +71,15 @@ bool readPassword(const std::vector<std::string>& args, size_t from, std::string
     std::cerr << "zqdbadmin: no password on standard input\n";
     return false;
   }
+  return true;
+}
+
+// A section size: decimal digits only, at most six of them.
+bool parseSize(const std::string& text, int* size) {
+  if (text.empty() || text.size() > 6) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  *size = std::atoi(text.c_str());
   return true;
 }
 
@@ -104,6 +120,22 @@ bool run(const std::vector<std::string>& args, zqdb::DbStatus* status) {
   if (command == "set-setting" && args.size() == 4) {
     *status = zqdb::DbServer::open(name, &server);
     if (status->ok()) *status = server->setSetting(args[2], args[3]);
+    return true;
+  }
+  if (command == "create-queue" && args.size() >= 4) {
+    std::vector<int> sizes;
+    for (size_t i = 3; i < args.size(); ++i) {
+      int size = 0;
+      if (!parseSize(args[i], &size)) return false;
+      sizes.push_back(size);
+    }
+    *status = zqdb::DbServer::open(name, &server);
+    if (status->ok()) *status = zqqschema::createTableQueue(*server, args[2], sizes);
+    return true;
+  }
+  if (command == "drop-queue" && args.size() == 3) {
+    *status = zqdb::DbServer::open(name, &server);
+    if (status->ok()) *status = zqqschema::dropTableQueue(*server, args[2]);
     return true;
   }
   if (command == "run-sql" && args.size() == 3) {

@@ -1,0 +1,104 @@
+// The admin program's queue commands on a server with the schema: queues
+// made beside one another on fresh slots, names that are refused before any
+// statement, and a drop that takes exactly one queue's rows and slots.
+#include "schema/queue_routines/QueueAdmin.h"
+
+#include <memory>
+#include <string>
+
+#include "gtest/gtest.h"
+#include "schema/queue_routines/QueueTestServer.h"
+
+namespace zqqschema {
+namespace {
+
+class QueueAdminTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.status().ok()) << server_.status().text;
+    zqdb::DbStatus status = zqdb::DbServer::open(server_.server(), &admin_);
+    ASSERT_TRUE(status.ok()) << status.text;
+  }
+
+  int64_t count(const std::string& sql, const std::string& name = "") {
+    int64_t value = -1;
+    zqdb::DbStatus status = admin_->queryInteger(sql, name.empty() ? std::vector<std::string>{}
+                                                                   : std::vector<std::string>{name}, &value);
+    EXPECT_TRUE(status.ok()) << status.text << " in " << sql;
+    return value;
+  }
+
+  // Rows of every queue table, so a refused command can be seen to change nothing.
+  int64_t allRows() {
+    return count("SELECT (SELECT COUNT(*) FROM ZQQ_CHARSTCS) + (SELECT COUNT(*) FROM ZQQ_SECTN) + (SELECT COUNT(*) "
+                 "FROM ZQQ_CNTL) + (SELECT COUNT(*) FROM ZQQ_SEG) + (SELECT COUNT(*) FROM ZQQ_SLOT)");
+  }
+
+  QueueTestServer server_;
+  std::unique_ptr<zqdb::DbServer> admin_;
+};
+
+TEST_F(QueueAdminTest, QueuesAreMadeOnFreshSlotsAndDroppedWithThem) {
+  ASSERT_TRUE(server_.addFreeSlots(0, 4, 1).ok());  // a pool range the new queues must not take
+  ASSERT_TRUE(createTableQueue(*admin_, "ORDERS", {3, 2}).ok());
+  ASSERT_TRUE(createTableQueue(*admin_, "REPLIES", {4}).ok());
+  EXPECT_EQ(count("SELECT QUE_ID FROM ZQQ_CHARSTCS WHERE QUE_NAME = ?1", "ORDERS"), 1);
+  EXPECT_EQ(count("SELECT QUE_ID FROM ZQQ_CHARSTCS WHERE QUE_NAME = ?1", "REPLIES"), 2);
+  EXPECT_EQ(count("SELECT TOT_SLOTS FROM ZQQ_CHARSTCS WHERE QUE_NAME = ?1", "ORDERS"), 5);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ZQQ_SECTN WHERE QUE_ID = 1"), 2);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ZQQ_CNTL WHERE QUE_ID = 1"), 6);
+  EXPECT_EQ(count("SELECT MIN(SLOT_PHY_LOW) FROM ZQQ_SEG WHERE QUE_ID = 1"), 4);
+  EXPECT_EQ(count("SELECT MIN(SLOT_PHY_LOW) FROM ZQQ_SEG WHERE QUE_ID = 2"), 9);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ZQQ_SLOT"), 13);
+
+  ASSERT_TRUE(admin_->runSqlText("INSERT INTO ZQQ_OPT (QUE_ID, SECTN_NUM, OPT_TAG, OPT_VAL) VALUES (1, 0, 'T', 'V')")
+                  .ok());
+  zqdb::DbStatus dropped = dropTableQueue(*admin_, "ORDERS");
+  ASSERT_TRUE(dropped.ok()) << dropped.text;
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ZQQ_CHARSTCS WHERE QUE_ID = 1"), 0);
+  EXPECT_EQ(count("SELECT (SELECT COUNT(*) FROM ZQQ_SECTN WHERE QUE_ID = 1) + (SELECT COUNT(*) FROM ZQQ_CNTL WHERE "
+                  "QUE_ID = 1) + (SELECT COUNT(*) FROM ZQQ_SEG WHERE QUE_ID = 1) + (SELECT COUNT(*) FROM ZQQ_OPT)"),
+            0);
+  // The other queue and the pool keep their slots.
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ZQQ_SLOT"), 8);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ZQQ_SLOT WHERE SLOT BETWEEN 9 AND 12"), 4);
+  // The name is free again; the new queue takes a new id.
+  ASSERT_TRUE(createTableQueue(*admin_, "ORDERS", {1}).ok());
+  EXPECT_EQ(count("SELECT QUE_ID FROM ZQQ_CHARSTCS WHERE QUE_NAME = ?1", "ORDERS"), 3);
+}
+
+TEST_F(QueueAdminTest, RefusedCommandsChangeNothing) {
+  ASSERT_TRUE(createTableQueue(*admin_, "ORDERS", {2}).ok());
+  int64_t before = allRows();
+  struct Case {
+    const char* what;
+    std::string name;
+    std::vector<int> sizes;
+    int code;
+  } creates[] = {
+      {"quote", "O'HARA", {2}, zqdb::kValueError},
+      {"statement in the name", "Q');DELETE FROM ZQQ_SLOT;--", {2}, zqdb::kValueError},
+      {"blank", "MY Q", {2}, zqdb::kValueError},
+      {"empty", "", {2}, zqdb::kValueError},
+      {"33 characters", std::string(33, 'Q'), {2}, zqdb::kValueError},
+      {"leading underscore", "_Q", {2}, zqdb::kValueError},
+      {"name in use", "ORDERS", {2}, zqdb::kUniqueViolated},
+      {"the pool's name", "ZQQ_FREE_POOL", {2}, zqdb::kUniqueViolated},
+      {"no sections", "NEW", {}, zqdb::kValueError},
+      {"empty section", "NEW", {2, 0}, zqdb::kValueError},
+      {"oversized section", "NEW", {kMaxSectionSlots + 1}, zqdb::kValueError},
+      {"too many sections", "NEW", std::vector<int>(kMaxQueueSections + 1, 1), zqdb::kValueError},
+  };
+  for (const Case& c : creates) {
+    EXPECT_EQ(createTableQueue(*admin_, c.name, c.sizes).code, c.code) << c.what;
+  }
+  EXPECT_EQ(dropTableQueue(*admin_, "MISSING").code, zqdb::kNoData);
+  EXPECT_EQ(dropTableQueue(*admin_, "ZQQ_FREE_POOL").code, zqdb::kValueError);
+  EXPECT_EQ(dropTableQueue(*admin_, "ORDERS' OR 'A'='A").code, zqdb::kValueError);
+  EXPECT_EQ(allRows(), before);
+  EXPECT_TRUE(isValidQueueName(std::string(32, 'Q')));
+  EXPECT_TRUE(isValidQueueName("ORDERS.IN-2_B"));
+}
+
+}  // namespace
+}  // namespace zqqschema
