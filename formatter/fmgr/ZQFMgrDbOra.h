@@ -197,6 +197,14 @@ class ZQFMgrDbOra : public ZQFMgrDbAbs {
   int decodeInputControl(SQLrow* row, ParseControlInfo* out, bool listOrder);
   template <class T>
   uint32_t reuseExisting(T* control, const std::string& reuseSql);
+  // The steps every control kind is created by, once its record is checked:
+  // reuse an equal unnamed control when `reuseSql` (empty for none) finds
+  // one, else store `literal` (null for none), the control description of
+  // `type` and the kind's row that `insert` makes for the new control id and
+  // the literal's id.
+  template <class T>
+  FMgrStatus createControl(T* control, int type, const std::string& reuseSql, const FMgrLiteral* literal,
+                           const std::function<std::string(uint32_t id, uint32_t literalId)>& insert);
   template <class T>
   FMgrStatus readByMode(int32_t mode, T* record, FMgrModeCache<T>& cache, const ModeQuery& query,
                         const Decoder<T>& decode);

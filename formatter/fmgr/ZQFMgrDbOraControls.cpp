@@ -78,27 +78,37 @@ uint32_t ZQFMgrDbOra::reuseExisting(T* control, const std::string& reuseSql) {
   return 1;
 }
 
+template <class T>
+FMgrStatus ZQFMgrDbOra::createControl(T* control, int type, const std::string& reuseSql, const FMgrLiteral* literal,
+                                      const std::function<std::string(uint32_t id, uint32_t literalId)>& insert) {
+  if (reuseExisting(control, reuseSql)) return succeed();
+  uint32_t literalId = 0;
+  if (literal != nullptr) {
+    literalId = literalIdFor(fieldOf(literal->name).c_str(), literal->value, literal->length);
+    if (lastError_ != 0) return 0;
+  }
+  uint32_t id = createControlDescription(control->name, type);
+  if (id == 0) return 0;
+  if (exec(insert(id, literalId)) != 1) return dbFailure();
+  return succeed();
+}
+
 FMgrStatus ZQFMgrDbOra::createFix(FixCntlInfo* control) {
   if (control == nullptr || control->marker != kFMgrRecordMarker) return fail(kFMgrIncompleteArgs);
   if (!literalFits(control->literal)) return fail(kFMgrInvalidData);
   if (!isValidPlaceId(control->place)) return fail(kFMgrInvalidPlace);
   if (!literalGiven(control->literal)) return fail(kFMgrFixValueRequired);
-  if (control->name[0] == '\0' &&
-      reuseExisting(control,
-                      sqlf("select cntl.CNTL_NAME from ZQF_FIX fix, ZQF_CNTL_DSCR cntl, ZQF_LITRL lit where "
-                           "cntl.CNTL_TYPE = 2 and fix.CNTL_ID = cntl.CNTL_ID and fix.LITRL_ID = lit.LITRL_ID and %s "
-                           "and fix.PLACE_ID = %d and fix.NULL_ACTION_IND = %d",
-                           literalMatch("lit", control->literal).c_str(), control->place, control->nullAction)))
-    return succeed();
-  uint32_t literalId = literalIdFor(fieldOf(control->literal.name).c_str(), control->literal.value,
-                                    control->literal.length);
-  if (lastError_ != 0) return 0;
-  uint32_t id = createControlDescription(control->name, kFix);
-  if (id == 0) return 0;
-  if (exec(sqlf("insert into ZQF_FIX (CNTL_ID, LITRL_ID, PLACE_ID, NULL_ACTION_IND) values (%u, %u, %d, %d)", id,
-                literalId, control->place, control->nullAction)) != 1)
-    return dbFailure();
-  return succeed();
+  std::string reuse;
+  if (control->name[0] == '\0')
+    reuse = sqlf(
+        "select cntl.CNTL_NAME from ZQF_FIX fix, ZQF_CNTL_DSCR cntl, ZQF_LITRL lit where cntl.CNTL_TYPE = 2 "
+        "and fix.CNTL_ID = cntl.CNTL_ID and fix.LITRL_ID = lit.LITRL_ID and %s and fix.PLACE_ID = %d and "
+        "fix.NULL_ACTION_IND = %d",
+        literalMatch("lit", control->literal).c_str(), control->place, control->nullAction);
+  return createControl(control, kFix, reuse, &control->literal, [control](uint32_t id, uint32_t literalId) {
+    return sqlf("insert into ZQF_FIX (CNTL_ID, LITRL_ID, PLACE_ID, NULL_ACTION_IND) values (%u, %u, %d, %d)", id,
+                literalId, control->place, control->nullAction);
+  });
 }
 
 FMgrStatus ZQFMgrDbOra::createTrim(TrimCntlInfo* control) {
@@ -106,117 +116,92 @@ FMgrStatus ZQFMgrDbOra::createTrim(TrimCntlInfo* control) {
   if (!literalFits(control->literal)) return fail(kFMgrInvalidData);
   if (!isValidTrimId(control->trimId)) return fail(kFMgrInvalidTrim);
   if (!literalGiven(control->literal)) return fail(kFMgrTrimCharRequired);
-  if (!isNamed(fieldOf(control->name).c_str()) &&
-      reuseExisting(control,
-                      sqlf("select cntl.CNTL_NAME from ZQF_TRIM trim, ZQF_CNTL_DSCR cntl, ZQF_LITRL trimlit where "
-                           "cntl.CNTL_TYPE = 12 and trim.CNTL_ID = cntl.CNTL_ID and trim.TRIM_CHAR_ID = "
-                           "trimlit.LITRL_ID and %s and trim.TRIM_ID = %d",
-                           literalMatch("trimlit", control->literal).c_str(), control->trimId)))
-    return succeed();
-  uint32_t literalId = literalIdFor(fieldOf(control->literal.name).c_str(), control->literal.value,
-                                    control->literal.length);
-  if (lastError_ != 0) return 0;
-  uint32_t id = createControlDescription(control->name, kTrim);
-  if (id == 0) return 0;
-  if (exec(sqlf("insert into ZQF_TRIM (CNTL_ID, TRIM_CHAR_ID, TRIM_ID) values (%u, %u, %d)", id, literalId,
-                control->trimId)) != 1)
-    return dbFailure();
-  return succeed();
+  std::string reuse;
+  if (!isNamed(fieldOf(control->name).c_str()))
+    reuse = sqlf(
+        "select cntl.CNTL_NAME from ZQF_TRIM trim, ZQF_CNTL_DSCR cntl, ZQF_LITRL trimlit where "
+        "cntl.CNTL_TYPE = 12 and trim.CNTL_ID = cntl.CNTL_ID and trim.TRIM_CHAR_ID = trimlit.LITRL_ID and %s "
+        "and trim.TRIM_ID = %d",
+        literalMatch("trimlit", control->literal).c_str(), control->trimId);
+  return createControl(control, kTrim, reuse, &control->literal, [control](uint32_t id, uint32_t literalId) {
+    return sqlf("insert into ZQF_TRIM (CNTL_ID, TRIM_CHAR_ID, TRIM_ID) values (%u, %u, %d)", id, literalId,
+                control->trimId);
+  });
 }
 
 FMgrStatus ZQFMgrDbOra::createDefault(DefaultCntlInfo* control) {
   if (control == nullptr || control->marker != kFMgrRecordMarker) return fail(kFMgrIncompleteArgs);
   if (!literalFits(control->literal)) return fail(kFMgrInvalidData);
   if (!literalGiven(control->literal)) return fail(kFMgrDefaultRequired);
-  if (control->name[0] == '\0' &&
-      reuseExisting(control,
-                      sqlf("select cntl.CNTL_NAME from ZQF_DEFAULT def, ZQF_CNTL_DSCR cntl, ZQF_LITRL lit where "
-                           "cntl.CNTL_TYPE = 3 and def.CNTL_ID = cntl.CNTL_ID and def.LITRL_ID = lit.LITRL_ID and %s",
-                           literalMatch("lit", control->literal).c_str())))
-    return succeed();
-  uint32_t literalId = literalIdFor(fieldOf(control->literal.name).c_str(), control->literal.value,
-                                    control->literal.length);
-  if (lastError_ != 0) return 0;
-  uint32_t id = createControlDescription(control->name, kDefault);
-  if (id == 0) return 0;
-  if (exec(sqlf("insert into ZQF_DEFAULT (CNTL_ID, LITRL_ID) values (%u, %u)", id, literalId)) != 1)
-    return dbFailure();
-  return succeed();
+  std::string reuse;
+  if (control->name[0] == '\0')
+    reuse = sqlf(
+        "select cntl.CNTL_NAME from ZQF_DEFAULT def, ZQF_CNTL_DSCR cntl, ZQF_LITRL lit where "
+        "cntl.CNTL_TYPE = 3 and def.CNTL_ID = cntl.CNTL_ID and def.LITRL_ID = lit.LITRL_ID and %s",
+        literalMatch("lit", control->literal).c_str());
+  return createControl(control, kDefault, reuse, &control->literal, [](uint32_t id, uint32_t literalId) {
+    return sqlf("insert into ZQF_DEFAULT (CNTL_ID, LITRL_ID) values (%u, %u)", id, literalId);
+  });
 }
 
 FMgrStatus ZQFMgrDbOra::createLength(LengthCntlInfo* control) {
   if (control == nullptr || control->marker != kFMgrRecordMarker) return fail(kFMgrIncompleteArgs);
   if (!literalFits(control->pad)) return fail(kFMgrInvalidData);
-  if (control->name[0] == '\0' &&
-      reuseExisting(control,
-                      sqlf("select cntl.CNTL_NAME from ZQF_LGTH lgth, ZQF_CNTL_DSCR cntl, ZQF_LITRL pad where "
-                           "cntl.CNTL_TYPE = 4 and lgth.CNTL_ID = cntl.CNTL_ID and lgth.LITRL_ID = pad.LITRL_ID and %s "
-                           "and lgth.DATA_LEN = %d",
-                           padMatch(control->pad, "LITRL_VAL").c_str(), control->dataLength)))
-    return succeed();
-  uint32_t padId = 0;
-  if (literalGiven(control->pad)) {
-    padId = literalIdFor(fieldOf(control->pad.name).c_str(), control->pad.value, control->pad.length);
-    if (lastError_ != 0) return 0;
-  }
-  uint32_t id = createControlDescription(control->name, kLength);
-  if (id == 0) return 0;
-  if (exec(sqlf("insert into ZQF_LGTH (CNTL_ID, LITRL_ID, DATA_LEN) values (%u, %u, %d)", id, padId,
-                control->dataLength)) != 1)
-    return dbFailure();
-  return succeed();
+  std::string reuse;
+  if (control->name[0] == '\0')
+    reuse = sqlf(
+        "select cntl.CNTL_NAME from ZQF_LGTH lgth, ZQF_CNTL_DSCR cntl, ZQF_LITRL pad where "
+        "cntl.CNTL_TYPE = 4 and lgth.CNTL_ID = cntl.CNTL_ID and lgth.LITRL_ID = pad.LITRL_ID and %s and "
+        "lgth.DATA_LEN = %d",
+        padMatch(control->pad, "LITRL_VAL").c_str(), control->dataLength);
+  const FMgrLiteral* pad = literalGiven(control->pad) ? &control->pad : nullptr;
+  return createControl(control, kLength, reuse, pad, [control](uint32_t id, uint32_t padId) {
+    return sqlf("insert into ZQF_LGTH (CNTL_ID, LITRL_ID, DATA_LEN) values (%u, %u, %d)", id, padId,
+                control->dataLength);
+  });
 }
 
 FMgrStatus ZQFMgrDbOra::createSubstring(SubstringCntlInfo* control) {
   if (control == nullptr || control->marker != kFMgrRecordMarker) return fail(kFMgrIncompleteArgs);
   if (!literalFits(control->pad)) return fail(kFMgrInvalidData);
   if (control->start < 1 || control->length < 1) return fail(kFMgrInvalidSubstring);
-  if (control->name[0] == '\0' &&
-      reuseExisting(control,
-                      sqlf("select cntl.CNTL_NAME from ZQF_SUBSTRING subs, ZQF_CNTL_DSCR cntl, ZQF_LITRL pad where "
-                           "cntl.CNTL_TYPE = 5 and subs.CNTL_ID = cntl.CNTL_ID and subs.PAD_CHAR_ID = pad.LITRL_ID and "
-                           "%s and subs.SUBSTRING_START = %d and subs.SUBSTRING_LEN = %d",
-                           padMatch(control->pad, "LITRL_NAME").c_str(), control->start, control->length)))
-    return succeed();
-  uint32_t padId = 0;
-  if (literalGiven(control->pad)) {
-    padId = literalIdFor(fieldOf(control->pad.name).c_str(), control->pad.value, control->pad.length);
-    if (lastError_ != 0) return 0;
-  }
-  uint32_t id = createControlDescription(control->name, kSubstring);
-  if (id == 0) return 0;
-  if (exec(sqlf("insert into ZQF_SUBSTRING (CNTL_ID, PAD_CHAR_ID, SUBSTRING_START, SUBSTRING_LEN) values (%u, %u, %d, "
-                "%d)",
-                id, padId, control->start, control->length)) != 1)
-    return dbFailure();
-  return succeed();
+  std::string reuse;
+  if (control->name[0] == '\0')
+    reuse = sqlf(
+        "select cntl.CNTL_NAME from ZQF_SUBSTRING subs, ZQF_CNTL_DSCR cntl, ZQF_LITRL pad where "
+        "cntl.CNTL_TYPE = 5 and subs.CNTL_ID = cntl.CNTL_ID and subs.PAD_CHAR_ID = pad.LITRL_ID and %s and "
+        "subs.SUBSTRING_START = %d and subs.SUBSTRING_LEN = %d",
+        padMatch(control->pad, "LITRL_NAME").c_str(), control->start, control->length);
+  const FMgrLiteral* pad = literalGiven(control->pad) ? &control->pad : nullptr;
+  return createControl(control, kSubstring, reuse, pad, [control](uint32_t id, uint32_t padId) {
+    return sqlf(
+        "insert into ZQF_SUBSTRING (CNTL_ID, PAD_CHAR_ID, SUBSTRING_START, SUBSTRING_LEN) values (%u, %u, %d, "
+        "%d)",
+        id, padId, control->start, control->length);
+  });
 }
 
 FMgrStatus ZQFMgrDbOra::createUserExit(ExitCntlInfo* control) {
   if (control == nullptr || control->marker != kFMgrRecordMarker || control->routine[0] == '\0')
     return fail(kFMgrIncompleteArgs);
   std::string routine = sqlEscape(control->routine, sizeof control->routine);
-  if (control->name[0] == '\0' &&
-      reuseExisting(control,
-                      sqlf("select cntl.CNTL_NAME from ZQF_EXIT uexit, ZQF_CNTL_DSCR cntl where cntl.CNTL_TYPE = 7 and "
-                           "uexit.CNTL_ID = cntl.CNTL_ID and uexit.EXIT_ROUTINE = '%s'",
-                           routine.c_str())))
-    return succeed();
-  uint32_t id = createControlDescription(control->name, kUserExit);
-  if (id == 0) return 0;
-  if (exec(sqlf("insert into ZQF_EXIT (CNTL_ID, EXIT_ROUTINE) values (%u, '%s')", id, routine.c_str())) != 1)
-    return dbFailure();
-  return succeed();
+  std::string reuse;
+  if (control->name[0] == '\0')
+    reuse = sqlf(
+        "select cntl.CNTL_NAME from ZQF_EXIT uexit, ZQF_CNTL_DSCR cntl where cntl.CNTL_TYPE = 7 and "
+        "uexit.CNTL_ID = cntl.CNTL_ID and uexit.EXIT_ROUTINE = '%s'",
+        routine.c_str());
+  return createControl(control, kUserExit, reuse, nullptr, [&routine](uint32_t id, uint32_t) {
+    return sqlf("insert into ZQF_EXIT (CNTL_ID, EXIT_ROUTINE) values (%u, '%s')", id, routine.c_str());
+  });
 }
 
 FMgrStatus ZQFMgrDbOra::createMathExp(MathExpCntlInfo* control) {
   if (control == nullptr || control->marker != kFMgrRecordMarker) return fail(kFMgrIncompleteArgs);
-  uint32_t id = createControlDescription(control->name, kMathExp);
-  if (id == 0) return 0;
-  if (exec(sqlf("insert into ZQF_MATH_EXP (CNTL_ID, DEC_PRECISION, ROUNDING_MODE) values (%u, %d, %d)", id,
-                control->precision, control->roundingMode)) != 1)
-    return dbFailure();
-  return succeed();
+  return createControl(control, kMathExp, "", nullptr, [control](uint32_t id, uint32_t) {
+    return sqlf("insert into ZQF_MATH_EXP (CNTL_ID, DEC_PRECISION, ROUNDING_MODE) values (%u, %d, %d)", id,
+                control->precision, control->roundingMode);
+  });
 }
 
 FMgrStatus ZQFMgrDbOra::createSubstitute(SubstituteCntlInfo* control) {
@@ -227,13 +212,12 @@ FMgrStatus ZQFMgrDbOra::createSubstitute(SubstituteCntlInfo* control) {
   if (lastError_ != 0) return 0;
   uint32_t outId = literalIdFor(fieldOf(control->out.name).c_str(), control->out.value, control->out.length);
   if (lastError_ != 0) return 0;
-  uint32_t id = createControlDescription(control->name, kSubstitute);
-  if (id == 0) return 0;
-  if (exec(sqlf("insert into ZQF_SUBSTITUTE (CNTL_ID, SEQ_NUM, IN_LITRL_ID, OUT_LITRL_ID, OUTPUT_DATA_TYPE) values "
-                "(%u, 1, %u, %u, %d)",
-                id, inId, outId, control->outDataType)) != 1)
-    return dbFailure();
-  return succeed();
+  return createControl(control, kSubstitute, "", nullptr, [control, inId, outId](uint32_t id, uint32_t) {
+    return sqlf(
+        "insert into ZQF_SUBSTITUTE (CNTL_ID, SEQ_NUM, IN_LITRL_ID, OUT_LITRL_ID, OUTPUT_DATA_TYPE) values "
+        "(%u, 1, %u, %u, %d)",
+        id, inId, outId, control->outDataType);
+  });
 }
 
 FMgrStatus ZQFMgrDbOra::addSubstitutePair(SubstituteCntlInfo* control) {
