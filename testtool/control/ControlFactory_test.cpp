@@ -4,6 +4,8 @@
 
 #include "gtest/gtest.h"
 #include "platform/dbserver/DbTestServer.h"
+#include "schema/routines/FormatTestServer.h"
+#include "schema/routines/SchemaFiles.h"
 
 namespace {
 
@@ -79,12 +81,67 @@ TEST_F(ControlFactoryTest, AMissingBuildOrUnknownControlIsAbsent) {
 }
 
 TEST_F(ControlFactoryTest, WithoutTheRuleManagerControlEveryCallFails) {
+  ControlFactory empty("/nonexistent", kDefaultObjectLibrary);
+  std::unique_ptr<ZQMgrs> absent[] = {empty.createMgrs(kMgrsProgId), factory.createMgrs("ZQMGRS.Other.1")};
+  for (auto& mgrs : absent) {
+    int32_t manager = 5;
+    mgrs->create(manager);
+    EXPECT_EQ(manager, 0);
+    EXPECT_EQ(mgrs->connect(manager, 1), 0);
+    EXPECT_EQ(mgrs->getSubscriptionCount(manager), 0);
+  }
+}
+
+// The rule-manager control reads a rule of the rules fixture on a session
+// made through the object-library control, its texts in the readable form.
+TEST(RuleManagerControl, ReadsARuleOnASessionOfTheObjectLibraryControl) {
+  zqschema::FormatTestServer server;
+  ASSERT_TRUE(server.status().ok()) << server.status().text;
+  for (const char* fixture : {"formats/flat_cust.sql", "rules/flat_cust_rules.sql"}) {
+    ASSERT_TRUE(server.admin().runSqlFile(zqschema::testDataPath(fixture)).ok()) << fixture;
+  }
+  ControlFactory factory(ZQ_TESTTOOL_CONTROL_DIR, kDefaultObjectLibrary);
+  std::unique_ptr<ZQObjs> objs = factory.createObjs(kObjsProgId);
   std::unique_ptr<ZQMgrs> mgrs = factory.createMgrs(kMgrsProgId);
-  int32_t manager = 5;
+  int32_t session = 0;
+  objs->dbmsCreate(session);
+  ASSERT_EQ(objs->dbmsConnect(session, server.path(), zqschema::FormatTestServer::kUser,
+                              zqschema::FormatTestServer::password(), "db"),
+            1);
+  int32_t manager = 0;
   mgrs->create(manager);
-  EXPECT_EQ(manager, 0);
-  EXPECT_EQ(mgrs->connect(manager, 1), 0);
-  EXPECT_EQ(mgrs->getSubscriptionCount(manager), 0);
+  EXPECT_NE(manager, 0);
+  EXPECT_EQ(mgrs->connect(manager, manager), 0) << "a manager is no session";
+  ASSERT_EQ(mgrs->connect(manager, session), 1);
+
+  ASSERT_EQ(mgrs->getRule(manager, "CUST_ROUTING", "FLAT_CUST", "BIG_ORDER", 0), 1);
+  std::string text;
+  EXPECT_EQ(mgrs->readExpression(manager, "CUST_ROUTING", "FLAT_CUST", "BIG_ORDER", text), 1);
+  EXPECT_EQ(text, "\"QTY\" INT> 40");
+  ASSERT_EQ(mgrs->getSubscriptionCount(manager), 2);
+  EXPECT_EQ(mgrs->getSubscription(manager, 1, text, "_STD"), 1);
+  EXPECT_EQ(text, "BILLING  [Active] ");
+  ASSERT_EQ(mgrs->getActionCount(manager, 1), 2);
+  EXPECT_EQ(mgrs->getAction(manager, 1, 1, text, "_STD"), 1);
+  EXPECT_EQ(text, "2 notify");
+  ASSERT_EQ(mgrs->getOptionCount(manager, 1, 0), 2);
+  EXPECT_EQ(mgrs->getOption(manager, 1, 0, 1, text, "_STD"), 1);
+  EXPECT_EQ(text, "2 QLV_PERSIST : PERSIST");
+  EXPECT_EQ(mgrs->getOption(manager, 1, 0, 2, text, "_STD"), 0);
+  EXPECT_EQ(text, "");
+
+  // A rule that is not stored fails with the manager's own error.
+  EXPECT_EQ(mgrs->getRule(manager, "CUST_ROUTING", "FLAT_CUST", "NO_SUCH_RULE", 0), 0);
+  int32_t code = 0;
+  EXPECT_EQ(mgrs->getError(manager, code, text), 1);
+  EXPECT_NE(code, 0);
+  EXPECT_NE(text, "");
+
+  // Disconnected, the same handle connects again.
+  mgrs->disconnect(manager);
+  EXPECT_EQ(mgrs->getRule(manager, "CUST_ROUTING", "FLAT_CUST", "BIG_ORDER", 0), 0);
+  ASSERT_EQ(mgrs->connect(manager, session), 1);
+  EXPECT_EQ(mgrs->getRule(manager, "CUST_ROUTING", "FLAT_CUST", "BIG_ORDER", 0), 1);
 }
 
 }  // namespace

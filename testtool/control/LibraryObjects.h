@@ -1,6 +1,5 @@
-// The library objects behind the controls' handles, one class per kind.
-// The rule-manager control reaches the sessions made by the object-library
-// control through this header, so both see one layout.
+// The library objects behind the object-library control's handles, one
+// class per kind.
 #ifndef ZQ_TESTTOOL_CONTROL_LIBRARYOBJECTS_H_
 #define ZQ_TESTTOOL_CONTROL_LIBRARYOBJECTS_H_
 
@@ -13,16 +12,11 @@
 #include "interface/ZQRule.h"
 #include "testtool/core/HandleTable.h"
 
-template <HandleKind K>
-struct LibraryObject : HandleObject {
-  static constexpr HandleKind kKind = K;
-  HandleKind kind() const override { return K; }
-};
-
 // The tool never releases a session while it runs; the session goes with
 // its handle when the table goes at the end.
 struct SessionObject : LibraryObject<HandleKind::kSession> {
   ~SessionObject() override;
+  DbmsSession* dbmsSession() override;
   ZQDbms dbms;
 };
 

@@ -13,6 +13,8 @@
 // cannot look at it here.
 __attribute__((no_sanitize("vptr"))) SessionObject::~SessionObject() { delete static_cast<DbmsSession*>(dbms); }
 
+DbmsSession* SessionObject::dbmsSession() { return static_cast<DbmsSession*>(dbms); }
+
 int32_t FormatterObject::resultHandle(void* result) {
   if (result == nullptr) return 0;
   auto found = std::find(results.begin(), results.end(), result);
@@ -38,7 +40,7 @@ int create(HandleTable& handles, int32_t& handle) {
 
 DbmsSession* sessionOf(const HandleTable& handles, int32_t handle) {
   SessionObject* session = handles.find<SessionObject>(handle);
-  return session == nullptr ? nullptr : static_cast<DbmsSession*>(session->dbms);
+  return session == nullptr ? nullptr : session->dbmsSession();
 }
 
 std::string textOf(const char* text) { return text == nullptr ? std::string() : std::string(text); }

@@ -18,10 +18,25 @@
 // like an unknown handle.
 enum class HandleKind { kSession, kFormatter, kQueue, kRule, kRuleManager };
 
+class DbmsSession;
+
 class HandleObject {
  public:
   virtual ~HandleObject() = default;
   virtual HandleKind kind() const = 0;
+  // The database session a session handle stands for; null for the other
+  // kinds and before a connect. A control reaches a session that another
+  // control made through this call, which runs the code of the build that
+  // made it, without knowing the other control's classes.
+  virtual DbmsSession* dbmsSession() { return nullptr; }
+};
+
+// The base of a control's objects of one kind; HandleTable::find<T> looks
+// for T::kKind.
+template <HandleKind K>
+struct LibraryObject : HandleObject {
+  static constexpr HandleKind kKind = K;
+  HandleKind kind() const override { return K; }
 };
 
 class HandleTable {
