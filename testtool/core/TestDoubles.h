@@ -1,4 +1,4 @@
-// Test doubles for the tool's seams: a scripted object-library control, the
+// Test doubles for the tool's seams: scripted library controls, the
 // settings in memory and a prompt that answers from a script and records
 // what it was shown.
 #ifndef ZQ_TESTTOOL_CORE_TESTDOUBLES_H_
@@ -14,6 +14,7 @@
 
 #include "testtool/core/Prompt.h"
 #include "testtool/core/SettingsStore.h"
+#include "testtool/core/ZQMgrs.h"
 #include "testtool/core/ZQObjs.h"
 
 class MemorySettings : public SettingsStore {
@@ -256,10 +257,43 @@ class FakeObjs : public ZQObjs {
     queueOptions[queue][name] = value;
     return 1;
   }
-  int queueGetErrorNo(int32_t) override { return -29; }
+  int queueGetErrorNo(int32_t) override { return queueErrorNo; }
   int queueGetErrorMsg(int32_t, std::string& text) override {
-    text = "queue error";
+    text = queueErrorText;
     return 1;
+  }
+
+  // The rule engine: an evaluation hands out the scripted hit and missed
+  // rule names, one per call.
+  int ruleCreate(int32_t& rule) override {
+    calls.push_back("ruleCreate");
+    return make(rule);
+  }
+  int ruleConnect(int32_t rule, int32_t session, int32_t number, const std::string& text) override {
+    calls.push_back("ruleConnect " + std::to_string(rule) + " " + std::to_string(session) + " " +
+                    std::to_string(number) + " '" + text + "'");
+    return 1;
+  }
+  int ruleDisconnect(int32_t rule) override {
+    calls.push_back("ruleDisconnect " + std::to_string(rule));
+    return 1;
+  }
+  int ruleEval(int32_t, const std::string& appGroup, const std::string& msgType, std::string_view message,
+               int32_t logSwitch) override {
+    evaluations.push_back(appGroup + "/" + msgType + "/" + std::string(message) + "/" + std::to_string(logSwitch));
+    nextHit_ = nextMissed_ = 0;
+    return evalResult;
+  }
+  int ruleGetErrorNo(int32_t) override { return errorNo; }
+  int ruleGetErrorMsg(int32_t, std::string& text) override {
+    text = errorText;
+    return 1;
+  }
+  int ruleGetHitRule(int32_t, int32_t& ruleId, std::string& ruleName) override {
+    return nextRule(hitRules, nextHit_, ruleId, ruleName);
+  }
+  int ruleGetNoHitRule(int32_t, int32_t& ruleId, std::string& ruleName) override {
+    return nextRule(missedRules, nextMissed_, ruleId, ruleName);
   }
 
   // Scripted answers.
@@ -273,6 +307,11 @@ class FakeObjs : public ZQObjs {
   std::vector<FakeParsed> parsed;
   std::map<std::string, std::vector<std::string>> outputs;  // output format -> group messages
   std::map<std::string, Queue> queues;
+  int queueErrorNo = -29;
+  std::string queueErrorText = "queue error";
+  int evalResult = 1;
+  std::vector<std::string> hitRules;
+  std::vector<std::string> missedRules;
 
   // What was called.
   std::vector<DbmsCall> connects;
@@ -280,8 +319,17 @@ class FakeObjs : public ZQObjs {
   std::vector<std::string> calls;
   std::vector<std::pair<std::string, std::string>> inputs;
   std::vector<std::string> outputFormats;
+  std::vector<std::string> evaluations;
 
  private:
+  static int nextRule(const std::vector<std::string>& names, size_t& next, int32_t& ruleId, std::string& ruleName) {
+    ruleId = 0;
+    ruleName.clear();
+    if (next >= names.size()) return 0;
+    ruleId = static_cast<int32_t>(++next);
+    ruleName = names[next - 1];
+    return 1;
+  }
   int make(int32_t& handle) {
     handle = ++lastHandle_;
     return 1;
@@ -302,6 +350,75 @@ class FakeObjs : public ZQObjs {
   std::map<int32_t, std::map<std::string, std::string>> queueOptions;
   std::string groupFormat;
   QueuedMessage current;
+  size_t nextHit_ = 0;
+  size_t nextMissed_ = 0;
+};
+
+// A rule-manager control over scripted rules, keyed by rule name.
+class FakeMgrs : public ZQMgrs {
+ public:
+  struct Action {
+    std::string text;
+    std::vector<std::string> options;
+  };
+  struct Subscription {
+    std::string text;
+    std::vector<Action> actions;
+  };
+  struct Rule {
+    std::string expression;
+    std::vector<Subscription> subscriptions;
+  };
+
+  void create(int32_t& manager) override {
+    calls.push_back("create");
+    manager = 41;
+  }
+  int connect(int32_t manager, int32_t session) override {
+    calls.push_back("connect " + std::to_string(manager) + " " + std::to_string(session));
+    return 1;
+  }
+  void disconnect(int32_t manager) override { calls.push_back("disconnect " + std::to_string(manager)); }
+  int getError(int32_t, int32_t& code, std::string& text) override {
+    code = -2510;
+    text = "Rule not found";
+    return 1;
+  }
+  int getRule(int32_t, const std::string& appGroup, const std::string& msgType, const std::string& ruleName,
+              int32_t reload) override {
+    calls.push_back("getRule " + appGroup + "/" + msgType + "/" + ruleName + " " + std::to_string(reload));
+    auto found = rules.find(ruleName);
+    current_ = found == rules.end() ? nullptr : &found->second;
+    return current_ != nullptr;
+  }
+  int readExpression(int32_t, const std::string&, const std::string&, const std::string& ruleName,
+                     std::string& expression) override {
+    expression = rules.at(ruleName).expression;
+    return 1;
+  }
+  int getSubscriptionCount(int32_t) override { return static_cast<int>(current_->subscriptions.size()); }
+  int getActionCount(int32_t, int32_t s) override { return static_cast<int>(current_->subscriptions[s].actions.size()); }
+  int getOptionCount(int32_t, int32_t s, int32_t a) override {
+    return static_cast<int>(current_->subscriptions[s].actions[a].options.size());
+  }
+  int getSubscription(int32_t, int32_t s, std::string& text, const std::string& format) override {
+    text = format + ":" + current_->subscriptions[s].text;
+    return 1;
+  }
+  int getAction(int32_t, int32_t s, int32_t a, std::string& text, const std::string& format) override {
+    text = format + ":" + current_->subscriptions[s].actions[a].text;
+    return 1;
+  }
+  int getOption(int32_t, int32_t s, int32_t a, int32_t o, std::string& text, const std::string& format) override {
+    text = format + ":" + current_->subscriptions[s].actions[a].options[o];
+    return 1;
+  }
+
+  std::map<std::string, Rule> rules;
+  std::vector<std::string> calls;
+
+ private:
+  const Rule* current_ = nullptr;
 };
 
 #endif  // ZQ_TESTTOOL_CORE_TESTDOUBLES_H_

@@ -14,6 +14,7 @@
 #include "testtool/gui/PlaceholderPage.h"
 #include "testtool/gui/TestFormatPage.h"
 #include "testtool/gui/TestReformatPage.h"
+#include "testtool/gui/TestRulePage.h"
 
 namespace {
 
@@ -24,6 +25,9 @@ constexpr const char* kHelpText =
     "(click the value column's header to change its display).\n\n"
     "Test Reformat: reformat a message into the Output Message Type and show it, append it to a file or "
     "put it on a queue.\n\n"
+    "Test Rule: evaluate the rules of the Application Group and Message Type against a message; the hit and "
+    "missed rules show as a tree with their subscriptions, actions and options (select a rule's Expression "
+    "node to see its expression).\n\n"
     "Drag a page's message icon onto another page's tab to copy the message there.";
 
 // Posted, so that it takes effect once the event loop runs.
@@ -55,7 +59,7 @@ bool FormMain::create() {
   addPage(new PlaceholderPage(tabs_), "Load Q");
   addPage(new TestFormatPage(context_, tabs_), "Test Format");
   addPage(new TestReformatPage(context_, tabs_), "Test Reformat");
-  addPage(new PlaceholderPage(tabs_), "Test Rule");
+  addPage(new TestRulePage(context_, tabs_), "Test Rule");
 
   LoginOutcome outcome = ConnectSessions(*objs_, context_.settings, context_.prompt, login_, context_.handles);
   if (outcome.dropLoadQ) {

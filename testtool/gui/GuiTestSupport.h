@@ -13,6 +13,9 @@
 
 #include "testtool/core/ControlFactory.h"
 #include "testtool/core/SessionLogin.h"
+#include "testtool/core/TestDoubles.h"
+#include "testtool/gui/FormMain.h"
+#include "testtool/gui/InputBlock.h"
 
 // Renders the widget to <snapshots>/<name>.png and answers whether the image
 // shows anything (more than one colour).
@@ -37,15 +40,61 @@ class ScriptedLogin : public LoginDialogRunner {
   std::function<void(FormLoginFDXStruct&)> type;
 };
 
-// Hands out the control that `make` makes; the rest as the program would.
+// Hands out the object-library controls that `make` makes, and the
+// rule-manager controls that `makeMgrs` makes (absent ones without it).
 class ScriptedControls : public ControlFactory {
  public:
-  explicit ScriptedControls(std::function<std::unique_ptr<ZQObjs>()> make)
-      : ControlFactory(ZQ_TESTTOOL_CONTROL_DIR, kDefaultObjectLibrary), make_(std::move(make)) {}
+  explicit ScriptedControls(std::function<std::unique_ptr<ZQObjs>()> make,
+                            std::function<std::unique_ptr<ZQMgrs>()> makeMgrs = nullptr)
+      : ControlFactory(ZQ_TESTTOOL_CONTROL_DIR, kDefaultObjectLibrary),
+        make_(std::move(make)),
+        makeMgrs_(std::move(makeMgrs)) {}
   std::unique_ptr<ZQObjs> createObjs(const std::string&) override { return make_(); }
+  std::unique_ptr<ZQMgrs> createMgrs(const std::string&) override {
+    return makeMgrs_ ? makeMgrs_() : std::make_unique<ZQMgrs>();
+  }
 
  private:
   std::function<std::unique_ptr<ZQObjs>()> make_;
+  std::function<std::unique_ptr<ZQMgrs>()> makeMgrs_;
+};
+
+// Types a message on a page as screen input, with its message type and
+// application group, and shows it.
+inline void TypeMessage(InputBlock* block, MessageInput& input, const std::string& bytes, const std::string& type,
+                        const std::string& group = "") {
+  input.setSource(kSourceScreen);
+  block->refresh();
+  input.messageFieldLeft(bytes, true);
+  input.msgTypeField = type;
+  input.appGroupField = group;
+  block->refresh();
+}
+
+// The main window as the program makes it, through the control libraries
+// beside it, logging in to `server` as `user`; the settings in memory and
+// the prompt scripted. create() makes the window and runs the login.
+class WindowOnServer {
+ public:
+  WindowOnServer(std::string server, std::string user, std::string password) {
+    login.type = [=](FormLoginFDXStruct& record) {
+      record.server = server;
+      record.userId = user;
+      record.password = password;
+    };
+  }
+  bool create() { return window.create(); }
+  template <class Page>
+  Page* page(int tab) {
+    return static_cast<Page*>(window.page(tab));
+  }
+
+  ControlFactory controls{ZQ_TESTTOOL_CONTROL_DIR, kDefaultObjectLibrary};
+  MemorySettings settings;
+  ScriptedPrompt prompt;
+  ScriptedLogin login;
+  ToolContext context{controls, settings, prompt, {}};
+  FormMain window{context, login};
 };
 
 #endif  // ZQ_TESTTOOL_GUI_GUITESTSUPPORT_H_

@@ -62,9 +62,9 @@ QRadioButton* radio(const char* text, QButtonGroup* group, int id, QWidget* pare
 
 }  // namespace
 
-QHBoxLayout* TestButtons(QWidget* parent, QPushButton** test, QPushButton** recache) {
+QHBoxLayout* TestButtons(QWidget* parent, QPushButton** test, QPushButton** recache, const char* recacheText) {
   *test = new QPushButton("&Test", parent);
-  *recache = new QPushButton("Re&cache Formatter", parent);
+  *recache = new QPushButton(recacheText, parent);
   auto* row = new QHBoxLayout;
   row->addStretch();
   for (QPushButton* button : {*test, *recache}) {

@@ -53,9 +53,10 @@ class InputBlock : public QWidget {
   QWidget* icon_;
 };
 
-// The "&Test" and "Re&cache Formatter" buttons of the format pages, in bold
-// at the right of a row.
-QHBoxLayout* TestButtons(QWidget* parent, QPushButton** test, QPushButton** recache);
+// The "&Test" and recache buttons of the test pages ("Re&cache Formatter"
+// unless told), in bold at the right of a row.
+QHBoxLayout* TestButtons(QWidget* parent, QPushButton** test, QPushButton** recache,
+                         const char* recacheText = "Re&cache Formatter");
 
 // Makes `icon` a drag source of messages: a press and move starts a drag of
 // what `payload` gives at that moment.

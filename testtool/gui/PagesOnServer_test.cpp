@@ -1,5 +1,7 @@
-// Both format pages on a server made with the schema and the format
-// fixtures, through the control library as the program loads it.
+// The pages on servers made with the schema and the format and rules
+// fixtures, through the control libraries as the program loads them.
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <fstream>
 #include <sstream>
@@ -7,12 +9,14 @@
 #include "gtest/gtest.h"
 #include "schema/queue_routines/QueueTestServer.h"
 #include "schema/routines/FormatTestServer.h"
+#include "schema/routines/SchemaFiles.h"
 #include "testtool/core/TestDoubles.h"
 #include "testtool/gui/FormMain.h"
 #include "testtool/gui/GuiTestSupport.h"
 #include "testtool/gui/InputBlock.h"
 #include "testtool/gui/TestFormatPage.h"
 #include "testtool/gui/TestReformatPage.h"
+#include "testtool/gui/TestRulePage.h"
 
 namespace {
 
@@ -20,26 +24,15 @@ TEST(PagesOnServer, ParseAndReformatTheCustomerFixture) {
   zqschema::FormatTestServer server;
   ASSERT_TRUE(server.status().ok()) << server.status().text;
   for (const char* fixture : {"flat_cust.sql", "reformat_cust.sql"}) ASSERT_TRUE(server.loadFixture(fixture).ok());
-  ControlFactory controls(ZQ_TESTTOOL_CONTROL_DIR, kDefaultObjectLibrary);
-  MemorySettings settings;
-  ScriptedPrompt prompt;
-  ScriptedLogin login;
-  login.type = [&](FormLoginFDXStruct& record) {
-    record.server = server.path();
-    record.userId = zqschema::FormatTestServer::kUser;
-    record.password = zqschema::FormatTestServer::password();
-  };
-  ToolContext context{controls, settings, prompt, {}};
-  FormMain window(context, login);
-  ASSERT_TRUE(window.create());
+  WindowOnServer tool(server.path(), zqschema::FormatTestServer::kUser, zqschema::FormatTestServer::password());
+  ASSERT_TRUE(tool.create());
+  FormMain& window = tool.window;
+  ScriptedPrompt& prompt = tool.prompt;
   window.show();
 
   window.tabs()->setCurrentIndex(1);
   auto* format = static_cast<TestFormatPage*>(window.page(1));
-  format->input().setSource(kSourceScreen);
-  format->input().messageFieldLeft("acme|0042|X1", true);
-  format->input().msgTypeField = "FLAT_CUST";
-  format->inputBlock()->refresh();
+  TypeMessage(format->inputBlock(), format->input(), "acme|0042|X1", "FLAT_CUST");
   format->test();
   ASSERT_TRUE(prompt.errors.empty()) << prompt.errors.front();
   ASSERT_EQ(format->tree()->topLevelItemCount(), 1);
@@ -52,10 +45,7 @@ TEST(PagesOnServer, ParseAndReformatTheCustomerFixture) {
 
   window.tabs()->setCurrentIndex(2);
   auto* reformat = static_cast<TestReformatPage*>(window.page(2));
-  reformat->input().setSource(kSourceScreen);
-  reformat->input().messageFieldLeft("acme|0042|X1", true);
-  reformat->input().msgTypeField = "FLAT_CUST";
-  reformat->inputBlock()->refresh();
+  TypeMessage(reformat->inputBlock(), reformat->input(), "acme|0042|X1", "FLAT_CUST");
   reformat->reformat().outputMsgTypeField = "REFORMAT_CUST";
   reformat->refreshOutput();
   reformat->test();
@@ -76,23 +66,13 @@ TEST(PagesOnServer, AReformattedMessageGoesOnAQueueAndComesBackWithItsGroupAndTy
     sql << file.rdbuf();
     ASSERT_TRUE(server.run(sql.str()).ok()) << fixture;
   }
-  ControlFactory controls(ZQ_TESTTOOL_CONTROL_DIR, kDefaultObjectLibrary);
-  MemorySettings settings;
-  ScriptedPrompt prompt;
-  ScriptedLogin login;
-  login.type = [&](FormLoginFDXStruct& record) {
-    record.server = server.server();
-    record.userId = zqqschema::QueueTestServer::kUser;
-    record.password = server.password();
-  };
-  ToolContext context{controls, settings, prompt, {}};
-  FormMain window(context, login);
-  ASSERT_TRUE(window.create());
+  WindowOnServer tool(server.server(), zqqschema::QueueTestServer::kUser, server.password());
+  ASSERT_TRUE(tool.create());
+  FormMain& window = tool.window;
+  ScriptedPrompt& prompt = tool.prompt;
 
   auto* reformat = static_cast<TestReformatPage*>(window.page(2));
-  reformat->input().setSource(kSourceScreen);
-  reformat->input().messageFieldLeft("acme|0042|X1", true);
-  reformat->input().msgTypeField = "FLAT_CUST";
+  TypeMessage(reformat->inputBlock(), reformat->input(), "acme|0042|X1", "FLAT_CUST");
   ReformatTest& output = reformat->reformat();
   output.setOutputMode(kOutputQueue);
   output.outputNameField = "ORDERS";
@@ -116,6 +96,92 @@ TEST(PagesOnServer, AReformattedMessageGoesOnAQueueAndComesBackWithItsGroupAndTy
   EXPECT_FALSE(input.getMessage());
   ASSERT_EQ(prompt.errors.size(), 1u);
   EXPECT_EQ(prompt.errors[0].rfind("Could not get message from queue[ORDERS].\nError Code     = ", 0), 0u);
+}
+
+// The item's text and, indented below it, its children's, for the open
+// items only.
+std::string shownTree(const QTreeWidgetItem* item, int depth = 0) {
+  std::string out = std::string(2 * depth, ' ') + item->text(0).toStdString() + "\n";
+  if (!item->isExpanded()) return out;
+  for (int i = 0; i < item->childCount(); ++i) out += shownTree(item->child(i), depth + 1);
+  return out;
+}
+
+TEST(PagesOnServer, TestRuleShowsTheHitAndMissedRulesOfTheCustomerFixture) {
+  zqschema::FormatTestServer server;
+  ASSERT_TRUE(server.status().ok()) << server.status().text;
+  for (const char* fixture : {"formats/flat_cust.sql", "rules/flat_cust_rules.sql"}) {
+    ASSERT_TRUE(server.admin().runSqlFile(zqschema::testDataPath(fixture)).ok()) << fixture;
+  }
+  // BIG_ORDER's subscription ARCHIVE loses its one action.
+  ASSERT_TRUE(server.admin().runSqlText("DELETE FROM ZQR_SUBN_ACT WHERE APP_ID = 100 AND SUBN_ID = 3").ok());
+  WindowOnServer tool(server.path(), zqschema::FormatTestServer::kUser, zqschema::FormatTestServer::password());
+  ASSERT_TRUE(tool.create());
+  FormMain& window = tool.window;
+  ScriptedPrompt& prompt = tool.prompt;
+  window.show();
+  window.tabs()->setCurrentIndex(3);
+  auto* page = static_cast<TestRulePage*>(window.page(3));
+  TypeMessage(page->inputBlock(), page->input(), "acme|0042|X1", "FLAT_CUST", "CUST_ROUTING");
+  page->test();
+  ASSERT_TRUE(prompt.errors.empty()) << prompt.errors.front();
+  QTreeWidget* tree = page->tree();
+  ASSERT_EQ(tree->topLevelItemCount(), 2);
+  EXPECT_EQ(shownTree(tree->topLevelItem(0)),
+            "Hit Rules\n"
+            "  BIG_ORDER\n"
+            "    Expression: \"QTY\" INT> 40\n"
+            "    Subscriptions\n"
+            "      ARCHIVE [Inactive] switched off\n"
+            "      Actions\n"
+            "      BILLING  [Active] \n"
+            "      Actions\n"
+            "        1 putqueue\n"
+            "          1 QLV_FORMAT : MQSTR\n"
+            "          2 QLV_PERSIST : PERSIST\n"
+            "        2 notify\n"
+            "          1 default : default\n"
+            "  ACME_CODED\n"
+            "    Expression: \"CUST\" STRING= \"acme\" & \"CODE\" EXIST \n"
+            "    Subscriptions\n"
+            "      BILLING  [Active] \n"
+            "      Actions\n"
+            "        1 putqueue\n"
+            "          1 QLV_FORMAT : MQSTR\n"
+            "          2 QLV_PERSIST : PERSIST\n"
+            "        2 notify\n"
+            "          1 default : default\n"
+            "  ZENITH_OR_SMALL\n"
+            "    Expression: \"CODE\" EXIST  & (\"CUST\" STRING= \"zenith\" | \"QTY\" FLOAT< 100.25)\n"
+            "    Subscriptions\n"
+            "      NOTIFY  [Active] \n"
+            "      Actions\n"
+            "        1 putqueue\n"
+            "          1 QLV_FORMAT : MQSTR\n");
+  // The missed rules are shown closed.
+  QTreeWidgetItem* missed = tree->topLevelItem(1);
+  EXPECT_EQ(shownTree(missed), "Missed Rules\n");
+  ASSERT_EQ(missed->childCount(), 1);
+  EXPECT_EQ(missed->child(0)->text(0), "HUGE_ORDER");
+  EXPECT_EQ(page->progressText()->text(), "");
+
+  // Selecting an expression node shows the bare expression.
+  tree->setCurrentItem(missed->child(0)->child(0));
+  EXPECT_EQ(page->expressionField()->toPlainText(), "\"QTY\" INT> 500");
+  tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+  EXPECT_TRUE(SaveSnapshot(window, "TestRuleOnServer"));
+
+  // A message that no rule of its group hits: no customer for the
+  // formatter's own rule.
+  page->input().messageFieldLeft("|0042|X1", true);
+  page->input().appGroupField = "KESTRIX_FORMATTER";
+  page->inputBlock()->refresh();
+  page->test();
+  ASSERT_TRUE(prompt.errors.empty()) << prompt.errors.front();
+  EXPECT_EQ(tree->topLevelItem(0)->childCount(), 0);
+  missed = tree->topLevelItem(1);
+  ASSERT_EQ(missed->childCount(), 1);
+  EXPECT_EQ(missed->child(0)->text(0), "CUST_PRESENT");
 }
 
 }  // namespace

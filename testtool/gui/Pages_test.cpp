@@ -42,15 +42,6 @@ class PagesTest : public ::testing::Test {
   TestReformatPage* reformatPage() { return static_cast<TestReformatPage*>(window.page(2)); }
   QPoint tabCentre(int tab) { return window.tabs()->tabBar()->tabRect(tab).center(); }
 
-  // Types a message on the page as screen input.
-  void typeMessage(InputBlock* block, MessageInput& input, const std::string& bytes, const std::string& type) {
-    input.setSource(kSourceScreen);
-    block->refresh();
-    input.messageFieldLeft(bytes, true);
-    input.msgTypeField = type;
-    block->refresh();
-  }
-
   ScriptedControls controls{[] {
     auto objs = std::make_unique<FakeObjs>();
     script(*objs);
@@ -66,7 +57,7 @@ class PagesTest : public ::testing::Test {
 TEST_F(PagesTest, TestFormatShowsTheParsedTreeAndItsFields) {
   window.tabs()->setCurrentIndex(1);
   TestFormatPage* page = formatPage();
-  typeMessage(page->inputBlock(), page->input(), "A17bolt00042PC", "CP_ORDER");
+  TypeMessage(page->inputBlock(), page->input(), "A17bolt00042PC", "CP_ORDER");
   page->test();
   ASSERT_TRUE(prompt.errors.empty()) << prompt.errors.front();
   QTreeWidget* tree = page->tree();
@@ -90,7 +81,7 @@ TEST_F(PagesTest, TestFormatShowsTheParsedTreeAndItsFields) {
 TEST_F(PagesTest, TestReformatShowsTheLastOutputAndItsIconFeedsTheInput) {
   window.tabs()->setCurrentIndex(2);
   TestReformatPage* page = reformatPage();
-  typeMessage(page->inputBlock(), page->input(), "acme|0042|X1", "FLAT_CUST");
+  TypeMessage(page->inputBlock(), page->input(), "acme|0042|X1", "FLAT_CUST");
   page->reformat().outputMsgTypeField = "REFORMAT_CUST";
   page->reformat().outputAppGroupField = "OUTGRP";
   page->refreshOutput();
@@ -117,7 +108,7 @@ TEST_F(PagesTest, DropsOnTheTabsSwitchPagesToScreenInput) {
   EXPECT_EQ(window.tabs()->currentIndex(), 1);
   EXPECT_FALSE(reformat->hasPendingDrop());
 
-  typeMessage(format->inputBlock(), format->input(), "ab", "T");
+  TypeMessage(format->inputBlock(), format->input(), "ab", "T");
   format->input().appGroupField = "G";
   format->input().setDisplayMode(kDisplayHex);
   MessageDragData payload = format->input().dragData();
