@@ -8,6 +8,14 @@ namespace zqschema {
 
 namespace {
 
+// Texts in a procedure's rows are names (32), rule texts (64) or
+// hexadecimal literals (254).
+constexpr int kResultTextSize = 2 * kMaxLiteralBytes;
+
+bool isText(ColumnKind kind) {
+  return kind == ColumnKind::Text || kind == ColumnKind::LiteralText || kind == ColumnKind::HexText;
+}
+
 bool isHexDigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
@@ -67,12 +75,32 @@ zqdb::DbStatus convertHexText(const DefinitionColumn& column, const zqdb::DbValu
 zqdb::RoutineParam outputParam(const DefinitionColumn& column, bool isArray) {
   zqdb::RoutineParam param;
   param.name = column.name;
-  bool text = column.kind == ColumnKind::Text || column.kind == ColumnKind::LiteralText ||
-              column.kind == ColumnKind::HexText;
-  param.type = text ? zqdb::DbType::Text : zqdb::DbType::Integer;
+  param.type = isText(column.kind) ? zqdb::DbType::Text : zqdb::DbType::Integer;
   param.mode = zqdb::ParamMode::Out;
   param.isArray = isArray;
   return param;
+}
+
+void addDefinitionRows(zqdb::RoutineCall& call, const std::vector<DefinitionColumn>& columns,
+                       const std::vector<std::vector<zqdb::DbValue>>& rows, const std::vector<size_t>& order) {
+  std::vector<size_t> places = order;
+  if (places.empty()) {
+    for (size_t c = 0; c < columns.size(); ++c) places.push_back(c);
+  }
+  std::vector<zqdb::DbColumn> described;
+  for (size_t c : places) {
+    zqdb::DbColumn column;
+    column.name = columns[c].name;
+    column.type = isText(columns[c].kind) ? zqdb::kColumnVarchar : zqdb::kColumnNumber;
+    column.size = isText(columns[c].kind) ? kResultTextSize : 22;
+    column.nullable = false;
+    described.push_back(column);
+  }
+  zqdb::RoutineResultSet& set = call.addResultSet(std::move(described));
+  for (const std::vector<zqdb::DbValue>& row : rows) {
+    std::vector<zqdb::DbValue>& out = set.rows.emplace_back();
+    for (size_t c : places) out.push_back(row[c]);
+  }
 }
 
 zqdb::DbStatus convertDefinitionRow(const std::vector<DefinitionColumn>& columns,

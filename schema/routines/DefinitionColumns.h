@@ -9,6 +9,7 @@
 #include "platform/dbserver/DbStatus.h"
 #include "platform/dbserver/DbValue.h"
 #include "platform/dbserver/Routine.h"
+#include "platform/dbserver/RoutineCall.h"
 
 namespace zqschema {
 
@@ -33,6 +34,12 @@ struct DefinitionColumn {
 
 // The out parameter (or out array) that hands a column out.
 zqdb::RoutineParam outputParam(const DefinitionColumn& column, bool isArray);
+
+// Hands converted rows back from a procedure as one result set, a result
+// column a definition column; order, when given, lists the columns' places
+// in the order they go out (the procedure's row shape); empty: as given.
+void addDefinitionRows(zqdb::RoutineCall& call, const std::vector<DefinitionColumn>& columns,
+                       const std::vector<std::vector<zqdb::DbValue>>& rows, const std::vector<size_t>& order = {});
 
 // Converts a stored row, whose values stand in the order of the columns, into
 // the values handed out. A NULL (a definition that names a row which does not

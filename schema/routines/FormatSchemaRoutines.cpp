@@ -126,11 +126,21 @@ bool registerFormatSchemaRoutines(zqdb::RoutineRegistry& registry) {
       listFetchRoutine(componentSpec()),      listCountRoutine(inputFieldSpec()),
       listFetchRoutine(inputFieldSpec()),
   };
+  // The procedure forms run the same queries; a component row sends the
+  // repeat field's id before the literal.
+  std::vector<zqdb::RoutineDef> procedures = {
+      singleRowRoutine(formatIdSpec()), singleRowRoutine(flatFormatSpec()), singleRowRoutine(dateTimePatternSpec()),
+      listProcedure(componentSpec(), {0, 1, 2, 3, 4, 5, 9, 6, 7, 8}), listProcedure(inputFieldSpec()),
+  };
   for (std::vector<zqdb::RoutineDef> more : {outputFieldRoutines(), outputControlRoutines()}) {
     for (zqdb::RoutineDef& routine : more) routines.push_back(std::move(routine));
   }
+  for (std::vector<zqdb::RoutineDef> more : {outputFieldProcedures(), outputControlProcedures()}) {
+    for (zqdb::RoutineDef& procedure : more) procedures.push_back(std::move(procedure));
+  }
   bool all = true;
   for (zqdb::RoutineDef& routine : routines) all = registry.add(std::move(routine)) && all;
+  for (zqdb::RoutineDef& procedure : procedures) all = registry.addProcedure(std::move(procedure)) && all;
   return all;
 }
 

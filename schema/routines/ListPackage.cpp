@@ -28,35 +28,59 @@ size_t headerPosition(const ListPackageSpec& spec, size_t column) {
   return (hasKey(spec) ? 1 : 0) + column + (column >= spec.countAt ? 1 : 0);
 }
 
-int countRows(const ListPackageSpec& spec, zqdb::RoutineCall& call) {
-  PendingRows& state = call.connection().packageState().get<PendingRows>(spec.package);
-  state.pending = false;
-  state.rows.clear();
+// Reads the list of the call's key: the header's values (when the list has
+// a header) and the converted rows. kRoutineOk, or kRoutineNoData when the
+// key is invalid, has no header row or the rows cannot be read (then raised
+// on the call).
+int readList(const ListPackageSpec& spec, zqdb::RoutineCall& call, std::vector<zqdb::DbValue>* header,
+             std::vector<std::vector<zqdb::DbValue>>* rows) {
   std::vector<zqdb::DbValue> params;
   if (hasKey(spec) && !readRoutineInputs(call, {spec.key}, &params)) return kRoutineNoData;
-  std::vector<zqdb::DbValue> header;
   if (!spec.headerQuery.empty()) {
     int rc = readDefinitionRow(call, spec.package + "." + spec.countName, spec.headerQuery, params, spec.header,
-                               &header);
-    if (rc != kRoutineOk) {
-      if (call.status().ok()) call.setOut(countPosition(spec), zqdb::DbValue::integer(0));
-      return rc;
-    }
+                               header);
+    if (rc != kRoutineOk) return rc;
   }
   std::vector<std::vector<zqdb::DbValue>> stored;
   zqdb::DbStatus status = call.connection().execute(spec.query, params, &stored);
   for (size_t i = 0; status.ok() && i < stored.size(); ++i) {
-    state.rows.emplace_back();
-    status = convertDefinitionRow(spec.columns, stored[i], &state.rows.back());
+    rows->emplace_back();
+    status = convertDefinitionRow(spec.columns, stored[i], &rows->back());
   }
   if (!status.ok()) {
-    state.rows.clear();
+    rows->clear();
     call.raise(status);
     return kRoutineNoData;
+  }
+  return kRoutineOk;
+}
+
+int countRows(const ListPackageSpec& spec, zqdb::RoutineCall& call) {
+  PendingRows& state = call.connection().packageState().get<PendingRows>(spec.package);
+  state.pending = false;
+  state.rows.clear();
+  std::vector<zqdb::DbValue> header;
+  int rc = readList(spec, call, &header, &state.rows);
+  if (rc != kRoutineOk) {
+    if (call.status().ok()) call.setOut(countPosition(spec), zqdb::DbValue::integer(0));
+    return rc;
   }
   state.pending = true;
   call.setOut(countPosition(spec), zqdb::DbValue::integer(static_cast<int64_t>(state.rows.size())));
   for (size_t c = 0; c < header.size(); ++c) call.setOut(headerPosition(spec, c), header[c]);
+  return kRoutineOk;
+}
+
+// The procedure form: the key, then the header's values as outputs, and
+// the rows as a result set.
+int selectList(const ListPackageSpec& spec, const std::vector<size_t>& order, zqdb::RoutineCall& call) {
+  std::vector<zqdb::DbValue> header;
+  std::vector<std::vector<zqdb::DbValue>> rows;
+  int rc = readList(spec, call, &header, &rows);
+  if (rc != kRoutineOk) return rc;
+  const size_t first = hasKey(spec) ? 1 : 0;
+  for (size_t c = 0; c < header.size(); ++c) call.setOut(first + c, header[c]);
+  addDefinitionRows(call, spec.columns, rows, order);
   return kRoutineOk;
 }
 
@@ -102,6 +126,16 @@ zqdb::RoutineDef listFetchRoutine(const ListPackageSpec& spec) {
   for (const DefinitionColumn& column : spec.columns) routine.params.push_back(outputParam(column, true));
   auto shared = std::make_shared<const ListPackageSpec>(spec);
   routine.body = [shared](zqdb::RoutineCall& call) { return fetchRows(*shared, call); };
+  return routine;
+}
+
+zqdb::RoutineDef listProcedure(const ListPackageSpec& spec, std::vector<size_t> columnOrder) {
+  zqdb::RoutineDef routine;
+  routine.name = spec.package;
+  if (hasKey(spec)) routine.params.push_back(inputParam(spec.key));
+  for (const DefinitionColumn& column : spec.header) routine.params.push_back(outputParam(column, false));
+  auto shared = std::make_shared<const ListPackageSpec>(spec);
+  routine.body = [shared, columnOrder](zqdb::RoutineCall& call) { return selectList(*shared, columnOrder, call); };
   return routine;
 }
 

@@ -1,4 +1,4 @@
-// A list of definitions read in two calls of one package:
+// A list of definitions read in two calls of one package (the block form):
 //   BEGIN :rc := PKG.CNT_x( :key, :lio_CNT ); END;     the number of rows
 //   BEGIN :rc := PKG.GET_x( :col1, :col2, ... ); END;  every row, one array a column
 // A list of a whole table has no key (BEGIN :rc := PKG.CNT_x( :lo_CNT ); END;).
@@ -42,5 +42,11 @@ struct ListPackageSpec {
 // one out array a column).
 zqdb::RoutineDef listCountRoutine(const ListPackageSpec& spec);
 zqdb::RoutineDef listFetchRoutine(const ListPackageSpec& spec);
+
+// The procedure form of the list ("PKG"): the key in, then the header's
+// values out (without CNT), and every row in one result set, its columns in
+// columnOrder (places in spec.columns; empty: as there). A key without the
+// definition answers kRoutineNoData.
+zqdb::RoutineDef listProcedure(const ListPackageSpec& spec, std::vector<size_t> columnOrder = {});
 
 }  // namespace zqschema

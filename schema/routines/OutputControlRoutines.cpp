@@ -163,6 +163,19 @@ std::vector<SingleRowSpec> controlKindSpecs() {
 
 }  // namespace
 
+std::vector<zqdb::RoutineDef> outputControlProcedures() {
+  std::vector<zqdb::RoutineDef> procedures = {singleRowRoutine(controlTypeSpec())};
+  for (const ListPackageSpec& spec :
+       {allControlTypesSpec(), collectionItemSpec(), substitutionSpec(), mathExpressionSpec()}) {
+    procedures.push_back(listProcedure(spec));
+  }
+  for (const SingleRowSpec& spec : controlKindSpecs()) {
+    const bool valueFirst = spec.name == "ZQF_GET_DEFAULT";
+    procedures.push_back(singleRowRoutine(spec, valueFirst ? std::vector<size_t>{1, 0, 2} : std::vector<size_t>{}));
+  }
+  return procedures;
+}
+
 std::vector<zqdb::RoutineDef> outputControlRoutines() {
   std::vector<zqdb::RoutineDef> routines = {singleRowRoutine(controlTypeSpec())};
   for (const ListPackageSpec& spec :

@@ -14,4 +14,9 @@ namespace zqschema {
 // _JUSTIFY, _TRIM, _EXIT).
 std::vector<zqdb::RoutineDef> outputControlRoutines();
 
+// Their procedure forms, under the same names: lists as rows with the
+// control's settings as outputs; ZQF_GET_DEFAULT sends its value before
+// its length.
+std::vector<zqdb::RoutineDef> outputControlProcedures();
+
 }  // namespace zqschema

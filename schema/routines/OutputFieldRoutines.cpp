@@ -19,6 +19,32 @@ const char kMasterJoins[] =
     " LEFT JOIN ZQF_LITRL tag ON tag.LITRL_ID = om.TAG_ID"
     " LEFT JOIN ZQF_LITRL cmpr ON cmpr.LITRL_ID = om.FLD_VAL";
 
+// The columns of an output master as a row hands them out, its name among
+// them, and the select of them from ZQF_OUT_MSTR om with kMasterJoins.
+std::vector<DefinitionColumn> masterColumns() {
+  return {{"OPTL_IND", K::Integer},        {"CNTL_ID", K::Integer},       {"DATA_TYPE_ID", K::Integer},
+          {"TAG_TYPE_ID", K::Integer},     {"LEN_TYPE_ID", K::Integer},   {"TAG_BFOR_LEN_IND", K::Integer},
+          {"OUTPUT_CNTL_ID", K::Integer},  {"CNTL_NAME", K::Text},        {"DATA_ATTR_ID", K::Integer},
+          {"BASE_DATA_ID", K::Integer},    {"FLD_TYPE_ID", K::Integer},   {"OPERN_ID", K::Integer},
+          {"TAG_LITRL_LEN", K::LiteralLength}, {"TAG_LITRL_VAL", K::LiteralText},
+          {"CMPR_LITRL_LEN", K::LiteralLength}, {"CMPR_LITRL_VAL", K::LiteralText}};
+}
+const char kMasterColumns[] =
+    " om.OPTL_IND, child.CNTL_ID, om.DATA_TYPE_ID, om.TAG_TYPE_ID, om.LEN_TYPE_ID, om.TAG_BFOR_LEN_IND,"
+    " om.OUTPUT_CNTL_ID, om.CNTL_NAME, om.DATA_ATTR_ID, om.BASE_DATA_ID, om.FLD_TYPE_ID, om.OPERN_ID,"
+    " tag.LITRL_LEN, tag.LITRL_VAL, cmpr.LITRL_LEN, cmpr.LITRL_VAL";
+
+// An output field's own columns, then its master's.
+std::vector<DefinitionColumn> fieldColumns() {
+  std::vector<DefinitionColumn> columns = {{"FLD_ID", K::Integer},
+                                           {"FLD_NAME", K::Text},
+                                           {"ACCESS_MODE", K::Integer},
+                                           {"SUBSCRIPT", K::Integer},
+                                           {"IN_FLD_ID", K::Integer}};
+  for (const DefinitionColumn& column : masterColumns()) columns.push_back(column);
+  return columns;
+}
+
 // ZQF_GET_OUTFLD: the fields of a flat output format in position order, each
 // with its output master: the master's child control, settings and
 // literals, and the master's name, under which the loader registers the
@@ -29,25 +55,12 @@ ListPackageSpec outputFieldSpec() {
       "CNT_OUTFLD",
       "GET_OUTFLD",
       {"FMT_ID", InputKind::Id},
-      {{"FLD_ID", K::Integer},          {"FLD_NAME", K::Text},
-       {"ACCESS_MODE", K::Integer},     {"SUBSCRIPT", K::Integer},
-       {"IN_FLD_ID", K::Integer},       {"OPTL_IND", K::Integer},
-       {"CNTL_ID", K::Integer},         {"DATA_TYPE_ID", K::Integer},
-       {"TAG_TYPE_ID", K::Integer},     {"LEN_TYPE_ID", K::Integer},
-       {"TAG_BFOR_LEN_IND", K::Integer}, {"OUTPUT_CNTL_ID", K::Integer},
-       {"CNTL_NAME", K::Text},          {"DATA_ATTR_ID", K::Integer},
-       {"BASE_DATA_ID", K::Integer},    {"FLD_TYPE_ID", K::Integer},
-       {"OPERN_ID", K::Integer},        {"TAG_LITRL_LEN", K::LiteralLength},
-       {"TAG_LITRL_VAL", K::LiteralText}, {"CMPR_LITRL_LEN", K::LiteralLength},
-       {"CMPR_LITRL_VAL", K::LiteralText}},
-      std::string("SELECT f.FLD_ID, fld.FLD_NAME, f.ACCESS_MODE, f.SUBSCRIPT, infld.FLD_ID, om.OPTL_IND,"
-                  " child.CNTL_ID, om.DATA_TYPE_ID, om.TAG_TYPE_ID, om.LEN_TYPE_ID, om.TAG_BFOR_LEN_IND,"
-                  " om.OUTPUT_CNTL_ID, om.CNTL_NAME, om.DATA_ATTR_ID, om.BASE_DATA_ID, om.FLD_TYPE_ID, om.OPERN_ID,"
-                  " tag.LITRL_LEN, tag.LITRL_VAL, cmpr.LITRL_LEN, cmpr.LITRL_VAL"
-                  " FROM ZQF_OUT_FMT_FLD f"
-                  " LEFT JOIN ZQF_FLD fld ON fld.FLD_ID = f.FLD_ID"
-                  " LEFT JOIN ZQF_FLD infld ON infld.FLD_ID = f.IN_FLD_ID"
-                  " LEFT JOIN ZQF_OUT_MSTR om ON om.OUTPUT_CNTL_ID = f.OUTPUT_CNTL_ID") +
+      fieldColumns(),
+      std::string("SELECT f.FLD_ID, fld.FLD_NAME, f.ACCESS_MODE, f.SUBSCRIPT, infld.FLD_ID,") + kMasterColumns +
+          " FROM ZQF_OUT_FMT_FLD f"
+          " LEFT JOIN ZQF_FLD fld ON fld.FLD_ID = f.FLD_ID"
+          " LEFT JOIN ZQF_FLD infld ON infld.FLD_ID = f.IN_FLD_ID"
+          " LEFT JOIN ZQF_OUT_MSTR om ON om.OUTPUT_CNTL_ID = f.OUTPUT_CNTL_ID" +
           kMasterJoins + " WHERE f.FMT_ID = :fmt_id ORDER BY f.SEQ_NUM"};
 }
 
@@ -81,7 +94,22 @@ SingleRowSpec outputMasterSpec() {
       {}};
 }
 
+// The procedure form of ZQF_GET_OUT_MSTR: the master of the name as one row.
+ListPackageSpec outputMasterRowSpec() {
+  ListPackageSpec spec{};
+  spec.package = "ZQF_GET_OUT_MSTR";
+  spec.key = {"CNTL_NAME", InputKind::Name};
+  spec.columns = masterColumns();
+  spec.query = std::string("SELECT") + kMasterColumns + " FROM ZQF_OUT_MSTR om" + kMasterJoins +
+               " WHERE om.CNTL_NAME = :cntl_name";
+  return spec;
+}
+
 }  // namespace
+
+std::vector<zqdb::RoutineDef> outputFieldProcedures() {
+  return {listProcedure(outputFieldSpec()), listProcedure(outputMasterRowSpec())};
+}
 
 std::vector<zqdb::RoutineDef> outputFieldRoutines() {
   return {listCountRoutine(outputFieldSpec()), listFetchRoutine(outputFieldSpec()),

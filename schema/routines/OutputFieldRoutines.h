@@ -11,4 +11,8 @@ namespace zqschema {
 // ZQF_GET_OUTFLD.CNT_OUTFLD / GET_OUTFLD and ZQF_GET_OUT_MSTR.
 std::vector<zqdb::RoutineDef> outputFieldRoutines();
 
+// Their procedure forms: ZQF_GET_OUTFLD (a format's fields as rows) and
+// ZQF_GET_OUT_MSTR (one master as a row, with its name among the columns).
+std::vector<zqdb::RoutineDef> outputFieldProcedures();
+
 }  // namespace zqschema

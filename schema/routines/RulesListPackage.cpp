@@ -47,24 +47,48 @@ zqdb::DbStatus readRows(zqdb::DbConnection &connection, const RulesListSpec &spe
   return status;
 }
 
+// Reads the list of the call's rule set into *rows and says what it holds:
+// the routine's answer, with *resultCode the list's code for the loader.
+int readRuleSetList(const RulesListSpec &spec, zqdb::RoutineCall &call, std::vector<std::vector<zqdb::DbValue>> *rows,
+                    int *resultCode) {
+  std::vector<zqdb::DbValue> key;
+  *resultCode = 0;
+  if (!readRoutineInputs(call, ruleSetKey(), &key)) return kRoutineNoData;
+  zqdb::DbStatus status = readRows(call.connection(), spec, key, rows);
+  if (!status.ok()) {
+    *resultCode = spec.faultCode;
+    return status.code;
+  }
+  if (rows->empty()) {
+    *resultCode = spec.emptyCode;
+    return kRoutineNoData;
+  }
+  return kRoutineOk;
+}
+
 int countRows(const RulesListSpec &spec, zqdb::RoutineCall &call) {
   BatchedRows &state = call.connection().packageState().get<BatchedRows>(spec.package);
   state.reset();
-  std::vector<zqdb::DbValue> key;
-  if (!readRoutineInputs(call, ruleSetKey(), &key)) return kRoutineNoData;
-  zqdb::DbStatus status = readRows(call.connection(), spec, key, &state.rows);
-  int answer = kRoutineOk;
   int resultCode = 0;
-  if (!status.ok()) {
-    answer = status.code;
-    resultCode = spec.faultCode;
-  } else if (state.rows.empty()) {
-    answer = kRoutineNoData;
-    resultCode = spec.emptyCode;
-  }
+  int answer = readRuleSetList(spec, call, &state.rows, &resultCode);
+  if (!call.status().ok()) return answer;
   call.setOut(kBatchSizeParam, zqdb::DbValue::integer(kRulesBatchSize));
   call.setOut(kCountParam, zqdb::DbValue::integer(static_cast<int64_t>(state.rows.size())));
   call.setOut(kResultCodeParam, zqdb::DbValue::integer(resultCode));
+  return answer;
+}
+
+// The procedure form: every row as one result set, with the count (when the
+// procedure has it) and the result code as outputs.
+int selectRuleSetList(const RulesListSpec &spec, bool withCount, zqdb::RoutineCall &call) {
+  std::vector<std::vector<zqdb::DbValue>> rows;
+  int resultCode = 0;
+  int answer = readRuleSetList(spec, call, &rows, &resultCode);
+  if (!call.status().ok()) return answer;
+  size_t next = ruleSetKey().size();
+  if (withCount) call.setOut(next++, zqdb::DbValue::integer(static_cast<int64_t>(rows.size())));
+  call.setOut(next, zqdb::DbValue::integer(resultCode));
+  addDefinitionRows(call, spec.columns, rows);
   return answer;
 }
 
@@ -123,6 +147,17 @@ zqdb::RoutineDef rulesListFetchRoutine(const RulesListSpec &spec) {
   for (const DefinitionColumn &column : spec.columns) routine.params.push_back(outputParam(column, true));
   auto shared = std::make_shared<const RulesListSpec>(spec);
   routine.body = [shared](zqdb::RoutineCall &call) { return fetchBatch(*shared, call); };
+  return routine;
+}
+
+zqdb::RoutineDef rulesListProcedure(const RulesListSpec &spec, bool withCount) {
+  zqdb::RoutineDef routine;
+  routine.name = spec.package;
+  for (const RoutineInput &input : ruleSetKey()) routine.params.push_back(inputParam(input));
+  if (withCount) routine.params.push_back(integerParam("COUNT", zqdb::ParamMode::Out));
+  routine.params.push_back(integerParam("RESULT_CODE", zqdb::ParamMode::Out));
+  auto shared = std::make_shared<const RulesListSpec>(spec);
+  routine.body = [shared, withCount](zqdb::RoutineCall &call) { return selectRuleSetList(*shared, withCount, call); };
   return routine;
 }
 

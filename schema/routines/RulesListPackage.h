@@ -42,4 +42,9 @@ struct RulesListSpec {
 zqdb::RoutineDef rulesListCountRoutine(const RulesListSpec& spec);
 zqdb::RoutineDef rulesListFetchRoutine(const RulesListSpec& spec);
 
+// The procedure form ("PKG"): APPLICATION_ID and MESSAGE_ID in, then COUNT
+// (withCount) and RESULT_CODE out, every row in one result set; it answers
+// as the count call does.
+zqdb::RoutineDef rulesListProcedure(const RulesListSpec& spec, bool withCount);
+
 }  // namespace zqschema

@@ -248,13 +248,19 @@ zqdb::RoutineDef appMsgRoutine() {
 
 bool registerRulesSchemaRoutines(zqdb::RoutineRegistry &registry) {
   std::vector<zqdb::RoutineDef> routines = {appMsgRoutine()};
+  // The procedure forms read the same lists; those of the rules and the
+  // operations also hand out their count.
+  std::vector<zqdb::RoutineDef> procedures = {appMsgRoutine()};
   for (const RulesListSpec &list :
        {ruleSpec(), operationSpec(), booleanSpec(), argumentSpec(), subscriptionSpec(), subscriptionActionSpec()}) {
     routines.push_back(rulesListCountRoutine(list));
     routines.push_back(rulesListFetchRoutine(list));
+    const bool withCount = list.package == "ZQR_GET_RULES" || list.package == "ZQR_GET_OPERNS";
+    procedures.push_back(rulesListProcedure(list, withCount));
   }
   bool all = true;
   for (zqdb::RoutineDef &routine : routines) all = registry.add(std::move(routine)) && all;
+  for (zqdb::RoutineDef &procedure : procedures) all = registry.addProcedure(std::move(procedure)) && all;
   return all;
 }
 

@@ -10,19 +10,25 @@ namespace zqschema {
 
 namespace {
 
-void setOutputs(zqdb::RoutineCall& call, size_t first, const std::vector<zqdb::DbValue>& values) {
-  for (size_t i = 0; i < values.size(); ++i) call.setOut(first + i, values[i]);
+// Where output i stands among the routine's parameters.
+size_t outputPosition(const SingleRowSpec& spec, const std::vector<size_t>& places, size_t i) {
+  return spec.inputs.size() + (places.empty() ? i : places[i]);
 }
 
-int readSingleRow(const SingleRowSpec& spec, zqdb::RoutineCall& call) {
+void setOutputs(zqdb::RoutineCall& call, const SingleRowSpec& spec, const std::vector<size_t>& places,
+                const std::vector<zqdb::DbValue>& values) {
+  for (size_t i = 0; i < values.size(); ++i) call.setOut(outputPosition(spec, places, i), values[i]);
+}
+
+int readSingleRow(const SingleRowSpec& spec, const std::vector<size_t>& places, zqdb::RoutineCall& call) {
   std::vector<zqdb::DbValue> params;
   if (!readRoutineInputs(call, spec.inputs, &params)) return kRoutineNoData;
   std::vector<zqdb::DbValue> values;
   int rc = readDefinitionRow(call, spec.name, spec.query, params, spec.outputs, &values);
   if (rc == kRoutineOk) {
-    setOutputs(call, spec.inputs.size(), values);
+    setOutputs(call, spec, places, values);
   } else if (call.status().ok()) {
-    setOutputs(call, spec.inputs.size(), spec.notFound);
+    setOutputs(call, spec, places, spec.notFound);
   }
   return rc;
 }
@@ -45,13 +51,16 @@ int readDefinitionRow(zqdb::RoutineCall& call, const std::string& routine, const
   return rows.empty() ? kRoutineNoData : kRoutineOk;
 }
 
-zqdb::RoutineDef singleRowRoutine(const SingleRowSpec& spec) {
+zqdb::RoutineDef singleRowRoutine(const SingleRowSpec& spec, std::vector<size_t> outputPlaces) {
   zqdb::RoutineDef routine;
   routine.name = spec.name;
   for (const RoutineInput& input : spec.inputs) routine.params.push_back(inputParam(input));
-  for (const DefinitionColumn& column : spec.outputs) routine.params.push_back(outputParam(column, false));
+  routine.params.resize(spec.inputs.size() + spec.outputs.size());
+  for (size_t i = 0; i < spec.outputs.size(); ++i) {
+    routine.params[outputPosition(spec, outputPlaces, i)] = outputParam(spec.outputs[i], false);
+  }
   auto shared = std::make_shared<const SingleRowSpec>(spec);
-  routine.body = [shared](zqdb::RoutineCall& call) { return readSingleRow(*shared, call); };
+  routine.body = [shared, outputPlaces](zqdb::RoutineCall& call) { return readSingleRow(*shared, outputPlaces, call); };
   return routine;
 }
 

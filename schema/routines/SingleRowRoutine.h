@@ -23,7 +23,10 @@ struct SingleRowSpec {
   std::vector<zqdb::DbValue> notFound;
 };
 
-zqdb::RoutineDef singleRowRoutine(const SingleRowSpec& spec);
+// The routine of the spec. outputPlaces, when given, says where each output
+// stands among the parameters after the inputs (a procedure form that sends
+// them in another order than the block form); empty: in column order.
+zqdb::RoutineDef singleRowRoutine(const SingleRowSpec& spec, std::vector<size_t> outputPlaces = {});
 
 // Runs query (at most one row may match) and converts its row by columns into
 // *values. kRoutineOk when the row was read; kRoutineNoData when none matches
