@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class FuzzInput {
@@ -29,6 +31,15 @@ class FuzzInput {
     std::string taken(reinterpret_cast<const char*>(data_ + at_), size_ - at_);
     at_ = size_;
     return taken;
+  }
+  // Everything not read yet, in a heap block of exactly its length, so
+  // that a read past its end is a read past the block.
+  std::unique_ptr<char[]> restInOwnBlock(size_t& length) {
+    length = size_ - at_;
+    std::unique_ptr<char[]> block(new char[length]);
+    std::copy(data_ + at_, data_ + size_, block.get());
+    at_ = size_;
+    return block;
   }
 
  private:

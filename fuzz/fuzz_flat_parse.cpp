@@ -54,11 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   shape.terminator = input.text(3);
   int fields = 1 + input.below(5);
   for (int i = 0; i < fields; ++i) shape.fields.push_back(fieldFrom(input, i));
-  // The message lives in a buffer of its own size, so that a read past its
-  // end is a read past the buffer.
-  std::string rest = input.rest();
-  std::unique_ptr<char[]> message(new char[rest.size()]);
-  std::copy(rest.begin(), rest.end(), message.get());
+  size_t length = 0;
+  std::unique_ptr<char[]> message = input.restInOwnBlock(length);
   auto format = makeFlatFormat(shape);
   std::unique_ptr<FieldMessage> parsed;
   if (shape.decomposition == FlatFormatAttributes::kUnordered) {
@@ -67,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     parsed = std::make_unique<OrderedFieldMessage>(format.get());
   }
   const char* position = message.get();
-  if (parsed->parse(message.get(), position, message.get() + rest.size(), 1)) {
-    if (position < message.get() || position > message.get() + rest.size()) abort();
+  if (parsed->parse(message.get(), position, message.get() + length, 1)) {
+    if (position < message.get() || position > message.get() + length) abort();
     FieldInstanceTree tree;
     FieldCursor cursor(&tree);
     parsed->addToTree(cursor);
