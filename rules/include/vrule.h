@@ -83,6 +83,14 @@ class RuleEngine : public VRule {
                    FormatterHolder* formatter, bool withErrorText);
   // Makes the loaded entry of the pair the thread's current entry.
   int findRuleSet(const char* applicationGroup, const char* messageType, int logSwitch, RuleErrorRecord* record);
+  // Where a request for a pair starts, under the engine's lock: the thread's
+  // current entry serves it (kCurrentServes), or the pair's ids are set for a
+  // cache look-up (kLookUp; a private current entry of the pair is let go),
+  // or the names could not be resolved (kFailed, logged). The database is
+  // asked for unknown names only when databaseAllowed is set.
+  enum class PairStart { kCurrentServes, kLookUp, kFailed };
+  PairStart startLookup(const char* applicationGroup, const char* messageType, int databaseAllowed,
+                        RuleErrorRecord* record, long* applicationId, long* messageTypeId);
   int resolveIds(const char* applicationGroup, const char* messageType, long* applicationId, long* messageTypeId,
                  RuleErrorRecord* record, int databaseAllowed);
   // Mode 0 marks for reload only, 1 finds or loads, 2 reloads.

@@ -86,22 +86,20 @@ int RuleEngine::findRuleSet(const char* applicationGroup, const char* messageTyp
   switchLog(logSwitch);
   record->clear();
   ZQMutexLocker lock(mutex_.get());
-  RuleSetEntry* current = currentEntry_.get();
   long applicationId = -1;
   long messageTypeId = -1;
-  if (current != nullptr && current->ruleSet()->matches(applicationGroup, messageType, &applicationId, &messageTypeId)) {
-    if (current->use != kEntryPrivate) {
+  switch (startLookup(applicationGroup, messageType, 1, record, &applicationId, &messageTypeId)) {
+    case PairStart::kFailed:
+      return 0;
+    case PairStart::kCurrentServes: {
       // The same pair as last time: no cache, no database.
+      RuleSetEntry* current = currentEntry_.get();
       return current->state == kEntryToLoad ? current->reload(record, session_) : 1;
     }
-    releaseCurrentEntry();
-  } else {
-    if (!resolveIds(applicationGroup, messageType, &applicationId, &messageTypeId, record, 1)) {
-      logLookupFailure(applicationGroup, messageType);
-      return 0;
-    }
-    releaseCurrentEntry();
+    case PairStart::kLookUp:
+      break;
   }
+  releaseCurrentEntry();
   RuleSetEntry* entry = nullptr;
   if (!getRuleSetEntry(applicationId, messageTypeId, applicationGroup, messageType, record, &entry, kFindOrLoad) ||
       entry == nullptr) {
@@ -110,6 +108,22 @@ int RuleEngine::findRuleSet(const char* applicationGroup, const char* messageTyp
   }
   lock.unlock();
   return setCurrentEntry(entry);
+}
+
+RuleEngine::PairStart RuleEngine::startLookup(const char* applicationGroup, const char* messageType,
+                                              int databaseAllowed, RuleErrorRecord* record, long* applicationId,
+                                              long* messageTypeId) {
+  RuleSetEntry* current = currentEntry_.get();
+  if (current != nullptr && current->ruleSet()->matches(applicationGroup, messageType, applicationId, messageTypeId)) {
+    if (current->use != kEntryPrivate) return PairStart::kCurrentServes;
+    releaseCurrentEntry();
+    return PairStart::kLookUp;
+  }
+  if (!resolveIds(applicationGroup, messageType, applicationId, messageTypeId, record, databaseAllowed)) {
+    logLookupFailure(applicationGroup, messageType);
+    return PairStart::kFailed;
+  }
+  return PairStart::kLookUp;
 }
 
 int RuleEngine::resolveIds(const char* applicationGroup, const char* messageType, long* applicationId,
@@ -220,25 +234,24 @@ int RuleEngine::loadRules(const char* applicationGroup, const char* messageType,
   if (record == nullptr) return 0;
   record->clear();
   ZQMutexLocker lock(mutex_.get());
-  RuleSetEntry* current = currentEntry_.get();
   long applicationId = -1;
   long messageTypeId = -1;
-  if (current != nullptr && current->ruleSet()->matches(applicationGroup, messageType, &applicationId, &messageTypeId)) {
-    if (current->use != kEntryPrivate) {
+  switch (startLookup(applicationGroup, messageType, loadNow, record, &applicationId, &messageTypeId)) {
+    case PairStart::kFailed:
+      return 0;
+    case PairStart::kCurrentServes: {
+      RuleSetEntry* current = currentEntry_.get();
       if (!loadNow) {
         current->state = kEntryToLoad;
         return 1;
       }
       return current->reload(record, session_) ? 1 : 0;
     }
-    releaseCurrentEntry();
-  } else {
-    if (!resolveIds(applicationGroup, messageType, &applicationId, &messageTypeId, record, loadNow)) {
-      logLookupFailure(applicationGroup, messageType);
-      return 0;
-    }
-    if (applicationId == -1 || messageTypeId == -1) return loadNow ? 0 : 1;
+    case PairStart::kLookUp:
+      break;
   }
+  // Names the database was not asked about have no rule set to mark.
+  if (applicationId == -1 || messageTypeId == -1) return loadNow ? 0 : 1;
   // The caller's previous rule set goes before it takes the new one.
   if (loadNow) releaseCurrentEntry();
   RuleSetEntry* entry = nullptr;
