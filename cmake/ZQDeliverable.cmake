@@ -29,9 +29,14 @@ set(ZQ_PACKAGE_VERSION 4.0)
 set(ZQ_INCLUDE_SUBDIR kestrix)
 set(ZQ_PACKAGE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/${ZQ_PACKAGE_NAME})
 
+# Everything an install takes, without the tests: build the target
+# zq_deliverables, then `cmake --install` has all it needs (scripts/demo).
+add_custom_target(zq_deliverables)
+
 function(zq_install_library target)
   cmake_parse_arguments(ARG "OTHER_BUILD" "" "HEADERS" ${ARGN})
   set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
+  add_dependencies(zq_deliverables ${target})
   target_include_directories(${target} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   install(TARGETS ${target} EXPORT ${ZQ_PACKAGE_NAME}Targets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
@@ -62,6 +67,7 @@ endfunction()
 
 function(zq_install_program target)
   set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+  add_dependencies(zq_deliverables ${target})
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
 

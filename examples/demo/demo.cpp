@@ -1,0 +1,119 @@
+// The toolkit's main job as an application does it, through the object
+// library's exported classes alone: a handle on a server that the admin
+// programs prepared; per message a parse by the input format's name, the
+// rules of the message type, a reformat into the output format, and the
+// output put on a table queue with its message type as an option and got
+// back. A message that fails shows its error and goes no further.
+//
+//   KESTRIX_PASSWORD=... kestrix_demo SERVER USER QUEUE ["message" ...]
+//   (default messages: a good one and two bad ones)
+#include <kestrix/ZQDbms.h>
+#include <kestrix/ZQFormatter.h>
+#include <kestrix/ZQQueue.h>
+#include <kestrix/ZQRule.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr char kInputFormat[] = "FLAT_CUST";
+constexpr char kOutputFormat[] = "REFORMAT_CUST";
+constexpr char kAppGroup[] = "CUST_ROUTING";
+const char* const kFields[] = {"CUST", "QTY", "CODE"};
+
+const char* text(const char* value) { return value != nullptr ? value : ""; }
+
+// Every exported class reads its last error the same way.
+template <class T>
+bool showError(T& object, const char* step) {
+  const char* why = nullptr;
+  object.getErrorMsg(why);
+  std::printf("  %s failed: error %ld: %s\n", step, object.getErrorNo(), text(why));
+  return false;
+}
+
+bool parse(ZQFormatter& formatter, const std::string& message) {
+  formatter.addInputMessage(kInputFormat, message.data(), static_cast<int>(message.size()));
+  if (!formatter.parse()) return showError(formatter, "parse");
+  for (const char* field : kFields) {
+    const char* value = nullptr;
+    std::printf("  %-5s = %s\n", field, formatter.getFieldAscii(field, 0, value) ? text(value) : "(absent)");
+  }
+  return true;
+}
+
+bool evaluateRules(ZQRule& rules, const std::string& message) {
+  if (!rules.eval(kAppGroup, kInputFormat, message.data(), static_cast<long>(message.size()), 0))
+    return showError(rules, "rules");
+  long id = 0;
+  const char* name = nullptr;
+  std::printf("  rules hit:");
+  while (rules.getHitRule(id, name)) std::printf(" %s", text(name));
+  std::printf("\n  rules missed:");
+  while (rules.getNoHitRule(id, name)) std::printf(" %s", text(name));
+  std::printf("\n");
+  return true;
+}
+
+bool reformat(ZQFormatter& formatter, std::string* output) {
+  formatter.addOutputFormat(kOutputFormat);
+  OutMsgGroup* group = nullptr;
+  const char* data = nullptr;
+  long length = 0;
+  if (!formatter.reformat() || !formatter.getOutMsgGroup(kOutputFormat, group) ||
+      !formatter.getOutMsgGroupMsg(group, 0, data, length))
+    return showError(formatter, "reformat");
+  output->assign(data, static_cast<size_t>(length));
+  std::printf("  %s = \"%s\"\n", kOutputFormat, output->c_str());
+  return true;
+}
+
+// Put and get each commit their own unit of work, as two applications would.
+bool putAndGet(ZQDbms& dbms, ZQQueue& queue, std::string output) {
+  if (!queue.setOpt("OPT_MSG_TYPE", kOutputFormat) || !queue.put(output.data(), static_cast<int>(output.size())))
+    return showError(queue, "put");
+  if (!dbms.commitXact()) return showError(dbms, "commit");
+  queue.clrAll();
+  const char* data = nullptr;
+  long length = 0;
+  const char* type = nullptr;
+  if (!queue.get(data, length) || !queue.getOpt("OPT_MSG_TYPE", type)) return showError(queue, "get");
+  std::printf("  got from the queue: \"%.*s\" (OPT_MSG_TYPE %s)\n", static_cast<int>(length), data, text(type));
+  if (!dbms.commitXact()) return showError(dbms, "commit");
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* password = std::getenv("KESTRIX_PASSWORD");
+  if (argc < 4 || password == nullptr) {
+    std::fprintf(stderr, "usage: KESTRIX_PASSWORD=... kestrix_demo SERVER USER QUEUE [\"message\" ...]\n");
+    return 2;
+  }
+  std::vector<std::string> messages(argv + 4, argv + argc);
+  if (messages.empty()) messages = {"acme|0042|X1", "acme|42x|X1", "acme|0042|X1ZZ"};
+
+  // The handle and the session it opens live as long as the process.
+  static ZQDbms* dbms = new ZQDbms(argv[1], argv[2], password, "formats");
+  if (dbms->connected() != 1) return showError(*dbms, "connect"), 1;
+  std::printf("Connected to %s as %s\n", argv[1], argv[2]);
+  ZQFormatter formatter(*dbms);
+  ZQRule rules(*dbms, 0, "demo");
+  ZQQueue queue(*dbms, argv[3], 0);
+  if (!queue.ok()) return showError(queue, "queue"), 1;
+
+  int moved = 0;
+  for (const std::string& message : messages) {
+    std::printf("\n%s \"%s\"\n", kInputFormat, message.c_str());
+    std::string output;
+    if (parse(formatter, message) && evaluateRules(rules, message) && reformat(formatter, &output) &&
+        putAndGet(*dbms, queue, output))
+      ++moved;
+  }
+  std::printf("\n%d of %zu messages went through.\n", moved, messages.size());
+  return 0;
+}
