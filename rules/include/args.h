@@ -64,4 +64,13 @@ class Argument : public RuleValue {
   long index_ = -1;
 };
 
+// A stored argument text holds at most 64 characters.
+constexpr int kArgumentTextSize = 65;
+
+// Puts back the trailing blanks of an argument text that a client layer cut:
+// when the text's length differs from the length stored beside it, its
+// trailing white space is cut and blanks are added up to the stored length
+// (at most kArgumentTextSize - 1). text holds kArgumentTextSize bytes.
+void restoreArgumentText(char* text, int length, long storedLength);
+
 #endif  // RULES_INCLUDE_ARGS_H_

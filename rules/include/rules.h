@@ -113,6 +113,14 @@ class RuleSet {
   int addSubscriptionAction(long subscriptionId, long actionSeq, const char* action, long optionSeq,
                             const char* optionName, const char* optionValue);
 
+  // Make room for n operations or rules before a loader adds them (a
+  // loader that learns the count first). A negative n records
+  // kRuleOperationsNotResized / kRuleRulesNotResized and answers 0; an n
+  // that fits answers 1; otherwise the array grows (to n + 2 slots for
+  // operations, n + 1 for rules) and the answer is the growth.
+  long growOperations(long n);
+  long growRules(long n);
+
   // Result cursors; null at the end of each walk.
   RULE* nextHitRule();
   RULE* nextNoHitRule();

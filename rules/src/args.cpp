@@ -3,6 +3,7 @@
 #include "rules/include/bool.h"
 #include "rules/include/rules.h"
 #include "rules/include/score.h"
+#include "tools/misc/strfuncs.h"
 
 Argument::~Argument() = default;
 
@@ -51,4 +52,11 @@ void Argument::relink(const Argument& source, PointerArray<Rule>& rules) {
     BooleanNode* node = rule != nullptr ? rule->booleanNode(original->seq()) : nullptr;
     if (node != nullptr) triggers_.append(node);
   }
+}
+
+void restoreArgumentText(char* text, int length, long storedLength) {
+  if (storedLength == length) return;
+  strTrimRight(text, length);
+  int width = storedLength < kArgumentTextSize - 1 ? static_cast<int>(storedLength) : kArgumentTextSize - 1;
+  strPadRight(text, width, kArgumentTextSize);
 }

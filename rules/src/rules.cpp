@@ -144,6 +144,29 @@ int RuleSet::load(RuleErrorRecord* record, DbmsSession* session) {
   return 1;
 }
 
+long RuleSet::growOperations(long n) {
+  if (n < 0) {
+    fail(kRuleOperationsNotResized);
+    return 0;
+  }
+  const long capacity = operations_.capacity();
+  if (n <= capacity) return 1;
+  // A count no id can reach: the adds refuse such rows anyway.
+  if (n > PointerArray<Operation>::kMaxPlaceId) return 0;
+  return operations_.reserveMore(n + 1 - capacity) != 0 ? n - capacity + 1 : 0;
+}
+
+long RuleSet::growRules(long n) {
+  if (n < 0) {
+    fail(kRuleRulesNotResized);
+    return 0;
+  }
+  const long capacity = rules_.capacity();
+  if (capacity >= n) return 1;
+  if (n > PointerArray<Rule>::kMaxPlaceId) return 0;
+  return rules_.reserveMore(n - capacity) != 0 ? n - capacity : 0;
+}
+
 void RuleSet::resetResults() {
   hits_.startEvaluation();
   noHitList_.clear();

@@ -8,6 +8,7 @@
 #include "formatter/src/loader/OraCursorCalls.h"
 #include "formatter/src/loader/OraRowBuffer.h"
 #include "platform/oci/oci.h"
+#include "rules/include/args.h"
 #include "rules/include/rerror.h"
 #include "rules/include/rules.h"
 #include "sqlapi/DbmsSession.h"
@@ -270,12 +271,7 @@ const ListSpec kSubscriptionActions = {
 // characters), and, when the stored length differs, its trailing white
 // space cut and blanks put back up to the stored length.
 const char* argumentValue(const ListRow& row, int column, long storedLength, char* out) {
-  int length = row.rawText(column, kLongTextWidth - 1, out);
-  if (storedLength != length) {
-    strTrimRight(out, length);
-    int width = storedLength < kLongTextWidth - 1 ? static_cast<int>(storedLength) : kLongTextWidth - 1;
-    strPadRight(out, width, kLongTextWidth);
-  }
+  restoreArgumentText(out, row.rawText(column, kArgumentTextSize - 1, out), storedLength);
   return out;
 }
 

@@ -1,5 +1,28 @@
 // The second build reads rules from its database sessions (types 1 and 2)
-// once their loader is part of it; none from queue-manager sessions.
+// through their stored procedures; none from queue-manager sessions.
 #include "rules/include/RulesDbLoader.h"
+#include "sqlapi/DbmsType.h"
+#include "sqlsvr/loaders/SybRulesLoader.h"
 
-const RulesDbLoader* RulesDbLoaderFor(int /*dbmsType*/) { return nullptr; }
+namespace {
+
+// The server's messages behind a failed call are already the session's
+// error records.
+void keepSessionErrors(DbmsSession*, const char*, int) {}
+
+constexpr RulesDbLoader kDatabaseLoader = {
+    .getAppMsg = sybGetAppMsg,
+    .getRules = sybGetRules,
+    .getOperations = sybGetOperations,
+    .getBooleans = sybGetBooleans,
+    .getArguments = sybGetArguments,
+    .getSubscriptions = sybGetSubscriptions,
+    .getSubscriptionActions = sybGetSubscriptionActions,
+    .recordFailedCall = keepSessionErrors,
+};
+
+}  // namespace
+
+const RulesDbLoader* RulesDbLoaderFor(int dbmsType) {
+  return dbmsType == kDbmsSybase || dbmsType == kDbmsSybase2 ? &kDatabaseLoader : nullptr;
+}

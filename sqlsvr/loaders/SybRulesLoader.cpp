@@ -1,0 +1,263 @@
+#include "sqlsvr/loaders/SybRulesLoader.h"
+
+#include <cstring>
+#include <functional>
+
+#include "rules/include/args.h"
+#include "rules/include/rerror.h"
+#include "rules/include/rules.h"
+#include "sqlapi/DbmsSession.h"
+#include "sqlobj/SQLrow.h"
+#include "sqlobj/StoredProc.h"
+
+namespace {
+
+constexpr int kTextSize = 33;      // names: 32 characters and the terminator
+constexpr int kLongTextSize = kArgumentTextSize;  // argument texts and subscription names
+constexpr int kMissingBooleans = -1008;
+
+// The codes of one list for rows it cannot take.
+struct RowCodes {
+  int tooFewColumns;
+  int unexpectedColumn;
+  int nullColumn;
+  int notAdded;  // 0: a refused row leaves the result code as it was
+};
+
+// What distinguishes one list of a rule set from the others.
+struct ListSpec {
+  const char* procedure;
+  bool withCount;       // the procedure also answers the number of rows
+  int minColumns;       // a row has at least these
+  int maxColumns;       // and at most these
+  RowCodes codes;
+  bool codeOnFailure;   // the procedure's result code is taken only when it failed
+  bool loadsWhenEmpty;  // no rows is a successful load
+};
+
+// One result row, read column by column.
+class ListRow {
+ public:
+  explicit ListRow(SQLrow* row) : row_(row) {}
+
+  int columns() const { return row_->count(); }
+  bool isNull(int column) const { return row_->value(column)->isNull() != 0; }
+  long integer(int column) const {
+    int value = 0;
+    return row_->value(column)->getInt(value) ? value : 0;
+  }
+  // A text column copied into out (size bytes); false when it does not fit.
+  bool text(int column, char* out, int size) const {
+    const SQLvalue* value = row_->value(column);
+    const char* data = value->data() != nullptr ? value->data() : "";
+    size_t length = strnlen(data, static_cast<size_t>(value->length()));
+    if (length >= static_cast<size_t>(size)) return false;
+    std::memcpy(out, data, length);
+    out[length] = '\0';
+    return true;
+  }
+
+ private:
+  SQLrow* row_;
+};
+
+// Hands a checked row to the rule set: the list's code for refusing it, or 0.
+using RowHandler = std::function<int(RuleSet&, const ListRow&)>;
+
+// A row handler's answer for a row refused without a code of its own.
+constexpr int kRefusedWithoutCode = 1;
+
+// The code for a row that has the wrong shape, or 0.
+int checkShape(const ListSpec& spec, const ListRow& row) {
+  if (row.columns() < spec.minColumns) return spec.codes.tooFewColumns;
+  if (row.columns() > spec.maxColumns) return spec.codes.unexpectedColumn;
+  for (int c = 0; c < row.columns(); ++c) {
+    if (row.isNull(c)) return spec.codes.nullColumn;
+  }
+  return 0;
+}
+
+int loadList(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode, RuleSet* ruleSet,
+             const ListSpec& spec, const std::function<void(RuleSet&, int)>& grow, const RowHandler& handle) {
+  int count = 0;
+  int code = 0;
+  StoredProc call(spec.procedure, spec.withCount ? 4 : 3, session->dbmsType());
+  call[0].setInt("Application_Id", kSpArgIn, &applicationId, 0);
+  call[1].setInt("Message_Id", kSpArgIn, &messageTypeId, 0);
+  int next = 2;
+  if (spec.withCount) call[next++].setInt("Count", kSpArgOut, &count, 0);
+  call[next].setInt("Result_Code", kSpArgOut, &code, 0);
+  int rows = call.execute(session);
+  if (!spec.codeOnFailure) *resultCode = code;
+  if (rows < 0 || code != 0) {
+    *resultCode = code;
+    return 0;
+  }
+  if (grow) grow(*ruleSet, count);
+  for (int i = 0; i < rows; ++i) {
+    SQLrow* fetched = call.GetRow(i);
+    if (fetched == nullptr) return 0;
+    ListRow row(fetched);
+    int refused = checkShape(spec, row);
+    if (refused == 0) refused = handle(*ruleSet, row);
+    if (refused != 0) {
+      if (refused != kRefusedWithoutCode) *resultCode = refused;
+      return 0;
+    }
+  }
+  return rows > 0 || spec.loadsWhenEmpty ? 1 : 0;
+}
+
+// The row handler's answer: 0 when the rule set took the row, else the
+// list's code for a row not added.
+int added(const ListSpec& spec, int ok) {
+  if (ok) return 0;
+  return spec.codes.notAdded != 0 ? spec.codes.notAdded : kRefusedWithoutCode;
+}
+
+const ListSpec kOperations = {"ZQR_GET_OPERNS", true, 4, 4,
+                              {kRuleOperationColumnCount, kRuleOperationColumnUnexpected, kRuleOperationColumnNull,
+                               kRuleOperationNotAdded},
+                              false, true};
+const ListSpec kBooleans = {"ZQR_GET_BOOLEAN", false, 5, 5,
+                            {kRuleBooleanOperatorsNotLoaded, kRuleBooleanOperatorsNotLoaded,
+                             kRuleBooleanOperatorsNotLoaded, kRuleBooleanOperatorsNotLoaded},
+                            false, true};
+const ListSpec kArguments = {"ZQR_GET_ARG", false, 4, 7,
+                             {kRuleArgumentColumnCount, kRuleArgumentColumnUnexpected, kRuleArgumentColumnNull,
+                              kRuleArgumentNotAdded},
+                             false, true};
+const ListSpec kRules = {"ZQR_GET_RULES", true, 3, 3,
+                         {kRuleRuleColumnCount, kRuleRuleColumnUnexpected, kRuleRuleColumnNull, kRuleRuleNotAdded},
+                         false, true};
+const ListSpec kSubscriptions = {"ZQR_GET_SUBS", false, 3, 3,
+                                 {kRuleRuleSubscriptionColumnCount, kRuleRuleSubscriptionColumnUnexpected,
+                                  kRuleRuleSubscriptionColumnNull, 0},
+                                 true, false};
+const ListSpec kSubscriptionActions = {"ZQR_GET_SUBACT", false, 6, 6,
+                                       {kRuleSubscriptionColumnCount, kRuleSubscriptionColumnUnexpected,
+                                        kRuleSubscriptionColumnNull, kRuleRuleSubscriptionNotAdded},
+                                       true, false};
+
+// The argument text as stored: when its length differs from the stored
+// length (column 7, when the row has it), trailing white space is cut and
+// blanks put back up to the stored length, which restores the blanks the
+// conversion cut.
+bool argumentText(const ListRow& row, char* out) {
+  if (!row.text(2, out, kLongTextSize)) return false;
+  if (row.columns() < 7) return true;
+  restoreArgumentText(out, static_cast<int>(std::strlen(out)), row.integer(6));
+  return true;
+}
+
+}  // namespace
+
+int sybGetAppMsg(DbmsSession* session, const char* applicationGroup, const char* messageType, int* applicationId,
+                 int* messageTypeId, int* resultCode) {
+  if (session == nullptr || applicationGroup == nullptr || messageType == nullptr) return 0;
+  // Names are sent as they are; a name over 32 characters names nothing stored.
+  char group[kTextSize] = {};
+  char type[kTextSize] = {};
+  if (std::strlen(applicationGroup) >= sizeof group || std::strlen(messageType) >= sizeof type) return 0;
+  std::strcpy(group, applicationGroup);
+  std::strcpy(type, messageType);
+  StoredProc call("ZQR_GET_APP_MSG", 5, session->dbmsType());
+  call[0].setString("Application_Name", kSpArgIn, static_cast<int>(std::strlen(group)) + 1, group, 0);
+  call[1].setString("Message_Name", kSpArgIn, static_cast<int>(std::strlen(type)) + 1, type, 0);
+  call[2].setInt("Application_Id", kSpArgOut, applicationId, 0);
+  call[3].setInt("Message_Id", kSpArgOut, messageTypeId, 0);
+  call[4].setInt("Result_Code", kSpArgOut, resultCode, 0);
+  return call.execute(session) >= 0 ? 1 : 0;
+}
+
+int sybGetOperations(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode,
+                     RuleSet* ruleSet) {
+  if (session == nullptr || !session->ok()) {
+    *resultCode = kRuleDeadSession;
+    return 0;
+  }
+  if (ruleSet == nullptr) return 0;
+  return loadList(
+      session, applicationId, messageTypeId, resultCode, ruleSet, kOperations,
+      [](RuleSet& rules, int count) { rules.growOperations(count); },
+      [](RuleSet& rules, const ListRow& row) -> int {
+        char field[kTextSize];
+        char second[kTextSize];
+        if (!row.text(1, field, kTextSize) || !row.text(3, second, kTextSize)) return kRuleOperationNotAdded;
+        return added(kOperations, rules.addOperation(row.integer(0), field, row.integer(2), second));
+      });
+}
+
+int sybGetBooleans(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode,
+                   RuleSet* ruleSet) {
+  if (session == nullptr || ruleSet == nullptr) return 0;
+  int loaded = loadList(session, applicationId, messageTypeId, resultCode, ruleSet, kBooleans, nullptr,
+                        [](RuleSet& rules, const ListRow& row) -> int {
+                          char oper[kTextSize];
+                          if (!row.text(2, oper, kTextSize)) return kRuleBooleanOperatorsNotLoaded;
+                          return added(kBooleans, rules.addBoolean(row.integer(0), row.integer(1), oper,
+                                                                   row.integer(3), row.integer(4)));
+                        });
+  if (!loaded && *resultCode == kMissingBooleans) {
+    *resultCode = 0;
+    return 1;
+  }
+  return loaded;
+}
+
+int sybGetArguments(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode,
+                    RuleSet* ruleSet) {
+  if (session == nullptr || ruleSet == nullptr) return 0;
+  return loadList(session, applicationId, messageTypeId, resultCode, ruleSet, kArguments, nullptr,
+                  [](RuleSet& rules, const ListRow& row) -> int {
+                    // Rows without the later columns have no decimal part, node 0.
+                    char value[kLongTextSize];
+                    char fraction[kTextSize] = "";
+                    if (!argumentText(row, value)) return kRuleArgumentNotAdded;
+                    if (row.columns() > 4 && !row.text(4, fraction, kTextSize)) return kRuleArgumentNotAdded;
+                    long booleanSeq = row.columns() > 5 ? row.integer(5) : 0;
+                    return added(kArguments, rules.addArgument(row.integer(0), row.integer(1), value,
+                                                               row.integer(3), fraction, booleanSeq));
+                  });
+}
+
+int sybGetRules(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode, RuleSet* ruleSet) {
+  if (session == nullptr || ruleSet == nullptr) return 0;
+  return loadList(
+      session, applicationId, messageTypeId, resultCode, ruleSet, kRules,
+      [](RuleSet& rules, int count) { rules.growRules(count); },
+      [](RuleSet& rules, const ListRow& row) -> int {
+        char name[kTextSize];
+        if (!row.text(2, name, kTextSize)) return kRuleRuleNotAdded;
+        return added(kRules, rules.addRule(row.integer(0), row.integer(1), name));
+      });
+}
+
+int sybGetSubscriptions(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode,
+                        RuleSet* ruleSet) {
+  if (session == nullptr || ruleSet == nullptr) return 0;
+  return loadList(session, applicationId, messageTypeId, resultCode, ruleSet, kSubscriptions, nullptr,
+                  [](RuleSet& rules, const ListRow& row) -> int {
+                    char name[kLongTextSize];
+                    if (!row.text(2, name, kLongTextSize)) return added(kSubscriptions, 0);
+                    return added(kSubscriptions, rules.addSubscription(row.integer(0), row.integer(1), name));
+                  });
+}
+
+int sybGetSubscriptionActions(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode,
+                              RuleSet* ruleSet) {
+  if (session == nullptr || ruleSet == nullptr) return 0;
+  return loadList(session, applicationId, messageTypeId, resultCode, ruleSet, kSubscriptionActions, nullptr,
+                  [](RuleSet& rules, const ListRow& row) -> int {
+                    char action[kTextSize];
+                    char name[kTextSize];
+                    char value[kTextSize];
+                    if (!row.text(2, action, kTextSize) || !row.text(4, name, kTextSize) ||
+                        !row.text(5, value, kTextSize)) {
+                      return kRuleRuleSubscriptionNotAdded;
+                    }
+                    return added(kSubscriptionActions,
+                                 rules.addSubscriptionAction(row.integer(0), row.integer(1), action, row.integer(3),
+                                                             name, value));
+                  });
+}
