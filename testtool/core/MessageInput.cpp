@@ -15,6 +15,8 @@ namespace {
 
 constexpr const char* kAppGroupOption = "OPT_APP_GRP";
 constexpr const char* kMsgTypeOption = "OPT_MSG_TYPE";
+// The queue's error number when a get finds no message.
+constexpr int kQueueEmpty = -29;
 
 int decimal(const std::string& text) { return std::atoi(text.c_str()); }
 
@@ -36,8 +38,13 @@ unsigned char delimiterByte(const std::string& text) {
 }  // namespace
 
 MessageInput::MessageInput(ZQObjs& objs, const SessionHandles& handles, Prompt& prompt, SettingsStore& settings,
-                           std::string settingsKey)
-    : objs_(objs), handles_(handles), prompt_(prompt), settings_(settings), settingsKey_(std::move(settingsKey)) {}
+                           std::string settingsKey, ReadRules rules)
+    : objs_(objs),
+      handles_(handles),
+      prompt_(prompt),
+      settings_(settings),
+      settingsKey_(std::move(settingsKey)),
+      rules_(rules) {}
 
 MessageInput::~MessageInput() {
   if (queue_ != 0) objs_.queueDisconnect(queue_);
@@ -86,8 +93,19 @@ bool MessageInput::openQueue() {
   }
   objs_.queueCreate(queue_);
   if (objs_.queueConnect(queue_, handles_.queueSession, nameField, decimal(options.inputSection))) return true;
-  prompt_.error(QueueErrorReport(objs_, queue_, "Could not connect to queue", nameField));
+  prompt_.error(connectFailure());
   return false;
+}
+
+std::string MessageInput::connectFailure() {
+  if (!rules_.bracketedConnectReport) return QueueErrorReport(objs_, queue_, "Could not connect to queue", nameField);
+  std::string text = "Could not connect to queue [" + nameField + "]\n";
+  std::string message;
+  if (int code = objs_.queueGetErrorNo(queue_); code != 0) {
+    text += "Error Code [" + std::to_string(code);
+    objs_.queueGetErrorMsg(queue_, message);
+  }
+  return text + "], Msg [" + message + "].";
 }
 
 bool MessageInput::openFile() {
@@ -116,39 +134,58 @@ void MessageInput::closeSource() {
   messageLoaded = false;
 }
 
-bool MessageInput::getMessage() {
+bool MessageInput::getMessage(bool interactive) {
+  readFailure_.clear();
   if (!sourceOpen_ && !openSource()) return false;
-  bool got = sourceType_ == kSourceQueue ? getFromQueue() : sourceType_ == kSourceFile ? getFromFile() : true;
+  bool got = sourceType_ == kSourceQueue  ? getFromQueue(interactive)
+             : sourceType_ == kSourceFile ? getFromFile(interactive)
+                                          : true;
   if (!got) return false;
   show();
   messageLoaded = true;
   return true;
 }
 
-bool MessageInput::getFromQueue() {
-  objs_.dbmsBeginXact(handles_.queueSession);
+bool MessageInput::getFromQueue(bool interactive) {
+  int32_t session = handles_.queueSession;
+  if (rules_.ownUnitOfWork) objs_.dbmsBeginXact(session);
   std::string data;
   if (!objs_.queueGet(queue_, data)) {
-    objs_.dbmsRollbackXact(handles_.queueSession);
-    prompt_.error(QueueErrorReport(objs_, queue_, "Could not get message from queue", nameField));
+    if (rules_.ownUnitOfWork) objs_.dbmsRollbackXact(session);
+    if (!interactive && objs_.queueGetErrorNo(queue_) == kQueueEmpty) return false;
+    std::string report = QueueErrorReport(objs_, queue_, "Could not get message from queue", nameField);
+    if (interactive) {
+      prompt_.error(report);
+    } else {
+      readFailure_ = report;
+    }
     return false;
   }
   // With auto rollback the message stays on the queue for the next Read.
-  if (options.autoRollback) {
-    objs_.dbmsRollbackXact(handles_.queueSession);
-  } else {
-    objs_.dbmsCommitXact(handles_.queueSession);
+  if (rules_.ownUnitOfWork) {
+    if (options.autoRollback) {
+      objs_.dbmsRollbackXact(session);
+    } else {
+      objs_.dbmsCommitXact(session);
+    }
   }
-  appGroup = appGroupField;
-  msgType = msgTypeField;
-  if (options.groupAndTypeFromMessage) {
-    objs_.queueGetOpt(queue_, kAppGroupOption, appGroup);
-    objs_.queueGetOpt(queue_, kMsgTypeOption, msgType);
-    appGroupField = appGroup;
-    msgTypeField = msgType;
-  }
+  takeGroupAndType();
   message_.setMessageData(data);
   return true;
+}
+
+void MessageInput::takeGroupAndType() {
+  appGroup = appGroupField;
+  msgType = msgTypeField;
+  if (!options.groupAndTypeFromMessage) return;
+  // A text the message does not carry as an option reads as empty.
+  auto fromMessage = [&](const char* option, std::string& value, std::string& field) {
+    if (rules_.optionsFillEmptyBoxesOnly && !value.empty()) return;
+    objs_.queueGetOpt(queue_, option, value);
+    field = value;
+  };
+  fromMessage(kAppGroupOption, appGroup, appGroupField);
+  fromMessage(kMsgTypeOption, msgType, msgTypeField);
 }
 
 bool MessageInput::askToResetFile() {
@@ -157,14 +194,13 @@ bool MessageInput::askToResetFile() {
   return false;
 }
 
-bool MessageInput::getFromFile() {
+bool MessageInput::getFromFile(bool interactive) {
   std::string record;
-  if (options.fixedLength) {
-    if (!file_.readFixed(decimal(options.recordLength), record)) return askToResetFile();
-  } else {
-    if (!file_.readDelimited(decimal(options.bufferSize) - 1, options.delimiter, record)) return askToResetFile();
-    if (options.appendDelimiter) record += static_cast<char>(options.delimiter);
-  }
+  bool read = options.fixedLength ? file_.readFixed(decimal(options.recordLength), record)
+                                  : file_.readDelimited(decimal(options.bufferSize) - 1, options.delimiter, record);
+  // At the end of the file only the user is asked whether to start again.
+  if (!read) return interactive ? askToResetFile() : false;
+  if (!options.fixedLength && options.appendDelimiter) record += static_cast<char>(options.delimiter);
   message_.setMessageData(record);
   return true;
 }

@@ -57,6 +57,18 @@ struct FormOptionsFDXStruct {
   std::string recordLength;
 };
 
+// How a page reads. The test pages read each queue message in a unit of
+// work of their own and take the group and type of every message; the Load
+// Q page reads inside the units of work of its load, fills only the group
+// and type boxes left empty, and words a failed connect its own way.
+struct ReadRules {
+  bool ownUnitOfWork = true;
+  bool optionsFillEmptyBoxesOnly = false;
+  bool bracketedConnectReport = false;
+
+  static ReadRules ForLoading() { return {false, true, true}; }
+};
+
 // How the source makes the block look.
 struct SourceLook {
   bool browseVisible = false;
@@ -70,7 +82,7 @@ class MessageInput {
  public:
   // settingsKey: the page's own key, where Browse keeps its last path.
   MessageInput(ZQObjs& objs, const SessionHandles& handles, Prompt& prompt, SettingsStore& settings,
-               std::string settingsKey);
+               std::string settingsKey, ReadRules rules = {});
   ~MessageInput();
   MessageInput(const MessageInput&) = delete;
   MessageInput& operator=(const MessageInput&) = delete;
@@ -84,8 +96,16 @@ class MessageInput {
   bool openSource();
   void closeSource();
   // Reads the next message (opening the source first when needed) and
-  // shows it; false when no message came.
-  bool getMessage();
+  // shows it; false when no message came. A read that is not interactive
+  // asks nothing: the end of the input (an empty queue, the end of a file)
+  // ends it quietly, and a failure is kept in readFailure() instead of
+  // being shown.
+  bool getMessage(bool interactive = true);
+  // Why the last read that was not interactive failed; empty when it
+  // succeeded or met the end of the input.
+  const std::string& readFailure() const { return readFailure_; }
+  // The connected input queue; 0 when none.
+  int32_t queueHandle() const { return queue_; }
 
   // The user left the name field, or the message field (with `edited` when
   // they changed its text).
@@ -124,9 +144,11 @@ class MessageInput {
   bool openQueue();
   bool openFile();
   void dropSource();
-  bool getFromQueue();
-  bool getFromFile();
+  bool getFromQueue(bool interactive);
+  void takeGroupAndType();
+  bool getFromFile(bool interactive);
   bool askToResetFile();
+  std::string connectFailure();
   void show();
 
   ZQObjs& objs_;
@@ -134,6 +156,8 @@ class MessageInput {
   Prompt& prompt_;
   SettingsStore& settings_;
   std::string settingsKey_;
+  ReadRules rules_;
+  std::string readFailure_;
 
   int sourceType_ = 0;
   bool sourceOpen_ = false;

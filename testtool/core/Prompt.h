@@ -14,6 +14,10 @@ class Prompt {
   virtual void error(const std::string& text) = 0;
   // A Yes/No question with the question icon; true for Yes.
   virtual bool question(const std::string& title, const std::string& text) = 0;
+  // A Yes/No warning: title "Warning", the exclamation icon; true for Yes.
+  virtual bool warning(const std::string& text) = 0;
+  // A report of success with the information icon and one OK button.
+  virtual void information(const std::string& title, const std::string& text) = 0;
   // The file-open dialog for an existing file, its name preset; the name it
   // reports (the preset after a cancel).
   virtual std::string openFileName(const std::string& title, const std::string& initialFolder,

@@ -47,6 +47,10 @@ class ScriptedPrompt : public Prompt {
     questions.push_back(title + ": " + text);
     return answerYes;
   }
+  bool warning(const std::string& text) override { return question("Warning", text); }
+  void information(const std::string& title, const std::string& text) override {
+    informations.push_back(title + ": " + text);
+  }
   std::string openFileName(const std::string& title, const std::string&, const std::string& preset) override {
     dialogs.push_back(title);
     return chosenFile.empty() ? preset : chosenFile;
@@ -58,6 +62,7 @@ class ScriptedPrompt : public Prompt {
 
   std::vector<std::string> errors;
   std::vector<std::string> questions;
+  std::vector<std::string> informations;
   std::vector<std::string> dialogs;
   bool answerYes = false;
   std::string chosenFile;
@@ -97,6 +102,7 @@ class FakeObjs : public ZQObjs {
     std::vector<QueuedMessage> taken;  // got in the open unit of work
     std::vector<QueuedMessage> put;    // put in the open unit of work
     bool failPuts = false;
+    int getsBeforeFailure = -1;  // gets that succeed before every get fails; -1: no failure
   };
   struct DbmsCall {
     std::string server, userId, password, database;
@@ -234,7 +240,8 @@ class FakeObjs : public ZQObjs {
   }
   int queueGet(int32_t queue, std::string& message) override {
     Queue* q = queueOf(queue);
-    if (q == nullptr || q->messages.empty()) return 0;
+    if (q == nullptr || q->messages.empty() || q->getsBeforeFailure == 0) return 0;
+    if (q->getsBeforeFailure > 0) --q->getsBeforeFailure;
     current = q->messages.front();
     q->messages.pop_front();
     q->taken.push_back(current);

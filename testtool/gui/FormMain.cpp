@@ -11,7 +11,7 @@
 
 #include "testtool/core/SessionLogin.h"
 #include "testtool/gui/AboutBox.h"
-#include "testtool/gui/PlaceholderPage.h"
+#include "testtool/gui/LoadQPage.h"
 #include "testtool/gui/TestFormatPage.h"
 #include "testtool/gui/TestReformatPage.h"
 #include "testtool/gui/TestRulePage.h"
@@ -20,6 +20,8 @@ namespace {
 
 constexpr const char* kHelpText =
     "Vantivo tries the message-brokering libraries interactively.\n\n"
+    "Load Q: put the message shown on the Load Queue, then read and put the messages that follow it from the "
+    "queue or file, to its end or up to a fixed count, committing after every Commit Interval messages.\n\n"
     "Test Format: read a message from a queue, a file or the screen and parse it by the input format "
     "named as its Message Type; the parsed messages show as a tree, the fields of a flat message as a list "
     "(click the value column's header to change its display).\n\n"
@@ -56,7 +58,7 @@ bool FormMain::create() {
   }
   statusBar()->setSizeGripEnabled(true);
 
-  addPage(new PlaceholderPage(tabs_), "Load Q");
+  addPage(new LoadQPage(context_, tabs_), "Load Q");
   addPage(new TestFormatPage(context_, tabs_), "Test Format");
   addPage(new TestReformatPage(context_, tabs_), "Test Reformat");
   addPage(new TestRulePage(context_, tabs_), "Test Rule");

@@ -136,6 +136,7 @@ InputBlock::InputBlock(MessageInput& input, Prompt& prompt, QWidget* parent)
 
   connect(sources_, &QButtonGroup::idClicked, this, [this](int id) {
     input_.setSource(id);
+    if (onSourceChanged) onSourceChanged();
     refresh();
   });
   connect(modes_, &QButtonGroup::idClicked, this, [this](int id) {

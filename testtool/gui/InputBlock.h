@@ -28,6 +28,8 @@ class InputBlock : public QWidget {
   void collect();
   // Called after the options dialog's OK asked for a recache.
   std::function<void()> onRecache;
+  // Called after the user chose another data source.
+  std::function<void()> onSourceChanged;
 
   QPushButton* readButton() const { return read_; }
   QPlainTextEdit* messageField() const { return message_; }

@@ -14,6 +14,15 @@ bool QtPrompt::question(const std::string& title, const std::string& text) {
          QMessageBox::Yes;
 }
 
+bool QtPrompt::warning(const std::string& text) {
+  return QMessageBox::warning(parent_, "Warning", toQt(text), QMessageBox::Yes | QMessageBox::No) ==
+         QMessageBox::Yes;
+}
+
+void QtPrompt::information(const std::string& title, const std::string& text) {
+  QMessageBox::information(parent_, toQt(title), toQt(text));
+}
+
 std::string QtPrompt::openFileName(const std::string& title, const std::string& initialFolder,
                                    const std::string& preset) {
   QString start = preset.empty() ? toQt(initialFolder) : toQt(preset);

@@ -13,6 +13,8 @@ class QtPrompt : public Prompt {
 
   void error(const std::string& text) override;
   bool question(const std::string& title, const std::string& text) override;
+  bool warning(const std::string& text) override;
+  void information(const std::string& title, const std::string& text) override;
   std::string openFileName(const std::string& title, const std::string& initialFolder,
                            const std::string& preset) override;
   std::string saveFileName(const std::string& title) override;

@@ -1,0 +1,177 @@
+// The Load Q page on a server with a table queue, through the control
+// library as the program loads it: a file loaded whole with its commits
+// watched from a second session, and a queue loaded into another.
+#include <QTemporaryDir>
+#include <fstream>
+
+#include "gtest/gtest.h"
+#include "platform/dbserver/DbConnection.h"
+#include "schema/queue_routines/QueueTestServer.h"
+#include "testtool/gui/GuiTestSupport.h"
+#include "testtool/gui/LoadQPage.h"
+
+namespace {
+
+// Forwards the calls the Load Q page makes to the real control, and notes
+// what a second session sees committed on the server before every put and
+// after every commit.
+class CommitWatcher : public ZQObjs {
+ public:
+  CommitWatcher(std::unique_ptr<ZQObjs> real, std::function<int()> committed)
+      : real_(std::move(real)), committed_(std::move(committed)) {}
+
+  int dbmsBeginXact(int32_t session) override { return real_->dbmsBeginXact(session); }
+  int dbmsCommitXact(int32_t session) override {
+    int result = real_->dbmsCommitXact(session);
+    seenAfterCommits.push_back(committed_());
+    return result;
+  }
+  int dbmsRollbackXact(int32_t session) override { return real_->dbmsRollbackXact(session); }
+  int queueCreate(int32_t& queue) override { return real_->queueCreate(queue); }
+  int queueConnect(int32_t queue, int32_t session, const std::string& name, int32_t section) override {
+    return real_->queueConnect(queue, session, name, section);
+  }
+  int queueDisconnect(int32_t queue) override { return real_->queueDisconnect(queue); }
+  int queueGet(int32_t queue, std::string& message) override { return real_->queueGet(queue, message); }
+  int queuePut(int32_t queue, std::string_view message) override {
+    seenBeforePuts.push_back(committed_());
+    return real_->queuePut(queue, message);
+  }
+  int queueGetOpt(int32_t queue, const std::string& name, std::string& value) override {
+    return real_->queueGetOpt(queue, name, value);
+  }
+  int queueSetOpt(int32_t queue, const std::string& name, const std::string& value) override {
+    return real_->queueSetOpt(queue, name, value);
+  }
+  int queueGetErrorNo(int32_t queue) override { return real_->queueGetErrorNo(queue); }
+  int queueGetErrorMsg(int32_t queue, std::string& text) override { return real_->queueGetErrorMsg(queue, text); }
+  bool queueIsValidSessionType(int16_t kind) override { return real_->queueIsValidSessionType(kind); }
+
+  std::vector<int> seenBeforePuts;
+  std::vector<int> seenAfterCommits;
+
+ private:
+  std::unique_ptr<ZQObjs> real_;
+  std::function<int()> committed_;
+};
+
+// Hands out the window's own controls, the object-library one wrapped.
+class WatchedControls : public ControlFactory {
+ public:
+  WatchedControls(ControlFactory& real, std::function<int()> committed)
+      : ControlFactory("", kDefaultObjectLibrary), real_(real), committed_(std::move(committed)) {}
+  std::unique_ptr<ZQObjs> createObjs(const std::string& progId) override {
+    auto watcher = std::make_unique<CommitWatcher>(real_.createObjs(progId), committed_);
+    made = watcher.get();
+    return watcher;
+  }
+
+  CommitWatcher* made = nullptr;
+
+ private:
+  ControlFactory& real_;
+  std::function<int()> committed_;
+};
+
+class LoadQOnServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.status().ok());
+    // LOADED on slots 0 to 99, INPUT on slots 100 to 199.
+    for (const char* name : {"LOADED", "INPUT"}) {
+      zqqschema::QueueLayout layout;
+      layout.name = name;
+      layout.queueId = name[0] == 'L' ? 1 : 2;
+      layout.firstSlot = name[0] == 'L' ? 0 : kSectionSize;
+      layout.sectionSizes = {kSectionSize};
+      ASSERT_TRUE(server.createQueue(layout).ok()) << name;
+    }
+    ASSERT_TRUE(zqdb::DbConnection::logon(server.server(), zqqschema::QueueTestServer::kUser, server.password(),
+                                          &observer)
+                    .ok());
+    ASSERT_TRUE(tool.create());
+    ASSERT_TRUE(tool.prompt.errors.empty()) << tool.prompt.errors.front();
+  }
+
+  static constexpr int kSectionSize = 100;
+
+  // The messages a second session sees committed on LOADED's slots.
+  int committed() {
+    std::vector<std::vector<zqdb::DbValue>> rows;
+    std::string sql = "SELECT COUNT(*) FROM ZQQ_SLOT WHERE DATA_SIZE > 0 AND SLOT < " + std::to_string(kSectionSize);
+    zqdb::DbStatus status = observer->execute(sql, {}, &rows);
+    return status.ok() && rows.size() == 1 ? static_cast<int>(rows[0][0].integerValue()) : -1;
+  }
+
+  zqqschema::QueueTestServer server;
+  std::unique_ptr<zqdb::DbConnection> observer;
+  WindowOnServer tool{server.server(), zqqschema::QueueTestServer::kUser, server.password()};
+};
+
+TEST_F(LoadQOnServer, AnEntireFileCommitsEveryFiveAndAtTheEnd) {
+  QTemporaryDir folder;
+  std::string path = folder.filePath("records.txt").toStdString();
+  std::ofstream records(path);
+  for (int i = 1; i <= 12; ++i) records << "record " << i << "\n";
+  records.close();
+
+  WatchedControls controls(tool.controls, [this] { return committed(); });
+  ToolContext context{controls, tool.settings, tool.prompt, tool.context.handles};
+  LoadQPage page(context, nullptr);
+  page.input().setSource(kSourceFile);
+  page.input().nameField = path;
+  page.input().appGroupField = "G1";
+  page.input().msgTypeField = "FLAT_CUST";
+  page.queueLoad().loadQueueField = "LOADED";
+  page.queueLoad().commitInterval = 5;
+  page.inputBlock()->refresh();
+  page.refreshLoadOptions();
+  page.load();
+  ASSERT_TRUE(tool.prompt.errors.empty()) << tool.prompt.errors.front();
+  EXPECT_EQ(tool.prompt.informations, (std::vector<std::string>{
+                                          "Success!: Successfully put 12 message(s) to queue LOADED."}));
+  EXPECT_EQ(controls.made->seenBeforePuts, (std::vector<int>{0, 0, 0, 0, 0, 5, 5, 5, 5, 5, 10, 10}));
+  EXPECT_EQ(controls.made->seenAfterCommits, (std::vector<int>{5, 10, 12}));
+  EXPECT_TRUE(tool.prompt.questions.empty());
+  page.resize(760, 520);
+  EXPECT_TRUE(SaveSnapshot(page, "LoadQOnServer"));
+}
+
+TEST_F(LoadQOnServer, AQueueIsLoadedByCountIntoAnotherWithItsGroupAndType) {
+  auto* page = tool.page<LoadQPage>(0);
+  // Ten messages on INPUT, put there by a load from typed input.
+  TypeMessage(page->inputBlock(), page->input(), "order", "T1", "G1");
+  page->queueLoad().sourceChanged();
+  page->queueLoad().loadQueueField = "INPUT";
+  page->queueLoad().messageCount = 10;
+  page->refreshLoadOptions();
+  page->load();
+  ASSERT_EQ(tool.prompt.informations.size(), 1u) << tool.prompt.errors.front();
+
+  page->input().setSource(kSourceQueue);
+  page->input().nameField = "INPUT";
+  page->input().appGroupField.clear();
+  page->input().msgTypeField.clear();
+  page->inputBlock()->refresh();
+  page->queueLoad().loadQueueField = "LOADED";
+  page->queueLoad().loadQueueFieldLeft();
+  page->queueLoad().loadEntire = false;
+  page->queueLoad().messageCount = 5;
+  page->refreshLoadOptions();
+  page->load();
+  page->load();
+  page->load();
+  ASSERT_EQ(tool.prompt.informations.size(), 3u) << tool.prompt.errors.front();
+  EXPECT_EQ(tool.prompt.informations[1], "Success!: Successfully put 5 message(s) to queue LOADED.");
+  EXPECT_EQ(tool.prompt.informations[2], "Success!: Successfully put 5 message(s) to queue LOADED.");
+  // The third Load's own read finds INPUT empty and says so.
+  EXPECT_EQ(tool.prompt.errors.size(), 1u);
+  EXPECT_EQ(committed(), 10);
+  EXPECT_EQ(page->input().appGroupField, "G1");
+  EXPECT_EQ(page->input().msgTypeField, "T1");
+  tool.window.show();
+  tool.window.tabs()->setCurrentIndex(0);
+  EXPECT_TRUE(SaveSnapshot(tool.window, "LoadQQueueOnServer"));
+}
+
+}  // namespace

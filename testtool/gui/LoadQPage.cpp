@@ -1,0 +1,138 @@
+#include "testtool/gui/LoadQPage.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "testtool/gui/InputBlock.h"
+#include "testtool/gui/Latin1.h"
+
+namespace {
+
+QSpinBox* spin(int lowest, int highest, QWidget* parent) {
+  auto* box = new QSpinBox(parent);
+  box->setRange(lowest, highest);
+  box->setValue(lowest);
+  return box;
+}
+
+}  // namespace
+
+LoadQPage::LoadQPage(ToolContext& context, QWidget* parent)
+    : TabPage(parent),
+      objs_(context.controls.createObjs(kObjsProgId)),
+      input_(*objs_, context.handles, context.prompt, context.settings, PageSettingsKey("Load Q"),
+             ReadRules::ForLoading()),
+      load_(*objs_, context.handles, context.prompt, input_) {
+  setObjectName("TabFormLoadQ");
+  input_.start();
+  load_.sourceChanged();
+  block_ = new InputBlock(input_, context.prompt, this);
+  block_->onSourceChanged = [this] {
+    load_.sourceChanged();
+    refreshLoadOptions();
+  };
+
+  auto* destination = new QGroupBox("Load Queue", this);
+  loadQueue_ = new QLineEdit(destination);
+  loadQueue_->setMaxLength(65535);
+  auto* destinationColumn = new QVBoxLayout(destination);
+  destinationColumn->addWidget(loadQueue_);
+  destinationColumn->addStretch();
+
+  auto* options = new QGroupBox("Load Options", this);
+  commitInterval_ = spin(1, 1000, options);
+  entire_ = new QRadioButton(options);
+  partial_ = new QRadioButton("Load Fixed &Count", options);
+  auto* scope = new QButtonGroup(this);
+  scope->addButton(entire_);
+  scope->addButton(partial_);
+  count_ = spin(1, 10000, options);
+  section_ = spin(0, 100, options);
+  auto* grid = new QGridLayout(options);
+  grid->addWidget(new QLabel("Commit Interval", options), 0, 0);
+  grid->addWidget(commitInterval_, 0, 1);
+  grid->addWidget(entire_, 1, 0, 1, 2);
+  grid->addWidget(partial_, 2, 0);
+  grid->addWidget(count_, 2, 1);
+  grid->addWidget(new QLabel("Load Queue Section:", options), 3, 0);
+  grid->addWidget(section_, 3, 1);
+
+  auto* loadButton = new QPushButton("&Load", this);
+  QFont bold = loadButton->font();
+  bold.setBold(true);
+  loadButton->setFont(bold);
+  auto* row = new QHBoxLayout;
+  row->addWidget(destination, 1);
+  row->addWidget(options);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(loadButton);
+  auto* column = new QVBoxLayout(this);
+  column->addWidget(block_, 1);
+  column->addLayout(row);
+  column->addLayout(buttons);
+
+  connect(entire_, &QRadioButton::clicked, this, [this] {
+    load_.loadEntire = true;
+    refreshLoadOptions();
+  });
+  connect(partial_, &QRadioButton::clicked, this, [this] {
+    load_.loadEntire = false;
+    refreshLoadOptions();
+  });
+  connect(loadQueue_, &QLineEdit::editingFinished, this, [this] {
+    load_.loadQueueField = fromQt(loadQueue_->text());
+    load_.loadQueueFieldLeft();
+  });
+  // Another section is another destination queue.
+  connect(section_, &QSpinBox::valueChanged, this, [this](int value) {
+    load_.sectionArrowPressed();
+    load_.queueSectionField = std::to_string(value);
+  });
+  connect(loadButton, &QPushButton::clicked, this, [this] { load(); });
+  refreshLoadOptions();
+}
+
+void LoadQPage::collectLoadOptions() {
+  load_.loadQueueField = fromQt(loadQueue_->text());
+  load_.queueSectionField = std::to_string(section_->value());
+  load_.commitInterval = commitInterval_->value();
+  load_.messageCount = count_->value();
+  load_.loadEntire = entire_->isChecked();
+}
+
+void LoadQPage::refreshLoadOptions() {
+  loadQueue_->setText(toQt(load_.loadQueueField));
+  commitInterval_->setValue(load_.commitInterval);
+  count_->setValue(load_.messageCount);
+  entire_->setText(toQt(load_.entireCaption()));
+  entire_->setEnabled(load_.entireEnabled());
+  (load_.loadEntire ? entire_ : partial_)->setChecked(true);
+  count_->setEnabled(!load_.loadEntire);
+}
+
+void LoadQPage::load() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  block_->collect();
+  collectLoadOptions();
+  load_.run();
+  block_->refresh();
+  refreshLoadOptions();
+  QApplication::restoreOverrideCursor();
+}
+
+void LoadQPage::takeOver(const MessageDragData& payload) {
+  input_.takeOver(payload);
+  load_.sourceChanged();
+  block_->refresh();
+  refreshLoadOptions();
+}
