@@ -86,15 +86,24 @@ void ifChain(long qty, std::string_view cust, std::vector<int>& hits, std::integ
   ((void)((I % 2 == 0 ? qty > threshold(I) : cust == name(I)) ? (hits.push_back(I), 0) : 0), ...);
 }
 
-// The hand-written program: reads the two fields, converts the quantity and
-// runs the conditions one after another.
+// The hand-written program: the message was split into its field texts when
+// it arrived (as the formatter parsed it for the rule set), so each
+// evaluation converts the quantity and runs the conditions one after another.
+struct SplitMessage {
+  explicit SplitMessage(std::string_view text) {
+    for (size_t start = 0, end; (end = text.find('|', start)) != std::string_view::npos; start = end + 1) {
+      fields.push_back(std::string(text.substr(start, end - start)));
+    }
+  }
+  std::vector<std::string> fields;  // CUST, QTY, CODE
+};
+
 template <int N>
-int evaluateIfChain(Formatter& formatter, std::vector<int>& hits) {
+int evaluateIfChain(const SplitMessage& message, std::vector<int>& hits) {
   hits.clear();
-  const char* qty = formatter.getFieldAscii("QTY", 0);
-  const char* cust = formatter.getFieldAscii("CUST", 0);
-  if (qty == nullptr || cust == nullptr) return -1;
-  ifChain(std::strtol(qty, nullptr, 10), cust, hits, std::make_integer_sequence<int, N>());
+  if (message.fields.size() < 2) return -1;
+  const std::string& cust = message.fields[0];
+  ifChain(std::strtol(message.fields[1].c_str(), nullptr, 10), cust, hits, std::make_integer_sequence<int, N>());
   return static_cast<int>(hits.size());
 }
 
@@ -120,15 +129,14 @@ void ruleSet(benchmark::State& state) {
 
 template <int N>
 void generatedIfChain(benchmark::State& state) {
-  ParsedMessage message;
+  const SplitMessage message(kMessage);
   std::vector<int> hits;
   hits.reserve(N);
-  Formatter& formatter = *message.holder()->formatter();
-  if (!message.ok() || evaluateIfChain<N>(formatter, hits) != expectedHits<N>()) {
+  if (evaluateIfChain<N>(message, hits) != expectedHits<N>()) {
     state.SkipWithError("the if-chain does not decide as expected");
     return;
   }
-  for (auto _ : state) benchmark::DoNotOptimize(evaluateIfChain<N>(formatter, hits));
+  for (auto _ : state) benchmark::DoNotOptimize(evaluateIfChain<N>(message, hits));
 }
 
 }  // namespace
