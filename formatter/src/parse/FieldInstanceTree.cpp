@@ -1,5 +1,6 @@
 #include "formatter/src/parse/FieldInstanceTree.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "formatter/src/parse/FieldInstance.h"
@@ -56,6 +57,7 @@ int FieldInstanceTree::addField(FieldInstance* instance, int parentId) {
   const InputFieldDef* definition = instance->definition();
   names_.add(definition->fieldName, definition->fieldId);
   int id = append(std::make_unique<FieldTreeLeaf>(highestId() + 1, parent->childGroup(), instance));
+  leavesByField_[definition->fieldId].push_back(id);
   instance->setNodeId(id);
   return id;
 }
@@ -66,13 +68,13 @@ int FieldInstanceTree::closeGroup(int nodeId) {
 }
 
 int FieldInstanceTree::findById(int fieldId, int n, int startId) {
+  auto leaves = leavesByField_.find(fieldId);
+  if (leaves == leavesByField_.end()) return -1;
+  const std::vector<int>& ids = leaves->second;
   int remaining = n < 1 ? 0 : n;
-  for (int id = startId < 0 ? 0 : startId; id <= highestId(); ++id) {
-    const FieldTreeNode* candidate = nodes_[id].get();
-    if (candidate->isUsed()) continue;
-    const InputFieldDef* definition = leafDefinition(candidate);
-    if (definition == nullptr || definition->fieldId != fieldId) continue;
-    if (remaining-- == 0) return id;
+  for (auto id = std::lower_bound(ids.begin(), ids.end(), startId); id != ids.end(); ++id) {
+    if (nodes_[*id]->isUsed()) continue;
+    if (remaining-- == 0) return *id;
   }
   return -1;
 }
@@ -192,6 +194,7 @@ const char* FieldInstanceTree::getFieldAsciiByTag(const char* tag, int n) {
 
 void FieldInstanceTree::clear() {
   nodes_.resize(1);
+  for (auto& [fieldId, leaves] : leavesByField_) leaves.clear();
   static_cast<FieldTreeGroup*>(nodes_[kRootId].get())->forgetChildren();
   lastTaken_.clear();
 }

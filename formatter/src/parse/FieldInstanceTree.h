@@ -4,7 +4,9 @@
 // The root (node 0) holds one group per parsed message or component, and
 // each group holds a leaf per field instance. Nodes are numbered in the
 // order they were added, and every search walks that numbering, so "the
-// n-th instance of a field" is the n-th in message order. All operations
+// n-th instance of a field" is the n-th in message order. Searches by field
+// id go through a per-field list of leaves, so reading every field of a
+// message costs time linear in its field count. All operations
 // take and return node ids; -1 means "no node". None of them raises an
 // error.
 //
@@ -14,6 +16,7 @@
 #define FORMATTER_SRC_FIELDINSTANCETREE_H_
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "formatter/src/parse/FieldNameIndex.h"
@@ -97,6 +100,10 @@ class FieldInstanceTree {
 
   FieldNameIndex names_;
   std::vector<std::unique_ptr<FieldTreeNode>> nodes_;
+  // The leaves of each field id in node order, so that a search by field
+  // visits only that field's instances instead of every node. The lists are
+  // emptied, not dropped, between messages to keep their storage.
+  std::unordered_map<int, std::vector<int>> leavesByField_;
   // Node id of the leaf last taken per field id; 0 = none. Grows to the
   // largest field id taken plus 8.
   std::vector<int> lastTaken_;

@@ -107,6 +107,37 @@ TEST_F(TreeTest, RemembersTheLastTakenInstance) {
   EXPECT_EQ(tree_.takeInstance(1000), nullptr);
 }
 
+// Searches by field skip the other fields' leaves, start where asked, and
+// after a clear see only the new message's leaves.
+TEST_F(TreeTest, FieldSearchesAmongInterleavedFieldsAndAfterClear) {
+  const InputFieldDef* seven = def(7, "SEVEN");
+  const InputFieldDef* eight = def(8, "EIGHT");
+  int group = tree_.openGroup("MSG", -1, 0);
+  int a1 = leaf(seven, group, "A1");
+  int b1 = leaf(eight, group, "B1");
+  int a2 = leaf(seven, group, "A2");
+  int a3 = leaf(seven, group, "A3");
+  int b2 = leaf(eight, group, "B2");
+
+  EXPECT_EQ(tree_.findById(7, 0, b1), a2);
+  EXPECT_EQ(tree_.findById(7, 1, b1), a3);
+  EXPECT_EQ(tree_.findById(7, 0, a3), a3);
+  EXPECT_EQ(tree_.findById(8, 1, 0), b2);
+  EXPECT_EQ(tree_.findById(8, 0, b2 + 1), -1);
+  EXPECT_EQ(tree_.findById(9, 0, 0), -1);
+  EXPECT_EQ(tree_.findNext(7, a1), a2);
+  EXPECT_STREQ(tree_.getFieldAscii("SEVEN", 2), "A3");
+
+  tree_.clear();
+  group = tree_.openGroup("MSG", -1, 0);
+  int b3 = leaf(eight, group, "B3");
+  int a4 = leaf(seven, group, "A4");
+  EXPECT_EQ(tree_.findById(7, 0, 0), a4);
+  EXPECT_EQ(tree_.findById(7, 1, 0), -1);
+  EXPECT_EQ(tree_.findById(8, 0, 0), b3);
+  EXPECT_STREQ(tree_.getFieldAscii("EIGHT", 0), "B3");
+}
+
 TEST_F(TreeTest, NegativeFieldIdIsNeverRecordedAsTaken) {
   int group = tree_.openGroup("MSG", -1, 0);
   int a = leaf(def(-5, "NEG"), group, "A");
