@@ -17,6 +17,8 @@ DbConnection::DbConnection(sqlite3* db, std::string path, std::string user)
 
 DbConnection::~DbConnection() {
   if (db_ == nullptr) return;
+  statements_.clear();
+  sqlite3_finalize(schemaVersionQuery_);
   if (!sqlite3_get_autocommit(db_)) runEngineStatement(db_, "ROLLBACK");
   sqlite3_close_v2(db_);
 }
@@ -80,14 +82,43 @@ DbStatus DbConnection::commit() {
 }
 
 DbStatus DbConnection::rollback() {
+  forgetStatements();
   if (sqlite3_get_autocommit(db_)) return DbStatus::success();
   return runEngineStatement(db_, "ROLLBACK");
+}
+
+int64_t DbConnection::schemaVersion() {
+  if (schemaVersionQuery_ == nullptr &&
+      sqlite3_prepare_v2(db_, "PRAGMA schema_version", -1, &schemaVersionQuery_, nullptr) != SQLITE_OK) {
+    return -1;  // nothing is kept under an unknown version
+  }
+  int64_t version = sqlite3_step(schemaVersionQuery_) == SQLITE_ROW ? sqlite3_column_int64(schemaVersionQuery_, 0) : -1;
+  sqlite3_reset(schemaVersionQuery_);
+  return version;
+}
+
+DbStatus DbConnection::prepareKept(std::string_view sql, std::unique_ptr<DbStatement>* out) {
+  // The version is read in the transaction the statement will run in: a
+  // session that has only read so far moves on to what others committed.
+  beginStatement();
+  int64_t version = schemaVersion();
+  *out = version < 0 ? nullptr : statements_.take(sql, version);
+  return *out != nullptr ? DbStatus::success() : DbStatement::prepare(*this, sql, out);
+}
+
+void DbConnection::keepStatement(std::string_view sql, std::unique_ptr<DbStatement> statement,
+                                 const DbStatus& status) {
+  if (!status.ok()) {
+    forgetStatements();
+  } else if (statement->kind() == StatementKind::Sql) {
+    statements_.keep(sql, std::move(statement));
+  }
 }
 
 DbStatus DbConnection::execute(std::string_view sql, const std::vector<DbValue>& params,
                                std::vector<std::vector<DbValue>>* rows, int64_t* rowsProcessed) {
   std::unique_ptr<DbStatement> statement;
-  DbStatus status = DbStatement::prepare(*this, sql, &statement);
+  DbStatus status = prepareKept(sql, &statement);
   if (!status.ok()) return status;
   std::vector<DbBindValue> binds(statement->placeholderCount());
   for (size_t i = 0; i < binds.size() && i < params.size(); ++i) {
@@ -100,10 +131,15 @@ DbStatus DbConnection::execute(std::string_view sql, const std::vector<DbValue>&
     std::vector<DbValue> row;
     DbStatus fetched = statement->fetch(&row);
     if (fetched.code == kNoData) break;
-    if (!fetched.ok()) return fetched;
+    if (!fetched.ok()) {
+      status = fetched;
+      break;
+    }
     if (rows != nullptr) rows->push_back(std::move(row));
     ++processed;
   }
+  keepStatement(sql, std::move(statement), status);
+  if (!status.ok()) return status;
   if (rowsProcessed != nullptr) *rowsProcessed = processed;
   return status;
 }

@@ -12,9 +12,11 @@
 #include "platform/dbserver/DbStatus.h"
 #include "platform/dbserver/DbValue.h"
 #include "platform/dbserver/PackageState.h"
+#include "platform/dbserver/StatementCache.h"
 #include "platform/dbserver/StatementSandbox.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace zqdb {
 
@@ -63,12 +65,24 @@ class DbConnection {
   void enterRoutine() { ++routineDepth_; }
   void leaveRoutine() { --routineDepth_; }
   sqlite3* engine() { return db_; }
+  // A statement for the text: the one kept from its last run when the
+  // schema has not changed since, else a newly prepared one. Give it back
+  // with keepStatement once it has run, or drop it.
+  DbStatus prepareKept(std::string_view sql, std::unique_ptr<DbStatement>* out);
+  // Keeps a statement that ran without failing for the next prepareKept of
+  // its text; a failure instead forgets every kept statement, as the engine
+  // may have ended the transaction they were run in.
+  void keepStatement(std::string_view sql, std::unique_ptr<DbStatement> statement, const DbStatus& status);
+  // Forgets every kept statement: after a rollback the schema may be an
+  // earlier one under the same version number.
+  void forgetStatements() { statements_.clear(); }
   // The error of the engine's last call on this session (a prepare when
   // parsing), with the sandbox's reason for a refused statement.
   DbStatus engineStatus(bool parsing) { return sandbox_.engineStatus(db_, parsing); }
 
  private:
   DbConnection(sqlite3* db, std::string path, std::string user);
+  int64_t schemaVersion();
 
   sqlite3* db_;
   std::string path_;
@@ -77,6 +91,8 @@ class DbConnection {
   const RoutineRegistry* routines_;
   int routineDepth_ = 0;
   StatementSandbox sandbox_{StatementSandbox::Mode::Session};
+  StatementCache statements_;
+  sqlite3_stmt* schemaVersionQuery_ = nullptr;
 };
 
 }  // namespace zqdb

@@ -110,6 +110,53 @@ TEST_F(DbConnectionTest, SecondSessionSeesOnlyCommittedRows) {
   EXPECT_EQ(count(*reader, "T"), 1);
 }
 
+// A session runs the same texts again and again; what it answers must follow
+// the schema as it is at each run: changed by the session itself, by
+// another session, or back to an earlier one by a rollback.
+TEST_F(DbConnectionTest, RepeatedStatementsFollowSchemaChanges) {
+  ASSERT_TRUE(server_.admin().runSqlText("CREATE TABLE T (N NUMBER(10)); INSERT INTO T VALUES (1);").ok());
+  auto session = logon();
+  auto other = logon();
+  const std::string selectAll = "SELECT * FROM T";
+  auto columns = [&](DbConnection& connection, const std::string& sql) {
+    std::vector<std::vector<DbValue>> rows;
+    DbStatus status = connection.execute(sql, {}, &rows);
+    EXPECT_TRUE(status.ok()) << sql << ": " << status.text;
+    return rows.empty() ? size_t{0} : rows[0].size();
+  };
+  EXPECT_EQ(columns(*session, selectAll), 1u);
+  ASSERT_TRUE(session->execute("ALTER TABLE T ADD COLUMN D DATE", {}).ok());
+  ASSERT_TRUE(session->execute("UPDATE T SET D = '20260102030405'", {}).ok());
+  EXPECT_EQ(columns(*session, selectAll), 2u);
+  std::vector<std::vector<DbValue>> rows;
+  ASSERT_TRUE(session->execute(selectAll, {}, &rows).ok());
+  EXPECT_EQ(rows.at(0).at(1).type(), DbType::Date);  // read as its declared type
+  ASSERT_TRUE(session->commit().ok());
+
+  // Another session drops the table: the error is the one a first run gets.
+  const std::string selectN = "SELECT N FROM T";
+  EXPECT_EQ(columns(*session, selectN), 1u);
+  ASSERT_TRUE(other->execute("DROP TABLE T", {}).ok());
+  ASSERT_TRUE(other->commit().ok());
+  DbStatus repeated = session->execute(selectN, {});
+  DbStatus first = logon()->execute(selectN, {});
+  EXPECT_FALSE(first.ok());
+  EXPECT_EQ(repeated.code, first.code) << repeated.text;
+  EXPECT_EQ(repeated.text, first.text);
+
+  // A table made and used inside a transaction that is rolled back, then
+  // made again with other columns.
+  const std::string selectR = "SELECT * FROM R";
+  ASSERT_TRUE(session->execute("CREATE TABLE R (A NUMBER(5))", {}).ok());
+  ASSERT_TRUE(session->execute("INSERT INTO R VALUES (7)", {}).ok());
+  EXPECT_EQ(columns(*session, selectR), 1u);
+  ASSERT_TRUE(session->rollback().ok());
+  EXPECT_FALSE(session->execute(selectR, {}).ok());
+  ASSERT_TRUE(session->execute("CREATE TABLE R (A VARCHAR2(5), B VARCHAR2(5))", {}).ok());
+  ASSERT_TRUE(session->execute("INSERT INTO R VALUES ('x', 'y')", {}).ok());
+  EXPECT_EQ(columns(*session, selectR), 2u);
+}
+
 TEST_F(DbConnectionTest, WriterWaitsForTheLockAndTimesOut) {
   ASSERT_TRUE(server_.admin().runSqlText("CREATE TABLE T (N NUMBER(10) PRIMARY KEY);").ok());
   auto first = logon();

@@ -132,13 +132,19 @@ DbStatus DbStatement::prepare(DbConnection& connection, std::string_view text, s
       return DbStatus::error(kNotUnderstood, "only one statement may be given",
                              static_cast<int>(statement->sql_.originalOffset(extra)));
     }
-    for (int i = 0; i < sqlite3_column_count(statement->stmt_); ++i) {
-      const char* declared = sqlite3_column_decltype(statement->stmt_, i);
-      statement->declaredTypes_.push_back(declared == nullptr ? std::string() : upperCase(declared));
-    }
+    statement->readDeclaredTypes();
   }
   *out = std::move(statement);
   return DbStatus::success();
+}
+
+void DbStatement::readDeclaredTypes() {
+  declaredTypes_.clear();
+  for (int i = 0; i < sqlite3_column_count(stmt_); ++i) {
+    const char* declared = sqlite3_column_decltype(stmt_, i);
+    declaredTypes_.push_back(declared == nullptr ? std::string() : upperCase(declared));
+  }
+  compilations_ = sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0);
 }
 
 const std::vector<std::string>& DbStatement::placeholders() const {
@@ -210,6 +216,9 @@ DbStatus DbStatement::executeSql(const std::vector<DbBindValue>& binds, int64_t*
   connection_.beginStatement();
   DbStatus status = step();
   if (!status.ok()) return status;
+  // The engine compiles a statement again when the schema changed under
+  // it; its columns are then those of the new schema.
+  if (sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0) != compilations_) readDeclaredTypes();
   executed_ = true;
   firstRowTypes_.clear();
   for (size_t i = 0; hasRow_ && i < columnCount(); ++i) {

@@ -94,6 +94,7 @@ class DbStatement {
   DbStatus executeSql(const std::vector<DbBindValue>& binds, int64_t* rowsProcessed);
   DbStatus executeBlock(std::vector<DbBindValue>& binds);
   DbStatus step();
+  void readDeclaredTypes();
   std::vector<DbValue> currentRow() const;
   DbValue columnValue(int i) const;
 
@@ -104,6 +105,7 @@ class DbStatement {
   RoutineDef routine_;  // a copy, so that a later change of the registry cannot pull it away
   sqlite3_stmt* stmt_ = nullptr;
   std::vector<std::string> declaredTypes_;  // upper case, per column
+  int compilations_ = 0;  // the engine's count of recompilations when declaredTypes_ was read
   std::vector<std::pair<int, int>> firstRowTypes_;  // engine type and bytes of the first row's values
   bool executed_ = false;
   bool hasRow_ = false;  // a stepped row waits for fetch

@@ -43,7 +43,7 @@ void RoutineCall::raise(const DbStatus& status) {
 
 DbStatus RoutineCall::selectRows(std::string_view sql, const std::vector<DbValue>& params) {
   std::unique_ptr<DbStatement> statement;
-  DbStatus status = DbStatement::prepare(connection_, sql, &statement);
+  DbStatus status = connection_.prepareKept(sql, &statement);
   if (!status.ok()) return status;
   if (!statement->isQuery()) return DbStatus::error(kNotUnderstood, "not a query");
   std::vector<DbBindValue> binds(statement->placeholderCount());
@@ -53,9 +53,8 @@ DbStatus RoutineCall::selectRows(std::string_view sql, const std::vector<DbValue
   }
   int64_t processed = 0;
   status = statement->execute(binds, &processed);
-  if (!status.ok()) return status;
   RoutineResultSet set;
-  set.columns.resize(statement->columnCount());
+  if (status.ok()) set.columns.resize(statement->columnCount());
   for (size_t i = 0; status.ok() && i < set.columns.size(); ++i) {
     status = statement->describe(static_cast<int>(i + 1), &set.columns[i]);
   }
@@ -66,6 +65,7 @@ DbStatus RoutineCall::selectRows(std::string_view sql, const std::vector<DbValue
     status = fetched;
     if (status.ok()) set.rows.push_back(std::move(row));
   }
+  connection_.keepStatement(sql, std::move(statement), status);
   if (status.ok()) resultSets_.push_back(std::move(set));
   return status;
 }
@@ -93,7 +93,10 @@ DbStatus invokeRoutine(DbConnection& connection, const RoutineDef& routine, std:
     }
   }
   if (resultSets != nullptr) *resultSets = std::move(call.resultSets());
-  if (!status.ok()) runEngineStatement(connection.engine(), "ROLLBACK TO zq_routine");
+  if (!status.ok()) {
+    runEngineStatement(connection.engine(), "ROLLBACK TO zq_routine");
+    connection.forgetStatements();
+  }
   runEngineStatement(connection.engine(), "RELEASE zq_routine");
   return status;
 }

@@ -142,6 +142,9 @@ int StatementSandbox::decideForSession(int action, const std::string& first, con
       if (isServerObject(second) || isEngineTable(second)) return refuse(second + " belongs to the server");
       return SQLITE_OK;
     case SQLITE_PRAGMA:  // name, argument
+      // Reading the schema's version number is how a session knows that
+      // the statements it keeps compiled still fit; setting it is refused.
+      if (first == "SCHEMA_VERSION" && second.empty()) return SQLITE_OK;
       return listed(kSafePragmas, first) ? SQLITE_OK : refuse("PRAGMA " + first + " is not allowed in a session");
     case SQLITE_FUNCTION:  // unused, function name
       return listed(kRefusedFunctions, second) ? refuse("function " + second + " is not allowed in a session")

@@ -129,6 +129,7 @@ TEST_F(StatementSandboxTest, HostileStatementsAreRefusedAndTheServerStaysIntact)
       {{}, "PRAGMA journal_mode = DELETE", kInsufficientPrivileges},
       {{}, "PRAGMA foreign_keys = OFF", kInsufficientPrivileges},
       {{}, "PRAGMA user_version = 7", kInsufficientPrivileges},
+      {{}, "PRAGMA schema_version = 99", kInsufficientPrivileges},
       {{}, "SELECT load_extension('/tmp/x.so')", kInsufficientPrivileges},
       {{}, "SELECT FTS3_TOKENIZER('simple')", kInsufficientPrivileges},
       {{}, "CREATE VIRTUAL TABLE V USING fts4(X)", kInsufficientPrivileges},
