@@ -11,6 +11,7 @@
 #define RULES_INCLUDE_OPER_H_
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "rules/include/PointerArray.h"
@@ -77,6 +78,13 @@ class Operation {
   const RuleValue* firstValue_ = nullptr;
   const RuleValue* secondValue_ = nullptr;
   PointerArray<Argument> arguments_;
+  // The arguments in value order, so that merging a row into a long list
+  // is a search rather than a walk; rebuilt when it no longer holds every
+  // argument (after a copy of the operation).
+  struct ArgumentOrder {
+    bool operator()(const Argument* a, const Argument* b) const { return a->compare(*b) < 0; }
+  };
+  mutable std::set<Argument*, ArgumentOrder> argumentsByValue_;
   int trim_ = 0;
 };
 

@@ -101,10 +101,12 @@ Argument* Operation::findEqual(const char* text, long whole, const char* fractio
   // exactly as the stored arguments do (trim and letter case included).
   std::unique_ptr<Argument> row(makeArgument(text, whole, fraction));
   if (row == nullptr) return nullptr;
-  for (long i = 0; i < arguments_.count(); ++i) {
-    if (arguments_.at(i)->compare(*row) == 0) return arguments_.at(i);
+  if (argumentsByValue_.size() != static_cast<size_t>(arguments_.count())) {
+    argumentsByValue_.clear();
+    for (long i = 0; i < arguments_.count(); ++i) argumentsByValue_.insert(arguments_.at(i));
   }
-  return nullptr;
+  auto found = argumentsByValue_.find(row.get());
+  return found != argumentsByValue_.end() ? *found : nullptr;
 }
 
 int Operation::addArgument(long ruleId, const char* text, long whole, const char* fraction,
@@ -121,6 +123,7 @@ int Operation::addArgument(long ruleId, const char* text, long whole, const char
       delete used;
       return 0;
     }
+    if (info_.kind == kOperatorList && valueType_ != kValueNone) argumentsByValue_.insert(used);
   }
   used->attach(ruleId, rules, booleanSequence);
   return 1;

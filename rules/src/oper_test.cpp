@@ -151,6 +151,46 @@ TEST_F(OperatorTest, FailsForOperatorsWithoutEvaluatorAndInvalidDates) {
   EXPECT_EQ(0, Operation(1, nullptr, 8, nullptr).ok());
 }
 
+// Rows whose values compare equal under the operation's own comparison
+// (letter case, trailing blanks) share one argument; a copied operation
+// keeps merging into the arguments it copied.
+TEST(OperatorArgumentsTest, RowsOfEqualValueShareOneArgument) {
+  struct Case {
+    long operatorId;
+    std::vector<ArgumentRow> rows;
+    long arguments;
+  } cases[] = {
+      {8, {text("abc"), text("ABC"), text("abd"), text("Abc")}, 2},   // STRING= ignores letter case
+      {56, {text("abc"), text("ABC"), text("abc")}, 2},               // CSSTRING= does not
+      {106, {text("abc"), text("abc  "), text("ABC ")}, 1},           // STRING_TRIM= cuts blanks
+      {2, {whole(5), whole(10), whole(5), whole(-5)}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(operatorName(c.operatorId));
+    PointerArray<Rule> rules;
+    Operation operation(1, "CUST", c.operatorId, nullptr);
+    long ruleId = 0;
+    for (const ArgumentRow& row : c.rows) {
+      ++ruleId;
+      rules.place(ruleId, new Rule(ruleId, 1, "R", 0));
+      ASSERT_EQ(1, operation.addArgument(ruleId, row.text, row.whole, row.fraction, rules, 0));
+    }
+    EXPECT_EQ(c.arguments, operation.argumentCount());
+    Operation copy(operation);
+    for (const ArgumentRow& row : c.rows) {
+      ASSERT_EQ(1, copy.addArgument(1, row.text, row.whole, row.fraction, rules, 0));
+    }
+    EXPECT_EQ(c.arguments, copy.argumentCount());
+  }
+
+  // Many values, each arriving twice, in an order unlike their sorted one.
+  PointerArray<Rule> rules;
+  rules.place(1, new Rule(1, 1, "R", 0));
+  Operation many(1, "QTY", 2, nullptr);
+  for (long i = 0; i < 2000; ++i) ASSERT_EQ(1, many.addArgument(1, "", (i * 7919) % 1000, "", rules, 0));
+  EXPECT_EQ(1000, many.argumentCount());
+}
+
 TEST(OperatorNameTest, NamesTheOperatorFamilies) {
   EXPECT_STREQ("NOT_EXIST", operatorName(0));
   EXPECT_STREQ("INT>=", operatorName(5));
