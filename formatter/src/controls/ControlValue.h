@@ -8,6 +8,7 @@
 #ifndef FORMATTER_SRC_CONTROLVALUE_H_
 #define FORMATTER_SRC_CONTROLVALUE_H_
 
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -28,15 +29,17 @@ class ControlValue {
   virtual const ControlOutputValue* asOutput() const;
 
   // The failure trail: one line per control of a collection that failed.
-  std::ostream& trail() { return trail_; }
-  std::string trailText() const { return trail_.str(); }
-  void resetTrail() { trail_.str(std::string()); }
+  // Its stream is made on the first line written, since every output field
+  // builds two values and almost none of them ever record a failure.
+  std::ostream& trail();
+  std::string trailText() const { return trail_ != nullptr ? trail_->str() : std::string(); }
+  void resetTrail() { trail_.reset(); }
 
   int depth() const { return depth_; }
   void setDepth(int depth) { depth_ = depth; }
 
  private:
-  std::ostringstream trail_;
+  std::unique_ptr<std::ostringstream> trail_;
   int depth_ = 0;
 };
 
