@@ -418,4 +418,301 @@ TEST_F(FMgrStoreTest, LiteralsLongerThanTheLoadersHoldAreRefusedFirst) {
   ASSERT_EQ(store_->createLiteralValue(&value), 1) << store_->getErrorText();
   EXPECT_STREQ(value.name, "ZQDef_Literal_1");
 }
+// Values of a literal record as text, for comparing what was read back.
+std::string valueOf(const FMgrLiteral& literal) {
+  return std::string(reinterpret_cast<const char*>(literal.value), literal.length);
+}
+
+template <class T>
+T control(const char* name) {
+  T value = record<T>();
+  set(value.name, name);
+  return value;
+}
+
+void setValue(FMgrLiteral& literal, const char* text) {
+  literal.length = static_cast<uint16_t>(std::strlen(text));
+  std::memcpy(literal.value, text, literal.length);
+}
+
+// The entries of a list read that `show` gives a text, joined by commas; ""
+// when the first read fails.
+template <class T>
+std::string listOf(const std::function<int(T*)>& first, const std::function<int(T*)>& next,
+                   const std::function<std::string(const T&)>& show) {
+  T entry{};
+  std::string joined;
+  for (int ok = first(&entry); ok; ok = next(&entry)) {
+    std::string text = show(entry);
+    if (!text.empty()) joined += (joined.empty() ? "" : ",") + text;
+  }
+  return joined;
+}
+
+// A name, or "" for the reserved rows that every list holds.
+std::string unlessReserved(const char* name) { return std::string(name) == "NONE" ? "" : name; }
+
+// The operations that only a management client calls, one row each: what
+// was stored reads back the same, and after the delete it reads back no more.
+TEST_F(FMgrStoreTest, StoredDefinitionsReadBackAndDelete) {
+  ZQFMgrDbOra* store = store_.get();
+  // A format with one field, so that it can be deleted again.
+  auto createFormatWithField = [&](const char* name, int input, const char* field) {
+    createFlat(name, input);
+    createField(field);
+    if (input) {
+      InputFmtFldInfo entry = record<InputFmtFldInfo>();
+      set(entry.fieldName, field);
+      set(entry.controlName, "NONE");
+      return static_cast<int>(store->addInputField(name, &entry));
+    }
+    OutFmtFldInfo entry = record<OutFmtFldInfo>();
+    set(entry.fieldName, field);
+    set(entry.controlName, "NONE");
+    return static_cast<int>(store->addOutputField(name, &entry));
+  };
+  struct Row {
+    const char* what;
+    std::function<int()> store;
+    std::function<std::string()> read;  // "" when the read fails
+    std::string expected;
+    std::function<int()> remove;
+  } rows[] = {
+      // First: later rows leave generated literals, which stay for reuse.
+      {"format, field, literal and input control lists",
+       [&] {
+         LiteralInfo literal = record<LiteralInfo>();
+         set(literal.name, "LIST_LIT");
+         literal.length = 1;
+         literal.value[0] = ',';
+         ParseControlInfo input = control<ParseControlInfo>("ListCntl");
+         input.fieldType = 1;
+         input.dataType = 1;
+         return static_cast<int>(createFormatWithField("ListIn", 1, "IN_FLD") &&
+                                 createFormatWithField("ListOut", 0, "OUT_FLD") && store->createLiteral(&literal) &&
+                                 store->createInputControl(&input));
+       },
+       [&] {
+         std::string formats = listOf<FormatInfo>(
+             [&](FormatInfo* f) { return store->readFirstFormat(f, nullptr); },
+             [&](FormatInfo* f) { return store->readNextFormat(f, nullptr); },
+             [](const FormatInfo& f) { return std::string(f.name) + (f.inputInd ? "<" : ">"); });
+         std::string fields = listOf<FldInfo>([&](FldInfo* f) { return store->readFirstField(f); },
+                                              [&](FldInfo* f) { return store->readNextField(f); },
+                                              [](const FldInfo& f) { return unlessReserved(f.name); });
+         std::string literals = listOf<LiteralInfo>([&](LiteralInfo* l) { return store->readFirstLiteral(l); },
+                                                    [&](LiteralInfo* l) { return store->readNextLiteral(l); },
+                                                    [](const LiteralInfo& l) { return unlessReserved(l.name); });
+         std::string controls = listOf<ParseControlInfo>(
+             [&](ParseControlInfo* c) { return store->readFirstInputControl(c); },
+             [&](ParseControlInfo* c) { return store->readNextInputControl(c); },
+             [](const ParseControlInfo& c) {
+               delete[] c.pairs;
+               return unlessReserved(c.name);
+             });
+         std::string all = formats + " " + fields + " " + literals + " " + controls;
+         return all == "   " ? "" : all;
+       },
+       "ListIn<,ListOut> IN_FLD,OUT_FLD LIST_LIT ListCntl",
+       [&] {
+         return static_cast<int>(store->deleteFormat("ListIn") && store->deleteFormat("ListOut") &&
+                                 store->deleteField("IN_FLD") && store->deleteField("OUT_FLD") &&
+                                 store->deleteLiteral("LIST_LIT") && store->deleteInputControl("ListCntl"));
+       }},
+      {"substitution pairs of an older-form master",
+       [&] {
+         OutMstrCntl32Info master = control<OutMstrCntl32Info>("SubMaster");
+         master.fieldType = 9;
+         master.dataType = 1;
+         SubstitutionInfo pair = record<SubstitutionInfo>();
+         set(pair.masterName, "SubMaster");
+         pair.outDataType = 1;
+         pair.inLength = pair.outLength = 1;
+         pair.inValue[0] = 'a', pair.outValue[0] = 'A';
+         if (!store->createOutMstrCntl(&master) || !store->addSubstitution("SubMaster", &pair)) return 0;
+         pair.inValue[0] = 'b', pair.outValue[0] = 'B';
+         return static_cast<int>(store->addSubstitutionAt("SubMaster", -1, &pair));
+       },
+       [&] {
+         return listOf<SubstitutionInfo>(
+             [&](SubstitutionInfo* p) { return store->readFirstSubstitution("SubMaster", p); },
+             [&](SubstitutionInfo* p) { return store->readNextSubstitution(p); },
+             [](const SubstitutionInfo& p) {
+               return std::string(reinterpret_cast<const char*>(p.inValue), p.inLength) + ">" +
+                      std::string(reinterpret_cast<const char*>(p.outValue), p.outLength);
+             });
+       },
+       "a>A,b>B", [&] { return static_cast<int>(store->deleteSubstitute("ZQDef_Substitute_1")); }},
+      {"math lines of an older-form master",
+       [&] {
+         OutMstrCntl32Info master = control<OutMstrCntl32Info>("MathMaster");
+         master.fieldType = 10;
+         master.dataType = 1;
+         MathExpLineInfo line = record<MathExpLineInfo>();
+         line.precision = 2;
+         line.roundingMode = 1;
+         set(line.expression, "QTY * 2");
+         if (!store->createOutMstrCntl(&master) || !store->addMathExpLine("MathMaster", &line)) return 0;
+         set(line.expression, "+ 1");
+         return static_cast<int>(store->addMathExpLineAt("MathMaster", -1, &line));
+       },
+       [&] {
+         return listOf<MathExpLineInfo>(
+             [&](MathExpLineInfo* l) { return store->readFirstMathExpLine("MathMaster", l); },
+             [&](MathExpLineInfo* l) { return store->readNextMathExpLine(l); },
+             [](const MathExpLineInfo& l) {
+               return std::to_string(l.precision) + "/" + std::to_string(l.roundingMode) + " " + l.expression;
+             });
+       },
+       "2/1 QTY * 2,2/1 + 1", [&] { return static_cast<int>(store->deleteMathExp("ZQDef_MathExp_1")); }},
+      {"user type",
+       [&] {
+         UserTypeInfo type = record<UserTypeInfo>();
+         set(type.name, "MyType");
+         set(type.nativeName, "Ascii String");
+         set(type.routine, "CHK_MY");
+         return static_cast<int>(store->createUserType(&type));
+       },
+       [&] {
+         UserTypeInfo type{};
+         char name[kFMgrNameSize] = {};
+         int size = sizeof name;
+         int16_t id = store->getDataTypeId("MyType");
+         if (!store->readUserType("MyType", &type) || !store->readDataTypeName(id, name, &size)) return std::string();
+         std::string listed = listOf<UserTypeInfo>([&](UserTypeInfo* t) { return store->readFirstUserType(t); },
+                                                   [&](UserTypeInfo* t) { return store->readNextUserType(t); },
+                                                   [](const UserTypeInfo& t) { return std::string(t.name); });
+         return std::string(type.nativeName) + " " + type.routine + " " + name + " [" + listed + "]";
+       },
+       "Ascii String CHK_MY MyType [MyType]", [&] { return static_cast<int>(store->deleteUserType("MyType")); }},
+      {"Fix control",
+       [&] {
+         FixCntlInfo fix = control<FixCntlInfo>("Pre");
+         setValue(fix.literal, "<<");
+         fix.place = 1;
+         return static_cast<int>(store->createFix(&fix));
+       },
+       [&] {
+         FixCntlInfo fix = control<FixCntlInfo>("Pre");
+         return store->readFix(0, &fix) ? valueOf(fix.literal) + " " + std::to_string(fix.place) : "";
+       },
+       "<< 1", [&] { return static_cast<int>(store->deleteFix("Pre")); }},
+      {"Default control",
+       [&] {
+         DefaultCntlInfo control = record<DefaultCntlInfo>();
+         set(control.name, "Dflt");
+         setValue(control.literal, "n/a");
+         return static_cast<int>(store->createDefault(&control));
+       },
+       [&] {
+         DefaultCntlInfo back = control<DefaultCntlInfo>("Dflt");
+         return store->readDefault(0, &back) ? valueOf(back.literal) : "";
+       },
+       "n/a", [&] { return static_cast<int>(store->deleteDefault("Dflt")); }},
+      {"Length control",
+       [&] {
+         LengthCntlInfo length = control<LengthCntlInfo>("Len8");
+         setValue(length.pad, "0");
+         length.dataLength = 8;
+         return static_cast<int>(store->createLength(&length));
+       },
+       [&] {
+         LengthCntlInfo back = control<LengthCntlInfo>("Len8");
+         return store->readLength(0, &back) ? valueOf(back.pad) + " " + std::to_string(back.dataLength) : "";
+       },
+       "0 8", [&] { return static_cast<int>(store->deleteLength("Len8")); }},
+      {"SubString control",
+       [&] {
+         SubstringCntlInfo substring = control<SubstringCntlInfo>("Mid");
+         substring.start = 2;
+         substring.length = 3;
+         return static_cast<int>(store->createSubstring(&substring));
+       },
+       [&] {
+         SubstringCntlInfo back = control<SubstringCntlInfo>("Mid");
+         return store->readSubstring(0, &back) ? std::to_string(back.start) + "+" + std::to_string(back.length) : "";
+       },
+       "2+3", [&] { return static_cast<int>(store->deleteSubstring("Mid")); }},
+      {"UserExit control",
+       [&] {
+         ExitCntlInfo exit = control<ExitCntlInfo>("Exit");
+         set(exit.routine, "MY_EXIT");
+         return static_cast<int>(store->createUserExit(&exit));
+       },
+       [&] {
+         ExitCntlInfo back = control<ExitCntlInfo>("Exit");
+         return store->readUserExit(0, &back) ? std::string(back.routine) : "";
+       },
+       "MY_EXIT", [&] { return static_cast<int>(store->deleteUserExit("Exit")); }},
+      {"Trim control",
+       [&] {
+         TrimCntlInfo trim = control<TrimCntlInfo>("TrimX");
+         setValue(trim.literal, "x");
+         trim.trimId = 2;
+         return static_cast<int>(store->createTrim(&trim));
+       },
+       [&] {
+         TrimCntlInfo back = control<TrimCntlInfo>("TrimX");
+         return store->readTrim(0, &back) ? valueOf(back.literal) + " " + std::to_string(back.trimId) : "";
+       },
+       "x 2", [&] { return static_cast<int>(store->deleteTrim("TrimX")); }},
+      {"Substitute control with a second pair",
+       [&] {
+         SubstituteCntlInfo substitute = control<SubstituteCntlInfo>("Swap");
+         setValue(substitute.in, "Y");
+         setValue(substitute.out, "yes");
+         substitute.outDataType = 1;
+         if (!store->createSubstitute(&substitute)) return 0;
+         setValue(substitute.in, "N");
+         setValue(substitute.out, "no");
+         return static_cast<int>(store->addSubstitutePair(&substitute));
+       },
+       [&] {
+         SubstituteCntlInfo back = control<SubstituteCntlInfo>("Swap");
+         int32_t further = -1;
+         if (!store->readSubstitute(0, &back, &further)) return std::string();
+         std::string pairs = valueOf(back.in) + ">" + valueOf(back.out);
+         while (further-- > 0 && store->readSubstitutePair(&back))
+           pairs += "," + valueOf(back.in) + ">" + valueOf(back.out);
+         return pairs;
+       },
+       "Y>yes,N>no", [&] { return static_cast<int>(store->deleteSubstitute("Swap")); }},
+      {"MathExp control with its lines",
+       [&] {
+         MathExpCntlInfo math = control<MathExpCntlInfo>("Calc");
+         math.precision = 3;
+         MathExpSeqInfo line = record<MathExpSeqInfo>();
+         set(line.line, "A / 3");
+         return static_cast<int>(store->createMathExp(&math) && store->addMathExpSeq("Calc", &line));
+       },
+       [&] {
+         MathExpCntlInfo back = control<MathExpCntlInfo>("Calc");
+         MathExpSeqInfo line{};
+         if (!store->readMathExp(0, &back) || !store->readMathExpSeq("Calc", 1, &line)) return std::string();
+         return std::to_string(back.precision) + " " + line.line;
+       },
+       "3 A / 3", [&] { return static_cast<int>(store->deleteMathExp("Calc")); }},
+      {"Collection with an item",
+       [&] {
+         CollectionCntlInfo collection = control<CollectionCntlInfo>("Coll");
+         CollItemInfo item = control<CollItemInfo>("UPPER_CASE");
+         item.type = 6;
+         return static_cast<int>(store->createCollection(&collection) && store->addCollectionItem("Coll", -1, &item));
+       },
+       [&] {
+         CollectionCntlInfo back = control<CollectionCntlInfo>("Coll");
+         CollItemInfo item{};
+         if (!store->readCollection(0, &back) || !store->readCollectionItem("Coll", 1, &item)) return std::string();
+         return std::string(item.name) + " " + std::to_string(item.type);
+       },
+       "UPPER_CASE 6", [&] { return static_cast<int>(store->deleteCollection("Coll")); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_EQ(row.store(), 1) << store_->getErrorText();
+    EXPECT_EQ(row.read(), row.expected);
+    ASSERT_EQ(row.remove(), 1) << store_->getErrorText();
+    EXPECT_EQ(row.read(), "");
+  }
+}
 }  // namespace
