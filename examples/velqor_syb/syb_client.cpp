@@ -1,7 +1,9 @@
 // A client of the installed second build velqor_syb, built against the
 // install prefix alone: it opens a database session on a server that the
-// admin programs prepared, logs off and on again and reads why a refused
-// log-on failed; and it opens a queue-manager session (kind 2) on the
+// admin programs prepared, parses and reformats a flat message by format
+// name and evaluates a rule set there with the same results as a client of
+// velqor, logs off and on again and reads why a refused log-on failed; and
+// it opens a queue-manager session (kind 2) on the
 // manager that qinterop.cfg in the current folder names, puts a message
 // with an option on a queue made with zqmqadmin and gets both back.
 //
@@ -23,6 +25,10 @@ int main(int argc, char** argv) {
   // Handles kept for the process, as the sessions they open are.
   static ZQDbms* database = new ZQDbms(argv[1], argv[2], password, "formats");
   check(database->connected() == 1, "database session on " + std::string(argv[1]));
+  if (database->connected() == 1) {
+    parseAndReformatFlat(*database);
+    evaluateRules(*database);
+  }
   database->disconnect();
   check(database->connect() == 1, "database session connected again");
   failedConnect(argv[1], argv[2]);

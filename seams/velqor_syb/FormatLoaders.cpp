@@ -1,6 +1,40 @@
 // The second build reads format definitions from its database sessions
-// (types 1 and 2) once their loader is part of it; none from queue-manager
-// sessions.
+// (types 1 and 2) through their stored procedures; none from queue-manager
+// sessions. Compound formats are not read by this build yet: their load
+// fails.
 #include "formatter/src/loader/FormatDbLoader.h"
+#include "sqlapi/DbmsType.h"
+#include "sqlsvr/loaders/SybFormatLoader.h"
 
-const FormatDbLoader* FormatDbLoaderFor(int /*dbmsType*/) { return nullptr; }
+namespace {
+
+constexpr FormatDbLoader kDatabaseLoader = {
+    .getFormatId = sybGetFormatId,
+    .loadInFlat = sybLoadFlatFormat,
+    .loadOutputFields = sybLoadOutputFields,
+    .getOutMaster = sybGetOutMaster,
+    .loadInCompound = nullptr,
+    .loadOutCompound = nullptr,
+    .getAllControlDescs = sybGetAllControlDescs,
+    .getControlType = sybGetControlType,
+    .getCollectionItems = sybGetCollectionItems,
+    .getExit = sybGetExit,
+    .getSubstitutions = sybGetSubstitutions,
+    .getDefault = sybGetDefault,
+    .getSubstring = sybGetSubstring,
+    .getFix = sybGetFix,
+    .getLength = sybGetLength,
+    .getCase = sybGetCase,
+    .getMathExp = sybGetMathExp,
+    .getJustify = sybGetJustify,
+    .getTrim = sybGetTrim,
+    // The server's messages behind a failed call are already the session's
+    // error records.
+    .recordFailedCall = nullptr,
+};
+
+}  // namespace
+
+const FormatDbLoader* FormatDbLoaderFor(int dbmsType) {
+  return dbmsType == kDbmsSybase || dbmsType == kDbmsSybase2 ? &kDatabaseLoader : nullptr;
+}

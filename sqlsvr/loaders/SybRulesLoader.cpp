@@ -9,6 +9,7 @@
 #include "sqlapi/DbmsSession.h"
 #include "sqlobj/SQLrow.h"
 #include "sqlobj/StoredProc.h"
+#include "sqlsvr/loaders/ProcedureCall.h"
 
 namespace {
 
@@ -35,31 +36,7 @@ struct ListSpec {
   bool loadsWhenEmpty;  // no rows is a successful load
 };
 
-// One result row, read column by column.
-class ListRow {
- public:
-  explicit ListRow(SQLrow* row) : row_(row) {}
-
-  int columns() const { return row_->count(); }
-  bool isNull(int column) const { return row_->value(column)->isNull() != 0; }
-  long integer(int column) const {
-    int value = 0;
-    return row_->value(column)->getInt(value) ? value : 0;
-  }
-  // A text column copied into out (size bytes); false when it does not fit.
-  bool text(int column, char* out, int size) const {
-    const SQLvalue* value = row_->value(column);
-    const char* data = value->data() != nullptr ? value->data() : "";
-    size_t length = strnlen(data, static_cast<size_t>(value->length()));
-    if (length >= static_cast<size_t>(size)) return false;
-    std::memcpy(out, data, length);
-    out[length] = '\0';
-    return true;
-  }
-
- private:
-  SQLrow* row_;
-};
+using ListRow = ProcedureRow;
 
 // Hands a checked row to the rule set: the list's code for refusing it, or 0.
 using RowHandler = std::function<int(RuleSet&, const ListRow&)>;
@@ -97,7 +74,7 @@ int loadList(DbmsSession* session, int applicationId, int messageTypeId, int* re
   for (int i = 0; i < rows; ++i) {
     SQLrow* fetched = call.GetRow(i);
     if (fetched == nullptr) return 0;
-    ListRow row(fetched);
+    ProcedureRow row(fetched);
     int refused = checkShape(spec, row);
     if (refused == 0) refused = handle(*ruleSet, row);
     if (refused != 0) {

@@ -1,7 +1,8 @@
 // The reads of the format-definition schema for one kind of database. Each
 // build of the object library says which kinds it reads formats from
 // (FormatDbLoaderFor); FormatLoader.h checks the session, holds its mutex and
-// then calls these with the arguments and results described there.
+// then calls these with the arguments and results described there. An entry
+// a build's loader leaves null reads nothing (the load fails).
 #ifndef FORMATTER_SRC_FORMATDBLOADER_H_
 #define FORMATTER_SRC_FORMATDBLOADER_H_
 

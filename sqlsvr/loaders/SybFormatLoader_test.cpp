@@ -1,0 +1,140 @@
+// The second back-end's format-definition loaders on a server with the
+// schema and the format and rules fixtures, through a database session of
+// the second back-end. The exported classes on that session give the same
+// parse, reformat and rule results as on the first back-end's session.
+#include "sqlsvr/loaders/SybFormatLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "formatter/src/controls/SubstitutionPairList.h"
+#include "interface/ZQFormatter.h"
+#include "interface/ZQRule.h"
+#include "platform/dbserver/RoutineCall.h"
+#include "platform/dbserver/RoutineRegistry.h"
+#include "schema/routines/FormatSchemaRoutines.h"
+#include "schema/routines/FormatTestServer.h"
+#include "schema/routines/SchemaFiles.h"
+#include "sqlapi/DbmsSession.h"
+#include "sqlapi/DbmsType.h"
+
+namespace {
+
+using zqdb::DbValue;
+using zqschema::FormatTestServer;
+
+class SybFormatLoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.status().ok()) << server_.status().text;
+    for (const char* fixture : {"flat_cust.sql", "reformat_cust.sql", "out_controls.sql"}) {
+      ASSERT_TRUE(server_.loadFixture(fixture).ok()) << fixture;
+    }
+    ASSERT_TRUE(server_.admin().runSqlFile(zqschema::testDataPath("rules/flat_cust_rules.sql")).ok());
+    ASSERT_TRUE(server_.admin().setSetting("DATABASE_NAMES", "formats").ok());
+    session_ = std::make_unique<DbmsSession>(server_.path().c_str(), FormatTestServer::kUser,
+                                             FormatTestServer::password(), "formats", kDbmsSybase);
+    ASSERT_EQ(session_->ok(), 1);
+  }
+  // Every test leaves the server's own procedures as they were.
+  void TearDown() override { zqschema::registerFormatSchemaRoutines(zqdb::RoutineRegistry::global()); }
+
+  // Wraps a procedure's body for the rest of the test.
+  static void wrap(const char* name, std::function<int(zqdb::RoutineCall&, const zqdb::RoutineBody&)> wrapper) {
+    const zqdb::RoutineDef* found = zqdb::RoutineRegistry::global().findProcedure(name);
+    ASSERT_NE(found, nullptr) << name;
+    zqdb::RoutineDef wrapped = *found;
+    zqdb::RoutineBody body = found->body;
+    wrapped.body = [body, wrapper](zqdb::RoutineCall& call) { return wrapper(call, body); };
+    ASSERT_TRUE(zqdb::RoutineRegistry::global().addProcedure(wrapped));
+  }
+
+  FormatTestServer server_;
+  std::unique_ptr<DbmsSession> session_;
+};
+
+// The same message, formats and rules as the first back-end's tests.
+TEST_F(SybFormatLoaderTest, ParsesReformatsAndEvaluatesRulesAsTheFirstBackEndDoes) {
+  ZQFormatter formatter(session_.get());
+  const std::string message = "acme|0042|X1";
+  formatter.addInputMessage("FLAT_CUST", message.data(), static_cast<int>(message.size()));
+  formatter.addOutputFormat("REFORMAT_CUST");
+  ASSERT_EQ(formatter.reformat(), 1) << formatter.getErrorNo();
+  const char* value = nullptr;
+  ASSERT_EQ(formatter.getFieldAscii("QTY", 0, value), 1);
+  EXPECT_STREQ(value, "0042");
+  OutMsgGroup* group = nullptr;
+  const char* data = nullptr;
+  long length = 0;
+  ASSERT_EQ(formatter.getOutMsgGroup("REFORMAT_CUST", group), 1);
+  ASSERT_EQ(formatter.getOutMsgGroupMsg(group, 0, data, length), 1);
+  EXPECT_EQ(std::string(data, static_cast<size_t>(length)), "0042-ACME");
+
+  ZQRule rule(session_.get(), 0, nullptr);
+  ASSERT_EQ(rule.eval("CUST_ROUTING", "FLAT_CUST", message.data(), static_cast<long>(message.size()), 0), 1);
+  std::set<std::string> hit, missed;
+  long id = 0;
+  const char* name = nullptr;
+  while (rule.getHitRule(id, name)) hit.insert(name);
+  while (rule.getNoHitRule(id, name)) missed.insert(name);
+  EXPECT_EQ(hit, (std::set<std::string>{"ACME_CODED", "BIG_ORDER", "ZENITH_OR_SMALL"}));
+  EXPECT_EQ(missed, std::set<std::string>{"HUGE_ORDER"});
+}
+
+TEST_F(SybFormatLoaderTest, UnknownNamesAndShortHexValuesFail) {
+  int id = 0, compound = 0;
+  EXPECT_EQ(sybGetFormatId(session_.get(), "NO_SUCH_FORMAT", 1, &id, &compound), 0);
+  EXPECT_EQ(id, -1);
+  EXPECT_EQ(sybGetFormatId(session_.get(), "FLAT_CUST", 1, &id, &compound), 1);
+  EXPECT_EQ(id, 100);
+
+  // A value whose stored length needs more digits than came back.
+  wrap("ZQF_GET_DEFAULT", [](zqdb::RoutineCall& call, const zqdb::RoutineBody& body) {
+    int rc = body(call);
+    call.setOut(2, DbValue::integer(5));
+    return rc;
+  });
+  int valueLength = 0;
+  char value[128];
+  char name[40];
+  EXPECT_EQ(sybGetDefault(session_.get(), 503, &valueLength, value, name), 0);
+}
+
+TEST_F(SybFormatLoaderTest, ASubstitutionWithoutPairsLoadsEmpty) {
+  SubstitutionPairList pairs;
+  char name[40] = {};
+  EXPECT_EQ(sybGetSubstitutions(session_.get(), 501, &pairs, name), 1);
+  EXPECT_EQ(pairs.count(), 0);
+  EXPECT_EQ(sybGetSubstitutions(session_.get(), 500, &pairs, name), 1);
+  EXPECT_EQ(pairs.count(), 3);
+}
+
+// The code type of a date/time pattern follows the data type.
+TEST_F(SybFormatLoaderTest, DateTimePatternsAreAskedForByTheirDataTypesKind) {
+  struct Case {
+    int dataType;
+    int attribute;
+    const char* kind;
+  };
+  for (const Case& c : {Case{28, 2, "ZQF_DEF_DT_TM"}, Case{30, 1001, "ZQF_CUST_DT_TM"}}) {
+    std::string asked;
+    wrap("ZQF_GET_CSTM_DT", [&asked](zqdb::RoutineCall& call, const zqdb::RoutineBody& body) {
+      asked = call.in(1).toText();
+      return body(call);
+    });
+    ASSERT_TRUE(server_.admin()
+                    .runSqlText("UPDATE ZQF_INPUT_CNTL SET DATA_TYPE_ID = " + std::to_string(c.dataType) +
+                                ", DATA_ATTR_ID = " + std::to_string(c.attribute) + " WHERE INPUT_CNTL_ID = 102")
+                    .ok());
+    ZQFormatter formatter(session_.get());
+    formatter.addInputMessage("FLAT_CUST", "acme|0042|X1", 12);
+    formatter.parse();
+    EXPECT_EQ(asked, c.kind) << c.dataType;
+  }
+}
+
+}  // namespace
