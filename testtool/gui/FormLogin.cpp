@@ -52,6 +52,11 @@ FormLogin::FormLogin(const LoginCapabilities& capabilities, const FormLoginFDXSt
   server_ = field(record.server, this);
   database_ = field(record.database, this);
   sessionName_ = field(record.sessionName, this);
+  userId_->setObjectName("userId");
+  password_->setObjectName("password");
+  server_->setObjectName("server");
+  database_->setObjectName("database");
+  sessionName_->setObjectName("textb_sessionName");
   if (layout.databaseUpperCase) database_->setValidator(new UpperCaseValidator(database_));
   databaseLabel_ = new QLabel(toQt(layout.databaseLabel), this);
   auto* sessionLabel = new QLabel("Queue Session Name", this);

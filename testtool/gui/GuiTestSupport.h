@@ -8,7 +8,9 @@
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <set>
 
 #include "testtool/core/ControlFactory.h"
@@ -58,6 +60,14 @@ class ScriptedControls : public ControlFactory {
   std::function<std::unique_ptr<ZQObjs>()> make_;
   std::function<std::unique_ptr<ZQMgrs>()> makeMgrs_;
 };
+
+// The whole of a file's bytes; empty when it cannot be read.
+inline std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 // Types a message on a page as screen input, with its message type and
 // application group, and shows it.

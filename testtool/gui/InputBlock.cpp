@@ -54,8 +54,9 @@ class DragSourceFilter : public QObject {
   QPoint start_;
 };
 
-QRadioButton* radio(const char* text, QButtonGroup* group, int id, QWidget* parent) {
+QRadioButton* radio(const char* name, const char* text, QButtonGroup* group, int id, QWidget* parent) {
   auto* button = new QRadioButton(text, parent);
+  button->setObjectName(name);
   group->addButton(button, id);
   return button;
 }
@@ -65,6 +66,7 @@ QRadioButton* radio(const char* text, QButtonGroup* group, int id, QWidget* pare
 QHBoxLayout* TestButtons(QWidget* parent, QPushButton** test, QPushButton** recache, const char* recacheText) {
   *test = new QPushButton("&Test", parent);
   *recache = new QPushButton(recacheText, parent);
+  (*test)->setObjectName("cb_test");
   auto* row = new QHBoxLayout;
   row->addStretch();
   for (QPushButton* button : {*test, *recache}) {
@@ -87,9 +89,9 @@ InputBlock::InputBlock(MessageInput& input, Prompt& prompt, QWidget* parent)
   modes_ = new QButtonGroup(this);
   auto* source = new QGroupBox("Data Source", this);
   auto* sourceRow = new QHBoxLayout(source);
-  sourceRow->addWidget(radio("&Queue", sources_, kSourceQueue, source));
-  sourceRow->addWidget(radio("&File", sources_, kSourceFile, source));
-  sourceRow->addWidget(radio("&Screen", sources_, kSourceScreen, source));
+  sourceRow->addWidget(radio("optb_queue", "&Queue", sources_, kSourceQueue, source));
+  sourceRow->addWidget(radio("optb_file", "&File", sources_, kSourceFile, source));
+  sourceRow->addWidget(radio("optb_screen", "&Screen", sources_, kSourceScreen, source));
 
   nameGroup_ = new QGroupBox("Input Queue", this);
   name_ = new QLineEdit(nameGroup_);
@@ -105,13 +107,22 @@ InputBlock::InputBlock(MessageInput& input, Prompt& prompt, QWidget* parent)
   (new QVBoxLayout(typeBox))->addWidget(msgType_);
   read_ = new QPushButton("Rea&d", this);
   auto* options = new QPushButton("&Options...", this);
+  name_->setObjectName("textb_queueName");
+  appGroup_->setObjectName("textb_appGroup");
+  msgType_->setObjectName("textb_msgType");
+  read_->setObjectName("cb_getMsg");
+  options->setObjectName("cb_options");
 
   message_ = new QPlainTextEdit(this);
+  message_->setObjectName("textb_msg");
   message_->installEventFilter(this);
   auto* display = new QGroupBox(this);
   auto* displayRow = new QHBoxLayout(display);
-  const char* modeNames[] = {"&Raw", "&Ascii", "&Ebcdic", "&Hex"};
-  for (int mode = 0; mode < 4; ++mode) displayRow->addWidget(radio(modeNames[mode], modes_, mode, display));
+  const char* modeNames[] = {"optb_raw", "optb_ascii", "optb_ebcdic", "optb_hex"};
+  const char* modeTexts[] = {"&Raw", "&Ascii", "&Ebcdic", "&Hex"};
+  for (int mode = 0; mode < 4; ++mode) {
+    displayRow->addWidget(radio(modeNames[mode], modeTexts[mode], modes_, mode, display));
+  }
   auto* icon = new QLabel(this);
   icon->setPixmap(style()->standardIcon(QStyle::SP_FileIcon).pixmap(32, 32));
   icon_ = icon;

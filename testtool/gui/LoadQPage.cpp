@@ -67,6 +67,13 @@ LoadQPage::LoadQPage(ToolContext& context, QWidget* parent)
   grid->addWidget(section_, 3, 1);
 
   auto* loadButton = new QPushButton("&Load", this);
+  loadButton->setObjectName("cb_load");
+  loadQueue_->setObjectName("textb_loadQueue");
+  commitInterval_->setObjectName("textb_commitInterval");
+  entire_->setObjectName("optb_entire");
+  partial_->setObjectName("optb_partial");
+  count_->setObjectName("textb_msgCount");
+  section_->setObjectName("textb_queueSection");
   QFont bold = loadButton->font();
   bold.setBold(true);
   loadButton->setFont(bold);

@@ -3,8 +3,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
-#include <fstream>
-#include <sstream>
 
 #include "gtest/gtest.h"
 #include "schema/queue_routines/QueueTestServer.h"
@@ -61,10 +59,7 @@ TEST(PagesOnServer, AReformattedMessageGoesOnAQueueAndComesBackWithItsGroupAndTy
   layout.name = "ORDERS";
   ASSERT_TRUE(server.createQueue(layout).ok());
   for (const char* fixture : {"flat_cust.sql", "reformat_cust.sql"}) {
-    std::ifstream file(zqschema::formatFixturePath(fixture));
-    std::stringstream sql;
-    sql << file.rdbuf();
-    ASSERT_TRUE(server.run(sql.str()).ok()) << fixture;
+    ASSERT_TRUE(server.run(FileText(zqschema::formatFixturePath(fixture))).ok()) << fixture;
   }
   WindowOnServer tool(server.server(), zqqschema::QueueTestServer::kUser, server.password());
   ASSERT_TRUE(tool.create());

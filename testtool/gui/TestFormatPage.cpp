@@ -42,6 +42,8 @@ TestFormatPage::TestFormatPage(ToolContext& context, QWidget* parent)
   tree_->setHeaderLabels({"Results"});
   tree_->setColumnWidth(0, 130);
   list_ = new QTreeWidget(this);
+  tree_->setObjectName("tv_formats");
+  list_->setObjectName("lv_formatResults");
   list_->setRootIsDecorated(false);
   list_->setHeaderLabels({"Component Name", "Offset", "Length", toQt(FormatTest::ValueTitle(0)), "Type"});
   const int widths[] = {100, 50, 50, 200, 125};

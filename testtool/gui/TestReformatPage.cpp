@@ -65,6 +65,14 @@ TestReformatPage::TestReformatPage(ToolContext& context, QWidget* parent)
   outputMsgType_ = boxedField("Output Message Type", this, &typeBox);
   QGroupBox* display = radios("", {"Ra&w", "As&cii", "E&bcdic", "He&x"}, 0, outputDisplay_, this);
   outputMessage_ = new QPlainTextEdit(this);
+  const char* modeNames[] = {"optb_outputQueue", "optb_outputFile", "optb_outputScreen"};
+  for (int mode = kOutputQueue; mode <= kOutputScreen; ++mode) {
+    outputModes_->button(mode)->setObjectName(modeNames[mode - kOutputQueue]);
+  }
+  outputName_->setObjectName("textb_outputName");
+  outputAppGroup_->setObjectName("textb_outputAppGroup");
+  outputMsgType_->setObjectName("textb_outputMsgType");
+  outputMessage_->setObjectName("textb_newMsg");
   auto* icon = new QLabel(this);
   icon->setPixmap(style()->standardIcon(QStyle::SP_FileIcon).pixmap(32, 32));
   MakeMessageDragSource(icon, [this] {

@@ -78,6 +78,9 @@ TestRulePage::TestRulePage(ToolContext& context, QWidget* parent)
   expression_ = new QPlainTextEdit(this);
   expression_->setReadOnly(true);
   progress_ = new QLabel(this);
+  tree_->setObjectName("tv_results");
+  expression_->setObjectName("exp_results");
+  progress_->setObjectName("rules_progress_box");
 
   auto* results = new QWidget(this);
   auto* resultsColumn = new QVBoxLayout(results);

@@ -1,0 +1,142 @@
+// The whole tool driven through its windows on one server, as a user would:
+// log in through the login dialog, load a file of orders into a queue, and
+// take the orders from that queue to test a format, reformat one into a
+// file and test the rules.
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <fstream>
+
+#include "gtest/gtest.h"
+#include "schema/queue_routines/QueueTestServer.h"
+#include "schema/routines/SchemaFiles.h"
+#include "testtool/gui/FormLogin.h"
+#include "testtool/gui/GuiTestSupport.h"
+
+namespace {
+
+// Runs `act` on the modal dialog once it is shown.
+void WhenModal(std::function<void(QDialog&)> act) {
+  QTimer::singleShot(10, [act] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      act(*dialog);
+    } else {
+      WhenModal(act);
+    }
+  });
+}
+
+template <class Widget = QWidget>
+Widget* child(QWidget* parent, const char* name) {
+  auto* found = parent->findChild<Widget*>(name);
+  EXPECT_NE(found, nullptr) << name;
+  return found;
+}
+
+// Types into a field and leaves it with Return.
+void type(QWidget* parent, const char* field, const std::string& text) {
+  auto* edit = child<QLineEdit>(parent, field);
+  edit->clear();
+  QTest::keyClicks(edit, QString::fromStdString(text));
+  QTest::keyClick(edit, Qt::Key_Return);
+}
+
+void click(QWidget* parent, const char* name) { child<QAbstractButton>(parent, name)->click(); }
+
+std::vector<std::string> childTexts(const QTreeWidgetItem* item) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < item->childCount(); ++i) texts.push_back(item->child(i)->text(0).toStdString());
+  return texts;
+}
+
+TEST(WholeTool, LoadAFileThenFormatReformatAndRulesFromTheQueue) {
+  zqqschema::QueueTestServer server;
+  ASSERT_TRUE(server.status().ok());
+  zqqschema::QueueLayout layout;
+  layout.name = "ORDERS";
+  ASSERT_TRUE(server.createQueue(layout).ok());
+  for (const char* fixture : {"formats/flat_cust.sql", "formats/reformat_cust.sql", "rules/flat_cust_rules.sql"}) {
+    ASSERT_TRUE(server.run(FileText(zqschema::testDataPath(fixture))).ok()) << fixture;
+  }
+  QTemporaryDir folder;
+  std::string orders = folder.filePath("orders.txt").toStdString();
+  std::string reformatted = folder.filePath("reformatted.txt").toStdString();
+  std::ofstream(orders) << "acme|0042|X1\nacme|0042|X1\nacme|0600|X2\n";
+
+  ControlFactory controls(ZQ_TESTTOOL_CONTROL_DIR, kDefaultObjectLibrary);
+  MemorySettings settings;
+  ScriptedPrompt prompt;
+  QtLoginRunner login;
+  ToolContext context{controls, settings, prompt, {}};
+  FormMain window(context, login);
+  login.setParent(&window);
+  WhenModal([&](QDialog& dialog) {
+    type(&dialog, "server", server.server());
+    type(&dialog, "userId", zqqschema::QueueTestServer::kUser);
+    type(&dialog, "password", server.password());
+    dialog.accept();
+  });
+  ASSERT_TRUE(window.create());
+  ASSERT_TRUE(prompt.errors.empty()) << prompt.errors.front();
+  window.show();
+  auto showTab = [&](int tab) {
+    QTabBar* bar = window.tabs()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+    EXPECT_EQ(window.tabs()->currentIndex(), tab);
+    return window.tabs()->widget(tab);
+  };
+
+  // Load Q: the file, whole, into ORDERS with the group and type of its
+  // orders, committing every two.
+  QWidget* page = showTab(0);
+  click(page, "optb_file");
+  type(page, "textb_queueName", orders);
+  type(page, "textb_appGroup", "CUST_ROUTING");
+  type(page, "textb_msgType", "FLAT_CUST");
+  type(page, "textb_loadQueue", "ORDERS");
+  child<QSpinBox>(page, "textb_commitInterval")->setValue(2);
+  click(page, "cb_load");
+  ASSERT_TRUE(prompt.errors.empty()) << prompt.errors.front();
+  EXPECT_EQ(prompt.informations, (std::vector<std::string>{"Success!: Successfully put 3 message(s) to queue ORDERS."}));
+
+  // Test Format: the first order, its type taken from the message.
+  page = showTab(1);
+  type(page, "textb_queueName", "ORDERS");
+  click(page, "cb_test");
+  ASSERT_TRUE(prompt.errors.empty()) << prompt.errors.front();
+  EXPECT_EQ(child<QLineEdit>(page, "textb_msgType")->text(), "FLAT_CUST");
+  QTreeWidget* fields = child<QTreeWidget>(page, "lv_formatResults");
+  ASSERT_EQ(fields->topLevelItemCount(), 3);
+  EXPECT_EQ(fields->topLevelItem(1)->text(3), "0042");
+
+  // Test Reformat: the second order into a file.
+  page = showTab(2);
+  type(page, "textb_queueName", "ORDERS");
+  click(page, "optb_outputFile");
+  type(page, "textb_outputName", reformatted);
+  type(page, "textb_outputMsgType", "REFORMAT_CUST");
+  click(page, "cb_test");
+  ASSERT_TRUE(prompt.errors.empty()) << prompt.errors.front();
+  EXPECT_EQ(FileText(reformatted), "0042-ACME\n");
+
+  // Test Rule: the third order, a huge one.
+  page = showTab(3);
+  type(page, "textb_queueName", "ORDERS");
+  click(page, "cb_test");
+  ASSERT_TRUE(prompt.errors.empty()) << prompt.errors.front();
+  QTreeWidget* rules = child<QTreeWidget>(page, "tv_results");
+  ASSERT_EQ(rules->topLevelItemCount(), 2);
+  EXPECT_EQ(childTexts(rules->topLevelItem(0)), (std::vector<std::string>{"HUGE_ORDER", "BIG_ORDER", "ACME_CODED"}));
+  EXPECT_EQ(childTexts(rules->topLevelItem(1)), (std::vector<std::string>{"ZENITH_OR_SMALL"}));
+  EXPECT_TRUE(SaveSnapshot(window, "WholeTool"));
+}
+
+}  // namespace
