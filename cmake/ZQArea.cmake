@@ -20,7 +20,8 @@ target_precompile_headers(zq_test_pch PRIVATE ${ZQ_PRECOMPILED_HEADERS} <gtest/g
 #   A static library of every .cpp in the listed folders (relative to the
 #   calling CMakeLists), leaving out *_test.cpp and *_main.cpp. Each folder that
 #   holds *_test.cpp files gets one test program and one CTest entry named after
-#   the folder path (tools/misc -> tools_misc), linked against the library.
+#   the folder path (tools/misc -> tools_misc), linked against the library
+#   and the test-support library (testsupport/).
 function(zq_library name)
   cmake_parse_arguments(ARG "" "" "DIRS;LIBS;TEST_LIBS" ${ARGN})
   set(sources)
@@ -52,7 +53,7 @@ function(zq_area_tests dir lib)
   file(RELATIVE_PATH area ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
   string(REPLACE "/" "_" area ${area})
   add_executable(${area}_test ${tests})
-  target_link_libraries(${area}_test PRIVATE ${lib} ${ARGN} GTest::gtest_main GTest::gmock Threads::Threads)
+  target_link_libraries(${area}_test PRIVATE ${lib} ${ARGN} zqtestsupport GTest::gtest_main GTest::gmock Threads::Threads)
   set_target_properties(${area}_test PROPERTIES POSITION_INDEPENDENT_CODE OFF)
   target_precompile_headers(${area}_test REUSE_FROM zq_test_pch)
   add_test(NAME ${area} COMMAND ${area}_test)

@@ -7,9 +7,9 @@
 
 #include "gtest/gtest.h"
 #include "interface/InterfaceTestSupport.h"
-#include "oracle/SessionTestSupport.h"
 #include "platform/oci/oci.h"
 #include "sqlapi/DbmsSession.h"
+#include "testsupport/SessionTestServer.h"
 
 namespace {
 

@@ -2,11 +2,12 @@
 
 #include <stdlib.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "gtest/gtest.h"
-#include "oracle/SessionTestSupport.h"
+#include "testsupport/SessionTestServer.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include "gtest/gtest.h"
 #include "oracle/OraLogon.h"
-#include "oracle/SessionTestSupport.h"
 #include "queue/qmon/src/ZQQMTransPool.h"
 #include "sqlapi/DbmsFactory.h"
 #include "sqlapi/DbmsType.h"
+#include "testsupport/SessionTestServer.h"
 
 namespace {
 

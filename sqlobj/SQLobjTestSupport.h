@@ -7,9 +7,10 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "oracle/SessionTestSupport.h"
+#include "platform/dbserver/DbConnection.h"
 #include "sqlapi/DbmsSession.h"
 #include "sqlapi/DbmsType.h"
+#include "testsupport/SessionTestServer.h"
 
 class SQLobjSessionTest : public ::testing::Test {
  protected:

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "oracle/SessionTestSupport.h"
 #include "sqlsvr/SybaseSession.h"
+#include "testsupport/SessionTestServer.h"
 
 namespace {
 

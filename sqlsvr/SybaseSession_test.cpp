@@ -8,9 +8,9 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "oracle/SessionTestSupport.h"
 #include "platform/dbserver/DbServer.h"
 #include "sqlsvr/CtlUtil.h"
+#include "testsupport/SessionTestServer.h"
 
 namespace {
 

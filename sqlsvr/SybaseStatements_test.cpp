@@ -5,16 +5,16 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "oracle/SessionTestSupport.h"
 #include "platform/dbserver/DbServer.h"
 #include "platform/dbserver/RoutineCall.h"
 #include "platform/dbserver/RoutineRegistry.h"
 #include "sqlapi/DbmsSession.h"
 #include "sqlapi/DbmsType.h"
 #include "sqlobj/SQLobjStatus.h"
-#include "sqlsvr/SybaseSQLobj.h"
 #include "sqlsvr/SybaseDispatch.h"
+#include "sqlsvr/SybaseSQLobj.h"
 #include "sqlsvr/SybaseStoredProc.h"
+#include "testsupport/SessionTestServer.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "gtest/gtest.h"
 #include "platform/ctlib/TsqlBatch.h"
 #include "platform/dbserver/DbConnection.h"
-#include "platform/dbserver/DbTestServer.h"
 #include "platform/dbserver/RoutineCall.h"
 #include "platform/dbserver/RoutineRegistry.h"
+#include "testsupport/DbTestServer.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "platform/dbserver/DbConnection.h"
 #include "platform/dbserver/DbStatement.h"
-#include "platform/dbserver/DbTestServer.h"
 #include "platform/dbserver/RoutineCall.h"
 #include "platform/dbserver/RoutineRegistry.h"
+#include "testsupport/DbTestServer.h"
 
 namespace zqdb {
 namespace {

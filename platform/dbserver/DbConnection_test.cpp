@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "platform/dbserver/DbTestServer.h"
 #include "platform/dbserver/ServerPath.h"
+#include "testsupport/DbTestServer.h"
 
 namespace zqdb {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "platform/dbserver/DbConnection.h"
 #include "platform/dbserver/DbStatement.h"
-#include "platform/dbserver/DbTestServer.h"
+#include "testsupport/DbTestServer.h"
 
 namespace zqdb {
 namespace {

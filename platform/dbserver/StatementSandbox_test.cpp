@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "platform/dbserver/DbConnection.h"
-#include "platform/dbserver/DbTestServer.h"
+#include "testsupport/DbTestServer.h"
 
 namespace zqdb {
 namespace {

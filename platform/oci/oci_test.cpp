@@ -7,9 +7,9 @@
 #include <string>
 
 #include "platform/dbserver/DbConnection.h"
-#include "platform/dbserver/DbTestServer.h"
 #include "platform/dbserver/RoutineCall.h"
 #include "platform/dbserver/RoutineRegistry.h"
+#include "testsupport/DbTestServer.h"
 
 namespace {
 

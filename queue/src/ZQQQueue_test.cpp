@@ -4,13 +4,13 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "oracle/SessionTestSupport.h"
 #include "queue/qmon/src/ZQQMTransPool.h"
 #include "queue/src/ZQQQueueErrors.h"
 #include "queue/src/ZQQSectionOra.h"
 #include "sqlapi/DbmsFactory.h"
 #include "sqlapi/DbmsSession.h"
 #include "sqlapi/DbmsType.h"
+#include "testsupport/SessionTestServer.h"
 
 namespace {
 

@@ -6,7 +6,10 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "formatter/fmgr/FMgrRow.h"
 #include "formatter/fmgr/FMgrText.h"
 #include "rules/rmgr/ZQRMgrDbAbs.h"
 #include "schema/routines/FormatTestServer.h"
@@ -30,14 +33,53 @@ Key keyOf(const char* app, const char* msg, const char* rule) {
   return key;
 }
 
+// Rows of a statement of the test's own run on the session (negative on
+// failure); the first column of the first row goes to *first.
+inline int run(DbmsSession* session, const std::string& sql, int* first = nullptr) {
+  SQLobj statement(session->dbmsType());
+  int rows = statement.execute(session, sql.c_str());
+  if (rows > 0 && first != nullptr) *first = columnInt(statement.GetRow(0), 0);
+  return rows;
+}
+
+// A throw-away server with the fixtures of testdata that the test names and
+// two database users, A (the test user) and B, each on a session of its own.
+class TwoUserTest : public ::testing::Test {
+ protected:
+  static constexpr const char* kUserB = "ZQOTHER";
+
+  explicit TwoUserTest(std::vector<const char*> fixtures = {}) : fixtures_(std::move(fixtures)) {}
+
+  void SetUp() override {
+    ASSERT_TRUE(server_.status().ok()) << server_.status().text;
+    zqdb::DbStatus loaded = server_.loadTestData(fixtures_);
+    ASSERT_TRUE(loaded.ok()) << loaded.text;
+    ASSERT_TRUE(server_.admin().addUser(kUserB, zqschema::FormatTestServer::password()).ok());
+    a_ = logon(zqschema::FormatTestServer::kUser);
+    b_ = logon(kUserB);
+    ASSERT_EQ(a_->ok(), 1);
+    ASSERT_EQ(b_->ok(), 1);
+  }
+
+  std::unique_ptr<DbmsSession> logon(const char* user) {
+    return std::make_unique<DbmsSession>(server_.path().c_str(), user, zqschema::FormatTestServer::password(), "db",
+                                         kDbmsOracle);
+  }
+
+  zqschema::FormatTestServer server_;
+  std::unique_ptr<DbmsSession> a_;
+  std::unique_ptr<DbmsSession> b_;
+
+ private:
+  std::vector<const char*> fixtures_;
+};
+
 class RMgrStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(server_.status().ok()) << server_.status().text;
-    for (const char* fixture : {"formats/flat_cust.sql", "rules/flat_cust_rules.sql"}) {
-      zqdb::DbStatus status = server_.admin().runSqlFile(zqschema::testDataPath(fixture));
-      ASSERT_TRUE(status.ok()) << fixture << ": " << status.text;
-    }
+    zqdb::DbStatus loaded = server_.loadTestData({"formats/flat_cust.sql", "rules/flat_cust_rules.sql"});
+    ASSERT_TRUE(loaded.ok()) << loaded.text;
     session_ = std::make_unique<DbmsSession>(server_.path().c_str(), zqschema::FormatTestServer::kUser,
                                              zqschema::FormatTestServer::password(), "db", kDbmsOracle);
     ASSERT_EQ(session_->ok(), 1);
@@ -48,12 +90,8 @@ class RMgrStoreTest : public ::testing::Test {
   // Runs a statement of the test's own; the first column of its first row
   // as an integer (-1 when there is none).
   int query(const std::string& sql) {
-    SQLobj statement(kDbmsOracle);
-    int rows = statement.execute(session_.get(), sql.c_str());
-    EXPECT_GE(rows, 0) << sql;
-    SQLrow* first = rows > 0 ? statement.GetRow(0) : nullptr;
     int value = -1;
-    if (first != nullptr && first->value(0) != nullptr) first->value(0)->getInt(value);
+    EXPECT_GE(run(session_.get(), sql, &value), 0) << sql;
     return value;
   }
 

@@ -2,6 +2,8 @@
 // rules with their parts, their texts and interface records, building,
 // saving, evaluating and deleting a rule, and what another database user
 // may and may not do to it.
+#include "rules/rmgr/ZQMgrRule.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,7 @@
 
 #include "interface/ZQRule.h"
 #include "rules/rmgr/RMgrRecordText.h"
-#include "rules/rmgr/ZQMgrRule.h"
+#include "rules/rmgr/RMgrTestSupport.h"
 #include "rules/rmgr/ZQRMgrErrorCodes.h"
 #include "rules/rmgr/ZQRMgrHandle.h"
 #include "schema/routines/FormatTestServer.h"
@@ -25,7 +27,7 @@ namespace {
 
 constexpr const char* kApp = "CUST_ROUTING";
 constexpr const char* kMsg = "FLAT_CUST";
-constexpr const char* kUserB = "ZQOTHER";
+using rmgrtest::run;
 
 // A text from a getter, released by the library's call.
 class Text {
@@ -42,30 +44,10 @@ class Text {
   char* text_ = nullptr;
 };
 
-class MgrRuleTest : public ::testing::Test {
+class MgrRuleTest : public rmgrtest::TwoUserTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(server_.status().ok()) << server_.status().text;
-    for (const char* fixture : {"formats/flat_cust.sql", "rules/flat_cust_rules.sql", "rules/rmgr_interface_formats.sql"}) {
-      zqdb::DbStatus status = server_.admin().runSqlFile(zqschema::testDataPath(fixture));
-      ASSERT_TRUE(status.ok()) << fixture << ": " << status.text;
-    }
-    ASSERT_TRUE(server_.admin().addUser(kUserB, zqschema::FormatTestServer::password()).ok());
-    a_ = logon(zqschema::FormatTestServer::kUser);
-    b_ = logon(kUserB);
-    ASSERT_EQ(a_->ok(), 1);
-    ASSERT_EQ(b_->ok(), 1);
-  }
-
-  std::unique_ptr<DbmsSession> logon(const char* user) {
-    return std::make_unique<DbmsSession>(server_.path().c_str(), user, zqschema::FormatTestServer::password(), "db",
-                                         kDbmsOracle);
-  }
-
-  static int count(DbmsSession* session, const std::string& sql) {
-    SQLobj statement(kDbmsOracle);
-    return statement.execute(session, sql.c_str());
-  }
+  MgrRuleTest()
+      : TwoUserTest({"formats/flat_cust.sql", "rules/flat_cust_rules.sql", "rules/rmgr_interface_formats.sql"}) {}
 
   static std::pair<int, std::string> errorOf(ZQMgrRule& manager) {
     int code = 0;
@@ -85,10 +67,6 @@ class MgrRuleTest : public ::testing::Test {
     ASSERT_EQ(manager.addOption(kApp, kMsg, "NEW_RULE", "ROUTE", "putqueue", "QLV_FORMAT", "MQSTR"), 1);
     ASSERT_EQ(manager.addOption(kApp, kMsg, "NEW_RULE", "ROUTE", "putqueue", "QLV_PERSIST", "PERSIST"), 1);
   }
-
-  zqschema::FormatTestServer server_;
-  std::unique_ptr<DbmsSession> a_;
-  std::unique_ptr<DbmsSession> b_;
 };
 
 TEST(RMgrRecordTextTest, DatesRenderEachPartBlankPadded) {
@@ -267,8 +245,8 @@ TEST_F(MgrRuleTest, BuildsSavesEvaluatesAndDeletesARule) {
   EXPECT_NE(std::find(hits.begin(), hits.end(), "NEW_RULE"), hits.end());
 
   ASSERT_EQ(reader.deleteRule(kApp, kMsg, "NEW_RULE"), 1) << errorOf(reader).second;
-  EXPECT_EQ(count(a_.get(), "SELECT RULE_ID FROM ZQR_RULE WHERE RULE_NAME = 'NEW_RULE'"), 0);
-  EXPECT_EQ(count(a_.get(), "SELECT GRANT_ID FROM ZQ_CMPNT_GRANT WHERE CMPNT_KEY = 'NEW_RULE'"), 0);
+  EXPECT_EQ(run(a_.get(), "SELECT RULE_ID FROM ZQR_RULE WHERE RULE_NAME = 'NEW_RULE'"), 0);
+  EXPECT_EQ(run(a_.get(), "SELECT GRANT_ID FROM ZQ_CMPNT_GRANT WHERE CMPNT_KEY = 'NEW_RULE'"), 0);
   EXPECT_EQ(reader.getRule(kApp, kMsg, "NEW_RULE", 1), 0);
 }
 
@@ -278,11 +256,12 @@ TEST_F(MgrRuleTest, ChecksAndRegistersThroughThePermissions) {
   ASSERT_EQ(owner.saveRule(kApp, kMsg, "NEW_RULE"), 1) << errorOf(owner).second;
   // The rule and its subscription are components of A that PUBLIC may read
   // but not change.
-  EXPECT_EQ(count(a_.get(), "SELECT p.GRANT_ID FROM ZQ_PERMISSION_LIST p, ZQ_CMPNT_GRANT g, ZQ_PARTICIPANT u "
-                            "WHERE g.GRANT_ID = p.GRANT_ID AND g.SEQ_NUM = 1 AND g.CMPNT_KEY IN ('NEW_RULE', 'ROUTE') "
-                            "AND u.PARTICIPANT_ID = p.PARTICIPANT_ID AND ((u.PARTICIPANT_NAME = 'PUBLIC' AND "
-                            "p.ATTR_NAME || p.ATTR_VAL IN ('ReadGranted', 'UpdateDenyAll')) OR (u.PARTICIPANT_NAME = "
-                            "'ZQTESTER' AND p.ATTR_VAL = 'Granted'))"),
+  EXPECT_EQ(run(a_.get(),
+                "SELECT p.GRANT_ID FROM ZQ_PERMISSION_LIST p, ZQ_CMPNT_GRANT g, ZQ_PARTICIPANT u "
+                "WHERE g.GRANT_ID = p.GRANT_ID AND g.SEQ_NUM = 1 AND g.CMPNT_KEY IN ('NEW_RULE', 'ROUTE') "
+                "AND u.PARTICIPANT_ID = p.PARTICIPANT_ID AND ((u.PARTICIPANT_NAME = 'PUBLIC' AND "
+                "p.ATTR_NAME || p.ATTR_VAL IN ('ReadGranted', 'UpdateDenyAll')) OR (u.PARTICIPANT_NAME = "
+                "'ZQTESTER' AND p.ATTR_VAL = 'Granted'))"),
             10);
   ASSERT_EQ(a_->commitTransaction(""), 1);
 
@@ -315,7 +294,7 @@ TEST_F(MgrRuleTest, ChecksAndRegistersThroughThePermissions) {
   EXPECT_EQ(ZQRMgrGetErrorCode(handle), kRMgrNoSubscription);
 
   // Without PUBLIC's Read, B (no participant) may not read A's rule.
-  ASSERT_EQ(count(a_.get(), "UPDATE ZQ_PERMISSION_LIST SET ATTR_VAL = 'DenyAll' WHERE ATTR_NAME = 'Read'"), 14);
+  ASSERT_EQ(run(a_.get(), "UPDATE ZQ_PERMISSION_LIST SET ATTR_VAL = 'DenyAll' WHERE ATTR_NAME = 'Read'"), 14);
   ASSERT_EQ(a_->commitTransaction(""), 1);
   ASSERT_EQ(b_->commitTransaction(""), 1);
   std::strcpy(key.ruleName, "NEW_RULE");
@@ -332,7 +311,7 @@ TEST_F(MgrRuleTest, ANonOwnerWhoMayUpdateDeactivatesInsteadOfDeleting) {
   ASSERT_EQ(manager.deleteRule(kApp, kMsg, "HUGE_ORDER"), 1) << errorOf(manager).second;
   long active = -1;
   EXPECT_EQ(manager.getCachedRule(kApp, kMsg, "HUGE_ORDER", active), 0);
-  EXPECT_EQ(count(a_.get(), "SELECT RULE_ID FROM ZQR_RULE WHERE RULE_NAME = 'HUGE_ORDER' AND RULE_ACTIVE = 0"), 1);
+  EXPECT_EQ(run(a_.get(), "SELECT RULE_ID FROM ZQR_RULE WHERE RULE_NAME = 'HUGE_ORDER' AND RULE_ACTIVE = 0"), 1);
 
   // A copy connects on its own and keeps the cache.
   ASSERT_EQ(manager.getRule(kApp, kMsg, "BIG_ORDER", 0), 1);
@@ -357,7 +336,7 @@ TEST_F(MgrRuleTest, OnlyTheOwnerReplacesAStoredRule) {
   ASSERT_EQ(other.getRule(kApp, kMsg, "NEW_RULE", 0), 1) << errorOf(other).second;
   EXPECT_EQ(other.saveRule(kApp, kMsg, "NEW_RULE"), 0);
   EXPECT_EQ(errorOf(other), (std::pair<int, std::string>{-2684, "Cannot delete item if not owner"}));
-  EXPECT_EQ(count(b_.get(), "SELECT RULE_ID FROM ZQR_RULE WHERE RULE_NAME = 'NEW_RULE' AND RULE_ACTIVE = 1"), 1);
+  EXPECT_EQ(run(b_.get(), "SELECT RULE_ID FROM ZQR_RULE WHERE RULE_NAME = 'NEW_RULE' AND RULE_ACTIVE = 1"), 1);
   EXPECT_EQ(other.deleteRule(kApp, kMsg, "NEW_RULE"), 0);
   ASSERT_EQ(b_->rollbackTransaction(""), 1);
 
@@ -380,8 +359,8 @@ TEST_F(MgrRuleTest, AFailedSaveIsRolledBack) {
   EXPECT_EQ(manager.saveRule(kApp, kMsg, "BAD_DATE"), 0);
   EXPECT_EQ(errorOf(manager).first, kRMgrBadMonth);
   ASSERT_EQ(a_->rollbackTransaction(""), 1);
-  EXPECT_EQ(count(a_.get(), "SELECT RULE_ID FROM ZQR_RULE WHERE RULE_NAME = 'BAD_DATE'"), 0);
-  EXPECT_EQ(count(a_.get(), "SELECT GRANT_ID FROM ZQ_CMPNT_GRANT WHERE CMPNT_KEY = 'BAD_DATE'"), 0);
+  EXPECT_EQ(run(a_.get(), "SELECT RULE_ID FROM ZQR_RULE WHERE RULE_NAME = 'BAD_DATE'"), 0);
+  EXPECT_EQ(run(a_.get(), "SELECT GRANT_ID FROM ZQ_CMPNT_GRANT WHERE CMPNT_KEY = 'BAD_DATE'"), 0);
 }
 
 }  // namespace

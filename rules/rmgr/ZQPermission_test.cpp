@@ -2,6 +2,8 @@
 // users, A (the test user) and B, each on a session of its own: the store's
 // operations with their codes, and the module's checks, registration and
 // permission changes as each user sees them.
+#include "rules/rmgr/ZQPermission.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,8 +11,8 @@
 #include <vector>
 
 #include "formatter/fmgr/FMgrRow.h"
+#include "rules/rmgr/RMgrTestSupport.h"
 #include "rules/rmgr/ZQPermDbAbs.h"
-#include "rules/rmgr/ZQPermission.h"
 #include "schema/routines/FormatTestServer.h"
 #include "sqlapi/DbmsSession.h"
 #include "sqlapi/DbmsType.h"
@@ -18,7 +20,7 @@
 
 namespace {
 
-constexpr const char* kUserB = "ZQOTHER";
+using rmgrtest::run;
 
 // The key of a component of CUST_ROUTING / FLAT_CUST on the node ZQDB.
 std::unique_ptr<ZQPermKey> keyOf(const char* type, const char* name) {
@@ -37,31 +39,8 @@ struct Check {
   int code;
 };
 
-class PermissionTest : public ::testing::Test {
+class PermissionTest : public rmgrtest::TwoUserTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(server_.status().ok()) << server_.status().text;
-    ASSERT_TRUE(server_.admin().addUser(kUserB, zqschema::FormatTestServer::password()).ok());
-    a_ = logon(zqschema::FormatTestServer::kUser);
-    b_ = logon(kUserB);
-    ASSERT_EQ(a_->ok(), 1);
-    ASSERT_EQ(b_->ok(), 1);
-  }
-
-  std::unique_ptr<DbmsSession> logon(const char* user) {
-    return std::make_unique<DbmsSession>(server_.path().c_str(), user, zqschema::FormatTestServer::password(), "db",
-                                         kDbmsOracle);
-  }
-
-  // Rows of a statement run on the session (negative on failure); the
-  // first column of the first row goes to *first.
-  static int run(DbmsSession* session, const std::string& sql, int* first = nullptr) {
-    SQLobj statement(session->dbmsType());
-    int rows = statement.execute(session, sql.c_str());
-    if (rows > 0 && first != nullptr) *first = columnInt(statement.GetRow(0), 0);
-    return rows;
-  }
-
   static void commit(DbmsSession* session) { ASSERT_EQ(session->commitTransaction(""), 1); }
   // Ends both sessions' transactions, so each sees what the other committed.
   void refresh() {
@@ -100,10 +79,6 @@ class PermissionTest : public ::testing::Test {
     ZQPermission::setPermission(session, &error, ruleKey(rule).get(), &record);
     return error.code();
   }
-
-  zqschema::FormatTestServer server_;
-  std::unique_ptr<DbmsSession> a_;
-  std::unique_ptr<DbmsSession> b_;
 };
 
 void expectCheck(const Check& check, int result, int allowed, int code) {

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "oracle/SessionTestSupport.h"
 #include "platform/dbserver/DbServer.h"
 #include "schema/queue_routines/QueueLayout.h"
 #include "schema/routines/SchemaFiles.h"
+#include "testsupport/SessionTestServer.h"
 
 namespace zqqschema {
 

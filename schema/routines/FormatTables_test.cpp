@@ -10,6 +10,7 @@
 #include "platform/dbserver/DbConnection.h"
 #include "platform/dbserver/DbStatus.h"
 #include "schema/routines/FormatTestServer.h"
+#include "testsupport/SqlSteps.h"
 
 namespace {
 
@@ -24,12 +25,10 @@ class FormatTablesTest : public ::testing::Test {
     ASSERT_TRUE(status.ok()) << status.text;
   }
 
-  // Runs a statement; rows processed (or fetched) and the first value.
-  zqdb::DbStatus run(const std::string& sql, int64_t* rows, std::string* first) {
-    std::vector<std::vector<zqdb::DbValue>> result;
-    zqdb::DbStatus status = session_->execute(sql, {}, &result, rows);
-    *first = result.empty() || result[0].empty() ? "" : result[0][0].isNull() ? "NULL" : result[0][0].toText();
-    return status;
+  zqdb::DbStatus run(const std::string& sql) {
+    int64_t rows = 0;
+    std::string first;
+    return zqdb::runSql(*session_, sql, &rows, &first);
   }
 
   FormatTestServer server_;
@@ -37,11 +36,7 @@ class FormatTablesTest : public ::testing::Test {
 };
 
 TEST_F(FormatTablesTest, StoreStatementsRunOnTheTables) {
-  struct Step {
-    const char* sql;
-    int64_t rows;       // processed by DML, fetched by a query
-    const char* first;  // first value of a query, "NULL" for none; nullptr: not checked
-  } steps[] = {
+  const std::vector<zqdb::SqlStep> steps = {
       // Seed codes and reserved rows.
       {"select count(*) from ZQF_CODE where CD_TYPE = 'DATA_TYPE'", 1, "31"},
       {"select CD_ID from ZQF_CODE where CD_TYPE = 'DATA_TYPE' and DSCR = 'Ascii String'", 1, "1"},
@@ -139,25 +134,12 @@ TEST_F(FormatTablesTest, StoreStatementsRunOnTheTables) {
       {"delete from ZQF_USER_TYPE where DATA_TYPE_ID = 1001 ", 1, nullptr},
       {"delete from ZQF_CODE where CD_ID = 1001 and   CD_TYPE = 'DATA_TYPE' ", 1, nullptr},
   };
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.sql);
-    int64_t rows = -1;
-    std::string first;
-    zqdb::DbStatus status = run(step.sql, &rows, &first);
-    ASSERT_TRUE(status.ok()) << status.text;
-    EXPECT_EQ(rows, step.rows);
-    if (step.first != nullptr) {
-      EXPECT_EQ(first, step.first);
-    }
-  }
+  zqdb::runSqlSteps(*session_, steps);
 }
 
 TEST_F(FormatTablesTest, TablesRefuseDefinitionsNoReaderCouldUse) {
   const std::string digits128(256, 'a');
-  struct Refusal {
-    std::string sql;
-    int code;
-  } refusals[] = {
+  const std::vector<zqdb::SqlRefusal> refusals = {
       {"insert into ZQF_LITRL values (50, 'BAD', 1, 'zz')", zqdb::kCheckViolated},
       {"insert into ZQF_LITRL values (51, 'SHORT', 2, '0a')", zqdb::kCheckViolated},
       {"insert into ZQF_LITRL values (52, 'LONG', 128, '" + digits128 + "')", zqdb::kCheckViolated},
@@ -167,20 +149,13 @@ TEST_F(FormatTablesTest, TablesRefuseDefinitionsNoReaderCouldUse) {
       {"insert into ZQF_CNTL_DSCR values (56, 'X', 9)", zqdb::kCheckViolated},
       {"insert into ZQF_CNTL_DSCR values (57, 'UPPER_CASE', 6)", zqdb::kUniqueViolated},
   };
-  for (const Refusal& refusal : refusals) {
-    SCOPED_TRACE(refusal.sql);
-    int64_t rows = -1;
-    std::string first;
-    EXPECT_EQ(run(refusal.sql, &rows, &first).code, refusal.code);
-  }
+  zqdb::expectRefusals(*session_, refusals);
   // A format name is refused a second time, in either direction; literals of
   // 127 bytes and upper-case digits are fine.
-  int64_t rows = 0;
-  std::string first;
-  EXPECT_TRUE(run("insert into ZQF_FMT values (60, 'F', 1, 0)", &rows, &first).ok());
-  EXPECT_EQ(run("insert into ZQF_FMT values (61, 'F', 1, 1)", &rows, &first).code, zqdb::kUniqueViolated);
-  EXPECT_EQ(run("insert into ZQF_FMT values (63, 'F', 0, 0)", &rows, &first).code, zqdb::kUniqueViolated);
-  EXPECT_TRUE(run("insert into ZQF_LITRL values (62, 'MAX', 127, '" + std::string(254, 'F') + "')", &rows, &first).ok());
+  EXPECT_TRUE(run("insert into ZQF_FMT values (60, 'F', 1, 0)").ok());
+  EXPECT_EQ(run("insert into ZQF_FMT values (61, 'F', 1, 1)").code, zqdb::kUniqueViolated);
+  EXPECT_EQ(run("insert into ZQF_FMT values (63, 'F', 0, 0)").code, zqdb::kUniqueViolated);
+  EXPECT_TRUE(run("insert into ZQF_LITRL values (62, 'MAX', 127, '" + std::string(254, 'F') + "')").ok());
 }
 
 }  // namespace

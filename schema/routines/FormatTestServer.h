@@ -5,9 +5,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "platform/dbserver/DbTestServer.h"
 #include "schema/routines/SchemaFiles.h"
+#include "testsupport/DbTestServer.h"
 
 namespace zqschema {
 
@@ -28,6 +29,19 @@ class FormatTestServer {
 
   // Runs a fixture of testdata/formats ("flat_cust.sql") in one transaction.
   zqdb::DbStatus loadFixture(std::string_view name) { return admin().runSqlFile(formatFixturePath(name)); }
+
+  // Runs fixtures of testdata ("rules/flat_cust_rules.sql") in order, each in
+  // one transaction; a failure names its fixture.
+  zqdb::DbStatus loadTestData(const std::vector<const char*>& fixtures) {
+    for (const char* fixture : fixtures) {
+      zqdb::DbStatus status = admin().runSqlFile(testDataPath(fixture));
+      if (!status.ok()) {
+        status.text = std::string(fixture) + ": " + status.text;
+        return status;
+      }
+    }
+    return zqdb::DbStatus::success();
+  }
 
  private:
   zqdb::DbTestServer server_;

@@ -85,10 +85,8 @@ class RulesRoutinesTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(server_.status().ok()) << server_.status().text;
-    for (const char* fixture : {"formats/flat_cust.sql", "rules/flat_cust_rules.sql"}) {
-      zqdb::DbStatus status = server_.admin().runSqlFile(zqschema::testDataPath(fixture));
-      ASSERT_TRUE(status.ok()) << fixture << ": " << status.text;
-    }
+    zqdb::DbStatus loaded = server_.loadTestData({"formats/flat_cust.sql", "rules/flat_cust_rules.sql"});
+    ASSERT_TRUE(loaded.ok()) << loaded.text;
     ASSERT_EQ(olog(&lda_, &hda_, FormatTestServer::kUser, -1, FormatTestServer::password(), -1, server_.path().c_str(),
                    -1, 0),
               0);

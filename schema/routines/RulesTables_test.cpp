@@ -12,50 +12,24 @@
 #include "platform/dbserver/DbStatus.h"
 #include "schema/routines/FormatTestServer.h"
 #include "schema/routines/SchemaFiles.h"
+#include "testsupport/SqlSteps.h"
 
 namespace {
 
 using zqschema::FormatTestServer;
 
-struct Step {
-  const char* sql;
-  int64_t rows;       // processed by DML, fetched by a query
-  const char* first;  // first value of a query, "NULL" for none; nullptr: not checked
-};
-
 class RulesTablesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(server_.status().ok()) << server_.status().text;
-    for (const char* fixture : {"formats/flat_cust.sql", "rules/flat_cust_rules.sql"}) {
-      zqdb::DbStatus status = server_.admin().runSqlFile(zqschema::testDataPath(fixture));
-      ASSERT_TRUE(status.ok()) << fixture << ": " << status.text;
-    }
+    zqdb::DbStatus loaded = server_.loadTestData({"formats/flat_cust.sql", "rules/flat_cust_rules.sql"});
+    ASSERT_TRUE(loaded.ok()) << loaded.text;
     zqdb::DbStatus status =
         zqdb::DbConnection::logon(server_.path(), FormatTestServer::kUser, FormatTestServer::password(), &session_);
     ASSERT_TRUE(status.ok()) << status.text;
   }
 
-  zqdb::DbStatus run(const std::string& sql, int64_t* rows, std::string* first) {
-    std::vector<std::vector<zqdb::DbValue>> result;
-    zqdb::DbStatus status = session_->execute(sql, {}, &result, rows);
-    *first = result.empty() || result[0].empty() ? "" : result[0][0].isNull() ? "NULL" : result[0][0].toText();
-    return status;
-  }
-
-  void runSteps(const std::vector<Step>& steps) {
-    for (const Step& step : steps) {
-      SCOPED_TRACE(step.sql);
-      int64_t rows = -1;
-      std::string first;
-      zqdb::DbStatus status = run(step.sql, &rows, &first);
-      ASSERT_TRUE(status.ok()) << status.text;
-      EXPECT_EQ(rows, step.rows);
-      if (step.first != nullptr) {
-        EXPECT_EQ(first, step.first);
-      }
-    }
-  }
+  void runSteps(const std::vector<zqdb::SqlStep>& steps) { zqdb::runSqlSteps(*session_, steps); }
 
   FormatTestServer server_;
   std::unique_ptr<zqdb::DbConnection> session_;
@@ -413,10 +387,7 @@ TEST_F(RulesTablesTest, PermissionStoreStatements) {
 TEST_F(RulesTablesTest, TablesRefuseRowsNoReaderCouldUse) {
   const std::string name33(33, 'N');
   const std::string value65(65, 'v');
-  struct Refusal {
-    std::string sql;
-    int code;
-  } refusals[] = {
+  const std::vector<zqdb::SqlRefusal> refusals = {
       {"INSERT INTO ZQR_APP (APP_ID, APP_NAME) VALUES (300, 'CUST_ROUTING')", zqdb::kUniqueViolated},
       {"INSERT INTO ZQR_APP (APP_ID, APP_NAME) VALUES (301, '" + name33 + "')", zqdb::kCheckViolated},
       {"INSERT INTO ZQR_RULE (APP_ID, MSG_ID, RULE_ID, RULE_NAME) VALUES (100, 100, 9, 'BIG_ORDER')",
@@ -447,12 +418,7 @@ TEST_F(RulesTablesTest, TablesRefuseRowsNoReaderCouldUse) {
       {"INSERT INTO ZQ_CMPNT_GRANT (GRANT_ID, HIERARCHY_ID, CMPNT_KEY, SEQ_NUM) VALUES (101, 1, 'X', 5)",
        zqdb::kCheckViolated},
   };
-  for (const Refusal& refusal : refusals) {
-    SCOPED_TRACE(refusal.sql);
-    int64_t rows = -1;
-    std::string first;
-    EXPECT_EQ(run(refusal.sql, &rows, &first).code, refusal.code);
-  }
+  zqdb::expectRefusals(*session_, refusals);
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include "testtool/core/ControlFactory.h"
 
 #include "gtest/gtest.h"
-#include "platform/dbserver/DbTestServer.h"
 #include "schema/routines/FormatTestServer.h"
 #include "schema/routines/SchemaFiles.h"
+#include "testsupport/DbTestServer.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "gtest/gtest.h"
-#include "platform/dbserver/DbTestServer.h"
+#include "testsupport/DbTestServer.h"
 #include "testtool/core/TestDoubles.h"
 #include "testtool/gui/AboutBox.h"
 #include "testtool/gui/FormLogin.h"

@@ -1,0 +1,40 @@
+// A throw-away server for tests: a fresh folder under /tmp holding one
+// server file with a user, made through the same code as the admin program.
+// The folder goes with the object.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/dbserver/DbServer.h"
+
+namespace zqdb {
+
+class DbTestServer {
+ public:
+  static constexpr const char* kUser = "ZQTESTER";
+
+  // The test user's password: drawn at random once per process, so no
+  // password is written into the sources.
+  static const char* password();
+
+  // `file` names the server file inside the folder; `user` is the one user
+  // made, with password().
+  explicit DbTestServer(const char* user = kUser, const char* file = "test.db");
+  ~DbTestServer();
+  DbTestServer(const DbTestServer&) = delete;
+  DbTestServer& operator=(const DbTestServer&) = delete;
+
+  const DbStatus& status() const { return status_; }
+  const std::string& path() const { return path_; }  // the server name to log on with
+  const std::string& folder() const { return folder_; }
+  DbServer& admin() { return *server_; }
+
+ private:
+  std::string folder_;
+  std::string path_;
+  std::unique_ptr<DbServer> server_;
+  DbStatus status_;
+};
+
+}  // namespace zqdb
