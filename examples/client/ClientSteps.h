@@ -34,8 +34,8 @@ inline std::string firstOutput(ZQFormatter& formatter, const char* format) {
   return std::string(data, static_cast<size_t>(length));
 }
 
-// A flat message parsed and reformatted by format name.
-inline void reformatFlat(ZQFormatter& formatter) {
+inline void parseAndReformat(DbmsSession* session) {
+  ZQFormatter formatter(session);
   const std::string flat = "acme|0042|X1";
   formatter.addInputMessage("FLAT_CUST", flat.data(), static_cast<int>(flat.size()));
   formatter.addOutputFormat("REFORMAT_CUST");
@@ -45,17 +45,6 @@ inline void reformatFlat(ZQFormatter& formatter) {
   check(found && text(value) == "0042", "flat field QTY = " + text(value));
   std::string out = firstOutput(formatter, "REFORMAT_CUST");
   check(out == "0042-ACME", "REFORMAT_CUST = \"" + out + "\"");
-}
-
-inline void parseAndReformatFlat(DbmsSession* session) {
-  ZQFormatter formatter(session);
-  reformatFlat(formatter);
-}
-
-// The flat message, then a compound one.
-inline void parseAndReformat(DbmsSession* session) {
-  ZQFormatter formatter(session);
-  reformatFlat(formatter);
 
   const std::string compound = "2;a,b,t;";
   formatter.addInputMessage("CP_ORDER", compound.data(), static_cast<int>(compound.size()));
@@ -68,7 +57,7 @@ inline void parseAndReformat(DbmsSession* session) {
   const bool viewed = formatter.getParsedMsg(0, message) == 1 && formatter.getParsedMsgInfo(message, name, kind) == 1 &&
                       formatter.getParsedMsgCompCount(message, components) == 1;
   check(viewed && kind == 2 && components == 4, "compound CP_ORDER has " + std::to_string(components) + " components");
-  const std::string out = firstOutput(formatter, "CP_ITEMS");
+  out = firstOutput(formatter, "CP_ITEMS");
   check(out == "2:t", "CP_ITEMS = \"" + out + "\"");
 }
 

@@ -1,10 +1,10 @@
 // A client of the installed second build velqor_syb, built against the
 // install prefix alone: it opens a database session on a server that the
-// admin programs prepared, parses and reformats a flat message by format
-// name and evaluates a rule set there with the same results as a client of
-// velqor, logs off and on again and reads why a refused log-on failed; and
-// it opens a queue-manager session (kind 2) on the
-// manager that qinterop.cfg in the current folder names, puts a message
+// admin programs prepared, parses and reformats a flat and a compound
+// message by format name and evaluates a rule set there with the same
+// results as a client of velqor, logs off and on again and reads why a
+// refused log-on failed; and it opens a queue-manager session (kind 2) on
+// the manager that qinterop.cfg in the current folder names, puts a message
 // with an option on a queue made with zqmqadmin and gets both back.
 //
 //   syb_client SERVER USER QUEUE     (the password in KESTRIX_PASSWORD)
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   static ZQDbms* database = new ZQDbms(argv[1], argv[2], password, "formats");
   check(database->connected() == 1, "database session on " + std::string(argv[1]));
   if (database->connected() == 1) {
-    parseAndReformatFlat(*database);
+    parseAndReformat(*database);
     evaluateRules(*database);
   }
   database->disconnect();

@@ -1,7 +1,6 @@
 // The second build reads format definitions from its database sessions
 // (types 1 and 2) through their stored procedures; none from queue-manager
-// sessions. Compound formats are not read by this build yet: their load
-// fails.
+// sessions.
 #include "formatter/src/loader/FormatDbLoader.h"
 #include "sqlapi/DbmsType.h"
 #include "sqlsvr/loaders/SybFormatLoader.h"
@@ -13,8 +12,8 @@ constexpr FormatDbLoader kDatabaseLoader = {
     .loadInFlat = sybLoadFlatFormat,
     .loadOutputFields = sybLoadOutputFields,
     .getOutMaster = sybGetOutMaster,
-    .loadInCompound = nullptr,
-    .loadOutCompound = nullptr,
+    .loadInCompound = sybLoadInCompound,
+    .loadOutCompound = sybLoadOutCompound,
     .getAllControlDescs = sybGetAllControlDescs,
     .getControlType = sybGetControlType,
     .getCollectionItems = sybGetCollectionItems,

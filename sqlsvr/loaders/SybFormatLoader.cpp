@@ -11,10 +11,13 @@
 #include "formatter/src/controls/ControlItemList.h"
 #include "formatter/src/controls/ControlTypeTable.h"
 #include "formatter/src/controls/SubstitutionPairList.h"
+#include "formatter/src/loader/CompoundLoad.h"
 #include "formatter/src/loader/OraControlDetailLoader.h"
 #include "formatter/src/loader/OraControlListLoader.h"
 #include "formatter/src/loader/OraInputFieldLoader.h"
+#include "formatter/src/model/CompoundParts.h"
 #include "formatter/src/model/FlatInputFormat.h"
+#include "formatter/src/model/FlatOutputFormat.h"
 #include "formatter/src/model/InputFieldArray.h"
 #include "formatter/src/model/OutputFieldArray.h"
 #include "formatter/src/model/OutputFieldDef.h"
@@ -261,6 +264,38 @@ void listControl(Formatter* formatter, const char* name, OutputFieldDef* definit
   formatter->sortOutputControlDefs();
 }
 
+// ---- Compound formats ------------------------------------------------------
+
+// The components of a compound format from the rows of ZQF_GET_CMPNT; the
+// repeat field's id is the seventh column, before the literal.
+ComponentRead readComponents(CompoundParts& parts, DbmsSession* session, int formatId) {
+  ProcedureCall call(session, "ZQF_GET_CMPNT");
+  call.in("format_id", &formatId);
+  const int rows = call.run();
+  if (rows < 0) return ComponentRead::kFailed;
+  if (rows == 0) return ComponentRead::kEmpty;
+  const int count = parts.components().allocate(rows);
+  if (count != rows) return ComponentRead::kFailed;
+  parts.componentFormats().assign(static_cast<size_t>(count), nullptr);
+  for (int i = 0; i < count; ++i) {
+    ProcedureRow row = call.row(i);
+    char literal[kLiteralSize];
+    char name[FormatComponent::kNameSize];
+    if (row.columns() < 10 || !rowLiteral(row, 7, literal, sizeof literal) || !row.text(9, name, sizeof name)) {
+      return ComponentRead::kFailed;
+    }
+    parts.components().set(i, row.integer(0), row.integer(1), row.integer(2), row.integer(3), row.integer(4),
+                           row.integer(5), row.integer(7), literal, name, row.integer(6));
+  }
+  return ComponentRead::kRead;
+}
+
+int loadOutFlatFields(Formatter* formatter, FlatOutputFormat* format, DbmsSession* session) {
+  return sybLoadOutputFields(formatter, &format->fields(), session, format->id());
+}
+
+constexpr CompoundLoadSteps kCompoundSteps = {readComponents, sybLoadFlatFormat, loadOutFlatFields};
+
 // ---- Controls ----------------------------------------------------------------
 
 // A control whose value is a literal: its hexadecimal text is decoded with
@@ -347,6 +382,15 @@ int sybGetOutMaster(DbmsSession* session, Formatter* formatter, const char* cont
   if (!setMaster(session, call.row(0), 0, &values, definition, &listedName)) return 0;
   listControl(formatter, controlName, definition);
   return 1;
+}
+
+int sybLoadInCompound(CompoundInputFormat* format, DbmsSession* session, FormatList* formats) {
+  return loadInCompoundWith(kCompoundSteps, format, session, formats);
+}
+
+int sybLoadOutCompound(Formatter* formatter, CompoundOutputFormat* format, DbmsSession* session,
+                       FormatList* formats) {
+  return loadOutCompoundWith(kCompoundSteps, formatter, format, session, formats);
 }
 
 int sybGetAllControlDescs(DbmsSession* session, ControlTypeTable* table) {

@@ -8,10 +8,13 @@
 #ifndef ZQ_SQLSVR_LOADERS_SYBFORMATLOADER_H_
 #define ZQ_SQLSVR_LOADERS_SYBFORMATLOADER_H_
 
+class CompoundInputFormat;
+class CompoundOutputFormat;
 class ControlItemList;
 class ControlTypeTable;
 class DbmsSession;
 class FlatInputFormat;
+class FormatList;
 class Formatter;
 class OutputFieldArray;
 class OutputFieldDef;
@@ -22,6 +25,13 @@ int sybGetFormatId(DbmsSession* session, const char* name, int inputInd, int* fo
 int sybLoadFlatFormat(FlatInputFormat* format, DbmsSession* session);
 int sybLoadOutputFields(Formatter* formatter, OutputFieldArray* target, DbmsSession* session, int formatId);
 int sybGetOutMaster(DbmsSession* session, Formatter* formatter, const char* controlName, OutputFieldDef* definition);
+
+// Compound formats as CompoundLoad.h loads them; a format without
+// component rows fails, and a component format already in the list (a
+// shared one) is used as it is.
+int sybLoadInCompound(CompoundInputFormat* format, DbmsSession* session, FormatList* formats);
+int sybLoadOutCompound(Formatter* formatter, CompoundOutputFormat* format, DbmsSession* session,
+                       FormatList* formats);
 
 int sybGetAllControlDescs(DbmsSession* session, ControlTypeTable* table);
 int sybGetControlType(DbmsSession* session, int controlId, int* controlType);

@@ -31,7 +31,7 @@ class SybFormatLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(server_.status().ok()) << server_.status().text;
-    for (const char* fixture : {"flat_cust.sql", "reformat_cust.sql", "out_controls.sql"}) {
+    for (const char* fixture : {"flat_cust.sql", "reformat_cust.sql", "out_controls.sql", "compound.sql"}) {
       ASSERT_TRUE(server_.loadFixture(fixture).ok()) << fixture;
     }
     ASSERT_TRUE(server_.admin().runSqlFile(zqschema::testDataPath("rules/flat_cust_rules.sql")).ok());
@@ -83,6 +83,33 @@ TEST_F(SybFormatLoaderTest, ParsesReformatsAndEvaluatesRulesAsTheFirstBackEndDoe
   while (rule.getNoHitRule(id, name)) missed.insert(name);
   EXPECT_EQ(hit, (std::set<std::string>{"ACME_CODED", "BIG_ORDER", "ZENITH_OR_SMALL"}));
   EXPECT_EQ(missed, std::set<std::string>{"HUGE_ORDER"});
+}
+
+// Compound formats: components and their formats found or made, a shared
+// component loaded once, a format without components failing.
+TEST_F(SybFormatLoaderTest, CompoundFormatsLoadWithTheirComponents) {
+  int itemLoads = 0;
+  wrap("ZQF_GET_INFIELDS", [&itemLoads](zqdb::RoutineCall& call, const zqdb::RoutineBody& body) {
+    if (call.in(0).integerValue() == 301) ++itemLoads;  // CP_ITEM
+    return body(call);
+  });
+  ZQFormatter formatter(session_.get());
+  const std::string order = "2;a,b,t;";
+  formatter.addInputMessage("CP_ORDER", order.data(), static_cast<int>(order.size()));
+  ASSERT_EQ(formatter.parse(), 1) << formatter.getErrorNo();
+  ParsedMessage* message = nullptr;
+  int components = 0;
+  ASSERT_EQ(formatter.getParsedMsg(0, message), 1);
+  ASSERT_EQ(formatter.getParsedMsgCompCount(message, components), 1);
+  EXPECT_EQ(components, 4);
+
+  // CP_ALT shares CP_ITEM with CP_ORDER.
+  formatter.addInputMessage("CP_ALT", "a,", 2);
+  EXPECT_EQ(formatter.parse(), 1);
+  EXPECT_EQ(itemLoads, 1);
+
+  formatter.addInputMessage("CP_EMPTY", "x", 1);
+  EXPECT_EQ(formatter.parse(), 0);
 }
 
 TEST_F(SybFormatLoaderTest, UnknownNamesAndShortHexValuesFail) {

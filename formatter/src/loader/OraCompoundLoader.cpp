@@ -1,12 +1,8 @@
 #include "formatter/src/loader/OraCompoundLoader.h"
 
-#include <new>
-
-#include "formatter/src/model/CompoundInputFormat.h"
-#include "formatter/src/model/CompoundOutputFormat.h"
-#include "formatter/src/model/FlatInputFormat.h"
+#include "formatter/src/loader/CompoundLoad.h"
+#include "formatter/src/model/CompoundParts.h"
 #include "formatter/src/model/FlatOutputFormat.h"
-#include "formatter/src/model/FormatList.h"
 #include "formatter/src/loader/OraCursorCalls.h"
 #include "formatter/src/loader/OraFormatLoader.h"
 #include "formatter/src/loader/OraListFetch.h"
@@ -39,17 +35,15 @@ const OraListColumn kColumns[kColumnCount] = {
 
 constexpr int kDecodedLiteralSize = 128;
 
-enum class Read { kFailed, kEmpty, kRead };
-
 // Reads the component rows of the format into its component records and
 // sizes its list of component formats.
-Read readComponents(CompoundParts& parts, DbmsSession* session, int formatId) {
+ComponentRead readComponents(CompoundParts& parts, DbmsSession* session, int formatId) {
   OciCursor* cursor = oraSessionCursor(session);
-  if (cursor == nullptr) return Read::kFailed;
+  if (cursor == nullptr) return ComponentRead::kFailed;
   OraListFetch list(cursor, kColumns, kColumnCount);
-  if (!list.count(kCountStatement, ":li_CMPNT_FMT_ID", formatId)) return Read::kFailed;
-  if (list.rowCount() <= 0) return Read::kEmpty;
-  if (!list.fetch(kFetchStatement)) return Read::kFailed;
+  if (!list.count(kCountStatement, ":li_CMPNT_FMT_ID", formatId)) return ComponentRead::kFailed;
+  if (list.rowCount() <= 0) return ComponentRead::kEmpty;
+  if (!list.fetch(kFetchStatement)) return ComponentRead::kFailed;
   const int count = parts.components().allocate(list.rowCount());
   parts.componentFormats().assign(static_cast<size_t>(count), nullptr);
   for (int i = 0; i < count; ++i) {
@@ -63,121 +57,23 @@ Read readComponents(CompoundParts& parts, DbmsSession* session, int formatId) {
                            list.integer(kRepeatTermId, i), list.integer(kRepeatCount, i), literalLength, literal,
                            name, list.integer(kRepeatFieldId, i));
   }
-  return Read::kRead;
+  return ComponentRead::kRead;
 }
 
-// What differs between the input and the output direction: the classes
-// made for component formats and the loaders that fill them.
-struct InputSide {
-  DbmsSession* session;
-  FormatList* formats;
-
-  Format* make(const FormatComponent& c) const {
-    if (c.compoundInd == 0) return new (std::nothrow) FlatInputFormat(c.formatName, c.componentFormatId);
-    return new (std::nothrow) CompoundInputFormat(c.formatName, c.componentFormatId, c.compoundInd);
-  }
-  // By the class of the format, which a format found by id may have from
-  // another row than this one.
-  int load(Format* format) const {
-    if (format->isCompound()) return oraLoadInCompound(static_cast<CompoundInputFormat*>(format), session, formats);
-    return oraLoadFlatFormat(static_cast<FlatInputFormat*>(format), session);
-  }
-};
-
-struct OutputSide {
-  Formatter* formatter;
-  DbmsSession* session;
-  FormatList* formats;
-
-  Format* make(const FormatComponent& c) const {
-    if (c.compoundInd == 0) return new (std::nothrow) FlatOutputFormat(c.formatName, c.componentFormatId);
-    return new (std::nothrow) CompoundOutputFormat(c.formatName, c.componentFormatId, c.compoundInd);
-  }
-  int load(Format* format) const {
-    if (format->isCompound()) {
-      return oraLoadOutCompound(formatter, static_cast<CompoundOutputFormat*>(format), session, formats);
-    }
-    return oraLoadOutFlatComponent(formatter, static_cast<FlatOutputFormat*>(format), session);
-  }
-};
-
-// Finds or makes the format of every component: 1, or 0 when one cannot be
-// made or kept in the list.
-template <class Side>
-int findComponentFormats(CompoundParts& parts, FormatList* formats, const Side& side) {
-  for (int j = 0; j < parts.components().count(); ++j) {
-    const FormatComponent& component = *parts.components().at(j);
-    Format* format = formats->findById(component.componentFormatId);
-    if (format == nullptr) {
-      format = side.make(component);
-      if (format == nullptr) return 0;
-      if (!formats->append(format)) {
-        delete format;
-        return 0;
-      }
-    }
-    parts.componentFormats()[j] = format;
-  }
-  return 1;
+// The first back-end's steps of a compound load.
+int loadOutFlatFields(Formatter* formatter, FlatOutputFormat* format, DbmsSession* session) {
+  return oraLoadOutputFields(formatter, &format->fields(), session, format->id());
 }
 
-// Loads every component format not loaded yet: 1, or 0 after taking the
-// one that failed out of the list and deleting it.
-template <class Side>
-int loadComponentFormats(CompoundParts& parts, FormatList* formats, const Side& side) {
-  for (int j = 0; j < parts.components().count(); ++j) {
-    Format* format = parts.componentFormats()[j];
-    if (format->loaded()) continue;
-    if (side.load(format) == 1) continue;
-    formats->remove(format);
-    delete format;
-    parts.componentFormats()[j] = nullptr;
-    return 0;
-  }
-  return 1;
-}
-
-// After a failed load: every format added to the list since `mark` goes,
-// but flat formats that loaded completely (they point at no other format).
-void takeBackFormats(FormatList* formats, int mark) {
-  for (int i = formats->count() - 1; i >= mark; --i) {
-    Format* format = formats->at(i);
-    if (!format->isCompound() && format->loaded()) continue;
-    formats->remove(format);
-    delete format;
-  }
-}
-
-template <class Side, class Compound>
-int loadCompound(Compound* format, DbmsSession* session, FormatList* formats, const Side& side) {
-  if (format == nullptr || formats == nullptr) return 0;
-  const int mark = formats->count();
-  format->setLoaded(1);
-  const Read read = readComponents(*format, session, format->id());
-  if (read == Read::kFailed) return 0;  // the flag stays: the caller discards the format
-  if (read == Read::kEmpty || !findComponentFormats(*format, formats, side) ||
-      !loadComponentFormats(*format, formats, side)) {
-    format->setLoaded(0);
-    takeBackFormats(formats, mark);
-    return 0;
-  }
-  return 1;
-}
+constexpr CompoundLoadSteps kSteps = {readComponents, oraLoadFlatFormat, loadOutFlatFields};
 
 }  // namespace
 
 int oraLoadInCompound(CompoundInputFormat* format, DbmsSession* session, FormatList* formats) {
-  return loadCompound(format, session, formats, InputSide{session, formats});
+  return loadInCompoundWith(kSteps, format, session, formats);
 }
 
 int oraLoadOutCompound(Formatter* formatter, CompoundOutputFormat* format, DbmsSession* session,
                        FormatList* formats) {
-  return loadCompound(format, session, formats, OutputSide{formatter, session, formats});
-}
-
-int oraLoadOutFlatComponent(Formatter* formatter, FlatOutputFormat* format, DbmsSession* session) {
-  if (format == nullptr) return 0;
-  if (oraLoadOutputFields(formatter, &format->fields(), session, format->id()) != 1) return 0;
-  format->setLoaded(1);
-  return 1;
+  return loadOutCompoundWith(kSteps, formatter, format, session, formats);
 }
