@@ -13,6 +13,7 @@
 #include "formatter/src/parse/FieldMessage.h"
 #include "formatter/src/model/FormatTestSupport.h"
 #include "formatter/src/parse/InputCompoundTagged.h"
+#include "formatter/src/base/AllocationProbeTestSupport.h"
 #include "formatter/src/base/LiteralKey.h"
 
 namespace {
@@ -346,6 +347,21 @@ TEST_F(CompoundInputMessageTest, EveryParseEnds) {
   EXPECT_EQ(1, r.parsed);
   EXPECT_EQ(0, r.consumed);
   EXPECT_EQ("[[-]]", r.tree);
+}
+
+// A long run of small repeats costs memory in proportion to its bytes: at
+// most 128 bytes for each byte of the message, at the peak of parsing it
+// and adding it to the field tree.
+TEST_F(CompoundInputMessageTest, MemoryGrowsWithTheBytesOnly) {
+  auto pair = flat("PAIR", 60, {.dataLength = 2, .dataTerm = 2});
+  auto format = compound(CompoundParts::kOrdinal, {{.format = pair.get(), .repeat = 1}});
+  const std::string bytes(20000, 'x');
+  FieldInstanceTree tree;
+  allocation_probe::Scope probe;
+  ASSERT_EQ(1, parse(format.get(), bytes).parsed);
+  FieldCursor cursor(&tree);
+  message_->addToTree(cursor);
+  EXPECT_LE(probe.peak(), 128 * static_cast<long long>(bytes.size()));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <regex.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -74,9 +75,11 @@ int readDecimalInteger(const char* text) {
 
 FieldInstance::FieldInstance(const InputFieldDef* definition) : definition_(definition) {}
 
-FieldInstance::~FieldInstance() {
-  delete[] valueText_;
-  delete[] tagText_;
+FieldInstance::~FieldInstance() = default;
+
+FieldInstance::Texts& FieldInstance::texts() {
+  if (texts_ == nullptr) texts_ = std::make_unique<Texts>();
+  return *texts_;
 }
 
 FieldInstance::Item FieldInstance::dataItem() const {
@@ -188,8 +191,9 @@ int FieldInstance::extractAt(const char*& p, const char* end, Item item, int& it
 int FieldInstance::dataStep(const char*& p, const char* end) {
   const char* at = p;
   int n = 0;
-  resultCode_ = extractAt(p, end, dataItem(), n);
-  if (resultCode_ < 0) return fail(resultCode_);
+  const int code = extractAt(p, end, dataItem(), n);
+  if (code < 0) return fail(code);
+  resultCode_ = 0;
   value_ = at;
   valueLength_ = n;
   return 1;
@@ -335,8 +339,8 @@ int FieldInstance::patternField(const char*& p, const char* end) {
 }
 
 int FieldInstance::fail(int code) {
-  resultCode_ = code;
-  success_ = 0;
+  resultCode_ = static_cast<int16_t>(std::clamp(code, INT16_MIN, INT16_MAX));
+  success_ = false;
   return 0;
 }
 
@@ -388,7 +392,7 @@ int FieldInstance::extract(const char* messageStart, const char*& position, cons
   if (definition_->optionalInd != 0 && position == end) {
     value_ = nullptr;
     valueLength_ = 0;
-    return success_;
+    return success();
   }
   if (position == nullptr || end == nullptr || end < position) return fail(0);
 
@@ -399,11 +403,11 @@ int FieldInstance::extract(const char* messageStart, const char*& position, cons
     valueOffset_ = messageStart != nullptr ? distance(messageStart, value_ != nullptr ? value_ : start_) : 0;
     if (writer == nullptr || writer->writeParsedField(*this)) {
       position = p;
-      return success_;
+      return success();
     }
     fail(FormatterErrorManager::currentNumber());
   }
-  success_ = 0;
+  success_ = false;
   start_ = nullptr;
   consumed_ = 0;
   return 0;
@@ -412,17 +416,19 @@ int FieldInstance::extract(const char* messageStart, const char*& position, cons
 int FieldInstance::clearValue() {
   value_ = nullptr;
   valueLength_ = 0;
-  delete[] valueText_;
-  valueText_ = nullptr;
-  valueTextLength_ = 0;
-  valueTextMade_ = false;
-  return success_;
+  if (texts_ != nullptr) {
+    delete[] texts_->value;
+    texts_->value = nullptr;
+    texts_->valueLength = 0;
+    texts_->valueMade = false;
+  }
+  return success();
 }
 
 // ---- Texts ---------------------------------------------------------------
 
 void FieldInstance::makeValueText() {
-  valueTextMade_ = true;
+  texts().valueMade = true;
   const InputFieldDef& d = *definition_;
   int places = d.decimalLoc < 0 ? 0 : d.decimalLoc;
   bool packed = d.dataTypeId == kPackedDecimal || d.dataTypeId == kSignedPackedDecimal;
@@ -439,8 +445,8 @@ void FieldInstance::makeValueText() {
     return;
   }
   if (isDateTimeTypeId(d.dataTypeId) && length > 0) toInternalForm(*type, text, length);
-  valueText_ = text;
-  valueTextLength_ = length;
+  texts().value = text;
+  texts().valueLength = length;
 }
 
 // Replaces a date/time text by the engine's internal form; keeps the text
@@ -465,35 +471,35 @@ void FieldInstance::toInternalForm(const DataType& type, char*& text, int& lengt
 }
 
 void FieldInstance::makeTagText() {
-  tagTextMade_ = true;
+  texts().tagMade = true;
   int typeId = definition_->tagTypeId;
   DataType* type = nullptr;
   if (tag_ == nullptr || !isSimpleDataTypeId(typeId) || !getDataType(typeId, type)) return;
   char* text = nullptr;
   int length = 0;
   if (!type->convertTo(kAsciiString, tag_, tagLength_, text, length, 0, 0, 1)) return;
-  tagText_ = text;
-  tagTextLength_ = length;
+  texts().tag = text;
+  texts().tagLength = length;
 }
 
 const char* FieldInstance::getAsciiValue() {
-  if (!valueTextMade_ && definition_ != nullptr) makeValueText();
-  return valueText_;
+  if ((texts_ == nullptr || !texts_->valueMade) && definition_ != nullptr) makeValueText();
+  return texts_ != nullptr ? texts_->value : nullptr;
 }
 
 int FieldInstance::getAsciiLength() {
   getAsciiValue();
-  return valueTextLength_;
+  return texts_ != nullptr ? texts_->valueLength : 0;
 }
 
 const char* FieldInstance::getTagAscii() {
-  if (!tagTextMade_ && definition_ != nullptr) makeTagText();
-  return tagText_;
+  if ((texts_ == nullptr || !texts_->tagMade) && definition_ != nullptr) makeTagText();
+  return texts_ != nullptr ? texts_->tag : nullptr;
 }
 
 int FieldInstance::getTagAsciiLength() {
   getTagAscii();
-  return tagTextLength_;
+  return texts_ != nullptr ? texts_->tagLength : 0;
 }
 
 void FieldInstance::dump(int level, const char* title, int showIndex, int index) {

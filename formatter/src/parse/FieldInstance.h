@@ -20,6 +20,9 @@
 #ifndef FORMATTER_SRC_FIELDINSTANCE_H_
 #define FORMATTER_SRC_FIELDINSTANCE_H_
 
+#include <cstdint>
+#include <memory>
+
 class DataType;
 class FieldInstance;
 class InputFieldDef;
@@ -75,7 +78,7 @@ class FieldInstance {
   void setNodeId(int id) { nodeId_ = id; }
 
   const InputFieldDef* definition() const { return definition_; }
-  int success() const { return success_; }
+  int success() const { return success_ ? 1 : 0; }
   int resultCode() const { return resultCode_; }
   const char* tag() const { return tag_; }
   int tagLength() const { return tagLength_; }
@@ -122,23 +125,40 @@ class FieldInstance {
   void toInternalForm(const DataType& type, char*& text, int& length);
   void makeTagText();
 
+  // The text forms, made on first request and kept. Most instances are
+  // never asked for them, so they live apart from the instance.
+  struct Texts {
+    Texts() = default;
+    Texts(const Texts&) = delete;
+    Texts& operator=(const Texts&) = delete;
+    ~Texts() {
+      delete[] value;
+      delete[] tag;
+    }
+    char* value = nullptr;
+    char* tag = nullptr;
+    int valueLength = 0;
+    int tagLength = 0;
+    bool valueMade = false;
+    bool tagMade = false;
+  };
+  Texts& texts();
+
+  // Pointers, then numbers, then the small ones: a long message holds one
+  // instance per field found, so every byte of padding counts. Result codes
+  // are the formatter's (-9 to 1099) and fit in 16 bits.
   const InputFieldDef* definition_;
-  int success_ = 1;
-  int resultCode_ = 0;
   const char* tag_ = nullptr;
-  int tagLength_ = 0;
   const char* value_ = nullptr;
-  int valueLength_ = 0;
-  char* valueText_ = nullptr;
-  int valueTextLength_ = 0;
-  bool valueTextMade_ = false;
-  char* tagText_ = nullptr;
-  int tagTextLength_ = 0;
-  bool tagTextMade_ = false;
   const char* start_ = nullptr;
+  std::unique_ptr<Texts> texts_;
+  int tagLength_ = 0;
+  int valueLength_ = 0;
   int consumed_ = 0;
   int valueOffset_ = 0;
   int nodeId_ = 0;
+  int16_t resultCode_ = 0;
+  bool success_ = true;
 };
 
 // Reads a decimal integer as the length items and repeat counts are read:

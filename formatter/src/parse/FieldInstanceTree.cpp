@@ -23,7 +23,7 @@ int idAfter(int nodeId) { return nodeId < 1 ? 1 : nodeId + 1; }
 }  // namespace
 
 FieldInstanceTree::FieldInstanceTree() {
-  nodes_.push_back(std::make_unique<FieldTreeGroup>(kRootId, nullptr, "ROOT"));
+  nodes_.push_back(NodePtr(new FieldTreeGroup(kRootId, nullptr, "ROOT")));
 }
 
 FieldInstanceTree::~FieldInstanceTree() { clear(); }
@@ -37,16 +37,19 @@ FieldTreeNode* FieldInstanceTree::parentFor(int parentId) const {
   return parentId == -1 ? nodes_[kRootId].get() : node(parentId);
 }
 
-int FieldInstanceTree::append(std::unique_ptr<FieldTreeNode> child) {
-  child->parent()->addChild(child.get());
+int FieldInstanceTree::append(NodePtr child) {
+  FieldTreeNode* newest = nodes_.back().get();
+  FieldTreeNode* added = child.get();
+  // Kept first, then linked: a group never points at a node the tree lost.
   nodes_.push_back(std::move(child));
+  added->parent()->addChild(added, newest);
   return highestId();
 }
 
 int FieldInstanceTree::openGroup(const char* name, int parentId, int repeatFlag) {
   FieldTreeNode* parent = parentFor(parentId);
   if (parent == nullptr) return -1;
-  auto group = std::make_unique<FieldTreeGroup>(highestId() + 1, parent->childGroup(), name);
+  NodePtr group(new FieldTreeGroup(highestId() + 1, parent->childGroup(), name));
   if (repeatFlag != 0) group->setRepeatFlag();
   return append(std::move(group));
 }
@@ -56,7 +59,7 @@ int FieldInstanceTree::addField(FieldInstance* instance, int parentId) {
   if (parent == nullptr || instance == nullptr || instance->definition() == nullptr) return -1;
   const InputFieldDef* definition = instance->definition();
   names_.add(definition->fieldName, definition->fieldId);
-  int id = append(std::make_unique<FieldTreeLeaf>(highestId() + 1, parent->childGroup(), instance));
+  int id = append(NodePtr(new FieldTreeLeaf(highestId() + 1, parent->childGroup(), instance)));
   leavesByField_[definition->fieldId].push_back(id);
   instance->setNodeId(id);
   return id;

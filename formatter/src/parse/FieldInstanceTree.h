@@ -15,14 +15,15 @@
 #ifndef FORMATTER_SRC_FIELDINSTANCETREE_H_
 #define FORMATTER_SRC_FIELDINSTANCETREE_H_
 
+#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "formatter/src/parse/FieldNameIndex.h"
+#include "formatter/src/parse/FieldTreeNode.h"
 
 class FieldInstance;
-class FieldTreeNode;
 
 class FieldInstanceTree {
  public:
@@ -93,13 +94,17 @@ class FieldInstanceTree {
  private:
   // The group under which a child of parentId goes; null when none.
   FieldTreeNode* parentFor(int parentId) const;
-  int append(std::unique_ptr<FieldTreeNode> node);
+  using NodePtr = std::unique_ptr<FieldTreeNode, FieldTreeNodeDeleter>;
+
+  int append(NodePtr node);
   int leafFieldId(const FieldTreeNode* node) const;
   int inGroup(int nodeId, int groupId) const;
   const char* takeValueText(int nodeId);
 
   FieldNameIndex names_;
-  std::vector<std::unique_ptr<FieldTreeNode>> nodes_;
+  // In blocks rather than one array: a long message adds a node per field
+  // and group, and an array would briefly hold its old and new copies.
+  std::deque<NodePtr> nodes_;
   // The leaves of each field id in node order, so that a search by field
   // visits only that field's instances instead of every node. The lists are
   // emptied, not dropped, between messages to keep their storage.

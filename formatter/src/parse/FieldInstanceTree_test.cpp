@@ -174,6 +174,24 @@ TEST_F(TreeTest, BuildingUnderLeavesAndClosing) {
   EXPECT_EQ(tree_.node(a)->repeatGroupId(), 0);
 }
 
+// Children added to a group after others were added elsewhere still belong
+// to it, after its earlier children, for the searches and for "used".
+TEST_F(TreeTest, ChildrenAddedOutOfOrderStayInTheirGroup) {
+  int outer = tree_.openGroup("OUTER", -1, 0);
+  int inner = tree_.openGroup("INNER", outer, 1);
+  int b = leaf(def(2, "B"), inner, "B");
+  int c = leaf(def(3, "C"), outer, "C");
+  tree_.openGroup("OTHER", -1, 0);
+  int d = leaf(def(4, "D"), inner, "D");
+  int e = leaf(def(5, "E"), outer, "E");
+  EXPECT_EQ(tree_.findInRepeatGroup(4, b), d);
+  EXPECT_EQ(tree_.findInEnclosingGroups(5, d), e);
+  EXPECT_EQ(tree_.findInEnclosingGroups(3, b), c);
+  EXPECT_EQ(tree_.markGroupUsed(b), FieldTreeNode::kRepeatGroup | FieldTreeNode::kUsed);
+  EXPECT_EQ(tree_.findById(4, 0, 0), -1);
+  EXPECT_EQ(tree_.findById(5, 0, 0), e);
+}
+
 // MSG { HEAD(9), R1* { ITEM(7), ITEM(7) }, R2* { ITEM(7), SUB* { ITEM(7) } } }
 class RepeatTreeTest : public TreeTest {
  protected:

@@ -10,16 +10,18 @@
 #include "formatter/src/model/InputFieldDef.h"
 #include "formatter/src/debug/ParseDebugger.h"
 
-FieldMessage::FieldMessage(FlatInputFormat* format)
-    : InputMessage(format), flatFormat_(format) {
-  fields_.reserve(kInitialFieldCapacity);
+FieldMessage::FieldMessage(FlatInputFormat* format) : InputMessage(format), fieldCapacity_(definitionCount()) {
+  if (fieldCapacity_ > 0) fields_ = std::make_unique<std::unique_ptr<FieldInstance>[]>(fieldCapacity_);
 }
 
 FieldMessage::~FieldMessage() = default;
 
-int FieldMessage::definitionCount() const { return flatFormat_->fields().count(); }
+// The message is made with its flat format only.
+const FlatInputFormat& FieldMessage::flatFormat() const { return *static_cast<const FlatInputFormat*>(format_); }
 
-const InputFieldDef* FieldMessage::definition(int i) const { return flatFormat_->fields().at(i); }
+int FieldMessage::definitionCount() const { return flatFormat().fields().count(); }
+
+const InputFieldDef* FieldMessage::definition(int i) const { return flatFormat().fields().at(i); }
 
 FieldInstance* FieldMessage::field(int i) const {
   if (i < 0 || i >= fieldCount()) return nullptr;
@@ -27,7 +29,7 @@ FieldInstance* FieldMessage::field(int i) const {
 }
 
 void FieldMessage::append(std::unique_ptr<FieldInstance> instance) {
-  fields_.push_back(std::move(instance));
+  if (fieldCount_ < fieldCapacity_) fields_[fieldCount_++] = std::move(instance);
 }
 
 void FieldMessage::appendAbsent(const InputFieldDef* definition) {
@@ -39,11 +41,11 @@ void FieldMessage::appendAbsent(const InputFieldDef* definition) {
 std::unique_ptr<FieldInstance> FieldMessage::extractField(const InputFieldDef* definition,
                                                           const char* messageStart,
                                                           const char*& position,
-                                                          int& failedCode) {
+                                                          const char* messageEnd, int& failedCode) {
   auto instance = std::make_unique<FieldInstance>(definition);
   const char* at = position;
   ParsedFieldWriter* trace = parseDebugger().parsedFieldWriter();
-  if (instance->extract(messageStart, position, messageEnd_, trace) == 1 && instance->success() == 1 &&
+  if (instance->extract(messageStart, position, messageEnd, trace) == 1 && instance->success() == 1 &&
       instance->resultCode() == 0) {
     return instance;
   }
@@ -77,7 +79,7 @@ int lengthToTerminator(const char* start, const char* from, const char* end,
 int FieldMessage::messageLength(const char* start, const char* end, int& terminatorLength) const {
   terminatorLength = 0;
   if (start == end) return 0;
-  const FlatFormatAttributes& attributes = *flatFormat_->flatAttributes();
+  const FlatFormatAttributes& attributes = *flatFormat().flatAttributes();
   const int minimum = attributes.messageLength > 0 ? attributes.messageLength : 0;
   switch (attributes.termId) {
     case 0:
@@ -96,9 +98,9 @@ int FieldMessage::messageLength(const char* start, const char* end, int& termina
   }
 }
 
-int FieldMessage::beginParse(const char* position, const char* end) {
+int FieldMessage::beginParse(const char* position, const char* end, Extent& extent) {
   start_ = position;
-  const int length = messageLength(position, end, terminatorLength_);
+  const int length = messageLength(position, end, extent.terminatorLength);
   // A fixed message length may reach beyond the bytes there are; no field
   // may be looked for there.
   if (length < 0 || length > end - position) {
@@ -107,14 +109,14 @@ int FieldMessage::beginParse(const char* position, const char* end) {
     FormatterErrorManager::raise(kFmtMessageLengthTooLarge, length);
     return 0;
   }
-  messageEnd_ = position + length;
+  extent.end = position + length;
   return 1;
 }
 
-int FieldMessage::passTerminator(const char*& position, const char* end) {
-  const int t = terminatorLength_;
+int FieldMessage::passTerminator(const char*& position, const char* end, const Extent& extent) {
+  const int t = extent.terminatorLength;
   if (t <= 0) return 1;
-  const FlatFormatAttributes& attributes = *flatFormat_->flatAttributes();
+  const FlatFormatAttributes& attributes = *flatFormat().flatAttributes();
   int consumed = 0;
   const int kind = attributes.termId;
   // A white-space terminator is any run of white space as long as the one
@@ -156,12 +158,12 @@ int FieldMessage::finishParse(int parsed, const char* position) {
 
 void FieldMessage::addToTree(FieldCursor& cursor) {
   cursor.openGroup(format_->name(), repeatInstance_);
-  for (const auto& instance : fields_) cursor.addField(instance.get());
+  for (int i = 0; i < fieldCount_; ++i) cursor.addField(fields_[i].get());
   cursor.closeGroup();
 }
 
 const InputFieldDef* FieldMessage::firstFieldDefinition() const {
-  return fields_.empty() ? nullptr : fields_.front()->definition();
+  return fieldCount_ == 0 ? nullptr : fields_[0]->definition();
 }
 
 void FieldMessage::dump(int indent, int hasIndex, int index) {
@@ -173,10 +175,9 @@ void FieldMessage::dump(int indent, int hasIndex, int index) {
 }
 
 FieldInstance* FieldMessage::findField(int fieldId) const {
-  for (const auto& instance : fields_) {
-    if (instance->definition() != nullptr && instance->definition()->fieldId == fieldId) {
-      return instance.get();
-    }
+  for (int i = 0; i < fieldCount_; ++i) {
+    const InputFieldDef* definition = fields_[i]->definition();
+    if (definition != nullptr && definition->fieldId == fieldId) return fields_[i].get();
   }
   return nullptr;
 }

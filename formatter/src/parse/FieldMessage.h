@@ -11,7 +11,6 @@
 #define FORMATTER_SRC_FIELDMESSAGE_H_
 
 #include <memory>
-#include <vector>
 
 #include "formatter/src/parse/InputMessage.h"
 
@@ -19,8 +18,6 @@ class FlatInputFormat;
 
 class FieldMessage : public InputMessage {
  public:
-  static constexpr int kInitialFieldCapacity = 20;
-
   explicit FieldMessage(FlatInputFormat* format);
   ~FieldMessage() override;
 
@@ -39,45 +36,53 @@ class FieldMessage : public InputMessage {
   // index outside the message or an instance without a value text.
   int fieldValueAsInteger(int index) const;
 
-  int fieldCount() const { return static_cast<int>(fields_.size()); }
+  int fieldCount() const { return fieldCount_; }
   // Field instance i; null outside the message.
   FieldInstance* field(int i) const;
 
  protected:
   // The class name that opens the dump.
   virtual const char* title() const = 0;
-  const FlatInputFormat& flatFormat() const { return *flatFormat_; }
+  const FlatInputFormat& flatFormat() const;
   int definitionCount() const;
   const InputFieldDef* definition(int i) const;
   void append(std::unique_ptr<FieldInstance> instance);
   // Appends an instance of the definition with no value.
   void appendAbsent(const InputFieldDef* definition);
-  // Extracts one field at the position: the instance when it was found
-  // (the position then stands after it), else null (position unchanged).
-  // The failed instance's result code goes to failedCode.
-  std::unique_ptr<FieldInstance> extractField(const InputFieldDef* definition,
-                                              const char* messageStart,
-                                              const char*& position, int& failedCode);
+  // Where one parse works: from start_ to end, then a terminator of
+  // terminatorLength bytes. Known only while the parse runs, so not kept.
+  struct Extent {
+    const char* end = nullptr;
+    int terminatorLength = 0;
+  };
 
-  // Where this parse works: from start_ to messageEnd, then a terminator of
-  // terminatorLength bytes. 0 (with the error raised) when the format's
-  // terminator would put the end beyond the bytes there are.
-  int beginParse(const char* position, const char* end);
+  // Extracts one field at the position, before the message's end: the
+  // instance when it was found (the position then stands after it), else
+  // null (position unchanged). The failed instance's result code goes to
+  // failedCode.
+  std::unique_ptr<FieldInstance> extractField(const InputFieldDef* definition,
+                                              const char* messageStart, const char*& position,
+                                              const char* messageEnd, int& failedCode);
+
+  // Sets where this parse works. 0 (with the error raised) when the
+  // format's terminator would put the end beyond the bytes there are.
+  int beginParse(const char* position, const char* end, Extent& extent);
   // Checks and passes over the terminator at the position: 1, or 0 after
   // raising the reason.
-  int passTerminator(const char*& position, const char* end);
+  int passTerminator(const char*& position, const char* end, const Extent& extent);
   // Asks the format's loop guard about the position: 1 to go on, 0 when it
   // stopped the parse.
   int checkProgress(const char* position);
   // Records the result of a parse that ended at the position.
   int finishParse(int parsed, const char* position);
 
-  const char* messageEnd_ = nullptr;
-  int terminatorLength_ = 0;
-
  private:
-  FlatInputFormat* flatFormat_;  // not owned
-  std::vector<std::unique_ptr<FieldInstance>> fields_;
+  // At most one instance per definition: room for exactly those. A long
+  // run of small repeats holds one message per instance, so the message
+  // keeps no more than it needs.
+  std::unique_ptr<std::unique_ptr<FieldInstance>[]> fields_;
+  int fieldCapacity_ = 0;
+  int fieldCount_ = 0;
 };
 
 #endif  // FORMATTER_SRC_FIELDMESSAGE_H_

@@ -3,13 +3,75 @@
 #include "formatter/src/parse/FieldInstance.h"
 #include "formatter/src/model/InputFieldDef.h"
 
+namespace {
+
+const FieldTreeLeaf& asLeaf(const FieldTreeNode& node) { return static_cast<const FieldTreeLeaf&>(node); }
+const FieldTreeGroup& asGroup(const FieldTreeNode& node) { return static_cast<const FieldTreeGroup&>(node); }
+
+}  // namespace
+
+void FieldTreeNodeDeleter::operator()(FieldTreeNode* node) const {
+  if (node == nullptr) return;
+  if (node->isLeaf()) {
+    delete static_cast<FieldTreeLeaf*>(node);
+  } else {
+    delete static_cast<FieldTreeGroup*>(node);
+  }
+}
+
 int FieldTreeNode::parentId() const {
   return parent_ != nullptr ? parent_->id() : 0;
 }
 
-int FieldTreeGroup::findInSubtree(int fieldId, int excludedId,
-                                  int skipRepeatGroups) const {
-  for (const FieldTreeNode* child : children_) {
+FieldTreeGroup* FieldTreeNode::childGroup() {
+  return isLeaf() ? parent() : static_cast<FieldTreeGroup*>(this);
+}
+
+int FieldTreeNode::findInSubtree(int fieldId, int excludedId, int skipRepeatGroups) const {
+  if (isLeaf()) return asLeaf(*this).fieldId() == fieldId ? id() : -1;
+  return asGroup(*this).findChild(fieldId, excludedId, skipRepeatGroups);
+}
+
+int FieldTreeNode::repeatGroupId() const {
+  if (!isLeaf() && isRepeatGroup()) return id();
+  return parent() != nullptr ? parent()->repeatGroupId() : 0;
+}
+
+int FieldTreeNode::closeTarget() const { return isLeaf() ? parent()->closeTarget() : parentId(); }
+
+FieldInstance* FieldTreeNode::instance() const { return isLeaf() ? asLeaf(*this).leafInstance() : nullptr; }
+
+const char* FieldTreeNode::name() const {
+  if (!isLeaf()) return asGroup(*this).groupName();
+  const InputFieldDef* definition = asLeaf(*this).leafInstance()->definition();
+  return definition != nullptr ? definition->fieldName : nullptr;
+}
+
+int FieldTreeNode::markUsed() {
+  if (!isLeaf()) static_cast<FieldTreeGroup*>(this)->markGroupAndChildrenUsed();
+  flags_ |= kUsed;
+  return flags();
+}
+
+int FieldTreeNode::markGroupUsed() { return isLeaf() ? parent()->markGroupUsed() : markUsed(); }
+
+void FieldTreeGroup::addChild(FieldTreeNode* child, FieldTreeNode* newest) {
+  // The tree is built depth first: the newest node lies in the subtree of
+  // the group's last child, which is its ancestor directly in the group.
+  FieldTreeNode* last = newest;
+  while (last != nullptr && last->parent() != this) last = last->parent();
+  // Built in another order, the chain is walked from wherever it was met.
+  if (last == nullptr) last = first_;
+  if (last == nullptr) {
+    first_ = child;
+    return;
+  }
+  while (last->nextSibling() != nullptr) last = last->nextSibling();
+  last->setNextSibling(child);
+}
+
+int FieldTreeGroup::findChild(int fieldId, int excludedId, int skipRepeatGroups) const {
+  for (const FieldTreeNode* child = first_; child != nullptr; child = child->nextSibling()) {
     if (child->isUsed() || child->id() == excludedId) continue;
     if (skipRepeatGroups && child->isRepeatGroup()) continue;
     int found = child->findInSubtree(fieldId, excludedId, skipRepeatGroups);
@@ -18,32 +80,12 @@ int FieldTreeGroup::findInSubtree(int fieldId, int excludedId,
   return -1;
 }
 
-int FieldTreeGroup::repeatGroupId() const {
-  if (isRepeatGroup()) return id();
-  return parent() != nullptr ? parent()->repeatGroupId() : 0;
-}
-
-int FieldTreeGroup::markUsed() {
-  for (FieldTreeNode* child : children_) child->markUsed();
-  return setUsedFlag();
+int FieldTreeGroup::markGroupAndChildrenUsed() {
+  for (FieldTreeNode* child = first_; child != nullptr; child = child->nextSibling()) child->markUsed();
+  return flags();
 }
 
 int FieldTreeLeaf::fieldId() const {
   const InputFieldDef* definition = instance_->definition();
   return definition != nullptr ? definition->fieldId : -1;
 }
-
-int FieldTreeLeaf::findInSubtree(int fieldIdWanted, int, int) const {
-  return fieldId() == fieldIdWanted ? id() : -1;
-}
-
-int FieldTreeLeaf::repeatGroupId() const { return parent()->repeatGroupId(); }
-
-int FieldTreeLeaf::closeTarget() const { return parent()->closeTarget(); }
-
-const char* FieldTreeLeaf::name() const {
-  const InputFieldDef* definition = instance_->definition();
-  return definition != nullptr ? definition->fieldName : nullptr;
-}
-
-int FieldTreeLeaf::markGroupUsed() { return parent()->markGroupUsed(); }

@@ -3,12 +3,14 @@
 //
 // Nodes are numbered by the tree in creation order; the numbering is the
 // order the searches walk. A group keeps its children in the order they were
-// added. A node flagged "used" is invisible to the searches by field id, so
+// added, as a chain through the children themselves. A long message adds a
+// group and a leaf per small repeat, so a node costs no more than it must:
+// the two kinds are told apart by a flag rather than a table of virtual
+// functions, and the tree deletes each as its kind (FieldTreeNodeDeleter).
+// A node flagged "used" is invisible to the searches by field id, so
 // that repeated output components do not map the same input twice.
 #ifndef FORMATTER_SRC_FIELDTREENODE_H_
 #define FORMATTER_SRC_FIELDTREENODE_H_
-
-#include <vector>
 
 class FieldInstance;
 class FieldTreeGroup;
@@ -17,91 +19,94 @@ class FieldTreeNode {
  public:
   enum Flag { kRepeatGroup = 1, kUsed = 2 };
 
-  FieldTreeNode(int id, FieldTreeGroup* parent) : id_(id), parent_(parent) {}
-  virtual ~FieldTreeNode() = default;
-
   FieldTreeNode(const FieldTreeNode&) = delete;
   FieldTreeNode& operator=(const FieldTreeNode&) = delete;
 
+  bool isLeaf() const { return (flags_ & kLeaf) != 0; }
   // The group that holds the children of this node: a group itself, the
   // enclosing group of a leaf.
-  virtual FieldTreeGroup* childGroup() = 0;
+  FieldTreeGroup* childGroup();
   // Depth-first search in insertion order for a leaf of the field id, not
   // entering used nodes, the excluded node, or (when asked) repeat groups.
   // The node's own id for a matching leaf; -1 when nothing is found.
-  virtual int findInSubtree(int fieldId, int excludedId, int skipRepeatGroups) const = 0;
+  int findInSubtree(int fieldId, int excludedId, int skipRepeatGroups) const;
   // The id of the nearest repeat group at or above this node; 0 for none.
-  virtual int repeatGroupId() const = 0;
+  int repeatGroupId() const;
   // Where adding continues once this node's group is finished.
-  virtual int closeTarget() const = 0;
+  int closeTarget() const;
   // The field instance of a leaf; null for a group.
-  virtual FieldInstance* instance() const { return nullptr; }
+  FieldInstance* instance() const;
   // A group's name; a leaf's field name.
-  virtual const char* name() const = 0;
+  const char* name() const;
   // Flags this node (and for a group everything below it) used.
-  virtual int markUsed() = 0;
+  int markUsed();
   // Flags the group of this node used; returns the group's flag word.
-  virtual int markGroupUsed() = 0;
+  int markGroupUsed();
 
   int id() const { return id_; }
   int parentId() const;
   FieldTreeGroup* parent() const { return parent_; }
-  int flags() const { return flags_; }
+  int flags() const { return flags_ & ~kLeaf; }
   void setRepeatFlag() { flags_ |= kRepeatGroup; }
   bool isRepeatGroup() const { return (flags_ & kRepeatGroup) != 0; }
   bool isUsed() const { return (flags_ & kUsed) != 0; }
+  // The next child of the same group; null for the last.
+  FieldTreeNode* nextSibling() const { return next_; }
+  void setNextSibling(FieldTreeNode* next) { next_ = next; }
 
  protected:
-  int setUsedFlag() { return flags_ |= kUsed; }
+  // The kind, kept among the flags.
+  static constexpr int kLeaf = 4;
+
+  FieldTreeNode(int id, FieldTreeGroup* parent, int kindFlag)
+      : id_(id), flags_(kindFlag), parent_(parent) {}
+  ~FieldTreeNode() = default;
 
  private:
   int id_;
+  int flags_;  // beside the id, leaving no padding in every node
   FieldTreeGroup* parent_;
-  int flags_ = 0;
+  FieldTreeNode* next_ = nullptr;
 };
 
 class FieldTreeGroup : public FieldTreeNode {
  public:
   // The name is referenced, not copied: it belongs to the format.
   FieldTreeGroup(int id, FieldTreeGroup* parent, const char* name)
-      : FieldTreeNode(id, parent), name_(name) {}
+      : FieldTreeNode(id, parent, 0), name_(name) {}
 
-  void addChild(FieldTreeNode* child) { children_.push_back(child); }
-  void forgetChildren() { children_.clear(); }
+  // Appends the child; newest is the node the tree added last, which finds
+  // the group's last child without the group keeping it.
+  void addChild(FieldTreeNode* child, FieldTreeNode* newest);
+  void forgetChildren() { first_ = nullptr; }
 
-  FieldTreeGroup* childGroup() override { return this; }
-  int findInSubtree(int fieldId, int excludedId, int skipRepeatGroups) const override;
-  int repeatGroupId() const override;
-  int closeTarget() const override { return parentId(); }
-  const char* name() const override { return name_; }
-  int markUsed() override;
-  int markGroupUsed() override { return markUsed(); }
+  int findChild(int fieldId, int excludedId, int skipRepeatGroups) const;
+  int markGroupAndChildrenUsed();
+  const char* groupName() const { return name_; }
 
  private:
   const char* name_;
-  std::vector<FieldTreeNode*> children_;  // not owned: the tree owns all nodes
+  // The chain of children; not owned: the tree owns all nodes.
+  FieldTreeNode* first_ = nullptr;
 };
 
 class FieldTreeLeaf : public FieldTreeNode {
  public:
   // The instance belongs to its message, not to the tree.
   FieldTreeLeaf(int id, FieldTreeGroup* group, FieldInstance* instance)
-      : FieldTreeNode(id, group), instance_(instance) {}
+      : FieldTreeNode(id, group, kLeaf), instance_(instance) {}
 
-  FieldTreeGroup* childGroup() override { return parent(); }
-  int findInSubtree(int fieldId, int excludedId, int skipRepeatGroups) const override;
-  int repeatGroupId() const override;
-  int closeTarget() const override;
-  FieldInstance* instance() const override { return instance_; }
-  const char* name() const override;
-  int markUsed() override { return setUsedFlag(); }
-  int markGroupUsed() override;
-
+  FieldInstance* leafInstance() const { return instance_; }
   // The field id of the leaf's definition.
   int fieldId() const;
 
  private:
   FieldInstance* instance_;
+};
+
+// Deletes a node as the kind it is.
+struct FieldTreeNodeDeleter {
+  void operator()(FieldTreeNode* node) const;
 };
 
 #endif  // FORMATTER_SRC_FIELDTREENODE_H_

@@ -79,11 +79,13 @@ class InputMessage {
   int repeatInstance() const { return repeatInstance_; }
 
  protected:
+  // Pointers first, then the numbers: a long run of repeats holds one
+  // message per instance.
+  InputFormat* format_;  // not owned
+  const char* start_ = nullptr;
   int errorCode_ = 0;
   int failedFieldIndex_ = -1;
   int length_ = 0;
-  InputFormat* format_;  // not owned
-  const char* start_ = nullptr;
   int repeatInstance_ = 0;
 };
 

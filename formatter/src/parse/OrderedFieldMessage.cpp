@@ -8,15 +8,16 @@
 int OrderedFieldMessage::parse(const char* messageStart, const char*& position, const char* end,
                                int /*mandatory*/) {
   const char* p = position;
-  if (!beginParse(p, end)) return finishParse(0, p);
+  Extent extent;
+  if (!beginParse(p, end, extent)) return finishParse(0, p);
   bool anyFound = false;
   int lastTried = -1;
   int parsed = 1;
   for (int i = 0; parsed && i < definitionCount(); ++i) {
     lastTried = i;
-    parsed = takeField(i, messageStart, p, anyFound);
+    parsed = takeField(i, messageStart, p, extent.end, anyFound);
   }
-  if (parsed) parsed = passTerminator(p, end);
+  if (parsed) parsed = passTerminator(p, end, extent);
   if (!checkProgress(p)) parsed = 0;
   if (!anyFound) {
     // A format without fields names itself.
@@ -30,10 +31,10 @@ int OrderedFieldMessage::parse(const char* messageStart, const char*& position, 
 }
 
 int OrderedFieldMessage::takeField(int i, const char* messageStart, const char*& position,
-                                   bool& anyFound) {
+                                   const char* messageEnd, bool& anyFound) {
   const InputFieldDef* def = definition(i);
   int code = 0;
-  if (auto instance = extractField(def, messageStart, position, code)) {
+  if (auto instance = extractField(def, messageStart, position, messageEnd, code)) {
     append(std::move(instance));
     anyFound = true;
     return 1;

@@ -10,11 +10,12 @@ UnorderedFieldMessage::UnorderedFieldMessage(FlatInputFormat* format)
 int UnorderedFieldMessage::parse(const char* messageStart, const char*& position,
                                  const char* end, int mandatory) {
   const char* p = position;
-  if (!beginParse(p, end)) return finishParse(0, p);
+  Extent extent;
+  if (!beginParse(p, end, extent)) return finishParse(0, p);
   bool anyFound = false;
-  while (p < messageEnd_ && takeNextField(messageStart, p)) anyFound = true;
+  while (p < extent.end && takeNextField(messageStart, p, extent.end)) anyFound = true;
   int parsed = (anyFound || mandatory) ? keepAbsentOptionals() : 0;
-  if (parsed) parsed = passTerminator(p, end);
+  if (parsed) parsed = passTerminator(p, end, extent);
   const int missing = firstMissing();
   if (missing >= 0) {
     failedFieldIndex_ = missing;
@@ -27,11 +28,12 @@ int UnorderedFieldMessage::parse(const char* messageStart, const char*& position
   return finishParse(parsed, p);
 }
 
-int UnorderedFieldMessage::takeNextField(const char* messageStart, const char*& position) {
+int UnorderedFieldMessage::takeNextField(const char* messageStart, const char*& position,
+                                         const char* messageEnd) {
   for (int i = 0; i < definitionCount(); ++i) {
     if (found_[i]) continue;
     int code = 0;
-    if (auto instance = extractField(definition(i), messageStart, position, code)) {
+    if (auto instance = extractField(definition(i), messageStart, position, messageEnd, code)) {
       append(std::move(instance));
       found_[i] = 1;
       return 1;
