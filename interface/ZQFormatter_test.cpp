@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "formatter/src/base/AllocationProbeTestSupport.h"
+#include "formatter/src/base/FormatterErrorCodes.h"
 #include "formatter/src/loader/LoaderTestSupport.h"
 #include "gtest/gtest.h"
 #include "platform/dbserver/RoutineRegistry.h"
@@ -66,10 +67,10 @@ class ZQFormatterOnServer : public ::testing::Test {
 
 TEST_F(ZQFormatterOnServer, FieldLookUpsAndTheNullResultRule) {
   const char* value = "v";
-  // Before a parse the engine raises 1030 with the field's name.
+  // Before a parse the engine raises kFmtFieldNotFound with the field's name.
   EXPECT_EQ(formatter_.getFieldAscii("CUST", 0, value), 0);
   EXPECT_EQ(value, nullptr);
-  EXPECT_EQ(formatter_.getErrorNo(), 1030);
+  EXPECT_EQ(formatter_.getErrorNo(), kFmtFieldNotFound);
   const char* text = nullptr;
   ASSERT_EQ(formatter_.getErrorMsg(text), 1);
   EXPECT_NE(std::string(text).find("CUST"), std::string::npos) << text;
@@ -78,11 +79,11 @@ TEST_F(ZQFormatterOnServer, FieldLookUpsAndTheNullResultRule) {
   EXPECT_EQ(formatter_.getFieldAscii("QTY", 0, value), 1);
   EXPECT_STREQ(value, "0042");
   EXPECT_EQ(formatter_.getFieldAscii("QTY", 1, value), 0);
-  EXPECT_EQ(formatter_.getErrorNo(), 1030);
+  EXPECT_EQ(formatter_.getErrorNo(), kFmtFieldNotFound);
   EXPECT_EQ(formatter_.getFieldAscii(101, 0, value), 1);
   EXPECT_STREQ(value, "0042");
   EXPECT_EQ(formatter_.getFieldAscii(999, 0, value), 0);
-  EXPECT_EQ(formatter_.getErrorNo(), 1031);
+  EXPECT_EQ(formatter_.getErrorNo(), kFmtDomainFieldNotFound);
   // Nothing found, nothing raised: 1 with a null value.
   EXPECT_EQ(formatter_.getFieldAsciiByTag("NO_TAG", 0, value), 1);
   EXPECT_EQ(value, nullptr);
@@ -157,7 +158,7 @@ TEST_F(ZQFormatterOnServer, PreloadAndValidationSwitch) {
   EXPECT_EQ(formatter_.preloadInFormat("FLAT_CUST"), 1);
   EXPECT_EQ(formatter_.preloadOutFormat("OC_OUT"), 1);
   EXPECT_EQ(formatter_.preloadInFormat("NO_SUCH_FORMAT"), 0);
-  EXPECT_EQ(formatter_.getErrorNo(), 1032);
+  EXPECT_EQ(formatter_.getErrorNo(), kFmtFormatNotLoaded);
   formatter_.setUserTypeValidationOff();
   EXPECT_EQ(formatter_.userTypeValidationIsOn(), 0);
   formatter_.setUserTypeValidationOn();
@@ -197,7 +198,7 @@ TEST_F(ZQFormatterOnServer, DisconnectDropsTheEngineAndCopiesShareIt) {
   EXPECT_EQ(formatter_.getErrorNo(), 1);
   EXPECT_EQ(formatter_.connect(server_.session(), nullptr), 1);
   EXPECT_EQ(copy.getFieldAscii("CUST", 0, value), 0);
-  EXPECT_EQ(copy.getErrorNo(), 1030);
+  EXPECT_EQ(copy.getErrorNo(), kFmtFieldNotFound);
   // An engine without a session still exists; its loads fail.
   EXPECT_EQ(copy.connect(nullptr, nullptr), 1);
   EXPECT_EQ(copy.preloadInFormat("FLAT_CUST"), 0);
@@ -264,7 +265,7 @@ TEST_F(ZQFormatterOnServer, AMissingRoutineShowsTheDatabaseReason) {
   formatter_.addInputMessage("FLAT_CUST", "acme|0042|X1", 12);
   EXPECT_EQ(formatter_.parse(), 0);
   routines.add(stored);
-  EXPECT_EQ(formatter_.getErrorNo(), 1002);
+  EXPECT_EQ(formatter_.getErrorNo(), kFmtInputFormatNotInDb);
   EXPECT_EQ(errorText(), "Input format 'FLAT_CUST' not in database");
 
   DbmsSession* session = server_.session();
@@ -297,7 +298,7 @@ TEST_F(ZQFormatterOnServer, RunningOutOfMemoryIsTheFormattersError) {
     probe.lift();
     if (parsed) break;
     ++failures;
-    ASSERT_EQ(formatter_.getErrorNo(), 1045) << "at " << limit << ": " << errorText();
+    ASSERT_EQ(formatter_.getErrorNo(), kFmtNoMemory) << "at " << limit << ": " << errorText();
     ASSERT_EQ(errorText(), "Memory allocation attempt failed");
     int count = -1;
     ASSERT_EQ(formatter_.getParsedMsgCount(count), 1);
