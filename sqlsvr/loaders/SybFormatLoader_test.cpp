@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "formatter/src/FormatterHolder.h"
 #include "formatter/src/controls/SubstitutionPairList.h"
+#include "formatter/src/model/FlatOutputFormat.h"
 #include "interface/ZQFormatter.h"
 #include "interface/ZQRule.h"
 #include "platform/dbserver/RoutineCall.h"
@@ -129,6 +131,26 @@ TEST_F(SybFormatLoaderTest, UnknownNamesAndShortHexValuesFail) {
   char value[128];
   char name[40];
   EXPECT_EQ(sybGetDefault(session_.get(), 503, &valueLength, value, name), 0);
+}
+
+// A field whose control collection cannot be loaded fails the output
+// format, as does one of a user type without its ZQF_USER_TYPE row.
+TEST_F(SybFormatLoaderTest, FieldsThatCannotBeCompletedFailTheirFormat) {
+  FormatterHolder holder(session_.get());
+  wrap("ZQF_GET_COL_ITEM", [](zqdb::RoutineCall& call, const zqdb::RoutineBody&) {
+    call.raise(20001, "the collection is not readable");
+    return 0;
+  });
+  FlatOutputFormat broken("OC_OUT", 501);
+  EXPECT_EQ(sybLoadOutputFields(holder.formatter(), &broken.fields(), session_.get(), 501), 0);
+  zqschema::registerFormatSchemaRoutines(zqdb::RoutineRegistry::global());
+  FlatOutputFormat controlled("OC_OUT", 501);
+  EXPECT_EQ(sybLoadOutputFields(holder.formatter(), &controlled.fields(), session_.get(), 501), 1);
+
+  ASSERT_TRUE(server_.admin().runSqlText("UPDATE ZQF_INPUT_CNTL SET DATA_TYPE_ID = 1001 WHERE INPUT_CNTL_ID = 101").ok());
+  ZQFormatter formatter(session_.get());
+  formatter.addInputMessage("FLAT_CUST", "acme|0042|X1", 12);
+  EXPECT_EQ(formatter.parse(), 0);
 }
 
 TEST_F(SybFormatLoaderTest, ASubstitutionWithoutPairsLoadsEmpty) {
