@@ -1,10 +1,12 @@
-// The whole tool driven through its windows on one server, as a user would:
+// The whole tool driven through its windows, as a user would: on one server,
 // log in through the login dialog, load a file of orders into a queue, and
-// take the orders from that queue to test a format, reformat one into a
-// file and test the rules.
+// take the orders from that queue to test a format, reformat one into a file
+// and test the rules; and with the second build, log in with a
+// queue-manager session and load a queue of the queue manager.
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -13,13 +15,17 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <filesystem>
 #include <fstream>
 
 #include "gtest/gtest.h"
+#include "platform/mqi/QueueManagerAdmin.h"
 #include "schema/queue_routines/QueueTestServer.h"
 #include "schema/routines/SchemaFiles.h"
+#include "testsupport/SessionTestServer.h"
 #include "testtool/gui/FormLogin.h"
 #include "testtool/gui/GuiTestSupport.h"
+#include "testtool/gui/LoadQPage.h"
 
 namespace {
 
@@ -51,6 +57,31 @@ void type(QWidget* parent, const char* field, const std::string& text) {
 
 void click(QWidget* parent, const char* name) { child<QAbstractButton>(parent, name)->click(); }
 
+// On the Load Q page: orders of CUST_ROUTING / FLAT_CUST loaded into
+// ORDERS, with the load option `option` (a spin box) set to `value`.
+void loadOrders(QWidget* page, const char* option, int value) {
+  type(page, "textb_appGroup", "CUST_ROUTING");
+  type(page, "textb_msgType", "FLAT_CUST");
+  type(page, "textb_loadQueue", "ORDERS");
+  child<QSpinBox>(page, option)->setValue(value);
+  click(page, "cb_load");
+}
+
+// The program's main window over the control libraries of `library`, whose
+// login dialog is shown and typed into.
+struct ToolWithLoginDialog {
+  explicit ToolWithLoginDialog(const char* library) : controls(ZQ_TESTTOOL_CONTROL_DIR, library) {
+    login.setParent(&window);
+  }
+
+  ControlFactory controls;
+  MemorySettings settings;
+  ScriptedPrompt prompt;
+  QtLoginRunner login;
+  ToolContext context{controls, settings, prompt, {}};
+  FormMain window{context, login};
+};
+
 std::vector<std::string> childTexts(const QTreeWidgetItem* item) {
   std::vector<std::string> texts;
   for (int i = 0; i < item->childCount(); ++i) texts.push_back(item->child(i)->text(0).toStdString());
@@ -71,13 +102,9 @@ TEST(WholeTool, LoadAFileThenFormatReformatAndRulesFromTheQueue) {
   std::string reformatted = folder.filePath("reformatted.txt").toStdString();
   std::ofstream(orders) << "acme|0042|X1\nacme|0042|X1\nacme|0600|X2\n";
 
-  ControlFactory controls(ZQ_TESTTOOL_CONTROL_DIR, kDefaultObjectLibrary);
-  MemorySettings settings;
-  ScriptedPrompt prompt;
-  QtLoginRunner login;
-  ToolContext context{controls, settings, prompt, {}};
-  FormMain window(context, login);
-  login.setParent(&window);
+  ToolWithLoginDialog tool(kDefaultObjectLibrary);
+  FormMain& window = tool.window;
+  ScriptedPrompt& prompt = tool.prompt;
   WhenModal([&](QDialog& dialog) {
     type(&dialog, "server", server.server());
     type(&dialog, "userId", zqqschema::QueueTestServer::kUser);
@@ -99,11 +126,7 @@ TEST(WholeTool, LoadAFileThenFormatReformatAndRulesFromTheQueue) {
   QWidget* page = showTab(0);
   click(page, "optb_file");
   type(page, "textb_queueName", orders);
-  type(page, "textb_appGroup", "CUST_ROUTING");
-  type(page, "textb_msgType", "FLAT_CUST");
-  type(page, "textb_loadQueue", "ORDERS");
-  child<QSpinBox>(page, "textb_commitInterval")->setValue(2);
-  click(page, "cb_load");
+  loadOrders(page, "textb_commitInterval", 2);
   ASSERT_TRUE(prompt.errors.empty()) << prompt.errors.front();
   EXPECT_EQ(prompt.informations, (std::vector<std::string>{"Success!: Successfully put 3 message(s) to queue ORDERS."}));
 
@@ -137,6 +160,87 @@ TEST(WholeTool, LoadAFileThenFormatReformatAndRulesFromTheQueue) {
   EXPECT_EQ(childTexts(rules->topLevelItem(0)), (std::vector<std::string>{"HUGE_ORDER", "BIG_ORDER", "ACME_CODED"}));
   EXPECT_EQ(childTexts(rules->topLevelItem(1)), (std::vector<std::string>{"ZENITH_OR_SMALL"}));
   EXPECT_TRUE(SaveSnapshot(window, "WholeTool"));
+}
+
+// A folder of queue managers with the default one made, which is also the
+// current folder (where the queue-manager session reads qinterop.cfg).
+class QueueManagerFolder {
+ public:
+  QueueManagerFolder() : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder_.path().toStdString());
+    setenv("ZQ_MQ_DIR", folder_.path().toUtf8().constData(), 1);
+    unsetenv("ZQ_MQ_DEFAULT_QMGR");
+  }
+  ~QueueManagerFolder() {
+    std::filesystem::current_path(previous_);
+    unsetenv("ZQ_MQ_DIR");
+  }
+  bool defineQueue(const char* queue) {
+    std::unique_ptr<zqmq::QueueManagerAdmin> admin;
+    return zqmq::QueueManagerAdmin::createManager("default", &error) &&
+           zqmq::QueueManagerAdmin::open("default", &admin, &error) && admin->defineQueue(queue, 100, &error);
+  }
+
+  std::string error;
+
+ private:
+  QTemporaryDir folder_;
+  std::filesystem::path previous_;
+};
+
+TEST(WholeTool, TheSecondBuildLogsInWithAQueueManagerSession) {
+  SessionTestServer server;
+  ASSERT_TRUE(server.ok());
+  QueueManagerFolder managers;
+  ASSERT_TRUE(managers.defineQueue("ORDERS")) << managers.error;
+
+  ToolWithLoginDialog tool("velqor_syb");
+  FormMain& window = tool.window;
+  ScriptedPrompt& prompt = tool.prompt;
+  bool sessionNameShown = false;
+  WhenModal([&](QDialog& dialog) {
+    sessionNameShown = child(&dialog, "textb_sessionName")->isVisibleTo(&dialog);
+    type(&dialog, "server", server.server());
+    type(&dialog, "userId", SessionTestServer::kUser);
+    type(&dialog, "password", server.password());
+    // The second build's database is the server's own: its file's name.
+    type(&dialog, "database", std::filesystem::path(server.server()).stem().string());
+    type(&dialog, "textb_sessionName", "ORDER_SESSION");
+    dialog.accept();
+  });
+  ASSERT_TRUE(window.create());
+  ASSERT_TRUE(prompt.errors.empty()) << prompt.errors.front();
+  EXPECT_TRUE(sessionNameShown);
+  EXPECT_EQ(tool.context.handles.sessionKind, 2);
+  EXPECT_NE(tool.context.handles.queueSession, 0);
+  EXPECT_NE(tool.context.handles.dbSession, 0);
+  ASSERT_EQ(window.tabs()->count(), 4);
+  EXPECT_EQ(window.statusText(0).toStdString(), "Server:  " + server.server());
+  EXPECT_FALSE(tool.settings.values.count({kSettingsKey, "SessionName"}));
+
+  // The Load Q page puts typed messages on the queue manager's queue.
+  window.show();
+  QWidget* page = window.tabs()->widget(0);
+  click(page, "optb_screen");
+  auto* message = child<QPlainTextEdit>(page, "textb_msg");
+  QTest::keyClicks(message, "acme|0042|X1");
+  // The user leaves the message field.
+  QFocusEvent leave(QEvent::FocusOut);
+  QApplication::sendEvent(message, &leave);
+  loadOrders(page, "textb_msgCount", 2);
+  ASSERT_TRUE(prompt.errors.empty()) << prompt.errors.front();
+  EXPECT_EQ(prompt.informations, (std::vector<std::string>{"Success!: Successfully put 2 message(s) to queue ORDERS."}));
+  // Read back from the queue, the group and type come with the message.
+  click(page, "optb_queue");
+  type(page, "textb_queueName", "ORDERS");
+  child<QLineEdit>(page, "textb_appGroup")->clear();
+  child<QLineEdit>(page, "textb_msgType")->clear();
+  click(page, "cb_getMsg");
+  ASSERT_TRUE(prompt.errors.empty()) << prompt.errors.front();
+  EXPECT_EQ(child<QPlainTextEdit>(page, "textb_msg")->toPlainText(), "acme|0042|X1");
+  EXPECT_EQ(child<QLineEdit>(page, "textb_appGroup")->text(), "CUST_ROUTING");
+  EXPECT_EQ(child<QLineEdit>(page, "textb_msgType")->text(), "FLAT_CUST");
+  EXPECT_TRUE(SaveSnapshot(window, "SecondBuildLoadQ"));
 }
 
 }  // namespace
