@@ -1,8 +1,9 @@
-// The Test Format and Test Reformat pages in the main window, on a
-// scripted control: a run of each, the field list's header, and messages
-// dropped on the tabs.
+// The pages in the main window, on a scripted control: a run of Test
+// Format and of Test Reformat, the field list's header, and messages dropped
+// on the tabs.
 #include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTreeWidget>
 
@@ -11,6 +12,7 @@
 #include "testtool/gui/FormMain.h"
 #include "testtool/gui/GuiTestSupport.h"
 #include "testtool/gui/InputBlock.h"
+#include "testtool/gui/LoadQPage.h"
 #include "testtool/gui/TestFormatPage.h"
 #include "testtool/gui/TestReformatPage.h"
 
@@ -127,6 +129,16 @@ TEST_F(PagesTest, DropsOnTheTabsSwitchPagesToScreenInput) {
   // Released beside the tabs: nothing.
   window.dropMessage(payload, QPoint(-5, -5));
   EXPECT_FALSE(format->hasPendingDrop());
+
+  // On the Load Q tab the message becomes typed input, loaded a fixed
+  // count of times.
+  window.dropMessage(payload, tabCentre(0));
+  auto* load = static_cast<LoadQPage*>(window.page(0));
+  EXPECT_EQ(load->input().sourceType(), kSourceScreen);
+  EXPECT_EQ(load->input().message().bytes(), "ab");
+  EXPECT_FALSE(load->queueLoad().loadEntire);
+  EXPECT_FALSE(load->findChild<QRadioButton*>("optb_entire")->isEnabled());
+  EXPECT_TRUE(load->findChild<QRadioButton*>("optb_partial")->isChecked());
 }
 
 }  // namespace
