@@ -201,13 +201,10 @@ MQLONG MqConnection::putInto(const OpenObject& object, MQMD* md, const MQPMO& pm
   MQLONG reason = enter(&transaction);
   if (reason != MQRC_NONE) return reason;
   QueueDefinition queue;
-  std::int64_t depth = 0;
   StoreResult found = store_->findQueue(object.queue, &queue);
   if (found == StoreResult::kNotFound) return MQRC_Q_DELETED;
-  if (found != StoreResult::kOk || store_->depth(object.queue, &depth) != StoreResult::kOk) {
-    return MQRC_UNEXPECTED_ERROR;
-  }
-  if (depth >= queue.maxDepth) return MQRC_Q_FULL;
+  if (found != StoreResult::kOk) return MQRC_UNEXPECTED_ERROR;
+  if (queue.depth >= queue.maxDepth) return MQRC_Q_FULL;
   MQMD stored = *md;
   reason = stored.Priority > kMaxPriority ? MQRC_PRIORITY_EXCEEDS_MAXIMUM : MQRC_NONE;
   completeDescriptor(pmo.Options, &stored);
@@ -306,15 +303,12 @@ MQLONG MqConnection::inquire(MQHOBJ hobj, MQLONG selectorCount, const MQLONG* se
   MQLONG reason = enter(&transaction);
   if (reason != MQRC_NONE) return reason;
   QueueDefinition queue;
-  std::int64_t depth = 0;
   StoreResult found = store_->findQueue(object->queue, &queue);
   if (found == StoreResult::kNotFound) return MQRC_Q_DELETED;
-  if (found != StoreResult::kOk || store_->depth(object->queue, &depth) != StoreResult::kOk) {
-    return MQRC_UNEXPECTED_ERROR;
-  }
+  if (found != StoreResult::kOk) return MQRC_UNEXPECTED_ERROR;
   MQLONG answered = std::min(selectorCount, intAttrCount);
   for (MQLONG i = 0; i < answered; ++i) {
-    std::int64_t value = selectors[i] == MQIA_CURRENT_Q_DEPTH ? depth : queue.maxDepth;
+    std::int64_t value = selectors[i] == MQIA_CURRENT_Q_DEPTH ? queue.depth : queue.maxDepth;
     intAttrs[i] = static_cast<MQLONG>(std::min<std::int64_t>(value, INT_MAX));
   }
   return leave(&transaction, answered < selectorCount ? MQRC_INT_ATTR_COUNT_TOO_SMALL : MQRC_NONE);

@@ -29,6 +29,18 @@ const char kSchema[] =
     " backout_count INTEGER NOT NULL DEFAULT 0, descriptor BLOB NOT NULL, body BLOB NOT NULL);"
     "CREATE INDEX messages_order ON messages(queue, state, priority DESC, id);"
     "CREATE INDEX messages_owner ON messages(owner);";
+
+// Each queue keeps its depth beside its definition, kept by the file itself
+// as messages come and go, so that a put checks the depth without counting
+// the queue. Files made before the depth was kept get it when opened.
+const char kDepthColumnCheck[] = "SELECT depth FROM queues LIMIT 0";
+const char kDepthColumn[] =
+    "ALTER TABLE queues ADD COLUMN depth INTEGER NOT NULL DEFAULT 0;"
+    "UPDATE queues SET depth = (SELECT count(*) FROM messages WHERE messages.queue = queues.name);"
+    "CREATE TRIGGER messages_added AFTER INSERT ON messages BEGIN"
+    " UPDATE queues SET depth = depth + 1 WHERE name = NEW.queue; END;"
+    "CREATE TRIGGER messages_removed AFTER DELETE ON messages BEGIN"
+    " UPDATE queues SET depth = depth - 1 WHERE name = OLD.queue; END;";
 static_assert(kApplicationId == 1515277649, "the schema text names the same application id");
 
 // One prepared statement; finalized when it goes out of scope.
@@ -76,6 +88,18 @@ class Statement {
 
 bool runSql(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
+bool keepsDepth(sqlite3* db) { return Statement(db, kDepthColumnCheck).ok(); }
+
+// Gives a file the kept depth unless it has it (or another process gave it
+// meanwhile).
+bool addKeptDepth(sqlite3* db) {
+  if (keepsDepth(db)) return true;
+  if (!runSql(db, "BEGIN IMMEDIATE")) return false;
+  if (keepsDepth(db) || runSql(db, kDepthColumn)) return runSql(db, "COMMIT");
+  runSql(db, "ROLLBACK");
+  return false;
+}
+
 }  // namespace
 
 StoreResult QueueStore::create(const std::string& path, std::string* error) {
@@ -87,7 +111,8 @@ StoreResult QueueStore::create(const std::string& path, std::string* error) {
   ::close(fd);
   sqlite3* db = nullptr;
   bool made = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-              runSql(db, kJournal) && runSql(db, "BEGIN") && runSql(db, kSchema) && runSql(db, "COMMIT");
+              runSql(db, kJournal) && runSql(db, "BEGIN") && runSql(db, kSchema) && runSql(db, kDepthColumn) &&
+              runSql(db, "COMMIT");
   if (!made) *error = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
   sqlite3_close(db);
   if (!made) ::unlink(path.c_str());
@@ -103,7 +128,7 @@ StoreResult QueueStore::open(const std::string& path, std::unique_ptr<QueueStore
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   Statement id(db, "PRAGMA application_id");
   bool isManager = id.step() == SQLITE_ROW && id.numberAt(0) == kApplicationId;
-  if (!isManager || !runSql(db, "PRAGMA synchronous=NORMAL")) {
+  if (!isManager || !runSql(db, "PRAGMA synchronous=NORMAL") || !addKeptDepth(db)) {
     sqlite3_close(db);
     return isManager ? StoreResult::kFailed : StoreResult::kNotFound;
   }
@@ -135,13 +160,14 @@ StoreResult QueueStore::setAvailable(bool available) {
 }
 
 StoreResult QueueStore::findQueue(std::string_view name, QueueDefinition* queue) {
-  Statement select(db_, "SELECT max_depth, refused_options FROM queues WHERE name = ?1");
+  Statement select(db_, "SELECT max_depth, refused_options, depth FROM queues WHERE name = ?1");
   int rc = select.text(1, name).step();
   if (rc == SQLITE_DONE) return StoreResult::kNotFound;
   if (rc != SQLITE_ROW) return StoreResult::kFailed;
   queue->name.assign(name);
   queue->maxDepth = select.numberAt(0);
   queue->refusedOpenOptions = static_cast<MQLONG>(select.numberAt(1));
+  queue->depth = select.numberAt(2);
   return StoreResult::kOk;
 }
 
@@ -166,7 +192,7 @@ StoreResult QueueStore::setRefusedOpenOptions(std::string_view name, MQLONG opti
 }
 
 StoreResult QueueStore::depth(std::string_view name, std::int64_t* count) {
-  Statement select(db_, "SELECT count(*) FROM messages WHERE queue = ?1");
+  Statement select(db_, "SELECT depth FROM queues WHERE name = ?1");
   if (select.text(1, name).step() != SQLITE_ROW) return StoreResult::kFailed;
   *count = select.numberAt(0);
   return StoreResult::kOk;

@@ -28,6 +28,7 @@ struct QueueDefinition {
   std::string name;
   std::int64_t maxDepth = 0;
   MQLONG refusedOpenOptions = 0;  // MQOO_* bits that an open of the queue may not ask for
+  std::int64_t depth = 0;         // every message on the queue, pending ones included
 };
 
 struct StoredMessage {

@@ -597,6 +597,41 @@ TEST_F(MqiTest, PutFillsTheDescriptorAndGetsTakeHigherPrioritiesFirst) {
   EXPECT_EQ(std::memcmp(md.MsgId, low.MsgId, MQ_MSG_ID_LENGTH), 0);
 }
 
+// The depth a put checks is kept by the file; a file made before it was
+// kept gets it, counted from its messages, when it is next opened.
+TEST_F(MqiTest, AFileWithoutItsKeptDepthGetsItWhenOpened) {
+  MQHCONN first = connect();
+  MQHOBJ q = open(first);
+  for (const char* body : {"1", "2", "3"}) EXPECT_EQ(put(first, q, body, MQPMO_NO_SYNCPOINT), kOk);
+  EXPECT_EQ(put(first, q, "pending"), kOk);
+  EXPECT_EQ(settle(first, true), kOk);
+  Outcome outcome;
+  MQDISC(&first, &outcome.cc, &outcome.rc);
+  connections_.clear();
+  admin_.reset();
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(manager_.c_str(), &db), SQLITE_OK);
+  const char* older = "DROP TRIGGER messages_added; DROP TRIGGER messages_removed; ALTER TABLE queues DROP COLUMN depth;";
+  EXPECT_EQ(sqlite3_exec(db, older, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+
+  MQHCONN hconn = connect();
+  q = open(hconn);
+  EXPECT_EQ(depth(hconn, q), 4);
+  EXPECT_EQ(get(hconn, q, nullptr, MQGMO_NO_SYNCPOINT), kOk);
+  EXPECT_EQ(depth(hconn, q), 3);
+  EXPECT_EQ(put(hconn, q, "5", MQPMO_NO_SYNCPOINT), kOk);
+  EXPECT_EQ(depth(hconn, q), 4);
+
+  // A queue deleted with its messages and defined again starts empty.
+  ASSERT_TRUE(QueueManagerAdmin::open(manager_, &admin_, &error_)) << error_;
+  MQCLOSE(hconn, &q, MQCO_NONE, &outcome.cc, &outcome.rc);
+  EXPECT_TRUE(admin_->deleteQueue("Q1", true, &error_)) << error_;
+  ASSERT_TRUE(admin_->defineQueue("Q1", 100, &error_)) << error_;
+  EXPECT_EQ(depth(hconn, open(hconn)), 0);
+}
+
 TEST_F(MqiTest, AdminKeepsQueuesConsistent) {
   EXPECT_FALSE(admin_->defineQueue("Q1", 5, &error_));
   EXPECT_FALSE(admin_->defineQueue("bad name", 5, &error_));
