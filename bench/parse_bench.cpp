@@ -1,5 +1,7 @@
 // Parsing a flat comma-delimited message by its format name and reading every
-// field by name, beside a hand-written split-and-validate of the same layout.
+// field by name, and parsing it and reformatting it into an output format
+// that places every field twice, each beside a hand-written program for the
+// same layout.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -8,6 +10,7 @@
 
 #include "formatter/src/Formatter.h"
 #include "formatter/src/FormatterHolder.h"
+#include "formatter/src/OutMsgGroup.h"
 #include "formatter/src/model/FormatContainer.h"
 #include "formatter/src/model/FormatTestSupport.h"
 
@@ -82,9 +85,64 @@ void handWrittenSplit(benchmark::State& state) {
   }
 }
 
+// The output layout: every input field twice, the second round after the
+// first, values placed end to end.
+std::vector<OutFieldShape> doubledOutput(const FlatLayout& layout) {
+  std::vector<OutFieldShape> fields;
+  for (int round = 0; round < 2; ++round) {
+    for (size_t i = 0; i < layout.names.size(); ++i) {
+      fields.push_back({.name = "O" + std::to_string(round) + layout.names[i], .inputFieldId = static_cast<int>(i) + 1});
+    }
+  }
+  return fields;
+}
+
+void parseAndReformat(benchmark::State& state) {
+  FlatLayout layout(static_cast<int>(state.range(0)));
+  FormatterHolder holder(nullptr);
+  Formatter& formatter = *holder.formatter();
+  formatter.formatCache(1).adopt(makeFlatFormat(layout.shape, "BENCH_FLAT").release());
+  formatter.formatCache(0).adopt(makeFlatOutputFormat(doubledOutput(layout), "BENCH_OUT").release());
+  const int length = static_cast<int>(layout.message.size());
+  for (auto _ : state) {
+    formatter.reset();
+    formatter.addInputMessage("BENCH_FLAT", layout.message.data(), length);
+    formatter.addOutputFormat("BENCH_OUT");
+    const char* data = nullptr;
+    int outLength = 0;
+    if (formatter.reformat() != 1 || !Formatter::getOutMsgGroupMsg(formatter.getOutMsgGroup("BENCH_OUT"), 0, data, outLength)) {
+      state.SkipWithError(formatter.getErrorMsg());
+      break;
+    }
+    benchmark::DoNotOptimize(data);
+  }
+}
+
+// The hand-written reformat: split and validate as above, then place the
+// values twice over into one output buffer.
+void handWrittenReformat(benchmark::State& state) {
+  const int fieldCount = static_cast<int>(state.range(0));
+  FlatLayout layout(fieldCount);
+  std::string copy, output;
+  std::vector<std::string> values;
+  for (auto _ : state) {
+    if (!splitAndValidate(layout.message, fieldCount, copy, values)) {
+      state.SkipWithError("message refused");
+      break;
+    }
+    output.clear();
+    for (int round = 0; round < 2; ++round) {
+      for (const std::string& value : values) output += value;
+    }
+    benchmark::DoNotOptimize(output.data());
+  }
+}
+
 }  // namespace
 
-BENCHMARK(parseAndReadByName)->Name("parse_read/ours")->Arg(3)->Arg(50);
-BENCHMARK(handWrittenSplit)->Name("parse_read/baseline")->Arg(3)->Arg(50);
+BENCHMARK(parseAndReadByName)->Name("parse_read/ours")->Arg(3)->Arg(50)->Arg(200);
+BENCHMARK(handWrittenSplit)->Name("parse_read/baseline")->Arg(3)->Arg(50)->Arg(200);
+BENCHMARK(parseAndReformat)->Name("parse_reformat/ours")->Arg(3)->Arg(50);
+BENCHMARK(handWrittenReformat)->Name("parse_reformat/baseline")->Arg(3)->Arg(50);
 
 BENCHMARK_MAIN();
