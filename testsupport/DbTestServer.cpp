@@ -18,9 +18,9 @@ const char* DbTestServer::password() {
   return drawn.c_str();
 }
 
-DbTestServer::DbTestServer(const char* user, const char* file) {
-  char pattern[] = "/tmp/zqdbtest-XXXXXX";
-  if (mkdtemp(pattern) != nullptr) folder_ = pattern;
+DbTestServer::DbTestServer(const char* user, const char* file, const std::string& parent) {
+  std::string pattern = parent + "/zqdbtest-XXXXXX";
+  if (mkdtemp(pattern.data()) != nullptr) folder_ = pattern;
   path_ = folder_ + "/" + file;
   ServerOptions options;
   options.passwordIterations = PasswordHash::kMinimumIterations;

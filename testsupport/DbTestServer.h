@@ -1,4 +1,5 @@
-// A throw-away server for tests: a fresh folder under /tmp holding one
+// A throw-away server for tests: a fresh folder (under /tmp unless asked
+// otherwise) holding one
 // server file with a user, made through the same code as the admin program.
 // The folder goes with the object.
 #pragma once
@@ -19,8 +20,8 @@ class DbTestServer {
   static const char* password();
 
   // `file` names the server file inside the folder; `user` is the one user
-  // made, with password().
-  explicit DbTestServer(const char* user = kUser, const char* file = "test.db");
+  // made, with password(); `parent` is where the folder is made.
+  explicit DbTestServer(const char* user = kUser, const char* file = "test.db", const std::string& parent = "/tmp");
   ~DbTestServer();
   DbTestServer(const DbTestServer&) = delete;
   DbTestServer& operator=(const DbTestServer&) = delete;

@@ -13,7 +13,7 @@
 #include "platform/dbserver/DbConnection.h"
 #include "tools/error/ZQAlert.h"
 
-SessionTestServer::SessionTestServer() : server_(kUser, "sessions.db") {
+SessionTestServer::SessionTestServer(const std::string& parent) : server_(kUser, "sessions.db", parent) {
   zqdb::DbStatus status = server_.status();
   if (status.ok()) status = server_.admin().runSqlText("CREATE TABLE T (A INTEGER)");
   ok_ = status.ok();

@@ -14,7 +14,9 @@ class SessionTestServer {
  public:
   static constexpr const char* kUser = "SESSIONS";
 
-  SessionTestServer();
+  // The server's folder is made under parent (a memory file system there
+  // makes every flush free).
+  explicit SessionTestServer(const std::string& parent = "/tmp");
 
   bool ok() const { return ok_; }
   const std::string& server() const { return server_.path(); }

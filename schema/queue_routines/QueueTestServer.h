@@ -18,7 +18,7 @@ class QueueTestServer {
  public:
   static constexpr const char* kUser = SessionTestServer::kUser;
 
-  QueueTestServer() {
+  explicit QueueTestServer(const std::string& parent = "/tmp") : server_(parent) {
     status_ = server_.ok() ? zqdb::DbServer::open(server_.server(), &admin_)
                            : zqdb::DbStatus::error(zqdb::kInternal, "test server not made");
     if (status_.ok()) status_ = admin_->applySchema(zqschema::schemaFolder());
