@@ -1,4 +1,4 @@
-// Evaluating a rule set of 10, 100 and 1,000 rules on a parsed message,
+// Evaluating a rule set of 10, 100, 1,000 and 10,000 rules on a parsed message,
 // beside an if-chain of the same conditions generated at compile time.
 #include <benchmark/benchmark.h>
 
@@ -82,8 +82,24 @@ int evaluateRuleSet(RuleSet& rules, RuleErrorRecord& record, FormatterHolder* ho
 }
 
 template <int... I>
-void ifChain(long qty, std::string_view cust, std::vector<int>& hits, std::integer_sequence<int, I...>) {
-  ((void)((I % 2 == 0 ? qty > threshold(I) : cust == name(I)) ? (hits.push_back(I), 0) : 0), ...);
+void ifChain(long qty, std::string_view cust, int offset, std::vector<int>& hits, std::integer_sequence<int, I...>) {
+  ((void)((I % 2 == 0 ? qty > threshold(I) : cust == name(I)) ? (hits.push_back(offset + I), 0) : 0), ...);
+}
+
+// The conditions repeat every hundred rules, so a longer chain is the
+// hundred-rule chain written out again for each further hundred (a chain
+// of ten thousand in one piece takes the compiler too long).
+constexpr int kRepeat = 100;
+template <int N>
+void ruleChain(long qty, std::string_view cust, std::vector<int>& hits) {
+  if constexpr (N <= 1000) {
+    ifChain(qty, cust, 0, hits, std::make_integer_sequence<int, N>());
+  } else {
+    static_assert(N % kRepeat == 0);
+    for (int offset = 0; offset < N; offset += kRepeat) {
+      ifChain(qty, cust, offset, hits, std::make_integer_sequence<int, kRepeat>());
+    }
+  }
 }
 
 // The hand-written program: the message was split into its field texts when
@@ -103,7 +119,7 @@ int evaluateIfChain(const SplitMessage& message, std::vector<int>& hits) {
   hits.clear();
   if (message.fields.size() < 2) return -1;
   const std::string& cust = message.fields[0];
-  ifChain(std::strtol(message.fields[1].c_str(), nullptr, 10), cust, hits, std::make_integer_sequence<int, N>());
+  ruleChain<N>(std::strtol(message.fields[1].c_str(), nullptr, 10), cust, hits);
   return static_cast<int>(hits.size());
 }
 
@@ -147,5 +163,7 @@ BENCHMARK(ruleSet<100>)->Name("rules_eval_100/ours");
 BENCHMARK(generatedIfChain<100>)->Name("rules_eval_100/baseline");
 BENCHMARK(ruleSet<1000>)->Name("rules_eval_1000/ours");
 BENCHMARK(generatedIfChain<1000>)->Name("rules_eval_1000/baseline");
+BENCHMARK(ruleSet<10000>)->Name("rules_eval_10000/ours");
+BENCHMARK(generatedIfChain<10000>)->Name("rules_eval_10000/baseline");
 
 BENCHMARK_MAIN();
