@@ -19,6 +19,7 @@
 #include "platform/mqi/mqi.h"
 #include "queue/src/VQueue.h"
 #include "queue/src/ZQQQueue.h"
+#include "schema/queue_routines/QueueSectionRows.h"
 #include "schema/queue_routines/QueueTestServer.h"
 #include "sqlapi/DbmsFactory.h"
 #include "sqlapi/DbmsSession.h"
@@ -52,10 +53,13 @@ class ScratchFolder {
 template <Storage kStorage>
 void tableQueueRoundTrip(benchmark::State& state) {
   const int waiting = static_cast<int>(state.range(1));
+  const int bytes = static_cast<int>(state.range(0));
   zqqschema::QueueTestServer server(parentFolder(kStorage));
   zqqschema::QueueLayout layout;
   layout.name = "BENCH";
-  layout.sectionSizes = {waiting + 10};
+  // A message takes one slot per page of the table queue.
+  const int pages = (bytes + zqqschema::kPageSize - 1) / zqqschema::kPageSize;
+  layout.sectionSizes = {(waiting + 10) * pages};
   if (!server.status().ok() || !server.createQueue(layout).ok()) {
     state.SkipWithError("queue server not made");
     return;
@@ -68,7 +72,7 @@ void tableQueueRoundTrip(benchmark::State& state) {
     state.SkipWithError("queue not opened");
     return;
   }
-  std::string payload(static_cast<size_t>(state.range(0)), 'p');  // put takes a writable buffer
+  std::string payload(static_cast<size_t>(bytes), 'p');  // put takes a writable buffer
   const int length = static_cast<int>(payload.size());
   session->beginTransaction("");
   for (int i = 0; i < waiting; ++i) {
