@@ -3,15 +3,18 @@
 // builds a rule with two arguments and a subscription whose action has two
 // options, saves and commits it, reads it back with a fresh manager, lets
 // the rules engine of the object library evaluate a message against it, and
-// deletes it again.
+// deletes it again; through the format-definition store of the same library
+// it reads a stored format and stores, reads back and deletes a literal.
 //
 //   rule_client SERVER USER     (the password in KESTRIX_PASSWORD)
 #include <kestrix/ZQDbms.h>
+#include <kestrix/ZQFMgrDbAbs.h>
 #include <kestrix/ZQMgrRule.h>
 #include <kestrix/ZQRule.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -90,6 +93,30 @@ void readBackEvaluateAndDelete(ZQDbms& dbms) {
   check(after.getRule(kApp, kMsg, kRule, 1) == 0, "rule gone");
 }
 
+// The format-definition store: a management client reads definitions and
+// changes them inside its own transaction.
+void useFormatStore(ZQDbms& dbms) {
+  ZQFMgrDbAbs* store = createFMgrDb(dbms);
+  check(store != nullptr, "format-definition store made");
+  if (store == nullptr) return;
+  FormatInfo format = {};
+  FlatFormatInfo flat = {};
+  check(store->readFormat(kMsg, &format, &flat) == 1 && format.inputInd == 1, "input format read");
+  LiteralInfo literal = {};
+  literal.marker = kFMgrRecordMarker;
+  std::strcpy(literal.name, "CLIENT_LIT");
+  std::memcpy(literal.value, "abc", 3);
+  literal.length = 3;
+  check(store->createLiteral(&literal) == 1, "literal stored");
+  LiteralInfo back = {};
+  check(store->readLiteral("CLIENT_LIT", &back) == 1 && back.length == 3 && std::memcmp(back.value, "abc", 3) == 0,
+        "literal read back");
+  check(store->deleteLiteral("CLIENT_LIT") == 1, "literal deleted");
+  check(store->readLiteral("CLIENT_LIT", &back) == 0, "literal gone");
+  check(dbms.commitXact() == 1, "store changes committed");
+  deleteFMgrDb(store);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,6 +132,7 @@ int main(int argc, char** argv) {
   if (dbms->connected() == 1) {
     buildAndSave(*dbms);
     readBackEvaluateAndDelete(*dbms);
+    useFormatStore(*dbms);
   }
   return failures == 0 ? 0 : 1;
 }

@@ -8,8 +8,10 @@
 #ifndef ZQ_FORMATTER_FMGR_ZQFMGRDBABS_H_
 #define ZQ_FORMATTER_FMGR_ZQFMGRDBABS_H_
 
-#include "formatter/fmgr/FMgrRecords.h"
-#include "formatter/fmgr/ZQFMgrDbBase.h"
+// Included by bare name from this folder, so that the installed copy finds
+// its neighbours the same way.
+#include "FMgrRecords.h"
+#include "ZQFMgrDbBase.h"
 
 class ZQFMgrDbAbs : public ZQFMgrDbBase {
  public:
