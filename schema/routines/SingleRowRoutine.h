@@ -23,7 +23,7 @@ struct SingleRowSpec {
   std::vector<zqdb::DbValue> notFound;
 };
 
-// The routine of the spec. outputPlaces, when given, says where each output
+// The routine that a SingleRowSpec describes. outputPlaces, when given, says where each output
 // stands among the parameters after the inputs (a procedure form that sends
 // them in another order than the block form); empty: in column order.
 zqdb::RoutineDef singleRowRoutine(const SingleRowSpec& spec, std::vector<size_t> outputPlaces = {});
