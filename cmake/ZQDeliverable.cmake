@@ -8,6 +8,9 @@
 #                                        other next to themselves
 #   include/kestrix/*.h                  the public headers, self-contained
 #   bin/<program>                        the admin programs (run path ../lib)
+#   bin/vantivo, bin/libvantivo_*.so     the test tool, where its windows are
+#                                        built, with its control libraries
+#                                        beside it (run path ../lib)
 #   lib/cmake/Kestrix/                   find_package(Kestrix): Kestrix::<name>
 #   lib/pkgconfig/kestrix.pc             pkg-config --cflags --libs kestrix
 #   lib/pkgconfig/<name>.pc              pkg-config --cflags --libs <name>

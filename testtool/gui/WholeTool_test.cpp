@@ -26,36 +26,9 @@
 #include "testtool/gui/FormLogin.h"
 #include "testtool/gui/GuiTestSupport.h"
 #include "testtool/gui/LoadQPage.h"
+#include "testtool/gui/WidgetDriving.h"
 
 namespace {
-
-// Runs `act` on the modal dialog once it is shown.
-void WhenModal(std::function<void(QDialog&)> act) {
-  QTimer::singleShot(10, [act] {
-    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-      act(*dialog);
-    } else {
-      WhenModal(act);
-    }
-  });
-}
-
-template <class Widget = QWidget>
-Widget* child(QWidget* parent, const char* name) {
-  auto* found = parent->findChild<Widget*>(name);
-  EXPECT_NE(found, nullptr) << name;
-  return found;
-}
-
-// Types into a field and leaves it with Return.
-void type(QWidget* parent, const char* field, const std::string& text) {
-  auto* edit = child<QLineEdit>(parent, field);
-  edit->clear();
-  QTest::keyClicks(edit, QString::fromStdString(text));
-  QTest::keyClick(edit, Qt::Key_Return);
-}
-
-void click(QWidget* parent, const char* name) { child<QAbstractButton>(parent, name)->click(); }
 
 // On the Load Q page: orders of CUST_ROUTING / FLAT_CUST loaded into
 // ORDERS, with the load option `option` (a spin box) set to `value`.
@@ -66,21 +39,6 @@ void loadOrders(QWidget* page, const char* option, int value) {
   child<QSpinBox>(page, option)->setValue(value);
   click(page, "cb_load");
 }
-
-// The program's main window over the control libraries of `library`, whose
-// login dialog is shown and typed into.
-struct ToolWithLoginDialog {
-  explicit ToolWithLoginDialog(const char* library) : controls(ZQ_TESTTOOL_CONTROL_DIR, library) {
-    login.setParent(&window);
-  }
-
-  ControlFactory controls;
-  MemorySettings settings;
-  ScriptedPrompt prompt;
-  QtLoginRunner login;
-  ToolContext context{controls, settings, prompt, {}};
-  FormMain window{context, login};
-};
 
 std::vector<std::string> childTexts(const QTreeWidgetItem* item) {
   std::vector<std::string> texts;
@@ -102,7 +60,7 @@ TEST(WholeTool, LoadAFileThenFormatReformatAndRulesFromTheQueue) {
   std::string reformatted = folder.filePath("reformatted.txt").toStdString();
   std::ofstream(orders) << "acme|0042|X1\nacme|0042|X1\nacme|0600|X2\n";
 
-  ToolWithLoginDialog tool(kDefaultObjectLibrary);
+  ToolWithLoginDialog tool(ZQ_TESTTOOL_CONTROL_DIR, kDefaultObjectLibrary);
   FormMain& window = tool.window;
   ScriptedPrompt& prompt = tool.prompt;
   WhenModal([&](QDialog& dialog) {
@@ -194,7 +152,7 @@ TEST(WholeTool, TheSecondBuildLogsInWithAQueueManagerSession) {
   QueueManagerFolder managers;
   ASSERT_TRUE(managers.defineQueue("ORDERS")) << managers.error;
 
-  ToolWithLoginDialog tool("velqor_syb");
+  ToolWithLoginDialog tool(ZQ_TESTTOOL_CONTROL_DIR, "velqor_syb");
   FormMain& window = tool.window;
   ScriptedPrompt& prompt = tool.prompt;
   bool sessionNameShown = false;
