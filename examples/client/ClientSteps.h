@@ -61,6 +61,31 @@ inline void parseAndReformat(DbmsSession* session) {
   check(out == "2:t", "CP_ITEMS = \"" + out + "\"");
 }
 
+// HH:MM:SS with two digits each.
+inline bool isTimeOfDay(const std::string& value) {
+  if (value.size() != 8) return false;
+  for (size_t i = 0; i < value.size(); ++i) {
+    const bool ok = i == 2 || i == 5 ? value[i] == ':' : value[i] >= '0' && value[i] <= '9';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// A reformat into CI_STAMPED, whose second field is the value of the user
+// exit "UE_Timestamp" from the user-exit library the object library loaded:
+// the time of day from the shipped library, or `exitValue` when another
+// build of the library stands in its place.
+inline void reformatThroughUserExit(DbmsSession* session, const char* exitValue) {
+  ZQFormatter formatter(session);
+  const std::string flat = "acme|0042|X1";
+  formatter.addInputMessage("FLAT_CUST", flat.data(), static_cast<int>(flat.size()));
+  formatter.addOutputFormat("CI_STAMPED");
+  check(formatter.reformat() == 1, "flat message reformatted through a user exit");
+  const std::string out = firstOutput(formatter, "CI_STAMPED");
+  const std::string exitText = out.starts_with("0042") ? out.substr(4) : "";
+  check(exitValue != nullptr ? exitText == exitValue : isTimeOfDay(exitText), "CI_STAMPED = \"" + out + "\"");
+}
+
 inline void evaluateRules(DbmsSession* session) {
   ZQRule rule(session, 0, "client");
   const std::string message = "acme|0042|X1";

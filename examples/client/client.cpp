@@ -3,9 +3,12 @@
 // prepared, parses and reformats a flat and a compound message by format
 // name, evaluates a rule set, puts a message with an option on a table queue
 // and gets it back, reads why a connect failed, and connects and disconnects
-// a thousand times without growing.
+// a thousand times without growing. Given the value that a replacement
+// user-exit library's "UE_Timestamp" returns, it only reformats through that
+// exit and checks the value.
 //
-//   deliverable_client SERVER USER     (the password in KESTRIX_PASSWORD)
+//   deliverable_client SERVER USER [EXIT_VALUE]
+//                                       (the password in KESTRIX_PASSWORD)
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -45,16 +48,21 @@ void reconnect(ZQDbms& dbms) {
 
 int main(int argc, char** argv) {
   const char* password = std::getenv("KESTRIX_PASSWORD");
-  if (argc != 3 || password == nullptr) {
-    std::fprintf(stderr, "usage: KESTRIX_PASSWORD=... deliverable_client SERVER USER\n");
+  if (argc < 3 || argc > 4 || password == nullptr) {
+    std::fprintf(stderr, "usage: KESTRIX_PASSWORD=... deliverable_client SERVER USER [EXIT_VALUE]\n");
     return 2;
   }
   // One handle for the whole run: the session it opens is released with the
   // process.
   static ZQDbms* dbms = new ZQDbms(argv[1], argv[2], password, "formats");
   check(dbms->connected() == 1, "connected to " + std::string(argv[1]));
+  if (dbms->connected() == 1 && argc == 4) {
+    reformatThroughUserExit(*dbms, argv[3]);
+    return failures == 0 ? 0 : 1;
+  }
   if (dbms->connected() == 1) {
     parseAndReformat(*dbms);
+    reformatThroughUserExit(*dbms, nullptr);
     evaluateRules(*dbms);
     putAndGet(*dbms, "CLIENT_Q");
     reconnect(*dbms);

@@ -1,7 +1,12 @@
 -- What the deliverable test's client needs beyond the shared fixtures of
 -- testdata: a flat output format CP_ITEMS over the compound input format
 -- CP_ORDER (testdata/formats/compound.sql), so that "2;a,b,t;" reformats
--- into "2:t". Its table queue is made by zqdbadmin create-queue.
+-- into "2:t"; and a flat output format CI_STAMPED over FLAT_CUST
+-- (testdata/formats/flat_cust.sql, reformat_cust.sql): the quantity, then
+-- the value of the user exit 'UE_Timestamp', so that "acme|0042|X1"
+-- reformats into "0042" and the exit's text (the time of day HH:MM:SS from
+-- the shipped user-exit library). Its table queue is made by zqdbadmin
+-- create-queue.
 -- Ids 1300 to 1399 belong to this fixture.
 
 INSERT INTO ZQF_LITRL (LITRL_ID, LITRL_NAME, LITRL_LEN, LITRL_VAL) VALUES (1300, 'CI_COLON', 1, '3a');
@@ -17,5 +22,18 @@ INSERT INTO ZQF_OUT_MSTR (OUTPUT_CNTL_ID, CNTL_NAME, FLD_TYPE_ID, DATA_TYPE_ID, 
 INSERT INTO ZQF_OUT_FMT_FLD (FMT_ID, SEQ_NUM, FLD_ID, OUTPUT_CNTL_ID, ACCESS_MODE, SUBSCRIPT, IN_FLD_ID) VALUES (1301, 1, 302, 1300, 1, 0, 302);
 INSERT INTO ZQF_OUT_FMT_FLD (FMT_ID, SEQ_NUM, FLD_ID, OUTPUT_CNTL_ID, ACCESS_MODE, SUBSCRIPT, IN_FLD_ID) VALUES (1301, 2, 1300, 1301, 0, 0, 0);
 INSERT INTO ZQF_OUT_FMT_FLD (FMT_ID, SEQ_NUM, FLD_ID, OUTPUT_CNTL_ID, ACCESS_MODE, SUBSCRIPT, IN_FLD_ID) VALUES (1301, 3, 300, 1302, 1, 0, 300);
+
+-- CI_STAMPED: QTY through the plain master RC_QTY of reformat_cust.sql, then
+-- an optional field without input whose value the exit control gives.
+INSERT INTO ZQF_FMT (FMT_ID, FMT_NAME, INPUT_IND, COMPOUND_IND) VALUES (1302, 'CI_STAMPED', 0, 0);
+INSERT INTO ZQF_FLAT_FMT (FMT_ID, DECOMPOSITION_ID, MSG_LEN, TERM_ID, DELIM_ID) VALUES (1302, 1, 0, 0, 0);
+INSERT INTO ZQF_FLD (FLD_ID, FLD_NAME, FLD_COMMENT) VALUES (1301, 'CI_STAMP', 'value of a user exit');
+INSERT INTO ZQF_CNTL_DSCR (CNTL_ID, CNTL_NAME, CNTL_TYPE) VALUES (1300, 'CI_EXIT_TS', 7);
+INSERT INTO ZQF_EXIT (CNTL_ID, EXIT_ROUTINE) VALUES (1300, 'UE_Timestamp');
+INSERT INTO ZQF_OUT_MSTR (OUTPUT_CNTL_ID, CNTL_NAME, FLD_TYPE_ID, DATA_TYPE_ID, OPTL_IND, TAG_ID, TAG_TYPE_ID, FLD_VAL, CNTL_ID)
+  VALUES (1303, 'CI_STAMP', 1, 1, 1, 0, 0, 0, 1300);
+INSERT INTO ZQF_OUT_FMT_FLD (FMT_ID, SEQ_NUM, FLD_ID, OUTPUT_CNTL_ID, ACCESS_MODE, SUBSCRIPT, IN_FLD_ID) VALUES (1302, 1, 101, 1200, 1, 0, 101);
+INSERT INTO ZQF_OUT_FMT_FLD (FMT_ID, SEQ_NUM, FLD_ID, OUTPUT_CNTL_ID, ACCESS_MODE, SUBSCRIPT, IN_FLD_ID) VALUES (1302, 2, 1301, 1303, 0, 0, 0);
+
 UPDATE ZQF_ID_CNTR SET SEQ_NUM = max(SEQ_NUM, 1399)
-  WHERE ID_TYPE IN ('ZQF_FMT', 'ZQF_FLD', 'ZQF_LITRL', 'ZQF_OUT_MSTR');
+  WHERE ID_TYPE IN ('ZQF_FMT', 'ZQF_FLD', 'ZQF_LITRL', 'ZQF_OUT_MSTR', 'ZQF_CNTL_DSCR');
