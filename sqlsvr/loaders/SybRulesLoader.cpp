@@ -7,8 +7,6 @@
 #include "rules/include/rerror.h"
 #include "rules/include/rules.h"
 #include "sqlapi/DbmsSession.h"
-#include "sqlobj/SQLrow.h"
-#include "sqlobj/StoredProc.h"
 #include "sqlsvr/loaders/ProcedureCall.h"
 
 namespace {
@@ -36,16 +34,14 @@ struct ListSpec {
   bool loadsWhenEmpty;  // no rows is a successful load
 };
 
-using ListRow = ProcedureRow;
-
 // Hands a checked row to the rule set: the list's code for refusing it, or 0.
-using RowHandler = std::function<int(RuleSet&, const ListRow&)>;
+using RowHandler = std::function<int(RuleSet&, const ProcedureRow&)>;
 
 // A row handler's answer for a row refused without a code of its own.
 constexpr int kRefusedWithoutCode = 1;
 
 // The code for a row that has the wrong shape, or 0.
-int checkShape(const ListSpec& spec, const ListRow& row) {
+int checkShape(const ListSpec& spec, const ProcedureRow& row) {
   if (row.columns() < spec.minColumns) return spec.codes.tooFewColumns;
   if (row.columns() > spec.maxColumns) return spec.codes.unexpectedColumn;
   for (int c = 0; c < row.columns(); ++c) {
@@ -58,13 +54,11 @@ int loadList(DbmsSession* session, int applicationId, int messageTypeId, int* re
              const ListSpec& spec, const std::function<void(RuleSet&, int)>& grow, const RowHandler& handle) {
   int count = 0;
   int code = 0;
-  StoredProc call(spec.procedure, spec.withCount ? 4 : 3, session->dbmsType());
-  call[0].setInt("Application_Id", kSpArgIn, &applicationId, 0);
-  call[1].setInt("Message_Id", kSpArgIn, &messageTypeId, 0);
-  int next = 2;
-  if (spec.withCount) call[next++].setInt("Count", kSpArgOut, &count, 0);
-  call[next].setInt("Result_Code", kSpArgOut, &code, 0);
-  int rows = call.execute(session);
+  ProcedureCall call(session, spec.procedure);
+  call.in("Application_Id", &applicationId).in("Message_Id", &messageTypeId);
+  if (spec.withCount) call.out("Count", &count);
+  call.out("Result_Code", &code);
+  int rows = call.run();
   if (!spec.codeOnFailure) *resultCode = code;
   if (rows < 0 || code != 0) {
     *resultCode = code;
@@ -72,9 +66,7 @@ int loadList(DbmsSession* session, int applicationId, int messageTypeId, int* re
   }
   if (grow) grow(*ruleSet, count);
   for (int i = 0; i < rows; ++i) {
-    SQLrow* fetched = call.GetRow(i);
-    if (fetched == nullptr) return 0;
-    ProcedureRow row(fetched);
+    ProcedureRow row = call.row(i);
     int refused = checkShape(spec, row);
     if (refused == 0) refused = handle(*ruleSet, row);
     if (refused != 0) {
@@ -120,7 +112,7 @@ const ListSpec kSubscriptionActions = {"ZQR_GET_SUBACT", false, 6, 6,
 // length (column 7, when the row has it), trailing white space is cut and
 // blanks put back up to the stored length, which restores the blanks the
 // conversion cut.
-bool argumentText(const ListRow& row, char* out) {
+bool argumentText(const ProcedureRow& row, char* out) {
   if (!row.text(2, out, kLongTextSize)) return false;
   if (row.columns() < 7) return true;
   restoreArgumentText(out, static_cast<int>(std::strlen(out)), row.integer(6));
@@ -138,13 +130,13 @@ int sybGetAppMsg(DbmsSession* session, const char* applicationGroup, const char*
   if (std::strlen(applicationGroup) >= sizeof group || std::strlen(messageType) >= sizeof type) return 0;
   std::strcpy(group, applicationGroup);
   std::strcpy(type, messageType);
-  StoredProc call("ZQR_GET_APP_MSG", 5, session->dbmsType());
-  call[0].setString("Application_Name", kSpArgIn, static_cast<int>(std::strlen(group)) + 1, group, 0);
-  call[1].setString("Message_Name", kSpArgIn, static_cast<int>(std::strlen(type)) + 1, type, 0);
-  call[2].setInt("Application_Id", kSpArgOut, applicationId, 0);
-  call[3].setInt("Message_Id", kSpArgOut, messageTypeId, 0);
-  call[4].setInt("Result_Code", kSpArgOut, resultCode, 0);
-  return call.execute(session) >= 0 ? 1 : 0;
+  ProcedureCall call(session, "ZQR_GET_APP_MSG");
+  call.in("Application_Name", group, static_cast<int>(std::strlen(group)) + 1)
+      .in("Message_Name", type, static_cast<int>(std::strlen(type)) + 1)
+      .out("Application_Id", applicationId)
+      .out("Message_Id", messageTypeId)
+      .out("Result_Code", resultCode);
+  return call.run() >= 0 ? 1 : 0;
 }
 
 int sybGetOperations(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode,
@@ -157,7 +149,7 @@ int sybGetOperations(DbmsSession* session, int applicationId, int messageTypeId,
   return loadList(
       session, applicationId, messageTypeId, resultCode, ruleSet, kOperations,
       [](RuleSet& rules, int count) { rules.growOperations(count); },
-      [](RuleSet& rules, const ListRow& row) -> int {
+      [](RuleSet& rules, const ProcedureRow& row) -> int {
         char field[kTextSize];
         char second[kTextSize];
         if (!row.text(1, field, kTextSize) || !row.text(3, second, kTextSize)) return kRuleOperationNotAdded;
@@ -169,7 +161,7 @@ int sybGetBooleans(DbmsSession* session, int applicationId, int messageTypeId, i
                    RuleSet* ruleSet) {
   if (session == nullptr || ruleSet == nullptr) return 0;
   int loaded = loadList(session, applicationId, messageTypeId, resultCode, ruleSet, kBooleans, nullptr,
-                        [](RuleSet& rules, const ListRow& row) -> int {
+                        [](RuleSet& rules, const ProcedureRow& row) -> int {
                           char oper[kTextSize];
                           if (!row.text(2, oper, kTextSize)) return kRuleBooleanOperatorsNotLoaded;
                           return added(kBooleans, rules.addBoolean(row.integer(0), row.integer(1), oper,
@@ -186,7 +178,7 @@ int sybGetArguments(DbmsSession* session, int applicationId, int messageTypeId, 
                     RuleSet* ruleSet) {
   if (session == nullptr || ruleSet == nullptr) return 0;
   return loadList(session, applicationId, messageTypeId, resultCode, ruleSet, kArguments, nullptr,
-                  [](RuleSet& rules, const ListRow& row) -> int {
+                  [](RuleSet& rules, const ProcedureRow& row) -> int {
                     // Rows without the later columns have no decimal part, node 0.
                     char value[kLongTextSize];
                     char fraction[kTextSize] = "";
@@ -203,7 +195,7 @@ int sybGetRules(DbmsSession* session, int applicationId, int messageTypeId, int*
   return loadList(
       session, applicationId, messageTypeId, resultCode, ruleSet, kRules,
       [](RuleSet& rules, int count) { rules.growRules(count); },
-      [](RuleSet& rules, const ListRow& row) -> int {
+      [](RuleSet& rules, const ProcedureRow& row) -> int {
         char name[kTextSize];
         if (!row.text(2, name, kTextSize)) return kRuleRuleNotAdded;
         return added(kRules, rules.addRule(row.integer(0), row.integer(1), name));
@@ -214,7 +206,7 @@ int sybGetSubscriptions(DbmsSession* session, int applicationId, int messageType
                         RuleSet* ruleSet) {
   if (session == nullptr || ruleSet == nullptr) return 0;
   return loadList(session, applicationId, messageTypeId, resultCode, ruleSet, kSubscriptions, nullptr,
-                  [](RuleSet& rules, const ListRow& row) -> int {
+                  [](RuleSet& rules, const ProcedureRow& row) -> int {
                     char name[kLongTextSize];
                     if (!row.text(2, name, kLongTextSize)) return added(kSubscriptions, 0);
                     return added(kSubscriptions, rules.addSubscription(row.integer(0), row.integer(1), name));
@@ -225,7 +217,7 @@ int sybGetSubscriptionActions(DbmsSession* session, int applicationId, int messa
                               RuleSet* ruleSet) {
   if (session == nullptr || ruleSet == nullptr) return 0;
   return loadList(session, applicationId, messageTypeId, resultCode, ruleSet, kSubscriptionActions, nullptr,
-                  [](RuleSet& rules, const ListRow& row) -> int {
+                  [](RuleSet& rules, const ProcedureRow& row) -> int {
                     char action[kTextSize];
                     char name[kTextSize];
                     char value[kTextSize];
