@@ -131,8 +131,8 @@ class CompoundInputMessage : public InputMessage {
   Outcome addAbsent(const Rules& rules, Walk& walk, int i);
   // Checks the room for a repeat terminator: 1, or 0 after raising kFmtRepeatTerminatorMissing.
   int roomForTerminator(const Walk& walk, const FormatComponent& component);
-  // Raises code after clearing the current error and keeps it as the
-  // message's code.
+  // Clears the current error and keeps code as the message's code; it
+  // raises nothing: a caller that reports the error raises it after.
   Outcome abort(int code);
   // A child stopped by kFmtParseLoop (raised below, and kept current): the
   // same code here, kAbort.
