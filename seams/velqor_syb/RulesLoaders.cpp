@@ -6,10 +6,6 @@
 
 namespace {
 
-// The server's messages behind a failed call are already the session's
-// error records.
-void keepSessionErrors(DbmsSession*, const char*, int) {}
-
 constexpr RulesDbLoader kDatabaseLoader = {
     .getAppMsg = sybGetAppMsg,
     .getRules = sybGetRules,
@@ -18,7 +14,9 @@ constexpr RulesDbLoader kDatabaseLoader = {
     .getArguments = sybGetArguments,
     .getSubscriptions = sybGetSubscriptions,
     .getSubscriptionActions = sybGetSubscriptionActions,
-    .recordFailedCall = keepSessionErrors,
+    // The server's messages behind a failed call are already the session's
+    // error records.
+    .recordFailedCall = nullptr,
 };
 
 }  // namespace
