@@ -18,16 +18,15 @@ const RulesDbLoader* loaderOf(DbmsSession* session, int* resultCode) {
   return loader;
 }
 
-// Runs the reader of a list that `pick` chooses from the session's loader.
-template <class Pick>
-int dispatchList(Pick pick, DbmsSession* session, long applicationId, long messageTypeId, int* resultCode,
-                 RuleSet* ruleSet) {
+// Runs the reader of a list, one member of the session's loader.
+int dispatchList(RulesDbLoader::ListReader RulesDbLoader::*reader, DbmsSession* session, long applicationId,
+                 long messageTypeId, int* resultCode, RuleSet* ruleSet) {
   const RulesDbLoader* loader = loaderOf(session, resultCode);
   if (loader == nullptr) return 0;
   // Ids come from 32-bit columns; any other cannot name stored rows.
   if (!fitsInt(applicationId) || !fitsInt(messageTypeId)) return 0;
   int result =
-      pick(*loader)(session, static_cast<int>(applicationId), static_cast<int>(messageTypeId), resultCode, ruleSet);
+      (loader->*reader)(session, static_cast<int>(applicationId), static_cast<int>(messageTypeId), resultCode, ruleSet);
   if (result == 0 && loader->recordFailedCall != nullptr) loader->recordFailedCall(session, __FILE__, __LINE__);
   return result;
 }
@@ -51,8 +50,7 @@ int dbGetAppMsg(DbmsSession* session, const char* applicationGroup, const char* 
 
 int dbGetRules(DbmsSession* session, long applicationId, long messageTypeId, int* resultCode, RuleSet* ruleSet) {
   if (session == nullptr) return 0;
-  return dispatchList([](const RulesDbLoader& l) { return l.getRules; }, session, applicationId, messageTypeId,
-                      resultCode, ruleSet);
+  return dispatchList(&RulesDbLoader::getRules, session, applicationId, messageTypeId, resultCode, ruleSet);
 }
 
 int dbGetOperations(DbmsSession* session, long applicationId, long messageTypeId, int* resultCode, RuleSet* ruleSet) {
@@ -61,32 +59,28 @@ int dbGetOperations(DbmsSession* session, long applicationId, long messageTypeId
     return 0;
   }
   if (ruleSet == nullptr) return 0;
-  return dispatchList([](const RulesDbLoader& l) { return l.getOperations; }, session, applicationId, messageTypeId,
-                      resultCode, ruleSet);
+  return dispatchList(&RulesDbLoader::getOperations, session, applicationId, messageTypeId, resultCode, ruleSet);
 }
 
 int dbGetBooleans(DbmsSession* session, long applicationId, long messageTypeId, int* resultCode, RuleSet* ruleSet) {
   if (session == nullptr || ruleSet == nullptr) return 0;
-  return dispatchList([](const RulesDbLoader& l) { return l.getBooleans; }, session, applicationId, messageTypeId,
-                      resultCode, ruleSet);
+  return dispatchList(&RulesDbLoader::getBooleans, session, applicationId, messageTypeId, resultCode, ruleSet);
 }
 
 int dbGetArguments(DbmsSession* session, long applicationId, long messageTypeId, int* resultCode, RuleSet* ruleSet) {
   if (session == nullptr || ruleSet == nullptr) return 0;
-  return dispatchList([](const RulesDbLoader& l) { return l.getArguments; }, session, applicationId, messageTypeId,
-                      resultCode, ruleSet);
+  return dispatchList(&RulesDbLoader::getArguments, session, applicationId, messageTypeId, resultCode, ruleSet);
 }
 
 int dbGetSubscriptions(DbmsSession* session, long applicationId, long messageTypeId, int* resultCode,
                        RuleSet* ruleSet) {
   if (session == nullptr) return 0;
-  return dispatchList([](const RulesDbLoader& l) { return l.getSubscriptions; }, session, applicationId, messageTypeId,
-                      resultCode, ruleSet);
+  return dispatchList(&RulesDbLoader::getSubscriptions, session, applicationId, messageTypeId, resultCode, ruleSet);
 }
 
 int dbGetSubscriptionActions(DbmsSession* session, long applicationId, long messageTypeId, int* resultCode,
                              RuleSet* ruleSet) {
   if (session == nullptr) return 0;
-  return dispatchList([](const RulesDbLoader& l) { return l.getSubscriptionActions; }, session, applicationId,
-                      messageTypeId, resultCode, ruleSet);
+  return dispatchList(&RulesDbLoader::getSubscriptionActions, session, applicationId, messageTypeId, resultCode,
+                      ruleSet);
 }
