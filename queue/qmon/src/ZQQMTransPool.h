@@ -32,15 +32,15 @@ class ZQQMTransPool : public QueueMonitorPool {
   // negative one), while the monitor is off or when the pool keeps no groups
   // (an invalid interval in the environment); 0 when the group cannot be
   // made or its channel not opened.
-  int add(const char* queueName, int queueId, int sectionNum, int warningDepth, int port) override;
+  virtual int add(const char* queueName, int queueId, int sectionNum, int warningDepth, int port);
   // Drops the group of a queue section; 1 removed or monitor off, 0 unknown.
-  int remove(int queueId, int sectionNum) override;
+  virtual int remove(int queueId, int sectionNum);
   // One page read or written by a section. A failed page first sends what
   // was counted before it. 1, or 0 when the section has no group.
-  int recordGet(const ZQQMPagePosition& position, int resultCode) override;
-  int recordPut(const ZQQMPagePosition& position, int resultCode) override;
+  virtual int recordGet(const ZQQMPagePosition& position, int resultCode);
+  virtual int recordPut(const ZQQMPagePosition& position, int resultCode);
   // The group of a queue section, or null.
-  ZQQMTransGroup* findGroup(int queueId, int sectionNum) const override;
+  virtual ZQQMTransGroup* findGroup(int queueId, int sectionNum) const;
   // Counts the commit; every interval-th commit sends the statistics that
   // have data (put, then get, group by group) and restarts the count.
   // Returns 1.
@@ -52,9 +52,9 @@ class ZQQMTransPool : public QueueMonitorPool {
   // A unit of work begins; the statistics keep nothing of it.
   void onBegin() override;
   // Both statistics of every group on standard output.
-  void printAll() const override;
+  virtual void printAll() const;
   // Deletes every group.
-  void clear() override;
+  virtual void clear();
   ZQQMTransPool* transPool() override { return this; }
 
   bool enabled() const { return enabled_; }
