@@ -18,6 +18,14 @@ class OutputFieldArray;
 class OutputFieldDef;
 class SubstitutionPairList;
 
+// Stored data type ids above this one are user-defined types, resolved to
+// their native type through ZQF_USER_TYPE.
+constexpr int kLastNativeDataTypeId = 1000;
+// The part of a control's literal buffer that is cleared and decoded into.
+constexpr int kControlLiteralSize = 128;
+// The size of a math expression buffer: the joined lines and a NUL.
+constexpr int kMathExpressionSize = 512;
+
 struct FormatDbLoader {
   int (*getFormatId)(DbmsSession* session, const char* name, int inputInd, int* formatId, int* compoundInd);
   int (*loadInFlat)(FlatInputFormat* format, DbmsSession* session);

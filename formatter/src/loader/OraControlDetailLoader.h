@@ -13,12 +13,12 @@
 #ifndef FORMATTER_SRC_ORACONTROLDETAILLOADER_H_
 #define FORMATTER_SRC_ORACONTROLDETAILLOADER_H_
 
+#include "formatter/src/loader/FormatDbLoader.h"
+
 class DbmsSession;
 
 // The width of the control-name output of these blocks.
 constexpr int kControlNameWidth = 32;
-// The part of a literal buffer that is cleared and decoded into.
-constexpr int kControlLiteralSize = 128;
 
 // A stored literal length outside 0..127, or longer than its hexadecimal
 // text, fails the load (the value buffer stays cleared).

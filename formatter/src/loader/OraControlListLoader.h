@@ -10,12 +10,12 @@
 #ifndef FORMATTER_SRC_ORACONTROLLISTLOADER_H_
 #define FORMATTER_SRC_ORACONTROLLISTLOADER_H_
 
+#include "formatter/src/loader/FormatDbLoader.h"
+
 class ControlItemList;
 class DbmsSession;
 class SubstitutionPairList;
 
-// The size of the expression buffer: the joined lines and a NUL.
-constexpr int kMathExpressionSize = 512;
 // The width of a collection's control-name output (the other lists: 32).
 constexpr int kCollectionNameWidth = 254;
 

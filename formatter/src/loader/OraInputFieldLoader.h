@@ -5,12 +5,10 @@
 #ifndef FORMATTER_SRC_ORAINPUTFIELDLOADER_H_
 #define FORMATTER_SRC_ORAINPUTFIELDLOADER_H_
 
+#include "formatter/src/loader/FormatDbLoader.h"
+
 class DbmsSession;
 class InputFieldArray;
-
-// Stored data type ids above this one are user-defined types, resolved to
-// their native type through ZQF_USER_TYPE.
-constexpr int kLastNativeDataTypeId = 1000;
 
 // Fills the target with one record per stored field, in the stored order,
 // and stores in *lengthFieldIndex the index of the last field of field type
