@@ -129,8 +129,8 @@ int QLVQueue::put(void* data, int length) {
   } else {
     size_t textLength = std::strlen(optionText);
     size_t total = textLength + 1 + static_cast<size_t>(length) + kTrailerLength;
-    std::unique_ptr<char[]> body(new (std::nothrow) char[total]);
-    if (!body || total > INT32_MAX) {
+    std::unique_ptr<char[]> body(total > INT32_MAX ? nullptr : new (std::nothrow) char[total]);
+    if (!body) {
       fail(kQLVNoMemory);
       return 0;
     }

@@ -313,7 +313,10 @@ void decodeControlCharacter(const HexText& hex, char* character) {
 int sybGetFormatId(DbmsSession* session, const char* name, int inputInd, int* formatId, int* compoundInd) {
   if (session == nullptr || name == nullptr || formatId == nullptr || compoundInd == nullptr) return 0;
   NameText formatName;
-  if (std::strlen(name) > kNameWidth) return 0;
+  if (std::strlen(name) > kNameWidth) {
+    *formatId = -1;  // no stored format can have a longer name
+    return 0;
+  }
   std::strcpy(formatName.text, name);
   ProcedureCall call(session, "ZQF_GET_ID");
   call.in("format_name", formatName.text, kNameWidth + 1)
@@ -349,7 +352,10 @@ int sybLoadOutputFields(Formatter* formatter, OutputFieldArray* target, DbmsSess
     ProcedureRow row = call.row(i);
     NameText fieldName, controlName;
     OutputFieldValues values;
-    if (!row.text(1, fieldName.text, sizeof fieldName.text)) return 0;
+    if (!row.text(1, fieldName.text, sizeof fieldName.text)) {
+      target->setStatus(0);
+      return 0;
+    }
     values.fieldId = row.integer(0);
     values.fieldName = fieldName.text;
     values.accessMode = row.integer(2);
@@ -441,6 +447,7 @@ int sybGetSubstitutions(DbmsSession* session, int controlId, SubstitutionPairLis
   ProcedureCall call(session, "ZQF_GET_SUB");
   call.in("cntl_id", &controlId).out("pCntrlNameBuf", name.text, kNameWidth);
   const int rows = call.run();
+  if (rows < 0) return 0;  // the call failed; no rows is a control without pairs
   for (int i = 0; i < rows; ++i) {
     ProcedureRow row = call.row(i);
     char in[kLiteralSize];
@@ -448,7 +455,8 @@ int sybGetSubstitutions(DbmsSession* session, int controlId, SubstitutionPairLis
     if (row.columns() < 5 || !rowLiteral(row, 0, in, sizeof in) || !rowLiteral(row, 2, out, sizeof out)) return 0;
     std::unique_ptr<SubstitutionPair> pair(
         new (std::nothrow) SubstitutionPair(row.integer(0), 0, in, row.integer(2), row.integer(4), out));
-    if (pair != nullptr) pairs->append(std::move(pair));
+    if (pair == nullptr) return 0;  // a pair dropped would change what the control maps
+    pairs->append(std::move(pair));
   }
   pairs->sort();
   giveName(name, controlName);

@@ -120,6 +120,8 @@ TEST_F(SybFormatLoaderTest, UnknownNamesAndShortHexValuesFail) {
   EXPECT_EQ(id, -1);
   EXPECT_EQ(sybGetFormatId(session_.get(), "FLAT_CUST", 1, &id, &compound), 1);
   EXPECT_EQ(id, 100);
+  EXPECT_EQ(sybGetFormatId(session_.get(), std::string(33, 'F').c_str(), 1, &id, &compound), 0);
+  EXPECT_EQ(id, -1);
 
   // A value whose stored length needs more digits than came back.
   wrap("ZQF_GET_DEFAULT", [](zqdb::RoutineCall& call, const zqdb::RoutineBody& body) {
@@ -160,6 +162,15 @@ TEST_F(SybFormatLoaderTest, ASubstitutionWithoutPairsLoadsEmpty) {
   EXPECT_EQ(pairs.count(), 0);
   EXPECT_EQ(sybGetSubstitutions(session_.get(), 500, &pairs, name), 1);
   EXPECT_EQ(pairs.count(), 3);
+
+  // A read that fails is not a control without pairs.
+  wrap("ZQF_GET_SUB", [](zqdb::RoutineCall& call, const zqdb::RoutineBody&) {
+    call.raise(20001, "the pairs are not readable");
+    return 0;
+  });
+  SubstitutionPairList unread;
+  EXPECT_EQ(sybGetSubstitutions(session_.get(), 500, &unread, name), 0);
+  zqschema::registerFormatSchemaRoutines(zqdb::RoutineRegistry::global());
 }
 
 // The code type of a date/time pattern follows the data type.

@@ -105,7 +105,8 @@ int oraGetSubstitutions(DbmsSession* session, int controlId, SubstitutionPairLis
     if (!in.decode(list, kInLength, kInValue, i) || !out.decode(list, kOutLength, kOutValue, i)) continue;
     std::unique_ptr<SubstitutionPair> pair(new (std::nothrow) SubstitutionPair(
         in.length, 0, in.bytes, out.length, list.integer(kOutDataType, i), out.bytes));
-    if (pair != nullptr) pairs->append(std::move(pair));
+    if (pair == nullptr) return 0;  // a pair dropped would change what the control maps
+    pairs->append(std::move(pair));
   }
   pairs->sort();
   return 1;
