@@ -78,7 +78,9 @@ int ProcedureCall::run() {
   return rows;
 }
 
-ProcedureRow ProcedureCall::row(int i) { return ProcedureRow(impl_->call.GetRow(i)); }
+// Before a run (or after one that could not start) there are no rows: an
+// empty row, which has no columns.
+ProcedureRow ProcedureCall::row(int i) { return ProcedureRow(impl_ != nullptr ? impl_->call.GetRow(i) : nullptr); }
 
 bool decodeHexValue(const char* text, int length, char* out, int outSize) {
   std::memset(out, 0, static_cast<size_t>(outSize));
