@@ -14,30 +14,17 @@
 #include "sqlsvr/SybaseDispatch.h"
 #include "sqlsvr/SybaseSQLobj.h"
 #include "sqlsvr/SybaseStoredProc.h"
+#include "testsupport/SampleProcedure.h"
 #include "testsupport/SessionTestServer.h"
 
 namespace {
 
 using zqdb::DbValue;
 
-// P (@a text in/out, @n int, @b int out): one row ("ab  ", NULL) in the
-// columns NAME and an unnamed one, @b = 2 * @n, @a gets "!" appended, and
-// the status @n - 10. STAMP (@d date out) answers 2024-01-31 13:45:00.
+// The sample procedure P, and STAMP (@d date out), which answers
+// 2024-01-31 13:45:00.
 void registerProcedures() {
-  zqdb::RoutineDef p;
-  p.name = "P";
-  p.params = {{"A", zqdb::DbType::Text, zqdb::ParamMode::InOut},
-              {"N", zqdb::DbType::Integer, zqdb::ParamMode::In},
-              {"B", zqdb::DbType::Integer, zqdb::ParamMode::Out}};
-  p.body = [](zqdb::RoutineCall& call) {
-    zqdb::DbColumn named{"NAME", zqdb::kColumnVarchar, 10};
-    zqdb::DbColumn unnamed{"", zqdb::kColumnNumber, 22};
-    call.addResultSet({named, unnamed}).rows.push_back({DbValue::text("ab  "), DbValue::null()});
-    call.setOut("B", DbValue::integer(call.inInteger("N") * 2));
-    call.setOut("A", DbValue::text(call.in("A").toText() + "!"));
-    return static_cast<int>(call.inInteger("N") - 10);
-  };
-  ASSERT_TRUE(zqdb::RoutineRegistry::global().addProcedure(p));
+  ASSERT_TRUE(zqdb::RoutineRegistry::global().addProcedure(zqdb::sampleProcedureP()));
   zqdb::RoutineDef stamp;
   stamp.name = "STAMP";
   stamp.params = {{"D", zqdb::DbType::Date, zqdb::ParamMode::Out}};

@@ -10,6 +10,7 @@
 #include "platform/dbserver/DbConnection.h"
 #include "platform/dbserver/RoutineCall.h"
 #include "platform/dbserver/RoutineRegistry.h"
+#include "testsupport/SampleProcedure.h"
 #include "testsupport/DbTestServer.h"
 
 namespace {
@@ -48,24 +49,10 @@ CS_RETCODE trimBlanks(CtContext*, CtDataFormat* source, void* from, CtDataFormat
 
 constexpr CS_INT kTrimmed = 101;
 
-// The procedures the tests call: P (@a char in/out, @n int in, @b int out)
-// hands back one row, doubles @n into @b, appends "!" to @a and returns
-// @n - 10 as its status; FAILS raises an error.
+// The procedures the tests call: the sample procedure P, and FAILS, which
+// raises an error.
 void registerProcedures() {
-  zqdb::RoutineDef p;
-  p.name = "P";
-  p.params = {{"A", zqdb::DbType::Text, zqdb::ParamMode::InOut},
-              {"N", zqdb::DbType::Integer, zqdb::ParamMode::In},
-              {"B", zqdb::DbType::Integer, zqdb::ParamMode::Out}};
-  p.body = [](zqdb::RoutineCall& call) {
-    zqdb::DbColumn named{"NAME", zqdb::kColumnVarchar, 10};
-    zqdb::DbColumn unnamed{"", zqdb::kColumnNumber, 22};
-    call.addResultSet({named, unnamed}).rows.push_back({DbValue::text("ab  "), DbValue::null()});
-    call.setOut("B", DbValue::integer(call.inInteger("N") * 2));
-    call.setOut("A", DbValue::text(call.in("A").toText() + "!"));
-    return static_cast<int>(call.inInteger("N") - 10);
-  };
-  ASSERT_TRUE(zqdb::RoutineRegistry::global().addProcedure(p));
+  ASSERT_TRUE(zqdb::RoutineRegistry::global().addProcedure(zqdb::sampleProcedureP()));
   zqdb::RoutineDef fails;
   fails.name = "FAILS";
   fails.body = [](zqdb::RoutineCall& call) {
