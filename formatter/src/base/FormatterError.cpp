@@ -26,10 +26,14 @@ void FormatterError::formatMessage(int32_t code, ...) {
   va_end(args);
 }
 
+// Every formatter call starts by clearing its error, so this is a plain
+// bounded copy rather than a formatted print.
 void FormatterError::assign(uint32_t kind, int32_t number, const char* text) {
   kind_ = kind;
   number_ = number;
-  snprintf(text_, sizeof(text_), "%s", text);
+  const std::size_t length = strnlen(text, sizeof(text_) - 1);
+  std::memmove(text_, text, length);
+  text_[length] = '\0';
 }
 
 namespace {

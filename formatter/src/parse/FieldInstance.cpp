@@ -417,9 +417,7 @@ int FieldInstance::clearValue() {
   value_ = nullptr;
   valueLength_ = 0;
   if (texts_ != nullptr) {
-    delete[] texts_->value;
-    texts_->value = nullptr;
-    texts_->valueLength = 0;
+    texts_->dropValue();
     texts_->valueMade = false;
   }
   return success();
@@ -430,6 +428,7 @@ int FieldInstance::clearValue() {
 void FieldInstance::makeValueText() {
   texts().valueMade = true;
   const InputFieldDef& d = *definition_;
+  if (d.dataTypeId == kAsciiString) return copyValueText();
   int places = d.decimalLoc < 0 ? 0 : d.decimalLoc;
   bool packed = d.dataTypeId == kPackedDecimal || d.dataTypeId == kSignedPackedDecimal;
   bool zoned = d.dataTypeId == kZonedDecimal || d.dataTypeId == kSignedZonedDecimal;
@@ -447,6 +446,18 @@ void FieldInstance::makeValueText() {
   if (isDateTimeTypeId(d.dataTypeId) && length > 0) toInternalForm(*type, text, length);
   texts().value = text;
   texts().valueLength = length;
+}
+
+// What converting text to text would give, without the look-up and the
+// conversion's own buffer.
+void FieldInstance::copyValueText() {
+  if (valueLength_ < 0) return;
+  Texts& t = texts();
+  const int length = value_ != nullptr ? valueLength_ : 0;
+  t.value = length < Texts::kShortValueSize ? t.shortValue : new char[static_cast<size_t>(length) + 1];
+  if (length > 0) std::memcpy(t.value, value_, static_cast<size_t>(length));
+  t.value[length] = '\0';
+  t.valueLength = length;
 }
 
 // Replaces a date/time text by the engine's internal form; keeps the text

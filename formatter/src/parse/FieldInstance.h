@@ -122,18 +122,28 @@ class FieldInstance {
   int fail(int code);
 
   void makeValueText();
+  // The value text of a text field: its bytes as they stand.
+  void copyValueText();
   void toInternalForm(const DataType& type, char*& text, int& length);
   void makeTagText();
 
   // The text forms, made on first request and kept. Most instances are
-  // never asked for them, so they live apart from the instance.
+  // never asked for them, so they live apart from the instance. A short
+  // value text is kept inside, which spares the commonest read, a short
+  // text field, a second allocation.
   struct Texts {
+    static constexpr int kShortValueSize = 32;
     Texts() = default;
     Texts(const Texts&) = delete;
     Texts& operator=(const Texts&) = delete;
     ~Texts() {
-      delete[] value;
+      dropValue();
       delete[] tag;
+    }
+    void dropValue() {
+      if (value != shortValue) delete[] value;
+      value = nullptr;
+      valueLength = 0;
     }
     char* value = nullptr;
     char* tag = nullptr;
@@ -141,6 +151,7 @@ class FieldInstance {
     int tagLength = 0;
     bool valueMade = false;
     bool tagMade = false;
+    char shortValue[kShortValueSize];
   };
   Texts& texts();
 

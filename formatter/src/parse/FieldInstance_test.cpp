@@ -173,6 +173,27 @@ TEST(FieldInstance, ValueOffsetAndTexts) {
   EXPECT_EQ(field.value(), nullptr);
 }
 
+// A text field's value text is its bytes, whether it fits the room kept
+// inside the instance's texts or not; clearing the value makes it empty.
+TEST(FieldInstance, TextValuesOfEveryLength) {
+  CurrentErrorScope error;
+  auto def = makeFieldDef({.dataTerm = 0});
+  for (int length : {0, 1, 31, 32, 33, 1000}) {
+    SCOPED_TRACE(length);
+    std::string message(static_cast<size_t>(length), 'v');
+    if (length > 1) message[1] = '\0';
+    const char* position = message.data();
+    FieldInstance field(def.get());
+    ASSERT_EQ(field.extract(message.data(), position, message.data() + length), 1);
+    ASSERT_NE(field.getAsciiValue(), nullptr);
+    EXPECT_EQ(std::string(field.getAsciiValue(), field.getAsciiLength()), message);
+    EXPECT_EQ(field.getAsciiValue()[length], '\0');
+    field.clearValue();
+    EXPECT_STREQ(field.getAsciiValue(), "");
+    EXPECT_EQ(field.getAsciiLength(), 0);
+  }
+}
+
 TEST(FieldInstance, FieldWithoutTagHasNoTagText) {
   CurrentErrorScope error;
   auto def = makeFieldDef({.dataTerm = 0});

@@ -41,8 +41,11 @@ int FieldNameIndex::add(const char* name, int id) {
 
 int FieldNameIndex::idOf(const char* name) const {
   if (name == nullptr) return -1;
-  for (const Entry* e = byName_[fieldNameHash(name, 0)]; e != nullptr; e = e->nextByName) {
-    if (e->name == name) return e->id;
+  // Every read of a field by name comes here: the name is measured once
+  // and compared by length first.
+  const std::size_t length = std::strlen(name);
+  for (const Entry* e = byName_[fieldNameHash(name, static_cast<int>(length))]; e != nullptr; e = e->nextByName) {
+    if (e->name.size() == length && std::memcmp(e->name.data(), name, length) == 0) return e->id;
   }
   return -1;
 }
