@@ -1,0 +1,306 @@
+// The first load of an input format: a formatter on a database session asks
+// for a format it has not cached, which the format loaders read through the
+// server's stored routines; beside a hand-written program that reads the
+// same rows from the same database file with its own prepared statements.
+// Two formats: a flat one of 50 fields, and a compound one of a header, a
+// repeating line and a trailer (10, 30 and 10 fields).
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formatter/src/Formatter.h"
+#include "formatter/src/FormatterHolder.h"
+#include "schema/routines/FormatTestServer.h"
+#include "sqlapi/DbmsSession.h"
+#include "sqlapi/DbmsType.h"
+
+namespace {
+
+constexpr const char* kFlatName = "BENCH_FLAT50";
+constexpr const char* kCompoundName = "BENCH_ORDER";
+
+// SQL for the definitions. Every field has an input control of its own, as
+// a designer would make them: most end at a comma, every fifth is of fixed
+// length, every seventh is tagged "Tn=" and ends at a semicolon; text and
+// numeric data alternate. Ids start at 2000.
+class DefinitionSql {
+ public:
+  DefinitionSql() {
+    sql_ = "INSERT INTO ZQF_LITRL (LITRL_ID, LITRL_NAME, LITRL_LEN, LITRL_VAL) VALUES (2000, 'B_COMMA', 1, '2c');\n"
+           "INSERT INTO ZQF_LITRL (LITRL_ID, LITRL_NAME, LITRL_LEN, LITRL_VAL) VALUES (2001, 'B_SEMI', 1, '3b');\n"
+           "INSERT INTO ZQF_LITRL (LITRL_ID, LITRL_NAME, LITRL_LEN, LITRL_VAL) VALUES (2002, 'B_CRLF', 2, '0d0a');\n";
+  }
+
+  // A flat input format of fieldCount fields; returns its id.
+  int flat(const std::string& name, int fieldCount) {
+    const int id = nextFormat_++;
+    format(id, name, 0);
+    sql_ += "INSERT INTO ZQF_FLAT_FMT (FMT_ID, DECOMPOSITION_ID, MSG_LEN, TERM_ID, DELIM_ID) VALUES (" + key(id) +
+            ", 1, 0, 0, 0);\n";
+    for (int seq = 1; seq <= fieldCount; ++seq) field(id, seq);
+    return id;
+  }
+
+  // An ordinal compound format of a header, a line repeated until CR LF,
+  // and an optional trailer.
+  void compound(const std::string& name, int head, int line, int tail) {
+    const int id = nextFormat_++;
+    format(id, name, 1);
+    sql_ += "INSERT INTO ZQF_COMPOUND_FMT (FMT_ID, SEQ_NUM, CMPNT_FMT_ID) VALUES (" + key(id) + ", 1, " +
+            key(head) + ");\n"
+            "INSERT INTO ZQF_COMPOUND_FMT (FMT_ID, SEQ_NUM, CMPNT_FMT_ID, REPEAT_IND, REPEAT_TERM_ID, "
+            "REPEAT_DELIM_ID) VALUES (" + key(id) + ", 2, " + key(line) + ", 1, 1, 2002);\n"
+            "INSERT INTO ZQF_COMPOUND_FMT (FMT_ID, SEQ_NUM, CMPNT_FMT_ID, OPTL_IND) VALUES (" + key(id) + ", 3, " +
+            key(tail) + ", 1);\n";
+  }
+
+  const std::string& text() const { return sql_; }
+
+ private:
+  static std::string key(int id) { return std::to_string(id); }
+
+  void format(int id, const std::string& name, int compoundInd) {
+    sql_ += "INSERT INTO ZQF_FMT (FMT_ID, FMT_NAME, INPUT_IND, COMPOUND_IND) VALUES (" + key(id) + ", '" + name +
+            "', 1, " + key(compoundInd) + ");\n";
+  }
+
+  void field(int formatId, int seq) {
+    const std::string id = key(nextField_++);
+    const std::string dataType = seq % 2 == 0 ? "2" : "1";
+    sql_ += "INSERT INTO ZQF_FLD (FLD_ID, FLD_NAME, FLD_COMMENT) VALUES (" + id + ", 'BF_" + id + "', 'field " +
+            id + "');\n";
+    std::string control;
+    if (seq % 7 == 0) {
+      const std::string tag = "T" + key(seq) + "=";
+      const std::string literalId = key(nextLiteral_++);
+      sql_ += "INSERT INTO ZQF_LITRL (LITRL_ID, LITRL_NAME, LITRL_LEN, LITRL_VAL) VALUES (" + literalId +
+              ", 'BL_" + literalId + "', " + key(static_cast<int>(tag.size())) + ", '" + hex(tag) + "');\n";
+      control = "FLD_TYPE_ID, DATA_TYPE_ID, DATA_TERM_ID, DATA_DELIM_ID, TAG_ID, TAG_TYPE_ID) VALUES (" + id +
+                ", 'BC_" + id + "', 2, " + dataType + ", 1, 2001, " + literalId + ", 1";
+    } else if (seq % 5 == 0) {
+      control = "FLD_TYPE_ID, DATA_TYPE_ID, DATA_LEN, DATA_TERM_ID) VALUES (" + id + ", 'BC_" + id + "', 1, " +
+                dataType + ", 8, 2";
+    } else {
+      control = "FLD_TYPE_ID, DATA_TYPE_ID, DATA_TERM_ID, DATA_DELIM_ID) VALUES (" + id + ", 'BC_" + id + "', 1, " +
+                dataType + ", 1, 2000";
+    }
+    sql_ += "INSERT INTO ZQF_INPUT_CNTL (INPUT_CNTL_ID, CNTL_NAME, " + control + ");\n";
+    sql_ += "INSERT INTO ZQF_INPUT_FMT_FLD (FMT_ID, SEQ_NUM, FLD_ID, INPUT_CNTL_ID) VALUES (" + key(formatId) +
+            ", " + key(seq) + ", " + id + ", " + id + ");\n";
+  }
+
+  static std::string hex(const std::string& bytes) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned char c : bytes) {
+      text += kDigits[c >> 4];
+      text += kDigits[c & 15];
+    }
+    return text;
+  }
+
+  std::string sql_;
+  int nextFormat_ = 2000;
+  int nextField_ = 2000;
+  int nextLiteral_ = 2010;
+};
+
+// A server holding both formats, and a session on it.
+class StoredFormats {
+ public:
+  StoredFormats() {
+    DefinitionSql sql;
+    sql.flat(kFlatName, 50);
+    const int head = sql.flat("BENCH_HEAD", 10);
+    const int line = sql.flat("BENCH_LINE", 30);
+    const int tail = sql.flat("BENCH_TAIL", 10);
+    sql.compound(kCompoundName, head, line, tail);
+    zqdb::DbStatus status = server_.status();
+    if (status.ok()) status = server_.admin().runSqlText(sql.text());
+    if (!status.ok()) return;
+    session_ = std::make_unique<DbmsSession>(server_.path().c_str(), zqschema::FormatTestServer::kUser,
+                                             zqschema::FormatTestServer::password(), "formats", kDbmsOracle);
+    ok_ = session_->ok() == 1;
+  }
+  bool ok() const { return ok_; }
+  DbmsSession* session() { return session_.get(); }
+  const std::string& path() const { return server_.path(); }
+
+ private:
+  zqschema::FormatTestServer server_;
+  std::unique_ptr<DbmsSession> session_;
+  bool ok_ = false;
+};
+
+const char* formatName(const benchmark::State& state) { return state.range(0) == 0 ? kFlatName : kCompoundName; }
+
+// Each iteration gives the formatter a fresh, empty format cache (a new
+// formatter, made before the old one goes so that the process-wide tables
+// stay as a running program has them) and times its first request.
+void loadFormat(benchmark::State& state) {
+  StoredFormats stored;
+  if (!stored.ok()) {
+    state.SkipWithError("formats not stored");
+    return;
+  }
+  const char* name = formatName(state);
+  auto holder = std::make_unique<FormatterHolder>(stored.session());
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto fresh = std::make_unique<FormatterHolder>(stored.session());
+    holder = std::move(fresh);
+    state.ResumeTiming();
+    if (holder->formatter()->preloadFormat(name, 1) != 1) {
+      state.SkipWithError(holder->formatter()->getErrorMsg());
+      break;
+    }
+  }
+}
+
+// The rows of a format as a program reading the file directly takes them:
+// every column of every row copied out.
+struct RawRow {
+  std::vector<int64_t> numbers;
+  std::vector<std::string> texts;
+};
+
+// One query of the hand-written loader, prepared once and run again for
+// each load, as such a program keeps its statements.
+class RawQuery {
+ public:
+  RawQuery(sqlite3* db, const char* sql) {
+    if (sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK) statement_ = nullptr;
+  }
+  ~RawQuery() { sqlite3_finalize(statement_); }
+  RawQuery(const RawQuery&) = delete;
+  RawQuery& operator=(const RawQuery&) = delete;
+
+  bool ok() const { return statement_ != nullptr; }
+
+  // Appends the rows for the key (and the name, when given) to rows; the
+  // number of rows read, or -1 on failure.
+  int read(int64_t key, const char* name, std::vector<RawRow>& rows) {
+    sqlite3_reset(statement_);
+    if (name != nullptr) {
+      sqlite3_bind_text(statement_, 1, name, -1, SQLITE_STATIC);
+      sqlite3_bind_int64(statement_, 2, key);
+    } else {
+      sqlite3_bind_int64(statement_, 1, key);
+    }
+    int count = 0;
+    int rc;
+    while ((rc = sqlite3_step(statement_)) == SQLITE_ROW) {
+      RawRow& row = rows.emplace_back();
+      for (int i = 0; i < sqlite3_column_count(statement_); ++i) {
+        if (sqlite3_column_type(statement_, i) == SQLITE_INTEGER) {
+          row.numbers.push_back(sqlite3_column_int64(statement_, i));
+        } else {
+          const unsigned char* text = sqlite3_column_text(statement_, i);
+          row.texts.emplace_back(text != nullptr ? reinterpret_cast<const char*>(text) : "");
+        }
+      }
+      ++count;
+    }
+    return rc == SQLITE_DONE ? count : -1;
+  }
+
+ private:
+  sqlite3_stmt* statement_ = nullptr;
+};
+
+// The hand-written loader: the format's id and kind by name; for a flat
+// format its attributes and fields; for a compound one its components and
+// then each component's attributes and fields.
+class RawFormatReader {
+ public:
+  explicit RawFormatReader(sqlite3* db)
+      : id_(db, "SELECT FMT_ID, COMPOUND_IND FROM ZQF_FMT WHERE FMT_NAME = ?1 AND (INPUT_IND <> 0) = (?2 <> 0)"),
+        flat_(db,
+              "SELECT ff.DECOMPOSITION_ID, ff.MSG_LEN, ff.TERM_ID, delim.LITRL_LEN, delim.LITRL_VAL"
+              " FROM ZQF_FLAT_FMT ff LEFT JOIN ZQF_LITRL delim ON delim.LITRL_ID = ff.DELIM_ID"
+              " WHERE ff.FMT_ID = ?1"),
+        fields_(db,
+                "SELECT f.FLD_ID, fld.FLD_NAME, c.OPTL_IND, c.FLD_TYPE_ID, c.DATA_TYPE_ID, c.DATA_LEN,"
+                " c.DATA_TERM_ID, ddelim.LITRL_LEN, ddelim.LITRL_VAL, c.TAG_TYPE_ID, tag.LITRL_LEN, tag.LITRL_VAL,"
+                " c.TAG_TERM_ID, tdelim.LITRL_LEN, tdelim.LITRL_VAL, c.LEN_LOC_ID, c.LEN_TYPE_ID, c.LEN_LEN,"
+                " c.LEN_TERM_ID, ldelim.LITRL_LEN, ldelim.LITRL_VAL, c.DECIMAL_LOC, c.USER_PARM_NAME,"
+                " f.INPUT_CNTL_ID, c.BASE_DATA_ID, c.DATA_ATTR_ID, c.TAG_LEN, c.YEAR_CUTOFF"
+                " FROM ZQF_INPUT_FMT_FLD f"
+                " LEFT JOIN ZQF_FLD fld ON fld.FLD_ID = f.FLD_ID"
+                " LEFT JOIN ZQF_INPUT_CNTL c ON c.INPUT_CNTL_ID = f.INPUT_CNTL_ID"
+                " LEFT JOIN ZQF_LITRL ddelim ON ddelim.LITRL_ID = c.DATA_DELIM_ID"
+                " LEFT JOIN ZQF_LITRL tag ON tag.LITRL_ID = c.TAG_ID"
+                " LEFT JOIN ZQF_LITRL tdelim ON tdelim.LITRL_ID = c.TAG_DELIM_ID"
+                " LEFT JOIN ZQF_LITRL ldelim ON ldelim.LITRL_ID = c.LEN_DELIM_ID"
+                " WHERE f.FMT_ID = ?1 ORDER BY f.SEQ_NUM"),
+        components_(db,
+                    "SELECT cf.CMPNT_FMT_ID, cmpnt.COMPOUND_IND, cf.OPTL_IND, cf.REPEAT_IND, cf.REPEAT_TERM_ID,"
+                    " cf.REPEAT_CNT, delim.LITRL_LEN, delim.LITRL_VAL, cmpnt.FMT_NAME, cf.REPEAT_FLD_ID"
+                    " FROM ZQF_COMPOUND_FMT cf"
+                    " LEFT JOIN ZQF_FMT cmpnt ON cmpnt.FMT_ID = cf.CMPNT_FMT_ID"
+                    " LEFT JOIN ZQF_LITRL delim ON delim.LITRL_ID = cf.REPEAT_DELIM_ID"
+                    " WHERE cf.FMT_ID = ?1 ORDER BY cf.SEQ_NUM") {}
+
+  bool ok() const { return id_.ok() && flat_.ok() && fields_.ok() && components_.ok(); }
+
+  // Reads every row of the format into rows; false when a row is missing.
+  bool read(const char* name, std::vector<RawRow>& rows) {
+    if (id_.read(1, name, rows) != 1) return false;
+    const int64_t formatId = rows.back().numbers[0];
+    if (rows.back().numbers[1] == 0) return readFlat(formatId, rows);
+    const size_t first = rows.size();
+    if (components_.read(formatId, nullptr, rows) <= 0) return false;
+    const size_t last = rows.size();
+    for (size_t i = first; i < last; ++i) {
+      if (!readFlat(rows[i].numbers[0], rows)) return false;
+    }
+    return true;
+  }
+
+ private:
+  bool readFlat(int64_t formatId, std::vector<RawRow>& rows) {
+    return flat_.read(formatId, nullptr, rows) == 1 && fields_.read(formatId, nullptr, rows) > 0;
+  }
+
+  RawQuery id_;
+  RawQuery flat_;
+  RawQuery fields_;
+  RawQuery components_;
+};
+
+void readFormatRows(benchmark::State& state) {
+  StoredFormats stored;
+  sqlite3* db = nullptr;
+  if (!stored.ok() || sqlite3_open_v2(stored.path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    state.SkipWithError("formats not stored");
+    sqlite3_close(db);
+    return;
+  }
+  const char* name = formatName(state);
+  {
+    RawFormatReader reader(db);
+    std::vector<RawRow> rows;
+    for (auto _ : state) {
+      state.PauseTiming();
+      rows.clear();
+      state.ResumeTiming();
+      if (!reader.ok() || !reader.read(name, rows)) {
+        state.SkipWithError(sqlite3_errmsg(db));
+        break;
+      }
+    }
+  }
+  sqlite3_close(db);
+}
+
+}  // namespace
+
+// Argument 0: the flat format of 50 fields; 1: the compound one.
+BENCHMARK(loadFormat)->Name("format_load/ours")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(readFormatRows)->Name("format_load/baseline")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
