@@ -31,22 +31,22 @@ zqdb::DbStatus columnError(int code, const DefinitionColumn& column, const std::
   return zqdb::DbStatus::error(code, std::string(column.name) + " " + what);
 }
 
-zqdb::DbStatus convertInteger(const DefinitionColumn& column, const zqdb::DbValue& value, int64_t low, int64_t high,
-                              zqdb::DbValue* out) {
+// The converters below replace the value they check by the value handed
+// out, so that a row of many columns is converted where it was read.
+zqdb::DbStatus convertInteger(const DefinitionColumn& column, zqdb::DbValue* value, int64_t low, int64_t high) {
   int64_t v = 0;
-  if (!value.toInteger(&v).ok() || v < low || v > high) {
+  if (!value->toInteger(&v).ok() || v < low || v > high) {
     return columnError(zqdb::kValueError, column,
-                       "holds " + value.toText() + ", outside " + std::to_string(low) + " to " + std::to_string(high));
+                       "holds " + value->toText() + ", outside " + std::to_string(low) + " to " + std::to_string(high));
   }
-  *out = zqdb::DbValue::integer(v);
+  *value = zqdb::DbValue::integer(v);
   return zqdb::DbStatus::success();
 }
 
 // The text of a literal of length bytes: at least 2 * length hexadecimal
 // digits, of which exactly those are handed out.
-zqdb::DbStatus convertLiteralText(const DefinitionColumn& column, const zqdb::DbValue& value, int64_t length,
-                                  zqdb::DbValue* out) {
-  std::string text = value.toText();
+zqdb::DbStatus convertLiteralText(const DefinitionColumn& column, zqdb::DbValue* value, int64_t length) {
+  std::string text = value->toText();
   size_t digits = static_cast<size_t>(2 * length);
   if (text.size() < digits) {
     return columnError(zqdb::kValueError, column,
@@ -54,19 +54,19 @@ zqdb::DbStatus convertLiteralText(const DefinitionColumn& column, const zqdb::Db
   }
   text.resize(digits);
   if (!isHexText(text)) return columnError(zqdb::kValueError, column, "is not hexadecimal text");
-  *out = zqdb::DbValue::text(text);
+  *value = zqdb::DbValue::text(text);
   return zqdb::DbStatus::success();
 }
 
 // Hexadecimal text standing alone, already cut to its literal's length by the
 // query: an even number of digits that a 254-character field holds.
-zqdb::DbStatus convertHexText(const DefinitionColumn& column, const zqdb::DbValue& value, zqdb::DbValue* out) {
-  std::string text = value.toText();
+zqdb::DbStatus convertHexText(const DefinitionColumn& column, zqdb::DbValue* value) {
+  std::string text = value->toText();
   if (text.size() % 2 != 0 || text.size() > static_cast<size_t>(2 * kMaxLiteralBytes)) {
     return columnError(zqdb::kValueError, column, "holds " + std::to_string(text.size()) + " digits");
   }
   if (!isHexText(text)) return columnError(zqdb::kValueError, column, "is not hexadecimal text");
-  *out = zqdb::DbValue::text(text);
+  *value = zqdb::DbValue::text(text);
   return zqdb::DbStatus::success();
 }
 
@@ -103,44 +103,48 @@ void addDefinitionRows(zqdb::RoutineCall& call, const std::vector<DefinitionColu
   }
 }
 
-zqdb::DbStatus convertDefinitionRow(const std::vector<DefinitionColumn>& columns,
-                                    const std::vector<zqdb::DbValue>& row, std::vector<zqdb::DbValue>* out) {
-  if (row.size() != columns.size()) {
-    return zqdb::DbStatus::error(zqdb::kInternal, "a definition row has " + std::to_string(row.size()) +
+zqdb::DbStatus convertDefinitionRow(const std::vector<DefinitionColumn>& columns, std::vector<zqdb::DbValue>* row) {
+  if (row->size() != columns.size()) {
+    return zqdb::DbStatus::error(zqdb::kInternal, "a definition row has " + std::to_string(row->size()) +
                                                       " values for " + std::to_string(columns.size()) + " columns");
   }
-  out->assign(columns.size(), zqdb::DbValue());
   for (size_t i = 0; i < columns.size(); ++i) {
     const DefinitionColumn& column = columns[i];
-    if (row[i].isNull()) return columnError(zqdb::kParentMissing, column, "refers to a definition row that does not exist");
+    zqdb::DbValue& value = (*row)[i];
+    if (value.isNull()) return columnError(zqdb::kParentMissing, column, "refers to a definition row that does not exist");
     zqdb::DbStatus status;
     switch (column.kind) {
       case ColumnKind::Integer:
-        status = convertInteger(column, row[i], std::numeric_limits<int32_t>::min(),
-                                std::numeric_limits<int32_t>::max(), &(*out)[i]);
+        status = convertInteger(column, &value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
         break;
       case ColumnKind::Id:
-        status = convertInteger(column, row[i], 0, std::numeric_limits<int32_t>::max(), &(*out)[i]);
+        status = convertInteger(column, &value, 0, std::numeric_limits<int32_t>::max());
         break;
       case ColumnKind::Text:
-        (*out)[i] = zqdb::DbValue::text(row[i].toText());
+        if (value.type() != zqdb::DbType::Text) value = zqdb::DbValue::text(value.toText());
         break;
       case ColumnKind::HexText:
-        status = convertHexText(column, row[i], &(*out)[i]);
+        status = convertHexText(column, &value);
         break;
       case ColumnKind::LiteralLength:
-        status = convertInteger(column, row[i], 0, kMaxLiteralBytes, &(*out)[i]);
+        status = convertInteger(column, &value, 0, kMaxLiteralBytes);
         break;
       case ColumnKind::LiteralText:
         if (i == 0 || columns[i - 1].kind != ColumnKind::LiteralLength) {
           return columnError(zqdb::kInternal, column, "has no length column before it");
         }
-        status = convertLiteralText(column, row[i], (*out)[i - 1].integerValue(), &(*out)[i]);
+        status = convertLiteralText(column, &value, (*row)[i - 1].integerValue());
         break;
     }
     if (!status.ok()) return status;
   }
   return zqdb::DbStatus::success();
+}
+
+zqdb::DbStatus convertDefinitionRow(const std::vector<DefinitionColumn>& columns,
+                                    const std::vector<zqdb::DbValue>& row, std::vector<zqdb::DbValue>* out) {
+  *out = row;
+  return convertDefinitionRow(columns, out);
 }
 
 }  // namespace zqschema

@@ -47,5 +47,8 @@ void addDefinitionRows(zqdb::RoutineCall& call, const std::vector<DefinitionColu
 // not describe fails with an error that names the column.
 zqdb::DbStatus convertDefinitionRow(const std::vector<DefinitionColumn>& columns,
                                     const std::vector<zqdb::DbValue>& row, std::vector<zqdb::DbValue>* out);
+// The same conversion in place: each value of the row is replaced by the
+// value handed out (a row that fails is left part converted).
+zqdb::DbStatus convertDefinitionRow(const std::vector<DefinitionColumn>& columns, std::vector<zqdb::DbValue>* row);
 
 }  // namespace zqschema

@@ -41,12 +41,9 @@ int readList(const ListPackageSpec& spec, zqdb::RoutineCall& call, std::vector<z
                                header);
     if (rc != kRoutineOk) return rc;
   }
-  std::vector<std::vector<zqdb::DbValue>> stored;
-  zqdb::DbStatus status = call.connection().execute(spec.query, params, &stored);
-  for (size_t i = 0; status.ok() && i < stored.size(); ++i) {
-    rows->emplace_back();
-    status = convertDefinitionRow(spec.columns, stored[i], &rows->back());
-  }
+  // The rows are converted where the query left them.
+  zqdb::DbStatus status = call.connection().execute(spec.query, params, rows);
+  for (size_t i = 0; status.ok() && i < rows->size(); ++i) status = convertDefinitionRow(spec.columns, &(*rows)[i]);
   if (!status.ok()) {
     rows->clear();
     call.raise(status);
@@ -91,10 +88,12 @@ int fetchRows(const ListPackageSpec& spec, zqdb::RoutineCall& call) {
                                               spec.countName + " first");
     return kRoutineNoData;
   }
+  // The kept rows are forgotten below, so their values move out.
   for (size_t c = 0; c < spec.columns.size(); ++c) {
     std::vector<zqdb::DbValue>& column = call.arg(c).rows;
     column.clear();
-    for (const std::vector<zqdb::DbValue>& row : state.rows) column.push_back(row[c]);
+    column.reserve(state.rows.size());
+    for (std::vector<zqdb::DbValue>& row : state.rows) column.push_back(std::move(row[c]));
   }
   state.pending = false;
   state.rows.clear();

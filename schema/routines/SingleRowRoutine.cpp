@@ -43,7 +43,10 @@ int readDefinitionRow(zqdb::RoutineCall& call, const std::string& routine, const
   if (status.ok() && rows.size() > 1) {
     status = zqdb::DbStatus::error(zqdb::kExactFetchTooMany, routine + " found " + std::to_string(rows.size()) + " rows");
   }
-  if (status.ok() && !rows.empty()) status = convertDefinitionRow(columns, rows[0], values);
+  if (status.ok() && !rows.empty()) {
+    *values = std::move(rows[0]);
+    status = convertDefinitionRow(columns, values);
+  }
   if (!status.ok()) {
     call.raise(status);
     return kRoutineNoData;

@@ -9,6 +9,10 @@
 
 namespace {
 constexpr int kNameLength = 31;  // names read from the tables are cut here
+
+// Row i of a column buffer. The loaders read every value of every row, so
+// this is plain arithmetic rather than a view object per value.
+const char* rowOf(const OraRowBuffer& buffer, int i) { return buffer.base() + static_cast<long>(i) * buffer.width(); }
 }  // namespace
 
 struct OraListFetch::Column {
@@ -30,12 +34,12 @@ struct OraListFetch::Column {
   }
   int16_t indicator(int i) const {
     int16_t value;
-    std::memcpy(&value, indicators.row(i).base(), sizeof value);
+    std::memcpy(&value, rowOf(indicators, i), sizeof value);
     return value;
   }
   uint16_t length(int i) const {
     uint16_t value;
-    std::memcpy(&value, lengths.row(i).base(), sizeof value);
+    std::memcpy(&value, rowOf(lengths, i), sizeof value);
     return value;
   }
 };
@@ -100,7 +104,7 @@ int OraListFetch::fetch(const char* statement) {
 
 int OraListFetch::integer(int column, int i) const {
   int32_t value;
-  std::memcpy(&value, columns_[column].values.row(i).base(), sizeof value);
+  std::memcpy(&value, rowOf(columns_[column].values, i), sizeof value);
   return columns_[column].indicator(i) == -1 ? 0 : value;
 }
 
@@ -108,7 +112,7 @@ const char* OraListFetch::text(int column, int i, int* length) const {
   const Column& c = columns_[column];
   int n = c.indicator(i) == -1 ? 0 : c.length(i);
   *length = n < specs_[column].width ? n : specs_[column].width;
-  return c.values.row(i).base();
+  return rowOf(c.values, i);
 }
 
 void OraListFetch::name(int column, int i, char* out, int outSize) const {
