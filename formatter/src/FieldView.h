@@ -9,7 +9,7 @@ class OutputFieldItem;
 class FieldView {
  public:
   explicit FieldView(FieldInstance* instance) : instance_(instance), inputFlag_(1) {}
-  explicit FieldView(OutputFieldItem* item) : item_(item), inputFlag_(0) {}
+  explicit FieldView(const OutputFieldItem* item) : item_(item), inputFlag_(0) {}
 
   // The input field's or the output field's name.
   const char* name() const;
@@ -31,7 +31,7 @@ class FieldView {
 
  private:
   FieldInstance* instance_ = nullptr;  // not owned
-  OutputFieldItem* item_ = nullptr;    // not owned
+  const OutputFieldItem* item_ = nullptr;  // not owned
   int inputFlag_;
 };
 

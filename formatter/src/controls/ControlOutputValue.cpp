@@ -6,7 +6,8 @@
 
 ControlOutputValue::ControlOutputValue(const char* data, int length, const DataType* dataType, int dataTypeId,
                                        int dataAttrId, const char* inputFieldData, const ControlContext& context)
-    : data_(new char[1]()),
+    : data_(new char[static_cast<size_t>(data != nullptr && length > 0 ? length : 0) + 1]),
+      capacity_(data != nullptr && length > 0 ? length : 0),
       dataType_(dataType),
       dataTypeId_(dataTypeId),
       baseTypeId_(dataType != nullptr ? dataType->baseId() : dataTypeId),

@@ -9,7 +9,6 @@
 #include "formatter/src/controls/ControlValue.h"
 #include "formatter/src/loader/FormatLoader.h"
 #include "formatter/src/controls/LoadedControlRegistry.h"
-#include "tools/templates/ZQListForIter.h"
 
 ZQFOutControlCollection::ZQFOutControlCollection() : ZQFOutControlCollection(0) {}
 
@@ -41,13 +40,14 @@ const char* ZQFOutControlCollection::className() const {
   return controlId() != 0 ? "ZQFOutControlCollection" : "";
 }
 
+// The nodes are walked directly rather than through a list iterator, which
+// would be made and registered with the list for every field of every
+// message; applying controls never changes the list.
 int ZQFOutControlCollection::apply(ControlValue& input, ControlValue& output) {
-  ZQListForIter* walk = controls_.forwardIterator();
-  if (walk == nullptr) return 1;
   output.setDepth(output.depth() + 1);
   int result = 0;
-  while (void* item = walk->advance()) {
-    auto* control = static_cast<ZQFControlCollectionPart*>(item);
+  for (ZQLinkNode* node = controls_.head(); node != nullptr; node = node->next) {
+    auto* control = static_cast<ZQFControlCollectionPart*>(node->item);
     if (control->apply(input, output) != 0) {
       writeTrail(output, control);
       result = 2;
@@ -55,7 +55,6 @@ int ZQFOutControlCollection::apply(ControlValue& input, ControlValue& output) {
     }
   }
   output.setDepth(output.depth() - 1);
-  delete walk;
   return result;
 }
 

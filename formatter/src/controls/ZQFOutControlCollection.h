@@ -49,8 +49,7 @@ class ZQFOutControlCollection : public ZQFControlCollectionPart {
   ZQFOutControlCollection& operator=(const ZQFOutControlCollection& other);
   ~ZQFOutControlCollection() override;
 
-  // 0 when every control succeeded, 2 when one failed (trail written), 1
-  // when the list cannot be walked.
+  // 0 when every control succeeded, 2 when one failed (trail written).
   int apply(ControlValue& input, ControlValue& output) override;
   // "ZQFOutControlCollection" for a named collection, "" for a field's.
   const char* className() const override;

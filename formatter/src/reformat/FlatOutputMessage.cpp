@@ -1,6 +1,7 @@
 #include "formatter/src/reformat/FlatOutputMessage.h"
 
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -27,15 +28,13 @@ bool producesData(const OutputFieldDef& d) { return d.controls.producesData() !=
 }  // namespace
 
 FlatOutputMessage::FlatOutputMessage(Format* format, int occurrence)
-    : OutputMessage(format), items_(kItemCapacity, PointerList<OutputFieldItem>::kDoubled, 1),
-      occurrence_(occurrence) {}
+    : OutputMessage(format), occurrence_(occurrence) {}
 
 FlatOutputMessage::~FlatOutputMessage() = default;
 
 int FlatOutputMessage::firstInputPosition() const {
-  for (int i = 0; i < items_.count(); ++i) {
-    const FieldInstance* instance = items_.at(i)->inputInstance();
-    if (instance != nullptr) return instance->nodeId();
+  for (const OutputFieldItem& item : items_) {
+    if (item.inputInstance() != nullptr) return item.inputInstance()->nodeId();
   }
   return -1;
 }
@@ -52,7 +51,7 @@ int FlatOutputMessage::sameAs(const OutputMessage& other) const {
 
 int FlatOutputMessage::write(char* buffer, int offset) {
   if (!valid_) return offset;
-  for (int i = 0; i < items_.count(); ++i) offset += items_.at(i)->write(buffer, offset);
+  for (const OutputFieldItem& item : items_) offset += item.write(buffer, offset);
   return offset;
 }
 
@@ -63,7 +62,7 @@ int FlatOutputMessage::length() {
   // count against the bytes.
   FormatterErrorManager::clearCurrent();
   int sum = 0;
-  for (int i = 0; i < items_.count() && addPartLength(sum, items_.at(i)->length()); ++i) {
+  for (size_t i = 0; i < items_.size() && addPartLength(sum, items_[i].length()); ++i) {
   }
   return cachedLength_ = sum;
 }
@@ -95,6 +94,7 @@ int FlatOutputMessage::build(Formatter* formatter, OutMsgGroup* group, FieldInst
                              int, int iterator, FormatComponent*) {
   auto* flat = static_cast<FlatOutputFormat*>(format());
   BuildState state;
+  items_.reserve(static_cast<size_t>(flat->fields().count()));
   for (int k = 0; k < flat->fields().count(); ++k) {
     if (!buildField(formatter, group, tree, iterator, k, state)) return 0;
   }
@@ -115,7 +115,7 @@ int FlatOutputMessage::buildField(Formatter* formatter, OutMsgGroup* group, Fiel
     }
   }
   // A replacement definition is the item's, or goes when no item is made.
-  OutputFieldDef* replacement = d != own ? d : nullptr;
+  std::unique_ptr<OutputFieldDef> replacement(d != own ? d : nullptr);
   FieldInstance* instance = locateInputInstance(formatter, iterator, d);
   const bool mandatory = d->optionalInd == 0;
   if (d->fieldTypeId != OutputFieldItem::kFixed && (instance != nullptr || mandatory)) state.allAbsent = false;
@@ -124,7 +124,6 @@ int FlatOutputMessage::buildField(Formatter* formatter, OutMsgGroup* group, Fiel
       !needsNoInput(d->fieldTypeId)) {
     failOn(kFmtMandatoryOutputNoData, k);
     FormatterErrorManager::raise(kFmtMandatoryOutputNoData, d->fieldName);
-    delete replacement;
     return 0;
   }
   if (!mandatory && instance == nullptr && !producesData(*d) && !needsNoInput(d->fieldTypeId)) {
@@ -133,14 +132,12 @@ int FlatOutputMessage::buildField(Formatter* formatter, OutMsgGroup* group, Fiel
                   "No input field, and no data producing behavior specified.\nInput Field: %s, Output Field: %s",
                   "none", d->fieldName);
     FormatterErrorManager::raise(kFmtSubControlFailed, text);
-    delete replacement;
     return 1;
   }
   if (instance != nullptr) {
     state.someInstance = true;
     if (!OutputTrace::mapField(d, instance)) {
       failOn(kFmtBadStream, k);
-      delete replacement;
       return 0;
     }
   }
@@ -151,14 +148,8 @@ int FlatOutputMessage::buildField(Formatter* formatter, OutMsgGroup* group, Fiel
     valid_ = 0;
     state.booleanFalse = true;
   }
-  auto* item = new (std::nothrow)
-      OutputFieldItem(d, instance, tree, formatter->session(), formatter->exitRegistry(), occurrence_);
-  if (item == nullptr) {
-    delete replacement;
-  } else {
-    item->setOwnsDefinition(replacement != nullptr);
-    if (!items_.append(item)) delete item;
-  }
+  items_.emplace_back(d, instance, tree, formatter->session(), formatter->exitRegistry(), occurrence_);
+  if (replacement != nullptr) items_.back().adoptDefinition(std::move(replacement));
   if (!state.someInstance && !state.expectsData) state.expectsData = producesData(*d) || !mandatory;
   return 1;
 }

@@ -7,16 +7,15 @@
 #ifndef FORMATTER_SRC_FLATOUTPUTMESSAGE_H_
 #define FORMATTER_SRC_FLATOUTPUTMESSAGE_H_
 
+#include <vector>
+
+#include "formatter/src/reformat/OutputFieldItem.h"
 #include "formatter/src/reformat/OutputMessage.h"
-#include "formatter/src/base/PointerList.h"
 
 class OutputFieldDef;
-class OutputFieldItem;
 
 class FlatOutputMessage : public OutputMessage {
  public:
-  static constexpr int kItemCapacity = 20;
-
   // occurrence: the number of the repeat this message stands for.
   FlatOutputMessage(Format* format, int occurrence);
   ~FlatOutputMessage() override;
@@ -37,8 +36,9 @@ class FlatOutputMessage : public OutputMessage {
   int build(Formatter* formatter, OutMsgGroup* group, FieldInstanceTree* tree, int inRepeat,
             int outerIterator, int iterator, FormatComponent* record) override;
 
-  int itemCount() const { return items_.count(); }
-  OutputFieldItem* item(int i) const { return items_.at(i); }
+  int itemCount() const { return static_cast<int>(items_.size()); }
+  // Null when i is out of range.
+  const OutputFieldItem* item(int i) const { return i >= 0 && i < itemCount() ? &items_[i] : nullptr; }
   int occurrence() const { return occurrence_; }
 
  private:
@@ -55,7 +55,9 @@ class FlatOutputMessage : public OutputMessage {
   // Fails the message on field k with the code.
   void failOn(int code, int k);
 
-  PointerList<OutputFieldItem> items_;
+  // One block for the whole message, room for every field made before the
+  // build, rather than an allocation per item.
+  std::vector<OutputFieldItem> items_;
   int valid_ = 1;
   int occurrence_;
 };

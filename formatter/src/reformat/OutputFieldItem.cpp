@@ -1,6 +1,7 @@
 #include "formatter/src/reformat/OutputFieldItem.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -29,9 +30,9 @@ bool isOneOf(int value, std::initializer_list<int> set) {
   return std::find(set.begin(), set.end(), value) != set.end();
 }
 
-void assign(std::vector<char>& target, const char* bytes, int length) {
+void assign(std::string& target, const char* bytes, int length) {
   if (bytes == nullptr || length <= 0) target.clear();
-  else target.assign(bytes, bytes + length);
+  else target.assign(bytes, static_cast<size_t>(length));
 }
 
 // The name of the input field an instance belongs to, or "none".
@@ -59,8 +60,12 @@ OutputFieldItem::OutputFieldItem(OutputFieldDef* definition, FieldInstance* inst
       instance_(instance),
       occurrence_(occurrence) {}
 
-OutputFieldItem::~OutputFieldItem() {
-  if (ownsDefinition_) delete definition_;
+OutputFieldItem::~OutputFieldItem() = default;
+OutputFieldItem::OutputFieldItem(OutputFieldItem&&) noexcept = default;
+OutputFieldItem& OutputFieldItem::operator=(OutputFieldItem&&) noexcept = default;
+
+void OutputFieldItem::adoptDefinition(std::unique_ptr<OutputFieldDef> definition) {
+  ownedDefinition_ = std::move(definition);
 }
 
 bool OutputFieldItem::writesNothing() const {
@@ -73,7 +78,7 @@ int OutputFieldItem::sameAs(const OutputFieldItem& other) const {
 }
 
 int OutputFieldItem::render(const char* text, int length, int typeId, const char* what,
-                            std::vector<char>& part) {
+                            std::string& part) {
   part.clear();
   DataType* type = nullptr;
   if (!getDataType(typeId, type, 0, 0) || type == nullptr) {
@@ -197,45 +202,60 @@ void OutputFieldItem::pad() {
   if ((d.dataTypeId != kAsciiString && d.dataTypeId != kAsciiNumeric) || d.fieldTypeId == kFixed) return;
   const int width = d.tagLength != 0 ? d.tagLength : valueLength();
   if (width < 1) return;
-  const char* start = value();
-  const char* end = start + valueLength();
+  int start = 0;
+  int end = valueLength();
   const bool strip = isOneOf(d.operationId, {kPlaceStart, kPlaceEnd, kPlaceCentre});
   if (strip) {
-    while (start < end && std::isspace(static_cast<unsigned char>(*start))) ++start;
-    while (end > start && std::isspace(static_cast<unsigned char>(end[-1]))) --end;
+    while (start < end && std::isspace(static_cast<unsigned char>(value_[start]))) ++start;
+    while (end > start && std::isspace(static_cast<unsigned char>(value_[end - 1]))) --end;
   }
   // A value longer than the width keeps its first width bytes.
-  const int length = std::min(static_cast<int>(end - start), width);
+  const int length = std::min(end - start, width);
   int offset = 0;
   if (d.operationId == kPlaceEnd) offset = width - length;
   if (d.operationId == kPlaceCentre) offset = (width - length) / 2;
-  std::vector<char> padded(static_cast<size_t>(width), ' ');
-  if (length > 0) std::memcpy(padded.data() + offset, start, static_cast<size_t>(length));
-  value_.swap(padded);
+  // Placed within the value's own bytes: a field is padded on every
+  // reformat, and most values already have their width.
+  if (width > valueLength()) value_.resize(static_cast<size_t>(width), ' ');
+  if (length > 0 && offset != start) {
+    std::memmove(value_.data() + offset, value_.data() + start, static_cast<size_t>(length));
+  }
+  std::fill(value_.begin(), value_.begin() + offset, ' ');
+  std::fill(value_.begin() + offset + length, value_.begin() + width, ' ');
+  value_.resize(static_cast<size_t>(width));
 }
 
 void OutputFieldItem::applyControls(const char* inputData, bool hadValue) {
   const OutputFieldDef& d = *definition_;
-  ControlContext context;
-  context.session = session_;
-  context.exitRegistry = exits_;
-  context.outputItem = this;
-  context.inputField = instance_;
-  context.fieldTree = tree_;
-  context.occurrence = occurrence_;
-  ControlInputValue input(value(), valueLength());
-  ControlOutputValue output(value(), valueLength(), d.dataType, d.dataTypeId, d.dataAttrId, inputData, context);
-  const bool failed = definition_->applyControls(input, output);
-  if (!hadValue && d.optionalInd == 0 && !output.hasData() &&
+  bool failed = false;
+  bool controlMadeData = false;
+  int fixBytes = 0;
+  // Most fields have no controls: their value stays as mapped, and no
+  // control values are made for them.
+  if (d.controls.count() != 0) {
+    ControlContext context;
+    context.session = session_;
+    context.exitRegistry = exits_;
+    context.outputItem = this;
+    context.inputField = instance_;
+    context.fieldTree = tree_;
+    context.occurrence = occurrence_;
+    ControlInputValue input(value(), valueLength());
+    ControlOutputValue output(value(), valueLength(), d.dataType, d.dataTypeId, d.dataAttrId, inputData, context);
+    failed = definition_->applyControls(input, output);
+    controlMadeData = output.hasData() != 0;
+    fixBytes = output.fixBytes();
+    assign(value_, output.data(), output.length());
+  }
+  if (!hadValue && d.optionalInd == 0 && !controlMadeData &&
       isOneOf(d.fieldTypeId, {1, 2, kComputed, kConditional, kRuleControlled})) {
     raiseText(kFmtSubControlFailed,
               "No input data, and no data producing behavior specified.\nInput Field: %s, Output Field: %s",
               inputName(instance_), d.fieldName);
   }
-  assign(value_, output.data(), output.length());
-  resultLength_ = output.length();
-  const int printed = output.fixBytes() < resultLength_ ? resultLength_ - output.fixBytes() : resultLength_;
-  std::snprintf(lengthText_, sizeof lengthText_, "%d", printed);
+  resultLength_ = valueLength();
+  const int printed = fixBytes < resultLength_ ? resultLength_ - fixBytes : resultLength_;
+  *std::to_chars(lengthText_, lengthText_ + sizeof lengthText_ - 1, printed).ptr = '\0';
   if (failed) {
     raiseText(kFmtSubControlFailed, "Behavior failed on output field.\nInput Field: %s, Output Field: %s",
               inputName(instance_), d.fieldName);
@@ -262,7 +282,7 @@ int OutputFieldItem::write(char* buffer, int offset) const {
   if (writesNothing()) return 0;
   const OutputFieldDef& d = *definition_;
   char* p = buffer + offset;
-  auto put = [&p](const std::vector<char>& part) {
+  auto put = [&p](const std::string& part) {
     if (!part.empty()) p = std::copy(part.begin(), part.end(), p);
   };
   if (d.tagTypeId != 0 && d.lenTypeId != 0 && d.tagBeforeLength != 0) {

@@ -10,7 +10,8 @@
 #ifndef FORMATTER_SRC_OUTPUTFIELDITEM_H_
 #define FORMATTER_SRC_OUTPUTFIELDITEM_H_
 
-#include <vector>
+#include <memory>
+#include <string>
 
 class DataType;
 class DbmsSession;
@@ -34,16 +35,22 @@ class OutputFieldItem {
     kBooleanEquals = 14,
   };
 
-  // Nothing is mapped yet; the definition is not owned until
-  // setOwnsDefinition(1).
+  // Nothing is mapped yet; the definition is not owned unless it is
+  // handed over with adoptDefinition.
   OutputFieldItem(OutputFieldDef* definition, FieldInstance* instance, FieldInstanceTree* tree,
                   DbmsSession* session, UserExitRegistry* exits, int occurrence);
   ~OutputFieldItem();
 
   OutputFieldItem(const OutputFieldItem&) = delete;
   OutputFieldItem& operator=(const OutputFieldItem&) = delete;
+  // A message keeps its items side by side; they move only while it is
+  // being built, before anything points at them.
+  OutputFieldItem(OutputFieldItem&&) noexcept;
+  OutputFieldItem& operator=(OutputFieldItem&&) noexcept;
 
-  void setOwnsDefinition(int owns) { ownsDefinition_ = owns; }
+  // The item owns its definition (one made for this item alone) from now
+  // on; it must be the definition the item was made with.
+  void adoptDefinition(std::unique_ptr<OutputFieldDef> definition);
 
   // Tag, length and value parts together. The first call maps the value;
   // a result of 0 is not kept, so asking again maps again.
@@ -58,11 +65,12 @@ class OutputFieldItem {
   int occurrence() const { return occurrence_; }
   const char* value() const { return value_.data(); }
   int valueLength() const { return static_cast<int>(value_.size()); }
-  // The value before its conversion to the output data type.
-  const char* preConversion() const { return preConversion_.data(); }
+  // The value before its conversion to the output data type; null when the
+  // field had no value to convert.
+  const char* preConversion() const { return textOrNull(preConversion_); }
   int preConversionLength() const { return static_cast<int>(preConversion_.size()); }
-  // The converted value; empty when nothing was converted.
-  const char* converted() const { return converted_.data(); }
+  // The converted value; null when nothing was converted.
+  const char* converted() const { return textOrNull(converted_); }
   int convertedLength() const { return static_cast<int>(converted_.size()); }
   // The value length in decimal, less the bytes that fix controls added.
   const char* lengthText() const { return lengthText_; }
@@ -81,7 +89,8 @@ class OutputFieldItem {
   // field had no value of its own).
   void applyControls(const char* inputData, bool hadValue);
   // Renders text in a data type into the part: 1, or 0 after raising kFmtOutputConversion.
-  static int render(const char* text, int length, int typeId, const char* what, std::vector<char>& part);
+  static int render(const char* text, int length, int typeId, const char* what, std::string& part);
+  static const char* textOrNull(const std::string& part) { return part.empty() ? nullptr : part.data(); }
   bool writesNothing() const;
 
   FieldInstanceTree* tree_;
@@ -89,13 +98,15 @@ class OutputFieldItem {
   DbmsSession* session_;
   UserExitRegistry* exits_;
   FieldInstance* instance_;
-  int ownsDefinition_ = 0;
+  std::unique_ptr<OutputFieldDef> ownedDefinition_;
   char lengthText_[12] = {};
-  std::vector<char> value_;
-  std::vector<char> preConversion_;
-  std::vector<char> converted_;
-  std::vector<char> tag_;
-  std::vector<char> lengthPart_;
+  // A message makes an item per output field; strings keep the short
+  // values most fields have inside the item, without an allocation each.
+  std::string value_;
+  std::string preConversion_;
+  std::string converted_;
+  std::string tag_;
+  std::string lengthPart_;
   int occurrence_;
   int totalLength_ = 0;
   int resultLength_ = 0;
