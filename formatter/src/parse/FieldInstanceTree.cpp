@@ -22,36 +22,32 @@ int idAfter(int nodeId) { return nodeId < 1 ? 1 : nodeId + 1; }
 
 }  // namespace
 
-FieldInstanceTree::FieldInstanceTree() {
-  nodes_.push_back(NodePtr(new FieldTreeGroup(kRootId, nullptr, "ROOT")));
-}
+FieldInstanceTree::FieldInstanceTree() : root_(kRootId, nullptr, "ROOT") { nodes_.push_back(&root_); }
 
 FieldInstanceTree::~FieldInstanceTree() { clear(); }
 
 FieldTreeNode* FieldInstanceTree::node(int id) const {
   if (id < 0 || id > highestId()) return nullptr;
-  return nodes_[id].get();
+  return nodes_[id];
 }
 
 FieldTreeNode* FieldInstanceTree::parentFor(int parentId) const {
-  return parentId == -1 ? nodes_[kRootId].get() : node(parentId);
+  return parentId == -1 ? nodes_[kRootId] : node(parentId);
 }
 
-int FieldInstanceTree::append(NodePtr child) {
-  FieldTreeNode* newest = nodes_.back().get();
-  FieldTreeNode* added = child.get();
-  // Kept first, then linked: a group never points at a node the tree lost.
-  nodes_.push_back(std::move(child));
-  added->parent()->addChild(added, newest);
+int FieldInstanceTree::append(FieldTreeNode* child) {
+  FieldTreeNode* newest = nodes_.back();
+  nodes_.push_back(child);
+  child->parent()->addChild(child, newest);
   return highestId();
 }
 
 int FieldInstanceTree::openGroup(const char* name, int parentId, int repeatFlag) {
   FieldTreeNode* parent = parentFor(parentId);
   if (parent == nullptr) return -1;
-  NodePtr group(new FieldTreeGroup(highestId() + 1, parent->childGroup(), name));
+  auto* group = arena_.make<FieldTreeGroup>(highestId() + 1, parent->childGroup(), name);
   if (repeatFlag != 0) group->setRepeatFlag();
-  return append(std::move(group));
+  return append(group);
 }
 
 int FieldInstanceTree::addField(FieldInstance* instance, int parentId) {
@@ -59,7 +55,7 @@ int FieldInstanceTree::addField(FieldInstance* instance, int parentId) {
   if (parent == nullptr || instance == nullptr || instance->definition() == nullptr) return -1;
   const InputFieldDef* definition = instance->definition();
   names_.add(definition->fieldName, definition->fieldId);
-  int id = append(NodePtr(new FieldTreeLeaf(highestId() + 1, parent->childGroup(), instance)));
+  int id = append(arena_.make<FieldTreeLeaf>(highestId() + 1, parent->childGroup(), instance));
   leavesByField_[definition->fieldId].push_back(id);
   instance->setNodeId(id);
   return id;
@@ -197,8 +193,9 @@ const char* FieldInstanceTree::getFieldAsciiByTag(const char* tag, int n) {
 
 void FieldInstanceTree::clear() {
   nodes_.resize(1);
+  arena_.reset();
   for (auto& [fieldId, leaves] : leavesByField_) leaves.clear();
-  static_cast<FieldTreeGroup*>(nodes_[kRootId].get())->forgetChildren();
+  root_.forgetChildren();
   lastTaken_.clear();
 }
 

@@ -15,11 +15,10 @@
 #ifndef FORMATTER_SRC_FIELDINSTANCETREE_H_
 #define FORMATTER_SRC_FIELDINSTANCETREE_H_
 
-#include <deque>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "formatter/src/base/BlockArena.h"
 #include "formatter/src/parse/FieldNameIndex.h"
 #include "formatter/src/parse/FieldTreeNode.h"
 
@@ -94,17 +93,21 @@ class FieldInstanceTree {
  private:
   // The group under which a child of parentId goes; null when none.
   FieldTreeNode* parentFor(int parentId) const;
-  using NodePtr = std::unique_ptr<FieldTreeNode, FieldTreeNodeDeleter>;
 
-  int append(NodePtr node);
+  int append(FieldTreeNode* node);
   int leafFieldId(const FieldTreeNode* node) const;
   int inGroup(int nodeId, int groupId) const;
   const char* takeValueText(int nodeId);
 
   FieldNameIndex names_;
-  // In blocks rather than one array: a long message adds a node per field
-  // and group, and an array would briefly hold its old and new copies.
-  std::deque<NodePtr> nodes_;
+  FieldTreeGroup root_;
+  // The nodes below the root live in the arena, which keeps its first
+  // blocks between messages: adding a field allocates nothing once the
+  // formatter has parsed a message of that size.
+  BlockArena arena_;
+  // Every node by id (the root is node 0); emptied, not dropped, between
+  // messages to keep its storage.
+  std::vector<FieldTreeNode*> nodes_;
   // The leaves of each field id in node order, so that a search by field
   // visits only that field's instances instead of every node. The lists are
   // emptied, not dropped, between messages to keep their storage.

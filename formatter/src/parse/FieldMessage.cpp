@@ -11,7 +11,7 @@
 #include "formatter/src/debug/ParseDebugger.h"
 
 FieldMessage::FieldMessage(FlatInputFormat* format) : InputMessage(format), fieldCapacity_(definitionCount()) {
-  if (fieldCapacity_ > 0) fields_ = std::make_unique<std::unique_ptr<FieldInstance>[]>(fieldCapacity_);
+  if (fieldCapacity_ > 0) fields_ = std::make_unique<std::optional<FieldInstance>[]>(fieldCapacity_);
 }
 
 FieldMessage::~FieldMessage() = default;
@@ -25,33 +25,32 @@ const InputFieldDef* FieldMessage::definition(int i) const { return flatFormat()
 
 FieldInstance* FieldMessage::field(int i) const {
   if (i < 0 || i >= fieldCount()) return nullptr;
-  return fields_[i].get();
-}
-
-void FieldMessage::append(std::unique_ptr<FieldInstance> instance) {
-  if (fieldCount_ < fieldCapacity_) fields_[fieldCount_++] = std::move(instance);
+  return &*fields_[i];
 }
 
 void FieldMessage::appendAbsent(const InputFieldDef* definition) {
-  auto instance = std::make_unique<FieldInstance>(definition);
-  instance->clearValue();
-  append(std::move(instance));
+  if (fieldCount_ >= fieldCapacity_) return;
+  fields_[fieldCount_++].emplace(definition).clearValue();
 }
 
-std::unique_ptr<FieldInstance> FieldMessage::extractField(const InputFieldDef* definition,
-                                                          const char* messageStart,
-                                                          const char*& position,
-                                                          const char* messageEnd, int& failedCode) {
-  auto instance = std::make_unique<FieldInstance>(definition);
+int FieldMessage::extractField(const InputFieldDef* definition, const char* messageStart, const char*& position,
+                               const char* messageEnd, int& failedCode) {
+  // The instance is made in the next free slot; with none left it is
+  // extracted all the same and not kept.
+  std::optional<FieldInstance> unkept;
+  std::optional<FieldInstance>& slot = fieldCount_ < fieldCapacity_ ? fields_[fieldCount_] : unkept;
+  FieldInstance& instance = slot.emplace(definition);
   const char* at = position;
   ParsedFieldWriter* trace = parseDebugger().parsedFieldWriter();
-  if (instance->extract(messageStart, position, messageEnd, trace) == 1 && instance->success() == 1 &&
-      instance->resultCode() == 0) {
-    return instance;
+  if (instance.extract(messageStart, position, messageEnd, trace) == 1 && instance.success() == 1 &&
+      instance.resultCode() == 0) {
+    if (&slot != &unkept) ++fieldCount_;
+    return 1;
   }
   position = at;
-  failedCode = instance->resultCode();
-  return nullptr;
+  failedCode = instance.resultCode();
+  slot.reset();
+  return 0;
 }
 
 // ---- Where the message ends ----------------------------------------------
@@ -158,7 +157,7 @@ int FieldMessage::finishParse(int parsed, const char* position) {
 
 void FieldMessage::addToTree(FieldCursor& cursor) {
   cursor.openGroup(format_->name(), repeatInstance_);
-  for (int i = 0; i < fieldCount_; ++i) cursor.addField(fields_[i].get());
+  for (int i = 0; i < fieldCount_; ++i) cursor.addField(&*fields_[i]);
   cursor.closeGroup();
 }
 
@@ -177,7 +176,7 @@ void FieldMessage::dump(int indent, int hasIndex, int index) {
 FieldInstance* FieldMessage::findField(int fieldId) const {
   for (int i = 0; i < fieldCount_; ++i) {
     const InputFieldDef* definition = fields_[i]->definition();
-    if (definition != nullptr && definition->fieldId == fieldId) return fields_[i].get();
+    if (definition != nullptr && definition->fieldId == fieldId) return &*fields_[i];
   }
   return nullptr;
 }

@@ -11,6 +11,9 @@
 #define FORMATTER_SRC_FIELDMESSAGE_H_
 
 #include <memory>
+#include <optional>
+
+#include "formatter/src/parse/FieldInstance.h"
 
 #include "formatter/src/parse/InputMessage.h"
 
@@ -46,7 +49,6 @@ class FieldMessage : public InputMessage {
   const FlatInputFormat& flatFormat() const;
   int definitionCount() const;
   const InputFieldDef* definition(int i) const;
-  void append(std::unique_ptr<FieldInstance> instance);
   // Appends an instance of the definition with no value.
   void appendAbsent(const InputFieldDef* definition);
   // Where one parse works: from start_ to end, then a terminator of
@@ -56,13 +58,12 @@ class FieldMessage : public InputMessage {
     int terminatorLength = 0;
   };
 
-  // Extracts one field at the position, before the message's end: the
-  // instance when it was found (the position then stands after it), else
-  // null (position unchanged). The failed instance's result code goes to
+  // Extracts one field at the position, before the message's end: 1 when
+  // it was found and appended (the position then stands after it), else 0
+  // (position unchanged). The failed instance's result code goes to
   // failedCode.
-  std::unique_ptr<FieldInstance> extractField(const InputFieldDef* definition,
-                                              const char* messageStart, const char*& position,
-                                              const char* messageEnd, int& failedCode);
+  int extractField(const InputFieldDef* definition, const char* messageStart, const char*& position,
+                   const char* messageEnd, int& failedCode);
 
   // Sets where this parse works. 0 (with the error raised) when the
   // format's terminator would put the end beyond the bytes there are.
@@ -77,10 +78,11 @@ class FieldMessage : public InputMessage {
   int finishParse(int parsed, const char* position);
 
  private:
-  // At most one instance per definition: room for exactly those. A long
-  // run of small repeats holds one message per instance, so the message
-  // keeps no more than it needs.
-  std::unique_ptr<std::unique_ptr<FieldInstance>[]> fields_;
+  // At most one instance per definition: room for exactly those, made in
+  // place, so a field found costs no allocation of its own. A long run of
+  // small repeats holds one message per instance, so the message keeps no
+  // more than it needs. Slots from fieldCount_ on are empty.
+  std::unique_ptr<std::optional<FieldInstance>[]> fields_;
   int fieldCapacity_ = 0;
   int fieldCount_ = 0;
 };

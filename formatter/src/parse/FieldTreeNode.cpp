@@ -10,15 +10,6 @@ const FieldTreeGroup& asGroup(const FieldTreeNode& node) { return static_cast<co
 
 }  // namespace
 
-void FieldTreeNodeDeleter::operator()(FieldTreeNode* node) const {
-  if (node == nullptr) return;
-  if (node->isLeaf()) {
-    delete static_cast<FieldTreeLeaf*>(node);
-  } else {
-    delete static_cast<FieldTreeGroup*>(node);
-  }
-}
-
 int FieldTreeNode::parentId() const {
   return parent_ != nullptr ? parent_->id() : 0;
 }

@@ -6,7 +6,8 @@
 // added, as a chain through the children themselves. A long message adds a
 // group and a leaf per small repeat, so a node costs no more than it must:
 // the two kinds are told apart by a flag rather than a table of virtual
-// functions, and the tree deletes each as its kind (FieldTreeNodeDeleter).
+// functions, and nodes hold nothing to destroy, so the tree keeps them in
+// an arena and ends them all at once.
 // A node flagged "used" is invisible to the searches by field id, so
 // that repeated output components do not map the same input twice.
 #ifndef FORMATTER_SRC_FIELDTREENODE_H_
@@ -102,11 +103,6 @@ class FieldTreeLeaf : public FieldTreeNode {
 
  private:
   FieldInstance* instance_;
-};
-
-// Deletes a node as the kind it is.
-struct FieldTreeNodeDeleter {
-  void operator()(FieldTreeNode* node) const;
 };
 
 #endif  // FORMATTER_SRC_FIELDTREENODE_H_

@@ -34,8 +34,7 @@ int OrderedFieldMessage::takeField(int i, const char* messageStart, const char*&
                                    const char* messageEnd, bool& anyFound) {
   const InputFieldDef* def = definition(i);
   int code = 0;
-  if (auto instance = extractField(def, messageStart, position, messageEnd, code)) {
-    append(std::move(instance));
+  if (extractField(def, messageStart, position, messageEnd, code)) {
     anyFound = true;
     return 1;
   }

@@ -33,8 +33,7 @@ int UnorderedFieldMessage::takeNextField(const char* messageStart, const char*& 
   for (int i = 0; i < definitionCount(); ++i) {
     if (found_[i]) continue;
     int code = 0;
-    if (auto instance = extractField(definition(i), messageStart, position, messageEnd, code)) {
-      append(std::move(instance));
+    if (extractField(definition(i), messageStart, position, messageEnd, code)) {
       found_[i] = 1;
       return 1;
     }

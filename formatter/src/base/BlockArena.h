@@ -1,0 +1,51 @@
+// BlockArena: room for many small objects that all end together.
+//
+// Objects are carved one after another out of large blocks, and reset()
+// ends them all at once. The first blocks are kept for the next round, so
+// a user that fills and empties the arena over and over (the field
+// instance tree, message after message) stops allocating once its blocks
+// suffice, while a single huge round does not pin its memory for ever.
+// Only objects with nothing to destroy may live here.
+//
+//   FieldTreeLeaf* leaf = arena.make<FieldTreeLeaf>(id, group, instance);
+//   ...
+//   arena.reset();  // every object made so far is gone
+#ifndef FORMATTER_SRC_BASE_BLOCKARENA_H_
+#define FORMATTER_SRC_BASE_BLOCKARENA_H_
+
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+class BlockArena {
+ public:
+  // The size of each block, and how many blocks reset() keeps.
+  static constexpr std::size_t kBlockSize = 4096;
+  static constexpr std::size_t kKeptBlocks = 16;
+
+  BlockArena() = default;
+  BlockArena(const BlockArena&) = delete;
+  BlockArena& operator=(const BlockArena&) = delete;
+
+  template <typename T, typename... Args>
+  T* make(Args&&... args) {
+    static_assert(std::is_trivially_destructible_v<T>, "arena objects are never destroyed");
+    static_assert(sizeof(T) <= kBlockSize && alignof(T) <= alignof(std::max_align_t));
+    return new (allocate(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
+  }
+
+  // Ends every object made; keeps up to kKeptBlocks blocks.
+  void reset();
+
+ private:
+  void* allocate(std::size_t size, std::size_t alignment);
+
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  std::size_t current_ = 0;  // the block being filled
+  std::size_t used_ = 0;     // bytes taken in it
+};
+
+#endif  // FORMATTER_SRC_BASE_BLOCKARENA_H_
