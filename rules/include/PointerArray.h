@@ -7,6 +7,12 @@
 // exactly i + 2 slots when i does not fit; the other lists append, growing a
 // full array to 2 x capacity + 1 slots. Slots not in use are null.
 //
+// The capacity is what callers see (it bounds the ids a rule set accepts);
+// the slot block behind it grows at least twofold whenever it must grow, so
+// that placing ids 1, 2, 3, ... one after another (a loader handing over a
+// rule set's rows in id order) copies each slot a bounded number of times
+// rather than once per placement.
+//
 // Sorted lists (the rule-set cache, the name lists, the argument lists) are
 // ordered with sort() by a three-way comparison of two elements and searched
 // with search() by a three-way comparison of an element with a key.
@@ -27,6 +33,7 @@ class PointerArray {
 
   PointerArray() : slots_(new (std::nothrow) T*[1]()) {
     capacity_ = slots_ != nullptr ? 1 : 0;
+    allocated_ = capacity_;
   }
   ~PointerArray() {
     clear();
@@ -178,19 +185,26 @@ class PointerArray {
   static void destroy(T* element) {
     if constexpr (Owning) delete element;
   }
+  // Slots beyond the capacity are always null, so widening within the block
+  // only moves the capacity.
   bool regrow(long slots) {
     if (slots <= capacity_) return false;
-    T** grown = new (std::nothrow) T*[slots]();
-    if (grown == nullptr) return false;
-    std::copy(slots_, slots_ + capacity_, grown);
-    delete[] slots_;
-    slots_ = grown;
+    if (slots > allocated_) {
+      long block = std::max(slots, 2 * allocated_);
+      T** grown = new (std::nothrow) T*[block]();
+      if (grown == nullptr) return false;
+      std::copy(slots_, slots_ + capacity_, grown);
+      delete[] slots_;
+      slots_ = grown;
+      allocated_ = block;
+    }
     capacity_ = slots;
     return true;
   }
 
   T** slots_;
   long capacity_ = 0;
+  long allocated_ = 0;  // slots in the block; the capacity's are in use
   long count_ = 0;
   int sorted_ = 0;
 };

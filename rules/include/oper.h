@@ -61,8 +61,11 @@ class Operation {
   void hitRange(HitCollector& collector, long from, long to);
   // A fresh argument of the operation's value type from a row.
   Argument* makeArgument(const char* text, long whole, const char* fraction) const;
-  // The argument that already holds the row's value, or null.
-  Argument* findEqual(const char* text, long whole, const char* fraction) const;
+  // Whether rows of equal value share one argument, kept in value order.
+  bool mergesByValue() const;
+  // The argument that holds the row's value, added to the list when no
+  // argument holds it yet; null when the row cannot be made an argument.
+  Argument* mergeByValue(const char* text, long whole, const char* fraction);
   const RuleValue* readField(FieldFetcher& fields, const std::string& name, bool second);
 
   int32_t operationId_ = 0;
@@ -84,7 +87,7 @@ class Operation {
   struct ArgumentOrder {
     bool operator()(const Argument* a, const Argument* b) const { return a->compare(*b) < 0; }
   };
-  mutable std::set<Argument*, ArgumentOrder> argumentsByValue_;
+  std::set<Argument*, ArgumentOrder> argumentsByValue_;
   int trim_ = 0;
 };
 

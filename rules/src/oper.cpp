@@ -95,18 +95,25 @@ Argument* Operation::makeArgument(const char* text, long whole, const char* frac
   }
 }
 
-Argument* Operation::findEqual(const char* text, long whole, const char* fraction) const {
-  if (info_.kind != kOperatorList || valueType_ == kValueNone) return arguments_.at(arguments_.count() - 1);
+bool Operation::mergesByValue() const { return info_.kind == kOperatorList && valueType_ != kValueNone; }
+
+Argument* Operation::mergeByValue(const char* text, long whole, const char* fraction) {
   // The row's value as an argument of this operation, so that it compares
-  // exactly as the stored arguments do (trim and letter case included).
+  // exactly as the stored arguments do (trim and letter case included). A
+  // new value keeps this argument, so the row is converted and searched once.
   std::unique_ptr<Argument> row(makeArgument(text, whole, fraction));
   if (row == nullptr) return nullptr;
   if (argumentsByValue_.size() != static_cast<size_t>(arguments_.count())) {
     argumentsByValue_.clear();
     for (long i = 0; i < arguments_.count(); ++i) argumentsByValue_.insert(arguments_.at(i));
   }
-  auto found = argumentsByValue_.find(row.get());
-  return found != argumentsByValue_.end() ? *found : nullptr;
+  auto [place, added] = argumentsByValue_.insert(row.get());
+  if (!added) return *place;
+  if (!arguments_.append(row.get())) {
+    argumentsByValue_.erase(place);
+    return nullptr;
+  }
+  return row.release();
 }
 
 int Operation::addArgument(long ruleId, const char* text, long whole, const char* fraction,
@@ -115,16 +122,20 @@ int Operation::addArgument(long ruleId, const char* text, long whole, const char
     errorCode_ = kRuleLoadFailure2;
     return 0;
   }
-  Argument* used = arguments_.count() > 0 ? findEqual(text, whole, fraction) : nullptr;
-  if (used == nullptr) {
+  Argument* used = nullptr;
+  if (mergesByValue()) {
+    used = mergeByValue(text, whole, fraction);
+  } else if (arguments_.count() > 0) {
+    // Every row of an operation without a value list shares one argument.
+    used = arguments_.at(arguments_.count() - 1);
+  } else {
     used = makeArgument(text, whole, fraction);
-    if (used == nullptr) return 0;
-    if (!arguments_.append(used)) {
+    if (used != nullptr && !arguments_.append(used)) {
       delete used;
-      return 0;
+      used = nullptr;
     }
-    if (info_.kind == kOperatorList && valueType_ != kValueNone) argumentsByValue_.insert(used);
   }
+  if (used == nullptr) return 0;
   used->attach(ruleId, rules, booleanSequence);
   return 1;
 }
