@@ -11,6 +11,7 @@
 #include "rules/include/rules.h"
 #include "rules/include/rulesql.h"
 #include "rules/src/RulesTestSupport.h"
+#include "schema/routines/RulesListPackage.h"
 
 namespace {
 
@@ -59,17 +60,19 @@ TEST_F(RulesLoaderTest, LooksUpGroupAndMessageTypeIds) {
 }
 
 TEST_F(RulesLoaderTest, ReadsAListInBatches) {
-  std::string rows;
-  for (int id = 10; id <= 30; ++id) {
-    rows += "INSERT INTO ZQR_RULE (APP_ID, MSG_ID, RULE_ID, RULE_NAME, ARG_CNT, RULE_ACTIVE) VALUES (100, 100, " +
-            std::to_string(id) + ", 'EXTRA_" + std::to_string(id) + "', 1, 1);\n";
-  }
-  ASSERT_TRUE(server_.admin().runSqlText(rows).ok());
+  // Rules 10 to last added to the four of the fixture: two full batches of
+  // the database's size and five rows more.
+  const int last = 2 * zqschema::kRulesBatchSize + 10;
+  ASSERT_TRUE(server_.admin()
+                  .runSqlText("INSERT INTO ZQR_RULE (APP_ID, MSG_ID, RULE_ID, RULE_NAME, ARG_CNT, RULE_ACTIVE)"
+                              " WITH RECURSIVE ids(id) AS (SELECT 10 UNION ALL SELECT id + 1 FROM ids WHERE id < " +
+                              std::to_string(last) + ") SELECT 100, 100, id, 'EXTRA_' || id, 1, 1 FROM ids")
+                  .ok());
   RoutineCounter fetches("ZQR_GET_RULES.GET_RULES");
   ASSERT_EQ(1, oraGetRules(server_.session(), 100, 100, &code_, &rules_));
-  EXPECT_EQ(3, fetches.calls());  // 25 rows: 10, 10 and 5
-  EXPECT_EQ(25, rules_.rules().count());
-  EXPECT_STREQ("EXTRA_30", rules_.rules().at(30)->name());
+  EXPECT_EQ(3, fetches.calls());
+  EXPECT_EQ(2 * zqschema::kRulesBatchSize + 5, rules_.rules().count());
+  EXPECT_STREQ(("EXTRA_" + std::to_string(last)).c_str(), rules_.rules().at(last)->name());
   EXPECT_STREQ("HUGE_ORDER", rules_.rules().at(5)->name());
 }
 

@@ -26,8 +26,10 @@
 
 namespace zqschema {
 
-// Rows handed out per fetch call.
-constexpr int kRulesBatchSize = 10;
+// Rows handed out per fetch call. Every fetch is a block call of its own, so
+// a large rule set is handed over in few of them; the loader's buffers hold
+// one batch per column.
+constexpr int kRulesBatchSize = 1000;
 
 struct RulesListSpec {
   std::string package;                    // "ZQR_GET_RULES"

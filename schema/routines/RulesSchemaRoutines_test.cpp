@@ -266,32 +266,33 @@ TEST_F(RulesRoutinesTest, NumericArgumentsArriveAscending) {
 }
 
 TEST_F(RulesRoutinesTest, BatchesAddUpToTheCount) {
-  // 21 more rules: 25 in all, in batches of 10, 10 and 5.
-  for (int id = 10; id <= 30; ++id) {
-    sql("INSERT INTO ZQR_RULE (APP_ID, MSG_ID, RULE_ID, RULE_NAME, ARG_CNT) VALUES (100, 100, " + std::to_string(id) +
-        ", 'R" + std::to_string(id) + "', 0)");
-  }
+  // Rules 10 to last added to the four of the fixture: two full batches and
+  // five rows more.
+  const int32_t last = 2 * kRulesBatchSize + 10;
+  sql("INSERT INTO ZQR_RULE (APP_ID, MSG_ID, RULE_ID, RULE_NAME, ARG_CNT) WITH RECURSIVE ids(id) AS"
+      " (SELECT 10 UNION ALL SELECT id + 1 FROM ids WHERE id < " + std::to_string(last) +
+      ") SELECT 100, 100, id, 'R' || id, 0 FROM ids");
   Count answer;
   ASSERT_EQ(count(kRules, kRouting, kFlatCust, &answer), 0);
   EXPECT_EQ(answer.number, 0);
   EXPECT_EQ(answer.batchSize, kRulesBatchSize);
-  ASSERT_EQ(answer.count, 25);
+  ASSERT_EQ(answer.count, 2 * kRulesBatchSize + 5);
   EXPECT_EQ(answer.resultCode, 0);
 
   // Rules written after the count are not handed out by its fetches.
-  sql("DELETE FROM ZQR_RULE WHERE RULE_ID = 30");
+  sql("DELETE FROM ZQR_RULE WHERE RULE_ID = " + std::to_string(last));
   std::vector<std::string> rows;
   // Arrays too small for the batch fail without moving the position.
-  EXPECT_EQ(fetch(kRules, 5, &rows), zqdb::kArrayTooSmall);
+  EXPECT_EQ(fetch(kRules, kRulesBatchSize - 1, &rows), zqdb::kArrayTooSmall);
   EXPECT_TRUE(rows.empty());
-  for (size_t expected : {10u, 20u, 25u}) {
-    ASSERT_EQ(fetch(kRules, 10, &rows), 0);
-    EXPECT_EQ(rows.size(), expected);
+  for (int32_t expected : {kRulesBatchSize, 2 * kRulesBatchSize, 2 * kRulesBatchSize + 5}) {
+    ASSERT_EQ(fetch(kRules, kRulesBatchSize, &rows), 0);
+    EXPECT_EQ(static_cast<int32_t>(rows.size()), expected);
   }
   EXPECT_EQ(rows.front(), "1|1|BIG_ORDER");
-  EXPECT_EQ(rows.back(), "30|0|R30");
+  EXPECT_EQ(rows.back(), std::to_string(last) + "|0|R" + std::to_string(last));
   // Every row was handed out: another fetch is out of sequence.
-  EXPECT_EQ(fetch(kRules, 10, &rows), zqdb::kFetchOutOfSequence);
+  EXPECT_EQ(fetch(kRules, kRulesBatchSize, &rows), zqdb::kFetchOutOfSequence);
 }
 
 TEST_F(RulesRoutinesTest, EmptyListsAnswerTheirMissingCode) {
