@@ -104,15 +104,18 @@ RulesListSpec booleanSpec() {
 // ZQR_GET_ARG: the arguments operation by operation in ascending order of
 // their numeric value (whole part and signed decimal digits): the engine
 // keeps integer and decimal lists in arrival order and searches them as
-// sorted. Texts compare equal there and follow rule and position.
+// sorted. Texts compare equal there and follow rule and position. Integers
+// and texts are stored with a blank decimal part, whose value is the whole
+// part itself: they skip the text work that a decimal part needs.
 RulesListSpec argumentSpec() {
   std::string query =
       "SELECT a.RULE_ID, a.OPERN_ID, a.ARG_VAL, a.WHOLE_NUM_PART, a.DECIMAL_PART, a.BOOLEAN_SEQ_NUM, a.ARG_VAL_LEN"
       " FROM ZQR_ARG a, ZQR_RULE r WHERE a.APP_ID = :app_id AND a.MSG_ID = :msg_id AND" + sameRule("r", "a") +
       "AND" + loadedRule("r") +
       "ORDER BY a.OPERN_ID,"
+      " CASE WHEN a.DECIMAL_PART = ' ' THEN a.WHOLE_NUM_PART + 0 ELSE"
       " a.WHOLE_NUM_PART + CASE WHEN a.WHOLE_NUM_PART < 0 OR substr(ltrim(a.DECIMAL_PART), 1, 1) = '-'"
-      " THEN -1 ELSE 1 END * CAST('0.' || replace(trim(a.DECIMAL_PART), '-', '') AS REAL),"
+      " THEN -1 ELSE 1 END * CAST('0.' || replace(trim(a.DECIMAL_PART), '-', '') AS REAL) END,"
       " a.RULE_ID, a.SEQ_NUM";
   return RulesListSpec{"ZQR_GET_ARG",
                        "CNT_ARG",

@@ -250,19 +250,22 @@ TEST_F(RulesRoutinesTest, RuleSetListsOfTheFixture) {
 }
 
 // Integer and decimal arguments of an operation arrive in ascending order
-// of value, whatever the order of their rules.
+// of value, whatever the order of their rules; a blank decimal part (one
+// blank or more) counts as none, and equal values follow rule and position.
 TEST_F(RulesRoutinesTest, NumericArgumentsArriveAscending) {
-  sql("INSERT INTO ZQR_RULE (APP_ID, MSG_ID, RULE_ID, RULE_NAME, ARG_CNT) VALUES (100, 100, 6, 'MORE', 4);"
+  sql("INSERT INTO ZQR_RULE (APP_ID, MSG_ID, RULE_ID, RULE_NAME, ARG_CNT) VALUES (100, 100, 6, 'MORE', 7);"
       "INSERT INTO ZQR_ARG (APP_ID, MSG_ID, RULE_ID, SEQ_NUM, OPERN_ID, WHOLE_NUM_PART, DECIMAL_PART) VALUES"
       " (100, 100, 6, 1, 1, 7, ' '), (100, 100, 6, 2, 4, 0, '-5'), (100, 100, 6, 3, 4, -3, '25'),"
-      " (100, 100, 6, 4, 4, 2, '5')");
+      " (100, 100, 6, 4, 4, 2, '5'), (100, 100, 6, 5, 4, 2, '0'), (100, 100, 6, 6, 4, 2, ' '),"
+      " (100, 100, 6, 7, 4, 1, '  ')");
   std::vector<std::string> values;
   for (const std::string& row : load(kArguments, kRouting, kFlatCust)) {
     size_t operation = row.find('|') + 1;
     if (row[operation] == '1' || row[operation] == '4') values.push_back(row.substr(operation));
   }
   EXPECT_EQ(values, (std::vector<std::string>{"1| |7| |0|1", "1| |40| |0|1", "1| |500| |0|1", "4| |-3|25|0|1",
-                                              "4| |0|-5|0|1", "4| |2|5|0|1", "4| |100|25|2|1"}));
+                                              "4| |0|-5|0|1", "4| |1|  |0|1", "4| |2|0|0|1", "4| |2| |0|1",
+                                              "4| |2|5|0|1", "4| |100|25|2|1"}));
 }
 
 TEST_F(RulesRoutinesTest, BatchesAddUpToTheCount) {
