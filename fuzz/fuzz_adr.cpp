@@ -1,9 +1,10 @@
 // Serialisation buffers from outside: the text form read into a buffer,
 // then its items read back by every typed transfer into small targets.
 // Reading never runs past an item or a target, and a buffer written back to
-// text and read again holds the same items (the text form puts every item
+// text and read again holds the same items. The text form puts every item
 // in double quotes as it is, a quoted text ends at a backslash, and texts
-// are read up to a length, so this holds for short items without either).
+// are read up to a length: a buffer with an item that could not be read
+// back is not written at all.
 #include <stdlib.h>
 
 #include <cstdint>
@@ -68,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!adr.fromText(ZQString(text.c_str()))) return 0;
   const std::string written = textOf(adr);
   ZQADR again;
-  if (adr.count() > 0 && readsBackAsWritten(adr)) {
+  check(written.empty() == (adr.count() == 0 || !readsBackAsWritten(adr)));
+  if (!written.empty()) {
     check(again.fromText(ZQString(written.c_str())) == 1);
     check(again.count() == adr.count() && again.used() == adr.used());
     check(textOf(again) == written);

@@ -122,18 +122,33 @@ void ZQADR::rewind() {
 }
 
 void ZQADR::print() const {
-  write(std::cout);
+  if (count_ > 0) writeItems(std::cout);
   std::cout << std::endl;
 }
 
 int ZQADR::write(std::ostream& out) const {
-  if (count_ == 0) return 0;
+  if (count_ == 0 || !itemsReadBack()) return 0;
+  writeItems(out);
+  return 1;
+}
+
+void ZQADR::writeItems(std::ostream& out) const {
   out << '[' << count_;
   const char* item = items();
   for (unsigned int i = 0; i < count_; ++i, item = nextItem(item))
     out << ",\"" << item << '"';
   out << ']';
-  return 1;
+}
+
+// A reader stops a quoted text at its first double quote, after a backslash
+// and when it holds maxReadLength() characters (the closing quote then
+// stands where the next "," is looked for).
+bool ZQADR::itemsReadBack() const {
+  const char* item = items();
+  for (unsigned int i = 0; i < count_; ++i, item = nextItem(item)) {
+    if (std::strpbrk(item, "\"\\") != nullptr || std::strlen(item) >= ZQString::maxReadLength()) return false;
+  }
+  return true;
 }
 
 int ZQADR::read(std::istream& in) {

@@ -45,10 +45,14 @@ class ZQADR {
 
   // Drops all items; the read position returns to the first item.
   virtual void clear();
-  // write() to standard output and a line end.
+  // The items in the text form to standard output and a line end, whether
+  // or not they could be read back.
   virtual void print() const;
   // Text form: "[" count then each item in double quotes after a ",", then
-  // "]". 0 and nothing written when the buffer holds no items.
+  // "]". Items are not escaped and a quoted text is read back only up to a
+  // length, so an item of ZQString::maxReadLength() characters or more, or
+  // one holding a double quote or a backslash, could not be read back: 0
+  // and nothing written for such a buffer, and for one without items.
   virtual int write(std::ostream& out) const;
   // Reads the text form, appending its items; 1 on success, 0 on a
   // character that is not as expected.
@@ -97,6 +101,10 @@ class ZQADR {
   unsigned int byteLength() const { return kHeaderSize + used_; }
 
  private:
+  // The text form of the items as they are.
+  void writeItems(std::ostream& out) const;
+  // Whether every item reads back from the text form as it was written.
+  bool itemsReadBack() const;
   // Writes one header field at `offset`; 0 when value is out of range.
   int putField(unsigned int offset, unsigned long value, unsigned long limit);
   // One typed transfer: formats the value by `format` when writing, parses

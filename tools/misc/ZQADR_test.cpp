@@ -210,6 +210,37 @@ TEST(ZQADRTest, TextForm) {
   }
 }
 
+// What the text form writes always reads back: a buffer with an item the
+// reader would cut short or end early is not written at all.
+TEST(ZQADRTest, TextFormIsWrittenOnlyWhenEveryItemReadsBack) {
+  const std::string longest(ZQString::maxReadLength() - 1, 'x');
+  struct Case {
+    std::string item;
+    bool written;
+  } cases[] = {
+      {longest, true},
+      {"", true},
+      {longest + "x", false},
+      {std::string(1000, 'y'), false},
+      {"say \"hi\"", false},
+      {"C:\\temp", false},
+  };
+  for (const Case& c : cases) {
+    ZQADR adr;
+    adr.appendItem("1");
+    adr.appendItem(c.item.c_str());
+    ZQString text;
+    ASSERT_EQ(adr.toText(text), c.written ? 1 : 0) << c.item;
+    if (!c.written) {
+      EXPECT_EQ(text.length(), 0u) << c.item;
+      continue;
+    }
+    ZQADR back;
+    ASSERT_EQ(back.fromText(text), 1) << c.item;
+    EXPECT_EQ(itemBytes(back), itemBytes(adr)) << c.item;
+  }
+}
+
 TEST(ZQADRTest, ClearAndRewind) {
   ZQADR adr;
   adr.appendItem("1");
