@@ -172,6 +172,39 @@ TEST_F(DbConnectionTest, WriterWaitsForTheLockAndTimesOut) {
   EXPECT_EQ(count(*first, "T"), 2);
 }
 
+// An admin transaction keeps all its scripts or none of them; a script in
+// it cannot commit part of it.
+TEST_F(DbConnectionTest, AdminTransactionKeepsAllOrNone) {
+  DbServer& admin = server_.admin();
+  ASSERT_TRUE(admin.runSqlText("CREATE TABLE T (N NUMBER(10));").ok());
+  struct Case {
+    const char* what;
+    const char* second;
+    bool kept;
+  } cases[] = {
+      {"both scripts run", "INSERT INTO T VALUES (2);", true},
+      {"the second fails", "INSERT INTO NOWHERE VALUES (2);", false},
+      {"the second commits", "INSERT INTO T VALUES (2); COMMIT;", false},
+  };
+  auto rows = [&] {
+    int64_t n = -1;
+    EXPECT_TRUE(admin.queryInteger("SELECT COUNT(*) FROM T", {}, &n).ok());
+    return n;
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(admin.runSqlText("DELETE FROM T;").ok());
+    DbStatus status = admin.inTransaction([&] {
+      DbStatus first = admin.runSqlText("INSERT INTO T VALUES (1);");
+      return first.ok() ? admin.runSqlText(c.second) : first;
+    });
+    EXPECT_EQ(status.ok(), c.kept) << c.what << ": " << status.text;
+    EXPECT_EQ(rows(), c.kept ? 2 : 0) << c.what;
+  }
+  // After a transaction the scripts commit on their own again.
+  ASSERT_TRUE(admin.runSqlText("DELETE FROM T; COMMIT; INSERT INTO T VALUES (4);").ok());
+  EXPECT_EQ(rows(), 1);
+}
+
 TEST(ServerPathTest, NamesMapToFilesByTheDocumentedRule) {
   std::string path;
   ASSERT_EQ(unsetenv("ZQ_DBSERVER_DIR"), 0);

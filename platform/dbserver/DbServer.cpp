@@ -19,8 +19,10 @@ namespace zqdb {
 
 namespace {
 
-// Runs one statement of a script through the dialect.
-DbStatus runScriptStatement(sqlite3* db, StatementSandbox& sandbox, const ScriptStatement& statement) {
+// Runs one statement of a script through the dialect. A script that joined
+// a caller's transaction may not commit it.
+DbStatus runScriptStatement(sqlite3* db, StatementSandbox& sandbox, const ScriptStatement& statement,
+                            bool joined) {
   RewrittenSql rewritten;
   DbStatus status = rewriteSql(statement.text, &rewritten);
   if (status.ok() && rewritten.kind == StatementKind::Block) {
@@ -35,6 +37,8 @@ DbStatus runScriptStatement(sqlite3* db, StatementSandbox& sandbox, const Script
   }
   switch (rewritten.kind) {
     case StatementKind::Commit:
+      if (joined) return DbStatus::error(kNotUnderstood, "a script inside a transaction cannot commit",
+                                         static_cast<int>(statement.offset));
       status = runEngineStatement(db, "COMMIT");
       return status.ok() ? runEngineStatement(db, "BEGIN") : status;
     case StatementKind::Rollback:
@@ -146,17 +150,30 @@ DbStatus DbServer::runStatements(std::string_view text) {
   if (!splitSqlScript(text, &statements, &errorOffset)) {
     return DbStatus::error(kNotUnderstood, "unterminated text", static_cast<int>(errorOffset));
   }
-  DbStatus status = runEngineStatement(db_, "BEGIN");
+  // Inside inTransaction the statements join it; it commits or rolls back.
+  const bool joined = !sqlite3_get_autocommit(db_);
+  DbStatus status = joined ? DbStatus::success() : runEngineStatement(db_, "BEGIN");
   for (size_t i = 0; status.ok() && i < statements.size(); ++i) {
-    status = runScriptStatement(db_, sandbox_, statements[i]);
+    status = runScriptStatement(db_, sandbox_, statements[i], joined);
     if (!status.ok()) status.text += " (statement " + std::to_string(i + 1) + ")";
   }
+  if (joined) return status;
   if (status.ok()) return runEngineStatement(db_, "COMMIT");
   if (!sqlite3_get_autocommit(db_)) runEngineStatement(db_, "ROLLBACK");
   return status;
 }
 
 DbStatus DbServer::runSqlText(std::string_view text) { return runStatements(text); }
+
+DbStatus DbServer::inTransaction(const std::function<DbStatus()>& work) {
+  if (!sqlite3_get_autocommit(db_)) return DbStatus::error(kNotUnderstood, "a transaction is already open");
+  DbStatus status = runEngineStatement(db_, "BEGIN IMMEDIATE");
+  if (!status.ok()) return status;
+  status = work();
+  if (status.ok()) status = runEngineStatement(db_, "COMMIT");
+  if (!status.ok() && !sqlite3_get_autocommit(db_)) runEngineStatement(db_, "ROLLBACK");
+  return status;
+}
 
 DbStatus DbServer::queryInteger(std::string_view sql, const std::vector<std::string>& texts, int64_t* value) {
   sqlite3_stmt* stmt = nullptr;

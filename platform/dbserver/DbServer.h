@@ -3,6 +3,7 @@
 // tests use this class; sessions use DbConnection.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,8 +46,14 @@ class DbServer {
   // folder), each as runSqlFile does.
   DbStatus applySchema(const std::string& folder);
   // Runs the statements of a file (or text) in one transaction: all or none.
+  // Inside inTransaction they join that transaction, where a script's
+  // commit is refused.
   DbStatus runSqlFile(const std::string& path);
   DbStatus runSqlText(std::string_view text);
+  // Runs work in one transaction that takes the server's write lock at its
+  // start (waiting for it as a session does), so that what work reads stays
+  // true until what it writes is committed: all of it or none is kept.
+  DbStatus inTransaction(const std::function<DbStatus()>& work);
   // The first column of the one row a query gives, for admin commands that
   // decide from what is stored. Texts are bound to ?1, ?2, ..., so a name
   // from a command line never becomes part of the statement.

@@ -1,6 +1,7 @@
 // Making and dropping a table queue on a server, for the admin program: the
 // queue's name is checked, the queue gets the next free id and fresh
-// physical slots, and its rows are written or removed in one transaction.
+// physical slots; what is read to decide that and the rows written or
+// removed belong to one transaction.
 #pragma once
 
 #include <string>

@@ -3,8 +3,11 @@
 // statement, and a drop that takes exactly one queue's rows and slots.
 #include "schema/queue_routines/QueueAdmin.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "gtest/gtest.h"
 #include "schema/queue_routines/QueueTestServer.h"
@@ -98,6 +101,40 @@ TEST_F(QueueAdminTest, RefusedCommandsChangeNothing) {
   EXPECT_EQ(allRows(), before);
   EXPECT_TRUE(isValidQueueName(std::string(32, 'Q')));
   EXPECT_TRUE(isValidQueueName("ORDERS.IN-2_B"));
+}
+
+// Admin programs that make queues at the same time, each on its own handle:
+// every queue gets its own id and its own slots, and of those that ask for
+// the same name exactly one gets it.
+TEST_F(QueueAdminTest, QueuesMadeAtTheSameTimeTakeTheirOwnIdsAndSlots) {
+  constexpr int kAdmins = 4;
+  constexpr int kQueuesEach = 8;
+  std::atomic<int> failures{0};
+  std::atomic<int> sharedMade{0};
+  std::vector<std::thread> admins;
+  for (int a = 0; a < kAdmins; ++a) {
+    admins.emplace_back([&, a] {
+      std::unique_ptr<zqdb::DbServer> own;
+      if (!zqdb::DbServer::open(server_.server(), &own).ok()) {
+        ++failures;
+        return;
+      }
+      for (int q = 0; q < kQueuesEach; ++q) {
+        if (!createTableQueue(*own, "Q" + std::to_string(a) + "_" + std::to_string(q), {2}).ok()) ++failures;
+        if (q == kQueuesEach / 2 && createTableQueue(*own, "SHARED", {1}).ok()) ++sharedMade;
+      }
+    });
+  }
+  for (std::thread& admin : admins) admin.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(sharedMade.load(), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ZQQ_CHARSTCS WHERE QUE_NAME = ?1", "SHARED"), 1);
+  EXPECT_EQ(count("SELECT COUNT(DISTINCT QUE_ID) FROM ZQQ_CHARSTCS WHERE QUE_ID > 0"), kAdmins * kQueuesEach + 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ZQQ_SLOT"), 2 * kAdmins * kQueuesEach + 1);
+  // No two segments share a slot.
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ZQQ_SEG A JOIN ZQQ_SEG B ON A.ROWID < B.ROWID "
+                  "AND A.SLOT_PHY_LOW <= B.SLOT_PHY_HI AND B.SLOT_PHY_LOW <= A.SLOT_PHY_HI"),
+            0);
 }
 
 }  // namespace
