@@ -43,6 +43,10 @@ TEST_F(ControlFactoryTest, HandlesMadeThroughOneInstanceServeTheOthers) {
   EXPECT_EQ(connect(*page, session, zqdb::DbTestServer::password()), 1);
   EXPECT_EQ(page->dbmsBeginXact(session), 1);
   EXPECT_EQ(mainWindow->dbmsRollbackXact(session), 1);
+  // Releasing a handle as another kind leaves its object.
+  EXPECT_EQ(page->queueDisconnect(session), 0);
+  EXPECT_EQ(page->ruleRelease(session), 0);
+  EXPECT_EQ(mainWindow->dbmsBeginXact(session), 1);
 }
 
 TEST_F(ControlFactoryTest, AHandleOfAnotherKindOrNoneFails) {
@@ -60,9 +64,15 @@ TEST_F(ControlFactoryTest, AHandleOfAnotherKindOrNoneFails) {
   EXPECT_EQ(objs->queueConnect(queue, session, "Q1", 0), 0);
   EXPECT_EQ(objs->queueGetErrorMsg(queue, text), 1) << objs->queueGetErrorNo(queue);
   EXPECT_EQ(text, "No vqueue created. Could not get error no.");
-  // A disconnected queue's handle is gone.
+  // A disconnected queue's handle is gone, and so is a released rule's.
   EXPECT_EQ(objs->queueDisconnect(queue), 1);
   EXPECT_EQ(objs->queueGetErrorMsg(queue, text), 0);
+  int32_t rule = 0;
+  objs->ruleCreate(rule);
+  EXPECT_EQ(objs->ruleDisconnect(rule), 1);
+  EXPECT_EQ(objs->ruleRelease(rule), 1);
+  EXPECT_EQ(objs->ruleDisconnect(rule), 0);
+  EXPECT_EQ(objs->ruleRelease(rule), 0);
 }
 
 TEST_F(ControlFactoryTest, AMissingBuildOrUnknownControlIsAbsent) {
@@ -142,6 +152,13 @@ TEST(RuleManagerControl, ReadsARuleOnASessionOfTheObjectLibraryControl) {
   EXPECT_EQ(mgrs->getRule(manager, "CUST_ROUTING", "FLAT_CUST", "BIG_ORDER", 0), 0);
   ASSERT_EQ(mgrs->connect(manager, session), 1);
   EXPECT_EQ(mgrs->getRule(manager, "CUST_ROUTING", "FLAT_CUST", "BIG_ORDER", 0), 1);
+
+  // Released, the handle is gone; the session stays.
+  mgrs->release(session);
+  mgrs->release(manager);
+  EXPECT_EQ(mgrs->getSubscriptionCount(manager), 0);
+  EXPECT_EQ(mgrs->connect(manager, session), 0);
+  EXPECT_EQ(objs->dbmsBeginXact(session), 1);
 }
 
 }  // namespace

@@ -51,6 +51,8 @@ void GavrinMgrs::disconnect(int32_t manager) {
   });
 }
 
+void GavrinMgrs::release(int32_t manager) { handles_.remove<RuleManagerObject>(manager); }
+
 int GavrinMgrs::getError(int32_t manager, int32_t& code, std::string& text) {
   code = 0;
   text.clear();

@@ -14,6 +14,7 @@ class GavrinMgrs : public ZQMgrs {
   void create(int32_t& manager) override;
   int connect(int32_t manager, int32_t session) override;
   void disconnect(int32_t manager) override;
+  void release(int32_t manager) override;
   int getError(int32_t manager, int32_t& code, std::string& text) override;
   int getRule(int32_t manager, const std::string& appGroup, const std::string& msgType, const std::string& ruleName,
               int32_t reload) override;

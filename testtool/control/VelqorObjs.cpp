@@ -264,7 +264,7 @@ int VelqorObjs::queueDisconnect(int32_t queue) {
     q.queue.disconnect();
     return 1;
   });
-  handles_.remove(queue);
+  handles_.remove<QueueObject>(queue);
   return result;
 }
 
@@ -324,6 +324,8 @@ int VelqorObjs::ruleDisconnect(int32_t rule) {
     return 1;
   });
 }
+
+int VelqorObjs::ruleRelease(int32_t rule) { return handles_.remove<RuleObject>(rule) ? 1 : 0; }
 
 int VelqorObjs::ruleEval(int32_t rule, const std::string& appGroup, const std::string& msgType,
                          std::string_view message, int32_t logSwitch) {

@@ -54,6 +54,7 @@ class VelqorObjs : public ZQObjs {
   int ruleCreate(int32_t& rule) override;
   int ruleConnect(int32_t rule, int32_t session, int32_t number, const std::string& text) override;
   int ruleDisconnect(int32_t rule) override;
+  int ruleRelease(int32_t rule) override;
   int ruleEval(int32_t rule, const std::string& appGroup, const std::string& msgType, std::string_view message,
                int32_t logSwitch) override;
   int ruleGetErrorNo(int32_t rule) override;

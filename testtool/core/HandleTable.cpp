@@ -16,7 +16,11 @@ HandleObject* HandleTable::find(int32_t handle, HandleKind kind) const {
   return found->second.get();
 }
 
-void HandleTable::remove(int32_t handle) { objects_.erase(handle); }
+bool HandleTable::remove(int32_t handle, HandleKind kind) {
+  if (find(handle, kind) == nullptr) return false;
+  objects_.erase(handle);
+  return true;
+}
 
 HandleTable::~HandleTable() {
   while (!objects_.empty()) objects_.erase(std::prev(objects_.end()));

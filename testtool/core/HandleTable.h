@@ -55,7 +55,13 @@ class HandleTable {
   T* find(int32_t handle) const {
     return static_cast<T*>(find(handle, T::kKind));
   }
-  void remove(int32_t handle);
+  // Destroys the object of a handle of that kind; false, and nothing
+  // destroyed, for 0, an unknown handle or one of another kind.
+  bool remove(int32_t handle, HandleKind kind);
+  template <class T>
+  bool remove(int32_t handle) {
+    return remove(handle, T::kKind);
+  }
   size_t size() const { return objects_.size(); }
 
  private:

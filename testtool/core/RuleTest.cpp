@@ -30,9 +30,17 @@ void RuleNode::expandAll() {
   for (auto& child : children) child->expandAll();
 }
 
+// The page's engine and manager go with the page; the handle table would
+// otherwise keep them until the program ends.
 RuleTest::~RuleTest() {
-  if (manager_ != 0) mgrs_.disconnect(manager_);
-  if (rule_ != 0) objs_.ruleDisconnect(rule_);
+  if (manager_ != 0) {
+    mgrs_.disconnect(manager_);
+    mgrs_.release(manager_);
+  }
+  if (rule_ != 0) {
+    objs_.ruleDisconnect(rule_);
+    objs_.ruleRelease(rule_);
+  }
 }
 
 void RuleTest::clear() {

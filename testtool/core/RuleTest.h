@@ -6,8 +6,8 @@
 //
 // The rule engine (ZQRule) is reached through the page's object-library
 // control, the rules' details through its rule-manager control (ZQMgrRule);
-// both are made on first use on the process-wide database session and
-// disconnected when the page goes.
+// both are made on first use on the process-wide database session, and
+// disconnected and released when the page goes.
 #ifndef ZQ_TESTTOOL_CORE_RULETEST_H_
 #define ZQ_TESTTOOL_CORE_RULETEST_H_
 

@@ -167,7 +167,7 @@ TEST_F(RuleTestTest, AnExpressionNodeShowsItsExpressionAndOtherNodesLeaveIt) {
   EXPECT_EQ(page.expressionField(), "");
 }
 
-TEST_F(RuleTestTest, TheEngineAndManagerAreMadeOnceReconnectedByRecacheAndLetGoAtTheEnd) {
+TEST_F(RuleTestTest, TheEngineAndManagerAreMadeOnceReconnectedByRecacheAndReleasedAtTheEnd) {
   {
     RuleTest other(objs, mgrs, handles, prompt, input);
     other.recache();
@@ -184,8 +184,8 @@ TEST_F(RuleTestTest, TheEngineAndManagerAreMadeOnceReconnectedByRecacheAndLetGoA
     objs.calls.clear();
     mgrs.calls.clear();
   }
-  EXPECT_EQ(objs.calls, (std::vector<std::string>{"ruleDisconnect 1"}));
-  EXPECT_EQ(mgrs.calls, (std::vector<std::string>{"disconnect 41"}));
+  EXPECT_EQ(objs.calls, (std::vector<std::string>{"ruleDisconnect 1", "ruleRelease 1"}));
+  EXPECT_EQ(mgrs.calls, (std::vector<std::string>{"disconnect 41", "release 41"}));
 }
 
 }  // namespace

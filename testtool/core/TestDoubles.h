@@ -285,6 +285,10 @@ class FakeObjs : public ZQObjs {
     calls.push_back("ruleDisconnect " + std::to_string(rule));
     return 1;
   }
+  int ruleRelease(int32_t rule) override {
+    calls.push_back("ruleRelease " + std::to_string(rule));
+    return 1;
+  }
   int ruleEval(int32_t, const std::string& appGroup, const std::string& msgType, std::string_view message,
                int32_t logSwitch) override {
     evaluations.push_back(appGroup + "/" + msgType + "/" + std::string(message) + "/" + std::to_string(logSwitch));
@@ -386,6 +390,7 @@ class FakeMgrs : public ZQMgrs {
     return 1;
   }
   void disconnect(int32_t manager) override { calls.push_back("disconnect " + std::to_string(manager)); }
+  void release(int32_t manager) override { calls.push_back("release " + std::to_string(manager)); }
   int getError(int32_t, int32_t& code, std::string& text) override {
     code = -2510;
     text = "Rule not found";

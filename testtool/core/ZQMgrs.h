@@ -24,6 +24,8 @@ class ZQMgrs {
   virtual void create(int32_t& manager) { manager = 0; }
   virtual int connect(int32_t /*manager*/, int32_t /*session*/) { return 0; }
   virtual void disconnect(int32_t /*manager*/) {}
+  // Destroys the manager; its handle is not used again.
+  virtual void release(int32_t /*manager*/) {}
   virtual int getError(int32_t /*manager*/, int32_t& code, std::string& /*text*/) {
     code = 0;
     return 0;

@@ -111,6 +111,8 @@ class ZQObjs {
     return 0;
   }
   virtual int ruleDisconnect(int32_t /*rule*/) { return 0; }
+  // Destroys the rule engine; its handle is not used again.
+  virtual int ruleRelease(int32_t /*rule*/) { return 0; }
   virtual int ruleEval(int32_t /*rule*/, const std::string& /*appGroup*/, const std::string& /*msgType*/,
                        std::string_view /*message*/, int32_t /*logSwitch*/) {
     return 0;
