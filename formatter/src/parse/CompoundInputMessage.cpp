@@ -69,11 +69,17 @@ std::unique_ptr<InputMessage> CompoundInputMessage::create(int compoundInd, Form
   return compoundInd == 0 ? createFlat(format) : createCompound(format, depth, steps);
 }
 
+template <class... Args>
+CompoundInputMessage::Outcome CompoundInputMessage::stop(int code, const Args&... args) {
+  abort(code);
+  FormatterErrorManager::raise(code, args...);
+  return kAbort;
+}
+
 std::unique_ptr<InputMessage> CompoundInputMessage::createInputMessage(const FormatComponent& component,
                                                                        Format* format) {
   if (steps_->left-- <= 0) {
-    abort(kFmtParseLoop);
-    FormatterErrorManager::raise(kFmtParseLoop, format_->name());
+    stop(kFmtParseLoop, format_->name());
     return nullptr;
   }
   std::unique_ptr<InputMessage> child = create(component.compoundInd, format, depth_ + 1, steps_);
@@ -147,6 +153,15 @@ CompoundInputMessage::Outcome CompoundInputMessage::abort(int code) {
   return kAbort;
 }
 
+CompoundInputMessage::Outcome CompoundInputMessage::noMessage(const Rules& rules) {
+  if (!rules.positioned) return stop(kFmtCorruptDefinition);
+  // The component fails with code 9; the fault is still raised, so that a
+  // tagged parse that fails by it says why.
+  FormatterErrorManager::clearCurrent();
+  FormatterErrorManager::raise(kFmtCorruptDefinition);
+  return kFailed;
+}
+
 int CompoundInputMessage::parseComponents(const Rules& rules, const char* messageStart, const char*& cursor,
                                           const char* end, const TagPositions* tags, int& tagIndex) {
   start_ = cursor;
@@ -199,19 +214,10 @@ CompoundInputMessage::Outcome CompoundInputMessage::parseInstances(const Rules& 
   int first = 1;
   for (;;) {
     const int mandatory = !component.repeatInd || instances == 0 ? 1 : 0;
-    if (component.compoundInd != 0 && depth_ + 1 > kMaxDepth) {
-      abort(kFmtParseLoop);
-      FormatterErrorManager::raise(kFmtParseLoop, format_->name());
-      return kAbort;
-    }
+    if (component.compoundInd != 0 && depth_ + 1 > kMaxDepth) return stop(kFmtParseLoop, format_->name());
     std::unique_ptr<InputMessage> child = createInputMessage(component, format);
     if (child == nullptr && errorCode_ == kFmtParseLoop) return kAbort;
-    if (child == nullptr) {
-      if (rules.positioned) return kFailed;  // the component fails, code 9
-      abort(kFmtCorruptDefinition);
-      FormatterErrorManager::raise(kFmtCorruptDefinition);
-      return kAbort;
-    }
+    if (child == nullptr) return noMessage(rules);
     if (component.repeatInd) child->markRepeatInstance();
     const char* before = walk.position;
     const int indexBefore = walk.tagIndex;
@@ -241,9 +247,7 @@ CompoundInputMessage::Outcome CompoundInputMessage::parseInstances(const Rules& 
 CompoundInputMessage::Outcome CompoundInputMessage::endEmptyRepeat(const Walk& walk,
                                                                    const FormatComponent& component) {
   if (walk.countKnown) return kGoOn;
-  abort(kFmtParseLoop);
-  FormatterErrorManager::raise(kFmtParseLoop, component.formatName);
-  return kAbort;
+  return stop(kFmtParseLoop, component.formatName);
 }
 
 int CompoundInputMessage::parseChild(const Rules& rules, Walk& walk, InputMessage& child, int mandatory) {
@@ -267,11 +271,7 @@ CompoundInputMessage::Outcome CompoundInputMessage::nextRepeat(const Rules& rule
                                                                int& remaining) {
   if (component.repeatFieldId != 0 && first) {
     FieldInstance* countField = findChildField(component.repeatFieldId);
-    if (countField == nullptr) {
-      abort(kFmtRepeatCountMissing);
-      FormatterErrorManager::raise(kFmtRepeatCountMissing);
-      return kAbort;
-    }
+    if (countField == nullptr) return stop(kFmtRepeatCountMissing);
     const char* text = countField->getAsciiValue();
     walk.count = text != nullptr ? readDecimalInteger(text) : 0;
     walk.countKnown = 1;
@@ -304,9 +304,7 @@ CompoundInputMessage::Outcome CompoundInputMessage::nextRepeat(const Rules& rule
 int CompoundInputMessage::roomForTerminator(const Walk& walk, const FormatComponent& component) {
   const int length = heldLiteralLength(component);
   if (walk.end - walk.position >= length) return 1;
-  abort(kFmtRepeatTerminatorMissing);
-  FormatterErrorManager::raise(kFmtRepeatTerminatorMissing, ErrorBytes(component.literal, length),
-                               component.formatName);
+  stop(kFmtRepeatTerminatorMissing, ErrorBytes(component.literal, length), component.formatName);
   return 0;
 }
 
@@ -315,12 +313,7 @@ CompoundInputMessage::Outcome CompoundInputMessage::addAbsent(const Rules& rules
   if (!component.optionalInd) return kFailed;  // the child's error stands
   std::unique_ptr<InputMessage> child = createInputMessage(component, compoundFormat_->componentFormat(i));
   if (child == nullptr && errorCode_ == kFmtParseLoop) return kAbort;
-  if (child == nullptr) {
-    if (rules.positioned) return kFailed;
-    abort(kFmtCorruptDefinition);
-    FormatterErrorManager::raise(kFmtCorruptDefinition);
-    return kAbort;
-  }
+  if (child == nullptr) return noMessage(rules);
   if (!child->buildAbsent()) return loopFound();
   if (!rules.positioned && component.repeatInd) child->markRepeatInstance();
   if (!adopt(std::move(child))) return abort(kNoMessage);

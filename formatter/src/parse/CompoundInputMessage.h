@@ -134,6 +134,13 @@ class CompoundInputMessage : public InputMessage {
   // Clears the current error and keeps code as the message's code; it
   // raises nothing: a caller that reports the error raises it after.
   Outcome abort(int code);
+  // abort, then raises code with the error's arguments.
+  template <class... Args>
+  Outcome stop(int code, const Args&... args);
+  // A component whose message cannot be made (the error code is 9 already):
+  // kFmtCorruptDefinition is raised; a positioned parse lets the component
+  // fail (kFailed), the others stop (kAbort) with that code.
+  Outcome noMessage(const Rules& rules);
   // A child stopped by kFmtParseLoop (raised below, and kept current): the
   // same code here, kAbort.
   Outcome loopFound();

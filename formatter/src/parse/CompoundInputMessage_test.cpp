@@ -235,6 +235,37 @@ TEST_F(CompoundInputMessageTest, TaggedComponentsEndWhereTheNextTagStands) {
   EXPECT_EQ("[[A1|x B2|y] A1|z]", r.tree);
 }
 
+// A tagged message that fails says why: the error of the component that
+// failed, or the definition's fault when a component's message cannot be
+// made, at any depth.
+TEST_F(CompoundInputMessageTest, TaggedFailuresRaiseTheirError) {
+  auto a = taggedFlat("PART_A", "A1");
+  auto b = taggedFlat("PART_B", "B2");
+  auto badInner = compound(CompoundParts::kOrdinal, {{.format = a.get()}, {.format = b.get(), .compoundInd = 7}}, "INNER");
+  struct Case {
+    const char* what;
+    std::vector<Part> parts;
+    std::string bytes;
+    int error;
+  } cases[] = {
+      {"mandatory component missing", {{.format = a.get()}, {.format = b.get()}}, "B2yy", kFmtMandatoryInputMissing},
+      {"component indicator out of range", {{.format = a.get()}, {.format = b.get(), .compoundInd = 7}}, "A1xxB2yy",
+       kFmtCorruptDefinition},
+      {"optional component of no kind", {{.format = a.get()}, {.format = b.get(), .optional = 1, .compoundInd = 1}},
+       "A1xx", kFmtCorruptDefinition},
+      {"nested component of no kind", {{.format = badInner.get()}}, "A1xxB2yy", kFmtCorruptDefinition},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    error_.clear();
+    auto format = compound(CompoundParts::kTagged, c.parts);
+    EXPECT_EQ(0, parse(format.get(), c.bytes).parsed);
+    EXPECT_EQ(c.error, error_.number());
+    ASSERT_NE(nullptr, error_.text());
+    EXPECT_STRNE("", error_.text());
+  }
+}
+
 TEST_F(CompoundInputMessageTest, LeadingLiteralsAreCollectedOnceEach) {
   auto a = taggedFlat("PART_A", "A1");
   auto again = taggedFlat("PART_A2", "A1");
