@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr const char* kAppGroupOption = "OPT_APP_GRP";
-constexpr const char* kMsgTypeOption = "OPT_MSG_TYPE";
 // The queue's error number when a get finds no message.
 constexpr int kQueueEmpty = -29;
 
@@ -169,18 +167,18 @@ bool MessageInput::getFromQueue(bool interactive) {
       objs_.dbmsCommitXact(session);
     }
   }
-  takeGroupAndType();
+  takeGroupAndType(rules_.optionsFillEmptyBoxesOnly);
   message_.setMessageData(data);
   return true;
 }
 
-void MessageInput::takeGroupAndType() {
+void MessageInput::takeGroupAndType(bool emptyBoxesOnly) {
   appGroup = appGroupField;
   msgType = msgTypeField;
   if (!options.groupAndTypeFromMessage) return;
   // A text the message does not carry as an option reads as empty.
   auto fromMessage = [&](const char* option, std::string& value, std::string& field) {
-    if (rules_.optionsFillEmptyBoxesOnly && !value.empty()) return;
+    if (emptyBoxesOnly && !value.empty()) return;
     objs_.queueGetOpt(queue_, option, value);
     field = value;
   };

@@ -24,6 +24,10 @@ struct SessionHandles;
 
 enum SourceType { kSourceQueue = 1, kSourceFile = 2, kSourceScreen = 3 };
 
+// The queue options that carry a message's application group and type.
+inline constexpr const char* kAppGroupOption = "OPT_APP_GRP";
+inline constexpr const char* kMsgTypeOption = "OPT_MSG_TYPE";
+
 // The page's input options; they last while the program runs.
 struct InputOptions {
   bool autoRead = true;
@@ -140,12 +144,16 @@ class MessageInput {
   bool messageLoaded = false;
   InputOptions options;
 
+  // The group and type become the boxes' texts; then, when the options say
+  // so, the options of the input queue's message, each shown in its box
+  // (with emptyBoxesOnly, only in a box that was empty).
+  void takeGroupAndType(bool emptyBoxesOnly);
+
  private:
   bool openQueue();
   bool openFile();
   void dropSource();
   bool getFromQueue(bool interactive);
-  void takeGroupAndType();
   bool getFromFile(bool interactive);
   bool askToResetFile();
   std::string connectFailure();

@@ -8,13 +8,6 @@
 #include "testtool/core/SessionLogin.h"
 #include "testtool/core/ZQObjs.h"
 
-namespace {
-
-constexpr const char* kAppGroupOption = "OPT_APP_GRP";
-constexpr const char* kMsgTypeOption = "OPT_MSG_TYPE";
-
-}  // namespace
-
 QueueLoad::~QueueLoad() { releaseDestination(); }
 
 void QueueLoad::releaseDestination() {
@@ -64,12 +57,7 @@ bool QueueLoad::load() {
 // may go without them once the user agrees.
 bool QueueLoad::takeGroupAndType() {
   if (input_.sourceType() == kSourceQueue) {
-    if (input_.options.groupAndTypeFromMessage) {
-      objs_.queueGetOpt(input_.queueHandle(), kAppGroupOption, input_.appGroup);
-      objs_.queueGetOpt(input_.queueHandle(), kMsgTypeOption, input_.msgType);
-      input_.appGroupField = input_.appGroup;
-      input_.msgTypeField = input_.msgType;
-    }
+    input_.takeGroupAndType(false);
     return true;
   }
   if (input_.appGroup.empty() &&

@@ -113,11 +113,11 @@ bool ReformatTest::putOnQueue() {
     return false;
   };
   std::string text;
-  if (!outputAppGroupField.empty() && !objs_.queueSetOpt(outputQueue_, "OPT_APP_GRP", outputAppGroupField)) {
+  if (!outputAppGroupField.empty() && !objs_.queueSetOpt(outputQueue_, kAppGroupOption, outputAppGroupField)) {
     objs_.queueGetErrorMsg(outputQueue_, text);
     return fail(ErrorReport("Could not set queue option [OPT_APP_GROUP].", objs_.queueGetErrorNo(outputQueue_), text));
   }
-  if (!objs_.queueSetOpt(outputQueue_, "OPT_MSG_TYPE", outputMsgTypeField)) {
+  if (!objs_.queueSetOpt(outputQueue_, kMsgTypeOption, outputMsgTypeField)) {
     objs_.queueGetErrorMsg(outputQueue_, text);
     return fail(ErrorReport("Could not set queue option [OPT_MSG_TYPE].", objs_.queueGetErrorNo(outputQueue_), text));
   }

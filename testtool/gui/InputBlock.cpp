@@ -162,13 +162,7 @@ InputBlock::InputBlock(MessageInput& input, Prompt& prompt, QWidget* parent)
     input_.browse();
     refresh();
   });
-  connect(read_, &QPushButton::clicked, this, [this] {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    collect();
-    input_.getMessage();
-    refresh();
-    QApplication::restoreOverrideCursor();
-  });
+  connect(read_, &QPushButton::clicked, this, [this] { runOnInput([this] { input_.getMessage(); }); });
   connect(options, &QPushButton::clicked, this, [this] { runOptions(); });
   refresh();
 }
@@ -177,6 +171,14 @@ void InputBlock::collect() {
   input_.nameField = fromQt(name_->text());
   input_.appGroupField = fromQt(appGroup_->text());
   input_.msgTypeField = fromQt(msgType_->text());
+}
+
+void InputBlock::runOnInput(const std::function<void()>& action) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  collect();
+  action();
+  refresh();
+  QApplication::restoreOverrideCursor();
 }
 
 void InputBlock::refresh() {

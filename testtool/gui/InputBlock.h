@@ -26,6 +26,9 @@ class InputBlock : public QWidget {
   void refresh();
   // Takes what the user typed into the boxes (before a Test reads them).
   void collect();
+  // Runs a page's action on its input under the wait cursor: what the user
+  // typed is collected before it, and the block shows the model after it.
+  void runOnInput(const std::function<void()>& action);
   // Called after the options dialog's OK asked for a recache.
   std::function<void()> onRecache;
   // Called after the user chose another data source.

@@ -1,6 +1,5 @@
 #include "testtool/gui/LoadQPage.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -128,13 +127,11 @@ void LoadQPage::refreshLoadOptions() {
 }
 
 void LoadQPage::load() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  block_->collect();
-  collectLoadOptions();
-  load_.run();
-  block_->refresh();
-  refreshLoadOptions();
-  QApplication::restoreOverrideCursor();
+  block_->runOnInput([this] {
+    collectLoadOptions();
+    load_.run();
+    refreshLoadOptions();
+  });
 }
 
 void LoadQPage::takeOver(const MessageDragData& payload) {

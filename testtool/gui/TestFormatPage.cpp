@@ -1,6 +1,5 @@
 #include "testtool/gui/TestFormatPage.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -79,13 +78,11 @@ TestFormatPage::~TestFormatPage() {
 }
 
 void TestFormatPage::test() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  block_->collect();
-  tree_->clear();
-  format_.test();
-  block_->refresh();
-  showTree();
-  QApplication::restoreOverrideCursor();
+  block_->runOnInput([this] {
+    tree_->clear();
+    format_.test();
+    showTree();
+  });
 }
 
 void TestFormatPage::showTree() {

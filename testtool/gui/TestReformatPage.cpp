@@ -1,6 +1,5 @@
 #include "testtool/gui/TestReformatPage.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -143,13 +142,11 @@ void TestReformatPage::refreshOutput() {
 }
 
 void TestReformatPage::test() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  block_->collect();
-  collectOutput();
-  reformat_.test();
-  block_->refresh();
-  refreshOutput();
-  QApplication::restoreOverrideCursor();
+  block_->runOnInput([this] {
+    collectOutput();
+    reformat_.test();
+    refreshOutput();
+  });
 }
 
 void TestReformatPage::takeOver(const MessageDragData& payload) {

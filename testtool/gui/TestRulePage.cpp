@@ -1,6 +1,5 @@
 #include "testtool/gui/TestRulePage.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -121,14 +120,12 @@ TestRulePage::TestRulePage(ToolContext& context, QWidget* parent)
 }
 
 void TestRulePage::test() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  block_->collect();
-  tree_->clear();
-  expression_->clear();
-  rules_.test();
-  block_->refresh();
-  showTree();
-  QApplication::restoreOverrideCursor();
+  block_->runOnInput([this] {
+    tree_->clear();
+    expression_->clear();
+    rules_.test();
+    showTree();
+  });
 }
 
 void TestRulePage::showTree() {
