@@ -20,6 +20,7 @@ DbConnection::~DbConnection() {
   statements_.clear();
   sqlite3_finalize(schemaVersionQuery_);
   if (!sqlite3_get_autocommit(db_)) runEngineStatement(db_, "ROLLBACK");
+  commands_.reset();
   sqlite3_close_v2(db_);
 }
 
@@ -46,6 +47,7 @@ DbStatus DbConnection::logon(std::string_view server, std::string_view user, std
   }
   if (!stored.matches(password)) return DbStatus::error(kLogonDenied);
   connection->sandbox_.install(connection->db_);
+  connection->commands_ = std::make_unique<EngineCommands>(connection->db_);
   *out = std::move(connection);
   return DbStatus::success();
 }
@@ -71,20 +73,20 @@ bool DbConnection::hasUncommittedChanges() const {
 void DbConnection::beginStatement() {
   if (routineDepth_ > 0) return;
   if (!sqlite3_get_autocommit(db_) && sqlite3_txn_state(db_, "main") != SQLITE_TXN_WRITE) {
-    runEngineStatement(db_, "COMMIT");  // only a read snapshot to let go of
+    run(EngineCommand::kCommit);  // only a read snapshot to let go of
   }
-  if (sqlite3_get_autocommit(db_)) runEngineStatement(db_, "BEGIN");
+  if (sqlite3_get_autocommit(db_)) run(EngineCommand::kBegin);
 }
 
 DbStatus DbConnection::commit() {
   if (sqlite3_get_autocommit(db_)) return DbStatus::success();
-  return runEngineStatement(db_, "COMMIT");
+  return run(EngineCommand::kCommit);
 }
 
 DbStatus DbConnection::rollback() {
   forgetStatements();
   if (sqlite3_get_autocommit(db_)) return DbStatus::success();
-  return runEngineStatement(db_, "ROLLBACK");
+  return run(EngineCommand::kRollback);
 }
 
 int64_t DbConnection::schemaVersion() {
@@ -103,7 +105,17 @@ DbStatus DbConnection::prepareKept(std::string_view sql, std::unique_ptr<DbState
   beginStatement();
   int64_t version = schemaVersion();
   *out = version < 0 ? nullptr : statements_.take(sql, version);
+  if (*out == nullptr) *out = keptBlock(sql);
   return *out != nullptr ? DbStatus::success() : DbStatement::prepare(*this, sql, out);
+}
+
+DbStatus DbConnection::prepareForCursor(std::string_view text, std::unique_ptr<DbStatement>* out) {
+  *out = keptBlock(text);
+  return *out != nullptr ? DbStatus::success() : DbStatement::prepare(*this, text, out);
+}
+
+std::unique_ptr<DbStatement> DbConnection::keptBlock(std::string_view text) {
+  return blocks_.take(text, static_cast<int64_t>(routines_->generation()));
 }
 
 void DbConnection::keepStatement(std::string_view sql, std::unique_ptr<DbStatement> statement,
@@ -112,6 +124,10 @@ void DbConnection::keepStatement(std::string_view sql, std::unique_ptr<DbStateme
     forgetStatements();
   } else if (statement->kind() == StatementKind::Sql) {
     statements_.keep(sql, std::move(statement));
+  } else if (statement->kind() == StatementKind::Block &&
+             statement->routinesGeneration() == routines_->generation()) {
+    // A block checked against routines that have changed since is dropped.
+    blocks_.keep(sql, std::move(statement));
   }
 }
 

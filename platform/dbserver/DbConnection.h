@@ -11,6 +11,7 @@
 
 #include "platform/dbserver/DbStatus.h"
 #include "platform/dbserver/DbValue.h"
+#include "platform/dbserver/EngineCommands.h"
 #include "platform/dbserver/PackageState.h"
 #include "platform/dbserver/StatementCache.h"
 #include "platform/dbserver/StatementSandbox.h"
@@ -65,17 +66,29 @@ class DbConnection {
   void enterRoutine() { ++routineDepth_; }
   void leaveRoutine() { --routineDepth_; }
   sqlite3* engine() { return db_; }
+  // Runs a transaction command on the engine connection.
+  DbStatus run(EngineCommand command) { return commands_->run(command); }
   // A statement for the text: the one kept from its last run when the
   // schema has not changed since, else a newly prepared one. Give it back
   // with keepStatement once it has run, or drop it.
   DbStatus prepareKept(std::string_view sql, std::unique_ptr<DbStatement>* out);
+  // A statement for a cursor, which holds it across transactions and so
+  // starts none here: a block kept from an earlier parse of the same text
+  // while the routines are unchanged (a block reads no schema), else a newly
+  // prepared statement. Give it back with keepStatement when the cursor
+  // parses again or closes.
+  DbStatus prepareForCursor(std::string_view text, std::unique_ptr<DbStatement>* out);
   // Keeps a statement that ran without failing for the next prepareKept of
-  // its text; a failure instead forgets every kept statement, as the engine
-  // may have ended the transaction they were run in.
+  // its text (a block also for prepareForCursor); a failure instead forgets
+  // every kept statement, as the engine may have ended the transaction they
+  // were run in.
   void keepStatement(std::string_view sql, std::unique_ptr<DbStatement> statement, const DbStatus& status);
   // Forgets every kept statement: after a rollback the schema may be an
   // earlier one under the same version number.
-  void forgetStatements() { statements_.clear(); }
+  void forgetStatements() {
+    statements_.clear();
+    blocks_.clear();
+  }
   // The error of the engine's last call on this session (a prepare when
   // parsing), with the sandbox's reason for a refused statement.
   DbStatus engineStatus(bool parsing) { return sandbox_.engineStatus(db_, parsing); }
@@ -83,6 +96,7 @@ class DbConnection {
  private:
   DbConnection(sqlite3* db, std::string path, std::string user);
   int64_t schemaVersion();
+  std::unique_ptr<DbStatement> keptBlock(std::string_view text);
 
   sqlite3* db_;
   std::string path_;
@@ -92,6 +106,8 @@ class DbConnection {
   int routineDepth_ = 0;
   StatementSandbox sandbox_{StatementSandbox::Mode::Session};
   StatementCache statements_;
+  StatementCache blocks_;  // by the routines' generation rather than the schema's version
+  std::unique_ptr<EngineCommands> commands_;
   sqlite3_stmt* schemaVersionQuery_ = nullptr;
 };
 

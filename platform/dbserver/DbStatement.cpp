@@ -114,6 +114,7 @@ DbStatus DbStatement::prepare(DbConnection& connection, std::string_view text, s
     status = parseBlockCall(text, connection.routines(), &statement->block_);
     if (!status.ok()) return status;
     statement->routine_ = *statement->block_.routine;
+    statement->routinesGeneration_ = connection.routines().generation();
   } else if (statement->kind_ == StatementKind::Sql) {
     sqlite3* db = connection.engine();
     const std::string& sql = statement->sql_.text;
@@ -162,10 +163,9 @@ bool DbStatement::isQuery() const { return stmt_ != nullptr && sqlite3_column_co
 
 int DbStatement::findPlaceholder(std::string_view name) const {
   if (!name.empty() && name[0] == ':') name.remove_prefix(1);
-  std::string upper = upperCase(name);
   const std::vector<std::string>& names = placeholders();
   for (size_t i = 0; i < names.size(); ++i) {
-    if (names[i] == upper) return static_cast<int>(i);
+    if (equalsUpperCase(name, names[i])) return static_cast<int>(i);
   }
   return -1;
 }
@@ -222,8 +222,12 @@ DbStatus DbStatement::executeSql(const std::vector<DbBindValue>& binds, int64_t*
   executed_ = true;
   firstRowTypes_.clear();
   for (size_t i = 0; hasRow_ && i < columnCount(); ++i) {
-    firstRowTypes_.emplace_back(sqlite3_column_type(stmt_, static_cast<int>(i)),
-                                sqlite3_column_bytes(stmt_, static_cast<int>(i)));
+    // Only a column without a declared type is described by its value, and
+    // only a text's or bytes' length counts: asking an integer its length
+    // would make the engine write it out as text.
+    int type = declaredTypes_[i].empty() ? sqlite3_column_type(stmt_, static_cast<int>(i)) : SQLITE_NULL;
+    bool sized = type == SQLITE_TEXT || type == SQLITE_BLOB;
+    firstRowTypes_.emplace_back(type, sized ? sqlite3_column_bytes(stmt_, static_cast<int>(i)) : 0);
   }
   if (!isQuery()) {
     *rowsProcessed = sqlite3_changes64(connection_.engine());
@@ -317,8 +321,10 @@ DbValue DbStatement::columnValue(int i) const {
   switch (sqlite3_column_type(stmt_, i)) {
     case SQLITE_INTEGER: {
       sqlite3_int64 v = sqlite3_column_int64(stmt_, i);
-      std::string digits = std::to_string(v);
-      if (contains(declared, "DATE") && isDateDigits(digits)) return DbValue::date(digits);
+      if (contains(declared, "DATE")) {
+        std::string digits = std::to_string(v);
+        if (isDateDigits(digits)) return DbValue::date(digits);
+      }
       return DbValue::integer(v);
     }
     case SQLITE_FLOAT:
@@ -341,10 +347,10 @@ DbValue DbStatement::columnValue(int i) const {
   }
 }
 
-std::vector<DbValue> DbStatement::currentRow() const {
-  std::vector<DbValue> row;
-  for (size_t i = 0; i < columnCount(); ++i) row.push_back(columnValue(static_cast<int>(i)));
-  return row;
+void DbStatement::currentRow(std::vector<DbValue>* row) const {
+  size_t columns = columnCount();
+  row->resize(columns);
+  for (size_t i = 0; i < columns; ++i) (*row)[i] = columnValue(static_cast<int>(i));
 }
 
 DbStatus DbStatement::fetch(std::vector<DbValue>* row) {
@@ -355,7 +361,7 @@ DbStatus DbStatement::fetch(std::vector<DbValue>* row) {
     if (!status.ok()) return status;
     if (!hasRow_) return DbStatus::error(kNoData);
   }
-  *row = currentRow();
+  currentRow(row);
   hasRow_ = false;
   return DbStatus::success();
 }

@@ -61,6 +61,8 @@ class DbStatement {
   DbStatement& operator=(const DbStatement&) = delete;
 
   StatementKind kind() const { return kind_; }
+  // For a block: the generation of the routines it was checked against.
+  uint64_t routinesGeneration() const { return routinesGeneration_; }
   bool isQuery() const;  // SQL with a select list
 
   size_t placeholderCount() const { return placeholders().size(); }
@@ -95,7 +97,7 @@ class DbStatement {
   DbStatus executeBlock(std::vector<DbBindValue>& binds);
   DbStatus step();
   void readDeclaredTypes();
-  std::vector<DbValue> currentRow() const;
+  void currentRow(std::vector<DbValue>* row) const;  // reuses the row's values
   DbValue columnValue(int i) const;
 
   DbConnection& connection_;
@@ -103,6 +105,7 @@ class DbStatement {
   RewrittenSql sql_;
   BlockCall block_;
   RoutineDef routine_;  // a copy, so that a later change of the registry cannot pull it away
+  uint64_t routinesGeneration_ = 0;
   sqlite3_stmt* stmt_ = nullptr;
   std::vector<std::string> declaredTypes_;  // upper case, per column
   int compilations_ = 0;  // the engine's count of recompilations when declaredTypes_ was read

@@ -2,7 +2,6 @@
 
 #include "platform/dbserver/DbConnection.h"
 #include "platform/dbserver/SqlTokenizer.h"
-#include "platform/dbserver/SqliteSupport.h"
 
 namespace zqdb {
 
@@ -17,9 +16,8 @@ RoutineArg& RoutineCall::arg(size_t i) {
 }
 
 RoutineArg& RoutineCall::arg(std::string_view name) {
-  std::string upper = upperCase(name);
   for (size_t i = 0; i < routine_.params.size() && i < args_.size(); ++i) {
-    if (routine_.params[i].name == upper) return args_[i];
+    if (equalsUpperCase(name, routine_.params[i].name)) return args_[i];
   }
   spare_ = RoutineArg();
   return spare_;
@@ -80,7 +78,7 @@ DbStatus invokeRoutine(DbConnection& connection, const RoutineDef& routine, std:
                        std::vector<RoutineResultSet>* resultSets) {
   args.resize(routine.params.size());
   connection.beginStatement();
-  runEngineStatement(connection.engine(), "SAVEPOINT zq_routine");
+  connection.run(EngineCommand::kSavepoint);
   RoutineCall call(routine, connection, args);
   connection.enterRoutine();
   *result = routine.body(call);
@@ -94,10 +92,10 @@ DbStatus invokeRoutine(DbConnection& connection, const RoutineDef& routine, std:
   }
   if (resultSets != nullptr) *resultSets = std::move(call.resultSets());
   if (!status.ok()) {
-    runEngineStatement(connection.engine(), "ROLLBACK TO zq_routine");
+    connection.run(EngineCommand::kRollbackToSavepoint);
     connection.forgetStatements();
   }
-  runEngineStatement(connection.engine(), "RELEASE zq_routine");
+  connection.run(EngineCommand::kReleaseSavepoint);
   return status;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/dbserver/RoutineRegistry.h"
 
+#include <atomic>
+
 #include "platform/dbserver/SqlTokenizer.h"
 #include "platform/dbserver/StoredRoutines.h"
 
@@ -14,6 +16,12 @@ RoutineRegistry& RoutineRegistry::global() {
     return stored;
   }();
   return registry;
+}
+
+void RoutineRegistry::changed() {
+  // One counter for all registries, so that no two states share a number.
+  static std::atomic<uint64_t> generations{0};
+  generation_ = ++generations;
 }
 
 bool RoutineRegistry::addTo(NameSpace& names, RoutineDef routine) {
@@ -33,15 +41,27 @@ const RoutineDef* RoutineRegistry::findIn(const NameSpace& names, std::string_vi
   return it == names.end() ? nullptr : &it->second;
 }
 
-bool RoutineRegistry::add(RoutineDef routine) { return addTo(routines_, std::move(routine)); }
+bool RoutineRegistry::add(RoutineDef routine) {
+  changed();
+  return addTo(routines_, std::move(routine));
+}
 
-bool RoutineRegistry::remove(std::string_view name) { return routines_.erase(upperCase(name)) > 0; }
+bool RoutineRegistry::remove(std::string_view name) {
+  changed();
+  return routines_.erase(upperCase(name)) > 0;
+}
 
 const RoutineDef* RoutineRegistry::find(std::string_view name) const { return findIn(routines_, name); }
 
-bool RoutineRegistry::addProcedure(RoutineDef procedure) { return addTo(procedures_, std::move(procedure)); }
+bool RoutineRegistry::addProcedure(RoutineDef procedure) {
+  changed();
+  return addTo(procedures_, std::move(procedure));
+}
 
-bool RoutineRegistry::removeProcedure(std::string_view name) { return procedures_.erase(upperCase(name)) > 0; }
+bool RoutineRegistry::removeProcedure(std::string_view name) {
+  changed();
+  return procedures_.erase(upperCase(name)) > 0;
+}
 
 const RoutineDef* RoutineRegistry::findProcedure(std::string_view name) const { return findIn(procedures_, name); }
 

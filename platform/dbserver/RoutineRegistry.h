@@ -7,6 +7,7 @@
 // a routine of one shape and a procedure of another; the two never meet.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -32,13 +33,20 @@ class RoutineRegistry {
   bool removeProcedure(std::string_view name);
   const RoutineDef* findProcedure(std::string_view name) const;
 
+  // Changes with every add and remove, and differs between registries: a
+  // call parsed against one generation fits the routines as long as the
+  // generation is the same.
+  uint64_t generation() const { return generation_; }
+
  private:
   using NameSpace = std::map<std::string, RoutineDef>;
   static bool addTo(NameSpace& names, RoutineDef routine);
   static const RoutineDef* findIn(const NameSpace& names, std::string_view name);
+  void changed();
 
   NameSpace routines_;
   NameSpace procedures_;
+  uint64_t generation_ = 0;
 };
 
 }  // namespace zqdb

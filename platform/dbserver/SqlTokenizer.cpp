@@ -81,12 +81,17 @@ std::string upperCase(std::string_view text) {
   return upper;
 }
 
-bool SqlToken::isWord(std::string_view upperWord) const {
-  if (kind != TokenKind::Identifier || text.size() != upperWord.size() || text[0] == '"') return false;
+bool equalsUpperCase(std::string_view text, std::string_view upper) {
+  if (text.size() != upper.size()) return false;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(text[i])) != upperWord[i]) return false;
+    // Names mostly come in upper case already: equal bytes need no folding.
+    if (text[i] != upper[i] && std::toupper(static_cast<unsigned char>(text[i])) != upper[i]) return false;
   }
   return true;
+}
+
+bool SqlToken::isWord(std::string_view upperWord) const {
+  return kind == TokenKind::Identifier && !text.empty() && text[0] != '"' && equalsUpperCase(text, upperWord);
 }
 
 std::string SqlToken::stringValue() const {

@@ -43,5 +43,7 @@ TokenizeResult tokenizeSql(std::string_view text);
 std::vector<SqlToken> significantTokens(const std::vector<SqlToken>& tokens);
 
 std::string upperCase(std::string_view text);
+// True when text in upper case is upper; compares without making a copy.
+bool equalsUpperCase(std::string_view text, std::string_view upper);
 
 }  // namespace zqdb

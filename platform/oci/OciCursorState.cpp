@@ -37,15 +37,24 @@ DbStatus OciCursorState::usable() const {
   return DbStatus::success();
 }
 
-DbStatus OciCursorState::parse(std::string_view text, bool deferred) {
+void OciCursorState::releaseStatement() {
+  if (statement != nullptr && statement->kind() == zqdb::StatementKind::Block && logon != nullptr &&
+      logon->connection != nullptr) {
+    logon->connection->keepStatement(statementText, std::move(statement), DbStatus::success());
+  }
   statement.reset();
+}
+
+DbStatus OciCursorState::parse(std::string_view text, bool deferred) {
+  releaseStatement();
   binds.clear();
   defines.clear();
   rowsFetched = 0;
   deferredError = DbStatus::success();
   if (logon == nullptr || logon->connection == nullptr) return DbStatus::error(zqdb::kNotLoggedOn);
-  DbStatus status = zqdb::DbStatement::prepare(*logon->connection, text, &statement);
+  DbStatus status = logon->connection->prepareForCursor(text, &statement);
   if (status.ok()) {
+    statementText.assign(text);
     binds.resize(statement->placeholderCount());
     defines.resize(statement->columnCount());
   } else if (deferred) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,12 +36,17 @@ struct OciDefine {
 struct OciCursorState {
   OciLogonState* logon = nullptr;  // null once the logon has ended
   std::unique_ptr<zqdb::DbStatement> statement;
+  std::string statementText;     // the text statement was parsed from
   zqdb::DbStatus deferredError;  // a deferred parse's fault, reported by the next execute
   std::vector<OciBind> binds;    // by placeholder
   std::vector<OciDefine> defines;  // by select-list position - 1
   uint32_t rowsFetched = 0;
 
   zqdb::DbStatus parse(std::string_view text, bool deferred);
+  // Lets go of the statement; a block goes back to the session, which keeps
+  // it for the next parse of the same text (a caller alternating a few
+  // routine calls on one cursor parses each of them again and again).
+  void releaseStatement();
   zqdb::DbStatus bind(std::string_view name, const OciBind& bind);
   zqdb::DbStatus define(int position, const OciDefine& define);
   zqdb::DbStatus execute(uint32_t* rowsProcessed);

@@ -117,6 +117,7 @@ int oopen(OciCursor* cursor, OciLogon* lda, const char*, int, int, const char*, 
 int oclose(OciCursor* cursor) {
   if (!isOpen(cursor)) return cursorResult(cursor, DbStatus::error(zqdb::kNoStatement, "cursor not open"));
   OciLogonState* logon = cursor->state->logon;
+  cursor->state->releaseStatement();
   if (logon != nullptr) {
     auto& cursors = logon->cursors;
     cursors.erase(std::remove(cursors.begin(), cursors.end(), cursor->state), cursors.end());

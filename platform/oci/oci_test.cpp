@@ -359,3 +359,55 @@ TEST_F(OciTest, CommitAndRollbackStatementsEndTheTransaction) {
 }
 
 }  // namespace
+
+// OCIT_STEP(P_OUT out int) = step: the routine a test replaces between
+// parses of the same block.
+zqdb::RoutineDef stepRoutine(int step, size_t params = 1) {
+  zqdb::RoutineDef routine;
+  routine.name = "OCIT_STEP";
+  for (size_t i = 0; i < params; ++i) {
+    routine.params.push_back({"P_OUT" + std::to_string(i), DbType::Integer, ParamMode::Out, false});
+  }
+  routine.body = [step](zqdb::RoutineCall& call) {
+    call.setOut(0, DbValue::integer(step * 10));
+    return step;
+  };
+  return routine;
+}
+
+TEST_F(OciTest, ABlockParsedAgainRunsTheRoutineAsItIsNow) {
+  Session session(server_.path());
+  ASSERT_EQ(session.logonResult, 0);
+  OciCursor other{};
+  ASSERT_EQ(oopen(&other, &session.lda, nullptr, -1, -1, nullptr, -1), 0);
+  const char* block = "BEGIN :rc := OCIT_STEP(:out); END;";
+  auto call = [block](OciCursor* cursor, int* rc) {
+    int out = 0;
+    int parsed = oparse(cursor, block, -1, 0, 2);
+    if (parsed != 0) return parsed;
+    obndrv(cursor, ":rc", -1, rc, 4, kExtInteger, -1, nullptr, nullptr, -1, -1);
+    obndrv(cursor, ":out", -1, &out, 4, kExtInteger, -1, nullptr, nullptr, -1, -1);
+    int executed = oexec(cursor);
+    return executed != 0 || out == *rc * 10 ? executed : -1;
+  };
+  struct Step {
+    int step;
+    size_t params;
+    int expected;  // 0, or the error of the parse
+  } steps[] = {{1, 1, 0}, {2, 1, 0}, {3, 2, 6550}, {4, 1, 0}};
+  for (const Step& s : steps) {
+    zqdb::RoutineRegistry::global().add(stepRoutine(s.step, s.params));
+    // Both cursors hold the block at once, then each parses it again.
+    for (int round = 0; round < 2; ++round) {
+      for (OciCursor* cursor : {&session.cursor, &other}) {
+        int rc = -1;
+        EXPECT_EQ(call(cursor, &rc), s.expected) << "step " << s.step;
+        if (s.expected == 0) EXPECT_EQ(rc, s.step);
+      }
+    }
+  }
+  zqdb::RoutineRegistry::global().remove("OCIT_STEP");
+  int rc = -1;
+  EXPECT_EQ(call(&session.cursor, &rc), 6550);
+  oclose(&other);
+}
