@@ -27,47 +27,87 @@ bool isHexText(const std::string& text) {
   return true;
 }
 
-zqdb::DbStatus columnError(int code, const DefinitionColumn& column, const std::string& what) {
-  return zqdb::DbStatus::error(code, std::string(column.name) + " " + what);
+// Sets *error to a failure that names the column; false, for the
+// converters to return.
+bool columnError(int code, const DefinitionColumn& column, const std::string& what, zqdb::DbStatus* error) {
+  *error = zqdb::DbStatus::error(code, std::string(column.name) + " " + what);
+  return false;
 }
 
 // The converters below replace the value they check by the value handed
-// out, so that a row of many columns is converted where it was read.
-zqdb::DbStatus convertInteger(const DefinitionColumn& column, zqdb::DbValue* value, int64_t low, int64_t high) {
-  int64_t v = 0;
-  if (!value->toInteger(&v).ok() || v < low || v > high) {
+// out, so that a row of many columns is converted where it was read; they
+// answer true, or false with *error set (no status is made for a value that
+// passes, as a list converts thousands of them).
+bool convertInteger(const DefinitionColumn& column, zqdb::DbValue* value, int64_t low, int64_t high,
+                    zqdb::DbStatus* error) {
+  // Most stored values are integers already, which stay as they are.
+  const bool integer = value->type() == zqdb::DbType::Integer;
+  int64_t v = value->integerValue();
+  if ((!integer && !value->toInteger(&v).ok()) || v < low || v > high) {
     return columnError(zqdb::kValueError, column,
-                       "holds " + value->toText() + ", outside " + std::to_string(low) + " to " + std::to_string(high));
+                       "holds " + value->toText() + ", outside " + std::to_string(low) + " to " + std::to_string(high),
+                       error);
   }
-  *value = zqdb::DbValue::integer(v);
-  return zqdb::DbStatus::success();
+  if (!integer) *value = zqdb::DbValue::integer(v);
+  return true;
 }
 
 // The text of a literal of length bytes: at least 2 * length hexadecimal
 // digits, of which exactly those are handed out.
-zqdb::DbStatus convertLiteralText(const DefinitionColumn& column, zqdb::DbValue* value, int64_t length) {
+bool convertLiteralText(const DefinitionColumn& column, zqdb::DbValue* value, int64_t length, zqdb::DbStatus* error) {
   std::string text = value->toText();
   size_t digits = static_cast<size_t>(2 * length);
   if (text.size() < digits) {
     return columnError(zqdb::kValueError, column,
-                       "holds " + std::to_string(text.size()) + " digits for " + std::to_string(length) + " bytes");
+                       "holds " + std::to_string(text.size()) + " digits for " + std::to_string(length) + " bytes",
+                       error);
   }
   text.resize(digits);
-  if (!isHexText(text)) return columnError(zqdb::kValueError, column, "is not hexadecimal text");
+  if (!isHexText(text)) return columnError(zqdb::kValueError, column, "is not hexadecimal text", error);
   *value = zqdb::DbValue::text(text);
-  return zqdb::DbStatus::success();
+  return true;
 }
 
 // Hexadecimal text standing alone, already cut to its literal's length by the
 // query: an even number of digits that a 254-character field holds.
-zqdb::DbStatus convertHexText(const DefinitionColumn& column, zqdb::DbValue* value) {
+bool convertHexText(const DefinitionColumn& column, zqdb::DbValue* value, zqdb::DbStatus* error) {
   std::string text = value->toText();
   if (text.size() % 2 != 0 || text.size() > static_cast<size_t>(2 * kMaxLiteralBytes)) {
-    return columnError(zqdb::kValueError, column, "holds " + std::to_string(text.size()) + " digits");
+    return columnError(zqdb::kValueError, column, "holds " + std::to_string(text.size()) + " digits", error);
   }
-  if (!isHexText(text)) return columnError(zqdb::kValueError, column, "is not hexadecimal text");
+  if (!isHexText(text)) return columnError(zqdb::kValueError, column, "is not hexadecimal text", error);
   *value = zqdb::DbValue::text(text);
-  return zqdb::DbStatus::success();
+  return true;
+}
+
+// Converts value i of the row in place.
+bool convertColumn(const std::vector<DefinitionColumn>& columns, size_t i, std::vector<zqdb::DbValue>& row,
+                   zqdb::DbStatus* error) {
+  const DefinitionColumn& column = columns[i];
+  zqdb::DbValue& value = row[i];
+  if (value.isNull()) {
+    return columnError(zqdb::kParentMissing, column, "refers to a definition row that does not exist", error);
+  }
+  switch (column.kind) {
+    case ColumnKind::Integer:
+      return convertInteger(column, &value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(),
+                            error);
+    case ColumnKind::Id:
+      return convertInteger(column, &value, 0, std::numeric_limits<int32_t>::max(), error);
+    case ColumnKind::Text:
+      if (value.type() != zqdb::DbType::Text) value = zqdb::DbValue::text(value.toText());
+      return true;
+    case ColumnKind::HexText:
+      return convertHexText(column, &value, error);
+    case ColumnKind::LiteralLength:
+      return convertInteger(column, &value, 0, kMaxLiteralBytes, error);
+    case ColumnKind::LiteralText:
+      if (i == 0 || columns[i - 1].kind != ColumnKind::LiteralLength) {
+        return columnError(zqdb::kInternal, column, "has no length column before it", error);
+      }
+      return convertLiteralText(column, &value, row[i - 1].integerValue(), error);
+  }
+  return true;
 }
 
 }  // namespace
@@ -108,37 +148,11 @@ zqdb::DbStatus convertDefinitionRow(const std::vector<DefinitionColumn>& columns
     return zqdb::DbStatus::error(zqdb::kInternal, "a definition row has " + std::to_string(row->size()) +
                                                       " values for " + std::to_string(columns.size()) + " columns");
   }
+  zqdb::DbStatus error;
   for (size_t i = 0; i < columns.size(); ++i) {
-    const DefinitionColumn& column = columns[i];
-    zqdb::DbValue& value = (*row)[i];
-    if (value.isNull()) return columnError(zqdb::kParentMissing, column, "refers to a definition row that does not exist");
-    zqdb::DbStatus status;
-    switch (column.kind) {
-      case ColumnKind::Integer:
-        status = convertInteger(column, &value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
-        break;
-      case ColumnKind::Id:
-        status = convertInteger(column, &value, 0, std::numeric_limits<int32_t>::max());
-        break;
-      case ColumnKind::Text:
-        if (value.type() != zqdb::DbType::Text) value = zqdb::DbValue::text(value.toText());
-        break;
-      case ColumnKind::HexText:
-        status = convertHexText(column, &value);
-        break;
-      case ColumnKind::LiteralLength:
-        status = convertInteger(column, &value, 0, kMaxLiteralBytes);
-        break;
-      case ColumnKind::LiteralText:
-        if (i == 0 || columns[i - 1].kind != ColumnKind::LiteralLength) {
-          return columnError(zqdb::kInternal, column, "has no length column before it");
-        }
-        status = convertLiteralText(column, &value, (*row)[i - 1].integerValue());
-        break;
-    }
-    if (!status.ok()) return status;
+    if (!convertColumn(columns, i, *row, &error)) break;
   }
-  return zqdb::DbStatus::success();
+  return error;
 }
 
 zqdb::DbStatus convertDefinitionRow(const std::vector<DefinitionColumn>& columns,
