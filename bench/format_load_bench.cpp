@@ -14,6 +14,8 @@
 
 #include "formatter/src/Formatter.h"
 #include "formatter/src/FormatterHolder.h"
+#include "formatter/src/model/FlatInputFormat.h"
+#include "formatter/src/model/FormatContainer.h"
 #include "schema/routines/FormatTestServer.h"
 #include "sqlapi/DbmsSession.h"
 #include "sqlapi/DbmsType.h"
@@ -138,6 +140,18 @@ class StoredFormats {
 
 const char* formatName(const benchmark::State& state) { return state.range(0) == 0 ? kFlatName : kCompoundName; }
 
+// Both formats hold 50 fields in all, in one flat format or in three.
+constexpr int kFieldsPerFormat = 50;
+
+int loadedFieldCount(Formatter& formatter) {
+  int fields = 0;
+  for (int i = 0; i < formatter.formatCache(1).count(); ++i) {
+    Format* format = formatter.formatCache(1).get(i);
+    if (!format->isCompound()) fields += static_cast<FlatInputFormat*>(format)->fields().count();
+  }
+  return fields;
+}
+
 // Each iteration gives the formatter a fresh, empty format cache (a new
 // formatter, made before the old one goes so that the process-wide tables
 // stay as a running program has them) and times its first request.
@@ -156,9 +170,10 @@ void loadFormat(benchmark::State& state) {
     state.ResumeTiming();
     if (holder->formatter()->preloadFormat(name, 1) != 1) {
       state.SkipWithError(holder->formatter()->getErrorMsg());
-      break;
+      return;
     }
   }
+  if (loadedFieldCount(*holder->formatter()) != kFieldsPerFormat) state.SkipWithError("fields missing from the load");
 }
 
 // The rows of a format as a program reading the file directly takes them:
@@ -281,6 +296,9 @@ void readFormatRows(benchmark::State& state) {
     return;
   }
   const char* name = formatName(state);
+  // The format's row, the attribute row of each flat format (and the
+  // component rows of the compound one), and a row for each field.
+  const size_t expectedRows = 1 + kFieldsPerFormat + (state.range(0) == 0 ? 1 : 3 + 3);
   {
     RawFormatReader reader(db);
     std::vector<RawRow> rows;
@@ -293,6 +311,7 @@ void readFormatRows(benchmark::State& state) {
         break;
       }
     }
+    if (rows.size() != expectedRows) state.SkipWithError("rows missing from the read");
   }
   sqlite3_close(db);
 }
