@@ -12,8 +12,10 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/mqi/QueueManagerAdmin.h"
 #include "platform/mqi/mqi.h"
@@ -134,7 +136,10 @@ void bareSqliteRoundTrip(benchmark::State& state) {
   {
     Statement begin(db, "BEGIN"), commit(db, "COMMIT");
     Statement insert(db, "INSERT INTO Q (DATA) VALUES (?)");
-    Statement take(db, "DELETE FROM Q WHERE ID = (SELECT MIN(ID) FROM Q) RETURNING DATA");
+    // The table queue takes the oldest message; the queue manager's round
+    // trip gets back the message it put (see queueManagerRoundTrip).
+    Statement take(db, commitBetween ? "DELETE FROM Q WHERE ID = (SELECT MAX(ID) FROM Q) RETURNING DATA"
+                                     : "DELETE FROM Q WHERE ID = (SELECT MIN(ID) FROM Q) RETURNING DATA");
     sqlite3_bind_blob(insert.get(), 1, payload.data(), static_cast<int>(payload.size()), SQLITE_STATIC);
     begin.run();
     for (int64_t i = 0; i < state.range(1); ++i) insert.run();
@@ -150,8 +155,8 @@ void bareSqliteRoundTrip(benchmark::State& state) {
   sqlite3_close(db);
 }
 
-// A connection to a new queue manager with its queue open for put and get;
-// each put and get outside a unit of work, so committed by itself.
+// A connection to a new queue manager with its queue open for put, get and
+// inquire; each put and get outside a unit of work, so committed by itself.
 class BenchQueueManager {
  public:
   BenchQueueManager(const ScratchFolder& folder, int64_t maxDepth) : path_(folder.file("bench.qm")) {
@@ -166,7 +171,7 @@ class BenchQueueManager {
     if (rc != MQRC_NONE) return;
     MQOD od;
     std::strncpy(od.ObjectName, "BENCH", MQ_Q_NAME_LENGTH);
-    MQOPEN(hconn_, &od, MQOO_INPUT_AS_Q_DEF | MQOO_OUTPUT, &hobj_, &cc, &rc);
+    MQOPEN(hconn_, &od, MQOO_INPUT_AS_Q_DEF | MQOO_OUTPUT | MQOO_INQUIRE, &hobj_, &cc, &rc);
     ok_ = rc == MQRC_NONE;
   }
   ~BenchQueueManager() {
@@ -175,8 +180,9 @@ class BenchQueueManager {
   }
   bool ok() const { return ok_; }
 
-  bool put(std::string& payload, MQLONG options = MQPMO_NO_SYNCPOINT) {
+  bool put(std::string& payload, MQLONG priority, MQLONG options = MQPMO_NO_SYNCPOINT) {
     MQMD md;
+    md.Priority = priority;
     MQPMO pmo;
     pmo.Options = options;
     MQLONG cc, rc;
@@ -184,21 +190,28 @@ class BenchQueueManager {
     return rc == MQRC_NONE;
   }
   // Puts count messages in one unit of work.
-  bool fill(std::string& payload, int64_t count) {
+  bool fill(std::string& payload, MQLONG priority, int64_t count) {
     for (int64_t i = 0; i < count; ++i) {
-      if (!put(payload, MQPMO_SYNCPOINT)) return false;
+      if (!put(payload, priority, MQPMO_SYNCPOINT)) return false;
     }
     MQLONG cc, rc;
     MQCMIT(hconn_, &cc, &rc);
     return rc == MQRC_NONE;
   }
-  bool get(std::string& buffer) {
+  // Gets the next message; false unless it has the given priority.
+  bool get(std::string& buffer, MQLONG priority) {
     MQMD md;
     MQGMO gmo;
     gmo.Options = MQGMO_NO_SYNCPOINT;
     MQLONG length = 0, cc, rc;
     MQGET(hconn_, hobj_, &md, &gmo, static_cast<MQLONG>(buffer.size()), buffer.data(), &length, &cc, &rc);
-    return rc == MQRC_NONE;
+    return rc == MQRC_NONE && md.Priority == priority;
+  }
+  // The messages on the queue, or -1.
+  int64_t depth() {
+    MQLONG selector = MQIA_CURRENT_Q_DEPTH, value = -1, cc, rc;
+    MQINQ(hconn_, hobj_, 1, &selector, 1, &value, 0, nullptr, &cc, &rc);
+    return rc == MQRC_NONE ? value : -1;
   }
 
  private:
@@ -208,22 +221,48 @@ class BenchQueueManager {
   bool ok_ = false;
 };
 
+// The waiting messages sit at the lowest priority and every round trip puts
+// its message at a higher one, so that the get takes that message back and
+// the waiting ones stay where they are: each run, and each repetition, finds
+// the same queue. The filled manager is therefore made once per workload and
+// kept for the program's life, instead of being filled again for every run
+// the benchmark library makes while it settles the iteration count.
+constexpr MQLONG kWaitingPriority = 0;
+constexpr MQLONG kRoundTripPriority = 5;
+
+struct FilledQueueManager {
+  FilledQueueManager(int64_t bytes, int64_t waiting)
+      : folder(Storage::kDisk), manager(folder, waiting + 10), payload(static_cast<size_t>(bytes), 'p') {
+    filled = folder.ok() && manager.ok() && manager.fill(payload, kWaitingPriority, waiting);
+  }
+  ScratchFolder folder;  // outlives the manager's connection
+  BenchQueueManager manager;
+  std::string payload;
+  bool filled = false;
+};
+
+FilledQueueManager& filledQueueManager(int64_t bytes, int64_t waiting) {
+  static std::map<std::pair<int64_t, int64_t>, std::unique_ptr<FilledQueueManager>> made;
+  std::unique_ptr<FilledQueueManager>& entry = made[{bytes, waiting}];
+  if (entry == nullptr) entry = std::make_unique<FilledQueueManager>(bytes, waiting);
+  return *entry;
+}
+
 void queueManagerRoundTrip(benchmark::State& state) {
   const int64_t waiting = state.range(1);
-  ScratchFolder folder(Storage::kDisk);
-  BenchQueueManager manager(folder, waiting + 10);
-  std::string payload(static_cast<size_t>(state.range(0)), 'p');
-  std::string buffer(payload.size(), '\0');
-  if (!folder.ok() || !manager.ok()) {
-    state.SkipWithError("queue manager not made");
+  FilledQueueManager& filled = filledQueueManager(state.range(0), waiting);
+  if (!filled.filled) {
+    state.SkipWithError("queue manager not made or not filled");
     return;
   }
-  if (!manager.fill(payload, waiting)) {
-    state.SkipWithError("waiting messages not put");
+  BenchQueueManager& manager = filled.manager;
+  std::string buffer(filled.payload.size(), '\0');
+  if (manager.depth() != waiting) {
+    state.SkipWithError("the queue does not hold the waiting messages");
     return;
   }
   for (auto _ : state) {
-    if (!manager.put(payload) || !manager.get(buffer)) {
+    if (!manager.put(filled.payload, kRoundTripPriority) || !manager.get(buffer, kRoundTripPriority)) {
       state.SkipWithError("round trip failed");
       break;
     }

@@ -10,17 +10,30 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace zqmq {
 
 namespace {
 
+// The name of the user the process acts for. Looking it up reads the user
+// database, several system calls on every put; it is kept per thread for the
+// user id it was found for, and looked up again when that id changes.
 std::string_view userName() {
+  struct Known {
+    bool found = false;
+    uid_t uid = 0;
+    std::string name;
+  };
+  static thread_local Known known;
+  const uid_t uid = geteuid();
+  if (known.found && known.uid == uid) return known.name;
   passwd entry{};
   passwd* found = nullptr;
-  static thread_local char buffer[1024];
-  if (getpwuid_r(geteuid(), &entry, buffer, sizeof buffer, &found) != 0 || found == nullptr) return {};
-  return found->pw_name;
+  char buffer[1024];
+  if (getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) != 0 || found == nullptr) return {};
+  known = Known{true, uid, found->pw_name};
+  return known.name;
 }
 
 }  // namespace

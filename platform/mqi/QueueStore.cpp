@@ -43,13 +43,14 @@ const char kDepthColumn[] =
     " UPDATE queues SET depth = depth - 1 WHERE name = OLD.queue; END;";
 static_assert(kApplicationId == 1515277649, "the schema text names the same application id");
 
-// One prepared statement; finalized when it goes out of scope.
+// One use of a prepared statement borrowed from the connection's cache;
+// given back when it goes out of scope.
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) {
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) stmt_ = nullptr;
+  Statement(StatementCache& cache, std::string_view sql) : cache_(cache), sql_(sql), stmt_(cache.borrow(sql)) {}
+  ~Statement() {
+    if (stmt_ != nullptr) cache_.giveBack(sql_, stmt_);
   }
-  ~Statement() { sqlite3_finalize(stmt_); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
@@ -83,20 +84,27 @@ class Statement {
   }
 
  private:
-  sqlite3_stmt* stmt_ = nullptr;
+  StatementCache& cache_;
+  std::string_view sql_;
+  sqlite3_stmt* stmt_;
 };
 
+// Runs a text of several statements, each compiled for this run only.
 bool runSql(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
-bool keepsDepth(sqlite3* db) { return Statement(db, kDepthColumnCheck).ok(); }
+bool runKept(StatementCache& statements, std::string_view sql) {
+  return Statement(statements, sql).run() == StoreResult::kOk;
+}
+
+bool keepsDepth(StatementCache& statements) { return Statement(statements, kDepthColumnCheck).ok(); }
 
 // Gives a file the kept depth unless it has it (or another process gave it
 // meanwhile).
-bool addKeptDepth(sqlite3* db) {
-  if (keepsDepth(db)) return true;
-  if (!runSql(db, "BEGIN IMMEDIATE")) return false;
-  if (keepsDepth(db) || runSql(db, kDepthColumn)) return runSql(db, "COMMIT");
-  runSql(db, "ROLLBACK");
+bool addKeptDepth(sqlite3* db, StatementCache& statements) {
+  if (keepsDepth(statements)) return true;
+  if (!runKept(statements, "BEGIN IMMEDIATE")) return false;
+  if (keepsDepth(statements) || runSql(db, kDepthColumn)) return runKept(statements, "COMMIT");
+  runKept(statements, "ROLLBACK");
   return false;
 }
 
@@ -126,41 +134,47 @@ StoreResult QueueStore::open(const std::string& path, std::unique_ptr<QueueStore
     return StoreResult::kNotFound;
   }
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  Statement id(db, "PRAGMA application_id");
-  bool isManager = id.step() == SQLITE_ROW && id.numberAt(0) == kApplicationId;
-  if (!isManager || !runSql(db, "PRAGMA synchronous=NORMAL") || !addKeptDepth(db)) {
-    sqlite3_close(db);
+  std::unique_ptr<QueueStore> opened(new QueueStore(db));
+  bool isManager = false;
+  {
+    Statement id(opened->statements_, "PRAGMA application_id");
+    isManager = id.step() == SQLITE_ROW && id.numberAt(0) == kApplicationId;
+  }
+  if (!isManager || !runSql(db, "PRAGMA synchronous=NORMAL") || !addKeptDepth(db, opened->statements_)) {
     return isManager ? StoreResult::kFailed : StoreResult::kNotFound;
   }
-  store->reset(new QueueStore(db));
+  *store = std::move(opened);
   return StoreResult::kOk;
 }
 
-QueueStore::~QueueStore() { sqlite3_close(db_); }
+QueueStore::~QueueStore() {
+  statements_.clear();  // a connection closes only once its statements are gone
+  sqlite3_close(db_);
+}
 
-bool QueueStore::beginWrite() { return runSql(db_, "BEGIN IMMEDIATE"); }
+bool QueueStore::beginWrite() { return runKept(statements_, "BEGIN IMMEDIATE"); }
 
 bool QueueStore::commitWrite() {
-  if (runSql(db_, "COMMIT")) return true;
+  if (runKept(statements_, "COMMIT")) return true;
   rollbackWrite();
   return false;
 }
 
-void QueueStore::rollbackWrite() { runSql(db_, "ROLLBACK"); }
+void QueueStore::rollbackWrite() { runKept(statements_, "ROLLBACK"); }
 
 StoreResult QueueStore::isAvailable(bool* available) {
-  Statement select(db_, "SELECT available FROM manager WHERE id = 1");
+  Statement select(statements_, "SELECT available FROM manager WHERE id = 1");
   if (select.step() != SQLITE_ROW) return StoreResult::kFailed;
   *available = select.numberAt(0) != 0;
   return StoreResult::kOk;
 }
 
 StoreResult QueueStore::setAvailable(bool available) {
-  return Statement(db_, "UPDATE manager SET available = ?1 WHERE id = 1").number(1, available ? 1 : 0).run();
+  return Statement(statements_, "UPDATE manager SET available = ?1 WHERE id = 1").number(1, available ? 1 : 0).run();
 }
 
 StoreResult QueueStore::findQueue(std::string_view name, QueueDefinition* queue) {
-  Statement select(db_, "SELECT max_depth, refused_options, depth FROM queues WHERE name = ?1");
+  Statement select(statements_, "SELECT max_depth, refused_options, depth FROM queues WHERE name = ?1");
   int rc = select.text(1, name).step();
   if (rc == SQLITE_DONE) return StoreResult::kNotFound;
   if (rc != SQLITE_ROW) return StoreResult::kFailed;
@@ -172,7 +186,7 @@ StoreResult QueueStore::findQueue(std::string_view name, QueueDefinition* queue)
 }
 
 StoreResult QueueStore::defineQueue(const QueueDefinition& queue) {
-  Statement insert(db_, "INSERT OR IGNORE INTO queues(name, max_depth, refused_options) VALUES (?1, ?2, ?3)");
+  Statement insert(statements_, "INSERT OR IGNORE INTO queues(name, max_depth, refused_options) VALUES (?1, ?2, ?3)");
   StoreResult result = insert.text(1, queue.name).number(2, queue.maxDepth).number(3, queue.refusedOpenOptions).change(db_);
   return result == StoreResult::kNotFound ? StoreResult::kExists : result;
 }
@@ -182,17 +196,17 @@ StoreResult QueueStore::deleteQueue(std::string_view name, bool purge) {
   StoreResult result = depth(name, &count);
   if (result != StoreResult::kOk) return result;
   if (count > 0 && !purge) return StoreResult::kNotEmpty;
-  result = Statement(db_, "DELETE FROM messages WHERE queue = ?1").text(1, name).run();
+  result = Statement(statements_, "DELETE FROM messages WHERE queue = ?1").text(1, name).run();
   if (result != StoreResult::kOk) return result;
-  return Statement(db_, "DELETE FROM queues WHERE name = ?1").text(1, name).change(db_);
+  return Statement(statements_, "DELETE FROM queues WHERE name = ?1").text(1, name).change(db_);
 }
 
 StoreResult QueueStore::setRefusedOpenOptions(std::string_view name, MQLONG options) {
-  return Statement(db_, "UPDATE queues SET refused_options = ?2 WHERE name = ?1").text(1, name).number(2, options).change(db_);
+  return Statement(statements_, "UPDATE queues SET refused_options = ?2 WHERE name = ?1").text(1, name).number(2, options).change(db_);
 }
 
 StoreResult QueueStore::depth(std::string_view name, std::int64_t* count) {
-  Statement select(db_, "SELECT depth FROM queues WHERE name = ?1");
+  Statement select(statements_, "SELECT depth FROM queues WHERE name = ?1");
   if (select.text(1, name).step() != SQLITE_ROW) return StoreResult::kFailed;
   *count = select.numberAt(0);
   return StoreResult::kOk;
@@ -200,7 +214,7 @@ StoreResult QueueStore::depth(std::string_view name, std::int64_t* count) {
 
 StoreResult QueueStore::addMessage(std::string_view queue, MQLONG priority, const UnitOwner* owner,
                                    std::string_view descriptor, std::string_view body) {
-  Statement insert(db_,
+  Statement insert(statements_,
                    "INSERT INTO messages(queue, priority, state, owner, owner_pid, descriptor, body)"
                    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
   insert.text(1, queue).number(2, priority).blob(6, descriptor).blob(7, body);
@@ -210,7 +224,7 @@ StoreResult QueueStore::addMessage(std::string_view queue, MQLONG priority, cons
 }
 
 StoreResult QueueStore::nextVisible(std::string_view queue, StoredMessage* message) {
-  Statement select(db_,
+  Statement select(statements_,
                    "SELECT id, backout_count, descriptor, body FROM messages WHERE queue = ?1 AND state = 0"
                    " ORDER BY priority DESC, id LIMIT 1");
   int rc = select.text(1, queue).step();
@@ -224,30 +238,27 @@ StoreResult QueueStore::nextVisible(std::string_view queue, StoredMessage* messa
 }
 
 StoreResult QueueStore::takeMessage(std::int64_t id, const UnitOwner* owner) {
-  if (owner == nullptr) return Statement(db_, "DELETE FROM messages WHERE id = ?1").number(1, id).change(db_);
-  Statement update(db_, "UPDATE messages SET state = ?2, owner = ?3, owner_pid = ?4 WHERE id = ?1");
+  if (owner == nullptr) return Statement(statements_, "DELETE FROM messages WHERE id = ?1").number(1, id).change(db_);
+  Statement update(statements_, "UPDATE messages SET state = ?2, owner = ?3, owner_pid = ?4 WHERE id = ?1");
   return update.number(1, id).number(2, kGotPending).text(3, owner->token).number(4, owner->pid).change(db_);
 }
 
 StoreResult QueueStore::pendingUnits(std::vector<std::string>* tokens) {
-  Statement select(db_, "SELECT DISTINCT owner FROM messages WHERE state <> 0 AND owner IS NOT NULL");
+  Statement select(statements_, "SELECT DISTINCT owner FROM messages WHERE state <> 0 AND owner IS NOT NULL");
   int rc;
   while ((rc = select.step()) == SQLITE_ROW) tokens->push_back(select.bytesAt(0));
   return rc == SQLITE_DONE ? StoreResult::kOk : StoreResult::kFailed;
 }
 
 StoreResult QueueStore::settleUnit(const UnitOwner& owner, bool commit) {
-  const char* where = " WHERE owner = ?1 AND state = ";
-  int removed = commit ? kGotPending : kPutPending;
-  int returned = commit ? kPutPending : kGotPending;
-  const std::string statements[] = {
-      "DELETE FROM messages" + std::string(where) + std::to_string(removed),
-      std::string("UPDATE messages SET state = 0, owner = NULL, owner_pid = NULL, backout_count = backout_count + ") +
-          (commit ? "0" : "1") + where + std::to_string(returned)};
-  for (const std::string& sql : statements) {
-    if (Statement(db_, sql.c_str()).text(1, owner.token).run() != StoreResult::kOk) return StoreResult::kFailed;
-  }
-  return StoreResult::kOk;
+  const int removed = commit ? kGotPending : kPutPending;
+  const int returned = commit ? kPutPending : kGotPending;
+  Statement remove(statements_, "DELETE FROM messages WHERE owner = ?1 AND state = ?2");
+  if (remove.text(1, owner.token).number(2, removed).run() != StoreResult::kOk) return StoreResult::kFailed;
+  Statement makeVisible(statements_,
+                        "UPDATE messages SET state = 0, owner = NULL, owner_pid = NULL,"
+                        " backout_count = backout_count + ?3 WHERE owner = ?1 AND state = ?2");
+  return makeVisible.text(1, owner.token).number(2, returned).number(3, commit ? 0 : 1).run();
 }
 
 }  // namespace zqmq

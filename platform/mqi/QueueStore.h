@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/mqi/StatementCache.h"
 #include "platform/mqi/mqi.h"
 
 struct sqlite3;
@@ -85,9 +86,10 @@ class QueueStore {
   StoreResult pendingUnits(std::vector<std::string>* tokens);
 
  private:
-  explicit QueueStore(sqlite3* db) : db_(db) {}
+  explicit QueueStore(sqlite3* db) : db_(db), statements_(db) {}
 
   sqlite3* db_;
+  StatementCache statements_;  // every statement a call runs, prepared once
 };
 
 // A write transaction that rolls back unless committed.

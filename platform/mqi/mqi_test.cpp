@@ -1,6 +1,7 @@
 #include "platform/mqi/mqi.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/mqi/MessageContext.h"
 #include "platform/mqi/QueueManagerAdmin.h"
 
 namespace zqmq {
@@ -595,6 +597,28 @@ TEST_F(MqiTest, PutFillsTheDescriptorAndGetsTakeHigherPrioritiesFirst) {
   EXPECT_EQ(get(hconn, queue, &body, MQGMO_NO_SYNCPOINT, 0, 1000, &md), kOk);
   EXPECT_EQ(body, "low");
   EXPECT_EQ(std::memcmp(md.MsgId, low.MsgId, MQ_MSG_ID_LENGTH), 0);
+}
+
+// The user named in a put's identity context is the one the process acts
+// for at that put, also after the process has changed its effective user.
+TEST_F(MqiTest, TheIdentityContextNamesTheUserOfEachPut) {
+  if (geteuid() != 0) GTEST_SKIP() << "changing the effective user needs root";
+  const passwd* other = getpwnam("nobody");
+  if (other == nullptr) GTEST_SKIP() << "no user named nobody";
+  const uid_t otherUid = other->pw_uid;
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    MQMD md;
+    setIdentityContext(&md);
+    bool asRoot = fieldText(md.UserIdentifier, MQ_USER_ID_LENGTH) == "root";
+    bool changed = seteuid(otherUid) == 0;
+    setIdentityContext(&md);
+    _exit(asRoot && changed && fieldText(md.UserIdentifier, MQ_USER_ID_LENGTH) == "nobody" ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // The depth a put checks is kept by the file; a file made before it was
