@@ -18,6 +18,7 @@ enum MessageState { kVisible = 0, kPutPending = 1, kGotPending = 2 };
 
 // The journal mode cannot change inside a transaction: it is set first.
 const char kJournal[] = "PRAGMA journal_mode=WAL";
+// The layout the first build made files in (see kLayoutChanges below).
 const char kSchema[] =
     "PRAGMA application_id=1515277649;"
     "CREATE TABLE manager(id INTEGER PRIMARY KEY CHECK (id = 1), available INTEGER NOT NULL);"
@@ -30,17 +31,32 @@ const char kSchema[] =
     "CREATE INDEX messages_order ON messages(queue, state, priority DESC, id);"
     "CREATE INDEX messages_owner ON messages(owner);";
 
-// Each queue keeps its depth beside its definition, kept by the file itself
-// as messages come and go, so that a put checks the depth without counting
-// the queue. Files made before the depth was kept get it when opened.
-const char kDepthColumnCheck[] = "SELECT depth FROM queues LIMIT 0";
-const char kDepthColumn[] =
-    "ALTER TABLE queues ADD COLUMN depth INTEGER NOT NULL DEFAULT 0;"
-    "UPDATE queues SET depth = (SELECT count(*) FROM messages WHERE messages.queue = queues.name);"
-    "CREATE TRIGGER messages_added AFTER INSERT ON messages BEGIN"
-    " UPDATE queues SET depth = depth + 1 WHERE name = NEW.queue; END;"
-    "CREATE TRIGGER messages_removed AFTER DELETE ON messages BEGIN"
-    " UPDATE queues SET depth = depth - 1 WHERE name = OLD.queue; END;";
+// What the file layout above has gained since it was first used: a new file
+// is made in that layout and given each of these at once, a file made by an
+// earlier build gets those it lacks when it is opened. Each has a query that
+// finds a row once the file has it.
+struct LayoutChange {
+  const char* check;
+  const char* apply;
+};
+const LayoutChange kLayoutChanges[] = {
+    // Each queue keeps its depth beside its definition, kept by the file
+    // itself as messages come and go, so that a put checks the depth without
+    // counting the queue.
+    {"SELECT 1 FROM pragma_table_info('queues') WHERE name = 'depth'",
+     "ALTER TABLE queues ADD COLUMN depth INTEGER NOT NULL DEFAULT 0;"
+     "UPDATE queues SET depth = (SELECT count(*) FROM messages WHERE messages.queue = queues.name);"
+     "CREATE TRIGGER messages_added AFTER INSERT ON messages BEGIN"
+     " UPDATE queues SET depth = depth + 1 WHERE name = NEW.queue; END;"
+     "CREATE TRIGGER messages_removed AFTER DELETE ON messages BEGIN"
+     " UPDATE queues SET depth = depth - 1 WHERE name = OLD.queue; END;"},
+    // Only the messages of a unit of work are found by their owner: a put or
+    // get outside a unit then leaves the owner index alone instead of adding
+    // or removing an entry for every message.
+    {"SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = 'messages_unit'",
+     "DROP INDEX IF EXISTS messages_owner;"
+     "CREATE INDEX messages_unit ON messages(owner) WHERE owner IS NOT NULL;"},
+};
 static_assert(kApplicationId == 1515277649, "the schema text names the same application id");
 
 // One use of a prepared statement borrowed from the connection's cache;
@@ -96,16 +112,29 @@ bool runKept(StatementCache& statements, std::string_view sql) {
   return Statement(statements, sql).run() == StoreResult::kOk;
 }
 
-bool keepsDepth(StatementCache& statements) { return Statement(statements, kDepthColumnCheck).ok(); }
+bool hasChange(StatementCache& statements, const LayoutChange& change) {
+  return Statement(statements, change.check).step() == SQLITE_ROW;
+}
 
-// Gives a file the kept depth unless it has it (or another process gave it
-// meanwhile).
-bool addKeptDepth(sqlite3* db, StatementCache& statements) {
-  if (keepsDepth(statements)) return true;
-  if (!runKept(statements, "BEGIN IMMEDIATE")) return false;
-  if (keepsDepth(statements) || runSql(db, kDepthColumn)) return runKept(statements, "COMMIT");
-  runKept(statements, "ROLLBACK");
-  return false;
+// Gives a file each layout change it lacks, checking again inside the write
+// transaction in case another process has given it meanwhile.
+bool bringUpToDate(sqlite3* db, StatementCache& statements) {
+  for (const LayoutChange& change : kLayoutChanges) {
+    if (hasChange(statements, change)) continue;
+    if (!runKept(statements, "BEGIN IMMEDIATE")) return false;
+    if ((hasChange(statements, change) || runSql(db, change.apply)) && runKept(statements, "COMMIT")) continue;
+    runKept(statements, "ROLLBACK");
+    return false;
+  }
+  return true;
+}
+
+bool makeLayout(sqlite3* db) {
+  if (!runSql(db, kSchema)) return false;
+  for (const LayoutChange& change : kLayoutChanges) {
+    if (!runSql(db, change.apply)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -119,8 +148,7 @@ StoreResult QueueStore::create(const std::string& path, std::string* error) {
   ::close(fd);
   sqlite3* db = nullptr;
   bool made = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-              runSql(db, kJournal) && runSql(db, "BEGIN") && runSql(db, kSchema) && runSql(db, kDepthColumn) &&
-              runSql(db, "COMMIT");
+              runSql(db, kJournal) && runSql(db, "BEGIN") && makeLayout(db) && runSql(db, "COMMIT");
   if (!made) *error = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
   sqlite3_close(db);
   if (!made) ::unlink(path.c_str());
@@ -140,7 +168,7 @@ StoreResult QueueStore::open(const std::string& path, std::unique_ptr<QueueStore
     Statement id(opened->statements_, "PRAGMA application_id");
     isManager = id.step() == SQLITE_ROW && id.numberAt(0) == kApplicationId;
   }
-  if (!isManager || !runSql(db, "PRAGMA synchronous=NORMAL") || !addKeptDepth(db, opened->statements_)) {
+  if (!isManager || !runSql(db, "PRAGMA synchronous=NORMAL") || !bringUpToDate(db, opened->statements_)) {
     return isManager ? StoreResult::kFailed : StoreResult::kNotFound;
   }
   *store = std::move(opened);

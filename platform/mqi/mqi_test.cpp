@@ -621,9 +621,11 @@ TEST_F(MqiTest, TheIdentityContextNamesTheUserOfEachPut) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-// The depth a put checks is kept by the file; a file made before it was
-// kept gets it, counted from its messages, when it is next opened.
-TEST_F(MqiTest, AFileWithoutItsKeptDepthGetsItWhenOpened) {
+// A file made by an earlier build, without the kept depth and with every
+// message in the owner index, is brought up to date when next opened: the
+// depth is counted from its messages, and units of work still commit and
+// back out through the index that replaces the old one.
+TEST_F(MqiTest, AFileOfAnEarlierLayoutIsBroughtUpToDateWhenOpened) {
   MQHCONN first = connect();
   MQHOBJ q = open(first);
   for (const char* body : {"1", "2", "3"}) EXPECT_EQ(put(first, q, body, MQPMO_NO_SYNCPOINT), kOk);
@@ -636,9 +638,10 @@ TEST_F(MqiTest, AFileWithoutItsKeptDepthGetsItWhenOpened) {
 
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(manager_.c_str(), &db), SQLITE_OK);
-  const char* older = "DROP TRIGGER messages_added; DROP TRIGGER messages_removed; ALTER TABLE queues DROP COLUMN depth;";
+  const char* older =
+      "DROP TRIGGER messages_added; DROP TRIGGER messages_removed; ALTER TABLE queues DROP COLUMN depth;"
+      "DROP INDEX messages_unit; CREATE INDEX messages_owner ON messages(owner);";
   EXPECT_EQ(sqlite3_exec(db, older, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-  sqlite3_close(db);
 
   MQHCONN hconn = connect();
   q = open(hconn);
@@ -647,6 +650,27 @@ TEST_F(MqiTest, AFileWithoutItsKeptDepthGetsItWhenOpened) {
   EXPECT_EQ(depth(hconn, q), 3);
   EXPECT_EQ(put(hconn, q, "5", MQPMO_NO_SYNCPOINT), kOk);
   EXPECT_EQ(depth(hconn, q), 4);
+  sqlite3_stmt* indexes = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT group_concat(name, ' ') FROM sqlite_master WHERE type = 'index' AND name"
+                                   " LIKE 'messages%' ORDER BY name", -1, &indexes, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(indexes), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(indexes, 0)), "messages_order messages_unit");
+  sqlite3_finalize(indexes);
+  sqlite3_close(db);
+
+  // A get and a put in one unit, backed out, then a get committed.
+  std::string body;
+  EXPECT_EQ(get(hconn, q, &body), kOk);
+  EXPECT_EQ(body, "2");
+  EXPECT_EQ(put(hconn, q, "in unit"), kOk);
+  EXPECT_EQ(settle(hconn, false), kOk);
+  EXPECT_EQ(depth(hconn, q), 4);
+  MQMD md;
+  EXPECT_EQ(get(hconn, q, &body, MQGMO_SYNCPOINT, 0, 1000, &md), kOk);
+  EXPECT_EQ(body, "2");
+  EXPECT_EQ(md.BackoutCount, 1);
+  EXPECT_EQ(settle(hconn, true), kOk);
+  EXPECT_EQ(depth(hconn, q), 3);
 
   // A queue deleted with its messages and defined again starts empty.
   ASSERT_TRUE(QueueManagerAdmin::open(manager_, &admin_, &error_)) << error_;
