@@ -167,6 +167,9 @@ int OutputFieldItem::convertValue(const char* text) {
     }
   }
   preConversion_ = value_;
+  // Text is every value's own form and any text is valid text: most output
+  // fields are text, and need no type looked up for them.
+  if (d.dataTypeId == kAsciiString) return 1;
   const int decimalLoc =
       instance_ != nullptr && instance_->definition() != nullptr ? instance_->definition()->decimalLoc : 0;
   DataType* type = nullptr;
@@ -205,6 +208,8 @@ void OutputFieldItem::pad() {
   int start = 0;
   int end = valueLength();
   const bool strip = isOneOf(d.operationId, {kPlaceStart, kPlaceEnd, kPlaceCentre});
+  // Without a placement a value of the width stays as it is.
+  if (!strip && width == valueLength()) return;
   if (strip) {
     while (start < end && std::isspace(static_cast<unsigned char>(value_[start]))) ++start;
     while (end > start && std::isspace(static_cast<unsigned char>(value_[end - 1]))) --end;

@@ -103,7 +103,8 @@ FieldInstance* locateInputInstance(Formatter* formatter, int iterator, const Out
   } else if (!moveByAccessMode(cursors, o, iterator, *definition)) {
     return nullptr;
   }
-  return cursors.found(o) == 1 ? cursors.instance(o) : nullptr;
+  // A cursor that found nothing answers no instance.
+  return cursors.instance(o);
 }
 
 OutputFieldDef* applyRuleOutputControl(Formatter* formatter, OutMsgGroup* group, OutputFieldDef* definition,
