@@ -13,7 +13,12 @@ FormatterError::FormatterError() : kind_(0), number_(0) { text_[0] = '\0'; }
 
 FormatterError::~FormatterError() { FormatterErrorManager::forget(this); }
 
-void FormatterError::clear() { assign(0, 0, ""); }
+// Every formatter call starts here: an empty text needs no copying.
+void FormatterError::clear() {
+  kind_ = 0;
+  number_ = 0;
+  text_[0] = '\0';
+}
 
 void FormatterError::setKind(uint32_t kind) { kind_ = kind; }
 
@@ -26,8 +31,6 @@ void FormatterError::formatMessage(int32_t code, ...) {
   va_end(args);
 }
 
-// Every formatter call starts by clearing its error, so this is a plain
-// bounded copy rather than a formatted print.
 void FormatterError::assign(uint32_t kind, int32_t number, const char* text) {
   kind_ = kind;
   number_ = number;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "formatter/src/types/DataType.h"
 #include "formatter/src/types/DataTypeRegistry.h"
@@ -76,6 +77,45 @@ int readDecimalInteger(const char* text) {
 FieldInstance::FieldInstance(const InputFieldDef* definition) : definition_(definition) {}
 
 FieldInstance::~FieldInstance() = default;
+
+namespace {
+
+// The dropped texts a thread keeps, up to a bound; freed when it ends.
+class SpareTexts {
+ public:
+  static constexpr std::size_t kMaxKept = 4096;
+  SpareTexts() { blocks_.reserve(kMaxKept); }
+  ~SpareTexts() {
+    for (void* block : blocks_) ::operator delete(block);
+  }
+  void* take() {
+    if (blocks_.empty()) return nullptr;
+    void* block = blocks_.back();
+    blocks_.pop_back();
+    return block;
+  }
+  bool keep(void* block) {
+    if (blocks_.size() == kMaxKept) return false;
+    blocks_.push_back(block);
+    return true;
+  }
+
+ private:
+  std::vector<void*> blocks_;
+};
+
+thread_local SpareTexts spareTexts;
+
+}  // namespace
+
+void* FieldInstance::Texts::operator new(std::size_t size) {
+  void* block = spareTexts.take();
+  return block != nullptr ? block : ::operator new(size);
+}
+
+void FieldInstance::Texts::operator delete(void* block) {
+  if (block != nullptr && !spareTexts.keep(block)) ::operator delete(block);
+}
 
 FieldInstance::Texts& FieldInstance::texts() {
   if (texts_ == nullptr) texts_ = std::make_unique<Texts>();

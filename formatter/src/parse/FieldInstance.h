@@ -20,6 +20,7 @@
 #ifndef FORMATTER_SRC_FIELDINSTANCE_H_
 #define FORMATTER_SRC_FIELDINSTANCE_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -133,6 +134,11 @@ class FieldInstance {
   // text field, a second allocation.
   struct Texts {
     static constexpr int kShortValueSize = 32;
+    // A thread keeps the texts it drops for the next it makes: reading
+    // every field of message after message makes and drops one per field,
+    // more than the allocator's own small caches hold.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block);
     Texts() = default;
     Texts(const Texts&) = delete;
     Texts& operator=(const Texts&) = delete;

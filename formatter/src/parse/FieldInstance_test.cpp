@@ -194,6 +194,32 @@ TEST(FieldInstance, TextValuesOfEveryLength) {
   }
 }
 
+// The texts of dropped instances are used again: nothing of an earlier
+// field's value or tag shows through in a later one.
+TEST(FieldInstance, LaterFieldsShowNothingOfDroppedTexts) {
+  CurrentErrorScope error;
+  auto tagged = makeFieldDef({.fieldType = 2, .dataTerm = 1, .dataDelim = ";", .literal = "ID="});
+  auto plain = makeFieldDef({.dataTerm = 0});
+  const std::string taggedMessage = "ID=" + std::string(40, 'L') + ";";
+  const std::string plainMessage = "AB";
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 10; ++i) {
+      const char* position = taggedMessage.data();
+      FieldInstance field(tagged.get());
+      ASSERT_EQ(field.extract(taggedMessage.data(), position, taggedMessage.data() + taggedMessage.size()), 1);
+      EXPECT_EQ(field.getAsciiLength(), 40);
+      EXPECT_STREQ(field.getTagAscii(), "ID=");
+    }
+    for (int i = 0; i < 10; ++i) {
+      const char* position = plainMessage.data();
+      FieldInstance field(plain.get());
+      ASSERT_EQ(field.extract(plainMessage.data(), position, plainMessage.data() + 2), 1);
+      EXPECT_STREQ(field.getAsciiValue(), "AB");
+      EXPECT_EQ(field.getTagAscii(), nullptr);
+    }
+  }
+}
+
 TEST(FieldInstance, FieldWithoutTagHasNoTagText) {
   CurrentErrorScope error;
   auto def = makeFieldDef({.dataTerm = 0});
