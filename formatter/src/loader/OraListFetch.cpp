@@ -9,37 +9,30 @@
 
 namespace {
 constexpr int kNameLength = 31;  // names read from the tables are cut here
+constexpr long long kShort = OraRowBuffer::kShortWidth;
 
-// Row i of a column buffer. The loaders read every value of every row, so
-// this is plain arithmetic rather than a view object per value.
-const char* rowOf(const OraRowBuffer& buffer, int i) { return buffer.base() + static_cast<long>(i) * buffer.width(); }
+// Bytes of one stretch of the list's buffer, rounded up to 8 so that every
+// stretch starts aligned for the values bound to it.
+long long stretch(int rows, int width) { return (static_cast<long long>(rows) * width + 7) / 8 * 8; }
 }  // namespace
 
+// Where one column's rows lie in the list's buffer: its values, then an
+// indicator, a returned length and a return code (2 bytes each) a row.
 struct OraListFetch::Column {
-  OraRowBuffer values;
-  OraRowBuffer indicators;
-  OraRowBuffer lengths;
-  OraRowBuffer returnCodes;
+  char* values = nullptr;
+  char* indicators = nullptr;
+  char* lengths = nullptr;
+  char* returnCodes = nullptr;
   uint32_t rowsReturned = 0;
 
-  void allocate(int rows, int width) {
-    values.allocate(rows, width);
-    indicators.allocate(rows, OraRowBuffer::kShortWidth);
-    lengths.allocate(rows, OraRowBuffer::kShortWidth);
-    returnCodes.allocate(rows, OraRowBuffer::kShortWidth);
-  }
-  bool complete(int rows) const {
-    return values.rows() == rows && indicators.rows() == rows && lengths.rows() == rows &&
-           returnCodes.rows() == rows;
-  }
   int16_t indicator(int i) const {
     int16_t value;
-    std::memcpy(&value, rowOf(indicators, i), sizeof value);
+    std::memcpy(&value, indicators + i * kShort, sizeof value);
     return value;
   }
   uint16_t length(int i) const {
     uint16_t value;
-    std::memcpy(&value, rowOf(lengths, i), sizeof value);
+    std::memcpy(&value, lengths + i * kShort, sizeof value);
     return value;
   }
 };
@@ -74,21 +67,15 @@ int OraListFetch::endCount(const char* countName) {
 
 int OraListFetch::fetch(const char* statement) {
   columns_.reset();
-  if (rowCount_ <= 0) return 0;
-  columns_ = std::make_unique<Column[]>(columnCount_);
-  for (int c = 0; c < columnCount_; ++c) {
-    columns_[c].allocate(rowCount_, specs_[c].width);
-    if (!columns_[c].complete(rowCount_)) return 0;
-  }
+  if (rowCount_ <= 0 || !allocateColumns()) return 0;
   rc_ = 0;
   if (!oraParse(cursor_, statement)) return 0;
   if (!oraBindScalar(cursor_, ":rc", &rc_, 4, kExtInteger, nullptr)) return 0;
   for (int c = 0; c < columnCount_; ++c) {
     Column& column = columns_[c];
-    if (obndra(cursor_, specs_[c].name, -1, column.values.base(), specs_[c].width, specs_[c].type, -1,
-               reinterpret_cast<int16_t*>(column.indicators.base()),
-               reinterpret_cast<uint16_t*>(column.lengths.base()),
-               reinterpret_cast<uint16_t*>(column.returnCodes.base()), static_cast<uint32_t>(rowCount_),
+    if (obndra(cursor_, specs_[c].name, -1, column.values, specs_[c].width, specs_[c].type, -1,
+               reinterpret_cast<int16_t*>(column.indicators), reinterpret_cast<uint16_t*>(column.lengths),
+               reinterpret_cast<uint16_t*>(column.returnCodes), static_cast<uint32_t>(rowCount_),
                &column.rowsReturned, nullptr, -1, -1) != 0) {
       return 0;
     }
@@ -102,9 +89,33 @@ int OraListFetch::fetch(const char* statement) {
   return 1;
 }
 
+int OraListFetch::allocateColumns() {
+  // One buffer for every column, made and zero-filled at once: a list of
+  // many columns would otherwise make four buffers a column.
+  long long size = 0;
+  for (int c = 0; c < columnCount_; ++c) size += stretch(rowCount_, specs_[c].width) + 3 * stretch(rowCount_, kShort);
+  if (size > 0x7fffffffLL - 4) return 0;
+  storage_.allocate(1, static_cast<int>(size));
+  if (storage_.size() != size) return 0;
+  columns_ = std::make_unique<Column[]>(columnCount_);
+  char* next = storage_.base();
+  auto take = [&](int width) {
+    char* start = next;
+    next += stretch(rowCount_, width);
+    return start;
+  };
+  for (int c = 0; c < columnCount_; ++c) {
+    columns_[c].values = take(specs_[c].width);
+    columns_[c].indicators = take(kShort);
+    columns_[c].lengths = take(kShort);
+    columns_[c].returnCodes = take(kShort);
+  }
+  return 1;
+}
+
 int OraListFetch::integer(int column, int i) const {
   int32_t value;
-  std::memcpy(&value, rowOf(columns_[column].values, i), sizeof value);
+  std::memcpy(&value, columns_[column].values + static_cast<long>(i) * specs_[column].width, sizeof value);
   return columns_[column].indicator(i) == -1 ? 0 : value;
 }
 
@@ -112,7 +123,7 @@ const char* OraListFetch::text(int column, int i, int* length) const {
   const Column& c = columns_[column];
   int n = c.indicator(i) == -1 ? 0 : c.length(i);
   *length = n < specs_[column].width ? n : specs_[column].width;
-  return rowOf(c.values, i);
+  return c.values + static_cast<long>(i) * specs_[column].width;
 }
 
 void OraListFetch::name(int column, int i, char* out, int outSize) const {

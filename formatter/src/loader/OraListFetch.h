@@ -77,12 +77,17 @@ class OraListFetch {
  private:
   struct Column;
 
+  // Makes the buffer of rowCount() rows for every column: 1, or 0 when it
+  // cannot be had.
+  int allocateColumns();
+
   OciCursor* cursor_;
   const OraListColumn* specs_;
   int columnCount_;
   int rowCount_ = 0;
   int rc_ = 0;
   std::unique_ptr<Column[]> columns_;
+  OraRowBuffer storage_;  // the rows of every column
 };
 
 #endif  // FORMATTER_SRC_ORALISTFETCH_H_
