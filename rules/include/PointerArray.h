@@ -138,6 +138,15 @@ class PointerArray {
     return i;
   }
 
+  // Puts the appended elements in the order of the range from first, which
+  // must hold exactly these elements, each once (an index kept in order
+  // beside the array); the array then counts as sorted.
+  template <typename Iterator>
+  void arrange(Iterator first) {
+    std::copy_n(first, count_, slots_);
+    sorted_ = 1;
+  }
+
   // Iterative quicksort of the appended elements by compare(a, b): median of
   // three, the pivot parked at high - 1, the larger part stacked and the
   // smaller one sorted next. Ranges of three or fewer are finished by the

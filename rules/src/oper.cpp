@@ -141,7 +141,12 @@ int Operation::addArgument(long ruleId, const char* text, long whole, const char
 }
 
 int Operation::sortArguments() {
-  if (arguments_.count() > 0 && valueType_ != kValueNone && valueType_ != kValueInvalid) {
+  if (arguments_.count() == 0 || valueType_ == kValueNone || valueType_ == kValueInvalid) return 1;
+  // Merged arguments differ in value and their index holds them in value
+  // order already: the order a sort by the same comparison would give.
+  if (mergesByValue() && argumentsByValue_.size() == static_cast<size_t>(arguments_.count())) {
+    arguments_.arrange(argumentsByValue_.begin());
+  } else {
     arguments_.sort([](const Argument* a, const Argument* b) { return a->compare(*b); });
   }
   return 1;

@@ -189,6 +189,15 @@ TEST(OperatorArgumentsTest, RowsOfEqualValueShareOneArgument) {
   Operation many(1, "QTY", 2, nullptr);
   for (long i = 0; i < 2000; ++i) ASSERT_EQ(1, many.addArgument(1, "", (i * 7919) % 1000, "", rules, 0));
   EXPECT_EQ(1000, many.argumentCount());
+  // Sorted, the list ascends; a copy, which sorts without the original's
+  // value index, gets the same order.
+  Operation copy(many);
+  many.sortArguments();
+  copy.sortArguments();
+  for (int32_t i = 0; i < 1000; ++i) {
+    ASSERT_EQ(0, many.argument(i)->compare(i)) << i;
+    ASSERT_EQ(0, copy.argument(i)->compare(i)) << i;
+  }
 }
 
 TEST(OperatorNameTest, NamesTheOperatorFamilies) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "platform/dbserver/DbConnection.h"
 #include "platform/dbserver/DbStatus.h"
@@ -35,14 +36,11 @@ class BatchedRows : public zqdb::PackageState {
   }
 };
 
+// The rows are converted where the query left them.
 zqdb::DbStatus readRows(zqdb::DbConnection &connection, const RulesListSpec &spec,
                         const std::vector<zqdb::DbValue> &key, std::vector<std::vector<zqdb::DbValue>> *rows) {
-  std::vector<std::vector<zqdb::DbValue>> stored;
-  zqdb::DbStatus status = connection.execute(spec.query, key, &stored);
-  for (size_t i = 0; status.ok() && i < stored.size(); ++i) {
-    rows->emplace_back();
-    status = convertDefinitionRow(spec.columns, stored[i], &rows->back());
-  }
+  zqdb::DbStatus status = connection.execute(spec.query, key, rows);
+  for (size_t i = 0; status.ok() && i < rows->size(); ++i) status = convertDefinitionRow(spec.columns, &(*rows)[i]);
   if (!status.ok()) rows->clear();
   return status;
 }
@@ -109,10 +107,12 @@ int fetchBatch(const RulesListSpec &spec, zqdb::RoutineCall &call) {
       return kRoutineNoData;
     }
   }
+  // Each kept row is handed out once, so its values move out.
   for (size_t c = 0; c < spec.columns.size(); ++c) {
     std::vector<zqdb::DbValue> &column = call.arg(c).rows;
     column.clear();
-    for (size_t r = state.next; r < state.next + batch; ++r) column.push_back(state.rows[r][c]);
+    column.reserve(batch);
+    for (size_t r = state.next; r < state.next + batch; ++r) column.push_back(std::move(state.rows[r][c]));
   }
   state.next += batch;
   if (state.pending() == 0) state.reset();
