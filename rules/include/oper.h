@@ -81,9 +81,12 @@ class Operation {
   const RuleValue* firstValue_ = nullptr;
   const RuleValue* secondValue_ = nullptr;
   PointerArray<Argument> arguments_;
-  // The arguments in value order, so that merging a row into a long list
-  // is a search rather than a walk; rebuilt when it no longer holds every
-  // argument (after a copy of the operation).
+  // Whether the merged arguments arrived in strictly ascending order, so
+  // that their list is already in value order.
+  bool ascending_ = true;
+  // Once they did not: the arguments in value order, so that merging a row
+  // into a long list is a search rather than a walk; rebuilt when it no
+  // longer holds every argument (after a copy of the operation).
   struct ArgumentOrder {
     bool operator()(const Argument* a, const Argument* b) const { return a->compare(*b) < 0; }
   };

@@ -70,6 +70,7 @@ Operation::Operation(const Operation& other)
       fieldName_(other.fieldName_),
       secondFieldName_(other.secondFieldName_),
       hasSecondField_(other.hasSecondField_),
+      ascending_(other.ascending_),
       trim_(other.trim_) {
   for (long i = 0; i < other.arguments_.count(); ++i) arguments_.append(new Argument(*other.arguments_.at(i)));
 }
@@ -103,6 +104,15 @@ Argument* Operation::mergeByValue(const char* text, long whole, const char* frac
   // new value keeps this argument, so the row is converted and searched once.
   std::unique_ptr<Argument> row(makeArgument(text, whole, fraction));
   if (row == nullptr) return nullptr;
+  if (ascending_) {
+    // The database sends numbers in ascending order: while every row is at
+    // least the last argument, only the last can hold its value.
+    Argument* last = arguments_.at(arguments_.count() - 1);
+    int order = last != nullptr ? row->compare(*last) : 1;
+    if (order == 0) return last;
+    if (order > 0) return arguments_.append(row.get()) ? row.release() : nullptr;
+    ascending_ = false;  // from here on through the index, built below from every argument
+  }
   if (argumentsByValue_.size() != static_cast<size_t>(arguments_.count())) {
     argumentsByValue_.clear();
     for (long i = 0; i < arguments_.count(); ++i) argumentsByValue_.insert(arguments_.at(i));
@@ -142,8 +152,10 @@ int Operation::addArgument(long ruleId, const char* text, long whole, const char
 
 int Operation::sortArguments() {
   if (arguments_.count() == 0 || valueType_ == kValueNone || valueType_ == kValueInvalid) return 1;
-  // Merged arguments differ in value and their index holds them in value
-  // order already: the order a sort by the same comparison would give.
+  // Merged arguments differ in value, and either arrived in ascending order
+  // or are held in value order by their index: the order a sort by the same
+  // comparison would give.
+  if (mergesByValue() && ascending_) return 1;
   if (mergesByValue() && argumentsByValue_.size() == static_cast<size_t>(arguments_.count())) {
     arguments_.arrange(argumentsByValue_.begin());
   } else {

@@ -164,6 +164,8 @@ TEST(OperatorArgumentsTest, RowsOfEqualValueShareOneArgument) {
       {56, {text("abc"), text("ABC"), text("abc")}, 2},               // CSSTRING= does not
       {106, {text("abc"), text("abc  "), text("ABC ")}, 1},           // STRING_TRIM= cuts blanks
       {2, {whole(5), whole(10), whole(5), whole(-5)}, 3},
+      {2, {whole(5), whole(10), whole(10), whole(20)}, 3},             // ascending, as the database sends them
+      {2, {whole(5), whole(10), whole(20), whole(10), whole(7)}, 4},  // ascending, then not
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(operatorName(c.operatorId));
