@@ -178,6 +178,38 @@ TEST_F(MappingTest, OutputViewsShowValuesBeforeAndAfterConversion) {
   EXPECT_EQ(2, view->rawLength());
 }
 
+// Every field of a longer message keeps its own value behind its view; a
+// field that mapped no value shows none, and a padded one its padded bytes.
+TEST_F(MappingTest, EachOutputViewShowsItsOwnField) {
+  std::vector<OutFieldShape> fields;
+  for (int round = 0; round < 15; ++round) {
+    fields.push_back(out("ID", 1));
+    fields.push_back(out("NAME", 2));
+  }
+  fields.push_back(typed(8, 3, 1));  // flag unset: the conditional after it maps nothing
+  fields.push_back(typed(7, 2, 1));
+  fields.push_back(padded(7, 6));
+  const Outcome outcome = reformat({"C1,Smith,,"}, fields);
+  ASSERT_EQ(1, outcome.result) << outcome.text;
+  MessageView* view = formatter_.getOutMsgGroup(outcome.group.c_str())->group()->viewAt(0);
+  ASSERT_NE(nullptr, view);
+  ASSERT_EQ(static_cast<int>(fields.size()), view->childCount());
+  for (int i = 0; i < 30; ++i) {
+    SCOPED_TRACE(i);
+    int length = 0;
+    const char* ascii = view->fieldAt(i)->asciiValue(length);
+    EXPECT_EQ(i % 2 == 0 ? "C1" : "Smith", std::string(ascii, length));
+  }
+  int length = -1;
+  EXPECT_EQ(nullptr, view->fieldAt(31)->asciiValue(length));
+  EXPECT_EQ(0, length);
+  EXPECT_EQ(0, view->fieldAt(31)->length());
+  FieldView* paddedView = view->fieldAt(32);
+  std::string bytes(static_cast<size_t>(paddedView->length()), '\0');
+  paddedView->copyRaw(bytes.data());
+  EXPECT_EQ("  Smith", bytes);
+}
+
 // An ordinal output whose only component repeats once per instance of the
 // input field CUST_ID (a flag field that writes nothing controls it) and
 // ends its run with ";"; each repeat takes the next NAME.
