@@ -7,6 +7,12 @@
 // show the work around the disk.
 //
 // Arguments: payload bytes, messages waiting.
+//
+// Most of a queue manager round trip's wall time is the flushes at its
+// file's checkpoints, which the disk's other work disturbs: to compare the
+// depths, take the median of several repetitions of a few seconds each,
+// interleaved (--benchmark_filter=qmgr --benchmark_min_time=2
+// --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 

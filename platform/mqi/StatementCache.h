@@ -8,7 +8,8 @@
 // user of the same text while the first still has it gets a statement of its
 // own, made for that use only. The database library compiles a kept statement
 // again by itself when the file's schema has changed, as when another process
-// brings an older file up to date.
+// brings an older file up to date. Like its connection, a cache is used by one
+// thread at a time.
 #pragma once
 
 #include <map>
