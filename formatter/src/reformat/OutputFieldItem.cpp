@@ -284,19 +284,21 @@ int OutputFieldItem::mapValue() {
 }
 
 int OutputFieldItem::write(char* buffer, int offset) const {
-  if (writesNothing()) return 0;
-  const OutputFieldDef& d = *definition_;
+  // Nothing mapped, or a field that writes nothing: length() left 0, and
+  // every part is empty or not to be written.
+  if (totalLength_ == 0) return 0;
   char* p = buffer + offset;
   auto put = [&p](const std::string& part) {
     if (!part.empty()) p = std::copy(part.begin(), part.end(), p);
   };
-  if (d.tagTypeId != 0 && d.lenTypeId != 0 && d.tagBeforeLength != 0) {
+  // Only a field with both parts needs its definition for their order.
+  if (!tag_.empty() && !lengthPart_.empty() && definition_->tagBeforeLength != 0) {
     put(tag_);
     put(lengthPart_);
   } else {
     put(lengthPart_);
     put(tag_);
   }
-  if (totalLength_ != 0) put(value_);
+  put(value_);
   return totalLength_;
 }
