@@ -148,6 +148,9 @@ const char* InputFieldDef::dataTypeName() const {
 }
 
 int InputFieldDef::isValidData(const char* bytes, int length) const {
+  // Every field found is checked: text, the commonest type, takes any
+  // bytes and needs no look-up.
+  if (dataTypeId == kAsciiString) return 1;
   DataType* type = nullptr;
   if (!getDataType(dataTypeId, type, 0, baseDataId, dataAttrId)) return 0;
   if (DateTimeType* dateTime = type->asDateTime()) {

@@ -54,9 +54,12 @@ int FieldInstanceTree::addField(FieldInstance* instance, int parentId) {
   FieldTreeNode* parent = parentFor(parentId);
   if (parent == nullptr || instance == nullptr || instance->definition() == nullptr) return -1;
   const InputFieldDef* definition = instance->definition();
-  names_.add(definition->fieldName, definition->fieldId);
+  // The name index keeps the first name of an id and never forgets one, so
+  // only a field id met for the first time has anything to record.
+  if (leavesByField_.find(definition->fieldId) == nullptr) names_.add(definition->fieldName, definition->fieldId);
+  std::vector<int>& leaves = leavesByField_.listOf(definition->fieldId);
   int id = append(arena_.make<FieldTreeLeaf>(highestId() + 1, parent->childGroup(), instance));
-  leavesByField_[definition->fieldId].push_back(id);
+  leaves.push_back(id);
   instance->setNodeId(id);
   return id;
 }
@@ -67,9 +70,9 @@ int FieldInstanceTree::closeGroup(int nodeId) {
 }
 
 int FieldInstanceTree::findById(int fieldId, int n, int startId) {
-  auto leaves = leavesByField_.find(fieldId);
-  if (leaves == leavesByField_.end()) return -1;
-  const std::vector<int>& ids = leaves->second;
+  const std::vector<int>* leaves = leavesByField_.find(fieldId);
+  if (leaves == nullptr) return -1;
+  const std::vector<int>& ids = *leaves;
   int remaining = n < 1 ? 0 : n;
   for (auto id = std::lower_bound(ids.begin(), ids.end(), startId); id != ids.end(); ++id) {
     if (nodes_[*id]->isUsed()) continue;
@@ -194,7 +197,7 @@ const char* FieldInstanceTree::getFieldAsciiByTag(const char* tag, int n) {
 void FieldInstanceTree::clear() {
   nodes_.resize(1);
   arena_.reset();
-  for (auto& [fieldId, leaves] : leavesByField_) leaves.clear();
+  leavesByField_.clearLists();
   root_.forgetChildren();
   lastTaken_.clear();
 }

@@ -15,10 +15,10 @@
 #ifndef FORMATTER_SRC_FIELDINSTANCETREE_H_
 #define FORMATTER_SRC_FIELDINSTANCETREE_H_
 
-#include <unordered_map>
 #include <vector>
 
 #include "formatter/src/base/BlockArena.h"
+#include "formatter/src/parse/FieldLeafIndex.h"
 #include "formatter/src/parse/FieldNameIndex.h"
 #include "formatter/src/parse/FieldTreeNode.h"
 
@@ -111,7 +111,7 @@ class FieldInstanceTree {
   // The leaves of each field id in node order, so that a search by field
   // visits only that field's instances instead of every node. The lists are
   // emptied, not dropped, between messages to keep their storage.
-  std::unordered_map<int, std::vector<int>> leavesByField_;
+  FieldLeafIndex leavesByField_;
   // Node id of the leaf last taken per field id; 0 = none. Grows to the
   // largest field id taken plus 8.
   std::vector<int> lastTaken_;

@@ -2,6 +2,19 @@
 
 #include <cstring>
 
+namespace {
+
+// Field names are short and a chain holds few of them: a plain loop beats
+// a call to the library's compare.
+bool sameBytes(const char* a, const char* b, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int fieldNameHash(const char* text, int length) {
   if (text == nullptr) return 0;
   if (length <= 0) length = static_cast<int>(std::strlen(text));
@@ -45,7 +58,7 @@ int FieldNameIndex::idOf(const char* name) const {
   // and compared by length first.
   const std::size_t length = std::strlen(name);
   for (const Entry* e = byName_[fieldNameHash(name, static_cast<int>(length))]; e != nullptr; e = e->nextByName) {
-    if (e->name.size() == length && std::memcmp(e->name.data(), name, length) == 0) return e->id;
+    if (e->name.size() == length && sameBytes(e->name.data(), name, length)) return e->id;
   }
   return -1;
 }

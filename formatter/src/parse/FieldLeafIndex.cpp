@@ -1,0 +1,45 @@
+#include "formatter/src/parse/FieldLeafIndex.h"
+
+std::size_t FieldLeafIndex::slotOf(int fieldId) const {
+  // Fibonacci hashing: the top bits of the product spread neighbouring ids
+  // over the table.
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = (static_cast<uint32_t>(fieldId) * 2654435769u) >> (32 - bits_);
+  while (slots_[i].list != kNoList && slots_[i].fieldId != fieldId) i = (i + 1) & mask;
+  return i;
+}
+
+const std::vector<int>* FieldLeafIndex::find(int fieldId) const {
+  if (slots_.empty()) return nullptr;
+  const Slot& slot = slots_[slotOf(fieldId)];
+  return slot.list == kNoList ? nullptr : &lists_[slot.list];
+}
+
+std::vector<int>& FieldLeafIndex::listOf(int fieldId) {
+  if (slots_.empty()) grow();
+  std::size_t i = slotOf(fieldId);
+  if (slots_[i].list != kNoList) return lists_[slots_[i].list];
+  // At most half full, so that probes stay short and always end.
+  if (2 * (lists_.size() + 1) > slots_.size()) {
+    grow();
+    i = slotOf(fieldId);
+  }
+  lists_.emplace_back();
+  slots_[i] = {fieldId, static_cast<int>(lists_.size()) - 1};
+  return lists_.back();
+}
+
+void FieldLeafIndex::grow() {
+  // The new table is filled before it replaces the old, so running out of
+  // memory here leaves the index as it was.
+  std::vector<Slot> old(std::size_t{1} << (bits_ == 0 ? kFirstBits : bits_ + 1));
+  old.swap(slots_);
+  bits_ = bits_ == 0 ? kFirstBits : bits_ + 1;
+  for (const Slot& slot : old) {
+    if (slot.list != kNoList) slots_[slotOf(slot.fieldId)] = slot;
+  }
+}
+
+void FieldLeafIndex::clearLists() {
+  for (std::vector<int>& list : lists_) list.clear();
+}
