@@ -8,10 +8,11 @@
 // full array to 2 x capacity + 1 slots. Slots not in use are null.
 //
 // The capacity is what callers see (it bounds the ids a rule set accepts);
-// the slot block behind it grows at least twofold whenever it must grow, so
-// that placing ids 1, 2, 3, ... one after another (a loader handing over a
-// rule set's rows in id order) copies each slot a bounded number of times
-// rather than once per placement.
+// the slot block behind it is made at the first element (most arguments and
+// rules never fill some of their lists) and grows at least twofold whenever
+// it must grow, so that placing ids 1, 2, 3, ... one after another (a loader
+// handing over a rule set's rows in id order) copies each slot a bounded
+// number of times rather than once per placement.
 //
 // Sorted lists (the rule-set cache, the name lists, the argument lists) are
 // ordered with sort() by a three-way comparison of two elements and searched
@@ -31,10 +32,7 @@ class PointerArray {
   // of billions of slots.
   static constexpr long kMaxPlaceId = 1L << 20;
 
-  PointerArray() : slots_(new (std::nothrow) T*[1]()) {
-    capacity_ = slots_ != nullptr ? 1 : 0;
-    allocated_ = capacity_;
-  }
+  PointerArray() = default;
   ~PointerArray() {
     clear();
     delete[] slots_;
@@ -47,7 +45,7 @@ class PointerArray {
   int sorted() const { return sorted_; }
 
   // Slot i; null when i is outside the array or the slot is empty.
-  T* at(long i) const { return i >= 0 && i < capacity_ ? slots_[i] : nullptr; }
+  T* at(long i) const { return i >= 0 && i < capacity_ && i < allocated_ ? slots_[i] : nullptr; }
 
   // Places element at slot id, growing to id + 2 slots when needed; an
   // element already there is replaced (and deleted when owning). 0 when the
@@ -55,6 +53,7 @@ class PointerArray {
   int place(long id, T* element) {
     if (id < 0 || id > kMaxPlaceId) return 0;
     if (id + 1 > capacity_ && !regrow(id + 2)) return 0;
+    if (!holdCapacity()) return 0;
     if (slots_[id] != nullptr) {
       destroy(slots_[id]);
       --count_;
@@ -68,6 +67,7 @@ class PointerArray {
   // Appends after the last element; 0 when the array cannot grow.
   int append(T* element) {
     if (count_ == capacity_ && !regrow(2 * capacity_ + 1)) return 0;
+    if (!holdCapacity()) return 0;
     slots_[count_++] = element;
     sorted_ = 0;
     return 1;
@@ -101,7 +101,7 @@ class PointerArray {
 
   // Empties every slot (deleting the elements when owning); the capacity stays.
   void clear() {
-    for (long i = 0; i < capacity_; ++i) {
+    for (long i = 0; i < std::min(capacity_, allocated_); ++i) {
       destroy(slots_[i]);
       slots_[i] = nullptr;
     }
@@ -194,26 +194,29 @@ class PointerArray {
   static void destroy(T* element) {
     if constexpr (Owning) delete element;
   }
-  // Slots beyond the capacity are always null, so widening within the block
-  // only moves the capacity.
+  // Slots beyond the block, and those in it beyond the capacity, are null:
+  // widening the capacity only makes sure of the block.
   bool regrow(long slots) {
-    if (slots <= capacity_) return false;
-    if (slots > allocated_) {
-      long block = std::max(slots, 2 * allocated_);
-      T** grown = new (std::nothrow) T*[block]();
-      if (grown == nullptr) return false;
-      std::copy(slots_, slots_ + capacity_, grown);
-      delete[] slots_;
-      slots_ = grown;
-      allocated_ = block;
-    }
+    if (slots <= capacity_ || !holdSlots(slots)) return false;
     capacity_ = slots;
     return true;
   }
+  bool holdCapacity() { return holdSlots(capacity_); }
+  bool holdSlots(long slots) {
+    if (slots <= allocated_) return true;
+    long block = std::max(slots, 2 * allocated_);
+    T** grown = new (std::nothrow) T*[block]();
+    if (grown == nullptr) return false;
+    std::copy(slots_, slots_ + allocated_, grown);
+    delete[] slots_;
+    slots_ = grown;
+    allocated_ = block;
+    return true;
+  }
 
-  T** slots_;
-  long capacity_ = 0;
-  long allocated_ = 0;  // slots in the block; the capacity's are in use
+  T** slots_ = nullptr;
+  long capacity_ = 1;
+  long allocated_ = 0;  // slots in the block, made at the first element
   long count_ = 0;
   int sorted_ = 0;
 };

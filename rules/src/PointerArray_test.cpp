@@ -1,5 +1,6 @@
-// The pointer array's capacity as callers see it while its slot block grows
-// ahead of it: ids placed one after another, a jump far ahead, appends.
+// The pointer array's capacity as callers see it while its slot block is
+// made late and grows ahead of it: ids placed one after another, a jump far
+// ahead, appends.
 #include "rules/include/PointerArray.h"
 
 #include <gtest/gtest.h>
@@ -47,10 +48,24 @@ TEST(PointerArrayTest, AnIdBeyondTheCapacityGrowsItToExactlyTheIdPlusTwo) {
   EXPECT_EQ(10, array.reserveMore(10));
   EXPECT_EQ(5013, array.capacity());
   EXPECT_EQ(nullptr, array.at(5012));
+
+  // Room made before the first element holds an id within it.
+  PointerArray<std::string> reserved;
+  EXPECT_EQ(10, reserved.reserveMore(10));
+  EXPECT_EQ(12, reserved.capacity());
+  EXPECT_EQ(nullptr, reserved.at(11));
+  ASSERT_EQ(1, reserved.place(11, new std::string("eleven")));
+  EXPECT_EQ(12, reserved.capacity());
+  EXPECT_EQ("eleven", *reserved.at(11));
 }
 
 TEST(PointerArrayTest, AppendingDoublesTheCapacityPlusOne) {
   PointerArray<std::string> array;
+  // A new array has one empty slot, whether it was ever filled or not.
+  EXPECT_EQ(1, array.capacity());
+  EXPECT_EQ(nullptr, array.at(0));
+  array.clear();
+  EXPECT_EQ(1, array.capacity());
   long expected[] = {1, 3, 3, 7, 7, 7, 7, 15};
   for (long i = 0; i < 8; ++i) {
     ASSERT_EQ(1, array.append(new std::string(std::to_string(i))));
