@@ -80,6 +80,12 @@ FieldInstance::~FieldInstance() = default;
 
 namespace {
 
+// Set once the thread's spare texts are freed. It has nothing to destroy,
+// so it still answers while the thread ends: an instance destroyed after
+// that (one kept in a static object, at process exit) frees its texts
+// itself.
+thread_local bool spareTextsFreed = false;
+
 // The dropped texts a thread keeps, up to a bound; freed when it ends.
 class SpareTexts {
  public:
@@ -87,6 +93,7 @@ class SpareTexts {
   SpareTexts() { blocks_.reserve(kMaxKept); }
   ~SpareTexts() {
     for (void* block : blocks_) ::operator delete(block);
+    spareTextsFreed = true;
   }
   void* take() {
     if (blocks_.empty()) return nullptr;
@@ -109,12 +116,12 @@ thread_local SpareTexts spareTexts;
 }  // namespace
 
 void* FieldInstance::Texts::operator new(std::size_t size) {
-  void* block = spareTexts.take();
+  void* block = spareTextsFreed ? nullptr : spareTexts.take();
   return block != nullptr ? block : ::operator new(size);
 }
 
 void FieldInstance::Texts::operator delete(void* block) {
-  if (block != nullptr && !spareTexts.keep(block)) ::operator delete(block);
+  if (block != nullptr && (spareTextsFreed || !spareTexts.keep(block))) ::operator delete(block);
 }
 
 FieldInstance::Texts& FieldInstance::texts() {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "formatter/src/types/DateTimePatternCache.h"
@@ -218,6 +220,34 @@ TEST(FieldInstance, LaterFieldsShowNothingOfDroppedTexts) {
       EXPECT_EQ(field.getTagAscii(), nullptr);
     }
   }
+}
+
+// An instance kept in a static object is destroyed during process exit,
+// after the objects of the thread that ends with it: its texts must still
+// be released safely.
+TEST(FieldInstance, InstanceDroppedDuringExit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process
+  auto exitWithStaticInstances = [] {
+    static CurrentErrorScope error;
+    static auto def = makeFieldDef({.dataTerm = 0});
+    static const std::string message = "VALUE";
+    static std::optional<FieldInstance> kept[2];
+    for (std::optional<FieldInstance>& field : kept) {
+      const char* position = message.data();
+      field.emplace(def.get());
+      if (field->extract(message.data(), position, message.data() + message.size()) != 1) std::exit(2);
+      if (field->getAsciiValue() == nullptr) std::exit(3);
+    }
+    {
+      // A text dropped now is kept for the thread's next field.
+      FieldInstance dropped(def.get());
+      const char* position = message.data();
+      dropped.extract(message.data(), position, message.data() + message.size());
+      dropped.getAsciiValue();
+    }
+    std::exit(0);
+  };
+  EXPECT_EXIT(exitWithStaticInstances(), testing::ExitedWithCode(0), "");
 }
 
 TEST(FieldInstance, FieldWithoutTagHasNoTagText) {
