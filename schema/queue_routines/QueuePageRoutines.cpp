@@ -69,16 +69,16 @@ int failed(RoutineCall& call, const DbStatus& status, int busyCode) {
 }
 
 // The oldest reader of a section: the get position, or the archive
-// position when it is enabled and behind the get position.
-DbStatus oldestReader(QueueSectionRows& rows, int64_t* linear, bool* found) {
-  ControlRow get, archive;
+// position when it is enabled and behind the get position. *get receives
+// the get row.
+DbStatus oldestReader(QueueSectionRows& rows, ControlRow* get, int64_t* linear, bool* found) {
+  ControlRow archive;
   bool hasArchive = false;
-  DbStatus status = rows.readControl(kGetControl, &get, found);
-  if (status.ok() && *found) status = rows.readControl(kArchiveControl, &archive, &hasArchive);
+  DbStatus status = rows.readReaders(get, found, &archive, &hasArchive);
   if (!status.ok() || !*found) return status;
-  *linear = get.linear();
+  *linear = get->linear();
   if (hasArchive && archive.disabled == 0) {
-    archive.sectionSize = get.sectionSize;
+    archive.sectionSize = get->sectionSize;
     if (archive.linear() < *linear) *linear = archive.linear();
   }
   return status;
@@ -166,16 +166,17 @@ int putPage(RoutineCall& call) {
   if (!pageShapeValid(put.page)) return answer(call, kPageSequenceInvalid);
   QueueSectionRows rows(call.connection(), put.queueId, put.section);
   bool found = false;
-  DbStatus status = rows.lockControl(kPutControl, &found);
+  ControlRow control;
+  DbStatus status = rows.lockControl(kPutControl, &control, &found);
   if (!status.ok()) return failed(call, status, kPutCheckpointBusy);
   if (!found) return answer(call, kPutControlMissing);
-  ControlRow control;
-  status = rows.readControl(kPutControl, &control, &found);
-  if (!status.ok()) return failed(call, status, kPutCheckpointBusy);
   if (control.disabled != 0) return answer(call, kQueuePutLocked);
 
+  // The get row read here still holds at the end: this call writes only
+  // the put row and the page.
+  ControlRow get;
   int64_t oldest = 0;
-  status = oldestReader(rows, &oldest, &found);
+  status = oldestReader(rows, &get, &oldest, &found);
   if (!status.ok()) return failed(call, status, kPutCheckpointBusy);
   if (!found) return answer(call, kGetControlMissing);
   int64_t pagesLeft = put.page.messageTotal - put.page.messageSegment + 1;
@@ -195,9 +196,7 @@ int putPage(RoutineCall& call) {
   if (!status.ok()) return failed(call, status, kPutCheckpointBusy);
   if (!found) return answer(call, kSegmentMissing);
   if (put.page.messageSegment == put.page.messageTotal) ++next.messageCount;
-  ControlRow get;
   status = rows.writeControl(kPutControl, next);
-  if (status.ok()) status = rows.readControl(kGetControl, &get, &found);
   if (!status.ok()) {
     call.raise(status);
     return 0;
@@ -255,12 +254,10 @@ int getPage(RoutineCall& call, ControlType type) {
   }
   QueueSectionRows rows(call.connection(), queueId, section);
   bool found = false;
-  DbStatus status = rows.lockControl(type, &found);
+  ControlRow reader;
+  DbStatus status = rows.lockControl(type, &reader, &found);
   if (!status.ok()) return failed(call, status, kGetCheckpointBusy);
   if (!found) return answer(call, kGetControlMissing);
-  ControlRow reader;
-  status = rows.readControl(type, &reader, &found);
-  if (!status.ok()) return failed(call, status, kGetCheckpointBusy);
   if (reader.disabled != 0) return answer(call, kQueueGetLocked);
   int64_t limit = 0;
   int missing = kQueueOk;

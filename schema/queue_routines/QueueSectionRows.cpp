@@ -10,9 +10,22 @@ using zqdb::DbStatus;
 using zqdb::DbValue;
 using Rows = std::vector<std::vector<DbValue>>;
 
-constexpr const char* kControlColumns =
-    "CNTL_STYLE, QUE_DISBL, QUE_OFFSET, WRAP_CNT, LUW_CNT, LUW_LOCK, SEG_NUM, SLOT_PHY_LOW, SLOT_PHY_HI,"
-    " SLOT_LGCL_LOW, SLOT_LGCL_HI, REFRESH_OFFSET, REFRESH_WRAP, SECTN_SIZE, MSG_CNT";
+#define ZQQ_CONTROL_COLUMNS                                                                             \
+  "CNTL_STYLE, QUE_DISBL, QUE_OFFSET, WRAP_CNT, LUW_CNT, LUW_LOCK, SEG_NUM, SLOT_PHY_LOW, SLOT_PHY_HI," \
+  " SLOT_LGCL_LOW, SLOT_LGCL_HI, REFRESH_OFFSET, REFRESH_WRAP, SECTN_SIZE, MSG_CNT"
+#define ZQQ_CONTROL_KEY " WHERE QUE_ID = :q AND SECTN_NUM = :s AND CNTL_TYPE = :t"
+
+// The lock is a change that changes nothing: it makes the row this
+// session's until the transaction ends, and hands the row back.
+constexpr const char kLockControl[] = "UPDATE ZQQ_CNTL SET QUE_DISBL = QUE_DISBL" ZQQ_CONTROL_KEY;
+constexpr const char kReadControl[] = "SELECT " ZQQ_CONTROL_COLUMNS " FROM ZQQ_CNTL" ZQQ_CONTROL_KEY;
+// A range of the key rather than a list, which the engine would first
+// copy into a table of its own.
+constexpr const char kReadReaders[] = "SELECT CNTL_TYPE, " ZQQ_CONTROL_COLUMNS
+                                      " FROM ZQQ_CNTL WHERE QUE_ID = :q AND SECTN_NUM = :s AND CNTL_TYPE BETWEEN 2 AND 3";
+
+#undef ZQQ_CONTROL_COLUMNS
+#undef ZQQ_CONTROL_KEY
 
 // The integer of a stored column; a NULL or a value outside 32 bits fails.
 DbStatus storedInteger(const DbValue& value, const char* column, int64_t* out) {
@@ -24,12 +37,38 @@ DbStatus storedInteger(const DbValue& value, const char* column, int64_t* out) {
   return DbStatus::success();
 }
 
-DbStatus storedIntegers(const std::vector<DbValue>& row, const std::vector<std::pair<const char*, int64_t*>>& columns) {
+// The columns of a row from `first` on, in order.
+DbStatus storedIntegers(const std::vector<DbValue>& row, const std::vector<std::pair<const char*, int64_t*>>& columns,
+                        size_t first = 0) {
   for (size_t i = 0; i < columns.size(); ++i) {
-    DbStatus status = storedInteger(row[i], columns[i].first, columns[i].second);
+    DbStatus status = storedInteger(row[first + i], columns[i].first, columns[i].second);
     if (!status.ok()) return status;
   }
   return DbStatus::success();
+}
+
+// The position columns of a control row, from `first` on.
+DbStatus storedControl(const std::vector<DbValue>& row, size_t first, ControlRow* out) {
+  ControlRow read;
+  DbStatus status = storedIntegers(row,
+                                   {{"CNTL_STYLE", &read.style},
+                                    {"QUE_DISBL", &read.disabled},
+                                    {"QUE_OFFSET", &read.offset},
+                                    {"WRAP_CNT", &read.wrap},
+                                    {"LUW_CNT", &read.luwCount},
+                                    {"LUW_LOCK", &read.luwLock},
+                                    {"SEG_NUM", &read.segment},
+                                    {"SLOT_PHY_LOW", &read.phyLow},
+                                    {"SLOT_PHY_HI", &read.phyHi},
+                                    {"SLOT_LGCL_LOW", &read.lgclLow},
+                                    {"SLOT_LGCL_HI", &read.lgclHi},
+                                    {"REFRESH_OFFSET", &read.refreshOffset},
+                                    {"REFRESH_WRAP", &read.refreshWrap},
+                                    {"SECTN_SIZE", &read.sectionSize},
+                                    {"MSG_CNT", &read.messageCount}},
+                                   first);
+  if (status.ok()) *out = read;
+  return status;
 }
 
 // A stored block as exactly kBlockSize bytes: a NULL or short block is
@@ -57,40 +96,40 @@ bool isLockConflict(const DbStatus& status) {
 QueueSectionRows::QueueSectionRows(zqdb::DbConnection& connection, int64_t queueId, int64_t section)
     : connection_(connection), queueId_(queueId), section_(section) {}
 
-DbStatus QueueSectionRows::lockControl(ControlType type, bool* found) {
+DbStatus QueueSectionRows::lockControl(ControlType type, ControlRow* row, bool* found) {
   int64_t changed = 0;
   DbStatus status = connection_.execute(
-      "UPDATE ZQQ_CNTL SET QUE_DISBL = QUE_DISBL WHERE QUE_ID = :q AND SECTN_NUM = :s AND CNTL_TYPE = :t",
-      {DbValue::integer(queueId_), DbValue::integer(section_), DbValue::integer(type)}, nullptr, &changed);
+      kLockControl, {DbValue::integer(queueId_), DbValue::integer(section_), DbValue::integer(type)}, nullptr, &changed);
   *found = status.ok() && changed == 1;
-  return status;
+  return *found ? readControl(type, row, found) : status;
 }
 
 DbStatus QueueSectionRows::readControl(ControlType type, ControlRow* row, bool* found) {
   Rows rows;
   DbStatus status = connection_.execute(
-      std::string("SELECT ") + kControlColumns +
-          " FROM ZQQ_CNTL WHERE QUE_ID = :q AND SECTN_NUM = :s AND CNTL_TYPE = :t",
-      {DbValue::integer(queueId_), DbValue::integer(section_), DbValue::integer(type)}, &rows);
+      kReadControl, {DbValue::integer(queueId_), DbValue::integer(section_), DbValue::integer(type)}, &rows);
   *found = status.ok() && rows.size() == 1;
-  if (!*found) return status;
-  ControlRow read;
-  status = storedIntegers(rows[0], {{"CNTL_STYLE", &read.style},
-                                    {"QUE_DISBL", &read.disabled},
-                                    {"QUE_OFFSET", &read.offset},
-                                    {"WRAP_CNT", &read.wrap},
-                                    {"LUW_CNT", &read.luwCount},
-                                    {"LUW_LOCK", &read.luwLock},
-                                    {"SEG_NUM", &read.segment},
-                                    {"SLOT_PHY_LOW", &read.phyLow},
-                                    {"SLOT_PHY_HI", &read.phyHi},
-                                    {"SLOT_LGCL_LOW", &read.lgclLow},
-                                    {"SLOT_LGCL_HI", &read.lgclHi},
-                                    {"REFRESH_OFFSET", &read.refreshOffset},
-                                    {"REFRESH_WRAP", &read.refreshWrap},
-                                    {"SECTN_SIZE", &read.sectionSize},
-                                    {"MSG_CNT", &read.messageCount}});
-  if (status.ok()) *row = read;
+  return *found ? storedControl(rows[0], 0, row) : status;
+}
+
+DbStatus QueueSectionRows::readReaders(ControlRow* get, bool* found, ControlRow* archive, bool* hasArchive) {
+  Rows rows;
+  DbStatus status =
+      connection_.execute(kReadReaders, {DbValue::integer(queueId_), DbValue::integer(section_)}, &rows);
+  *found = *hasArchive = false;
+  if (!status.ok()) return status;
+  const std::vector<DbValue>* getRow = nullptr;
+  const std::vector<DbValue>* archiveRow = nullptr;
+  for (const std::vector<DbValue>& row : rows) {
+    if (row[0].type() != zqdb::DbType::Integer) continue;  // a fraction between the two
+    if (row[0].integerValue() == kGetControl) getRow = &row;
+    if (row[0].integerValue() == kArchiveControl) archiveRow = &row;
+  }
+  // The get row is read first: without it the archive row does not count.
+  *found = getRow != nullptr;
+  if (*found) status = storedControl(*getRow, 1, get);
+  *hasArchive = status.ok() && *found && archiveRow != nullptr;
+  if (*hasArchive) status = storedControl(*archiveRow, 1, archive);
   return status;
 }
 

@@ -45,9 +45,14 @@ class QueueSectionRows {
  public:
   QueueSectionRows(zqdb::DbConnection& connection, int64_t queueId, int64_t section);
 
-  // Takes the row lock of a position row; *found tells whether it exists.
-  zqdb::DbStatus lockControl(ControlType type, bool* found);
+  // Takes the row lock of a position row and reads it in the same
+  // statement; *found tells whether it exists.
+  zqdb::DbStatus lockControl(ControlType type, ControlRow* row, bool* found);
   zqdb::DbStatus readControl(ControlType type, ControlRow* row, bool* found);
+  // Reads the get row and, when there is one, the archive row in one
+  // statement. *found tells whether the get row exists; *hasArchive whether
+  // the archive row does (read only with the get row).
+  zqdb::DbStatus readReaders(ControlRow* get, bool* found, ControlRow* archive, bool* hasArchive);
   // Writes the position, its segment and the message count of a row.
   zqdb::DbStatus writeControl(ControlType type, const ControlRow& row);
 
