@@ -161,10 +161,11 @@ const std::vector<std::string>& DbStatement::placeholders() const {
 
 bool DbStatement::isQuery() const { return stmt_ != nullptr && sqlite3_column_count(stmt_) > 0; }
 
-int DbStatement::findPlaceholder(std::string_view name) const {
+int DbStatement::findPlaceholder(std::string_view name, size_t from) const {
   if (!name.empty() && name[0] == ':') name.remove_prefix(1);
   const std::vector<std::string>& names = placeholders();
-  for (size_t i = 0; i < names.size(); ++i) {
+  for (size_t n = 0; n < names.size(); ++n) {
+    size_t i = (from + n) % names.size();
     if (equalsUpperCase(name, names[i])) return static_cast<int>(i);
   }
   return -1;

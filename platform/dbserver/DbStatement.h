@@ -68,8 +68,10 @@ class DbStatement {
   size_t placeholderCount() const { return placeholders().size(); }
   const std::string& placeholderName(size_t i) const { return placeholders()[i]; }
   // Index of a placeholder by name, with or without ':' and in any letter
-  // case; -1 when the statement has none of that name.
-  int findPlaceholder(std::string_view name) const;
+  // case; -1 when the statement has none of that name. The search starts
+  // at `from` and wraps around: a caller binding the placeholders in order
+  // finds each at once.
+  int findPlaceholder(std::string_view name, size_t from = 0) const;
 
   // Whether execute reads a placeholder's value (SQL: every one; a block:
   // those of in and in/out arguments) and whether it writes one back (a

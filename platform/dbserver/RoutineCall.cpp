@@ -1,5 +1,7 @@
 #include "platform/dbserver/RoutineCall.h"
 
+#include <algorithm>
+
 #include "platform/dbserver/DbConnection.h"
 #include "platform/dbserver/SqlTokenizer.h"
 
@@ -16,8 +18,15 @@ RoutineArg& RoutineCall::arg(size_t i) {
 }
 
 RoutineArg& RoutineCall::arg(std::string_view name) {
-  for (size_t i = 0; i < routine_.params.size() && i < args_.size(); ++i) {
-    if (equalsUpperCase(name, routine_.params[i].name)) return args_[i];
+  // Bodies mostly read and write their arguments in order: the search
+  // starts after the argument found last and wraps around.
+  size_t count = std::min(routine_.params.size(), args_.size());
+  for (size_t n = 0; n < count; ++n) {
+    size_t i = (nextByName_ + n) % count;
+    if (equalsUpperCase(name, routine_.params[i].name)) {
+      nextByName_ = i + 1;
+      return args_[i];
+    }
   }
   spare_ = RoutineArg();
   return spare_;

@@ -67,6 +67,7 @@ class RoutineCall {
   const RoutineDef& routine_;
   DbConnection& connection_;
   std::vector<RoutineArg>& args_;
+  size_t nextByName_ = 0;  // where the next look-up by name starts
   RoutineArg spare_;
   DbStatus status_;
   std::vector<RoutineResultSet> resultSets_;

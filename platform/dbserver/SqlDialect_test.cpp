@@ -105,6 +105,12 @@ TEST_F(SqlDialectTest, PlaceholdersMatchInAnyLetterCase) {
   EXPECT_EQ(statement->findPlaceholder(":val"), 0);
   EXPECT_EQ(statement->findPlaceholder("B"), 1);
   EXPECT_EQ(statement->findPlaceholder(":c"), -1);
+  // A search that starts elsewhere wraps around to the same answers.
+  for (size_t from : {1, 2, 7}) {
+    EXPECT_EQ(statement->findPlaceholder(":val", from), 0) << from;
+    EXPECT_EQ(statement->findPlaceholder(":b", from), 1) << from;
+    EXPECT_EQ(statement->findPlaceholder(":c", from), -1) << from;
+  }
   std::vector<DbBindValue> binds(2);
   binds[0].bound = true;
   binds[0].value = DbValue::text("x");

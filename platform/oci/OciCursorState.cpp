@@ -50,6 +50,7 @@ DbStatus OciCursorState::parse(std::string_view text, bool deferred) {
   binds.clear();
   defines.clear();
   rowsFetched = 0;
+  nextBind = 0;
   deferredError = DbStatus::success();
   if (logon == nullptr || logon->connection == nullptr) return DbStatus::error(zqdb::kNotLoggedOn);
   DbStatus status = logon->connection->prepareForCursor(text, &statement);
@@ -68,8 +69,9 @@ DbStatus OciCursorState::bind(std::string_view name, const OciBind& bind) {
   if (!deferredError.ok()) return DbStatus::success();  // the execute reports the parse fault
   DbStatus status = usable();
   if (!status.ok()) return status;
-  int index = statement->findPlaceholder(name);
+  int index = statement->findPlaceholder(name, nextBind);
   if (index < 0) return DbStatus::error(zqdb::kNoSuchPlaceholder, std::string(name));
+  nextBind = static_cast<size_t>(index) + 1;
   if (bind.first.value == nullptr) return DbStatus::error(zqdb::kValueError, "no buffer for " + std::string(name));
   status = checkExternalType(bind.first.type, bind.first.width);
   if (!status.ok()) return status;

@@ -41,6 +41,7 @@ struct OciCursorState {
   std::vector<OciBind> binds;    // by placeholder
   std::vector<OciDefine> defines;  // by select-list position - 1
   uint32_t rowsFetched = 0;
+  size_t nextBind = 0;  // where the next bind's name is looked for first
 
   zqdb::DbStatus parse(std::string_view text, bool deferred);
   // Lets go of the statement; a block goes back to the session, which keeps
