@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <string>
+#include <string_view>
 
 namespace zqmq {
 
@@ -18,21 +18,26 @@ namespace {
 
 // The name of the user the process acts for. Looking it up reads the user
 // database, several system calls on every put; it is kept per thread for the
-// user id it was found for, and looked up again when that id changes.
+// user id it was found for, and looked up again when that id changes. The
+// kept name has nothing to destroy, so a put made while the process exits,
+// after the thread's own objects are gone, still reads valid memory; the
+// message carries only the first MQ_USER_ID_LENGTH characters of it.
 std::string_view userName() {
   struct Known {
-    bool found = false;
-    uid_t uid = 0;
-    std::string name;
+    bool found;
+    uid_t uid;
+    char name[MQ_USER_ID_LENGTH + 1];
   };
-  static thread_local Known known;
+  static thread_local Known known{};
   const uid_t uid = geteuid();
   if (known.found && known.uid == uid) return known.name;
   passwd entry{};
   passwd* found = nullptr;
   char buffer[1024];
   if (getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) != 0 || found == nullptr) return {};
-  known = Known{true, uid, found->pw_name};
+  known.found = true;
+  known.uid = uid;
+  std::snprintf(known.name, sizeof known.name, "%s", found->pw_name);
   return known.name;
 }
 
