@@ -12,6 +12,9 @@ inline std::string ErrorReport(const std::string& head, int code, const std::str
   return head + "\nError Code     = " + std::to_string(code) + "\nError Message  = " + text;
 }
 
+// The lead of a failed queue option setting; the option's shown name follows.
+inline constexpr const char* kSetOptionFailed = "Could not set queue option ";
+
 // A failure of a queue call: "<lead>[<queue name>]." with the queue's error.
 inline std::string QueueErrorReport(ZQObjs& objs, int32_t queue, const std::string& lead, const std::string& name) {
   std::string text;

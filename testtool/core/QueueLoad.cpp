@@ -84,10 +84,7 @@ bool QueueLoad::openDestination() {
 
 bool QueueLoad::setOption(const char* option, const char* shownName, const std::string& value) {
   if (objs_.queueSetOpt(destination_, option, value)) return true;
-  std::string text;
-  objs_.queueGetErrorMsg(destination_, text);
-  prompt_.error(ErrorReport(std::string("Could not set queue option [") + shownName + "].",
-                            objs_.queueGetErrorNo(destination_), text));
+  prompt_.error(QueueErrorReport(objs_, destination_, kSetOptionFailed, shownName));
   return false;
 }
 

@@ -158,6 +158,12 @@ TEST(QueueLoad, FailuresEndTheLoadWithTheirReports) {
        {}},
       {"destination missing", [](LoadPage& p) { p.load.loadQueueField = "NOQ"; },
        "Could not connect to queue[NOQ].\nError Code     = -29\nError Message  = queue error", {}},
+      {"group option refused",
+       [](LoadPage& p) {
+         p.objs.queues["IN"].messages.front().options = {{"OPT_APP_GRP", "G1"}};
+         p.objs.queues["Q"].failOptions = true;
+       },
+       "Could not set queue option [OPT_APP_GROUP].\nError Code     = -29\nError Message  = queue error", {}},
       {"put fails",
        [](LoadPage& p) {
          p.load.messageCount = 3;

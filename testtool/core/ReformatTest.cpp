@@ -112,15 +112,10 @@ bool ReformatTest::putOnQueue() {
     prompt_.error(report);
     return false;
   };
-  std::string text;
-  if (!outputAppGroupField.empty() && !objs_.queueSetOpt(outputQueue_, kAppGroupOption, outputAppGroupField)) {
-    objs_.queueGetErrorMsg(outputQueue_, text);
-    return fail(ErrorReport("Could not set queue option [OPT_APP_GROUP].", objs_.queueGetErrorNo(outputQueue_), text));
-  }
-  if (!objs_.queueSetOpt(outputQueue_, kMsgTypeOption, outputMsgTypeField)) {
-    objs_.queueGetErrorMsg(outputQueue_, text);
-    return fail(ErrorReport("Could not set queue option [OPT_MSG_TYPE].", objs_.queueGetErrorNo(outputQueue_), text));
-  }
+  if (!outputAppGroupField.empty() && !objs_.queueSetOpt(outputQueue_, kAppGroupOption, outputAppGroupField))
+    return fail(QueueErrorReport(objs_, outputQueue_, kSetOptionFailed, "OPT_APP_GROUP"));
+  if (!objs_.queueSetOpt(outputQueue_, kMsgTypeOption, outputMsgTypeField))
+    return fail(QueueErrorReport(objs_, outputQueue_, kSetOptionFailed, kMsgTypeOption));
   if (!objs_.queuePut(outputQueue_, output_.bytes()) || !objs_.dbmsCommitXact(session))
     return fail(QueueErrorReport(objs_, outputQueue_, "Could not put message to queue", outputName_));
   return true;

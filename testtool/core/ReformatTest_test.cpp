@@ -116,6 +116,17 @@ TEST_F(ReformatTestTest, AFailedPutRollsBackAndNamesTheQueue) {
             "Could not connect to queue[WRONG].\nError Code     = -29\nError Message  = queue error");
 }
 
+TEST_F(ReformatTestTest, ARefusedOptionRollsBackAndNamesTheOption) {
+  objs.queues["OUTQ"].failOptions = true;
+  page.setOutputMode(kOutputQueue);
+  page.outputNameField = "OUTQ";
+  EXPECT_EQ(page.test(), ReformatTest::Result::kFailed);
+  EXPECT_EQ(objs.calls.back(), "rollback");
+  EXPECT_EQ(prompt.errors.back(),
+            "Could not set queue option [OPT_MSG_TYPE].\nError Code     = -29\nError Message  = queue error");
+  EXPECT_TRUE(objs.queues["OUTQ"].messages.empty());
+}
+
 TEST_F(ReformatTestTest, MissingTypesAndEmptyGroupsFail) {
   page.outputMsgTypeField.clear();
   EXPECT_EQ(page.test(), ReformatTest::Result::kMissingField);

@@ -102,6 +102,7 @@ class FakeObjs : public ZQObjs {
     std::vector<QueuedMessage> taken;  // got in the open unit of work
     std::vector<QueuedMessage> put;    // put in the open unit of work
     bool failPuts = false;
+    bool failOptions = false;
     int getsBeforeFailure = -1;  // gets that succeed before every get fails; -1: no failure
   };
   struct DbmsCall {
@@ -261,6 +262,8 @@ class FakeObjs : public ZQObjs {
   }
   int queueSetOpt(int32_t queue, const std::string& name, const std::string& value) override {
     calls.push_back("queueSetOpt " + name + "=" + value);
+    Queue* q = queueOf(queue);
+    if (q != nullptr && q->failOptions) return 0;
     queueOptions[queue][name] = value;
     return 1;
   }
