@@ -36,10 +36,42 @@ class BatchedRows : public zqdb::PackageState {
   }
 };
 
+// Orders values by type, then by value: two values are equivalent exactly
+// when they are equal, as the ids of one column compare in the database.
+bool valueBefore(const zqdb::DbValue &a, const zqdb::DbValue &b) {
+  if (a.type() != b.type()) return a.type() < b.type();
+  if (a.integerValue() != b.integerValue()) return a.integerValue() < b.integerValue();
+  if (a.realValue() != b.realValue()) return a.realValue() < b.realValue();
+  return a.data() < b.data();
+}
+
+// Drops the rows whose rule is not among the spec's kept rules. One read of
+// the rule ids and a search per row cost far less than a query that looks up
+// each row's rule in the rules table. Both reads run in the call's
+// transaction, so they see the same rules.
+zqdb::DbStatus keepRowsOfKeptRules(zqdb::DbConnection &connection, const RulesListSpec &spec,
+                                   const std::vector<zqdb::DbValue> &key,
+                                   std::vector<std::vector<zqdb::DbValue>> *rows) {
+  std::vector<std::vector<zqdb::DbValue>> ruleRows;
+  zqdb::DbStatus status = connection.execute(spec.keptRulesQuery, key, &ruleRows);
+  if (!status.ok()) return status;
+  std::vector<zqdb::DbValue> kept;
+  kept.reserve(ruleRows.size());
+  for (std::vector<zqdb::DbValue> &rule : ruleRows) kept.push_back(std::move(rule[0]));
+  std::sort(kept.begin(), kept.end(), valueBefore);
+  std::erase_if(*rows, [&](const std::vector<zqdb::DbValue> &row) {
+    return !std::binary_search(kept.begin(), kept.end(), row[spec.ruleColumn], valueBefore);
+  });
+  return status;
+}
+
 // The rows are converted where the query left them.
 zqdb::DbStatus readRows(zqdb::DbConnection &connection, const RulesListSpec &spec,
                         const std::vector<zqdb::DbValue> &key, std::vector<std::vector<zqdb::DbValue>> *rows) {
   zqdb::DbStatus status = connection.execute(spec.query, key, rows);
+  if (status.ok() && !spec.keptRulesQuery.empty() && !rows->empty()) {
+    status = keepRowsOfKeptRules(connection, spec, key, rows);
+  }
   for (size_t i = 0; status.ok() && i < rows->size(); ++i) status = convertDefinitionRow(spec.columns, &(*rows)[i]);
   if (!status.ok()) rows->clear();
   return status;

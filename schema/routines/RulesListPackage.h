@@ -39,6 +39,12 @@ struct RulesListSpec {
   std::string query;                      // the rows in list order; placeholders :app_id and :msg_id
   int emptyCode;                          // result code when the pair has no rows
   int faultCode;                          // result code when the rows cannot be read
+  // When set, the query reads the rows of every rule, and this query (same
+  // placeholders) gives the ids of the rules whose rows the list keeps;
+  // ruleColumn is the place of a row's rule id. The rows of other rules are
+  // dropped before they are converted.
+  std::string keptRulesQuery;
+  size_t ruleColumn = 0;
 };
 
 zqdb::RoutineDef rulesListCountRoutine(const RulesListSpec& spec);

@@ -50,6 +50,13 @@ std::string sameRule(const std::string &r, const std::string &x) {
          ".RULE_ID ";
 }
 
+// The ids of the loaded rules, for the lists that read the rows of every
+// rule and keep those of loaded rules (RulesListSpec::keptRulesQuery): the
+// lists with at least a row for most rules.
+std::string loadedRuleIds() {
+  return "SELECT r.RULE_ID FROM ZQR_RULE r WHERE r.APP_ID = :app_id AND r.MSG_ID = :msg_id AND" + loadedRule("r");
+}
+
 // ZQR_GET_RULES: the rules by id.
 RulesListSpec ruleSpec() {
   std::string query =
@@ -62,7 +69,9 @@ RulesListSpec ruleSpec() {
                        {{"RULE_ID", K::Integer}, {"ARG_CNT", K::Integer}, {"RULE_NAME", K::Text}},
                        query,
                        kMissingRules,
-                       kFaultRules};
+                       kFaultRules,
+                       {},
+                       0};
 }
 
 // ZQR_GET_OPERNS: the operations that arguments of the rules use, by id.
@@ -78,7 +87,9 @@ RulesListSpec operationSpec() {
                        {{"OPERN_ID", K::Integer}, {"FLD_NAME1", K::Text}, {"OPER_ID", K::Integer}, {"FLD_NAME2", K::Text}},
                        query,
                        kMissingOperations,
-                       kFaultOperations};
+                       kFaultOperations,
+                       {},
+                       0};
 }
 
 // ZQR_GET_BOOLEAN: the nodes rule by rule, each rule's node 1 after its
@@ -98,7 +109,9 @@ RulesListSpec booleanSpec() {
                         {"PARNT_SEQ_NUM", K::Integer}},
                        query,
                        kMissingBooleans,
-                       kFaultBooleans};
+                       kFaultBooleans,
+                       {},
+                       0};
 }
 
 // ZQR_GET_ARG: the arguments operation by operation in ascending order of
@@ -106,13 +119,16 @@ RulesListSpec booleanSpec() {
 // keeps integer and decimal lists in arrival order and searches them as
 // sorted. Texts compare equal there and follow rule and position. Integers
 // and texts are stored with a blank decimal part, whose value is the whole
-// part itself: they skip the text work that a decimal part needs.
+// part itself: they skip the text work that a decimal part needs. The
+// index ZQR_ARG_LOAD (zqr_3_load_indexes.sql) holds this order, value
+// expression and all, so the query reads it without sorting: the two
+// expressions change together. Arguments of rules that are not loaded are
+// dropped after the read.
 RulesListSpec argumentSpec() {
   std::string query =
       "SELECT a.RULE_ID, a.OPERN_ID, a.ARG_VAL, a.WHOLE_NUM_PART, a.DECIMAL_PART, a.BOOLEAN_SEQ_NUM, a.ARG_VAL_LEN"
-      " FROM ZQR_ARG a, ZQR_RULE r WHERE a.APP_ID = :app_id AND a.MSG_ID = :msg_id AND" + sameRule("r", "a") +
-      "AND" + loadedRule("r") +
-      "ORDER BY a.OPERN_ID,"
+      " FROM ZQR_ARG a WHERE a.APP_ID = :app_id AND a.MSG_ID = :msg_id"
+      " ORDER BY a.OPERN_ID,"
       " CASE WHEN a.DECIMAL_PART = ' ' THEN a.WHOLE_NUM_PART + 0 ELSE"
       " a.WHOLE_NUM_PART + CASE WHEN a.WHOLE_NUM_PART < 0 OR substr(ltrim(a.DECIMAL_PART), 1, 1) = '-'"
       " THEN -1 ELSE 1 END * CAST('0.' || replace(trim(a.DECIMAL_PART), '-', '') AS REAL) END,"
@@ -129,24 +145,28 @@ RulesListSpec argumentSpec() {
                         {"ARG_VAL_LEN", K::Integer}},
                        query,
                        kMissingArguments,
-                       kFaultArguments};
+                       kFaultArguments,
+                       loadedRuleIds(),
+                       0};
 }
 
-// ZQR_GET_SUBS: the links of the rules to their subscriptions, with the
-// subscription's name.
+// ZQR_GET_SUBS: the links of the loaded rules to their subscriptions, with
+// the subscription's name.
 RulesListSpec subscriptionSpec() {
   std::string query =
-      "SELECT m.RULE_ID, m.SUBN_ID, s.SUBN_NAME FROM ZQR_SUBN_MSTR m, ZQR_SUBN_LIST s, ZQR_RULE r"
+      "SELECT m.RULE_ID, m.SUBN_ID, s.SUBN_NAME FROM ZQR_SUBN_MSTR m, ZQR_SUBN_LIST s"
       " WHERE m.APP_ID = :app_id AND m.MSG_ID = :msg_id"
-      " AND s.APP_ID = m.APP_ID AND s.MSG_ID = m.MSG_ID AND s.SUBN_ID = m.SUBN_ID AND" + sameRule("r", "m") +
-      "AND" + loadedRule("r") + "AND" + loadedSubscription("s") + "ORDER BY m.RULE_ID, m.SUBN_ID";
+      " AND s.APP_ID = m.APP_ID AND s.MSG_ID = m.MSG_ID AND s.SUBN_ID = m.SUBN_ID AND" + loadedSubscription("s") +
+      "ORDER BY m.RULE_ID, m.SUBN_ID";
   return RulesListSpec{"ZQR_GET_SUBS",
                        "CNT_SUBS",
                        "GET_SUBS",
                        {{"RULE_ID", K::Integer}, {"SUBN_ID", K::Integer}, {"SUBN_NAME", K::Text}},
                        query,
                        kMissingSubscriptions,
-                       kFaultSubscriptions};
+                       kFaultSubscriptions,
+                       loadedRuleIds(),
+                       0};
 }
 
 // ZQR_GET_SUBACT: one row per option of the actions of the subscriptions
@@ -170,7 +190,9 @@ RulesListSpec subscriptionActionSpec() {
                         {"OPT_VAL", K::Text}},
                        query,
                        kMissingSubscriptionActions,
-                       kFaultSubscriptionActions};
+                       kFaultSubscriptionActions,
+                       {},
+                       0};
 }
 
 // Positions of ZQR_GET_APP_MSG's outputs.

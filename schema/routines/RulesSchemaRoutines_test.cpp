@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/dbserver/DbConnection.h"
 #include "platform/dbserver/DbStatus.h"
 #include "platform/oci/oci.h"
 #include "schema/routines/FormatTestServer.h"
@@ -266,6 +268,110 @@ TEST_F(RulesRoutinesTest, NumericArgumentsArriveAscending) {
   EXPECT_EQ(values, (std::vector<std::string>{"1| |7| |0|1", "1| |40| |0|1", "1| |500| |0|1", "4| |-3|25|0|1",
                                               "4| |0|-5|0|1", "4| |1|  |0|1", "4| |2|0|0|1", "4| |2| |0|1",
                                               "4| |2|5|0|1", "4| |100|25|2|1"}));
+}
+
+// Rules and subscriptions on either side of every load condition (active
+// flag, effective date, expiry date), arguments of equal and near values
+// across them, links and actions of each: every list hands out the rows,
+// in the order, that joining each row to its rule and subscription selects.
+TEST_F(RulesRoutinesTest, ListsHoldTheRowsOfLoadedRulesAndSubscriptionsOnly) {
+  const std::string past = "'20000101000000'", future = "'20990101000000'";
+  sql("INSERT INTO ZQR_RULE (APP_ID, MSG_ID, RULE_ID, RULE_NAME, ARG_CNT, RULE_ACTIVE, RULE_EFF_DT_TM,"
+      " RULE_EXPIR_DT_TM) VALUES"
+      " (100, 100, 20, 'IN_DATES', 2, 1, " + past + ", " + future + "),"
+      " (100, 100, 21, 'NOT_YET', 1, 1, " + future + ", NULL),"
+      " (100, 100, 22, 'EXPIRED', 1, 1, NULL, " + past + "),"
+      " (100, 100, 23, 'ACTIVE_TWO', 2, 2, NULL, NULL),"
+      " (100, 100, 24, 'OFF_IN_DATES', 1, 0, " + past + ", " + future + "),"
+      " (100, 100, 25, 'OPEN_END', 1, 1, " + past + ", NULL),"
+      " (100, 100, 26, 'NEGATIVE', 1, -1, NULL, " + future + ")");
+  sql("INSERT INTO ZQR_BOOLEAN (APP_ID, MSG_ID, RULE_ID, BOOLEAN_SEQ_NUM, BOOLEAN_OPER, ARG_CNT, PARNT_SEQ_NUM) VALUES"
+      " (100, 100, 20, 1, '&', 2, 0), (100, 100, 21, 1, '|', 1, 0), (100, 100, 23, 1, '|', 1, 0),"
+      " (100, 100, 24, 1, '&', 1, 0)");
+  // Rule 99 does not exist; rule 22's value would not fit the loader, but
+  // the rule is not loaded.
+  sql("INSERT INTO ZQR_ARG (APP_ID, MSG_ID, RULE_ID, SEQ_NUM, OPERN_ID, ARG_VAL, WHOLE_NUM_PART, DECIMAL_PART,"
+      " BOOLEAN_SEQ_NUM, ARG_VAL_LEN) VALUES"
+      " (100, 100, 20, 1, 1, ' ', 40, ' ', 1, 1), (100, 100, 20, 2, 4, ' ', 100, '25', 1, 1),"
+      " (100, 100, 21, 1, 1, ' ', 40, ' ', 1, 1), (100, 100, 22, 1, 4, ' ', 1099511627776, '5', 0, 1),"
+      " (100, 100, 23, 2, 4, ' ', 0, '-5', 1, 1), (100, 100, 23, 1, 2, 'acme', 0, ' ', 1, 4),"
+      " (100, 100, 24, 1, 1, ' ', 7, ' ', 1, 1), (100, 100, 25, 1, 4, ' ', 100, '250', 0, 1),"
+      " (100, 100, 26, 1, 2, 'acme', 0, ' ', 0, 6), (100, 100, 26, 2, 1, ' ', -40, ' ', 0, 1),"
+      " (100, 100, 99, 1, 1, ' ', 41, ' ', 0, 1)");
+  sql("INSERT INTO ZQR_SUBN_LIST (APP_ID, MSG_ID, SUBN_ID, SUBN_NAME, SUBN_ACTIVE, SUBN_EFF_DT_TM, SUBN_EXPIR_DT_TM)"
+      " VALUES (100, 100, 10, 'IN_DATES_SUB', 1, " + past + ", " + future + "),"
+      " (100, 100, 11, 'LATER_SUB', 1, " + future + ", NULL), (100, 100, 12, 'OVER_SUB', 1, NULL, " + past + "),"
+      " (100, 100, 13, 'OFF_SUB', 0, NULL, NULL), (100, 100, 14, 'TWO_SUB', 2, NULL, NULL)");
+  sql("INSERT INTO ZQR_SUBN_MSTR (APP_ID, MSG_ID, RULE_ID, SUBN_ID) VALUES (100, 100, 20, 11), (100, 100, 20, 10),"
+      " (100, 100, 21, 10), (100, 100, 22, 14), (100, 100, 23, 14), (100, 100, 23, 12), (100, 100, 24, 14),"
+      " (100, 100, 25, 13), (100, 100, 26, 10), (100, 100, 99, 14), (100, 100, 25, 1)");
+  sql("INSERT INTO ZQR_SUBN_ACT (APP_ID, MSG_ID, SUBN_ID, ACT_SEQ_NUM, ACT_NAME, OPT_SEQ_NUM, OPT_NAME, OPT_VAL)"
+      " VALUES (100, 100, 10, 1, 'notify', 1, 'default', 'default'), (100, 100, 11, 1, 'notify', 1, 'a', 'b'),"
+      " (100, 100, 12, 1, 'notify', 1, 'a', 'b'), (100, 100, 13, 1, 'notify', 1, 'a', 'b'),"
+      " (100, 100, 14, 2, 'putqueue', 1, 'QLV_FORMAT', 'MQSTR'), (100, 100, 14, 1, 'notify', 1, 'c', 'd')");
+
+  const std::string loadedRule =
+      " r.RULE_ACTIVE <> 0 AND (r.RULE_EFF_DT_TM IS NULL OR r.RULE_EFF_DT_TM <= SYSDATE)"
+      " AND (r.RULE_EXPIR_DT_TM IS NULL OR r.RULE_EXPIR_DT_TM > SYSDATE) ";
+  const std::string loadedSubscription =
+      " s.SUBN_ACTIVE <> 0 AND (s.SUBN_EFF_DT_TM IS NULL OR s.SUBN_EFF_DT_TM <= SYSDATE)"
+      " AND (s.SUBN_EXPIR_DT_TM IS NULL OR s.SUBN_EXPIR_DT_TM > SYSDATE) ";
+  const std::string ruleOfRow = " r.APP_ID = x.APP_ID AND r.MSG_ID = x.MSG_ID AND r.RULE_ID = x.RULE_ID AND";
+  const std::string key = " WHERE x.APP_ID = 100 AND x.MSG_ID = 100 AND";
+  const std::pair<const ListCall*, std::string> lists[] = {
+      {&kRules, "SELECT r.RULE_ID, r.ARG_CNT, r.RULE_NAME FROM ZQR_RULE r WHERE r.APP_ID = 100 AND r.MSG_ID = 100"
+                    " AND" + loadedRule + "ORDER BY r.RULE_ID"},
+      {&kOperations, "SELECT x.OPERN_ID, x.FLD_NAME1, x.OPER_ID, x.FLD_NAME2 FROM ZQR_OPERATION x" + key +
+                         " EXISTS (SELECT 1 FROM ZQR_ARG a, ZQR_RULE r WHERE a.APP_ID = x.APP_ID AND"
+                         " a.MSG_ID = x.MSG_ID AND a.OPERN_ID = x.OPERN_ID AND r.APP_ID = a.APP_ID AND"
+                         " r.MSG_ID = a.MSG_ID AND r.RULE_ID = a.RULE_ID AND" + loadedRule + ") ORDER BY x.OPERN_ID"},
+      {&kBooleans, "SELECT x.RULE_ID, x.BOOLEAN_SEQ_NUM, x.BOOLEAN_OPER, x.ARG_CNT, x.PARNT_SEQ_NUM"
+                       " FROM ZQR_BOOLEAN x, ZQR_RULE r" + key + ruleOfRow + loadedRule +
+                       "ORDER BY x.RULE_ID, x.BOOLEAN_SEQ_NUM DESC"},
+      {&kArguments, "SELECT x.RULE_ID, x.OPERN_ID, x.ARG_VAL, x.WHOLE_NUM_PART, x.DECIMAL_PART, x.BOOLEAN_SEQ_NUM,"
+                        " x.ARG_VAL_LEN FROM ZQR_ARG x, ZQR_RULE r" + key + ruleOfRow + loadedRule +
+                        "ORDER BY x.OPERN_ID, x.WHOLE_NUM_PART + CASE WHEN x.WHOLE_NUM_PART < 0 OR"
+                        " substr(ltrim(x.DECIMAL_PART), 1, 1) = '-' THEN -1 ELSE 1 END *"
+                        " CAST('0.' || replace(trim(x.DECIMAL_PART), '-', '') AS REAL), x.RULE_ID, x.SEQ_NUM"},
+      {&kSubscriptions, "SELECT x.RULE_ID, x.SUBN_ID, s.SUBN_NAME FROM ZQR_SUBN_MSTR x, ZQR_SUBN_LIST s, ZQR_RULE r" +
+                            key + ruleOfRow + " s.APP_ID = x.APP_ID AND s.MSG_ID = x.MSG_ID AND s.SUBN_ID = x.SUBN_ID"
+                            " AND" + loadedRule + "AND" + loadedSubscription + "ORDER BY x.RULE_ID, x.SUBN_ID"},
+      {&kSubscriptionActions,
+       "SELECT x.SUBN_ID, x.ACT_SEQ_NUM, x.ACT_NAME, x.OPT_SEQ_NUM, x.OPT_NAME, x.OPT_VAL FROM ZQR_SUBN_ACT x,"
+       " ZQR_SUBN_LIST s" + key + " s.APP_ID = x.APP_ID AND s.MSG_ID = x.MSG_ID AND s.SUBN_ID = x.SUBN_ID AND" +
+           loadedSubscription + "AND EXISTS (SELECT 1 FROM ZQR_SUBN_MSTR m, ZQR_RULE r WHERE m.APP_ID = x.APP_ID"
+           " AND m.MSG_ID = x.MSG_ID AND m.SUBN_ID = x.SUBN_ID AND r.APP_ID = m.APP_ID AND r.MSG_ID = m.MSG_ID"
+           " AND r.RULE_ID = m.RULE_ID AND" + loadedRule + ") ORDER BY x.SUBN_ID, x.ACT_SEQ_NUM, x.OPT_SEQ_NUM"},
+  };
+  std::unique_ptr<zqdb::DbConnection> session;
+  ASSERT_TRUE(zqdb::DbConnection::logon(server_.path(), FormatTestServer::kUser, FormatTestServer::password(),
+                                        &session).ok());
+  std::vector<std::vector<std::string>> joinedRows;
+  for (const auto& [list, joined] : lists) {
+    std::vector<std::vector<zqdb::DbValue>> rows;
+    zqdb::DbStatus status = session->execute(joined, {}, &rows);
+    ASSERT_TRUE(status.ok()) << status.text;
+    std::vector<std::string>& expected = joinedRows.emplace_back();
+    for (const std::vector<zqdb::DbValue>& row : rows) {
+      std::string text;
+      for (const zqdb::DbValue& value : row) text += (text.empty() ? "" : "|") + value.toText();
+      expected.push_back(text);
+    }
+  }
+  // The same with the load's indexes and, as on a server made before them,
+  // without.
+  for (bool indexed : {true, false}) {
+    SCOPED_TRACE(indexed ? "with the load's indexes" : "without them");
+    if (!indexed) sql("DROP INDEX ZQR_RULE_LOAD; DROP INDEX ZQR_ARG_LOAD");
+    for (size_t i = 0; i < std::size(lists); ++i) {
+      SCOPED_TRACE(lists[i].first->count);
+      EXPECT_EQ(load(*lists[i].first, kRouting, kFlatCust), joinedRows[i]);
+    }
+  }
+  // The rules the joins keep: on the right side of every condition.
+  std::vector<std::string> ruleIds;
+  for (const std::string& row : load(kRules, kRouting, kFlatCust)) ruleIds.push_back(row.substr(0, row.find('|')));
+  EXPECT_EQ(ruleIds, (std::vector<std::string>{"1", "2", "3", "5", "20", "23", "25", "26"}));
 }
 
 TEST_F(RulesRoutinesTest, BatchesAddUpToTheCount) {
