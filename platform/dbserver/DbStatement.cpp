@@ -140,10 +140,13 @@ DbStatus DbStatement::prepare(DbConnection& connection, std::string_view text, s
 }
 
 void DbStatement::readDeclaredTypes() {
-  declaredTypes_.clear();
+  declared_.clear();
   for (int i = 0; i < sqlite3_column_count(stmt_); ++i) {
-    const char* declared = sqlite3_column_decltype(stmt_, i);
-    declaredTypes_.push_back(declared == nullptr ? std::string() : upperCase(declared));
+    const char* type = sqlite3_column_decltype(stmt_, i);
+    DeclaredColumn& column = declared_.emplace_back();
+    column.type = type == nullptr ? std::string() : upperCase(type);
+    column.holdsDates = contains(column.type, "DATE");
+    column.holdsRaw = contains(column.type, "RAW");
   }
   compilations_ = sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0);
 }
@@ -226,7 +229,7 @@ DbStatus DbStatement::executeSql(const std::vector<DbBindValue>& binds, int64_t*
     // Only a column without a declared type is described by its value, and
     // only a text's or bytes' length counts: asking an integer its length
     // would make the engine write it out as text.
-    int type = declaredTypes_[i].empty() ? sqlite3_column_type(stmt_, static_cast<int>(i)) : SQLITE_NULL;
+    int type = declared_[i].type.empty() ? sqlite3_column_type(stmt_, static_cast<int>(i)) : SQLITE_NULL;
     bool sized = type == SQLITE_TEXT || type == SQLITE_BLOB;
     firstRowTypes_.emplace_back(type, sized ? sqlite3_column_bytes(stmt_, static_cast<int>(i)) : 0);
   }
@@ -311,18 +314,18 @@ DbStatus DbStatement::describe(int position, DbColumn* out) const {
   const char* name = sqlite3_column_name(stmt_, i);
   column.name = upperCase(name == nullptr ? "" : name);
   bool known = static_cast<size_t>(i) < firstRowTypes_.size();
-  columnTypeOf(declaredTypes_[i], known ? firstRowTypes_[i].first : SQLITE_NULL,
+  columnTypeOf(declared_[i].type, known ? firstRowTypes_[i].first : SQLITE_NULL,
                known ? firstRowTypes_[i].second : 0, &column);
   *out = column;
   return DbStatus::success();
 }
 
 DbValue DbStatement::columnValue(int i) const {
-  const std::string& declared = declaredTypes_[i];
+  const DeclaredColumn& declared = declared_[i];
   switch (sqlite3_column_type(stmt_, i)) {
     case SQLITE_INTEGER: {
       sqlite3_int64 v = sqlite3_column_int64(stmt_, i);
-      if (contains(declared, "DATE")) {
+      if (declared.holdsDates) {
         std::string digits = std::to_string(v);
         if (isDateDigits(digits)) return DbValue::date(digits);
       }
@@ -337,10 +340,10 @@ DbValue DbStatement::columnValue(int i) const {
     }
     case SQLITE_TEXT: {
       std::string_view text(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i)), sqlite3_column_bytes(stmt_, i));
-      if (contains(declared, "DATE") && isDateDigits(text)) return DbValue::date(text);
+      if (declared.holdsDates && isDateDigits(text)) return DbValue::date(text);
       std::string bytes;
       // A raw column holds bytes; hex text stored in it reads as those bytes.
-      if (contains(declared, "RAW") && hexToBytes(text, &bytes)) return DbValue::bytes(bytes);
+      if (declared.holdsRaw && hexToBytes(text, &bytes)) return DbValue::bytes(bytes);
       return DbValue::text(text);
     }
     default:

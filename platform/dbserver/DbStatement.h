@@ -109,8 +109,15 @@ class DbStatement {
   RoutineDef routine_;  // a copy, so that a later change of the registry cannot pull it away
   uint64_t routinesGeneration_ = 0;
   sqlite3_stmt* stmt_ = nullptr;
-  std::vector<std::string> declaredTypes_;  // upper case, per column
-  int compilations_ = 0;  // the engine's count of recompilations when declaredTypes_ was read
+  // What each column's declared type says, worked out once per compilation
+  // rather than searched for in the type's text on every value fetched.
+  struct DeclaredColumn {
+    std::string type;        // upper case; empty for an expression
+    bool holdsDates = false;  // date digits read as dates
+    bool holdsRaw = false;    // hex text read as the bytes it spells
+  };
+  std::vector<DeclaredColumn> declared_;
+  int compilations_ = 0;  // the engine's count of recompilations when declared_ was read
   std::vector<std::pair<int, int>> firstRowTypes_;  // engine type and bytes of the first row's values
   bool executed_ = false;
   bool hasRow_ = false;  // a stepped row waits for fetch
