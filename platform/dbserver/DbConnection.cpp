@@ -89,13 +89,24 @@ DbStatus DbConnection::rollback() {
   return run(EngineCommand::kRollback);
 }
 
+DbStatus DbConnection::run(EngineCommand command) {
+  // Beginning, ending or rolling back a transaction may show another
+  // schema; a savepoint and its release inside the transaction do not.
+  if (command != EngineCommand::kSavepoint && command != EngineCommand::kReleaseSavepoint) forgetSchemaVersion();
+  return commands_->run(command);
+}
+
 int64_t DbConnection::schemaVersion() {
+  // Outside a transaction every statement sees the schema as it is then.
+  if (sqlite3_get_autocommit(db_)) forgetSchemaVersion();
+  if (schemaVersion_ >= 0) return schemaVersion_;
   if (schemaVersionQuery_ == nullptr &&
       sqlite3_prepare_v2(db_, "PRAGMA schema_version", -1, &schemaVersionQuery_, nullptr) != SQLITE_OK) {
     return -1;  // nothing is kept under an unknown version
   }
   int64_t version = sqlite3_step(schemaVersionQuery_) == SQLITE_ROW ? sqlite3_column_int64(schemaVersionQuery_, 0) : -1;
   sqlite3_reset(schemaVersionQuery_);
+  if (!sqlite3_get_autocommit(db_)) schemaVersion_ = version;
   return version;
 }
 

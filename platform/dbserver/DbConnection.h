@@ -67,7 +67,7 @@ class DbConnection {
   void leaveRoutine() { --routineDepth_; }
   sqlite3* engine() { return db_; }
   // Runs a transaction command on the engine connection.
-  DbStatus run(EngineCommand command) { return commands_->run(command); }
+  DbStatus run(EngineCommand command);
   // A statement for the text: the one kept from its last run when the
   // schema has not changed since, else a newly prepared one. Give it back
   // with keepStatement once it has run, or drop it.
@@ -88,7 +88,12 @@ class DbConnection {
   void forgetStatements() {
     statements_.clear();
     blocks_.clear();
+    forgetSchemaVersion();
   }
+  // After a statement that may have changed the schema or ended the
+  // transaction: the schema's version is read again before the next kept
+  // statement is handed out.
+  void forgetSchemaVersion() { schemaVersion_ = -1; }
   // The error of the engine's last call on this session (a prepare when
   // parsing), with the sandbox's reason for a refused statement.
   DbStatus engineStatus(bool parsing) { return sandbox_.engineStatus(db_, parsing); }
@@ -109,6 +114,11 @@ class DbConnection {
   StatementCache blocks_;  // by the routines' generation rather than the schema's version
   std::unique_ptr<EngineCommands> commands_;
   sqlite3_stmt* schemaVersionQuery_ = nullptr;
+  // The schema's version as read in the open transaction; -1 when not read
+  // since it began. Other sessions cannot change the schema this
+  // transaction sees, so it is read again only after this session's own
+  // statements that may change it.
+  int64_t schemaVersion_ = -1;
 };
 
 }  // namespace zqdb

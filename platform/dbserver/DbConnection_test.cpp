@@ -157,6 +157,51 @@ TEST_F(DbConnectionTest, RepeatedStatementsFollowSchemaChanges) {
   EXPECT_EQ(columns(*session, selectR), 2u);
 }
 
+// Inside one transaction the schema can change only through the session
+// itself: a statement kept from before such a change answers as a first run
+// of its text would, error and offset included.
+TEST_F(DbConnectionTest, KeptStatementsFollowTheSessionsOwnSchemaChangesInsideATransaction) {
+  struct Case {
+    const char* what;
+    const char* change;
+    size_t columns;  // 0: the query fails
+  } cases[] = {
+      {"dropped", "DROP TABLE R", 0},
+      {"made again", "DROP TABLE R; CREATE TABLE R (A NUMBER(5), B NUMBER(5), C NUMBER(5))", 3},
+      {"altered", "ALTER TABLE R ADD COLUMN B DATE", 2},
+  };
+  ASSERT_TRUE(server_.admin().runSqlText("CREATE TABLE W (N NUMBER(10));").ok());
+  auto session = logon();
+  const std::string query = "SELECT * FROM R";
+  for (const Case& c : cases) {
+    ASSERT_TRUE(session->execute("INSERT INTO W VALUES (1)", {}).ok());  // a write transaction stays open
+    ASSERT_TRUE(session->execute("CREATE TABLE R (A NUMBER(5))", {}).ok());
+    ASSERT_TRUE(session->execute("INSERT INTO R (A) VALUES (7)", {}).ok());
+    ASSERT_TRUE(session->execute(query, {}).ok());
+    std::string change = c.change;
+    for (size_t end; !change.empty(); change.erase(0, end == std::string::npos ? end : end + 2)) {
+      end = change.find("; ");
+      ASSERT_TRUE(session->execute(change.substr(0, end), {}).ok()) << c.what;
+    }
+    if (c.columns == 3) {
+      ASSERT_TRUE(session->execute("INSERT INTO R VALUES (1, 2, 3)", {}).ok());
+    }
+    std::vector<std::vector<DbValue>> rows;
+    DbStatus status = session->execute(query, {}, &rows);
+    if (c.columns == 0) {
+      DbStatus first = logon()->execute(query, {});
+      EXPECT_EQ(status.code, first.code) << c.what << ": " << status.text;
+      EXPECT_EQ(status.text, first.text) << c.what;
+      EXPECT_EQ(status.parseOffset, first.parseOffset) << c.what;
+    } else {
+      ASSERT_TRUE(status.ok()) << c.what << ": " << status.text;
+      ASSERT_EQ(rows.size(), 1u) << c.what;
+      EXPECT_EQ(rows[0].size(), c.columns) << c.what;
+    }
+    ASSERT_TRUE(session->rollback().ok());
+  }
+}
+
 TEST_F(DbConnectionTest, WriterWaitsForTheLockAndTimesOut) {
   ASSERT_TRUE(server_.admin().runSqlText("CREATE TABLE T (N NUMBER(10) PRIMARY KEY);").ok());
   auto first = logon();

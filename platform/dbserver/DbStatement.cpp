@@ -219,6 +219,7 @@ DbStatus DbStatement::executeSql(const std::vector<DbBindValue>& binds, int64_t*
   }
   connection_.beginStatement();
   DbStatus status = step();
+  if (sql_.mayChangeSchema) connection_.forgetSchemaVersion();
   if (!status.ok()) return status;
   // The engine compiles a statement again when the schema changed under
   // it; its columns are then those of the new schema.

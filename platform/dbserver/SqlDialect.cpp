@@ -111,6 +111,9 @@ DbStatus rewriteSql(std::string_view text, RewrittenSql* out) {
     out->kind = StatementKind::Block;
     return DbStatus::success();
   }
+  for (const char* word : {"CREATE", "DROP", "ALTER", "END", "SAVEPOINT", "RELEASE"}) {
+    if (first.isWord(word)) out->mayChangeSchema = true;
+  }
   Rewriter(tokenized.tokens, out).run();
   return DbStatus::success();
 }

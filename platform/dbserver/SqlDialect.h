@@ -32,6 +32,10 @@ struct RewrittenSql {
   std::string text;                       // engine text (kind Sql)
   std::vector<std::string> placeholders;  // upper-case names; name i is ?(i+1)
   std::vector<std::pair<size_t, size_t>> offsetMap;  // (engine offset, original offset)
+  // CREATE, DROP and ALTER change the schema; the engine's own transaction
+  // statements (END, SAVEPOINT, RELEASE) may end the transaction or begin
+  // another. After either, the schema may not be the one read before.
+  bool mayChangeSchema = false;
 
   // Where an offset of the engine text came from in the original text.
   size_t originalOffset(size_t engineOffset) const;
