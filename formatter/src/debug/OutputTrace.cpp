@@ -3,7 +3,6 @@
 #include "formatter/src/model/CompoundOutputFormat.h"
 #include "formatter/src/model/FormatComponent.h"
 #include "formatter/src/base/FormatterErrorManager.h"
-#include "formatter/src/debug/ParseDebugger.h"
 
 namespace {
 
@@ -51,18 +50,14 @@ void OutputTrace::closeComponent() {
   ParseDebugger::closeEntry(parseDebugger().outputWriter());
 }
 
-int OutputTrace::mapField(const OutputFieldDef* field, const FieldInstance* instance) {
+int OutputTrace::writeMapField(const OutputFieldDef* field, const FieldInstance* instance) {
   MapDebugWriter* writer = parseDebugger().mapWriter();
-  if (writer == nullptr) return 1;
   writer->setField(field, instance);
   return result(ParseDebugger::emitField(writer));
 }
 
-int OutputTrace::outputField(const OutputFieldDef* field, const char* bytes, int length, int byteOffset) {
+int OutputTrace::writeOutputField(const OutputFieldDef* field, const char* bytes, int length, int byteOffset) {
   OutputDebugWriter* writer = parseDebugger().outputWriter();
-  if (writer == nullptr) return 1;
   writer->setField(field, bytes, length, byteOffset);
   return result(ParseDebugger::emitField(writer));
 }
-
-void OutputTrace::closeField() { ParseDebugger::closeEntry(parseDebugger().outputWriter()); }

@@ -10,6 +10,8 @@
 #ifndef FORMATTER_SRC_OUTPUTTRACE_H_
 #define FORMATTER_SRC_OUTPUTTRACE_H_
 
+#include "formatter/src/debug/ParseDebugger.h"
+
 class FieldInstance;
 class Format;
 class FormatComponent;
@@ -24,12 +26,27 @@ class OutputTrace {
   // closed by closeComponent after the child.
   static int component(const FormatComponent* record, int messageType);
   static void closeComponent();
+
+  // The field calls come once or twice for every output field mapped, and
+  // the trace is almost always off: whether a category is on is asked
+  // inline, and only a trace that is on costs a call.
+
   // MAP: the output field and the input instance it maps from.
-  static int mapField(const OutputFieldDef* field, const FieldInstance* instance);
+  static int mapField(const OutputFieldDef* field, const FieldInstance* instance) {
+    return parseDebugger().mapWriter() == nullptr ? 1 : writeMapField(field, instance);
+  }
   // OUTPUT: the field's mapped value; closed by closeField after its
   // controls.
-  static int outputField(const OutputFieldDef* field, const char* bytes, int length, int byteOffset);
-  static void closeField();
+  static int outputField(const OutputFieldDef* field, const char* bytes, int length, int byteOffset) {
+    return parseDebugger().outputWriter() == nullptr ? 1 : writeOutputField(field, bytes, length, byteOffset);
+  }
+  static void closeField() {
+    if (OutputDebugWriter* writer = parseDebugger().outputWriter()) ParseDebugger::closeEntry(writer);
+  }
+
+ private:
+  static int writeMapField(const OutputFieldDef* field, const FieldInstance* instance);
+  static int writeOutputField(const OutputFieldDef* field, const char* bytes, int length, int byteOffset);
 };
 
 #endif  // FORMATTER_SRC_OUTPUTTRACE_H_

@@ -18,11 +18,6 @@ int fillSlot(std::unique_ptr<Writer>& slot, int asked, int verboseLevel, Target 
 
 }  // namespace
 
-ParseDebugger& parseDebugger() {
-  static ParseDebugger debugger;
-  return debugger;
-}
-
 ParseDebugger::ParseDebugger() = default;
 ParseDebugger::~ParseDebugger() = default;
 

@@ -79,7 +79,11 @@ class ParseDebugger : public ParsedFieldWriter {
   std::unique_ptr<OutputDebugWriter> output_;
 };
 
-// The one debugger of the process.
-ParseDebugger& parseDebugger();
+// The one debugger of the process. Inline, because parsing and the output
+// mapping ask it for every field whether a category is on.
+inline ParseDebugger& parseDebugger() {
+  static ParseDebugger debugger;
+  return debugger;
+}
 
 #endif  // FORMATTER_SRC_PARSEDEBUGGER_H_

@@ -50,12 +50,6 @@ const char* FieldCursorStack::fieldName(int fieldId) const {
   return tree_ != nullptr ? tree_->fieldNameById(fieldId) : nullptr;
 }
 
-FieldCursor* FieldCursorStack::cursor(int i) {
-  Level& level = levels_[current_];
-  if (tree_ == nullptr || i < 0 || i >= static_cast<int>(level.size())) return nullptr;
-  return &level[i];
-}
-
 int FieldCursorStack::found(int i) {
   FieldCursor* c = cursor(i);
   return c != nullptr ? c->found() : 0;
@@ -74,6 +68,13 @@ void FieldCursorStack::copy(int i, int j) {
 
 void FieldCursorStack::moveToField(int i, int fieldId, int n) {
   if (FieldCursor* c = cursor(i)) c->moveToField(fieldId, n);
+}
+
+FieldInstance* FieldCursorStack::takeField(int i, int fieldId, int n) {
+  FieldCursor* c = cursor(i);
+  if (c == nullptr) return nullptr;
+  c->moveToField(fieldId, n);
+  return c->instance();
 }
 
 void FieldCursorStack::moveToTag(int i, const char* tag) {

@@ -37,12 +37,20 @@ class FieldCursorStack {
   int currentLevel() const { return current_; }
   int levelCount() const { return static_cast<int>(levels_.size()); }
   // Cursor i of the current level; null when it does not exist.
-  FieldCursor* cursor(int i);
+  FieldCursor* cursor(int i) {
+    Level& level = levels_[current_];
+    if (tree_ == nullptr || i < 0 || i >= static_cast<int>(level.size())) return nullptr;
+    return &level[i];
+  }
 
   int found(int i);
   FieldInstance* instance(int i);
   void copy(int i, int j);
   void moveToField(int i, int fieldId, int n);
+  // moveToField, then instance: the n-th instance of the field, taken, or
+  // null when there is none. In one call, as the output mapping finds most
+  // fields' input this way.
+  FieldInstance* takeField(int i, int fieldId, int n);
   void moveToTag(int i, const char* tag);
   void moveToCurrent(int i, int fieldId);
   int wasTaken(int i, int fieldId);

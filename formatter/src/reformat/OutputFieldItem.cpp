@@ -30,6 +30,10 @@ bool isOneOf(int value, std::initializer_list<int> set) {
   return std::find(set.begin(), set.end(), value) != set.end();
 }
 
+bool isPlacement(int operationId) {
+  return operationId == kPlaceStart || operationId == kPlaceEnd || operationId == kPlaceCentre;
+}
+
 void assign(std::string& target, const char* bytes, int length) {
   if (bytes == nullptr || length <= 0) target.clear();
   else target.assign(bytes, static_cast<size_t>(length));
@@ -69,7 +73,8 @@ void OutputFieldItem::adoptDefinition(std::unique_ptr<OutputFieldDef> definition
 }
 
 bool OutputFieldItem::writesNothing() const {
-  return isOneOf(definition_->fieldTypeId, {kOperandA, kOperandB, kFlag});
+  const int type = definition_->fieldTypeId;
+  return type == kOperandA || type == kOperandB || type == kFlag;
 }
 
 int OutputFieldItem::sameAs(const OutputFieldItem& other) const {
@@ -108,10 +113,15 @@ int OutputFieldItem::length() {
     render(tag, instance_->getTagAsciiLength(), d.tagTypeId, "tag", tag_);
     total += static_cast<int>(tag_.size());
   }
-  if (instance_ != nullptr) instance_->getAsciiValue();
-  total += mapValue();
+  // The input's text is made here, whether or not the field maps it.
+  const char* text = instance_ != nullptr ? instance_->getAsciiValue() : nullptr;
+  total += mapValue(instance_ != nullptr && instance_->valueLength() > 0 ? text : nullptr);
   if (d.lenTypeId != 0) {
-    render(lengthText_, static_cast<int>(std::strlen(lengthText_)), d.lenTypeId, "length", lengthPart_);
+    // The value length in decimal, less the bytes that fix controls added;
+    // empty when no value was mapped.
+    char lengthText[12] = {};
+    if (printedLength_ >= 0) std::to_chars(lengthText, lengthText + sizeof lengthText - 1, printedLength_);
+    render(lengthText, static_cast<int>(std::strlen(lengthText)), d.lenTypeId, "length", lengthPart_);
     total += static_cast<int>(lengthPart_.size());
   }
   if (writesNothing()) total = 0;
@@ -121,35 +131,38 @@ int OutputFieldItem::length() {
 
 void OutputFieldItem::initialValue(const char* text, int textLength) {
   const OutputFieldDef& d = *definition_;
-  MappingValueSlots& slots = MappingValueSlots::instance();
-  value_.clear();
+  keepPreConversion();
   switch (d.fieldTypeId) {
     case 1:
     case 2:
     case kRuleControlled:
       assign(value_, text, textLength);
-      break;
+      return;
+  }
+  value_.clear();
+  switch (d.fieldTypeId) {
     case kFixed:
       assign(value_, d.compareLiteral,
              std::clamp(d.compareLiteralLength, 0, static_cast<int>(sizeof d.compareLiteral)));
       break;
     case kOperandA:
-      slots.setA(static_cast<int32_t>(std::atol(text != nullptr ? text : "0")));
+      MappingValueSlots::instance().setA(static_cast<int32_t>(std::atol(text != nullptr ? text : "0")));
       break;
     case kOperandB:
-      slots.setB(static_cast<int32_t>(std::atol(text != nullptr ? text : "0")));
+      MappingValueSlots::instance().setB(static_cast<int32_t>(std::atol(text != nullptr ? text : "0")));
       break;
     case kComputed: {
       char number[12];
-      std::snprintf(number, sizeof number, "%d", static_cast<int>(slots.compute(d.operationId)));
-      assign(value_, number, static_cast<int>(std::strlen(number)));
+      const char* end = std::to_chars(number, number + sizeof number,
+                                      MappingValueSlots::instance().compute(d.operationId)).ptr;
+      assign(value_, number, static_cast<int>(end - number));
       break;
     }
     case kConditional:
-      if (slots.flag() != 0) assign(value_, text, textLength);
+      if (MappingValueSlots::instance().flag() != 0) assign(value_, text, textLength);
       break;
     case kFlag:
-      slots.setFlag(text != nullptr ? 1 : 0);
+      MappingValueSlots::instance().setFlag(text != nullptr ? 1 : 0);
       break;
     default:
       break;
@@ -158,6 +171,13 @@ void OutputFieldItem::initialValue(const char* text, int textLength) {
 
 int OutputFieldItem::convertValue(const char* text) {
   const OutputFieldDef& d = *definition_;
+  // Text is every value's own form and any text is valid text: most output
+  // fields are text, and need no type looked up for them. Their value before
+  // conversion is the value itself until padding or a control changes it.
+  if (d.dataTypeId == kAsciiString) {
+    preConversionInValue_ = true;
+    return 1;
+  }
   if (d.dataTypeId == kAsciiNumeric) {
     DataType* numeric = nullptr;
     if (!getDataType(kAsciiNumeric, numeric) || !numeric->isValid(value(), valueLength())) {
@@ -167,9 +187,6 @@ int OutputFieldItem::convertValue(const char* text) {
     }
   }
   preConversion_ = value_;
-  // Text is every value's own form and any text is valid text: most output
-  // fields are text, and need no type looked up for them.
-  if (d.dataTypeId == kAsciiString) return 1;
   const int decimalLoc =
       instance_ != nullptr && instance_->definition() != nullptr ? instance_->definition()->decimalLoc : 0;
   DataType* type = nullptr;
@@ -200,16 +217,27 @@ int OutputFieldItem::convertValue(const char* text) {
   return 0;
 }
 
+void OutputFieldItem::keepPreConversion() {
+  if (!preConversionInValue_) return;
+  preConversion_ = value_;
+  preConversionInValue_ = false;
+}
+
+bool OutputFieldItem::keepsItsWidth() const {
+  const OutputFieldDef& d = *definition_;
+  if ((d.dataTypeId != kAsciiString && d.dataTypeId != kAsciiNumeric) || d.fieldTypeId == kFixed) return true;
+  const int width = d.tagLength != 0 ? d.tagLength : valueLength();
+  // Without a placement a value of the width stays as it is.
+  return width < 1 || (!isPlacement(d.operationId) && width == valueLength());
+}
+
 void OutputFieldItem::pad() {
   const OutputFieldDef& d = *definition_;
-  if ((d.dataTypeId != kAsciiString && d.dataTypeId != kAsciiNumeric) || d.fieldTypeId == kFixed) return;
   const int width = d.tagLength != 0 ? d.tagLength : valueLength();
-  if (width < 1) return;
   int start = 0;
   int end = valueLength();
-  const bool strip = isOneOf(d.operationId, {kPlaceStart, kPlaceEnd, kPlaceCentre});
-  // Without a placement a value of the width stays as it is.
-  if (!strip && width == valueLength()) return;
+  const bool strip = isPlacement(d.operationId);
+  keepPreConversion();
   if (strip) {
     while (start < end && std::isspace(static_cast<unsigned char>(value_[start]))) ++start;
     while (end > start && std::isspace(static_cast<unsigned char>(value_[end - 1]))) --end;
@@ -230,52 +258,52 @@ void OutputFieldItem::pad() {
   value_.resize(static_cast<size_t>(width));
 }
 
+OutputFieldItem::ControlResult OutputFieldItem::runControls(const char* inputData) {
+  const OutputFieldDef& d = *definition_;
+  ControlContext context;
+  context.session = session_;
+  context.exitRegistry = exits_;
+  context.outputItem = this;
+  context.inputField = instance_;
+  context.fieldTree = tree_;
+  context.occurrence = occurrence_;
+  ControlInputValue input(value(), valueLength());
+  ControlOutputValue output(value(), valueLength(), d.dataType, d.dataTypeId, d.dataAttrId, inputData, context);
+  ControlResult result;
+  result.failed = definition_->applyControls(input, output);
+  result.madeData = output.hasData() != 0;
+  result.fixBytes = output.fixBytes();
+  keepPreConversion();
+  assign(value_, output.data(), output.length());
+  return result;
+}
+
 void OutputFieldItem::applyControls(const char* inputData, bool hadValue) {
   const OutputFieldDef& d = *definition_;
-  bool failed = false;
-  bool controlMadeData = false;
-  int fixBytes = 0;
   // Most fields have no controls: their value stays as mapped, and no
   // control values are made for them.
-  if (d.controls.count() != 0) {
-    ControlContext context;
-    context.session = session_;
-    context.exitRegistry = exits_;
-    context.outputItem = this;
-    context.inputField = instance_;
-    context.fieldTree = tree_;
-    context.occurrence = occurrence_;
-    ControlInputValue input(value(), valueLength());
-    ControlOutputValue output(value(), valueLength(), d.dataType, d.dataTypeId, d.dataAttrId, inputData, context);
-    failed = definition_->applyControls(input, output);
-    controlMadeData = output.hasData() != 0;
-    fixBytes = output.fixBytes();
-    assign(value_, output.data(), output.length());
-  }
-  if (!hadValue && d.optionalInd == 0 && !controlMadeData &&
+  const ControlResult controls = d.controls.count() != 0 ? runControls(inputData) : ControlResult{};
+  if (!hadValue && d.optionalInd == 0 && !controls.madeData &&
       isOneOf(d.fieldTypeId, {1, 2, kComputed, kConditional, kRuleControlled})) {
     raiseText(kFmtSubControlFailed,
               "No input data, and no data producing behavior specified.\nInput Field: %s, Output Field: %s",
               inputName(instance_), d.fieldName);
   }
   resultLength_ = valueLength();
-  const int printed = fixBytes < resultLength_ ? resultLength_ - fixBytes : resultLength_;
-  *std::to_chars(lengthText_, lengthText_ + sizeof lengthText_ - 1, printed).ptr = '\0';
-  if (failed) {
+  printedLength_ = controls.fixBytes < resultLength_ ? resultLength_ - controls.fixBytes : resultLength_;
+  if (controls.failed) {
     raiseText(kFmtSubControlFailed, "Behavior failed on output field.\nInput Field: %s, Output Field: %s",
               inputName(instance_), d.fieldName);
   }
 }
 
-int OutputFieldItem::mapValue() {
+int OutputFieldItem::mapValue(const char* text) {
   resultLength_ = 0;
-  const bool hasText = instance_ != nullptr && instance_->valueLength() > 0;
-  const char* text = hasText ? instance_->getAsciiValue() : nullptr;
   const int textLength = text != nullptr ? instance_->getAsciiLength() : 0;
   initialValue(text, textLength);
   const bool hadValue = !value_.empty();
   if (hadValue && !convertValue(text)) return 0;
-  pad();
+  if (!keepsItsWidth()) pad();
   const int offset = instance_ != nullptr ? instance_->valueOffset() : 0;
   if (!OutputTrace::outputField(definition_, value(), valueLength(), offset)) return 0;
   applyControls(hadValue ? text : nullptr, hadValue);

@@ -67,27 +67,41 @@ class OutputFieldItem {
   int valueLength() const { return static_cast<int>(value_.size()); }
   // The value before its conversion to the output data type; null when the
   // field had no value to convert.
-  const char* preConversion() const { return textOrNull(preConversion_); }
-  int preConversionLength() const { return static_cast<int>(preConversion_.size()); }
+  const char* preConversion() const { return textOrNull(preConversionInValue_ ? value_ : preConversion_); }
+  int preConversionLength() const {
+    return static_cast<int>((preConversionInValue_ ? value_ : preConversion_).size());
+  }
   // The converted value; null when nothing was converted.
   const char* converted() const { return textOrNull(converted_); }
   int convertedLength() const { return static_cast<int>(converted_.size()); }
-  // The value length in decimal, less the bytes that fix controls added.
-  const char* lengthText() const { return lengthText_; }
 
  private:
-  // Maps the value; the result length, 0 on failure.
-  int mapValue();
+  // Maps the value from the input's text (null when the input has no value
+  // or there is no input); the result length, 0 on failure.
+  int mapValue(const char* text);
   // The value the field starts from, by its field type; sets the value
   // slots of types 4, 5 and 8.
   void initialValue(const char* text, int textLength);
   // Checks and converts a present value: 1, or 0 after raising the reason.
   int convertValue(const char* text);
+  // True when padding leaves the value as it is (checked before padding, as
+  // most values already have their width).
+  bool keepsItsWidth() const;
+  // Before the value changes: the value before conversion, while it is the
+  // value itself, gets its own copy.
+  void keepPreConversion();
   void pad();
   // Runs the field's output controls over the value, which becomes their
   // result. inputData is the input text the value came from (null when the
   // field had no value of its own).
   void applyControls(const char* inputData, bool hadValue);
+  struct ControlResult {
+    bool failed = false;
+    bool madeData = false;
+    int fixBytes = 0;
+  };
+  // Runs the field's controls (it has some): the value becomes their result.
+  ControlResult runControls(const char* inputData);
   // Renders text in a data type into the part: 1, or 0 after raising kFmtOutputConversion.
   static int render(const char* text, int length, int typeId, const char* what, std::string& part);
   static const char* textOrNull(const std::string& part) { return part.empty() ? nullptr : part.data(); }
@@ -99,7 +113,6 @@ class OutputFieldItem {
   UserExitRegistry* exits_;
   FieldInstance* instance_;
   std::unique_ptr<OutputFieldDef> ownedDefinition_;
-  char lengthText_[12] = {};
   // A message makes an item per output field; strings keep the short
   // values most fields have inside the item, without an allocation each.
   std::string value_;
@@ -107,9 +120,15 @@ class OutputFieldItem {
   std::string converted_;
   std::string tag_;
   std::string lengthPart_;
+  // A text value is its own value before conversion until it changes: most
+  // output fields keep their text as mapped, and need no second copy.
+  bool preConversionInValue_ = false;
   int occurrence_;
   int totalLength_ = 0;
   int resultLength_ = 0;
+  // The value length the length part shows, less the bytes that fix
+  // controls added; -1 until a value is mapped.
+  int printedLength_ = -1;
 };
 
 #endif  // FORMATTER_SRC_OUTPUTFIELDITEM_H_

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formatter/src/controls/ZQFOutCtrlCase.h"
 #include "formatter/src/model/CompoundOutputFormat.h"
 #include "formatter/src/model/FormatContainer.h"
 #include "formatter/src/model/FormatTestSupport.h"
@@ -179,7 +180,8 @@ TEST_F(MappingTest, OutputViewsShowValuesBeforeAndAfterConversion) {
 }
 
 // Every field of a longer message keeps its own value behind its view; a
-// field that mapped no value shows none, and a padded one its padded bytes.
+// field that mapped no value shows none, and a padded one its padded bytes
+// beside its value as mapped.
 TEST_F(MappingTest, EachOutputViewShowsItsOwnField) {
   std::vector<OutFieldShape> fields;
   for (int round = 0; round < 15; ++round) {
@@ -208,6 +210,31 @@ TEST_F(MappingTest, EachOutputViewShowsItsOwnField) {
   std::string bytes(static_cast<size_t>(paddedView->length()), '\0');
   paddedView->copyRaw(bytes.data());
   EXPECT_EQ("  Smith", bytes);
+  // Its text before conversion is the value as mapped, not as padded.
+  const char* mapped = paddedView->asciiValue(length);
+  EXPECT_EQ("Smith", std::string(mapped, length));
+}
+
+// A control's result is what the field writes; the field's view still shows
+// the value as mapped before it, for every occurrence of the field.
+TEST_F(MappingTest, AControlledFieldShowsItsValueBeforeTheControl) {
+  static ZQFOutCtrlCase upper(7, "CASE", 2);
+  auto format = makeFlatOutputFormat({out("NAME", 2), out("NAME", 2)}, "UPPER_OUT");
+  format->fields().at(1)->controls.append(&upper);
+  formatter_.formatCache(0).adopt(format.release());
+  formatter_.addInputMessage("CUST_IN", "C1,Smith,,", 10);
+  formatter_.addOutputFormat("UPPER_OUT");
+  ASSERT_EQ(1, formatter_.reformat()) << formatter_.getErrorMsg();
+  const char* data = nullptr;
+  int length = 0;
+  ASSERT_EQ(1, Formatter::getOutMsgGroupMsg(formatter_.getOutMsgGroup("UPPER_OUT"), 0, data, length));
+  EXPECT_EQ("SmithSMITH", std::string(data, length));
+  MessageView* view = formatter_.getOutMsgGroup("UPPER_OUT")->group()->viewAt(0);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const char* mapped = view->fieldAt(i)->asciiValue(length);
+    EXPECT_EQ("Smith", std::string(mapped, length));
+  }
 }
 
 // An ordinal output whose only component repeats once per instance of the

@@ -98,6 +98,11 @@ int findOrLoadMaster(Formatter* formatter, const char* control) {
 FieldInstance* locateInputInstance(Formatter* formatter, int iterator, const OutputFieldDef* definition) {
   FieldCursorStack& cursors = formatter->cursors();
   const int o = formatter->ownCursor();
+  // Most fields of a message without a controlling field take the first
+  // instance of their input field.
+  if (iterator == -1 && definition->accessMode == kAccessNormal && definition->tagLiteral[0] == '\0') {
+    return cursors.takeField(o, definition->inputFieldId, 0);
+  }
   if (definition->tagLiteral[0] != '\0') {
     cursors.moveToTag(o, definition->tagLiteral);
   } else if (!moveByAccessMode(cursors, o, iterator, *definition)) {
