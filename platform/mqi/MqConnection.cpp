@@ -210,7 +210,7 @@ MQLONG MqConnection::putInto(const OpenObject& object, MQMD* md, const MQPMO& pm
   completeDescriptor(pmo.Options, &stored);
   const UnitOwner* owner = (pmo.Options & MQPMO_SYNCPOINT) != 0 ? &owner_ : nullptr;
   std::string_view descriptor(reinterpret_cast<const char*>(&stored), sizeof stored);
-  if (store_->addMessage(object.queue, stored.Priority, owner, descriptor, body) != StoreResult::kOk) {
+  if (store_->addMessage(queue, stored.Priority, owner, descriptor, body) != StoreResult::kOk) {
     return MQRC_UNEXPECTED_ERROR;
   }
   reason = leave(&transaction, reason);

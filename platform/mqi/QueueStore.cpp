@@ -18,6 +18,19 @@ enum MessageState { kVisible = 0, kPutPending = 1, kGotPending = 2 };
 
 // The journal mode cannot change inside a transaction: it is set first.
 const char kJournal[] = "PRAGMA journal_mode=WAL";
+
+// The indexes of the messages table, made again by the layout change that
+// builds the table anew.
+#define MESSAGES_ORDER_INDEX "CREATE INDEX messages_order ON messages(queue, state, priority DESC, id);"
+#define MESSAGES_UNIT_INDEX "CREATE INDEX messages_unit ON messages(owner) WHERE owner IS NOT NULL;"
+
+// QueueStore::kLongestSpareBody as the file's triggers state it. A file
+// keeps the figure its triggers were made with.
+#define LONGEST_SPARE_BODY 1048576
+#define SQL_NUMBER(n) SQL_NUMBER_TEXT(n)
+#define SQL_NUMBER_TEXT(n) #n
+static_assert(LONGEST_SPARE_BODY == QueueStore::kLongestSpareBody, "the triggers keep the same bodies");
+
 // The layout the first build made files in (see kLayoutChanges below).
 const char kSchema[] =
     "PRAGMA application_id=1515277649;"
@@ -28,7 +41,7 @@ const char kSchema[] =
     "CREATE TABLE messages(id INTEGER PRIMARY KEY AUTOINCREMENT, queue TEXT NOT NULL,"
     " priority INTEGER NOT NULL, state INTEGER NOT NULL, owner TEXT, owner_pid INTEGER,"
     " backout_count INTEGER NOT NULL DEFAULT 0, descriptor BLOB NOT NULL, body BLOB NOT NULL);"
-    "CREATE INDEX messages_order ON messages(queue, state, priority DESC, id);"
+    MESSAGES_ORDER_INDEX
     "CREATE INDEX messages_owner ON messages(owner);";
 
 // What the file layout above has gained since it was first used: a new file
@@ -54,8 +67,50 @@ const LayoutChange kLayoutChanges[] = {
     // get outside a unit then leaves the owner index alone instead of adding
     // or removing an entry for every message.
     {"SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = 'messages_unit'",
-     "DROP INDEX IF EXISTS messages_owner;"
-     "CREATE INDEX messages_unit ON messages(owner) WHERE owner IS NOT NULL;"},
+     "DROP INDEX IF EXISTS messages_owner;" MESSAGES_UNIT_INDEX},
+    // A long message's descriptor and body go to a table of their own, so
+    // that the messages table, which every get searches and every put and get
+    // changes, holds short rows: a long row took a leaf of its own, and with
+    // messages waiting each put needed a new leaf and changed the pages above
+    // it, and each get freed them again. A short message keeps both in its
+    // row, which saves it a second row to write and remove.
+    //
+    // A queue also keeps the content row of the last long message removed
+    // from it (up to 1 MB of body), its bytes overwritten with zeros of the
+    // same lengths, for its next long put to fill in place: a body then goes
+    // into the pages the last one had, with no page found, freed or linked.
+    // The file keeps this itself: a content row is always either its
+    // message's or, zeroed, its queue's spare.
+    //
+    // Message ids need no longer be remembered past their message (the order
+    // of a queue only compares the ids of messages on it), which saves a
+    // write per put.
+    {"SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'contents'",
+     "CREATE TABLE contents(slot INTEGER PRIMARY KEY, descriptor BLOB NOT NULL, body BLOB NOT NULL);"
+     "CREATE TABLE messages_moved(id INTEGER PRIMARY KEY, queue TEXT NOT NULL, priority INTEGER NOT NULL,"
+     " state INTEGER NOT NULL, owner TEXT, owner_pid INTEGER, backout_count INTEGER NOT NULL DEFAULT 0,"
+     " descriptor BLOB, body BLOB, content INTEGER);"
+     "INSERT INTO messages_moved SELECT id, queue, priority, state, owner, owner_pid, backout_count,"
+     " descriptor, body, NULL FROM messages;"
+     "DROP TABLE messages;"
+     "ALTER TABLE messages_moved RENAME TO messages;"
+     "DELETE FROM sqlite_sequence WHERE name = 'messages';"
+     MESSAGES_ORDER_INDEX MESSAGES_UNIT_INDEX
+     "ALTER TABLE queues ADD COLUMN spare_content INTEGER;"
+     "CREATE TRIGGER messages_added AFTER INSERT ON messages BEGIN"
+     " UPDATE queues SET depth = depth + 1, spare_content = nullif(spare_content, NEW.content)"
+     " WHERE name = NEW.queue; END;"
+     "CREATE TRIGGER messages_removed AFTER DELETE ON messages BEGIN"
+     " UPDATE queues SET depth = depth - 1 WHERE name = OLD.queue; END;"
+     "CREATE TRIGGER messages_content_removed AFTER DELETE ON messages WHEN OLD.content IS NOT NULL BEGIN"
+     " UPDATE queues SET spare_content = OLD.content WHERE name = OLD.queue AND spare_content IS NULL"
+     " AND (SELECT length(body) FROM contents WHERE slot = OLD.content) <= " SQL_NUMBER(LONGEST_SPARE_BODY) ";"
+     " UPDATE contents SET descriptor = zeroblob(length(descriptor)), body = zeroblob(length(body))"
+     " WHERE slot = OLD.content AND slot = (SELECT spare_content FROM queues WHERE name = OLD.queue);"
+     " DELETE FROM contents WHERE slot = OLD.content"
+     " AND slot IS NOT (SELECT spare_content FROM queues WHERE name = OLD.queue); END;"
+     "CREATE TRIGGER queues_removed AFTER DELETE ON queues BEGIN"
+     " DELETE FROM contents WHERE slot = OLD.spare_content; END;"},
 };
 static_assert(kApplicationId == 1515277649, "the schema text names the same application id");
 
@@ -202,7 +257,7 @@ StoreResult QueueStore::setAvailable(bool available) {
 }
 
 StoreResult QueueStore::findQueue(std::string_view name, QueueDefinition* queue) {
-  Statement select(statements_, "SELECT max_depth, refused_options, depth FROM queues WHERE name = ?1");
+  Statement select(statements_, "SELECT max_depth, refused_options, depth, spare_content FROM queues WHERE name = ?1");
   int rc = select.text(1, name).step();
   if (rc == SQLITE_DONE) return StoreResult::kNotFound;
   if (rc != SQLITE_ROW) return StoreResult::kFailed;
@@ -210,6 +265,7 @@ StoreResult QueueStore::findQueue(std::string_view name, QueueDefinition* queue)
   queue->maxDepth = select.numberAt(0);
   queue->refusedOpenOptions = static_cast<MQLONG>(select.numberAt(1));
   queue->depth = select.numberAt(2);
+  queue->spareContent = select.numberAt(3);
   return StoreResult::kOk;
 }
 
@@ -240,12 +296,25 @@ StoreResult QueueStore::depth(std::string_view name, std::int64_t* count) {
   return StoreResult::kOk;
 }
 
-StoreResult QueueStore::addMessage(std::string_view queue, MQLONG priority, const UnitOwner* owner,
+StoreResult QueueStore::addMessage(const QueueDefinition& queue, MQLONG priority, const UnitOwner* owner,
                                    std::string_view descriptor, std::string_view body) {
+  const bool inRow = static_cast<std::int64_t>(body.size()) <= kLongestBodyInRow;
+  std::int64_t content = inRow ? 0 : queue.spareContent;
+  if (content != 0) {
+    // The message's insert below makes the row no longer the queue's spare.
+    Statement fill(statements_, "UPDATE contents SET descriptor = ?2, body = ?3 WHERE slot = ?1");
+    if (fill.number(1, content).blob(2, descriptor).blob(3, body).change(db_) != StoreResult::kOk) return StoreResult::kFailed;
+  } else if (!inRow) {
+    Statement insert(statements_, "INSERT INTO contents(descriptor, body) VALUES (?1, ?2)");
+    if (insert.blob(1, descriptor).blob(2, body).run() != StoreResult::kOk) return StoreResult::kFailed;
+    content = sqlite3_last_insert_rowid(db_);
+  }
   Statement insert(statements_,
-                   "INSERT INTO messages(queue, priority, state, owner, owner_pid, descriptor, body)"
-                   " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-  insert.text(1, queue).number(2, priority).blob(6, descriptor).blob(7, body);
+                   "INSERT INTO messages(queue, priority, state, owner, owner_pid, descriptor, body, content)"
+                   " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+  insert.text(1, queue.name).number(2, priority);
+  if (inRow) insert.blob(6, descriptor).blob(7, body);
+  else insert.number(8, content);
   if (owner != nullptr) insert.number(3, kPutPending).text(4, owner->token).number(5, owner->pid);
   else insert.number(3, kVisible);
   return insert.run();
@@ -253,8 +322,9 @@ StoreResult QueueStore::addMessage(std::string_view queue, MQLONG priority, cons
 
 StoreResult QueueStore::nextVisible(std::string_view queue, StoredMessage* message) {
   Statement select(statements_,
-                   "SELECT id, backout_count, descriptor, body FROM messages WHERE queue = ?1 AND state = 0"
-                   " ORDER BY priority DESC, id LIMIT 1");
+                   "SELECT m.id, m.backout_count, coalesce(m.descriptor, c.descriptor), coalesce(m.body, c.body)"
+                   " FROM messages m LEFT JOIN contents c ON c.slot = m.content WHERE m.queue = ?1 AND m.state = 0"
+                   " ORDER BY m.priority DESC, m.id LIMIT 1");
   int rc = select.text(1, queue).step();
   if (rc == SQLITE_DONE) return StoreResult::kNotFound;
   if (rc != SQLITE_ROW) return StoreResult::kFailed;

@@ -30,6 +30,7 @@ struct QueueDefinition {
   std::int64_t maxDepth = 0;
   MQLONG refusedOpenOptions = 0;  // MQOO_* bits that an open of the queue may not ask for
   std::int64_t depth = 0;         // every message on the queue, pending ones included
+  std::int64_t spareContent = 0;  // the content row kept for the next put, or 0
 };
 
 struct StoredMessage {
@@ -47,6 +48,14 @@ struct UnitOwner {
 
 class QueueStore {
  public:
+  // The longest body kept in its message's row; longer ones, with their
+  // descriptors, are kept in content rows of their own.
+  static constexpr std::int64_t kLongestBodyInRow = 256;
+  // The longest body whose content row a queue keeps, zeroed, for its next
+  // long put once its message is gone; longer ones are removed, so that a
+  // queue holds at most this much. The file's own triggers state it too.
+  static constexpr std::int64_t kLongestSpareBody = 1 << 20;
+
   // Makes a new manager file; kExists when the file is already there.
   static StoreResult create(const std::string& path, std::string* error);
   // Opens a manager file; kNotFound when it is missing or not a manager's.
@@ -72,7 +81,9 @@ class QueueStore {
   StoreResult depth(std::string_view name, std::int64_t* count);
 
   // owner null: the message is visible at once; else pending in owner's unit.
-  StoreResult addMessage(std::string_view queue, MQLONG priority, const UnitOwner* owner,
+  // A long message's descriptor and body go into the queue's spare content
+  // row when it has one.
+  StoreResult addMessage(const QueueDefinition& queue, MQLONG priority, const UnitOwner* owner,
                          std::string_view descriptor, std::string_view body);
   // The visible message a get takes next; kNotFound when there is none.
   StoreResult nextVisible(std::string_view queue, StoredMessage* message);

@@ -18,6 +18,7 @@
 
 #include "platform/mqi/MessageContext.h"
 #include "platform/mqi/QueueManagerAdmin.h"
+#include "platform/mqi/QueueStore.h"
 
 namespace zqmq {
 namespace {
@@ -621,14 +622,18 @@ TEST_F(MqiTest, TheIdentityContextNamesTheUserOfEachPut) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-// A file made by an earlier build, without the kept depth and with every
-// message in the owner index, is brought up to date when next opened: the
-// depth is counted from its messages, and units of work still commit and
-// back out through the index that replaces the old one.
+// A file made by the first build, without the kept depth, with every
+// message in the owner index and with descriptors and bodies in the message
+// rows, is brought up to date when next opened: the depth is counted from its
+// messages, the messages keep their bodies and order, and units of work still
+// commit and back out through the index that replaces the old one.
 TEST_F(MqiTest, AFileOfAnEarlierLayoutIsBroughtUpToDateWhenOpened) {
   MQHCONN first = connect();
   MQHOBJ q = open(first);
-  for (const char* body : {"1", "2", "3"}) EXPECT_EQ(put(first, q, body, MQPMO_NO_SYNCPOINT), kOk);
+  const std::string longBody(1000, '3');
+  for (std::string_view body : {std::string_view("1"), std::string_view("2"), std::string_view(longBody)}) {
+    EXPECT_EQ(put(first, q, body, MQPMO_NO_SYNCPOINT), kOk);
+  }
   EXPECT_EQ(put(first, q, "pending"), kOk);
   EXPECT_EQ(settle(first, true), kOk);
   Outcome outcome;
@@ -638,9 +643,19 @@ TEST_F(MqiTest, AFileOfAnEarlierLayoutIsBroughtUpToDateWhenOpened) {
 
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(manager_.c_str(), &db), SQLITE_OK);
+  // The layout the first build made files in, with the messages as they are.
   const char* older =
-      "DROP TRIGGER messages_added; DROP TRIGGER messages_removed; ALTER TABLE queues DROP COLUMN depth;"
-      "DROP INDEX messages_unit; CREATE INDEX messages_owner ON messages(owner);";
+      "DROP TRIGGER queues_removed; DROP TRIGGER messages_added; DROP TRIGGER messages_removed;"
+      "CREATE TABLE first(id INTEGER PRIMARY KEY AUTOINCREMENT, queue TEXT NOT NULL,"
+      " priority INTEGER NOT NULL, state INTEGER NOT NULL, owner TEXT, owner_pid INTEGER,"
+      " backout_count INTEGER NOT NULL DEFAULT 0, descriptor BLOB NOT NULL, body BLOB NOT NULL);"
+      "INSERT INTO first SELECT id, queue, priority, state, owner, owner_pid, backout_count,"
+      " coalesce(messages.descriptor, contents.descriptor), coalesce(messages.body, contents.body)"
+      " FROM messages LEFT JOIN contents ON slot = content;"
+      "DROP TABLE messages; DROP TABLE contents; ALTER TABLE first RENAME TO messages;"
+      "CREATE INDEX messages_order ON messages(queue, state, priority DESC, id);"
+      "CREATE INDEX messages_owner ON messages(owner);"
+      "ALTER TABLE queues DROP COLUMN spare_content; ALTER TABLE queues DROP COLUMN depth;";
   EXPECT_EQ(sqlite3_exec(db, older, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
 
   MQHCONN hconn = connect();
@@ -671,6 +686,8 @@ TEST_F(MqiTest, AFileOfAnEarlierLayoutIsBroughtUpToDateWhenOpened) {
   EXPECT_EQ(md.BackoutCount, 1);
   EXPECT_EQ(settle(hconn, true), kOk);
   EXPECT_EQ(depth(hconn, q), 3);
+  EXPECT_EQ(get(hconn, q, &body, MQGMO_NO_SYNCPOINT), kOk);
+  EXPECT_EQ(body, longBody);
 
   // A queue deleted with its messages and defined again starts empty.
   ASSERT_TRUE(QueueManagerAdmin::open(manager_, &admin_, &error_)) << error_;
@@ -678,6 +695,84 @@ TEST_F(MqiTest, AFileOfAnEarlierLayoutIsBroughtUpToDateWhenOpened) {
   EXPECT_TRUE(admin_->deleteQueue("Q1", true, &error_)) << error_;
   ASSERT_TRUE(admin_->defineQueue("Q1", 100, &error_)) << error_;
   EXPECT_EQ(depth(hconn, open(hconn)), 0);
+}
+
+// Counts the content rows that no message holds, and those of them with any
+// byte other than zero.
+std::pair<int, int> unheldContents(sqlite3* db) {
+  sqlite3_stmt* select = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT count(*), count(CASE WHEN body <> zeroblob(length(body)) OR descriptor <>"
+                                   " zeroblob(length(descriptor)) THEN 1 END) FROM contents"
+                                   " WHERE slot NOT IN (SELECT content FROM messages WHERE content IS NOT NULL)", -1, &select, nullptr),
+            SQLITE_OK);
+  EXPECT_EQ(sqlite3_step(select), SQLITE_ROW);
+  std::pair<int, int> counts{sqlite3_column_int(select, 0), sqlite3_column_int(select, 1)};
+  sqlite3_finalize(select);
+  return counts;
+}
+
+TEST_F(MqiTest, ATakenMessageLeavesOnlyZerosBehindForTheNextPutToFill) {
+  MQHCONN hconn = connect();
+  MQHOBJ q = open(hconn);
+  MQHOBJ other = open(hconn, freshQueue().c_str());
+  const std::string waiting(5000, 'w');
+  EXPECT_EQ(put(hconn, other, waiting, MQPMO_NO_SYNCPOINT), kOk);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(manager_.c_str(), &db), SQLITE_OK);
+  const size_t inRow = QueueStore::kLongestBodyInRow;
+  const size_t longest = QueueStore::kLongestSpareBody;
+  // Each long body goes into the row the one before left: as long, shorter,
+  // longer, the longest kept, and one too long to keep. Short bodies stay in
+  // their message's row and leave the kept one alone.
+  struct Case {
+    std::string body;
+    int unheldAfterPut;
+    int unheldAfterGet;
+  };
+  const Case cases[] = {
+      {std::string(10240, 'a'), 0, 1}, {std::string(10240, 'b'), 0, 1}, {std::string(inRow, 'c'), 1, 1},
+      {std::string(5000, 'd'), 0, 1},  {"", 1, 1},                       {std::string(longest, 'e'), 0, 1},
+      {std::string(longest + 1, 'f'), 0, 0}, {std::string(inRow + 1, 'g'), 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body.size());
+    MQMD putMd;
+    EXPECT_EQ(put(hconn, q, c.body, MQPMO_NO_SYNCPOINT, &putMd), kOk);
+    EXPECT_EQ(unheldContents(db), std::make_pair(c.unheldAfterPut, 0));
+    MQMD gotMd;
+    std::string body;
+    EXPECT_EQ(get(hconn, q, &body, MQGMO_NO_SYNCPOINT, 0, static_cast<MQLONG>(longest + 1), &gotMd), kOk);
+    EXPECT_EQ(body, c.body);
+    EXPECT_EQ(std::memcmp(gotMd.MsgId, putMd.MsgId, sizeof putMd.MsgId), 0);
+    EXPECT_EQ(unheldContents(db), std::make_pair(c.unheldAfterGet, 0));
+  }
+
+  // Messages removed by the end of a unit leave their rows the same way.
+  const std::string first(1000, '1'), second(2000, '2');
+  EXPECT_EQ(put(hconn, q, first), kOk);
+  EXPECT_EQ(unheldContents(db).first, 0);
+  EXPECT_EQ(settle(hconn, false), kOk);
+  EXPECT_EQ(unheldContents(db), std::make_pair(1, 0));
+  EXPECT_EQ(put(hconn, q, first, MQPMO_NO_SYNCPOINT), kOk);
+  EXPECT_EQ(put(hconn, q, second, MQPMO_NO_SYNCPOINT), kOk);
+  std::string body;
+  EXPECT_EQ(get(hconn, q, &body, MQGMO_SYNCPOINT, 0, 5000), kOk);
+  EXPECT_EQ(body, first);
+  EXPECT_EQ(get(hconn, q, &body, MQGMO_SYNCPOINT, 0, 5000), kOk);
+  EXPECT_EQ(body, second);
+  EXPECT_EQ(settle(hconn, true), kOk);
+  EXPECT_EQ(unheldContents(db), std::make_pair(1, 0)) << "one row kept, the other removed";
+  EXPECT_EQ(get(hconn, q, nullptr, MQGMO_NO_SYNCPOINT), failed(MQRC_NO_MSG_AVAILABLE));
+
+  // A queue deleted takes its kept row along; the other queue's message stays.
+  EXPECT_EQ(put(hconn, q, second, MQPMO_NO_SYNCPOINT), kOk);
+  MQLONG cc, rc;
+  MQCLOSE(hconn, &q, MQCO_NONE, &cc, &rc);
+  EXPECT_TRUE(admin_->deleteQueue("Q1", true, &error_)) << error_;
+  EXPECT_EQ(unheldContents(db).first, 0);
+  EXPECT_EQ(get(hconn, other, &body, MQGMO_NO_SYNCPOINT, 0, 5000), kOk);
+  EXPECT_EQ(body, waiting);
+  sqlite3_close(db);
 }
 
 TEST_F(MqiTest, AdminKeepsQueuesConsistent) {
