@@ -58,7 +58,8 @@ zqdb::DbStatus keepRowsOfKeptRules(zqdb::DbConnection &connection, const RulesLi
   std::vector<zqdb::DbValue> kept;
   kept.reserve(ruleRows.size());
   for (std::vector<zqdb::DbValue> &rule : ruleRows) kept.push_back(std::move(rule[0]));
-  std::sort(kept.begin(), kept.end(), valueBefore);
+  // Integer ids arrive in this order already; ids of other types would not.
+  if (!std::is_sorted(kept.begin(), kept.end(), valueBefore)) std::sort(kept.begin(), kept.end(), valueBefore);
   std::erase_if(*rows, [&](const std::vector<zqdb::DbValue> &row) {
     return !std::binary_search(kept.begin(), kept.end(), row[spec.ruleColumn], valueBefore);
   });

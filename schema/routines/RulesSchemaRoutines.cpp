@@ -52,9 +52,11 @@ std::string sameRule(const std::string &r, const std::string &x) {
 
 // The ids of the loaded rules, for the lists that read the rows of every
 // rule and keep those of loaded rules (RulesListSpec::keptRulesQuery): the
-// lists with at least a row for most rules.
+// lists with at least a row for most rules. In the order of the index they
+// are read from, which the list package searches them in.
 std::string loadedRuleIds() {
-  return "SELECT r.RULE_ID FROM ZQR_RULE r WHERE r.APP_ID = :app_id AND r.MSG_ID = :msg_id AND" + loadedRule("r");
+  return "SELECT r.RULE_ID FROM ZQR_RULE r WHERE r.APP_ID = :app_id AND r.MSG_ID = :msg_id AND" + loadedRule("r") +
+         "ORDER BY r.RULE_ID";
 }
 
 // ZQR_GET_RULES: the rules by id.
