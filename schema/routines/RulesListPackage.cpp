@@ -45,33 +45,42 @@ bool valueBefore(const zqdb::DbValue &a, const zqdb::DbValue &b) {
   return a.data() < b.data();
 }
 
-// Drops the rows whose rule is not among the spec's kept rules. One read of
-// the rule ids and a search per row cost far less than a query that looks up
-// each row's rule in the rules table. Both reads run in the call's
-// transaction, so they see the same rules.
-zqdb::DbStatus keepRowsOfKeptRules(zqdb::DbConnection &connection, const RulesListSpec &spec,
-                                   const std::vector<zqdb::DbValue> &key,
-                                   std::vector<std::vector<zqdb::DbValue>> *rows) {
-  std::vector<std::vector<zqdb::DbValue>> ruleRows;
-  zqdb::DbStatus status = connection.execute(spec.keptRulesQuery, key, &ruleRows);
+using Row = std::vector<zqdb::DbValue>;
+
+// Applies a look-up to the rows a list's query read: a row whose key is not
+// the key of a look-up row is dropped, and the further values of the one
+// that is are appended to it. One read of the look-up and a search per row
+// cost far less than a query that looks up each row in another table. Both
+// reads run in the call's transaction, so they see the same rows.
+zqdb::DbStatus applyLookup(zqdb::DbConnection &connection, const RowLookup &lookup,
+                           const std::vector<zqdb::DbValue> &key, std::vector<Row> *rows) {
+  std::vector<Row> found;
+  zqdb::DbStatus status = connection.execute(lookup.query, key, &found);
   if (!status.ok()) return status;
-  std::vector<zqdb::DbValue> kept;
-  kept.reserve(ruleRows.size());
-  for (std::vector<zqdb::DbValue> &rule : ruleRows) kept.push_back(std::move(rule[0]));
-  // Integer ids arrive in this order already; ids of other types would not.
-  if (!std::is_sorted(kept.begin(), kept.end(), valueBefore)) std::sort(kept.begin(), kept.end(), valueBefore);
-  std::erase_if(*rows, [&](const std::vector<zqdb::DbValue> &row) {
-    return !std::binary_search(kept.begin(), kept.end(), row[spec.ruleColumn], valueBefore);
-  });
+  auto keyBefore = [](const Row &a, const Row &b) { return valueBefore(a[0], b[0]); };
+  // Integer keys arrive in this order already; keys of other types would not.
+  if (!std::is_sorted(found.begin(), found.end(), keyBefore)) std::sort(found.begin(), found.end(), keyBefore);
+  size_t kept = 0;
+  for (size_t i = 0; i < rows->size(); ++i) {
+    Row &row = (*rows)[i];
+    const zqdb::DbValue &rowKey = row[lookup.keyColumn];
+    auto match = std::lower_bound(found.begin(), found.end(), rowKey,
+                                  [](const Row &f, const zqdb::DbValue &k) { return valueBefore(f[0], k); });
+    if (match == found.end() || valueBefore(rowKey, (*match)[0])) continue;
+    row.insert(row.end(), match->begin() + 1, match->end());
+    if (kept != i) (*rows)[kept] = std::move(row);
+    ++kept;
+  }
+  rows->resize(kept);
   return status;
 }
 
 // The rows are converted where the query left them.
 zqdb::DbStatus readRows(zqdb::DbConnection &connection, const RulesListSpec &spec,
-                        const std::vector<zqdb::DbValue> &key, std::vector<std::vector<zqdb::DbValue>> *rows) {
+                        const std::vector<zqdb::DbValue> &key, std::vector<Row> *rows) {
   zqdb::DbStatus status = connection.execute(spec.query, key, rows);
-  if (status.ok() && !spec.keptRulesQuery.empty() && !rows->empty()) {
-    status = keepRowsOfKeptRules(connection, spec, key, rows);
+  for (size_t i = 0; status.ok() && i < spec.lookups.size() && !rows->empty(); ++i) {
+    status = applyLookup(connection, spec.lookups[i], key, rows);
   }
   for (size_t i = 0; status.ok() && i < rows->size(); ++i) status = convertDefinitionRow(spec.columns, &(*rows)[i]);
   if (!status.ok()) rows->clear();

@@ -31,6 +31,16 @@ namespace zqschema {
 // one batch per column.
 constexpr int kRulesBatchSize = 1000;
 
+// A table a list's rows are joined to by the list package rather than by
+// its query: the query reads each row without the join, and the look-up's
+// query (placeholders :app_id and :msg_id) the table's rows, a key first and
+// at most one row per key. A row whose value in keyColumn is no key is
+// dropped; the others get the further values of their key's row appended.
+struct RowLookup {
+  std::string query;
+  size_t keyColumn;
+};
+
 struct RulesListSpec {
   std::string package;                    // "ZQR_GET_RULES"
   std::string countName;                  // "CNT_RULES"
@@ -39,12 +49,9 @@ struct RulesListSpec {
   std::string query;                      // the rows in list order; placeholders :app_id and :msg_id
   int emptyCode;                          // result code when the pair has no rows
   int faultCode;                          // result code when the rows cannot be read
-  // When set, the query reads the rows of every rule, and this query (same
-  // placeholders) gives the ids of the rules whose rows the list keeps;
-  // ruleColumn is the place of a row's rule id. The rows of other rules are
-  // dropped before they are converted.
-  std::string keptRulesQuery;
-  size_t ruleColumn = 0;
+  // Applied in order to the query's rows before they are converted; the
+  // columns above are the query's followed by what the look-ups append.
+  std::vector<RowLookup> lookups;
 };
 
 zqdb::RoutineDef rulesListCountRoutine(const RulesListSpec& spec);

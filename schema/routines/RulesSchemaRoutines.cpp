@@ -50,13 +50,19 @@ std::string sameRule(const std::string &r, const std::string &x) {
          ".RULE_ID ";
 }
 
-// The ids of the loaded rules, for the lists that read the rows of every
-// rule and keep those of loaded rules (RulesListSpec::keptRulesQuery): the
-// lists with at least a row for most rules. In the order of the index they
-// are read from, which the list package searches them in.
-std::string loadedRuleIds() {
-  return "SELECT r.RULE_ID FROM ZQR_RULE r WHERE r.APP_ID = :app_id AND r.MSG_ID = :msg_id AND" + loadedRule("r") +
-         "ORDER BY r.RULE_ID";
+// Look-ups (RowLookup) of the loaded rules and subscriptions by id, for the
+// lists with a row for most rules, which read the rows of every rule and
+// subscription and keep those of loaded ones. Keys in the order of the
+// index they are read from, which the list package searches them in.
+RowLookup loadedRules(size_t ruleColumn) {
+  return {"SELECT r.RULE_ID FROM ZQR_RULE r WHERE r.APP_ID = :app_id AND r.MSG_ID = :msg_id AND" + loadedRule("r") +
+              "ORDER BY r.RULE_ID",
+          ruleColumn};
+}
+RowLookup loadedSubscriptionNames(size_t subscriptionColumn) {
+  return {"SELECT s.SUBN_ID, s.SUBN_NAME FROM ZQR_SUBN_LIST s WHERE s.APP_ID = :app_id AND s.MSG_ID = :msg_id AND" +
+              loadedSubscription("s") + "ORDER BY s.SUBN_ID",
+          subscriptionColumn};
 }
 
 // ZQR_GET_RULES: the rules by id.
@@ -72,8 +78,7 @@ RulesListSpec ruleSpec() {
                        query,
                        kMissingRules,
                        kFaultRules,
-                       {},
-                       0};
+                       {}};
 }
 
 // ZQR_GET_OPERNS: the operations that arguments of the rules use, by id.
@@ -90,8 +95,7 @@ RulesListSpec operationSpec() {
                        query,
                        kMissingOperations,
                        kFaultOperations,
-                       {},
-                       0};
+                       {}};
 }
 
 // ZQR_GET_BOOLEAN: the nodes rule by rule, each rule's node 1 after its
@@ -112,8 +116,7 @@ RulesListSpec booleanSpec() {
                        query,
                        kMissingBooleans,
                        kFaultBooleans,
-                       {},
-                       0};
+                       {}};
 }
 
 // ZQR_GET_ARG: the arguments operation by operation in ascending order of
@@ -148,18 +151,15 @@ RulesListSpec argumentSpec() {
                        query,
                        kMissingArguments,
                        kFaultArguments,
-                       loadedRuleIds(),
-                       0};
+                       {loadedRules(0)}};
 }
 
-// ZQR_GET_SUBS: the links of the loaded rules to their subscriptions, with
+// ZQR_GET_SUBS: the links of the loaded rules to loaded subscriptions, with
 // the subscription's name.
 RulesListSpec subscriptionSpec() {
   std::string query =
-      "SELECT m.RULE_ID, m.SUBN_ID, s.SUBN_NAME FROM ZQR_SUBN_MSTR m, ZQR_SUBN_LIST s"
-      " WHERE m.APP_ID = :app_id AND m.MSG_ID = :msg_id"
-      " AND s.APP_ID = m.APP_ID AND s.MSG_ID = m.MSG_ID AND s.SUBN_ID = m.SUBN_ID AND" + loadedSubscription("s") +
-      "ORDER BY m.RULE_ID, m.SUBN_ID";
+      "SELECT m.RULE_ID, m.SUBN_ID FROM ZQR_SUBN_MSTR m WHERE m.APP_ID = :app_id AND m.MSG_ID = :msg_id"
+      " ORDER BY m.RULE_ID, m.SUBN_ID";
   return RulesListSpec{"ZQR_GET_SUBS",
                        "CNT_SUBS",
                        "GET_SUBS",
@@ -167,8 +167,7 @@ RulesListSpec subscriptionSpec() {
                        query,
                        kMissingSubscriptions,
                        kFaultSubscriptions,
-                       loadedRuleIds(),
-                       0};
+                       {loadedRules(0), loadedSubscriptionNames(1)}};
 }
 
 // ZQR_GET_SUBACT: one row per option of the actions of the subscriptions
@@ -193,8 +192,7 @@ RulesListSpec subscriptionActionSpec() {
                        query,
                        kMissingSubscriptionActions,
                        kFaultSubscriptionActions,
-                       {},
-                       0};
+                       {}};
 }
 
 // Positions of ZQR_GET_APP_MSG's outputs.

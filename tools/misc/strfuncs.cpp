@@ -33,8 +33,13 @@ int strCompareNoCase(const char* a, const char* b) {
   const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
   int difference = 0;
   for (;; ++p, ++q) {
+    // Equal bytes are equal in either case: only differing ones are folded.
+    if (*p == *q) {
+      if (*p == '\0') break;
+      continue;
+    }
     difference = std::toupper(*p) - std::toupper(*q);
-    if (difference != 0 || *p == '\0') break;
+    if (difference != 0) break;
   }
   if (*p == '\0' && *q != '\0') return -1;
   return difference;
