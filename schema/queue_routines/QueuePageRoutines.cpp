@@ -18,25 +18,61 @@ using zqdb::DbValue;
 using zqdb::ParamMode;
 using zqdb::RoutineCall;
 
-const char* const kPutBlocks[kBlocksPerPage] = {"LI_DATA_BLK1", "LI_DATA_BLK2", "LI_DATA_BLK3", "LI_DATA_BLK4",
-                                                "LI_DATA_BLK5", "LI_DATA_BLK6", "LI_DATA_BLK7", "LI_DATA_BLK8"};
-const char* const kGetBlocks[kBlocksPerPage] = {"LO_DATA_BLK1", "LO_DATA_BLK2", "LO_DATA_BLK3", "LO_DATA_BLK4",
-                                                "LO_DATA_BLK5", "LO_DATA_BLK6", "LO_DATA_BLK7", "LO_DATA_BLK8"};
+// ZQQ_PUT's parameters, in their order. The body reaches its arguments by
+// these positions: a look-up by name on every call would cost more than the
+// statements it runs.
+enum PutParam : size_t {
+  kPutQueueId, kPutSection, kPutDataSize, kPutMessageSegment, kPutTotalSlots, kPutTimeStamp, kPutFirstBlock,
+  kPutPutCount = kPutFirstBlock + kBlocksPerPage, kPutGetCount, kPutOffset, kPutRefreshOffset, kPutRefreshWrap,
+  kPutWrap, kPutLuwLock, kPutPhyLow, kPutPhyHi, kPutSectionSize, kPutLgclLow, kPutLgclHi, kPutSegment,
+  kPutResultCode, kPutParamCount
+};
+const char* const kPutParams[kPutParamCount] = {
+    "LI_QUE_ID",         "LI_SECTN_NUM",      "LI_DATA_SIZE",       "LI_MSG_SEG",         "LI_TOT_SLOTS",
+    "LI_DT_TM",          "LI_DATA_BLK1",      "LI_DATA_BLK2",       "LI_DATA_BLK3",       "LI_DATA_BLK4",
+    "LI_DATA_BLK5",      "LI_DATA_BLK6",      "LI_DATA_BLK7",       "LI_DATA_BLK8",       "LIO_PUT_MSG_CNT",
+    "LIO_GET_MSG_CNT",   "LIO_QUE_PUT_OFFSET", "LIO_REFRESH_OFFSET", "LIO_REFRESH_WRAP",  "LIO_PUT_WRAP_CNT",
+    "LIO_LUW_LOCK",      "LIO_SLOT_PHY_LOW",  "LIO_SLOT_PHY_HI",    "LIO_SECTN_SIZE",     "LIO_SLOT_LGCL_LOW",
+    "LIO_SLOT_LGCL_HI",  "LIO_SEG_NUM",       "LIO_RESULT_CODE"};
 
-zqdb::RoutineParam param(const char* name, DbType type) {
-  std::string text(name);
-  ParamMode mode = text.rfind("LIO_", 0) == 0 ? ParamMode::InOut
-                   : text.rfind("LO_", 0) == 0 ? ParamMode::Out
-                                                : ParamMode::In;
-  return zqdb::RoutineParam{text, type, mode, false};
+// The parameters of ZQQ_GET and ZQQ_GET_ARCH, in their order.
+enum GetParam : size_t {
+  kGetQueueId, kGetSection, kGetState, kGetOffset, kGetWrap, kGetRefreshOffset, kGetRefreshWrap, kGetSegment,
+  kGetLgclLow, kGetLgclHi, kGetPhyLow, kGetPhyHi, kGetSectionSize, kGetDataSize, kGetMessageSegment,
+  kGetMessageTotal, kGetLuwIndicator, kGetLuwSegment, kGetLuwTotal, kGetMessageCount, kGetTimeStamp,
+  kGetFirstBlock, kGetResultCode = kGetFirstBlock + kBlocksPerPage, kGetParamCount
+};
+const char* const kGetParams[kGetParamCount] = {
+    "LI_QUE_ID",        "LI_SECTN_NUM",      "LI_GET_STATE",     "LIO_QUE_OFFSET",    "LIO_WRAP_CNT",
+    "LIO_REFRESH_OFFSET", "LIO_REFRESH_WRAP", "LIO_SEG_NUM",      "LIO_SLOT_LGCL_LOW", "LIO_SLOT_LGCL_HI",
+    "LIO_SLOT_PHY_LOW", "LIO_SLOT_PHY_HI",   "LIO_SECTN_SIZE",   "LIO_DATA_SIZE",     "LIO_MSG_SEG",
+    "LIO_MSG_TOT",      "LIO_LUW_IND",       "LIO_LUW_SEG",      "LIO_LUW_TOT",       "LIO_MSG_CNT",
+    "LO_DT_TM",         "LO_DATA_BLK1",      "LO_DATA_BLK2",     "LO_DATA_BLK3",      "LO_DATA_BLK4",
+    "LO_DATA_BLK5",     "LO_DATA_BLK6",      "LO_DATA_BLK7",     "LO_DATA_BLK8",      "LIO_RESULT_CODE"};
+
+// A routine's parameters from their names: integers unless listed as text
+// or bytes; the mode from the prefix (LI_ in, LO_ out, LIO_ in/out).
+std::vector<zqdb::RoutineParam> params(const char* const* names, size_t count) {
+  std::vector<zqdb::RoutineParam> out;
+  for (size_t i = 0; i < count; ++i) {
+    std::string name(names[i]);
+    ParamMode mode = name.rfind("LIO_", 0) == 0 ? ParamMode::InOut
+                     : name.rfind("LO_", 0) == 0 ? ParamMode::Out
+                                                  : ParamMode::In;
+    DbType type = name.find("DATA_BLK") != std::string::npos ? DbType::Bytes
+                  : name.find("DT_TM") != std::string::npos  ? DbType::Text
+                                                              : DbType::Integer;
+    out.push_back(zqdb::RoutineParam{name, type, mode, false});
+  }
+  return out;
 }
 
 // Reads a 32-bit integer argument; NULL or a wider value fails the call.
-bool argInteger(RoutineCall& call, const char* name, int64_t* out) {
-  const DbValue& value = call.in(name);
+bool argInteger(RoutineCall& call, size_t i, int64_t* out) {
+  const DbValue& value = call.in(i);
   int64_t number = 0;
   if (value.isNull() || !value.toInteger(&number).ok() || number < INT32_MIN || number > INT32_MAX) {
-    call.raise(zqdb::kValueError, std::string(name) + " must be a 32-bit integer");
+    call.raise(zqdb::kValueError, call.routine().params[i].name + " must be a 32-bit integer");
     return false;
   }
   *out = number;
@@ -45,18 +81,20 @@ bool argInteger(RoutineCall& call, const char* name, int64_t* out) {
 
 // An in/out echo of the caller: a value that is not a 32-bit integer reads
 // as -1, which no position has.
-int64_t echoInteger(RoutineCall& call, const char* name) {
-  const DbValue& value = call.in(name);
+int64_t echoInteger(RoutineCall& call, size_t i) {
+  const DbValue& value = call.in(i);
   int64_t number = -1;
   if (value.isNull() || !value.toInteger(&number).ok() || number < INT32_MIN || number > INT32_MAX) return -1;
   return number;
 }
 
-void setInteger(RoutineCall& call, const char* name, int64_t value) { call.setOut(name, DbValue::integer(value)); }
+void setInteger(RoutineCall& call, size_t i, int64_t value) { call.arg(i).value = DbValue::integer(value); }
 
-// The answer of a refused call: the code in LIO_RESULT_CODE and as :rc.
+// The answer of a refused call: the code in LIO_RESULT_CODE, the last
+// parameter of every page routine, and as :rc.
+static_assert(kPutResultCode == kPutParamCount - 1 && kGetResultCode == kGetParamCount - 1);
 int answer(RoutineCall& call, int code) {
-  setInteger(call, "LIO_RESULT_CODE", code);
+  setInteger(call, call.argCount() - 1, code);
   return code;
 }
 
@@ -93,26 +131,24 @@ struct PutPage {
 
 bool readPutArguments(RoutineCall& call, PutPage* put) {
   PageRow& page = put->page;
-  if (!argInteger(call, "LI_QUE_ID", &put->queueId) || !argInteger(call, "LI_SECTN_NUM", &put->section) ||
-      !argInteger(call, "LI_DATA_SIZE", &page.dataSize) || !argInteger(call, "LI_MSG_SEG", &page.messageSegment) ||
-      !argInteger(call, "LI_TOT_SLOTS", &page.messageTotal)) {
+  if (!argInteger(call, kPutQueueId, &put->queueId) || !argInteger(call, kPutSection, &put->section) ||
+      !argInteger(call, kPutDataSize, &page.dataSize) || !argInteger(call, kPutMessageSegment, &page.messageSegment) ||
+      !argInteger(call, kPutTotalSlots, &page.messageTotal)) {
     return false;
   }
-  const DbValue& stamp = call.in("LI_DT_TM");
+  const DbValue& stamp = call.in(kPutTimeStamp);
   page.timeStamp = stamp.isNull() ? std::string() : stamp.toText();
   if (page.timeStamp.size() > static_cast<size_t>(kTimeStampWidth)) {
     call.raise(zqdb::kValueError, "LI_DT_TM is longer than 21 characters");
     return false;
   }
-  for (int i = 0; i < kBlocksPerPage; ++i) {
-    const DbValue& block = call.in(kPutBlocks[i]);
-    std::string bytes;
-    if (!block.isNull() && (!block.toBytes(&bytes).ok() || bytes.size() > static_cast<size_t>(kBlockSize))) {
-      call.raise(zqdb::kValueError, std::string(kPutBlocks[i]) + " is not at most 235 bytes");
+  for (size_t i = 0; i < kBlocksPerPage; ++i) {
+    // An input block is not handed back: the page takes it over.
+    const char* name = kPutParams[kPutFirstBlock + i];
+    if (!fullBlock(std::move(call.arg(kPutFirstBlock + i).value), name, &page.blocks[i]).ok()) {
+      call.raise(zqdb::kValueError, std::string(name) + " is not at most 235 bytes");
       return false;
     }
-    bytes.resize(kBlockSize, '\0');
-    page.blocks[i] = std::move(bytes);
   }
   return true;
 }
@@ -124,32 +160,32 @@ bool pageShapeValid(const PageRow& page) {
 }
 
 void setPutOutputs(RoutineCall& call, const ControlRow& put, int64_t gotMessages) {
-  setInteger(call, "LIO_PUT_MSG_CNT", put.messageCount);
-  setInteger(call, "LIO_GET_MSG_CNT", gotMessages);
-  setInteger(call, "LIO_QUE_PUT_OFFSET", put.offset);
-  setInteger(call, "LIO_REFRESH_OFFSET", put.refreshOffset);
-  setInteger(call, "LIO_REFRESH_WRAP", put.refreshWrap);
-  setInteger(call, "LIO_PUT_WRAP_CNT", put.wrap);
-  setInteger(call, "LIO_LUW_LOCK", put.luwLock);
-  setInteger(call, "LIO_SLOT_PHY_LOW", put.phyLow);
-  setInteger(call, "LIO_SLOT_PHY_HI", put.phyHi);
-  setInteger(call, "LIO_SECTN_SIZE", put.sectionSize);
-  setInteger(call, "LIO_SLOT_LGCL_LOW", put.lgclLow);
-  setInteger(call, "LIO_SLOT_LGCL_HI", put.lgclHi);
-  setInteger(call, "LIO_SEG_NUM", put.segment);
+  setInteger(call, kPutPutCount, put.messageCount);
+  setInteger(call, kPutGetCount, gotMessages);
+  setInteger(call, kPutOffset, put.offset);
+  setInteger(call, kPutRefreshOffset, put.refreshOffset);
+  setInteger(call, kPutRefreshWrap, put.refreshWrap);
+  setInteger(call, kPutWrap, put.wrap);
+  setInteger(call, kPutLuwLock, put.luwLock);
+  setInteger(call, kPutPhyLow, put.phyLow);
+  setInteger(call, kPutPhyHi, put.phyHi);
+  setInteger(call, kPutSectionSize, put.sectionSize);
+  setInteger(call, kPutLgclLow, put.lgclLow);
+  setInteger(call, kPutLgclHi, put.lgclHi);
+  setInteger(call, kPutSegment, put.segment);
 }
 
 // A later page must follow the page before it: the caller's position is
 // the put position, and the slot there holds the previous page of the
 // same message.
 int checkContinuation(RoutineCall& call, QueueSectionRows& rows, const ControlRow& put, const PageRow& page) {
-  if (echoInteger(call, "LIO_QUE_PUT_OFFSET") != put.offset || echoInteger(call, "LIO_PUT_WRAP_CNT") != put.wrap) {
+  if (echoInteger(call, kPutOffset) != put.offset || echoInteger(call, kPutWrap) != put.wrap) {
     return kPutWrapInvalid;
   }
   if (put.offset < put.lgclLow || put.offset > put.lgclHi) return kSegmentMissing;
   PageRow previous;
   bool found = false;
-  DbStatus status = rows.readPage(QueueSectionRows::physicalSlot(put), &previous, &found);
+  DbStatus status = rows.readPageOrder(QueueSectionRows::physicalSlot(put), &previous, &found);
   if (!status.ok()) {
     call.raise(status);
     return kQueueOk;
@@ -192,10 +228,11 @@ int putPage(RoutineCall& call) {
   if (!status.ok()) return failed(call, status, kPutCheckpointBusy);
   if (!found) return answer(call, kSegmentMissing);
   put.page.wrap = next.wrap;
-  status = rows.writePage(QueueSectionRows::physicalSlot(next), put.page, &found);
+  bool lastPage = put.page.messageSegment == put.page.messageTotal;
+  status = rows.writePage(QueueSectionRows::physicalSlot(next), std::move(put.page), &found);
   if (!status.ok()) return failed(call, status, kPutCheckpointBusy);
   if (!found) return answer(call, kSegmentMissing);
-  if (put.page.messageSegment == put.page.messageTotal) ++next.messageCount;
+  if (lastPage) ++next.messageCount;
   status = rows.writeControl(kPutControl, next);
   if (!status.ok()) {
     call.raise(status);
@@ -207,26 +244,26 @@ int putPage(RoutineCall& call) {
 
 // ---- ZQQ_GET and ZQQ_GET_ARCH ----
 
-void setGetOutputs(RoutineCall& call, const ControlRow& reader, const PageRow& page) {
-  setInteger(call, "LIO_QUE_OFFSET", reader.offset);
-  setInteger(call, "LIO_WRAP_CNT", reader.wrap);
-  setInteger(call, "LIO_REFRESH_OFFSET", reader.refreshOffset);
-  setInteger(call, "LIO_REFRESH_WRAP", reader.refreshWrap);
-  setInteger(call, "LIO_SEG_NUM", reader.segment);
-  setInteger(call, "LIO_SLOT_LGCL_LOW", reader.lgclLow);
-  setInteger(call, "LIO_SLOT_LGCL_HI", reader.lgclHi);
-  setInteger(call, "LIO_SLOT_PHY_LOW", reader.phyLow);
-  setInteger(call, "LIO_SLOT_PHY_HI", reader.phyHi);
-  setInteger(call, "LIO_SECTN_SIZE", reader.sectionSize);
-  setInteger(call, "LIO_DATA_SIZE", page.dataSize);
-  setInteger(call, "LIO_MSG_SEG", page.messageSegment);
-  setInteger(call, "LIO_MSG_TOT", page.messageTotal);
-  setInteger(call, "LIO_LUW_IND", page.luwIndicator);
-  setInteger(call, "LIO_LUW_SEG", page.luwSegment);
-  setInteger(call, "LIO_LUW_TOT", page.luwTotal);
-  setInteger(call, "LIO_MSG_CNT", reader.messageCount);
-  call.setOut("LO_DT_TM", DbValue::text(page.timeStamp));
-  for (int i = 0; i < kBlocksPerPage; ++i) call.setOut(kGetBlocks[i], DbValue::bytes(page.blocks[i]));
+void setGetOutputs(RoutineCall& call, const ControlRow& reader, PageRow&& page) {
+  setInteger(call, kGetOffset, reader.offset);
+  setInteger(call, kGetWrap, reader.wrap);
+  setInteger(call, kGetRefreshOffset, reader.refreshOffset);
+  setInteger(call, kGetRefreshWrap, reader.refreshWrap);
+  setInteger(call, kGetSegment, reader.segment);
+  setInteger(call, kGetLgclLow, reader.lgclLow);
+  setInteger(call, kGetLgclHi, reader.lgclHi);
+  setInteger(call, kGetPhyLow, reader.phyLow);
+  setInteger(call, kGetPhyHi, reader.phyHi);
+  setInteger(call, kGetSectionSize, reader.sectionSize);
+  setInteger(call, kGetDataSize, page.dataSize);
+  setInteger(call, kGetMessageSegment, page.messageSegment);
+  setInteger(call, kGetMessageTotal, page.messageTotal);
+  setInteger(call, kGetLuwIndicator, page.luwIndicator);
+  setInteger(call, kGetLuwSegment, page.luwSegment);
+  setInteger(call, kGetLuwTotal, page.luwTotal);
+  setInteger(call, kGetMessageCount, reader.messageCount);
+  call.arg(kGetTimeStamp).value = DbValue::text(page.timeStamp);
+  for (size_t i = 0; i < kBlocksPerPage; ++i) call.arg(kGetFirstBlock + i).value = std::move(page.blocks[i]);
 }
 
 // How far a reader may read: the put position, or for an archive reader of
@@ -244,8 +281,8 @@ DbStatus readLimit(QueueSectionRows& rows, ControlType type, const ControlRow& r
 
 int getPage(RoutineCall& call, ControlType type) {
   int64_t queueId = 0, section = 0, state = 0;
-  if (!argInteger(call, "LI_QUE_ID", &queueId) || !argInteger(call, "LI_SECTN_NUM", &section) ||
-      !argInteger(call, "LI_GET_STATE", &state)) {
+  if (!argInteger(call, kGetQueueId, &queueId) || !argInteger(call, kGetSection, &section) ||
+      !argInteger(call, kGetState, &state)) {
     return 0;
   }
   if (state != 0 && state != 1 && state != 3) {
@@ -266,8 +303,7 @@ int getPage(RoutineCall& call, ControlType type) {
   if (missing != kQueueOk) return answer(call, missing);
 
   bool later = state != 0;
-  if (later && (echoInteger(call, "LIO_QUE_OFFSET") != reader.offset ||
-                echoInteger(call, "LIO_WRAP_CNT") != reader.wrap)) {
+  if (later && (echoInteger(call, kGetOffset) != reader.offset || echoInteger(call, kGetWrap) != reader.wrap)) {
     return answer(call, kGetWrapInvalid);
   }
   // A later page that is not there means the message was cut short.
@@ -282,7 +318,7 @@ int getPage(RoutineCall& call, ControlType type) {
   if (!status.ok()) return failed(call, status, kGetCheckpointBusy);
   if (!found) return answer(call, kSegmentMissing);
   if (page.wrap != next.wrap) return answer(call, kGetWrapInvalid);
-  if (later && page.messageSegment != echoInteger(call, "LIO_MSG_SEG")) return answer(call, kPageSequenceInvalid);
+  if (later && page.messageSegment != echoInteger(call, kGetMessageSegment)) return answer(call, kPageSequenceInvalid);
 
   if (page.messageSegment >= page.messageTotal) ++next.messageCount;
   status = rows.writeControl(type, next);
@@ -290,51 +326,23 @@ int getPage(RoutineCall& call, ControlType type) {
     call.raise(status);
     return 0;
   }
-  setGetOutputs(call, next, page);
+  setGetOutputs(call, next, std::move(page));
   return answer(call, kQueueOk);
-}
-
-std::vector<zqdb::RoutineParam> getParams() {
-  std::vector<zqdb::RoutineParam> params;
-  for (const char* name : {"LI_QUE_ID", "LI_SECTN_NUM", "LI_GET_STATE", "LIO_QUE_OFFSET", "LIO_WRAP_CNT",
-                           "LIO_REFRESH_OFFSET", "LIO_REFRESH_WRAP", "LIO_SEG_NUM", "LIO_SLOT_LGCL_LOW",
-                           "LIO_SLOT_LGCL_HI", "LIO_SLOT_PHY_LOW", "LIO_SLOT_PHY_HI", "LIO_SECTN_SIZE",
-                           "LIO_DATA_SIZE", "LIO_MSG_SEG", "LIO_MSG_TOT", "LIO_LUW_IND", "LIO_LUW_SEG",
-                           "LIO_LUW_TOT", "LIO_MSG_CNT"}) {
-    params.push_back(param(name, DbType::Integer));
-  }
-  params.push_back(param("LO_DT_TM", DbType::Text));
-  for (const char* name : kGetBlocks) params.push_back(param(name, DbType::Bytes));
-  params.push_back(param("LIO_RESULT_CODE", DbType::Integer));
-  return params;
 }
 
 }  // namespace
 
 zqdb::RoutineDef putPageRoutine() {
-  zqdb::RoutineDef routine;
-  routine.name = "ZQQ_PUT";
-  for (const char* name : {"LI_QUE_ID", "LI_SECTN_NUM", "LI_DATA_SIZE", "LI_MSG_SEG", "LI_TOT_SLOTS"}) {
-    routine.params.push_back(param(name, DbType::Integer));
-  }
-  routine.params.push_back(param("LI_DT_TM", DbType::Text));
-  for (const char* name : kPutBlocks) routine.params.push_back(param(name, DbType::Bytes));
-  for (const char* name : {"LIO_PUT_MSG_CNT", "LIO_GET_MSG_CNT", "LIO_QUE_PUT_OFFSET", "LIO_REFRESH_OFFSET",
-                           "LIO_REFRESH_WRAP", "LIO_PUT_WRAP_CNT", "LIO_LUW_LOCK", "LIO_SLOT_PHY_LOW",
-                           "LIO_SLOT_PHY_HI", "LIO_SECTN_SIZE", "LIO_SLOT_LGCL_LOW", "LIO_SLOT_LGCL_HI",
-                           "LIO_SEG_NUM", "LIO_RESULT_CODE"}) {
-    routine.params.push_back(param(name, DbType::Integer));
-  }
-  routine.body = putPage;
-  return routine;
+  return zqdb::RoutineDef{"ZQQ_PUT", params(kPutParams, kPutParamCount), putPage};
 }
 
 zqdb::RoutineDef getPageRoutine() {
-  return zqdb::RoutineDef{"ZQQ_GET", getParams(), [](RoutineCall& call) { return getPage(call, kGetControl); }};
+  return zqdb::RoutineDef{"ZQQ_GET", params(kGetParams, kGetParamCount),
+                          [](RoutineCall& call) { return getPage(call, kGetControl); }};
 }
 
 zqdb::RoutineDef archiveGetPageRoutine() {
-  return zqdb::RoutineDef{"ZQQ_GET_ARCH", getParams(),
+  return zqdb::RoutineDef{"ZQQ_GET_ARCH", params(kGetParams, kGetParamCount),
                           [](RoutineCall& call) { return getPage(call, kArchiveControl); }};
 }
 

@@ -51,13 +51,14 @@ class QueuePageRoutinesTest : public ::testing::Test {
     ASSERT_TRUE(server_.createQueue(layout).ok());
     ASSERT_TRUE(zqdb::DbConnection::logon(server_.server(), QueueTestServer::kUser, server_.password(), &connection_)
                     .ok());
+    session_ = connection_.get();
   }
 
-  // Runs a block with the given inputs; every placeholder not given is
-  // bound to NULL. Answers the placeholders' values after the call.
+  // Runs a block on session_ with the given inputs; every placeholder not
+  // given is bound to NULL. Answers the placeholders' values after the call.
   Values call(const std::string& block, const Values& inputs, DbStatus* status) {
     std::unique_ptr<zqdb::DbStatement> statement;
-    *status = zqdb::DbStatement::prepare(*connection_, block, &statement);
+    *status = zqdb::DbStatement::prepare(*session_, block, &statement);
     if (!status->ok()) return {};
     std::vector<zqdb::DbBindValue> binds(statement->placeholderCount());
     for (size_t i = 0; i < binds.size(); ++i) {
@@ -111,6 +112,7 @@ class QueuePageRoutinesTest : public ::testing::Test {
 
   QueueTestServer server_;
   std::unique_ptr<zqdb::DbConnection> connection_;
+  zqdb::DbConnection* session_ = nullptr;  // where the calls run
 };
 
 TEST_F(QueuePageRoutinesTest, OnePageMessageRoundTrips) {
@@ -175,6 +177,31 @@ TEST_F(QueuePageRoutinesTest, RefusalsChangeNothing) {
   ASSERT_TRUE(server_.run("UPDATE ZQQ_CNTL SET QUE_DISBL = 1 WHERE SECTN_NUM = 1").ok());
   EXPECT_EQ(code(put(1, 1, 1, 'q')), kQueuePutLocked);
   EXPECT_EQ(code(get("ZQQ_GET", 1, 0)), kQueueGetLocked);
+}
+
+TEST_F(QueuePageRoutinesTest, OnlyOneSessionAtATimeMovesThePositions) {
+  int size = kPageSize + 1;
+  Values first = put(1, size, 1, 'x');
+  ASSERT_EQ(code(first), kQueueOk);
+  std::unique_ptr<zqdb::DbConnection> other;
+  ASSERT_TRUE(zqdb::DbConnection::logon(server_.server(), QueueTestServer::kUser, server_.password(), &other).ok());
+  other->setBusyTimeout(50);
+  session_ = other.get();
+  EXPECT_EQ(code(put(1, 1, 1, 'q')), kPutCheckpointBusy);
+  EXPECT_EQ(code(get("ZQQ_GET", 1, 0)), kGetCheckpointBusy);
+  // The writing session goes on with the message and ends its unit.
+  session_ = connection_.get();
+  ASSERT_EQ(code(put(1, size, 2, 'y', first)), kQueueOk);
+  ASSERT_TRUE(connection_->commit().ok());
+
+  session_ = other.get();
+  Values page1 = get("ZQQ_GET", 1, 0);
+  ASSERT_EQ(code(page1), kQueueOk);
+  EXPECT_EQ(page1.at("LO_DATA_BLK1").data(), std::string(kBlockSize, 'x'));
+  Values page2 = get("ZQQ_GET", 1, 1, page1, 2);
+  ASSERT_EQ(code(page2), kQueueOk);
+  EXPECT_EQ(page2.at("LO_DATA_BLK1").data(), std::string(kBlockSize, 'y'));
+  EXPECT_EQ(page2.at("LIO_MSG_CNT").integerValue(), 1);
 }
 
 TEST_F(QueuePageRoutinesTest, SectionHoldsOneSlotLessThanItsSize) {

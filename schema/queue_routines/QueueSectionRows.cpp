@@ -16,7 +16,7 @@ using Rows = std::vector<std::vector<DbValue>>;
 #define ZQQ_CONTROL_KEY " WHERE QUE_ID = :q AND SECTN_NUM = :s AND CNTL_TYPE = :t"
 
 // The lock is a change that changes nothing: it makes the row this
-// session's until the transaction ends, and hands the row back.
+// session's until the transaction ends.
 constexpr const char kLockControl[] = "UPDATE ZQQ_CNTL SET QUE_DISBL = QUE_DISBL" ZQQ_CONTROL_KEY;
 constexpr const char kReadControl[] = "SELECT " ZQQ_CONTROL_COLUMNS " FROM ZQQ_CNTL" ZQQ_CONTROL_KEY;
 // A range of the key rather than a list, which the engine would first
@@ -71,23 +71,25 @@ DbStatus storedControl(const std::vector<DbValue>& row, size_t first, ControlRow
   return status;
 }
 
-// A stored block as exactly kBlockSize bytes: a NULL or short block is
-// padded with zeros, a longer one refused.
-DbStatus storedBlock(const DbValue& value, std::string* out) {
+}  // namespace
+
+DbStatus fullBlock(DbValue&& value, const char* what, DbValue* out) {
+  if (value.type() == zqdb::DbType::Bytes && value.data().size() == static_cast<size_t>(kBlockSize)) {
+    *out = std::move(value);
+    return DbStatus::success();
+  }
   std::string bytes;
   if (!value.isNull()) {
     DbStatus status = value.toBytes(&bytes);
     if (!status.ok()) return status;
   }
   if (bytes.size() > static_cast<size_t>(kBlockSize)) {
-    return DbStatus::error(zqdb::kValueError, "stored data block longer than 235 bytes");
+    return DbStatus::error(zqdb::kValueError, std::string(what) + " longer than 235 bytes");
   }
   bytes.resize(kBlockSize, '\0');
-  *out = std::move(bytes);
+  *out = DbValue::bytes(bytes);
   return DbStatus::success();
 }
-
-}  // namespace
 
 bool isLockConflict(const DbStatus& status) {
   return status.code == zqdb::kLockTimeout || status.code == zqdb::kDeadlock;
@@ -97,11 +99,19 @@ QueueSectionRows::QueueSectionRows(zqdb::DbConnection& connection, int64_t queue
     : connection_(connection), queueId_(queueId), section_(section) {}
 
 DbStatus QueueSectionRows::lockControl(ControlType type, ControlRow* row, bool* found) {
-  int64_t changed = 0;
-  DbStatus status = connection_.execute(
-      kLockControl, {DbValue::integer(queueId_), DbValue::integer(section_), DbValue::integer(type)}, nullptr, &changed);
-  *found = status.ok() && changed == 1;
-  return *found ? readControl(type, row, found) : status;
+  // The engine lets one session at a time write, to the whole database: a
+  // session that has written in this transaction keeps every other one from
+  // changing the row until it ends, so the lock would add nothing. (Pages of
+  // one message, and a put and a get in one unit of work, come this way.)
+  if (!connection_.hasUncommittedChanges()) {
+    int64_t changed = 0;
+    DbStatus status = connection_.execute(
+        kLockControl, {DbValue::integer(queueId_), DbValue::integer(section_), DbValue::integer(type)}, nullptr,
+        &changed);
+    *found = status.ok() && changed == 1;
+    if (!*found) return status;
+  }
+  return readControl(type, row, found);
 }
 
 DbStatus QueueSectionRows::readControl(ControlType type, ControlRow* row, bool* found) {
@@ -181,7 +191,7 @@ DbStatus QueueSectionRows::readPage(int64_t slot, PageRow* page, bool* found) {
       {DbValue::integer(slot)}, &rows);
   *found = status.ok() && rows.size() == 1;
   if (!*found) return status;
-  const std::vector<DbValue>& row = rows[0];
+  std::vector<DbValue>& row = rows[0];
   PageRow read;
   status = storedIntegers(row, {{"WRAP_CNT", &read.wrap},
                                 {"DATA_SIZE", &read.dataSize},
@@ -194,17 +204,32 @@ DbStatus QueueSectionRows::readPage(int64_t slot, PageRow* page, bool* found) {
   if (status.ok() && read.timeStamp.size() > static_cast<size_t>(kTimeStampWidth)) {
     status = DbStatus::error(zqdb::kValueError, "stored DT_TM longer than 21 characters");
   }
-  for (int i = 0; i < kBlocksPerPage && status.ok(); ++i) status = storedBlock(row[8 + i], &read.blocks[i]);
+  for (int i = 0; i < kBlocksPerPage && status.ok(); ++i) {
+    status = fullBlock(std::move(row[8 + i]), "stored data block", &read.blocks[i]);
+  }
   if (status.ok()) *page = std::move(read);
   return status;
 }
 
-DbStatus QueueSectionRows::writePage(int64_t slot, const PageRow& page, bool* found) {
+DbStatus QueueSectionRows::readPageOrder(int64_t slot, PageRow* page, bool* found) {
+  Rows rows;
+  DbStatus status = connection_.execute("SELECT WRAP_CNT, DATA_SIZE, MSG_SEG, MSG_TOT FROM ZQQ_SLOT WHERE SLOT = :slot",
+                                        {DbValue::integer(slot)}, &rows);
+  *found = status.ok() && rows.size() == 1;
+  if (!*found) return status;
+  return storedIntegers(rows[0], {{"WRAP_CNT", &page->wrap},
+                                  {"DATA_SIZE", &page->dataSize},
+                                  {"MSG_SEG", &page->messageSegment},
+                                  {"MSG_TOT", &page->messageTotal}});
+}
+
+DbStatus QueueSectionRows::writePage(int64_t slot, PageRow&& page, bool* found) {
   std::vector<DbValue> params = {DbValue::integer(page.wrap),         DbValue::integer(page.dataSize),
                                  DbValue::integer(page.messageSegment), DbValue::integer(page.messageTotal),
                                  DbValue::integer(page.luwIndicator), DbValue::integer(page.luwSegment),
                                  DbValue::integer(page.luwTotal),     DbValue::text(page.timeStamp)};
-  for (const std::string& block : page.blocks) params.push_back(DbValue::bytes(block));
+  params.reserve(params.size() + kBlocksPerPage + 1);
+  for (DbValue& block : page.blocks) params.push_back(std::move(block));
   params.push_back(DbValue::integer(slot));
   int64_t changed = 0;
   DbStatus status = connection_.execute(

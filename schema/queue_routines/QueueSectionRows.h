@@ -38,8 +38,14 @@ struct PageRow {
   int64_t wrap = 0, dataSize = 0, messageSegment = 0, messageTotal = 0;
   int64_t luwIndicator = 0, luwSegment = 0, luwTotal = 0;
   std::string timeStamp;
-  std::string blocks[kBlocksPerPage];  // kBlockSize bytes each
+  zqdb::DbValue blocks[kBlocksPerPage];  // bytes, kBlockSize of each
 };
+
+// A block as exactly kBlockSize bytes: NULL or a shorter block padded with
+// zeros, text read as hex digits. A longer block is refused with "<what>
+// longer than 235 bytes", text that is not hex digits as its conversion
+// fails. A block already of that size is taken over without a copy.
+zqdb::DbStatus fullBlock(zqdb::DbValue&& value, const char* what, zqdb::DbValue* out);
 
 class QueueSectionRows {
  public:
@@ -64,7 +70,11 @@ class QueueSectionRows {
   static int64_t physicalSlot(const ControlRow& row) { return row.phyLow + (row.offset - row.lgclLow); }
 
   zqdb::DbStatus readPage(int64_t slot, PageRow* page, bool* found);
-  zqdb::DbStatus writePage(int64_t slot, const PageRow& page, bool* found);
+  // The page's place in its message (wrap, size, page number and count),
+  // without its data.
+  zqdb::DbStatus readPageOrder(int64_t slot, PageRow* page, bool* found);
+  // Writes the page, whose blocks it takes over.
+  zqdb::DbStatus writePage(int64_t slot, PageRow&& page, bool* found);
 
  private:
   zqdb::DbConnection& connection_;
