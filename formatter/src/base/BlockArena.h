@@ -41,7 +41,17 @@ class BlockArena {
   void reset();
 
  private:
-  void* allocate(std::size_t size, std::size_t alignment);
+  // The common case, room left in the block being filled, is handled here;
+  // the rest by nextBlock().
+  void* allocate(std::size_t size, std::size_t alignment) {
+    const std::size_t offset = (used_ + alignment - 1) / alignment * alignment;
+    if (current_ >= blocks_.size() || offset + size > kBlockSize) return nextBlock(size);
+    used_ = offset + size;
+    return blocks_[current_].get() + offset;
+  }
+  // Moves on to the next block, kept from an earlier round or new, and
+  // carves the object at its start.
+  void* nextBlock(std::size_t size);
 
   std::vector<std::unique_ptr<std::byte[]>> blocks_;
   std::size_t current_ = 0;  // the block being filled

@@ -11,8 +11,3 @@ int InputFieldArray::allocate(int count) {
   count_ = count;
   return count;
 }
-
-InputFieldDef* InputFieldArray::at(int i) const {
-  if (i < 0 || i >= count_) return nullptr;
-  return &fields_[i];
-}

@@ -18,8 +18,9 @@ class InputFieldArray {
   int allocate(int count);
 
   int count() const { return count_; }
-  // Definition i; null outside the array.
-  InputFieldDef* at(int i) const;
+  // Definition i; null outside the array. Every field of every message
+  // parsed asks for its definition here.
+  InputFieldDef* at(int i) const { return i < 0 || i >= count_ ? nullptr : &fields_[i]; }
 
   int loaded() const { return loaded_; }
   void setLoaded(int loaded) { loaded_ = loaded; }

@@ -80,56 +80,70 @@ FieldInstance::~FieldInstance() = default;
 
 namespace {
 
-// Set once the thread's spare texts are freed. It has nothing to destroy,
-// so it still answers while the thread ends: an instance destroyed after
-// that (one kept in a static object, at process exit) frees its texts
-// itself.
-thread_local bool spareTextsFreed = false;
-
-// The dropped texts a thread keeps, up to a bound; freed when it ends.
-class SpareTexts {
- public:
+// The dropped texts a thread keeps, up to a bound, chained through the
+// blocks themselves. The chain is a plain value, so reaching it costs no
+// first-use check on every text made and dropped.
+struct SpareTexts {
   static constexpr std::size_t kMaxKept = 4096;
-  SpareTexts() { blocks_.reserve(kMaxKept); }
-  ~SpareTexts() {
-    for (void* block : blocks_) ::operator delete(block);
-    spareTextsFreed = true;
-  }
-  void* take() {
-    if (blocks_.empty()) return nullptr;
-    void* block = blocks_.back();
-    blocks_.pop_back();
-    return block;
-  }
-  bool keep(void* block) {
-    if (blocks_.size() == kMaxKept) return false;
-    blocks_.push_back(block);
-    return true;
-  }
-
- private:
-  std::vector<void*> blocks_;
+  void* head;
+  std::size_t count;
+  // Set once the chain's owner has freed it while the thread ends; an
+  // instance destroyed after that (one kept in a static object, at process
+  // exit) frees its texts itself.
+  bool freed;
+  // Set once the thread has made its owner.
+  bool owned;
 };
 
 thread_local SpareTexts spareTexts;
 
+void* nextSpare(void* block) { return *static_cast<void**>(block); }
+
+// Frees the thread's spare texts when it ends; made by the first text the
+// thread keeps.
+class SpareTextsOwner {
+ public:
+  SpareTextsOwner() { spareTexts.owned = true; }
+  ~SpareTextsOwner() {
+    while (spareTexts.head != nullptr) {
+      void* block = spareTexts.head;
+      spareTexts.head = nextSpare(block);
+      ::operator delete(block);
+    }
+    spareTexts.count = 0;
+    spareTexts.freed = true;
+  }
+  void touch() {}
+};
+
+thread_local SpareTextsOwner spareTextsOwner;
+
 }  // namespace
 
 void* FieldInstance::Texts::operator new(std::size_t size) {
-  void* block = spareTextsFreed ? nullptr : spareTexts.take();
-  return block != nullptr ? block : ::operator new(size);
+  void* block = spareTexts.head;
+  if (block == nullptr) return ::operator new(size);
+  spareTexts.head = nextSpare(block);
+  --spareTexts.count;
+  return block;
 }
 
 void FieldInstance::Texts::operator delete(void* block) {
-  if (block != nullptr && (spareTextsFreed || !spareTexts.keep(block))) ::operator delete(block);
+  if (block == nullptr) return;
+  if (spareTexts.freed || spareTexts.count == SpareTexts::kMaxKept) return ::operator delete(block);
+  if (!spareTexts.owned) spareTextsOwner.touch();
+  static_assert(sizeof(Texts) >= sizeof(void*));
+  *static_cast<void**>(block) = spareTexts.head;
+  spareTexts.head = block;
+  ++spareTexts.count;
 }
 
-FieldInstance::Texts& FieldInstance::texts() {
+inline FieldInstance::Texts& FieldInstance::texts() {
   if (texts_ == nullptr) texts_ = std::make_unique<Texts>();
   return *texts_;
 }
 
-FieldInstance::Item FieldInstance::dataItem() const {
+inline FieldInstance::Item FieldInstance::dataItem() const {
   const InputFieldDef& d = *definition_;
   return {d.dataTypeId, d.dataLength, d.dataTermId, d.dataDelimLength, d.dataDelim};
 }
@@ -146,7 +160,7 @@ FieldInstance::Item FieldInstance::lengthItem() const {
 
 // ---- Items ---------------------------------------------------------------
 
-int FieldInstance::extractItem(const char* position, int length, int typeId,
+inline int FieldInstance::extractItem(const char* position, int length, int typeId,
                                int termKind, int delimLength, const char* delim,
                                const char* end, int& separatorLength) const {
   const char* name = definition_->fieldName;
@@ -187,7 +201,7 @@ int FieldInstance::extractItem(const char* position, int length, int typeId,
 
 // The item from p ends before the first place at or after `from` where the
 // whole delimiter stands.
-int FieldInstance::delimiterItem(const char* p, const char* from, int delimLength,
+inline int FieldInstance::delimiterItem(const char* p, const char* from, int delimLength,
                                  const char* delim, const char* end, int& separator) const {
   if (delim == nullptr || delimLength < 0) delimLength = 0;
   const char first = delimLength > 0 ? delim[0] : '\0';
@@ -225,7 +239,7 @@ int FieldInstance::whiteSpaceItem(const char* p, const char* from, const char* e
 
 // Extracts one item at p and moves p past it and its separator; the item's
 // code (0, or negative) is returned.
-int FieldInstance::extractAt(const char*& p, const char* end, Item item, int& itemLength) {
+inline int FieldInstance::extractAt(const char*& p, const char* end, Item item, int& itemLength) {
   int separator = 0;
   int n = extractItem(p, item.length, item.typeId, item.termKind, item.delimLength,
                       item.delim, end, separator);
@@ -235,7 +249,7 @@ int FieldInstance::extractAt(const char*& p, const char* end, Item item, int& it
   return 0;
 }
 
-int FieldInstance::dataStep(const char*& p, const char* end) {
+inline int FieldInstance::dataStep(const char*& p, const char* end) {
   const char* at = p;
   int n = 0;
   const int code = extractAt(p, end, dataItem(), n);
@@ -392,7 +406,7 @@ int FieldInstance::fail(int code) {
 }
 
 // Runs the steps of the field type; 1 when they all succeeded.
-int FieldInstance::runSteps(const char*& p, const char* end) {
+inline int FieldInstance::runSteps(const char*& p, const char* end) {
   int lengthValue = 0;
   switch (definition_->fieldTypeId) {
     case 1:
@@ -419,7 +433,7 @@ int FieldInstance::runSteps(const char*& p, const char* end) {
 
 // The value must be valid data of the field's type. An optional field
 // with an invalid value is kept empty and consumes nothing.
-int FieldInstance::checkValue(const char*& p) {
+inline int FieldInstance::checkValue(const char*& p) {
   const InputFieldDef& d = *definition_;
   if (d.isValidData(value_ != nullptr ? value_ : "", valueLength_)) return 1;
   if (d.optionalInd != 0) {
@@ -472,7 +486,7 @@ int FieldInstance::clearValue() {
 
 // ---- Texts ---------------------------------------------------------------
 
-void FieldInstance::makeValueText() {
+inline void FieldInstance::makeValueText() {
   texts().valueMade = true;
   const InputFieldDef& d = *definition_;
   if (d.dataTypeId == kAsciiString) return copyValueText();
@@ -497,7 +511,7 @@ void FieldInstance::makeValueText() {
 
 // What converting text to text would give, without the look-up and the
 // conversion's own buffer.
-void FieldInstance::copyValueText() {
+inline void FieldInstance::copyValueText() {
   if (valueLength_ < 0) return;
   Texts& t = texts();
   const int length = value_ != nullptr ? valueLength_ : 0;

@@ -26,16 +26,14 @@ FieldInstanceTree::FieldInstanceTree() : root_(kRootId, nullptr, "ROOT") { nodes
 
 FieldInstanceTree::~FieldInstanceTree() { clear(); }
 
-FieldTreeNode* FieldInstanceTree::node(int id) const {
-  if (id < 0 || id > highestId()) return nullptr;
-  return nodes_[id];
-}
-
-FieldTreeNode* FieldInstanceTree::parentFor(int parentId) const {
+// Building and the reads by name go through the few functions defined
+// inline here: the library is position-independent code, where the
+// compiler inlines a function into its callers only when it is inline.
+inline FieldTreeNode* FieldInstanceTree::parentFor(int parentId) const {
   return parentId == -1 ? nodes_[kRootId] : node(parentId);
 }
 
-int FieldInstanceTree::append(FieldTreeNode* child) {
+inline int FieldInstanceTree::append(FieldTreeNode* child) {
   FieldTreeNode* newest = nodes_.back();
   nodes_.push_back(child);
   child->parent()->addChild(child, newest);
@@ -54,14 +52,25 @@ int FieldInstanceTree::addField(FieldInstance* instance, int parentId) {
   FieldTreeNode* parent = parentFor(parentId);
   if (parent == nullptr || instance == nullptr || instance->definition() == nullptr) return -1;
   const InputFieldDef* definition = instance->definition();
-  // The name index keeps the first name of an id and never forgets one, so
-  // only a field id met for the first time has anything to record.
-  if (leavesByField_.find(definition->fieldId) == nullptr) names_.add(definition->fieldName, definition->fieldId);
-  std::vector<int>& leaves = leavesByField_.listOf(definition->fieldId);
+  std::vector<int>* leaves = leavesByField_.find(definition->fieldId);
+  if (leaves == nullptr) {
+    // The name index keeps the first name of an id and never forgets one,
+    // so only a field id met for the first time has anything to record.
+    recordName(definition->fieldName, definition->fieldId);
+    leaves = &leavesByField_.listOf(definition->fieldId);
+  }
   int id = append(arena_.make<FieldTreeLeaf>(highestId() + 1, parent->childGroup(), instance));
-  leaves.push_back(id);
+  leaves->push_back(id);
   instance->setNodeId(id);
   return id;
+}
+
+void FieldInstanceTree::recordName(const char* name, int fieldId) {
+  // Only an entry the index makes anew can change what a name reads as;
+  // an id it knows already (its first add ran out of memory further on)
+  // keeps the answers both give.
+  if (name == nullptr || names_.nameOf(fieldId) != nullptr) return;
+  if (names_.add(name, fieldId)) idsByName_.record(name, fieldId);
 }
 
 int FieldInstanceTree::closeGroup(int nodeId) {
@@ -98,7 +107,9 @@ int FieldInstanceTree::findByTag(const char* tag, int n, int startId) {
   return -1;
 }
 
-int FieldInstanceTree::fieldIdByName(const char* name) const { return names_.idOf(name); }
+int FieldInstanceTree::fieldIdByName(const char* name) const {
+  return idsByName_.complete() ? idsByName_.idOf(name) : names_.idOf(name);
+}
 
 const char* FieldInstanceTree::fieldNameById(int fieldId) const { return names_.nameOf(fieldId); }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "formatter/src/base/BlockArena.h"
+#include "formatter/src/parse/FieldIdsByName.h"
 #include "formatter/src/parse/FieldLeafIndex.h"
 #include "formatter/src/parse/FieldNameIndex.h"
 #include "formatter/src/parse/FieldTreeNode.h"
@@ -82,7 +83,7 @@ class FieldInstanceTree {
   void clear();
 
   // The node of an id; null for an id that names no node.
-  FieldTreeNode* node(int id) const;
+  FieldTreeNode* node(int id) const { return id < 0 || id > highestId() ? nullptr : nodes_[id]; }
   int highestId() const { return static_cast<int>(nodes_.size()) - 1; }
 
   // The code and routine name of the last user-type validation step.
@@ -95,11 +96,16 @@ class FieldInstanceTree {
   FieldTreeNode* parentFor(int parentId) const;
 
   int append(FieldTreeNode* node);
+  // Records the name of a field id met for the first time.
+  void recordName(const char* name, int fieldId);
   int leafFieldId(const FieldTreeNode* node) const;
   int inGroup(int nodeId, int groupId) const;
   const char* takeValueText(int nodeId);
 
   FieldNameIndex names_;
+  // Answers the reads by name as names_ would, in one probe of a table
+  // hashed over the whole name.
+  FieldIdsByName idsByName_;
   FieldTreeGroup root_;
   // The nodes below the root live in the arena, which keeps its first
   // blocks between messages: adding a field allocates nothing once the

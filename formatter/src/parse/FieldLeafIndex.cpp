@@ -1,20 +1,5 @@
 #include "formatter/src/parse/FieldLeafIndex.h"
 
-std::size_t FieldLeafIndex::slotOf(int fieldId) const {
-  // Fibonacci hashing: the top bits of the product spread neighbouring ids
-  // over the table.
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t i = (static_cast<uint32_t>(fieldId) * 2654435769u) >> (32 - bits_);
-  while (slots_[i].list != kNoList && slots_[i].fieldId != fieldId) i = (i + 1) & mask;
-  return i;
-}
-
-const std::vector<int>* FieldLeafIndex::find(int fieldId) const {
-  if (slots_.empty()) return nullptr;
-  const Slot& slot = slots_[slotOf(fieldId)];
-  return slot.list == kNoList ? nullptr : &lists_[slot.list];
-}
-
 std::vector<int>& FieldLeafIndex::listOf(int fieldId) {
   if (slots_.empty()) grow();
   std::size_t i = slotOf(fieldId);

@@ -19,7 +19,12 @@ class FieldLeafIndex {
   FieldLeafIndex& operator=(const FieldLeafIndex&) = delete;
 
   // The leaves of the field id; null when the id was never met.
-  const std::vector<int>* find(int fieldId) const;
+  const std::vector<int>* find(int fieldId) const { return const_cast<FieldLeafIndex*>(this)->find(fieldId); }
+  std::vector<int>* find(int fieldId) {
+    if (slots_.empty()) return nullptr;
+    const Slot& slot = slots_[slotOf(fieldId)];
+    return slot.list == kNoList ? nullptr : &lists_[slot.list];
+  }
   // The leaves of the field id; an id met for the first time gets an empty
   // list.
   std::vector<int>& listOf(int fieldId);
@@ -36,7 +41,14 @@ class FieldLeafIndex {
   };
 
   // Where the id is, or the empty slot where it would go.
-  std::size_t slotOf(int fieldId) const;
+  std::size_t slotOf(int fieldId) const {
+    // Fibonacci hashing: the top bits of the product spread neighbouring
+    // ids over the table.
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = (static_cast<uint32_t>(fieldId) * 2654435769u) >> (32 - bits_);
+    while (slots_[i].list != kNoList && slots_[i].fieldId != fieldId) i = (i + 1) & mask;
+    return i;
+  }
   // Doubles the table and places every id again.
   void grow();
 

@@ -16,13 +16,6 @@ FieldMessage::FieldMessage(FlatInputFormat* format) : InputMessage(format), fiel
 
 FieldMessage::~FieldMessage() = default;
 
-// The message is made with its flat format only.
-const FlatInputFormat& FieldMessage::flatFormat() const { return *static_cast<const FlatInputFormat*>(format_); }
-
-int FieldMessage::definitionCount() const { return flatFormat().fields().count(); }
-
-const InputFieldDef* FieldMessage::definition(int i) const { return flatFormat().fields().at(i); }
-
 FieldInstance* FieldMessage::field(int i) const {
   if (i < 0 || i >= fieldCount()) return nullptr;
   return &*fields_[i];

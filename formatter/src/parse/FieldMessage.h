@@ -13,11 +13,9 @@
 #include <memory>
 #include <optional>
 
+#include "formatter/src/model/FlatInputFormat.h"
 #include "formatter/src/parse/FieldInstance.h"
-
 #include "formatter/src/parse/InputMessage.h"
-
-class FlatInputFormat;
 
 class FieldMessage : public InputMessage {
  public:
@@ -46,9 +44,10 @@ class FieldMessage : public InputMessage {
  protected:
   // The class name that opens the dump.
   virtual const char* title() const = 0;
-  const FlatInputFormat& flatFormat() const;
-  int definitionCount() const;
-  const InputFieldDef* definition(int i) const;
+  // The message is made with its flat format only.
+  const FlatInputFormat& flatFormat() const { return *static_cast<const FlatInputFormat*>(format_); }
+  int definitionCount() const { return flatFormat().fields().count(); }
+  const InputFieldDef* definition(int i) const { return flatFormat().fields().at(i); }
   // Appends an instance of the definition with no value.
   void appendAbsent(const InputFieldDef* definition);
   // Where one parse works: from start_ to end, then a terminator of

@@ -30,8 +30,6 @@ int FieldTreeNode::repeatGroupId() const {
 
 int FieldTreeNode::closeTarget() const { return isLeaf() ? parent()->closeTarget() : parentId(); }
 
-FieldInstance* FieldTreeNode::instance() const { return isLeaf() ? asLeaf(*this).leafInstance() : nullptr; }
-
 const char* FieldTreeNode::name() const {
   if (!isLeaf()) return asGroup(*this).groupName();
   const InputFieldDef* definition = asLeaf(*this).leafInstance()->definition();

@@ -105,4 +105,8 @@ class FieldTreeLeaf : public FieldTreeNode {
   FieldInstance* instance_;
 };
 
+inline FieldInstance* FieldTreeNode::instance() const {
+  return isLeaf() ? static_cast<const FieldTreeLeaf*>(this)->leafInstance() : nullptr;
+}
+
 #endif  // FORMATTER_SRC_FIELDTREENODE_H_
