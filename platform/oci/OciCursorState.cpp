@@ -7,15 +7,6 @@ using zqdb::DbValue;
 
 namespace {
 
-OciElement elementAt(const OciElement& first, uint32_t i) {
-  OciElement element = first;
-  element.value = static_cast<char*>(first.value) + static_cast<size_t>(i) * static_cast<size_t>(first.width);
-  if (first.indicator != nullptr) element.indicator = first.indicator + i;
-  if (first.length != nullptr) element.length = first.length + i;
-  if (first.returnCode != nullptr) element.returnCode = first.returnCode + i;
-  return element;
-}
-
 // Keeps the first fault of several, but lets a real error win over a cut
 // or a NULL without indicator (the data is there for those).
 void keepWorst(DbStatus* kept, const DbStatus& status) {
@@ -26,10 +17,6 @@ void keepWorst(DbStatus* kept, const DbStatus& status) {
 }
 
 }  // namespace
-
-OciElement OciBind::element(uint32_t i) const { return elementAt(first, i); }
-
-OciElement OciDefine::element(uint32_t row) const { return elementAt(first, row); }
 
 DbStatus OciCursorState::usable() const {
   if (logon == nullptr || logon->connection == nullptr) return DbStatus::error(zqdb::kNotLoggedOn);

@@ -15,6 +15,17 @@
 
 struct OciLogonState;
 
+// Element i of a caller's array: width bytes after element i-1, its
+// companions one after the other.
+inline OciElement elementAt(const OciElement& first, uint32_t i) {
+  OciElement element = first;
+  element.value = static_cast<char*>(first.value) + static_cast<size_t>(i) * static_cast<size_t>(first.width);
+  if (first.indicator != nullptr) element.indicator = first.indicator + i;
+  if (first.length != nullptr) element.length = first.length + i;
+  if (first.returnCode != nullptr) element.returnCode = first.returnCode + i;
+  return element;
+}
+
 // A caller's bind: element i of an array lies width bytes after element i-1.
 struct OciBind {
   bool set = false;
@@ -23,14 +34,14 @@ struct OciBind {
   uint32_t maxElements = 0;
   uint32_t* currentElements = nullptr;
 
-  OciElement element(uint32_t i) const;
+  OciElement element(uint32_t i) const { return elementAt(first, i); }
 };
 
 struct OciDefine {
   bool set = false;
   OciElement first;
 
-  OciElement element(uint32_t row) const;
+  OciElement element(uint32_t row) const { return elementAt(first, row); }
 };
 
 struct OciCursorState {

@@ -27,9 +27,12 @@ DbStatus readInteger(const void* buffer, int width, DbValue* out) {
 }
 
 DbStatus writeInteger(const DbValue& value, void* buffer, int width) {
-  int64_t v = 0;
-  DbStatus status = value.toInteger(&v);
-  if (!status.ok()) return status;
+  // Fetched numbers are mostly integers already: no conversion to call.
+  int64_t v = value.integerValue();
+  if (value.type() != zqdb::DbType::Integer) {
+    DbStatus status = value.toInteger(&v);
+    if (!status.ok()) return status;
+  }
   int64_t low = width == 8 ? std::numeric_limits<int64_t>::min() : -(int64_t{1} << (width * 8 - 1));
   int64_t high = width == 8 ? std::numeric_limits<int64_t>::max() : (int64_t{1} << (width * 8 - 1)) - 1;
   if (v < low || v > high) return DbStatus::error(zqdb::kIntegerOverflow, std::to_string(v));
@@ -57,6 +60,23 @@ DbStatus writeFloat(const DbValue& value, void* buffer, int width) {
 
 uint16_t clampLength(size_t length) {
   return static_cast<uint16_t>(length > 65535 ? 65535 : length);
+}
+
+// A value's text or bytes as an element takes them: the value's own data
+// when it is already of that form (text and date digits as text, bytes as
+// bytes), else its conversion, made in spare. Rows fetched in batches are
+// mostly text, which is then written without a copy between.
+const std::string& textOf(const DbValue& value, std::string* spare) {
+  if (value.type() == zqdb::DbType::Text || value.type() == zqdb::DbType::Date) return value.data();
+  *spare = value.toText();
+  return *spare;
+}
+
+DbStatus bytesOf(const DbValue& value, std::string* spare, const std::string** bytes) {
+  *bytes = &value.data();
+  if (value.type() == zqdb::DbType::Bytes) return DbStatus::success();
+  *bytes = spare;
+  return value.toBytes(spare);
 }
 
 // Copies bytes, cut to room; reports a cut through the element.
@@ -168,6 +188,7 @@ DbStatus writeElement(const DbValue& value, const OciElement& element) {
   if (element.indicator != nullptr) *element.indicator = 0;
   DbStatus status;
   size_t width = static_cast<size_t>(element.width);
+  std::string spare;
   switch (element.type) {
     case kExtInteger:
       status = writeInteger(value, element.value, element.width);
@@ -178,15 +199,15 @@ DbStatus writeElement(const DbValue& value, const OciElement& element) {
       if (status.ok() && element.length != nullptr) *element.length = clampLength(width);
       break;
     case kExtString:
-      status = writeBytes(value.toText(), element, width - 1, true);
+      status = writeBytes(textOf(value, &spare), element, width - 1, true);
       break;
     case kExtVarchar2:
-      status = writeBytes(value.toText(), element, width, false);
+      status = writeBytes(textOf(value, &spare), element, width, false);
       break;
     case kExtRaw: {
-      std::string bytes;
-      status = value.toBytes(&bytes);
-      if (status.ok()) status = writeBytes(bytes, element, width, false);
+      const std::string* bytes = nullptr;
+      status = bytesOf(value, &spare, &bytes);
+      if (status.ok()) status = writeBytes(*bytes, element, width, false);
       break;
     }
     case kExtDate: {
