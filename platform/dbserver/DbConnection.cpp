@@ -115,30 +115,39 @@ DbStatus DbConnection::prepareKept(std::string_view sql, std::unique_ptr<DbState
   // session that has only read so far moves on to what others committed.
   beginStatement();
   int64_t version = schemaVersion();
-  *out = version < 0 ? nullptr : statements_.take(sql, version);
-  if (*out == nullptr) *out = keptBlock(sql);
-  return *out != nullptr ? DbStatus::success() : DbStatement::prepare(*this, sql, out);
+  StatementCache::Key key(sql);
+  *out = version < 0 ? nullptr : statements_.take(key, version);
+  if (*out == nullptr) *out = keptBlock(key);
+  return handOut(key, out);
 }
 
 DbStatus DbConnection::prepareForCursor(std::string_view text, std::unique_ptr<DbStatement>* out) {
-  *out = keptBlock(text);
-  return *out != nullptr ? DbStatus::success() : DbStatement::prepare(*this, text, out);
+  StatementCache::Key key(text);
+  *out = keptBlock(key);
+  return handOut(key, out);
 }
 
-std::unique_ptr<DbStatement> DbConnection::keptBlock(std::string_view text) {
-  return blocks_.take(text, static_cast<int64_t>(routines_->generation()));
+std::unique_ptr<DbStatement> DbConnection::keptBlock(const StatementCache::Key& key) {
+  return blocks_.take(key, static_cast<int64_t>(routines_->generation()));
+}
+
+DbStatus DbConnection::handOut(const StatementCache::Key& key, std::unique_ptr<DbStatement>* out) {
+  DbStatus status = *out != nullptr ? DbStatus::success() : DbStatement::prepare(*this, key.text, out);
+  if (status.ok()) (*out)->setTextHash(key.hash);
+  return status;
 }
 
 void DbConnection::keepStatement(std::string_view sql, std::unique_ptr<DbStatement> statement,
                                  const DbStatus& status) {
+  StatementCache::Key key(sql, statement->textHash());
   if (!status.ok()) {
     forgetStatements();
   } else if (statement->kind() == StatementKind::Sql) {
-    statements_.keep(sql, std::move(statement));
+    statements_.keep(key, std::move(statement));
   } else if (statement->kind() == StatementKind::Block &&
              statement->routinesGeneration() == routines_->generation()) {
     // A block checked against routines that have changed since is dropped.
-    blocks_.keep(sql, std::move(statement));
+    blocks_.keep(key, std::move(statement));
   }
 }
 

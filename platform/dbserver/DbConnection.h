@@ -79,7 +79,8 @@ class DbConnection {
   // parses again or closes.
   DbStatus prepareForCursor(std::string_view text, std::unique_ptr<DbStatement>* out);
   // Keeps a statement that ran without failing for the next prepareKept of
-  // its text (a block also for prepareForCursor); a failure instead forgets
+  // its text, sql being the text it was handed out for (a block also for
+  // prepareForCursor); a failure instead forgets
   // every kept statement, as the engine may have ended the transaction they
   // were run in.
   void keepStatement(std::string_view sql, std::unique_ptr<DbStatement> statement, const DbStatus& status);
@@ -101,7 +102,9 @@ class DbConnection {
  private:
   DbConnection(sqlite3* db, std::string path, std::string user);
   int64_t schemaVersion();
-  std::unique_ptr<DbStatement> keptBlock(std::string_view text);
+  std::unique_ptr<DbStatement> keptBlock(const StatementCache::Key& key);
+  // The statement found for the key, else one newly prepared from its text.
+  DbStatus handOut(const StatementCache::Key& key, std::unique_ptr<DbStatement>* out);
 
   sqlite3* db_;
   std::string path_;

@@ -115,6 +115,7 @@ DbStatus DbStatement::prepare(DbConnection& connection, std::string_view text, s
     if (!status.ok()) return status;
     statement->routine_ = *statement->block_.routine;
     statement->routinesGeneration_ = connection.routines().generation();
+    statement->readBlockDirections();
   } else if (statement->kind_ == StatementKind::Sql) {
     sqlite3* db = connection.engine();
     const std::string& sql = statement->sql_.text;
@@ -174,21 +175,25 @@ int DbStatement::findPlaceholder(std::string_view name, size_t from) const {
   return -1;
 }
 
+void DbStatement::readBlockDirections() {
+  blockDirections_.assign(block_.placeholders.size(), 0);
+  if (block_.target >= 0) blockDirections_[block_.target] |= kWritten;
+  for (size_t a = 0; a < block_.args.size() && a < routine_.params.size(); ++a) {
+    int i = block_.args[a].placeholder;
+    if (i < 0) continue;
+    if (routine_.params[a].mode != ParamMode::Out) blockDirections_[i] |= kRead;
+    if (routine_.params[a].mode != ParamMode::In) blockDirections_[i] |= kWritten;
+  }
+}
+
 bool DbStatement::readsPlaceholder(size_t i) const {
   if (kind_ != StatementKind::Block) return i < placeholderCount();
-  for (size_t a = 0; a < block_.args.size() && a < routine_.params.size(); ++a) {
-    if (block_.args[a].placeholder == static_cast<int>(i) && routine_.params[a].mode != ParamMode::Out) return true;
-  }
-  return false;
+  return i < blockDirections_.size() && (blockDirections_[i] & kRead) != 0;
 }
 
 bool DbStatement::writesPlaceholder(size_t i) const {
   if (kind_ != StatementKind::Block) return false;
-  if (block_.target == static_cast<int>(i)) return true;
-  for (size_t a = 0; a < block_.args.size() && a < routine_.params.size(); ++a) {
-    if (block_.args[a].placeholder == static_cast<int>(i) && routine_.params[a].mode != ParamMode::In) return true;
-  }
-  return false;
+  return i < blockDirections_.size() && (blockDirections_[i] & kWritten) != 0;
 }
 
 DbStatus DbStatement::execute(std::vector<DbBindValue>& binds, int64_t* rowsProcessed) {
@@ -296,7 +301,7 @@ DbStatus DbStatement::executeBlock(std::vector<DbBindValue>& binds) {
     int placeholder = block_.args[i].placeholder;
     if (params[i].mode == ParamMode::In || placeholder < 0) continue;
     DbBindValue& bind = binds[placeholder];
-    bind.value = args[i].value;
+    bind.value = std::move(args[i].value);
     if (params[i].isArray) bind.rows = std::move(args[i].rows);
   }
   if (block_.target >= 0) binds[block_.target].value = DbValue::integer(result);
@@ -321,41 +326,42 @@ DbStatus DbStatement::describe(int position, DbColumn* out) const {
   return DbStatus::success();
 }
 
-DbValue DbStatement::columnValue(int i) const {
+void DbStatement::readColumn(int i, DbValue* out) const {
   const DeclaredColumn& declared = declared_[i];
   switch (sqlite3_column_type(stmt_, i)) {
     case SQLITE_INTEGER: {
       sqlite3_int64 v = sqlite3_column_int64(stmt_, i);
       if (declared.holdsDates) {
         std::string digits = std::to_string(v);
-        if (isDateDigits(digits)) return DbValue::date(digits);
+        if (isDateDigits(digits)) return void(*out = DbValue::date(digits));
       }
-      return DbValue::integer(v);
+      return out->setInteger(v);
     }
     case SQLITE_FLOAT:
-      return DbValue::real(sqlite3_column_double(stmt_, i));
+      return out->setReal(sqlite3_column_double(stmt_, i));
     case SQLITE_BLOB: {
       const void* data = sqlite3_column_blob(stmt_, i);
       int bytes = sqlite3_column_bytes(stmt_, i);
-      return DbValue::bytes(data == nullptr ? std::string_view() : std::string_view(static_cast<const char*>(data), bytes));
+      return out->setBytes(data == nullptr ? std::string_view()
+                                           : std::string_view(static_cast<const char*>(data), bytes));
     }
     case SQLITE_TEXT: {
       std::string_view text(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i)), sqlite3_column_bytes(stmt_, i));
-      if (declared.holdsDates && isDateDigits(text)) return DbValue::date(text);
-      std::string bytes;
+      if (declared.holdsDates && isDateDigits(text)) return void(*out = DbValue::date(text));
       // A raw column holds bytes; hex text stored in it reads as those bytes.
-      if (declared.holdsRaw && hexToBytes(text, &bytes)) return DbValue::bytes(bytes);
-      return DbValue::text(text);
+      std::string bytes;
+      if (declared.holdsRaw && hexToBytes(text, &bytes)) return out->setBytes(bytes);
+      return out->setText(text);
     }
     default:
-      return DbValue::null();
+      *out = DbValue::null();
   }
 }
 
 void DbStatement::currentRow(std::vector<DbValue>* row) const {
   size_t columns = columnCount();
   row->resize(columns);
-  for (size_t i = 0; i < columns; ++i) (*row)[i] = columnValue(static_cast<int>(i));
+  for (size_t i = 0; i < columns; ++i) readColumn(static_cast<int>(i), &(*row)[i]);
 }
 
 DbStatus DbStatement::fetch(std::vector<DbValue>* row) {

@@ -64,6 +64,10 @@ class DbStatement {
   // For a block: the generation of the routines it was checked against.
   uint64_t routinesGeneration() const { return routinesGeneration_; }
   bool isQuery() const;  // SQL with a select list
+  // The hash of the text the session handed this statement out for, so
+  // that keeping it again does not hash the text a second time.
+  size_t textHash() const { return textHash_; }
+  void setTextHash(size_t hash) { textHash_ = hash; }
 
   size_t placeholderCount() const { return placeholders().size(); }
   const std::string& placeholderName(size_t i) const { return placeholders()[i]; }
@@ -99,8 +103,9 @@ class DbStatement {
   DbStatus executeBlock(std::vector<DbBindValue>& binds);
   DbStatus step();
   void readDeclaredTypes();
+  void readBlockDirections();
   void currentRow(std::vector<DbValue>* row) const;  // reuses the row's values
-  DbValue columnValue(int i) const;
+  void readColumn(int i, DbValue* out) const;
 
   DbConnection& connection_;
   StatementKind kind_;
@@ -108,6 +113,11 @@ class DbStatement {
   BlockCall block_;
   RoutineDef routine_;  // a copy, so that a later change of the registry cannot pull it away
   uint64_t routinesGeneration_ = 0;
+  size_t textHash_ = 0;
+  // For a block: by placeholder, whether execute reads its value and writes
+  // one back (client layers ask for every placeholder on every execute).
+  enum : uint8_t { kRead = 1, kWritten = 2 };
+  std::vector<uint8_t> blockDirections_;
   sqlite3_stmt* stmt_ = nullptr;
   // What each column's declared type says, worked out once per compilation
   // rather than searched for in the type's text on every value fetched.

@@ -9,29 +9,25 @@ namespace zqdb {
 
 DbValue DbValue::integer(int64_t v) {
   DbValue value;
-  value.type_ = DbType::Integer;
-  value.integer_ = v;
+  value.setInteger(v);
   return value;
 }
 
 DbValue DbValue::real(double v) {
   DbValue value;
-  value.type_ = DbType::Real;
-  value.real_ = v;
+  value.setReal(v);
   return value;
 }
 
 DbValue DbValue::text(std::string_view v) {
   DbValue value;
-  value.type_ = DbType::Text;
-  value.data_.assign(v);
+  value.setText(v);
   return value;
 }
 
 DbValue DbValue::bytes(std::string_view v) {
   DbValue value;
-  value.type_ = DbType::Bytes;
-  value.data_.assign(v);
+  value.setBytes(v);
   return value;
 }
 
@@ -42,6 +38,21 @@ DbValue DbValue::date(std::string_view digits) {
   value.data_.assign(digits);
   return value;
 }
+
+void DbValue::set(DbType type, int64_t integer, double real, std::string_view data) {
+  type_ = type;
+  integer_ = integer;
+  real_ = real;
+  data_.assign(data);
+}
+
+void DbValue::setInteger(int64_t v) { set(DbType::Integer, v, 0, std::string_view()); }
+
+void DbValue::setReal(double v) { set(DbType::Real, 0, v, std::string_view()); }
+
+void DbValue::setText(std::string_view v) { set(DbType::Text, 0, 0, v); }
+
+void DbValue::setBytes(std::string_view v) { set(DbType::Bytes, 0, 0, v); }
 
 namespace {
 

@@ -24,6 +24,13 @@ class DbValue {
   // A date from its 14-digit text; gives NULL when the text is not a valid date.
   static DbValue date(std::string_view digits);
 
+  // The same values made in place: a value that takes one row's column
+  // after another keeps its text's buffer rather than making a new value.
+  void setInteger(int64_t v);
+  void setReal(double v);
+  void setText(std::string_view v);
+  void setBytes(std::string_view v);
+
   DbType type() const { return type_; }
   bool isNull() const { return type_ == DbType::Null; }
   // Text, bytes and date digits as stored (empty for the other types).
@@ -44,6 +51,8 @@ class DbValue {
   bool operator==(const DbValue& other) const;
 
  private:
+  void set(DbType type, int64_t integer, double real, std::string_view data);
+
   DbType type_ = DbType::Null;
   int64_t integer_ = 0;
   double real_ = 0;
