@@ -24,7 +24,10 @@ std::unique_ptr<ApiErrorRecord> ZQFormatterImpl::generalRecord() {
 
 int ZQFormatterImpl::allocationFailed() {
   views_.clear();
-  if (Formatter* formatter = engine()) formatter->reset();
+  if (Formatter* formatter = engine()) {
+    formatter->reset();
+    formatter->dropSpareInputs();
+  }
   outOfMemory_ = true;
   return check(0, 0, nullptr);
 }

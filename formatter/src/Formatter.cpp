@@ -23,6 +23,15 @@
 #include "formatter/src/RuleEngine.h"
 #include "formatter/src/parse/UserTypeValidation.h"
 
+namespace {
+
+// How many message copies, and of what size at most, a formatter keeps
+// for the messages after a reset.
+constexpr std::size_t kSpareInputs = Formatter::kListCapacity;
+constexpr std::size_t kSpareInputBytes = 64 * 1024;
+
+}  // namespace
+
 Formatter::Formatter(DbmsSession* session, FormatterHolder* owner,
                      ZQFunctionKeyPairCollection* callbacks)
     : callbacks_(callbacks),
@@ -34,6 +43,7 @@ Formatter::Formatter(DbmsSession* session, FormatterHolder* owner,
       error_(std::make_unique<ReformatErrorKeeper>()),
       cursors_(std::make_unique<FieldCursorStack>(&tree_)) {
   inputs_.reserve(kListCapacity);
+  spareInputs_.reserve(kSpareInputs);
   parsed_.reserve(kListCapacity);
   ownCursor_ = cursors_->addCursor();
   if (session == nullptr) {
@@ -51,7 +61,8 @@ Formatter::~Formatter() {
   error_.reset();
 }
 
-void Formatter::makeCurrent() { FormatterErrorManager::makeCurrent(*error_); }
+// Inline: every call of the engine starts here.
+inline void Formatter::makeCurrent() { FormatterErrorManager::makeCurrent(*error_); }
 
 void Formatter::addInputMessage(const char* formatName, const char* data, int length) {
   makeCurrent();
@@ -59,7 +70,14 @@ void Formatter::addInputMessage(const char* formatName, const char* data, int le
   if (formatName == nullptr) return FormatterErrorManager::raise(kFmtNullInputFormatName);
   if (data == nullptr) return FormatterErrorManager::raise(kFmtNullInputBuffer);
   if (parsedFlag_) reset();
-  inputs_.push_back(std::make_unique<InputMessageCopy>(formatName, data, length));
+  if (spareInputs_.empty()) {
+    inputs_.push_back(std::make_unique<InputMessageCopy>(formatName, data, length));
+    return;
+  }
+  std::unique_ptr<InputMessageCopy> copy = std::move(spareInputs_.back());
+  spareInputs_.pop_back();
+  copy->assign(formatName, data, length);
+  inputs_.push_back(std::move(copy));
 }
 
 int Formatter::preloadFormat(const char* name, int isInput) {
@@ -425,6 +443,11 @@ int Formatter::debugOn(int categories, int verboseLevel, std::ostream& stream) {
 void Formatter::debugOff() { parseDebugger().debugOff(); }
 
 void Formatter::reset() {
+  for (std::unique_ptr<InputMessageCopy>& input : inputs_) {
+    if (spareInputs_.size() < kSpareInputs && input->capacity() <= kSpareInputBytes) {
+      spareInputs_.push_back(std::move(input));
+    }
+  }
   inputs_.clear();
   groups_.clear();
   // The tree points into the parsed messages: it goes first.
@@ -433,3 +456,5 @@ void Formatter::reset() {
   cursors_->resetAll();
   parsedFlag_ = 0;
 }
+
+void Formatter::dropSpareInputs() { spareInputs_.clear(); }

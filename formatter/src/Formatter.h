@@ -134,6 +134,9 @@ class Formatter {
 
   // Drops the input messages, the output groups and everything parsed.
   void reset();
+  // Frees the copies of earlier messages that reset() keeps to fill again;
+  // for a caller that ran out of memory.
+  void dropSpareInputs();
   // Takes a parsed message and gives it a handle.
   void addParsedMessage(std::unique_ptr<InputMessage> message);
 
@@ -210,6 +213,10 @@ class Formatter {
   std::unique_ptr<FormatContainer> inputFormats_;
   std::unique_ptr<FormatContainer> outputFormats_;
   std::vector<std::unique_ptr<InputMessageCopy>> inputs_;
+  // Copies of earlier messages kept for the next ones: a caller adds,
+  // parses and resets message after message, and a copy filled again
+  // allocates nothing once it is large enough.
+  std::vector<std::unique_ptr<InputMessageCopy>> spareInputs_;
   PointerList<OutMsgGroup> groups_;
   std::vector<std::unique_ptr<ParsedMessage>> parsed_;
   DbmsSession* session_;  // not owned

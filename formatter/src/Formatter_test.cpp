@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "formatter/src/types/DateTimePatternCache.h"
 #include "formatter/src/FormatterHolder.h"
+#include "formatter/src/model/FormatContainer.h"
+#include "formatter/src/model/FormatTestSupport.h"
 
 namespace {
 
@@ -78,6 +83,39 @@ TEST_F(FormatterWithoutSessionTest, PreloadAndReformatFailCleanly) {
   // mapped: without input the reformat stops at the parse.
   EXPECT_EQ(0, formatter_.reformat());
   EXPECT_EQ(kFmtNoInputMessage, formatter_.getErrorNo());
+}
+
+// The formatter keeps the copies of earlier messages to fill again: each
+// parse reads its own messages' bytes and format names, longer or shorter
+// than those before.
+TEST_F(FormatterWithoutSessionTest, EachParseReadsTheMessagesAddedForIt) {
+  FlatShape shape;
+  shape.fields = {{.dataTerm = 1, .dataDelim = ",", .name = "F1"}, {.dataTerm = 1, .dataDelim = ",", .name = "F2"}};
+  formatter_.formatCache(1).adopt(makeFlatFormat(shape, "FLAT").release());
+  struct Case {
+    std::vector<std::pair<const char*, std::string>> messages;
+    std::vector<std::string> firstFields;  // every instance of F1
+    const char* error;
+  };
+  const Case cases[] = {
+      {{{"FLAT", "a much longer first value,x,"}}, {"a much longer first value"}, nullptr},
+      {{{"FLAT", "a,b,"}}, {"a"}, nullptr},
+      {{{"AN_UNKNOWN_FORMAT_NAME", "abc"}}, {}, "Input format 'AN_UNKNOWN_FORMAT_NAME' not in database"},
+      {{{"FLAT", "c,d,"}, {"FLAT", "e,f,"}}, {"c", "e"}, nullptr},
+      {{{"NOWHERE", "c,d,"}}, {}, "Input format 'NOWHERE' not in database"},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [name, bytes] : c.messages) formatter_.addInputMessage(name, bytes.data(), static_cast<int>(bytes.size()));
+    EXPECT_EQ(c.error == nullptr ? 1 : 0, formatter_.parse());
+    if (c.error != nullptr) {
+      EXPECT_STREQ(c.error, formatter_.getErrorMsg());
+    }
+    for (size_t i = 0; i < c.firstFields.size(); ++i) {
+      const char* value = formatter_.getFieldAscii("F1", static_cast<int>(i));
+      EXPECT_STREQ(c.firstFields[i].c_str(), value != nullptr ? value : "(none)");
+    }
+    EXPECT_EQ(nullptr, formatter_.getFieldAscii("F1", static_cast<int>(c.firstFields.size())));
+  }
 }
 
 TEST(FormatterHolderTest, SharedPatternsLiveUntilTheLastHolderGoes) {

@@ -1,5 +1,6 @@
 // InputMessageCopy: one input message as the caller handed it to the
-// formatter: its format name and its bytes, both copied.
+// formatter: its format name and its bytes, both copied. A copy may be
+// filled again with another message, reusing its storage.
 #ifndef FORMATTER_SRC_INPUTMESSAGECOPY_H_
 #define FORMATTER_SRC_INPUTMESSAGECOPY_H_
 
@@ -10,6 +11,13 @@ class InputMessageCopy {
  public:
   InputMessageCopy(const char* formatName, const char* data, int length)
       : formatName_(formatName), bytes_(data, data + length) {}
+
+  void assign(const char* formatName, const char* data, int length) {
+    formatName_.assign(formatName);
+    bytes_.assign(data, data + length);
+  }
+  // The bytes the copy holds room for.
+  std::size_t capacity() const { return bytes_.capacity(); }
 
   const char* formatName() const { return formatName_.c_str(); }
   const char* data() const { return bytes_.data(); }

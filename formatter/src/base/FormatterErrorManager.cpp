@@ -123,32 +123,36 @@ FormatterErrorManager::FormatterErrorManager()
   if (slot_ == nullptr || slot_->error() != 0) failed_ = 1;
 }
 
-FormatterErrorManager& FormatterErrorManager::instance() {
+// Every formatter call starts in makeCurrent, so the few functions it
+// runs through are inline: the library is position-independent code,
+// where the compiler inlines only inline functions.
+inline FormatterErrorManager& FormatterErrorManager::instance() {
   // Never destroyed: error objects that go away during process exit still
   // report to it.
   static FormatterErrorManager* manager = new FormatterErrorManager;
   return *manager;
 }
 
-FormatterError* FormatterErrorManager::usableCurrent() {
+inline FormatterError* FormatterErrorManager::usableCurrent() {
   if (failed_ != 0) return nullptr;
   return slot_->get();
+}
+
+inline FormatterError& FormatterErrorManager::currentOf(FormatterErrorManager& manager) {
+  FormatterError* error = manager.usableCurrent();
+  return error != nullptr ? *error : manager.fallback_;
 }
 
 void FormatterErrorManager::makeCurrent(FormatterError& error) {
   FormatterErrorManager& manager = instance();
   if (manager.failed_ == 0 && manager.slot_->set(&error) != 0)
     manager.failed_ = 1;
-  current().clear();
+  currentOf(manager).clear();
 }
 
 void FormatterErrorManager::clearCurrent() { current().clear(); }
 
-FormatterError& FormatterErrorManager::current() {
-  FormatterErrorManager& manager = instance();
-  FormatterError* error = manager.usableCurrent();
-  return error != nullptr ? *error : manager.fallback_;
-}
+FormatterError& FormatterErrorManager::current() { return currentOf(instance()); }
 
 int32_t FormatterErrorManager::currentNumber() { return current().number(); }
 

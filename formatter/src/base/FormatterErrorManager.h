@@ -89,6 +89,7 @@ class FormatterErrorManager {
   FormatterErrorManager();
   static FormatterErrorManager& instance();
   FormatterError* usableCurrent();
+  static FormatterError& currentOf(FormatterErrorManager& manager);
 
   CurrentErrorSlot* slot_;
   int failed_;

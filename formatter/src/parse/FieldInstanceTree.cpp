@@ -78,7 +78,9 @@ int FieldInstanceTree::closeGroup(int nodeId) {
   return n != nullptr ? n->closeTarget() : -1;
 }
 
-int FieldInstanceTree::findById(int fieldId, int n, int startId) {
+int FieldInstanceTree::findById(int fieldId, int n, int startId) { return leafOf(fieldId, n, startId); }
+
+inline int FieldInstanceTree::leafOf(int fieldId, int n, int startId) const {
   const std::vector<int>* leaves = leavesByField_.find(fieldId);
   if (leaves == nullptr) return -1;
   const std::vector<int>& ids = *leaves;
@@ -105,10 +107,6 @@ int FieldInstanceTree::findByTag(const char* tag, int n, int startId) {
     if (remaining-- == 0) return id;
   }
   return -1;
-}
-
-int FieldInstanceTree::fieldIdByName(const char* name) const {
-  return idsByName_.complete() ? idsByName_.idOf(name) : names_.idOf(name);
 }
 
 const char* FieldInstanceTree::fieldNameById(int fieldId) const { return names_.nameOf(fieldId); }
@@ -174,7 +172,9 @@ int FieldInstanceTree::markGroupUsed(int nodeId) {
   return n != nullptr ? n->markGroupUsed() : -1;
 }
 
-FieldInstance* FieldInstanceTree::takeInstance(int nodeId) {
+FieldInstance* FieldInstanceTree::takeInstance(int nodeId) { return take(nodeId); }
+
+inline FieldInstance* FieldInstanceTree::take(int nodeId) {
   FieldTreeNode* n = node(nodeId);
   FieldInstance* instance = n != nullptr ? n->instance() : nullptr;
   const InputFieldDef* definition = leafDefinition(n);
@@ -187,18 +187,18 @@ FieldInstance* FieldInstanceTree::takeInstance(int nodeId) {
   return instance;
 }
 
-const char* FieldInstanceTree::takeValueText(int nodeId) {
-  FieldInstance* instance = takeInstance(nodeId);
+inline const char* FieldInstanceTree::takeValueText(int nodeId) {
+  FieldInstance* instance = take(nodeId);
   return instance != nullptr ? instance->getAsciiValue() : nullptr;
 }
 
 const char* FieldInstanceTree::getFieldAscii(const char* name, int n) {
   int fieldId = fieldIdByName(name);
-  return fieldId == -1 ? nullptr : takeValueText(findById(fieldId, n, 0));
+  return fieldId == -1 ? nullptr : takeValueText(leafOf(fieldId, n, 0));
 }
 
 const char* FieldInstanceTree::getFieldAscii(int fieldId, int n) {
-  return takeValueText(findById(fieldId, n, 0));
+  return takeValueText(leafOf(fieldId, n, 0));
 }
 
 const char* FieldInstanceTree::getFieldAsciiByTag(const char* tag, int n) {

@@ -50,7 +50,9 @@ class FieldInstanceTree {
   int findById(int fieldId, int n, int startId);
   // The n-th leaf whose tag text (non-empty) is a prefix of the tag.
   int findByTag(const char* tag, int n, int startId);
-  int fieldIdByName(const char* name) const;
+  int fieldIdByName(const char* name) const {
+    return idsByName_.complete() ? idsByName_.idOf(name) : names_.idOf(name);
+  }
   const char* fieldNameById(int fieldId) const;
   // 1 when an instance of the field has been taken.
   int wasTaken(int fieldId) const;
@@ -101,6 +103,9 @@ class FieldInstanceTree {
   int leafFieldId(const FieldTreeNode* node) const;
   int inGroup(int nodeId, int groupId) const;
   const char* takeValueText(int nodeId);
+  // What findById and takeInstance do, inline for the reads by name and id.
+  int leafOf(int fieldId, int n, int startId) const;
+  FieldInstance* take(int nodeId);
 
   FieldNameIndex names_;
   // Answers the reads by name as names_ would, in one probe of a table
