@@ -136,6 +136,15 @@ MQLONG MqConnection::enter(StoreTransaction* transaction) {
   return available ? MQRC_NONE : MQRC_CONNECTION_BROKEN;
 }
 
+MQLONG MqConnection::enterQueue(StoreTransaction* transaction, std::string_view name, MQLONG missing,
+                                QueueDefinition* queue) {
+  bool available = false;
+  StoreResult found = transaction->isOpen() ? store_->findQueue(name, queue, &available) : StoreResult::kFailed;
+  if (found != StoreResult::kOk && found != StoreResult::kNotFound) return MQRC_UNEXPECTED_ERROR;
+  if (!available) return MQRC_CONNECTION_BROKEN;
+  return found == StoreResult::kOk ? MQRC_NONE : missing;
+}
+
 MQLONG MqConnection::leave(StoreTransaction* transaction, MQLONG reason) {
   if (MQCompletionOf(reason) == MQCC_FAILED) return reason;
   return transaction->commit() ? reason : MQRC_UNEXPECTED_ERROR;
@@ -153,12 +162,9 @@ MQLONG MqConnection::open(MQOD* od, MQLONG options, MQHOBJ* hobj) {
   if (!qmgr.empty() && qmgr != managerName_) return MQRC_UNKNOWN_OBJECT_Q_MGR;
   std::string_view name = fieldText(od->ObjectName, MQ_Q_NAME_LENGTH);
   StoreTransaction transaction(store_.get());
-  MQLONG reason = enter(&transaction);
-  if (reason != MQRC_NONE) return reason;
   QueueDefinition queue;
-  StoreResult found = name.empty() ? StoreResult::kNotFound : store_->findQueue(name, &queue);
-  if (found == StoreResult::kNotFound) return MQRC_UNKNOWN_OBJECT_NAME;
-  if (found != StoreResult::kOk) return MQRC_UNEXPECTED_ERROR;
+  MQLONG reason = enterQueue(&transaction, name, MQRC_UNKNOWN_OBJECT_NAME, &queue);
+  if (reason != MQRC_NONE) return reason;
   if ((options & queue.refusedOpenOptions) != 0) return MQRC_OPTION_NOT_VALID_FOR_TYPE;
   reason = leave(&transaction, MQRC_NONE);
   if (reason != MQRC_NONE) return reason;
@@ -198,12 +204,9 @@ MQLONG MqConnection::put(MQHOBJ hobj, MQMD* md, MQPMO* pmo, MQLONG bufferLength,
 
 MQLONG MqConnection::putInto(const OpenObject& object, MQMD* md, const MQPMO& pmo, std::string_view body) {
   StoreTransaction transaction(store_.get());
-  MQLONG reason = enter(&transaction);
-  if (reason != MQRC_NONE) return reason;
   QueueDefinition queue;
-  StoreResult found = store_->findQueue(object.queue, &queue);
-  if (found == StoreResult::kNotFound) return MQRC_Q_DELETED;
-  if (found != StoreResult::kOk) return MQRC_UNEXPECTED_ERROR;
+  MQLONG reason = enterQueue(&transaction, object.queue, MQRC_Q_DELETED, &queue);
+  if (reason != MQRC_NONE) return reason;
   if (queue.depth >= queue.maxDepth) return MQRC_Q_FULL;
   MQMD stored = *md;
   reason = stored.Priority > kMaxPriority ? MQRC_PRIORITY_EXCEEDS_MAXIMUM : MQRC_NONE;
@@ -253,13 +256,11 @@ MQLONG MqConnection::get(MQHOBJ hobj, MQMD* md, MQGMO* gmo, MQLONG bufferLength,
 MQLONG MqConnection::getOnce(const OpenObject& object, MQMD* md, const MQGMO& gmo, MQLONG bufferLength,
                              void* buffer, MQLONG* dataLength, GetStep* step) {
   StoreTransaction transaction(store_.get());
-  MQLONG reason = enter(&transaction);
-  if (reason != MQRC_NONE) return reason;
   QueueDefinition queue;
+  MQLONG reason = enterQueue(&transaction, object.queue, MQRC_Q_DELETED, &queue);
+  if (reason != MQRC_NONE) return reason;
   StoredMessage message;
-  StoreResult found = store_->findQueue(object.queue, &queue);
-  if (found == StoreResult::kNotFound) return MQRC_Q_DELETED;
-  if (found == StoreResult::kOk) found = store_->nextVisible(object.queue, &message);
+  StoreResult found = store_->nextVisible(object.queue, &message);
   if (found == StoreResult::kNotFound) {
     *step = GetStep::kEmpty;
     return MQRC_NO_MSG_AVAILABLE;
@@ -300,12 +301,9 @@ MQLONG MqConnection::inquire(MQHOBJ hobj, MQLONG selectorCount, const MQLONG* se
     if (selectors[i] != MQIA_CURRENT_Q_DEPTH && selectors[i] != MQIA_MAX_Q_DEPTH) return MQRC_SELECTOR_ERROR;
   }
   StoreTransaction transaction(store_.get());
-  MQLONG reason = enter(&transaction);
-  if (reason != MQRC_NONE) return reason;
   QueueDefinition queue;
-  StoreResult found = store_->findQueue(object->queue, &queue);
-  if (found == StoreResult::kNotFound) return MQRC_Q_DELETED;
-  if (found != StoreResult::kOk) return MQRC_UNEXPECTED_ERROR;
+  MQLONG reason = enterQueue(&transaction, object->queue, MQRC_Q_DELETED, &queue);
+  if (reason != MQRC_NONE) return reason;
   MQLONG answered = std::min(selectorCount, intAttrCount);
   for (MQLONG i = 0; i < answered; ++i) {
     std::int64_t value = selectors[i] == MQIA_CURRENT_Q_DEPTH ? queue.depth : queue.maxDepth;

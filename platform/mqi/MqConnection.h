@@ -47,6 +47,9 @@ class MqConnection {
   const OpenObject* findObject(MQHOBJ hobj) const;
   // Opens the call's transaction: MQRC_NONE, or why the call cannot go on.
   MQLONG enter(StoreTransaction* transaction);
+  // enter for a call on the queue named name, whose definition it reads;
+  // missing is the reason when there is no such queue.
+  MQLONG enterQueue(StoreTransaction* transaction, std::string_view name, MQLONG missing, QueueDefinition* queue);
   // Ends a call whose outcome so far is reason: commits the transaction
   // unless the call failed.
   MQLONG leave(StoreTransaction* transaction, MQLONG reason);

@@ -148,6 +148,7 @@ class Statement {
     return sqlite3_changes(db) > 0 ? StoreResult::kOk : StoreResult::kNotFound;
   }
   std::int64_t numberAt(int column) { return sqlite3_column_int64(stmt_, column); }
+  bool isNull(int column) { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
   std::string bytesAt(int column) {
     const void* data = sqlite3_column_blob(stmt_, column);
     int size = sqlite3_column_bytes(stmt_, column);
@@ -256,16 +257,18 @@ StoreResult QueueStore::setAvailable(bool available) {
   return Statement(statements_, "UPDATE manager SET available = ?1 WHERE id = 1").number(1, available ? 1 : 0).run();
 }
 
-StoreResult QueueStore::findQueue(std::string_view name, QueueDefinition* queue) {
-  Statement select(statements_, "SELECT max_depth, refused_options, depth, spare_content FROM queues WHERE name = ?1");
-  int rc = select.text(1, name).step();
-  if (rc == SQLITE_DONE) return StoreResult::kNotFound;
-  if (rc != SQLITE_ROW) return StoreResult::kFailed;
+StoreResult QueueStore::findQueue(std::string_view name, QueueDefinition* queue, bool* available) {
+  Statement select(statements_,
+                   "SELECT m.available, q.max_depth, q.refused_options, q.depth, q.spare_content FROM manager m"
+                   " LEFT JOIN queues q ON q.name = ?1 WHERE m.id = 1");
+  if (select.text(1, name).step() != SQLITE_ROW) return StoreResult::kFailed;
+  if (available != nullptr) *available = select.numberAt(0) != 0;
+  if (select.isNull(1)) return StoreResult::kNotFound;
   queue->name.assign(name);
-  queue->maxDepth = select.numberAt(0);
-  queue->refusedOpenOptions = static_cast<MQLONG>(select.numberAt(1));
-  queue->depth = select.numberAt(2);
-  queue->spareContent = select.numberAt(3);
+  queue->maxDepth = select.numberAt(1);
+  queue->refusedOpenOptions = static_cast<MQLONG>(select.numberAt(2));
+  queue->depth = select.numberAt(3);
+  queue->spareContent = select.numberAt(4);
   return StoreResult::kOk;
 }
 

@@ -72,7 +72,9 @@ class QueueStore {
   StoreResult isAvailable(bool* available);
   StoreResult setAvailable(bool available);
 
-  StoreResult findQueue(std::string_view name, QueueDefinition* queue);
+  // available, when given, tells whether the manager is switched on: every
+  // call on a queue asks both first, and one read answers both.
+  StoreResult findQueue(std::string_view name, QueueDefinition* queue, bool* available = nullptr);
   StoreResult defineQueue(const QueueDefinition& queue);
   // kNotEmpty when messages are on the queue and purge is false.
   StoreResult deleteQueue(std::string_view name, bool purge);
