@@ -1,8 +1,10 @@
 #include "schema/routines/RulesListPackage.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/dbserver/DbConnection.h"
 #include "platform/dbserver/DbStatus.h"
@@ -47,42 +49,66 @@ bool valueBefore(const zqdb::DbValue &a, const zqdb::DbValue &b) {
 
 using Row = std::vector<zqdb::DbValue>;
 
-// Applies a look-up to the rows a list's query read: a row whose key is not
-// the key of a look-up row is dropped, and the further values of the one
-// that is are appended to it. One read of the look-up and a search per row
-// cost far less than a query that looks up each row in another table. Both
-// reads run in the call's transaction, so they see the same rows.
-zqdb::DbStatus applyLookup(zqdb::DbConnection &connection, const RowLookup &lookup,
-                           const std::vector<zqdb::DbValue> &key, std::vector<Row> *rows) {
-  std::vector<Row> found;
-  zqdb::DbStatus status = connection.execute(lookup.query, key, &found);
-  if (!status.ok()) return status;
-  auto keyBefore = [](const Row &a, const Row &b) { return valueBefore(a[0], b[0]); };
-  // Integer keys arrive in this order already; keys of other types would not.
-  if (!std::is_sorted(found.begin(), found.end(), keyBefore)) std::sort(found.begin(), found.end(), keyBefore);
+// The rows of a look-up, found by their key (the first value of each). The
+// keys stand apart from the rest of their rows, so that a search runs
+// through one array rather than through every row's own block.
+class LookupTable {
+ public:
+  // One read of the look-up and a search per row cost far less than a
+  // query that looks up each row in another table. The read runs in the
+  // call's transaction, so it sees the rows the list's query saw.
+  zqdb::DbStatus read(zqdb::DbConnection &connection, const RowLookup &lookup, const std::vector<zqdb::DbValue> &key) {
+    std::vector<Row> found;
+    zqdb::DbStatus status = connection.execute(lookup.query, key, &found);
+    if (!status.ok()) return status;
+    auto keyBefore = [](const Row &a, const Row &b) { return valueBefore(a[0], b[0]); };
+    // Integer keys arrive in this order already; keys of other types would not.
+    if (!std::is_sorted(found.begin(), found.end(), keyBefore)) std::sort(found.begin(), found.end(), keyBefore);
+    keys_.reserve(found.size());
+    values_.reserve(found.size());
+    for (Row &row : found) {
+      keys_.push_back(std::move(row[0]));
+      values_.emplace_back(std::make_move_iterator(row.begin() + 1), std::make_move_iterator(row.end()));
+    }
+    keyColumn_ = lookup.keyColumn;
+    return status;
+  }
+
+  // Appends the further values of the row's key to the row; false, with the
+  // row unchanged, when no look-up row has its key.
+  bool join(Row *row) const {
+    const zqdb::DbValue &key = (*row)[keyColumn_];
+    auto match = std::lower_bound(keys_.begin(), keys_.end(), key, valueBefore);
+    if (match == keys_.end() || valueBefore(key, *match)) return false;
+    const Row &values = values_[static_cast<size_t>(match - keys_.begin())];
+    row->insert(row->end(), values.begin(), values.end());
+    return true;
+  }
+
+ private:
+  std::vector<zqdb::DbValue> keys_;  // ascending
+  std::vector<Row> values_;          // the rest of the row of each key
+  size_t keyColumn_ = 0;
+};
+
+// Reads the list's rows, joins them to its look-ups and converts them, each
+// row in one pass; a row that a look-up drops is never converted.
+zqdb::DbStatus readRows(zqdb::DbConnection &connection, const RulesListSpec &spec,
+                        const std::vector<zqdb::DbValue> &key, std::vector<Row> *rows) {
+  zqdb::DbStatus status = connection.execute(spec.query, key, rows);
+  std::vector<LookupTable> lookups(rows->empty() ? 0 : spec.lookups.size());
+  for (size_t i = 0; status.ok() && i < lookups.size(); ++i) status = lookups[i].read(connection, spec.lookups[i], key);
   size_t kept = 0;
-  for (size_t i = 0; i < rows->size(); ++i) {
+  for (size_t i = 0; status.ok() && i < rows->size(); ++i) {
     Row &row = (*rows)[i];
-    const zqdb::DbValue &rowKey = row[lookup.keyColumn];
-    auto match = std::lower_bound(found.begin(), found.end(), rowKey,
-                                  [](const Row &f, const zqdb::DbValue &k) { return valueBefore(f[0], k); });
-    if (match == found.end() || valueBefore(rowKey, (*match)[0])) continue;
-    row.insert(row.end(), match->begin() + 1, match->end());
+    if (!std::all_of(lookups.begin(), lookups.end(), [&row](const LookupTable &table) { return table.join(&row); })) {
+      continue;
+    }
+    status = convertDefinitionRow(spec.columns, &row);
     if (kept != i) (*rows)[kept] = std::move(row);
     ++kept;
   }
   rows->resize(kept);
-  return status;
-}
-
-// The rows are converted where the query left them.
-zqdb::DbStatus readRows(zqdb::DbConnection &connection, const RulesListSpec &spec,
-                        const std::vector<zqdb::DbValue> &key, std::vector<Row> *rows) {
-  zqdb::DbStatus status = connection.execute(spec.query, key, rows);
-  for (size_t i = 0; status.ok() && i < spec.lookups.size() && !rows->empty(); ++i) {
-    status = applyLookup(connection, spec.lookups[i], key, rows);
-  }
-  for (size_t i = 0; status.ok() && i < rows->size(); ++i) status = convertDefinitionRow(spec.columns, &(*rows)[i]);
   if (!status.ok()) rows->clear();
   return status;
 }
@@ -149,12 +175,17 @@ int fetchBatch(const RulesListSpec &spec, zqdb::RoutineCall &call) {
       return kRoutineNoData;
     }
   }
-  // Each kept row is handed out once, so its values move out.
+  // Each kept row is handed out once, so its values move out; row by row,
+  // so that each row is visited once.
+  std::vector<std::vector<zqdb::DbValue> *> columns;
   for (size_t c = 0; c < spec.columns.size(); ++c) {
-    std::vector<zqdb::DbValue> &column = call.arg(c).rows;
-    column.clear();
-    column.reserve(batch);
-    for (size_t r = state.next; r < state.next + batch; ++r) column.push_back(std::move(state.rows[r][c]));
+    columns.push_back(&call.arg(c).rows);
+    columns.back()->clear();
+    columns.back()->reserve(batch);
+  }
+  for (size_t r = state.next; r < state.next + batch; ++r) {
+    Row &row = state.rows[r];
+    for (size_t c = 0; c < columns.size(); ++c) columns[c]->push_back(std::move(row[c]));
   }
   state.next += batch;
   if (state.pending() == 0) state.reset();
