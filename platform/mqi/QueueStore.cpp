@@ -75,11 +75,11 @@ const LayoutChange kLayoutChanges[] = {
     // it, and each get freed them again. A short message keeps both in its
     // row, which saves it a second row to write and remove.
     //
-    // A queue also keeps the content row of the last long message removed
-    // from it (up to 1 MB of body), its bytes overwritten with zeros of the
-    // same lengths, for its next long put to fill in place: a body then goes
-    // into the pages the last one had, with no page found, freed or linked.
-    // The file keeps this itself: a content row is always either its
+    // A queue that has no spare content row keeps that of a long message
+    // removed from it (up to 1 MB of body), its bytes overwritten with zeros
+    // of the same lengths, for its next long put to fill in place: a body
+    // then goes into the pages the last one had, with no page found, freed or
+    // linked. The file keeps this itself: a content row is always either its
     // message's or, zeroed, its queue's spare.
     //
     // Message ids need no longer be remembered past their message (the order
@@ -94,7 +94,6 @@ const LayoutChange kLayoutChanges[] = {
      " descriptor, body, NULL FROM messages;"
      "DROP TABLE messages;"
      "ALTER TABLE messages_moved RENAME TO messages;"
-     "DELETE FROM sqlite_sequence WHERE name = 'messages';"
      MESSAGES_ORDER_INDEX MESSAGES_UNIT_INDEX
      "ALTER TABLE queues ADD COLUMN spare_content INTEGER;"
      "CREATE TRIGGER messages_added AFTER INSERT ON messages BEGIN"
