@@ -21,9 +21,11 @@ target_precompile_headers(zq_test_pch PRIVATE ${ZQ_PRECOMPILED_HEADERS} <gtest/g
 #   calling CMakeLists), leaving out *_test.cpp and *_main.cpp. Each folder that
 #   holds *_test.cpp files gets one test program and one CTest entry named after
 #   the folder path (tools/misc -> tools_misc), linked against the library
-#   and the test-support library (testsupport/).
+#   and the test-support library (testsupport/). COMPILE_OPTIONS are the
+#   library's own; it then precompiles the headers itself, as the shared
+#   precompiled header would bring its own options back.
 function(zq_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;LIBS;TEST_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS;TEST_LIBS;COMPILE_OPTIONS" ${ARGN})
   set(sources)
   foreach(dir ${ARG_DIRS})
     file(GLOB dir_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -33,7 +35,12 @@ function(zq_library name)
   if(sources)
     add_library(${name} STATIC ${sources})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
-    target_precompile_headers(${name} REUSE_FROM zq_pch)
+    if(ARG_COMPILE_OPTIONS)
+      target_compile_options(${name} PRIVATE ${ARG_COMPILE_OPTIONS})
+      target_precompile_headers(${name} PRIVATE ${ZQ_PRECOMPILED_HEADERS})
+    else()
+      target_precompile_headers(${name} REUSE_FROM zq_pch)
+    endif()
   else()
     # A folder set whose code has not been written yet still links.
     add_library(${name} INTERFACE)

@@ -11,8 +11,3 @@ int OutputFieldArray::allocate(int count) {
   count_ = count;
   return count;
 }
-
-OutputFieldDef* OutputFieldArray::at(int i) const {
-  if (i < 0 || i >= count_) return nullptr;
-  return &fields_[i];
-}

@@ -22,7 +22,7 @@ class OutputFieldArray {
 
   int count() const { return count_; }
   // Definition i; null outside the array.
-  OutputFieldDef* at(int i) const;
+  OutputFieldDef* at(int i) const { return i < 0 || i >= count_ ? nullptr : &fields_[i]; }
 
   int status() const { return status_; }
   void setStatus(int status) { status_ = status; }

@@ -37,6 +37,11 @@ FieldInstance* FieldCursor::instance() {
 
 void FieldCursor::moveToField(int fieldId, int n) { record(tree_->findById(fieldId, n, 0)); }
 
+FieldInstance* FieldCursor::takeField(int fieldId, int n) {
+  moveToField(fieldId, n);
+  return instance();
+}
+
 void FieldCursor::moveToTag(const char* tag) { record(tree_->findByTag(tag, 0, 0)); }
 
 void FieldCursor::moveToCurrent(int fieldId) { record(tree_->takenOrFirst(fieldId)); }

@@ -33,6 +33,8 @@ class FieldCursor {
   FieldInstance* instance();
 
   void moveToField(int fieldId, int n);
+  // moveToField, then instance.
+  FieldInstance* takeField(int fieldId, int n);
   void moveToTag(const char* tag);
   void moveToCurrent(int fieldId);
   int wasTaken(int fieldId) const;

@@ -72,9 +72,7 @@ void FieldCursorStack::moveToField(int i, int fieldId, int n) {
 
 FieldInstance* FieldCursorStack::takeField(int i, int fieldId, int n) {
   FieldCursor* c = cursor(i);
-  if (c == nullptr) return nullptr;
-  c->moveToField(fieldId, n);
-  return c->instance();
+  return c != nullptr ? c->takeField(fieldId, n) : nullptr;
 }
 
 void FieldCursorStack::moveToTag(int i, const char* tag) {
