@@ -102,16 +102,23 @@ int OutputFieldItem::render(const char* text, int length, int typeId, const char
   return 1;
 }
 
+OutputFieldItem::Parts& OutputFieldItem::parts() {
+  if (parts_ == nullptr) parts_ = std::make_unique<Parts>();
+  return *parts_;
+}
+
 int OutputFieldItem::length() {
   if (totalLength_ != 0) return totalLength_;
   const OutputFieldDef& d = *definition_;
   int total = 0;
-  tag_.clear();
-  lengthPart_.clear();
+  if (parts_ != nullptr) {
+    parts_->tag.clear();
+    parts_->length.clear();
+  }
   if (d.tagTypeId != 0 && instance_ != nullptr) {
     const char* tag = instance_->getTagAscii();
-    render(tag, instance_->getTagAsciiLength(), d.tagTypeId, "tag", tag_);
-    total += static_cast<int>(tag_.size());
+    render(tag, instance_->getTagAsciiLength(), d.tagTypeId, "tag", parts().tag);
+    total += static_cast<int>(parts_->tag.size());
   }
   // The input's text is made here, whether or not the field maps it.
   const char* text = instance_ != nullptr ? instance_->getAsciiValue() : nullptr;
@@ -121,8 +128,8 @@ int OutputFieldItem::length() {
     // empty when no value was mapped.
     char lengthText[12] = {};
     if (printedLength_ >= 0) std::to_chars(lengthText, lengthText + sizeof lengthText - 1, printedLength_);
-    render(lengthText, static_cast<int>(std::strlen(lengthText)), d.lenTypeId, "length", lengthPart_);
-    total += static_cast<int>(lengthPart_.size());
+    render(lengthText, static_cast<int>(std::strlen(lengthText)), d.lenTypeId, "length", parts().length);
+    total += static_cast<int>(parts_->length.size());
   }
   if (writesNothing()) total = 0;
   totalLength_ = total;
@@ -319,13 +326,16 @@ int OutputFieldItem::write(char* buffer, int offset) const {
   auto put = [&p](const std::string& part) {
     if (!part.empty()) p = std::copy(part.begin(), part.end(), p);
   };
-  // Only a field with both parts needs its definition for their order.
-  if (!tag_.empty() && !lengthPart_.empty() && definition_->tagBeforeLength != 0) {
-    put(tag_);
-    put(lengthPart_);
-  } else {
-    put(lengthPart_);
-    put(tag_);
+  if (parts_ != nullptr) {
+    // Only a field with both parts needs its definition for their order.
+    const Parts& parts = *parts_;
+    if (!parts.tag.empty() && !parts.length.empty() && definition_->tagBeforeLength != 0) {
+      put(parts.tag);
+      put(parts.length);
+    } else {
+      put(parts.length);
+      put(parts.tag);
+    }
   }
   put(value_);
   return totalLength_;

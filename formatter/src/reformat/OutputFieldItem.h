@@ -76,6 +76,12 @@ class OutputFieldItem {
   int convertedLength() const { return static_cast<int>(converted_.size()); }
 
  private:
+  // The tag and length parts of the field's bytes.
+  struct Parts {
+    std::string tag;
+    std::string length;
+  };
+
   // Maps the value from the input's text (null when the input has no value
   // or there is no input); the result length, 0 on failure.
   int mapValue(const char* text);
@@ -106,6 +112,7 @@ class OutputFieldItem {
   static int render(const char* text, int length, int typeId, const char* what, std::string& part);
   static const char* textOrNull(const std::string& part) { return part.empty() ? nullptr : part.data(); }
   bool writesNothing() const;
+  Parts& parts();
 
   FieldInstanceTree* tree_;
   OutputFieldDef* definition_;
@@ -118,8 +125,9 @@ class OutputFieldItem {
   std::string value_;
   std::string preConversion_;
   std::string converted_;
-  std::string tag_;
-  std::string lengthPart_;
+  // Made only for a field that has a tag or length part: most fields have
+  // neither, and their items stay small.
+  std::unique_ptr<Parts> parts_;
   // A text value is its own value before conversion until it changes: most
   // output fields keep their text as mapped, and need no second copy.
   bool preConversionInValue_ = false;

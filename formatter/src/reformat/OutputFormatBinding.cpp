@@ -24,6 +24,10 @@ bool drivesRepeats(int accessMode) {
 }
 
 void chooseControllingField(Formatter* formatter, FlatOutputFormat* format, FormatComponent* record) {
+  // A message at the top repeats nothing: it has no controlling field. The
+  // own cursor's place is of no use afterwards, as every search of the
+  // mapping sets it anew.
+  if (record == nullptr) return;
   FieldCursorStack& cursors = formatter->cursors();
   const int own = formatter->ownCursor();
   const OutputFieldDef* optional = nullptr;
@@ -32,7 +36,6 @@ void chooseControllingField(Formatter* formatter, FlatOutputFormat* format, Form
     if (!drivesRepeats(field->accessMode)) continue;
     cursors.moveToField(own, field->inputFieldId, 0);
     if (!cursors.found(own)) continue;
-    if (record == nullptr) continue;
     if (field->optionalInd == 0) {
       record->setControllingField(cursors, field->inputFieldId, -1);
       return;
