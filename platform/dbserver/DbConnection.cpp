@@ -72,8 +72,11 @@ bool DbConnection::hasUncommittedChanges() const {
 
 void DbConnection::beginStatement() {
   if (routineDepth_ > 0) return;
-  if (!sqlite3_get_autocommit(db_) && sqlite3_txn_state(db_, "main") != SQLITE_TXN_WRITE) {
-    run(EngineCommand::kCommit);  // only a read snapshot to let go of
+  // Only a read snapshot to let go of. A transaction that has neither read
+  // nor written yet holds none: its first read will take the newest one.
+  if (!sqlite3_get_autocommit(db_) && sqlite3_txn_state(db_, "main") != SQLITE_TXN_WRITE &&
+      sqlite3_txn_state(db_, nullptr) != SQLITE_TXN_NONE) {
+    run(EngineCommand::kCommit);
   }
   if (sqlite3_get_autocommit(db_)) run(EngineCommand::kBegin);
 }
