@@ -26,40 +26,44 @@ DbStatus readInteger(const void* buffer, int width, DbValue* out) {
   return DbStatus::success();
 }
 
-DbStatus writeInteger(const DbValue& value, void* buffer, int width) {
+uint16_t clampLength(size_t length) {
+  return static_cast<uint16_t>(length > 65535 ? 65535 : length);
+}
+
+DbStatus writeInteger(const DbValue& value, const OciElement& element) {
   // Fetched numbers are mostly integers already: no conversion to call.
   int64_t v = value.integerValue();
   if (value.type() != zqdb::DbType::Integer) {
     DbStatus status = value.toInteger(&v);
     if (!status.ok()) return status;
   }
+  int width = element.width;
   int64_t low = width == 8 ? std::numeric_limits<int64_t>::min() : -(int64_t{1} << (width * 8 - 1));
   int64_t high = width == 8 ? std::numeric_limits<int64_t>::max() : (int64_t{1} << (width * 8 - 1)) - 1;
   if (v < low || v > high) return DbStatus::error(zqdb::kIntegerOverflow, std::to_string(v));
+  void* buffer = element.value;
   switch (width) {
     case 1: { int8_t x = static_cast<int8_t>(v); std::memcpy(buffer, &x, 1); break; }
     case 2: { int16_t x = static_cast<int16_t>(v); std::memcpy(buffer, &x, 2); break; }
     case 4: { int32_t x = static_cast<int32_t>(v); std::memcpy(buffer, &x, 4); break; }
     default: std::memcpy(buffer, &v, 8); break;
   }
+  if (element.length != nullptr) *element.length = clampLength(static_cast<size_t>(width));
   return DbStatus::success();
 }
 
-DbStatus writeFloat(const DbValue& value, void* buffer, int width) {
+DbStatus writeFloat(const DbValue& value, const OciElement& element) {
   double v = 0;
   DbStatus status = value.toReal(&v);
   if (!status.ok()) return status;
-  if (width == 4) {
+  if (element.width == 4) {
     float f = static_cast<float>(v);
-    std::memcpy(buffer, &f, 4);
+    std::memcpy(element.value, &f, 4);
   } else {
-    std::memcpy(buffer, &v, 8);
+    std::memcpy(element.value, &v, 8);
   }
+  if (element.length != nullptr) *element.length = clampLength(static_cast<size_t>(element.width));
   return status;
-}
-
-uint16_t clampLength(size_t length) {
-  return static_cast<uint16_t>(length > 65535 ? 65535 : length);
 }
 
 // A value's text or bytes as an element takes them: the value's own data
@@ -177,51 +181,60 @@ DbStatus readElement(const OciElement& element, DbValue* out) {
   }
 }
 
-DbStatus writeElement(const DbValue& value, const OciElement& element) {
-  if (element.returnCode != nullptr) *element.returnCode = 0;
-  if (value.isNull()) {
-    if (element.length != nullptr) *element.length = 0;
-    if (element.indicator == nullptr) return DbStatus::error(zqdb::kNullFetched);
-    *element.indicator = -1;
-    return DbStatus::success();
-  }
+namespace {
+
+// A value that is not NULL written in the element's type. Each way returns
+// its status itself, so that none is made and copied on the way out.
+DbStatus writeValue(const DbValue& value, const OciElement& element) {
   if (element.indicator != nullptr) *element.indicator = 0;
-  DbStatus status;
   size_t width = static_cast<size_t>(element.width);
   std::string spare;
   switch (element.type) {
     case kExtInteger:
-      status = writeInteger(value, element.value, element.width);
-      if (status.ok() && element.length != nullptr) *element.length = clampLength(width);
-      break;
+      return writeInteger(value, element);
     case kExtFloat:
-      status = writeFloat(value, element.value, element.width);
-      if (status.ok() && element.length != nullptr) *element.length = clampLength(width);
-      break;
+      return writeFloat(value, element);
     case kExtString:
-      status = writeBytes(textOf(value, &spare), element, width - 1, true);
-      break;
+      return writeBytes(textOf(value, &spare), element, width - 1, true);
     case kExtVarchar2:
-      status = writeBytes(textOf(value, &spare), element, width, false);
-      break;
+      return writeBytes(textOf(value, &spare), element, width, false);
     case kExtRaw: {
       const std::string* bytes = nullptr;
-      status = bytesOf(value, &spare, &bytes);
-      if (status.ok()) status = writeBytes(*bytes, element, width, false);
-      break;
+      DbStatus status = bytesOf(value, &spare, &bytes);
+      return status.ok() ? writeBytes(*bytes, element, width, false) : status;
     }
     case kExtDate: {
       std::string digits;
-      status = value.toDate(&digits);
+      DbStatus status = value.toDate(&digits);
       if (status.ok()) {
         dateToBytes(digits, static_cast<unsigned char*>(element.value));
         if (element.length != nullptr) *element.length = 7;
       }
-      break;
+      return status;
     }
     default:
-      status = checkExternalType(element.type, element.width);
+      return checkExternalType(element.type, element.width);
   }
-  if (!status.ok() && element.returnCode != nullptr) *element.returnCode = static_cast<uint16_t>(status.code);
+}
+
+// NULL: the indicator says so, the buffer stays as it was.
+DbStatus writeNull(const OciElement& element) {
+  if (element.length != nullptr) *element.length = 0;
+  if (element.indicator == nullptr) return DbStatus::error(zqdb::kNullFetched);
+  *element.indicator = -1;
+  return DbStatus::success();
+}
+
+}  // namespace
+
+// One status object from start to end: one returned by name beside others
+// would be moved out, copying its text, on every element written.
+DbStatus writeElement(const DbValue& value, const OciElement& element) {
+  if (element.returnCode != nullptr) *element.returnCode = 0;
+  DbStatus status = value.isNull() ? writeNull(element) : writeValue(value, element);
+  // A NULL without indicator is told by the result alone.
+  if (!status.ok() && !value.isNull() && element.returnCode != nullptr) {
+    *element.returnCode = static_cast<uint16_t>(status.code);
+  }
   return status;
 }
