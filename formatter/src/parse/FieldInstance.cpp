@@ -74,10 +74,6 @@ int readDecimalInteger(const char* text) {
   return value > INT_MAX ? INT_MAX : static_cast<int>(value);
 }
 
-FieldInstance::FieldInstance(const InputFieldDef* definition) : definition_(definition) {}
-
-FieldInstance::~FieldInstance() = default;
-
 namespace {
 
 // The dropped texts a thread keeps, up to a bound, chained through the
@@ -251,6 +247,19 @@ inline int FieldInstance::extractAt(const char*& p, const char* end, Item item, 
 
 inline int FieldInstance::dataStep(const char*& p, const char* end) {
   const char* at = p;
+  const InputFieldDef& d = *definition_;
+  // The commonest item by far, data up to a one-byte delimiter, is cut
+  // here; when its delimiter is not there the general path raises why.
+  if (d.dataTermId == kDelimiterKind && d.dataDelimLength == 1 && d.dataDelim != nullptr &&
+      endianWidth(d.dataTypeId) == 0 && p < end) {
+    if (const void* hit = std::memchr(p, d.dataDelim[0], end - p)) {
+      resultCode_ = 0;
+      value_ = at;
+      valueLength_ = distance(at, static_cast<const char*>(hit));
+      p = static_cast<const char*>(hit) + 1;
+      return 1;
+    }
+  }
   int n = 0;
   const int code = extractAt(p, end, dataItem(), n);
   if (code < 0) return fail(code);
@@ -435,7 +444,8 @@ inline int FieldInstance::runSteps(const char*& p, const char* end) {
 // with an invalid value is kept empty and consumes nothing.
 inline int FieldInstance::checkValue(const char*& p) {
   const InputFieldDef& d = *definition_;
-  if (d.isValidData(value_ != nullptr ? value_ : "", valueLength_)) return 1;
+  // Text takes any bytes: the commonest type needs no call to be sure.
+  if (d.dataTypeId == kAsciiString || d.isValidData(value_ != nullptr ? value_ : "", valueLength_)) return 1;
   if (d.optionalInd != 0) {
     valueLength_ = 0;
     p = start_;

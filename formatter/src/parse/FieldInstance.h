@@ -38,8 +38,7 @@ class ParsedFieldWriter {
 
 class FieldInstance {
  public:
-  explicit FieldInstance(const InputFieldDef* definition);
-  ~FieldInstance();
+  explicit FieldInstance(const InputFieldDef* definition) : definition_(definition) {}
 
   FieldInstance(const FieldInstance&) = delete;
   FieldInstance& operator=(const FieldInstance&) = delete;

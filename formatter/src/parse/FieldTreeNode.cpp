@@ -44,21 +44,6 @@ int FieldTreeNode::markUsed() {
 
 int FieldTreeNode::markGroupUsed() { return isLeaf() ? parent()->markGroupUsed() : markUsed(); }
 
-void FieldTreeGroup::addChild(FieldTreeNode* child, FieldTreeNode* newest) {
-  // The tree is built depth first: the newest node lies in the subtree of
-  // the group's last child, which is its ancestor directly in the group.
-  FieldTreeNode* last = newest;
-  while (last != nullptr && last->parent() != this) last = last->parent();
-  // Built in another order, the chain is walked from wherever it was met.
-  if (last == nullptr) last = first_;
-  if (last == nullptr) {
-    first_ = child;
-    return;
-  }
-  while (last->nextSibling() != nullptr) last = last->nextSibling();
-  last->setNextSibling(child);
-}
-
 int FieldTreeGroup::findChild(int fieldId, int excludedId, int skipRepeatGroups) const {
   for (const FieldTreeNode* child = first_; child != nullptr; child = child->nextSibling()) {
     if (child->isUsed() || child->id() == excludedId) continue;

@@ -105,6 +105,22 @@ class FieldTreeLeaf : public FieldTreeNode {
   FieldInstance* instance_;
 };
 
+// Inline: every node added comes here.
+inline void FieldTreeGroup::addChild(FieldTreeNode* child, FieldTreeNode* newest) {
+  // The tree is built depth first: the newest node lies in the subtree of
+  // the group's last child, which is its ancestor directly in the group.
+  FieldTreeNode* last = newest;
+  while (last != nullptr && last->parent() != this) last = last->parent();
+  // Built in another order, the chain is walked from wherever it was met.
+  if (last == nullptr) last = first_;
+  if (last == nullptr) {
+    first_ = child;
+    return;
+  }
+  while (last->nextSibling() != nullptr) last = last->nextSibling();
+  last->setNextSibling(child);
+}
+
 inline FieldInstance* FieldTreeNode::instance() const {
   return isLeaf() ? static_cast<const FieldTreeLeaf*>(this)->leafInstance() : nullptr;
 }
