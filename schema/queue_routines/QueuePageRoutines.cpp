@@ -109,11 +109,14 @@ int failed(RoutineCall& call, const DbStatus& status, int busyCode) {
 // The oldest reader of a section: the get position, or the archive
 // position when it is enabled and behind the get position. *get receives
 // the get row.
-DbStatus oldestReader(QueueSectionRows& rows, ControlRow* get, int64_t* linear, bool* found) {
+DbStatus oldestReader(const QueueSectionRows& rows, ControlRow* get, int64_t* linear, bool* found) {
+  DbStatus status = rows.control(kGetControl, get, found);
+  if (!status.ok() || !*found) return status;
+  // The archive row counts only beside a get row.
   ControlRow archive;
   bool hasArchive = false;
-  DbStatus status = rows.readReaders(get, found, &archive, &hasArchive);
-  if (!status.ok() || !*found) return status;
+  status = rows.control(kArchiveControl, &archive, &hasArchive);
+  if (!status.ok()) return status;
   *linear = get->linear();
   if (hasArchive && archive.disabled == 0) {
     archive.sectionSize = get->sectionSize;
@@ -203,7 +206,9 @@ int putPage(RoutineCall& call) {
   QueueSectionRows rows(call.connection(), put.queueId, put.section);
   bool found = false;
   ControlRow control;
-  DbStatus status = rows.lockControl(kPutControl, &control, &found);
+  DbStatus status = rows.readControls(kPutControl);
+  if (!status.ok()) return failed(call, status, kPutCheckpointBusy);
+  status = rows.control(kPutControl, &control, &found);
   if (!status.ok()) return failed(call, status, kPutCheckpointBusy);
   if (!found) return answer(call, kPutControlMissing);
   if (control.disabled != 0) return answer(call, kQueuePutLocked);
@@ -268,11 +273,12 @@ void setGetOutputs(RoutineCall& call, const ControlRow& reader, PageRow&& page) 
 
 // How far a reader may read: the put position, or for an archive reader of
 // style 2 the get position.
-DbStatus readLimit(QueueSectionRows& rows, ControlType type, const ControlRow& reader, int64_t* limit, int* missing) {
+DbStatus readLimit(const QueueSectionRows& rows, ControlType type, const ControlRow& reader, int64_t* limit,
+                   int* missing) {
   ControlRow bound;
   bool found = false;
   ControlType boundType = type == kArchiveControl && reader.style == 2 ? kGetControl : kPutControl;
-  DbStatus status = rows.readControl(boundType, &bound, &found);
+  DbStatus status = rows.control(boundType, &bound, &found);
   *missing = !status.ok() || found ? kQueueOk : (boundType == kPutControl ? kPutControlMissing : kGetControlMissing);
   bound.sectionSize = reader.sectionSize;
   *limit = bound.linear();
@@ -292,7 +298,9 @@ int getPage(RoutineCall& call, ControlType type) {
   QueueSectionRows rows(call.connection(), queueId, section);
   bool found = false;
   ControlRow reader;
-  DbStatus status = rows.lockControl(type, &reader, &found);
+  DbStatus status = rows.readControls(type);
+  if (!status.ok()) return failed(call, status, kGetCheckpointBusy);
+  status = rows.control(type, &reader, &found);
   if (!status.ok()) return failed(call, status, kGetCheckpointBusy);
   if (!found) return answer(call, kGetControlMissing);
   if (reader.disabled != 0) return answer(call, kQueueGetLocked);

@@ -10,22 +10,16 @@ using zqdb::DbStatus;
 using zqdb::DbValue;
 using Rows = std::vector<std::vector<DbValue>>;
 
-#define ZQQ_CONTROL_COLUMNS                                                                             \
-  "CNTL_STYLE, QUE_DISBL, QUE_OFFSET, WRAP_CNT, LUW_CNT, LUW_LOCK, SEG_NUM, SLOT_PHY_LOW, SLOT_PHY_HI," \
-  " SLOT_LGCL_LOW, SLOT_LGCL_HI, REFRESH_OFFSET, REFRESH_WRAP, SECTN_SIZE, MSG_CNT"
-#define ZQQ_CONTROL_KEY " WHERE QUE_ID = :q AND SECTN_NUM = :s AND CNTL_TYPE = :t"
-
 // The lock is a change that changes nothing: it makes the row this
 // session's until the transaction ends.
-constexpr const char kLockControl[] = "UPDATE ZQQ_CNTL SET QUE_DISBL = QUE_DISBL" ZQQ_CONTROL_KEY;
-constexpr const char kReadControl[] = "SELECT " ZQQ_CONTROL_COLUMNS " FROM ZQQ_CNTL" ZQQ_CONTROL_KEY;
-// A range of the key rather than a list, which the engine would first
-// copy into a table of its own.
-constexpr const char kReadReaders[] = "SELECT CNTL_TYPE, " ZQQ_CONTROL_COLUMNS
-                                      " FROM ZQQ_CNTL WHERE QUE_ID = :q AND SECTN_NUM = :s AND CNTL_TYPE BETWEEN 2 AND 3";
-
-#undef ZQQ_CONTROL_COLUMNS
-#undef ZQQ_CONTROL_KEY
+constexpr const char kLockControl[] =
+    "UPDATE ZQQ_CNTL SET QUE_DISBL = QUE_DISBL WHERE QUE_ID = :q AND SECTN_NUM = :s AND CNTL_TYPE = :t";
+// All three rows in one statement, by a range of the key rather than a list,
+// which the engine would first copy into a table of its own.
+constexpr const char kReadControls[] =
+    "SELECT CNTL_TYPE, CNTL_STYLE, QUE_DISBL, QUE_OFFSET, WRAP_CNT, LUW_CNT, LUW_LOCK, SEG_NUM, SLOT_PHY_LOW,"
+    " SLOT_PHY_HI, SLOT_LGCL_LOW, SLOT_LGCL_HI, REFRESH_OFFSET, REFRESH_WRAP, SECTN_SIZE, MSG_CNT"
+    " FROM ZQQ_CNTL WHERE QUE_ID = :q AND SECTN_NUM = :s AND CNTL_TYPE BETWEEN 1 AND 3";
 
 // The integer of a stored column; a NULL or a value outside 32 bits fails.
 DbStatus storedInteger(const DbValue& value, const char* column, int64_t* out) {
@@ -98,49 +92,30 @@ bool isLockConflict(const DbStatus& status) {
 QueueSectionRows::QueueSectionRows(zqdb::DbConnection& connection, int64_t queueId, int64_t section)
     : connection_(connection), queueId_(queueId), section_(section) {}
 
-DbStatus QueueSectionRows::lockControl(ControlType type, ControlRow* row, bool* found) {
+DbStatus QueueSectionRows::readControls(ControlType locked) {
+  controls_.clear();
   // The engine lets one session at a time write, to the whole database: a
   // session that has written in this transaction keeps every other one from
   // changing the row until it ends, so the lock would add nothing. (Pages of
   // one message, and a put and a get in one unit of work, come this way.)
   if (!connection_.hasUncommittedChanges()) {
-    int64_t changed = 0;
     DbStatus status = connection_.execute(
-        kLockControl, {DbValue::integer(queueId_), DbValue::integer(section_), DbValue::integer(type)}, nullptr,
-        &changed);
-    *found = status.ok() && changed == 1;
-    if (!*found) return status;
+        kLockControl, {DbValue::integer(queueId_), DbValue::integer(section_), DbValue::integer(locked)});
+    if (!status.ok()) return status;
   }
-  return readControl(type, row, found);
+  return connection_.execute(kReadControls, {DbValue::integer(queueId_), DbValue::integer(section_)}, &controls_);
 }
 
-DbStatus QueueSectionRows::readControl(ControlType type, ControlRow* row, bool* found) {
-  Rows rows;
-  DbStatus status = connection_.execute(
-      kReadControl, {DbValue::integer(queueId_), DbValue::integer(section_), DbValue::integer(type)}, &rows);
-  *found = status.ok() && rows.size() == 1;
-  return *found ? storedControl(rows[0], 0, row) : status;
-}
-
-DbStatus QueueSectionRows::readReaders(ControlRow* get, bool* found, ControlRow* archive, bool* hasArchive) {
-  Rows rows;
-  DbStatus status =
-      connection_.execute(kReadReaders, {DbValue::integer(queueId_), DbValue::integer(section_)}, &rows);
-  *found = *hasArchive = false;
-  if (!status.ok()) return status;
-  const std::vector<DbValue>* getRow = nullptr;
-  const std::vector<DbValue>* archiveRow = nullptr;
-  for (const std::vector<DbValue>& row : rows) {
-    if (row[0].type() != zqdb::DbType::Integer) continue;  // a fraction between the two
-    if (row[0].integerValue() == kGetControl) getRow = &row;
-    if (row[0].integerValue() == kArchiveControl) archiveRow = &row;
+DbStatus QueueSectionRows::control(ControlType type, ControlRow* row, bool* found) const {
+  for (const std::vector<DbValue>& read : controls_) {
+    // A fraction between two types is no row of either.
+    if (read[0].type() == zqdb::DbType::Integer && read[0].integerValue() == type) {
+      *found = true;
+      return storedControl(read, 1, row);
+    }
   }
-  // The get row is read first: without it the archive row does not count.
-  *found = getRow != nullptr;
-  if (*found) status = storedControl(*getRow, 1, get);
-  *hasArchive = status.ok() && *found && archiveRow != nullptr;
-  if (*hasArchive) status = storedControl(*archiveRow, 1, archive);
-  return status;
+  *found = false;
+  return DbStatus::success();
 }
 
 DbStatus QueueSectionRows::writeControl(ControlType type, const ControlRow& row) {

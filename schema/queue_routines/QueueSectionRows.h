@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/dbserver/DbConnection.h"
 #include "platform/dbserver/DbStatus.h"
@@ -51,14 +52,12 @@ class QueueSectionRows {
  public:
   QueueSectionRows(zqdb::DbConnection& connection, int64_t queueId, int64_t section);
 
-  // Takes the row lock of a position row and reads it in the same
-  // statement; *found tells whether it exists.
-  zqdb::DbStatus lockControl(ControlType type, ControlRow* row, bool* found);
-  zqdb::DbStatus readControl(ControlType type, ControlRow* row, bool* found);
-  // Reads the get row and, when there is one, the archive row in one
-  // statement. *found tells whether the get row exists; *hasArchive whether
-  // the archive row does (read only with the get row).
-  zqdb::DbStatus readReaders(ControlRow* get, bool* found, ControlRow* archive, bool* hasArchive);
+  // Takes the row lock of one position row and reads all three (put, get,
+  // archive) in one statement, for control().
+  zqdb::DbStatus readControls(ControlType locked);
+  // A row that readControls read; *found tells whether it exists. A stored
+  // value that is not a 32-bit integer fails only the row asked for.
+  zqdb::DbStatus control(ControlType type, ControlRow* row, bool* found) const;
   // Writes the position, its segment and the message count of a row.
   zqdb::DbStatus writeControl(ControlType type, const ControlRow& row);
 
@@ -80,6 +79,7 @@ class QueueSectionRows {
   zqdb::DbConnection& connection_;
   int64_t queueId_;
   int64_t section_;
+  std::vector<std::vector<zqdb::DbValue>> controls_;  // CNTL_TYPE first
 };
 
 // True for the failures of a statement that waited for another session.
