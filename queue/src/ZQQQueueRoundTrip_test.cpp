@@ -65,6 +65,37 @@ TEST_F(TableQueue, PutAndGetAMultiPageMessageWithItsOptions) {
   EXPECT_EQ(total, 10);
 }
 
+// Every page call sends and receives its own page, and the queue follows
+// its session when that logs on again.
+TEST_F(TableQueue, PagesTravelWholeAcrossMessagesAndALogOnAgain) {
+  std::unique_ptr<VQueue> queue = open();
+  ASSERT_NE(queue, nullptr);
+  auto message = [](int length, char first) {
+    std::string data(static_cast<size_t>(length), ' ');
+    for (int i = 0; i < length; ++i) data[static_cast<size_t>(i)] = static_cast<char>(first + i % 23);
+    return data;
+  };
+  auto put = [&](const std::string& data) {
+    ASSERT_EQ(queue->put(const_cast<char*>(data.data()), static_cast<int>(data.size())), 1) << queue->errorText();
+  };
+  const std::string messages[] = {message(3 * ZQQSection::kPageSize + 7, 'a'), message(5, 'A'),
+                                  message(ZQQSection::kPageSize, '0')};
+  for (const std::string& data : messages) put(data);
+  for (const std::string& data : messages) {
+    ZqmsgStruct* msg = queue->get();
+    ASSERT_NE(msg, nullptr) << queue->errorText();
+    EXPECT_EQ(std::string(msg->data, static_cast<size_t>(msg->length)), data);
+  }
+  ASSERT_EQ(session_->commitTransaction(nullptr), 1);
+
+  session_->disconnect();
+  ASSERT_EQ(session_->connect(), 1);
+  put(messages[0]);
+  ZqmsgStruct* msg = queue->get();
+  ASSERT_NE(msg, nullptr) << queue->errorText();
+  EXPECT_EQ(std::string(msg->data, static_cast<size_t>(msg->length)), messages[0]);
+}
+
 TEST_F(TableQueue, BalancedPutKeepsTheQueueOptions) {
   std::unique_ptr<VQueue> queue = open();
   ASSERT_NE(queue, nullptr);

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "oracle/OraErrorText.h"
 #include "oracle/OraLogon.h"
 #include "platform/oci/oci.h"
 #include "queue/db/ZQQDBControl.h"
@@ -95,21 +97,10 @@ constexpr const char kPutBlock[] =
 // Oracle's language flag for version 7 behaviour.
 constexpr uint32_t kOracle7 = 2;
 
-// One integer placeholder: the value sent, and where the value returned goes
-// (none for an input). The values are copied back only after a call ran.
-struct IntBind {
-  const char* name;
-  int value;
-  int* back;
-  int* alsoBack = nullptr;
-};
+// The interface's code of a call on a cursor whose logon has ended.
+constexpr int kOciNotLoggedOn = 1012;
 
-void copyBack(IntBind* binds, int count) {
-  for (int i = 0; i < count; ++i) {
-    if (binds[i].back != nullptr) *binds[i].back = binds[i].value;
-    if (binds[i].alsoBack != nullptr) *binds[i].alsoBack = binds[i].value;
-  }
-}
+const char* const kPageBlocks[] = {kPutBlock, kGetBlock, kArchiveGetBlock};
 
 }  // namespace
 
@@ -130,47 +121,90 @@ int resultToQueueError(int resultCode) {
   return kZQQUnexpected;
 }
 
-ZQQSectionOra::ZQQSectionOra(DbmsSession* session)
-    : ZQQSection(session), myBindCount(0), myIndicators(), myGetMsgCnt(0), myReturnValue(0) {
+ZQQSectionOra::ZQQSectionOra(DbmsSession* session) : ZQQSection(session), myGetMsgCnt(0), myReturnValue(0) {
   ZQQDB_SESSION_PRECONDITION("ZQQSectionOra::ZQQSectionOra()", sessionOk(), "mySession && mySession->Ok()");
 }
 
-OciCursor* ZQQSectionOra::cursor() const {
+ZQQSectionOra::~ZQQSectionOra() {
+  for (PageCursor& page : myPages) close(page);
+}
+
+OciLogon* ZQQSectionOra::logon() const {
   auto* logon = static_cast<OraLogon*>(mySession->handle());
-  return logon != nullptr ? logon->cursor : nullptr;
+  return logon != nullptr ? logon->lda : nullptr;
 }
 
-bool ZQQSectionOra::parse(OciCursor* cursor, const char* block) {
-  myBindCount = 0;
-  std::memset(myIndicators, 0, sizeof myIndicators);
-  return oparse(cursor, block, -1, 0, kOracle7) == 0;
+void ZQQSectionOra::close(PageCursor& page) {
+  if (page.cursor.state != nullptr) oclose(&page.cursor);
+  page.session = nullptr;
+  page.blocks = nullptr;
 }
 
-bool ZQQSectionOra::bind(OciCursor* cursor, const char* name, void* value, int width, int type) {
-  if (myBindCount >= kMaxBinds) return false;
-  int16_t* indicator = &myIndicators[myBindCount++];
-  return obndrv(cursor, name, -1, value, width, type, -1, indicator, nullptr, -1, -1) == 0;
-}
-
-bool ZQQSectionOra::bindInt(OciCursor* cursor, const char* name, int* value) {
-  return bind(cursor, name, value, sizeof(int), kExtInteger);
-}
-
-bool ZQQSectionOra::bindBlocks(OciCursor* cursor, const char* prefix, char* page) {
+bool ZQQSectionOra::prepare(PageCursor& page, PageBlock which, OciLogon* lda, const IntBind* ints, int count,
+                            const char* timeStampName, const char* blocksPrefix, char* blocks) {
+  close(page);
+  if (oopen(&page.cursor, lda, nullptr, -1, -1, nullptr, -1) != 0) return false;
+  OciCursor* cursor = &page.cursor;
+  bool bound = oparse(cursor, kPageBlocks[which], -1, 0, kOracle7) == 0;
+  int n = 0;
+  auto bind = [&](const char* name, void* value, int width, int type) {
+    bound = bound && obndrv(cursor, name, -1, value, width, type, -1, &page.indicators[n++], nullptr, -1, -1) == 0;
+  };
+  for (int i = 0; i < count; ++i) bind(ints[i].name, &page.ints[i], sizeof(int), kExtInteger);
+  bind(timeStampName, page.dtTm, kDtTmSize, kExtString);
   for (int k = 0; k < kBlockCount; ++k) {
     char name[32];
-    std::snprintf(name, sizeof name, "%s%d", prefix, k + 1);
-    if (!bind(cursor, name, page + k * kBlockSize, kBlockSize, kExtRaw)) return false;
+    std::snprintf(name, sizeof name, "%s%d", blocksPrefix, k + 1);
+    bind(name, blocks + k * kBlockSize, kBlockSize, kExtRaw);
   }
+  if (!bound) return false;
+  page.session = lda->state;
+  page.blocks = blocks;
   return true;
+}
+
+void ZQQSectionOra::recordFailure(const PageCursor& page, int line) {
+  OraErrorText error = oraLastErrorText(logon(), const_cast<OciCursor*>(&page.cursor));
+  mySession->setError(std::to_string(error.code).c_str(), error.message.c_str(), "ORACLE", kSource, line, 0);
+}
+
+bool ZQQSectionOra::runPage(PageBlock which, IntBind* ints, int count, const char* timeStampName,
+                            const char* blocksPrefix, char* blocks) {
+  PageCursor& page = myPages[which];
+  OciLogon* lda = logon();
+  // Room for the integers, the time stamp and the blocks.
+  if (lda == nullptr || count > kMaxBinds - kBlockCount - 1) return false;
+  // A cursor opened before the session last logged on has lost its
+  // session; one that did not learn of it fails as not logged on.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    bool ready = page.cursor.state != nullptr && page.session == lda->state && page.blocks == blocks;
+    if (!ready && !prepare(page, which, lda, ints, count, timeStampName, blocksPrefix, blocks)) {
+      recordFailure(page, __LINE__);
+      close(page);
+      return false;
+    }
+    for (int i = 0; i < count; ++i) page.ints[i] = ints[i].value;
+    std::memset(page.indicators, 0, sizeof page.indicators);
+    if (oexec(&page.cursor) == 0 && page.cursor.returnCode == 0) {
+      for (int i = 0; i < count; ++i) {
+        ints[i].value = page.ints[i];
+        if (ints[i].back != nullptr) *ints[i].back = ints[i].value;
+        if (ints[i].alsoBack != nullptr) *ints[i].alsoBack = ints[i].value;
+      }
+      return true;
+    }
+    if (page.cursor.returnCode != kOciNotLoggedOn || attempt > 0) break;
+    close(page);
+  }
+  recordFailure(page, __LINE__);
+  return false;
 }
 
 int ZQQSectionOra::getSlot(int getState, int* resultCode, ZQQDBControl& control, ZQQDBSlot& page) {
   ZQQDB_SESSION_PRECONDITION("ZQQSectionOra::getSlot()", sessionOk() && ok() == 1,
                              "mySession && mySession->Ok() && myOK==TRUE");
   ZQ_RANGE_PRECONDITION("ZQQSectionOra::getSlot()", queID() > 0 && sectnNum() >= 0);
-  OciCursor* cur = cursor();
-  if (cur == nullptr) {
+  if (logon() == nullptr) {
     *resultCode = kZQQBadSession;
     return 0;
   }
@@ -196,26 +230,16 @@ int ZQQSectionOra::getSlot(int getState, int* resultCode, ZQQDBControl& control,
       {":LIO_LUW_SEG", page.myLuwSeg, &page.myLuwSeg},
       {":LIO_LUW_TOT", page.myLuwTot, &page.myLuwTot},
       {":LIO_MSG_CNT", control.myMsgCnt, &control.myMsgCnt},
+      {":LIO_RESULT_CODE", *resultCode, resultCode},
   };
-  IntBind result = {":LIO_RESULT_CODE", *resultCode, resultCode};
-  char dtTm[kDtTmSize] = {};
-  const char* block = control.myCntlType == ZQQ_CNTL_TYPE_ARCH ? kArchiveGetBlock : kGetBlock;
-  bool bound = parse(cur, block);
-  for (IntBind& b : binds) bound = bound && bindInt(cur, b.name, &b.value);
-  bound = bound && bind(cur, ":LO_DT_TM", dtTm, kDtTmSize, kExtString) && bindBlocks(cur, ":LO_DATA_BLK", getBuf()) &&
-          bindInt(cur, result.name, &result.value);
-  if (!bound) {
-    mySession->setError(kSource, __LINE__);
-    *resultCode = kZQQFormatting;
+  PageBlock which = control.myCntlType == ZQQ_CNTL_TYPE_ARCH ? kArchivePage : kGetPage;
+  std::memset(myPages[which].dtTm, 0, kDtTmSize);
+  if (!runPage(which, binds, sizeof binds / sizeof binds[0], ":LO_DT_TM", ":LO_DATA_BLK", getBuf())) {
+    // A block that was bound and did not run, or one that could not be bound.
+    *resultCode = myPages[which].session != nullptr ? kZQQFetching : kZQQFormatting;
     return 0;
   }
-  if (oexec(cur) != 0 || cur->returnCode != 0) {
-    mySession->setError(kSource, __LINE__);
-    *resultCode = kZQQFetching;
-    return 0;
-  }
-  copyBack(binds, sizeof binds / sizeof binds[0]);
-  copyBack(&result, 1);
+  char* dtTm = myPages[which].dtTm;
   dtTm[kDtTmSize - 1] = '\0';
   page.myDtTm = dtTm;
   return *resultCode == 0 ? 1 : 0;
@@ -226,21 +250,18 @@ int ZQQSectionOra::putSlot(int dataBlockSize, const void* dataBlock, int* result
   ZQQDB_SESSION_PRECONDITION("ZQQSectionOra::putSlot()", sessionOk() && ok() == 1 && dataBlock != nullptr,
                              "mySession && mySession->Ok() && myOK==TRUE && dataBlock");
   ZQ_RANGE_PRECONDITION("ZQQSectionOra::putSlot()", dataBlockSize > 0 && queID() > 0 && sectnNum() >= 0);
-  OciCursor* cur = cursor();
-  if (cur == nullptr) {
+  if (logon() == nullptr) {
     *resultCode = kZQQBadSession;
     return 0;
   }
   if (page.myDataSize == 0) return 0;
-  IntBind inputs[] = {
+  IntBind binds[] = {
       {":rc", myReturnValue, &myReturnValue},
       {":LI_QUE_ID", control.myQueID, nullptr},
       {":LI_SECTN_NUM", control.mySectnNum, nullptr},
       {":LI_DATA_SIZE", page.myDataSize, nullptr},
       {":LI_MSG_SEG", page.myMsgSeg, nullptr},
       {":LI_TOT_SLOTS", page.myMsgTot, nullptr},
-  };
-  IntBind positions[] = {
       {":LIO_PUT_MSG_CNT", control.myMsgCnt, &control.myMsgCnt},
       {":LIO_GET_MSG_CNT", myGetMsgCnt, &myGetMsgCnt},
       {":LIO_QUE_PUT_OFFSET", control.myQueOffset, &control.myQueOffset},
@@ -256,24 +277,17 @@ int ZQQSectionOra::putSlot(int dataBlockSize, const void* dataBlock, int* result
       {":LIO_SEG_NUM", control.mySegNum, &control.mySegNum},
       {":LIO_RESULT_CODE", *resultCode, resultCode},
   };
-  char dtTm[kDtTmSize] = {};
-  if (page.myDtTm.data() != nullptr) std::snprintf(dtTm, sizeof dtTm, "%s", page.myDtTm.data());
-  // The blocks are bound for reading only; the page is not changed.
-  char* bytes = static_cast<char*>(const_cast<void*>(dataBlock));
-  bool bound = parse(cur, kPutBlock);
-  for (IntBind& b : inputs) bound = bound && bindInt(cur, b.name, &b.value);
-  bound = bound && bind(cur, ":LI_DT_TM", dtTm, kDtTmSize, kExtString) && bindBlocks(cur, ":LI_DATA_BLK", bytes);
-  for (IntBind& b : positions) bound = bound && bindInt(cur, b.name, &b.value);
-  if (!bound) {
-    mySession->setError(kSource, __LINE__);
+  char* dtTm = myPages[kPutPage].dtTm;
+  std::memset(dtTm, 0, kDtTmSize);
+  if (page.myDtTm.data() != nullptr) std::snprintf(dtTm, kDtTmSize, "%s", page.myDtTm.data());
+  // The page always spans the full page size (a short one is staged by the
+  // caller); the block reads it from the buffer its placeholders are bound to.
+  std::memcpy(myPutPage, dataBlock, sizeof myPutPage);
+  if (!runPage(kPutPage, binds, sizeof binds / sizeof binds[0], ":LI_DT_TM", ":LI_DATA_BLK", myPutPage)) {
+    // The database's code of a block that could not run; none when it could
+    // not even be bound.
+    if (myPages[kPutPage].session != nullptr) *resultCode = myPages[kPutPage].cursor.returnCode;
     return 0;
   }
-  if (oexec(cur) != 0 || cur->returnCode != 0) {
-    mySession->setError(kSource, __LINE__);
-    *resultCode = cur->returnCode;
-    return 0;
-  }
-  copyBack(inputs, sizeof inputs / sizeof inputs[0]);
-  copyBack(positions, sizeof positions / sizeof positions[0]);
   return *resultCode == 0 ? 1 : 0;
 }

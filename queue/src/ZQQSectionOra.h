@@ -3,17 +3,21 @@
 
 #include <cstdint>
 
+#include "platform/oci/oci.h"
 #include "queue/src/ZQQSection.h"
 
-struct OciCursor;
 
 // The queue error of a page operation's result code.
 int resultToQueueError(int resultCode);
 
 // The Oracle form of a queue section: a page is read through the database
 // function ZQQ_GET (ZQQ_GET_ARCH for the archive reader) and written through
-// ZQQ_PUT, each an anonymous block parsed, bound and run on the session's
-// one cursor. A page travels as kBlockCount RAW blocks of kBlockSize bytes.
+// ZQQ_PUT. A page travels as kBlockCount RAW blocks of kBlockSize bytes.
+//
+// Each of the three blocks runs on a cursor of its own, parsed and bound
+// once to values kept here: a message of many pages makes one call per
+// page, and a call then only sets the values and runs the block. A cursor
+// is opened again when the session has logged on again since.
 class ZQQSectionOra : public ZQQSection {
  public:
   static constexpr int kMaxBinds = 50;
@@ -21,24 +25,53 @@ class ZQQSectionOra : public ZQQSection {
   static constexpr int kDtTmSize = 22;
 
   explicit ZQQSectionOra(DbmsSession* session);
+  ~ZQQSectionOra() override;
+  ZQQSectionOra(const ZQQSectionOra&) = delete;
+  ZQQSectionOra& operator=(const ZQQSectionOra&) = delete;
 
   int getSlot(int getState, int* resultCode, ZQQDBControl& control, ZQQDBSlot& page) override;
   int putSlot(int dataBlockSize, const void* dataBlock, int* resultCode, ZQQDBControl& control,
               ZQQDBSlot& page) override;
 
  private:
-  // The session's cursor, or null.
-  OciCursor* cursor() const;
-  // Parses a block and forgets the binds of the last call; true when parsed.
-  bool parse(OciCursor* cursor, const char* block);
-  // Binds the next placeholder with the next indicator; true when bound.
-  bool bind(OciCursor* cursor, const char* name, void* value, int width, int type);
-  bool bindInt(OciCursor* cursor, const char* name, int* value);
-  // Binds the eight blocks of a page, named prefix1 to prefix8.
-  bool bindBlocks(OciCursor* cursor, const char* prefix, char* page);
+  // One integer placeholder of a page call: the value sent, and where the
+  // value returned goes (none for an input).
+  struct IntBind {
+    const char* name;
+    int value;
+    int* back;
+    int* alsoBack = nullptr;
+  };
+  // A page block on its own cursor and the values its placeholders are
+  // bound to.
+  struct PageCursor {
+    OciCursor cursor{};
+    OciLogonState* session = nullptr;  // the logon's session it was bound on
+    char* blocks = nullptr;            // the page buffer its blocks are bound to
+    int ints[kMaxBinds] = {};          // the integers, in the order of their binds
+    int16_t indicators[kMaxBinds] = {};
+    char dtTm[kDtTmSize] = {};
+  };
+  enum PageBlock { kPutPage, kGetPage, kArchivePage, kPageBlockCount };
 
-  int myBindCount;
-  int16_t myIndicators[kMaxBinds];
+  // The logon's data area, or null.
+  OciLogon* logon() const;
+  // Runs a page block with the integers given, its time stamp and blocks
+  // bound to the cursor's own values and to `blocks`; the integers come
+  // back only when it ran. Opens, parses and binds the cursor first when it
+  // is not ready on the current logon. True when the block ran; else the
+  // failure is recorded on the session.
+  bool runPage(PageBlock which, IntBind* ints, int count, const char* timeStampName, const char* blocksPrefix,
+               char* blocks);
+  // Opens the cursor on the logon, parses its block and binds it.
+  bool prepare(PageCursor& page, PageBlock which, OciLogon* lda, const IntBind* ints, int count,
+               const char* timeStampName, const char* blocksPrefix, char* blocks);
+  void close(PageCursor& page);
+  // Records the cursor's last failure on the session.
+  void recordFailure(const PageCursor& page, int line);
+
+  PageCursor myPages[kPageBlockCount];
+  char myPutPage[kPageSize] = {};  // the put block's data
   int myGetMsgCnt;
   int myReturnValue;
 };
