@@ -328,9 +328,13 @@ DbStatus DbStatement::describe(int position, DbColumn* out) const {
 
 void DbStatement::readColumn(int i, DbValue* out) const {
   const DeclaredColumn& declared = declared_[i];
-  switch (sqlite3_column_type(stmt_, i)) {
+  // The engine's value of the cell, looked up once rather than again by
+  // each accessor; a session is used by one thread at a time, so the value
+  // needs no lock of its own.
+  sqlite3_value* cell = sqlite3_column_value(stmt_, i);
+  switch (sqlite3_value_type(cell)) {
     case SQLITE_INTEGER: {
-      sqlite3_int64 v = sqlite3_column_int64(stmt_, i);
+      sqlite3_int64 v = sqlite3_value_int64(cell);
       if (declared.holdsDates) {
         std::string digits = std::to_string(v);
         if (isDateDigits(digits)) return void(*out = DbValue::date(digits));
@@ -338,15 +342,17 @@ void DbStatement::readColumn(int i, DbValue* out) const {
       return out->setInteger(v);
     }
     case SQLITE_FLOAT:
-      return out->setReal(sqlite3_column_double(stmt_, i));
+      return out->setReal(sqlite3_value_double(cell));
     case SQLITE_BLOB: {
-      const void* data = sqlite3_column_blob(stmt_, i);
-      int bytes = sqlite3_column_bytes(stmt_, i);
+      const void* data = sqlite3_value_blob(cell);
+      int bytes = sqlite3_value_bytes(cell);
       return out->setBytes(data == nullptr ? std::string_view()
                                            : std::string_view(static_cast<const char*>(data), bytes));
     }
     case SQLITE_TEXT: {
-      std::string_view text(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i)), sqlite3_column_bytes(stmt_, i));
+      const unsigned char* stored = sqlite3_value_text(cell);
+      if (stored == nullptr) return void(*out = DbValue::null());  // the engine ran out of memory
+      std::string_view text(reinterpret_cast<const char*>(stored), sqlite3_value_bytes(cell));
       if (declared.holdsDates && isDateDigits(text)) return void(*out = DbValue::date(text));
       // A raw column holds bytes; hex text stored in it reads as those bytes.
       std::string bytes;
