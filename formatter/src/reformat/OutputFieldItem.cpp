@@ -30,6 +30,11 @@ bool isOneOf(int value, std::initializer_list<int> set) {
   return std::find(set.begin(), set.end(), value) != set.end();
 }
 
+// Field types whose value is their input's text as it is.
+bool takesInputText(int fieldTypeId) {
+  return fieldTypeId == 1 || fieldTypeId == 2 || fieldTypeId == OutputFieldItem::kRuleControlled;
+}
+
 bool isPlacement(int operationId) {
   return operationId == kPlaceStart || operationId == kPlaceEnd || operationId == kPlaceCentre;
 }
@@ -138,14 +143,6 @@ int OutputFieldItem::length() {
 
 void OutputFieldItem::initialValue(const char* text, int textLength) {
   const OutputFieldDef& d = *definition_;
-  keepPreConversion();
-  switch (d.fieldTypeId) {
-    case 1:
-    case 2:
-    case kRuleControlled:
-      assign(value_, text, textLength);
-      return;
-  }
   value_.clear();
   switch (d.fieldTypeId) {
     case kFixed:
@@ -178,13 +175,6 @@ void OutputFieldItem::initialValue(const char* text, int textLength) {
 
 int OutputFieldItem::convertValue(const char* text) {
   const OutputFieldDef& d = *definition_;
-  // Text is every value's own form and any text is valid text: most output
-  // fields are text, and need no type looked up for them. Their value before
-  // conversion is the value itself until padding or a control changes it.
-  if (d.dataTypeId == kAsciiString) {
-    preConversionInValue_ = true;
-    return 1;
-  }
   if (d.dataTypeId == kAsciiNumeric) {
     DataType* numeric = nullptr;
     if (!getDataType(kAsciiNumeric, numeric) || !numeric->isValid(value(), valueLength())) {
@@ -285,35 +275,47 @@ OutputFieldItem::ControlResult OutputFieldItem::runControls(const char* inputDat
   return result;
 }
 
-void OutputFieldItem::applyControls(const char* inputData, bool hadValue) {
+void OutputFieldItem::raiseMissingData(bool controlMadeData) {
   const OutputFieldDef& d = *definition_;
-  // Most fields have no controls: their value stays as mapped, and no
-  // control values are made for them.
-  const ControlResult controls = d.controls.count() != 0 ? runControls(inputData) : ControlResult{};
-  if (!hadValue && d.optionalInd == 0 && !controls.madeData &&
+  if (d.optionalInd == 0 && !controlMadeData &&
       isOneOf(d.fieldTypeId, {1, 2, kComputed, kConditional, kRuleControlled})) {
     raiseText(kFmtSubControlFailed,
               "No input data, and no data producing behavior specified.\nInput Field: %s, Output Field: %s",
               inputName(instance_), d.fieldName);
   }
+}
+
+// Most fields are text taken from their input as it is, already of their
+// width and without controls: their steps are taken here, each in a line,
+// and only the others call out.
+int OutputFieldItem::mapValue(const char* text) {
+  const OutputFieldDef& d = *definition_;
+  resultLength_ = 0;
+  const int textLength = text != nullptr ? instance_->getAsciiLength() : 0;
+  keepPreConversion();
+  if (takesInputText(d.fieldTypeId)) assign(value_, text, textLength);
+  else initialValue(text, textLength);
+  const bool hadValue = !value_.empty();
+  if (hadValue) {
+    // Text is every value's own form and any text is valid text: a text
+    // field needs no type looked up, and its value before conversion is
+    // the value itself until padding or a control changes it.
+    if (d.dataTypeId == kAsciiString) preConversionInValue_ = true;
+    else if (!convertValue(text)) return 0;
+  }
+  if (!keepsItsWidth()) pad();
+  const int offset = instance_ != nullptr ? instance_->valueOffset() : 0;
+  if (!OutputTrace::outputField(definition_, value(), valueLength(), offset)) return 0;
+  // Most fields have no controls: their value stays as mapped, and no
+  // control values are made for them.
+  const ControlResult controls = d.controls.count() != 0 ? runControls(hadValue ? text : nullptr) : ControlResult{};
+  if (!hadValue) raiseMissingData(controls.madeData);
   resultLength_ = valueLength();
   printedLength_ = controls.fixBytes < resultLength_ ? resultLength_ - controls.fixBytes : resultLength_;
   if (controls.failed) {
     raiseText(kFmtSubControlFailed, "Behavior failed on output field.\nInput Field: %s, Output Field: %s",
               inputName(instance_), d.fieldName);
   }
-}
-
-int OutputFieldItem::mapValue(const char* text) {
-  resultLength_ = 0;
-  const int textLength = text != nullptr ? instance_->getAsciiLength() : 0;
-  initialValue(text, textLength);
-  const bool hadValue = !value_.empty();
-  if (hadValue && !convertValue(text)) return 0;
-  if (!keepsItsWidth()) pad();
-  const int offset = instance_ != nullptr ? instance_->valueOffset() : 0;
-  if (!OutputTrace::outputField(definition_, value(), valueLength(), offset)) return 0;
-  applyControls(hadValue ? text : nullptr, hadValue);
   OutputTrace::closeField();
   return resultLength_;
 }

@@ -85,10 +85,11 @@ class OutputFieldItem {
   // Maps the value from the input's text (null when the input has no value
   // or there is no input); the result length, 0 on failure.
   int mapValue(const char* text);
-  // The value the field starts from, by its field type; sets the value
-  // slots of types 4, 5 and 8.
+  // The value a field that does not take its input's text as it is starts
+  // from, by its field type; sets the value slots of types 4, 5 and 8.
   void initialValue(const char* text, int textLength);
-  // Checks and converts a present value: 1, or 0 after raising the reason.
+  // Checks and converts a present value of a type other than text: 1, or 0
+  // after raising the reason.
   int convertValue(const char* text);
   // True when padding leaves the value as it is (checked before padding, as
   // most values already have their width).
@@ -97,17 +98,18 @@ class OutputFieldItem {
   // value itself, gets its own copy.
   void keepPreConversion();
   void pad();
-  // Runs the field's output controls over the value, which becomes their
-  // result. inputData is the input text the value came from (null when the
-  // field had no value of its own).
-  void applyControls(const char* inputData, bool hadValue);
   struct ControlResult {
     bool failed = false;
     bool madeData = false;
     int fixBytes = 0;
   };
-  // Runs the field's controls (it has some): the value becomes their result.
+  // Runs the field's output controls (it has some) over the value, which
+  // becomes their result. inputData is the input text the value came from
+  // (null when the field had no value of its own).
   ControlResult runControls(const char* inputData);
+  // A field that mapped no value: raises kFmtSubControlFailed unless it is
+  // optional, a control made data, or its type needs none.
+  void raiseMissingData(bool controlMadeData);
   // Renders text in a data type into the part: 1, or 0 after raising kFmtOutputConversion.
   static int render(const char* text, int length, int typeId, const char* what, std::string& part);
   static const char* textOrNull(const std::string& part) { return part.empty() ? nullptr : part.data(); }

@@ -14,6 +14,7 @@
 #ifndef FORMATTER_SRC_OUTPUTMESSAGE_H_
 #define FORMATTER_SRC_OUTPUTMESSAGE_H_
 
+#include "formatter/src/base/FormatterErrorManager.h"
 #include "formatter/src/parse/MessageBase.h"
 
 class FieldInstanceTree;
@@ -58,8 +59,15 @@ class OutputMessage : public MessageBase {
  protected:
   // Adds a part's length to the running sum of a message's length. When the
   // part left an error other than a false boolean field, the sum becomes 0
-  // and the result false: the caller stops adding.
-  static bool addPartLength(int& sum, int partLength);
+  // and the result false: the caller stops adding. Inline: it follows every
+  // output field.
+  static bool addPartLength(int& sum, int partLength) {
+    sum += partLength;
+    const int code = FormatterErrorManager::currentNumber();
+    if (code == 0 || code == kFmtBooleanFalse) return true;
+    sum = 0;
+    return false;
+  }
 
   int cachedLength_ = 0;
 };
