@@ -12,15 +12,6 @@ void FieldCursor::copyFrom(const FieldCursor& other) {
   found_ = other.found_;
 }
 
-void FieldCursor::record(int answer) {
-  if (answer == -1) {
-    found_ = 0;
-    return;
-  }
-  node_ = answer;
-  found_ = 1;
-}
-
 void FieldCursor::openGroup(const char* name, int repeatFlag) {
   record(tree_->openGroup(name, node_, repeatFlag));
 }

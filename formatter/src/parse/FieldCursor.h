@@ -45,7 +45,15 @@ class FieldCursor {
   void markGroupUsed();
 
  private:
-  void record(int answer);
+  // Inline: every field added to the tree and every move ends here.
+  void record(int answer) {
+    if (answer == -1) {
+      found_ = 0;
+      return;
+    }
+    node_ = answer;
+    found_ = 1;
+  }
 
   FieldInstanceTree* tree_;  // not owned
   int node_ = -1;
