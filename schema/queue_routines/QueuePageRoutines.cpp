@@ -318,13 +318,11 @@ int getPage(RoutineCall& call, ControlType type) {
   if (reader.linear() >= limit) return answer(call, later ? kPageSequenceInvalid : kQueueEmpty);
 
   ControlRow next;
-  status = rows.advance(reader, &next, &found);
-  if (!status.ok()) return failed(call, status, kGetCheckpointBusy);
-  if (!found) return answer(call, kSegmentMissing);
   PageRow page;
-  status = rows.readPage(QueueSectionRows::physicalSlot(next), &page, &found);
+  bool pageFound = false;
+  status = rows.advance(reader, &next, &found, &page, &pageFound);
   if (!status.ok()) return failed(call, status, kGetCheckpointBusy);
-  if (!found) return answer(call, kSegmentMissing);
+  if (!found || !pageFound) return answer(call, kSegmentMissing);
   if (page.wrap != next.wrap) return answer(call, kGetWrapInvalid);
   if (later && page.messageSegment != echoInteger(call, kGetMessageSegment)) return answer(call, kPageSequenceInvalid);
 

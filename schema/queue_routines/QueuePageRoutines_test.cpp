@@ -235,6 +235,28 @@ TEST_F(QueuePageRoutinesTest, PositionsWrapAndPagesKeepTheirPass) {
   EXPECT_EQ(code(get("ZQQ_GET", 0, 0)), kGetWrapInvalid);
 }
 
+// Section 1 on two segments whose physical slots are in the other order:
+// every page is read from the slot it was written to, and a slot without
+// its row is a missing segment.
+TEST_F(QueuePageRoutinesTest, PagesAreReadWhereTheSegmentsPlaceThem) {
+  ASSERT_TRUE(server_
+                  .run("UPDATE ZQQ_SEG SET SLOT_PHY_LOW = 9, SLOT_LGCL_HI = 4 WHERE QUE_ID = 1 AND SECTN_NUM = 1;"
+                       "INSERT INTO ZQQ_SEG (QUE_ID, SECTN_NUM, SEG_NUM, SLOT_PHY_LOW, SLOT_PHY_HI, SLOT_LGCL_LOW,"
+                       " SLOT_LGCL_HI) VALUES (1, 1, 2, 4, 8, 5, 9)")
+                  .ok());
+  for (int i = 0; i < 7; ++i) ASSERT_EQ(code(put(1, 1, 1, static_cast<char>('a' + i))), kQueueOk) << i;
+  for (int i = 0; i < 6; ++i) {
+    Values got = get("ZQQ_GET", 1, 0);
+    ASSERT_EQ(code(got), kQueueOk) << i;
+    EXPECT_EQ(got.at("LO_DATA_BLK1").data()[0], 'a' + i) << i;
+    EXPECT_EQ(got.at("LIO_SEG_NUM").integerValue(), i < 4 ? 1 : 2) << i;
+  }
+  ASSERT_TRUE(connection_->commit().ok());
+  // Offset 7 is the third slot of the second segment: physical slot 6.
+  ASSERT_TRUE(server_.run("DELETE FROM ZQQ_SLOT WHERE SLOT = 6").ok());
+  EXPECT_EQ(code(get("ZQQ_GET", 1, 0)), kSegmentMissing);
+}
+
 TEST_F(QueuePageRoutinesTest, ArchiveReaderOfStyleTwoFollowsTheGetPosition) {
   ASSERT_TRUE(server_.run("UPDATE ZQQ_CNTL SET CNTL_STYLE = 2 WHERE CNTL_TYPE = 3").ok());
   ASSERT_EQ(code(put(1, 1, 1, 'a')), kQueueOk);

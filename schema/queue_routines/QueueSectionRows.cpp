@@ -21,6 +21,26 @@ constexpr const char kReadControls[] =
     " SLOT_PHY_HI, SLOT_LGCL_LOW, SLOT_LGCL_HI, REFRESH_OFFSET, REFRESH_WRAP, SECTN_SIZE, MSG_CNT"
     " FROM ZQQ_CNTL WHERE QUE_ID = :q AND SECTN_NUM = :s AND CNTL_TYPE BETWEEN 1 AND 3";
 
+// The segment that holds a logical slot :o of the section.
+#define ZQQ_SEGMENT_COLUMNS(t) t "SEG_NUM, " t "SLOT_PHY_LOW, " t "SLOT_PHY_HI, " t "SLOT_LGCL_LOW, " t "SLOT_LGCL_HI"
+#define ZQQ_SEGMENT_OF(t) \
+  " WHERE " t "QUE_ID = :q AND " t "SECTN_NUM = :s AND " t "SLOT_LGCL_LOW <= :o AND :o <= " t "SLOT_LGCL_HI"
+#define ZQQ_PAGE_COLUMNS(t)                                                                                    \
+  t "WRAP_CNT, " t "DATA_SIZE, " t "MSG_SEG, " t "MSG_TOT, " t "LUW_IND, " t "LUW_SEG, " t "LUW_TOT, " t "DT_TM, " \
+  t "DATA_BLK1, " t "DATA_BLK2, " t "DATA_BLK3, " t "DATA_BLK4, " t "DATA_BLK5, " t "DATA_BLK6, " t "DATA_BLK7, "  \
+  t "DATA_BLK8"
+constexpr size_t kSegmentColumns = 5;
+constexpr const char kSegmentOf[] = "SELECT " ZQQ_SEGMENT_COLUMNS("") " FROM ZQQ_SEG" ZQQ_SEGMENT_OF("");
+// A reader moves to the next slot and reads the page there: the segment and
+// the page in one statement, the slot's SLOT first (NULL without a row).
+constexpr const char kSegmentAndPageOf[] =
+    "SELECT " ZQQ_SEGMENT_COLUMNS("g.") ", p.SLOT, " ZQQ_PAGE_COLUMNS("p.")
+    " FROM ZQQ_SEG g LEFT JOIN ZQQ_SLOT p ON p.SLOT = g.SLOT_PHY_LOW + (:o - g.SLOT_LGCL_LOW)" ZQQ_SEGMENT_OF("g.");
+constexpr const char kReadPage[] = "SELECT " ZQQ_PAGE_COLUMNS("") " FROM ZQQ_SLOT WHERE SLOT = :slot";
+#undef ZQQ_SEGMENT_COLUMNS
+#undef ZQQ_SEGMENT_OF
+#undef ZQQ_PAGE_COLUMNS
+
 // The integer of a stored column; a NULL or a value outside 32 bits fails.
 DbStatus storedInteger(const DbValue& value, const char* column, int64_t* out) {
   int64_t number = 0;
@@ -62,6 +82,31 @@ DbStatus storedControl(const std::vector<DbValue>& row, size_t first, ControlRow
                                     {"MSG_CNT", &read.messageCount}},
                                    first);
   if (status.ok()) *out = read;
+  return status;
+}
+
+// A page from the columns of kPageColumns, from `first` on. Its blocks are
+// taken over.
+DbStatus storedPage(std::vector<DbValue>& row, size_t first, PageRow* page) {
+  PageRow read;
+  DbStatus status = storedIntegers(row,
+                                   {{"WRAP_CNT", &read.wrap},
+                                    {"DATA_SIZE", &read.dataSize},
+                                    {"MSG_SEG", &read.messageSegment},
+                                    {"MSG_TOT", &read.messageTotal},
+                                    {"LUW_IND", &read.luwIndicator},
+                                    {"LUW_SEG", &read.luwSegment},
+                                    {"LUW_TOT", &read.luwTotal}},
+                                   first);
+  const DbValue& stamp = row[first + 7];
+  read.timeStamp = stamp.isNull() ? std::string() : stamp.toText();
+  if (status.ok() && read.timeStamp.size() > static_cast<size_t>(kTimeStampWidth)) {
+    status = DbStatus::error(zqdb::kValueError, "stored DT_TM longer than 21 characters");
+  }
+  for (size_t i = 0; i < kBlocksPerPage && status.ok(); ++i) {
+    status = fullBlock(std::move(row[first + 8 + i]), "stored data block", &read.blocks[i]);
+  }
+  if (status.ok()) *page = std::move(read);
   return status;
 }
 
@@ -129,7 +174,8 @@ DbStatus QueueSectionRows::writeControl(ControlType type, const ControlRow& row)
        DbValue::integer(section_), DbValue::integer(type)});
 }
 
-DbStatus QueueSectionRows::advance(const ControlRow& row, ControlRow* next, bool* found) {
+DbStatus QueueSectionRows::advance(const ControlRow& row, ControlRow* next, bool* found, PageRow* page,
+                                   bool* pageFound) {
   *found = false;
   if (row.sectionSize < 1 || row.offset < 0 || row.offset >= row.sectionSize) return DbStatus::success();
   ControlRow moved = row;
@@ -140,10 +186,10 @@ DbStatus QueueSectionRows::advance(const ControlRow& row, ControlRow* next, bool
     if (moved.wrap > INT32_MAX) return DbStatus::error(zqdb::kValueError, "wrap count past 32 bits");
   }
   Rows rows;
-  DbStatus status = connection_.execute(
-      "SELECT SEG_NUM, SLOT_PHY_LOW, SLOT_PHY_HI, SLOT_LGCL_LOW, SLOT_LGCL_HI FROM ZQQ_SEG"
-      " WHERE QUE_ID = :q AND SECTN_NUM = :s AND SLOT_LGCL_LOW <= :o AND :o <= SLOT_LGCL_HI",
-      {DbValue::integer(queueId_), DbValue::integer(section_), DbValue::integer(moved.offset)}, &rows);
+  DbValue queueId = DbValue::integer(queueId_), section = DbValue::integer(section_);
+  DbValue offset = DbValue::integer(moved.offset);
+  DbStatus status = page == nullptr ? connection_.execute(kSegmentOf, {queueId, section, offset}, &rows)
+                                    : connection_.execute(kSegmentAndPageOf, {offset, queueId, section}, &rows);
   if (!status.ok() || rows.size() != 1) return status;
   status = storedIntegers(rows[0], {{"SEG_NUM", &moved.segment},
                                     {"SLOT_PHY_LOW", &moved.phyLow},
@@ -154,36 +200,24 @@ DbStatus QueueSectionRows::advance(const ControlRow& row, ControlRow* next, bool
   // A segment whose physical range is shorter than its logical one has no
   // slot for every offset it claims.
   *found = physicalSlot(moved) <= moved.phyHi;
-  if (*found) *next = moved;
-  return DbStatus::success();
+  if (!*found) return DbStatus::success();
+  *next = moved;
+  if (page == nullptr) return DbStatus::success();
+  // The slot joined is the position's unless stored values are not whole
+  // numbers; the page is then read from the position's slot by itself.
+  const DbValue& joined = rows[0][kSegmentColumns];
+  if (joined.type() != zqdb::DbType::Integer || joined.integerValue() != physicalSlot(moved)) {
+    return readPage(physicalSlot(moved), page, pageFound);
+  }
+  *pageFound = true;
+  return storedPage(rows[0], kSegmentColumns + 1, page);
 }
 
 DbStatus QueueSectionRows::readPage(int64_t slot, PageRow* page, bool* found) {
   Rows rows;
-  DbStatus status = connection_.execute(
-      "SELECT WRAP_CNT, DATA_SIZE, MSG_SEG, MSG_TOT, LUW_IND, LUW_SEG, LUW_TOT, DT_TM, DATA_BLK1, DATA_BLK2,"
-      " DATA_BLK3, DATA_BLK4, DATA_BLK5, DATA_BLK6, DATA_BLK7, DATA_BLK8 FROM ZQQ_SLOT WHERE SLOT = :slot",
-      {DbValue::integer(slot)}, &rows);
+  DbStatus status = connection_.execute(kReadPage, {DbValue::integer(slot)}, &rows);
   *found = status.ok() && rows.size() == 1;
-  if (!*found) return status;
-  std::vector<DbValue>& row = rows[0];
-  PageRow read;
-  status = storedIntegers(row, {{"WRAP_CNT", &read.wrap},
-                                {"DATA_SIZE", &read.dataSize},
-                                {"MSG_SEG", &read.messageSegment},
-                                {"MSG_TOT", &read.messageTotal},
-                                {"LUW_IND", &read.luwIndicator},
-                                {"LUW_SEG", &read.luwSegment},
-                                {"LUW_TOT", &read.luwTotal}});
-  read.timeStamp = row[7].isNull() ? std::string() : row[7].toText();
-  if (status.ok() && read.timeStamp.size() > static_cast<size_t>(kTimeStampWidth)) {
-    status = DbStatus::error(zqdb::kValueError, "stored DT_TM longer than 21 characters");
-  }
-  for (int i = 0; i < kBlocksPerPage && status.ok(); ++i) {
-    status = fullBlock(std::move(row[8 + i]), "stored data block", &read.blocks[i]);
-  }
-  if (status.ok()) *page = std::move(read);
-  return status;
+  return *found ? storedPage(rows[0], 0, page) : status;
 }
 
 DbStatus QueueSectionRows::readPageOrder(int64_t slot, PageRow* page, bool* found) {

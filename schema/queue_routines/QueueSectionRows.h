@@ -64,7 +64,10 @@ class QueueSectionRows {
   // The position after `row` (the next logical slot, wrapping after the
   // last one) and the segment that holds it. *found is false when the
   // position is out of the section or no segment holds the next slot.
-  zqdb::DbStatus advance(const ControlRow& row, ControlRow* next, bool* found);
+  // With `page`, the same statement also reads the page in the slot of
+  // that position, as readPage does; *pageFound tells whether it has a row.
+  zqdb::DbStatus advance(const ControlRow& row, ControlRow* next, bool* found, PageRow* page = nullptr,
+                         bool* pageFound = nullptr);
   // The physical slot of the position that `row` names.
   static int64_t physicalSlot(const ControlRow& row) { return row.phyLow + (row.offset - row.lgclLow); }
 
