@@ -1,6 +1,7 @@
 #include "schema/routines/RulesListPackage.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <utility>
@@ -70,6 +71,10 @@ class LookupTable {
       keys_.push_back(std::move(row[0]));
       values_.emplace_back(std::make_move_iterator(row.begin() + 1), std::make_move_iterator(row.end()));
     }
+    if (std::all_of(keys_.begin(), keys_.end(),
+                    [](const zqdb::DbValue &k) { return k.type() == zqdb::DbType::Integer; })) {
+      for (const zqdb::DbValue &k : keys_) integerKeys_.push_back(k.integerValue());
+    }
     keyColumn_ = lookup.keyColumn;
     return status;
   }
@@ -77,17 +82,32 @@ class LookupTable {
   // Appends the further values of the row's key to the row; false, with the
   // row unchanged, when no look-up row has its key.
   bool join(Row *row) const {
-    const zqdb::DbValue &key = (*row)[keyColumn_];
-    auto match = std::lower_bound(keys_.begin(), keys_.end(), key, valueBefore);
-    if (match == keys_.end() || valueBefore(key, *match)) return false;
-    const Row &values = values_[static_cast<size_t>(match - keys_.begin())];
-    row->insert(row->end(), values.begin(), values.end());
+    size_t place = find((*row)[keyColumn_]);
+    if (place == keys_.size()) return false;
+    row->insert(row->end(), values_[place].begin(), values_[place].end());
     return true;
   }
 
  private:
+  // The place of the key among the keys; keys_.size() when it is none.
+  size_t find(const zqdb::DbValue &key) const {
+    if (integerKeys_.size() == keys_.size()) {
+      // Every key is an integer, as ids are: the search runs through an
+      // array of integers, a fraction of the values' size, which stays in
+      // the cache.
+      if (key.type() != zqdb::DbType::Integer) return keys_.size();
+      auto match = std::lower_bound(integerKeys_.begin(), integerKeys_.end(), key.integerValue());
+      bool found = match != integerKeys_.end() && *match == key.integerValue();
+      return found ? static_cast<size_t>(match - integerKeys_.begin()) : keys_.size();
+    }
+    auto match = std::lower_bound(keys_.begin(), keys_.end(), key, valueBefore);
+    bool found = match != keys_.end() && !valueBefore(key, *match);
+    return found ? static_cast<size_t>(match - keys_.begin()) : keys_.size();
+  }
+
   std::vector<zqdb::DbValue> keys_;  // ascending
-  std::vector<Row> values_;          // the rest of the row of each key
+  std::vector<int64_t> integerKeys_;  // the same keys when every one is an integer, else empty
+  std::vector<Row> values_;           // the rest of the row of each key
   size_t keyColumn_ = 0;
 };
 
