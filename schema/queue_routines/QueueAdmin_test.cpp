@@ -53,6 +53,12 @@ TEST_F(QueueAdminTest, QueuesAreMadeOnFreshSlotsAndDroppedWithThem) {
   EXPECT_EQ(count("SELECT MIN(SLOT_PHY_LOW) FROM ZQQ_SEG WHERE QUE_ID = 1"), 4);
   EXPECT_EQ(count("SELECT MIN(SLOT_PHY_LOW) FROM ZQQ_SEG WHERE QUE_ID = 2"), 9);
   EXPECT_EQ(count("SELECT COUNT(*) FROM ZQQ_SLOT"), 13);
+  // Every block of a fresh slot holds zero bytes, as a slot row written by
+  // the queue itself does, not the hex digits that spell them.
+  for (int block = 1; block <= 8; ++block) {
+    const std::string column = "DATA_BLK" + std::to_string(block);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ZQQ_SLOT WHERE " + column + " = zeroblob(235)"), 13) << column;
+  }
 
   ASSERT_TRUE(admin_->runSqlText("INSERT INTO ZQQ_OPT (QUE_ID, SECTN_NUM, OPT_TAG, OPT_VAL) VALUES (1, 0, 'T', 'V')")
                   .ok());

@@ -21,7 +21,7 @@ std::string numbers(std::initializer_list<long> values) {
 // Zeroed slot rows, as the slot row class makes them.
 std::string slotRowsSql(int firstSlot, int count) {
   std::string sql;
-  const std::string zeros = "RPAD('00', 470, '00')";
+  const std::string zeros = "HEXTORAW(RPAD('00', 470, '00'))";
   for (int slot = firstSlot; slot < firstSlot + count; ++slot) {
     sql += "INSERT INTO ZQQ_SLOT (SLOT, SLOT_SKIP, DATA_SIZE, WRAP_CNT, MSG_SEG, MSG_TOT, LUW_IND, LUW_SEG, LUW_TOT,"
            " DT_TM, DATA_BLK1, DATA_BLK2, DATA_BLK3, DATA_BLK4, DATA_BLK5, DATA_BLK6, DATA_BLK7, DATA_BLK8) VALUES (" +
