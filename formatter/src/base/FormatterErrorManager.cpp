@@ -143,10 +143,26 @@ inline FormatterError& FormatterErrorManager::currentOf(FormatterErrorManager& m
   return error != nullptr ? *error : manager.fallback_;
 }
 
+namespace {
+
+// The error the slot was last set to while the slot still holds it; null
+// when it may not. A formatter makes its own error current at the start
+// of every call, and mostly it is current already: then only the clearing
+// is left to do, without reaching the manager or calling on the slot.
+const FormatterError* lastSet = nullptr;
+
+}  // namespace
+
 void FormatterErrorManager::makeCurrent(FormatterError& error) {
+  if (&error == lastSet) return error.clear();
+  setCurrent(error);
+}
+
+// Apart from makeCurrent, which stays a few instructions that way.
+void FormatterErrorManager::setCurrent(FormatterError& error) {
   FormatterErrorManager& manager = instance();
-  if (manager.failed_ == 0 && manager.slot_->set(&error) != 0)
-    manager.failed_ = 1;
+  if (manager.failed_ == 0 && manager.slot_->set(&error) != 0) manager.failed_ = 1;
+  lastSet = manager.failed_ == 0 ? &error : nullptr;
   currentOf(manager).clear();
 }
 
@@ -159,6 +175,7 @@ int32_t FormatterErrorManager::currentNumber() { return current().number(); }
 void FormatterErrorManager::forget(const FormatterError* error) {
   FormatterErrorManager& manager = instance();
   if (manager.usableCurrent() == error) manager.slot_->set(nullptr);
+  if (lastSet == error) lastSet = nullptr;
 }
 
 void FormatterErrorManager::raiseArgs(int32_t code, const ErrorArg* args,

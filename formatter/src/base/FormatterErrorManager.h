@@ -89,6 +89,8 @@ class FormatterErrorManager {
   FormatterErrorManager();
   static FormatterErrorManager& instance();
   FormatterError* usableCurrent();
+  // Puts the error in the slot and clears it; kept out of makeCurrent.
+  static void setCurrent(FormatterError& error);
   static FormatterError& currentOf(FormatterErrorManager& manager);
 
   CurrentErrorSlot* slot_;

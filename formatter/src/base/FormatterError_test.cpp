@@ -147,6 +147,15 @@ TEST_F(RaiseTest, MakeCurrentSwitchesAndClears) {
   FormatterErrorManager::makeCurrent(error_);
   EXPECT_EQ(error_.number(), 0);
   EXPECT_STREQ(error_.text(), "");
+
+  // Made current again while it is current: cleared all the same.
+  FormatterErrorManager::raise(kFmtFieldNotFound, "B");
+  FormatterErrorManager::makeCurrent(error_);
+  EXPECT_EQ(error_.number(), 0);
+  EXPECT_STREQ(error_.text(), "");
+  FormatterErrorManager::raise(kFmtNoInputMessage);
+  EXPECT_EQ(error_.number(), kFmtNoInputMessage);
+  EXPECT_EQ(other.number(), kFmtNullSession);
 }
 
 TEST_F(RaiseTest, DestroyedCurrentErrorFallsBack) {
@@ -166,6 +175,22 @@ TEST_F(RaiseTest, DestroyedCurrentErrorFallsBack) {
   current.formatMessage(kFmtBadDataType, 3);
   EXPECT_EQ(FormatterErrorManager::currentNumber(), kFmtThreadLibrary);
   EXPECT_EQ(alertLines().find("Lost"), std::string::npos);
+}
+
+// An error object made where a destroyed current one stood is not taken
+// for it: making it current sets the slot, so its raises reach it.
+TEST_F(RaiseTest, ANewErrorWhereADestroyedOneStoodIsMadeCurrent) {
+  alignas(FormatterError) unsigned char place[sizeof(FormatterError)];
+  auto* first = new (place) FormatterError;
+  FormatterErrorManager::makeCurrent(*first);
+  first->~FormatterError();
+  auto* second = new (place) FormatterError;
+  ASSERT_EQ(static_cast<void*>(second), static_cast<void*>(first));
+  FormatterErrorManager::makeCurrent(*second);
+  FormatterErrorManager::raise(kFmtFieldNotFound, "Here");
+  EXPECT_EQ(second->number(), kFmtFieldNotFound);
+  EXPECT_EQ(FormatterErrorManager::currentNumber(), kFmtFieldNotFound);
+  second->~FormatterError();
 }
 
 TEST(FormatterError, OwnOperations) {
