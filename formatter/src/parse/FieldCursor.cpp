@@ -20,6 +20,10 @@ void FieldCursor::addField(FieldInstance* instance) {
   if (found_ == 1) record(tree_->addField(instance, node_));
 }
 
+void FieldCursor::addFields(std::span<FieldInstance> instances) {
+  if (found_ == 1 && !instances.empty()) record(tree_->addFields(instances, node_));
+}
+
 void FieldCursor::closeGroup() { record(tree_->closeGroup(node_)); }
 
 FieldInstance* FieldCursor::instance() {

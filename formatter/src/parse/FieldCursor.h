@@ -8,6 +8,8 @@
 #ifndef FORMATTER_SRC_FIELDCURSOR_H_
 #define FORMATTER_SRC_FIELDCURSOR_H_
 
+#include <span>
+
 class FieldInstance;
 class FieldInstanceTree;
 
@@ -26,6 +28,8 @@ class FieldCursor {
   void openGroup(const char* name, int repeatFlag);
   // Adds a leaf only while the cursor stands on something found.
   void addField(FieldInstance* instance);
+  // Adds a leaf for each instance in turn, as addField would.
+  void addFields(std::span<FieldInstance> instances);
   void closeGroup();
 
   // The instance under the cursor (now its field's last-taken one); null

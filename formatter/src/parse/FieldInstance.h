@@ -38,7 +38,8 @@ class ParsedFieldWriter {
 
 class FieldInstance {
  public:
-  explicit FieldInstance(const InputFieldDef* definition) : definition_(definition) {}
+  // An instance without a definition is an empty slot: it extracts nothing.
+  explicit FieldInstance(const InputFieldDef* definition = nullptr) : definition_(definition) {}
 
   FieldInstance(const FieldInstance&) = delete;
   FieldInstance& operator=(const FieldInstance&) = delete;

@@ -48,10 +48,9 @@ int FieldInstanceTree::openGroup(const char* name, int parentId, int repeatFlag)
   return append(group);
 }
 
-int FieldInstanceTree::addField(FieldInstance* instance, int parentId) {
-  FieldTreeNode* parent = parentFor(parentId);
-  if (parent == nullptr || instance == nullptr || instance->definition() == nullptr) return -1;
-  const InputFieldDef* definition = instance->definition();
+inline int FieldInstanceTree::addLeaf(FieldInstance& instance, FieldTreeGroup& group) {
+  const InputFieldDef* definition = instance.definition();
+  if (definition == nullptr) return -1;
   std::vector<int>* leaves = leavesByField_.find(definition->fieldId);
   if (leaves == nullptr) {
     // The name index keeps the first name of an id and never forgets one,
@@ -59,9 +58,29 @@ int FieldInstanceTree::addField(FieldInstance* instance, int parentId) {
     recordName(definition->fieldName, definition->fieldId);
     leaves = &leavesByField_.listOf(definition->fieldId);
   }
-  int id = append(arena_.make<FieldTreeLeaf>(highestId() + 1, parent->childGroup(), instance));
+  int id = append(arena_.make<FieldTreeLeaf>(highestId() + 1, &group, &instance));
   leaves->push_back(id);
-  instance->setNodeId(id);
+  instance.setNodeId(id);
+  return id;
+}
+
+int FieldInstanceTree::addField(FieldInstance* instance, int parentId) {
+  FieldTreeNode* parent = parentFor(parentId);
+  if (parent == nullptr || instance == nullptr) return -1;
+  return addLeaf(*instance, *parent->childGroup());
+}
+
+// A message adds all its fields here in one call, which finds their group
+// once.
+int FieldInstanceTree::addFields(std::span<FieldInstance> instances, int parentId) {
+  FieldTreeNode* parent = parentFor(parentId);
+  if (parent == nullptr) return -1;
+  FieldTreeGroup& group = *parent->childGroup();
+  int id = -1;
+  for (FieldInstance& instance : instances) {
+    id = addLeaf(instance, group);
+    if (id == -1) break;
+  }
   return id;
 }
 

@@ -15,6 +15,7 @@
 #ifndef FORMATTER_SRC_FIELDINSTANCETREE_H_
 #define FORMATTER_SRC_FIELDINSTANCETREE_H_
 
+#include <span>
 #include <vector>
 
 #include "formatter/src/base/BlockArena.h"
@@ -42,6 +43,9 @@ class FieldInstanceTree {
   // A new leaf for the instance; records its field's name and id, and tells
   // the instance its node id.
   int addField(FieldInstance* instance, int parentId);
+  // A leaf for each instance in turn, as addField would add them: the id
+  // of the last, or -1 (adding stops) at the first that cannot be added.
+  int addFields(std::span<FieldInstance> instances, int parentId);
   // The node where adding continues after the node's group is finished.
   int closeGroup(int nodeId);
 
@@ -98,6 +102,8 @@ class FieldInstanceTree {
   FieldTreeNode* parentFor(int parentId) const;
 
   int append(FieldTreeNode* node);
+  // What addField and addFields do for each instance.
+  int addLeaf(FieldInstance& instance, FieldTreeGroup& group);
   // Records the name of a field id met for the first time.
   void recordName(const char* name, int fieldId);
   int leafFieldId(const FieldTreeNode* node) const;

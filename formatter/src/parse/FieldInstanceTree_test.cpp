@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,30 @@ TEST_F(TreeTest, BuildingUnderLeavesAndClosing) {
   EXPECT_EQ(tree_.addField(instances_[0].get(), 42), -1);
   EXPECT_EQ(tree_.node(b)->repeatGroupId(), inner);
   EXPECT_EQ(tree_.node(a)->repeatGroupId(), 0);
+}
+
+// A message's instances go in with one call, where one call for each would
+// put them, and the run stops at an empty slot.
+TEST_F(TreeTest, AddsARunOfInstancesInTurn) {
+  int group = tree_.openGroup("MSG", -1, 0);
+  int first = leaf(def(1, "A"), group, "A");
+  FieldInstance run[] = {FieldInstance(def(2, "B")), FieldInstance(def(3, "C")), FieldInstance(),
+                         FieldInstance(def(4, "D"))};
+
+  EXPECT_EQ(tree_.addFields(std::span(run, 2), first), 4);
+  EXPECT_EQ(run[0].nodeId(), 3);
+  EXPECT_EQ(tree_.findById(3, 0, 0), 4);
+  EXPECT_EQ(tree_.node(4)->parentId(), group);
+  EXPECT_EQ(tree_.fieldIdByName("C"), 3);
+
+  EXPECT_EQ(tree_.addFields(std::span(run).subspan(2), group), -1);
+  EXPECT_EQ(tree_.highestId(), 4);
+  EXPECT_EQ(tree_.addFields(std::span(run), 42), -1);
+  EXPECT_EQ(tree_.addFields({}, group), -1);
+
+  // The run continues the group's chain of children.
+  tree_.markGroupUsed(first);
+  EXPECT_EQ(tree_.findById(3, 0, 0), -1);
 }
 
 // Children added to a group after others were added elsewhere still belong

@@ -1,6 +1,8 @@
 #include "formatter/src/parse/FieldMessage.h"
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 #include "formatter/src/parse/FieldCursor.h"
 #include "formatter/src/parse/FieldInstance.h"
@@ -11,38 +13,43 @@
 #include "formatter/src/debug/ParseDebugger.h"
 
 FieldMessage::FieldMessage(FlatInputFormat* format) : InputMessage(format), fieldCapacity_(definitionCount()) {
-  if (fieldCapacity_ > 0) fields_ = std::make_unique<std::optional<FieldInstance>[]>(fieldCapacity_);
+  if (fieldCapacity_ > 0) fields_ = std::make_unique<FieldInstance[]>(fieldCapacity_);
 }
 
 FieldMessage::~FieldMessage() = default;
 
 FieldInstance* FieldMessage::field(int i) const {
   if (i < 0 || i >= fieldCount()) return nullptr;
-  return &*fields_[i];
+  return &fields_[i];
+}
+
+FieldInstance& FieldMessage::renew(FieldInstance& slot, const InputFieldDef* definition) {
+  std::destroy_at(&slot);
+  return *std::construct_at(&slot, definition);
 }
 
 void FieldMessage::appendAbsent(const InputFieldDef* definition) {
   if (fieldCount_ >= fieldCapacity_) return;
-  fields_[fieldCount_++].emplace(definition).clearValue();
+  renew(fields_[fieldCount_++], definition).clearValue();
 }
 
 int FieldMessage::extractField(const InputFieldDef* definition, const char* messageStart, const char*& position,
                                const char* messageEnd, int& failedCode) {
   // The instance is made in the next free slot; with none left it is
   // extracted all the same and not kept.
+  FieldInstance* slot = fieldCount_ < fieldCapacity_ ? &fields_[fieldCount_] : nullptr;
   std::optional<FieldInstance> unkept;
-  std::optional<FieldInstance>& slot = fieldCount_ < fieldCapacity_ ? fields_[fieldCount_] : unkept;
-  FieldInstance& instance = slot.emplace(definition);
+  FieldInstance& instance = slot != nullptr ? renew(*slot, definition) : unkept.emplace(definition);
   const char* at = position;
   ParsedFieldWriter* trace = parseDebugger().parsedFieldWriter();
   if (instance.extract(messageStart, position, messageEnd, trace) == 1 && instance.success() == 1 &&
       instance.resultCode() == 0) {
-    if (&slot != &unkept) ++fieldCount_;
+    if (slot != nullptr) ++fieldCount_;
     return 1;
   }
   position = at;
   failedCode = instance.resultCode();
-  slot.reset();
+  if (slot != nullptr) renew(*slot, nullptr);
   return 0;
 }
 
@@ -150,12 +157,12 @@ int FieldMessage::finishParse(int parsed, const char* position) {
 
 void FieldMessage::addToTree(FieldCursor& cursor) {
   cursor.openGroup(format_->name(), repeatInstance_);
-  for (int i = 0; i < fieldCount_; ++i) cursor.addField(&*fields_[i]);
+  cursor.addFields(std::span<FieldInstance>(fields_.get(), fieldCount_));
   cursor.closeGroup();
 }
 
 const InputFieldDef* FieldMessage::firstFieldDefinition() const {
-  return fieldCount_ == 0 ? nullptr : fields_[0]->definition();
+  return fieldCount_ == 0 ? nullptr : fields_[0].definition();
 }
 
 void FieldMessage::dump(int indent, int hasIndex, int index) {
@@ -163,13 +170,13 @@ void FieldMessage::dump(int indent, int hasIndex, int index) {
   dumpTitle(title(), hasIndex, index);
   dumpIndent(indent);
   std::fprintf(stderr, "Name: %s\n", format_->name());
-  for (int i = 0; i < fieldCount(); ++i) fields_[i]->dump(indent + 1, "Field", 1, i);
+  for (int i = 0; i < fieldCount(); ++i) fields_[i].dump(indent + 1, "Field", 1, i);
 }
 
 FieldInstance* FieldMessage::findField(int fieldId) const {
   for (int i = 0; i < fieldCount_; ++i) {
-    const InputFieldDef* definition = fields_[i]->definition();
-    if (definition != nullptr && definition->fieldId == fieldId) return &*fields_[i];
+    const InputFieldDef* definition = fields_[i].definition();
+    if (definition != nullptr && definition->fieldId == fieldId) return &fields_[i];
   }
   return nullptr;
 }

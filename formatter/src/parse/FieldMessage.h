@@ -11,7 +11,6 @@
 #define FORMATTER_SRC_FIELDMESSAGE_H_
 
 #include <memory>
-#include <optional>
 
 #include "formatter/src/model/FlatInputFormat.h"
 #include "formatter/src/parse/FieldInstance.h"
@@ -77,11 +76,15 @@ class FieldMessage : public InputMessage {
   int finishParse(int parsed, const char* position);
 
  private:
+  // The slot made anew for the definition; null empties it.
+  static FieldInstance& renew(FieldInstance& slot, const InputFieldDef* definition);
+
   // At most one instance per definition: room for exactly those, made in
-  // place, so a field found costs no allocation of its own. A long run of
-  // small repeats holds one message per instance, so the message keeps no
-  // more than it needs. Slots from fieldCount_ on are empty.
-  std::unique_ptr<std::optional<FieldInstance>[]> fields_;
+  // place, so a field found costs no allocation of its own, and side by
+  // side, so the tree takes them all in one call. A long run of small
+  // repeats holds one message per instance, so the message keeps no more
+  // than it needs. Slots from fieldCount_ on are empty.
+  std::unique_ptr<FieldInstance[]> fields_;
   int fieldCapacity_ = 0;
   int fieldCount_ = 0;
 };
