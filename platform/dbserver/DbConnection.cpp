@@ -159,22 +159,20 @@ DbStatus DbConnection::execute(std::string_view sql, const std::vector<DbValue>&
   std::unique_ptr<DbStatement> statement;
   DbStatus status = prepareKept(sql, &statement);
   if (!status.ok()) return status;
-  std::vector<DbBindValue> binds(statement->placeholderCount());
-  for (size_t i = 0; i < binds.size() && i < params.size(); ++i) {
-    binds[i].value = params[i];
-    binds[i].bound = true;
-  }
   int64_t processed = 0;
-  status = statement->execute(binds, &processed);
+  status = statement->executeWithValues(params, &processed);
+  // Rows are fetched straight into their place in rows; without rows, one
+  // row's values are reused for the next.
+  std::vector<DbValue> unkept;
   while (status.ok() && statement->isQuery()) {
-    std::vector<DbValue> row;
-    DbStatus fetched = statement->fetch(&row);
-    if (fetched.code == kNoData) break;
+    std::vector<DbValue>* row = &unkept;
+    if (rows != nullptr) row = &rows->emplace_back();
+    DbStatus fetched = statement->fetch(row);
     if (!fetched.ok()) {
-      status = fetched;
+      if (rows != nullptr) rows->pop_back();
+      if (fetched.code != kNoData) status = fetched;
       break;
     }
-    if (rows != nullptr) rows->push_back(std::move(row));
     ++processed;
   }
   keepStatement(sql, std::move(statement), status);

@@ -73,6 +73,9 @@ size_t offsetOfUnknownName(std::string_view text, const std::string& message) {
   return 0;
 }
 
+// Texts and bytes are bound where they lie: the engine would otherwise
+// allocate and copy each one (a queue page's blocks on every page call).
+// The caller keeps the value until the statement has run (see execute).
 DbStatus bindEngineValue(sqlite3_stmt* stmt, int index, const DbValue& value) {
   int rc = SQLITE_OK;
   const std::string& data = value.data();
@@ -87,11 +90,11 @@ DbStatus bindEngineValue(sqlite3_stmt* stmt, int index, const DbValue& value) {
       rc = sqlite3_bind_double(stmt, index, value.realValue());
       break;
     case DbType::Bytes:
-      rc = sqlite3_bind_blob(stmt, index, data.data(), static_cast<int>(data.size()), SQLITE_TRANSIENT);
+      rc = sqlite3_bind_blob(stmt, index, data.data(), static_cast<int>(data.size()), SQLITE_STATIC);
       break;
     case DbType::Text:
     case DbType::Date:
-      rc = sqlite3_bind_text(stmt, index, data.data(), static_cast<int>(data.size()), SQLITE_TRANSIENT);
+      rc = sqlite3_bind_text(stmt, index, data.data(), static_cast<int>(data.size()), SQLITE_STATIC);
       break;
   }
   return rc == SQLITE_OK ? DbStatus::success() : DbStatus::error(kInternal, sqlite3_errstr(rc));
@@ -213,15 +216,40 @@ DbStatus DbStatement::execute(std::vector<DbBindValue>& binds, int64_t* rowsProc
   return executeSql(binds, rowsProcessed);
 }
 
+DbStatus DbStatement::executeWithValues(const std::vector<DbValue>& params, int64_t* rowsProcessed) {
+  if (kind_ != StatementKind::Sql) {
+    std::vector<DbBindValue> binds(placeholderCount());
+    for (size_t i = 0; i < binds.size() && i < params.size(); ++i) {
+      binds[i].value = params[i];
+      binds[i].bound = true;
+    }
+    return execute(binds, rowsProcessed);
+  }
+  *rowsProcessed = 0;
+  executed_ = hasRow_ = done_ = false;
+  // Every placeholder is bound again before the statement steps, so the
+  // values of its last run need not be cleared first.
+  sqlite3_reset(stmt_);
+  for (size_t i = 0; i < placeholderCount(); ++i) {
+    if (i >= params.size()) return DbStatus::error(kNotAllBound, ":" + placeholderName(i));
+    DbStatus status = bindEngineValue(stmt_, static_cast<int>(i + 1), params[i]);
+    if (!status.ok()) return status;
+  }
+  return runSql(rowsProcessed);
+}
+
 DbStatus DbStatement::executeSql(const std::vector<DbBindValue>& binds, int64_t* rowsProcessed) {
   sqlite3_reset(stmt_);
-  sqlite3_clear_bindings(stmt_);
   for (size_t i = 0; i < placeholderCount(); ++i) {
     if (!binds[i].bound) return DbStatus::error(kNotAllBound, ":" + placeholderName(i));
     if (binds[i].isArray) return DbStatus::error(kArrayBindInStatement, ":" + placeholderName(i));
     DbStatus status = bindEngineValue(stmt_, static_cast<int>(i + 1), binds[i].value);
     if (!status.ok()) return status;
   }
+  return runSql(rowsProcessed);
+}
+
+DbStatus DbStatement::runSql(int64_t* rowsProcessed) {
   connection_.beginStatement();
   DbStatus status = step();
   if (sql_.mayChangeSchema) connection_.forgetSchemaVersion();
@@ -261,13 +289,19 @@ DbStatus DbStatement::step() {
 
 DbStatus DbStatement::executeBlock(std::vector<DbBindValue>& binds) {
   const std::vector<RoutineParam>& params = routine_.params;
-  std::vector<RoutineArg> args(params.size());
+  // Every argument is made again from nothing but this call's binds and
+  // literals: an out argument starts as NULL, as the body may leave it so.
+  std::vector<RoutineArg>& args = args_;
+  args.resize(params.size());
   for (size_t i = 0; i < params.size(); ++i) {
     const BlockArg& blockArg = block_.args[i];
     const RoutineParam& param = params[i];
+    RoutineArg& arg = args[i];
+    arg.rows.clear();
+    arg.maxRows = 0;
     DbStatus status;
     if (blockArg.placeholder < 0) {
-      status = blockArg.literal.convertTo(param.type, &args[i].value);
+      status = blockArg.literal.convertTo(param.type, &arg.value);
     } else {
       const DbBindValue& bind = binds[blockArg.placeholder];
       const std::string& name = block_.placeholders[blockArg.placeholder];
@@ -275,12 +309,14 @@ DbStatus DbStatement::executeBlock(std::vector<DbBindValue>& binds) {
       if (bind.isArray != param.isArray) {
         return DbStatus::error(kBlockNotUnderstood, ":" + name + (param.isArray ? " needs an array bind" : " needs a scalar bind"));
       }
-      args[i].maxRows = bind.maxRows;
-      if (param.mode != ParamMode::Out) {
-        status = bind.value.convertTo(param.type, &args[i].value);
+      arg.maxRows = bind.maxRows;
+      if (param.mode == ParamMode::Out) {
+        arg.value.setNull();
+      } else {
+        status = bind.value.convertTo(param.type, &arg.value);
+        arg.rows.resize(bind.rows.size());
         for (size_t r = 0; status.ok() && r < bind.rows.size(); ++r) {
-          args[i].rows.emplace_back();
-          status = bind.rows[r].convertTo(param.type, &args[i].rows.back());
+          status = bind.rows[r].convertTo(param.type, &arg.rows[r]);
         }
       }
     }

@@ -21,6 +21,7 @@ struct sqlite3_stmt;
 namespace zqdb {
 
 class DbConnection;
+struct RoutineArg;
 
 // Column type codes a describe reports.
 enum DbColumnType : int {
@@ -86,7 +87,14 @@ class DbStatement {
   // Runs the statement with binds indexed like the placeholders. A block
   // writes its out and in/out values back into binds; nothing is written
   // when the call fails. rowsProcessed: rows changed by DML, 0 otherwise.
+  // The engine reads bound texts and bytes where they are, without a copy:
+  // binds must stay as they are until the query's rows have been fetched,
+  // the statement runs again or it is given back.
   DbStatus execute(std::vector<DbBindValue>& binds, int64_t* rowsProcessed);
+  // The same with a value for each placeholder in order, as statements of a
+  // session's own routines give them (SQL binds them straight from params,
+  // which must stay as they are just as binds must).
+  DbStatus executeWithValues(const std::vector<DbValue>& params, int64_t* rowsProcessed);
 
   // Describes select-list position (from 1); kNotInSelectList outside it.
   DbStatus describe(int position, DbColumn* out) const;
@@ -100,6 +108,8 @@ class DbStatement {
   DbStatement(DbConnection& connection, StatementKind kind);
   const std::vector<std::string>& placeholders() const;
   DbStatus executeSql(const std::vector<DbBindValue>& binds, int64_t* rowsProcessed);
+  // Steps SQL whose placeholders are bound.
+  DbStatus runSql(int64_t* rowsProcessed);
   DbStatus executeBlock(std::vector<DbBindValue>& binds);
   DbStatus step();
   void readDeclaredTypes();
@@ -118,6 +128,9 @@ class DbStatement {
   // one back (client layers ask for every placeholder on every execute).
   enum : uint8_t { kRead = 1, kWritten = 2 };
   std::vector<uint8_t> blockDirections_;
+  // For a block: the routine's arguments, made again in the same places on
+  // every call so that their texts and bytes keep their buffers.
+  std::vector<RoutineArg> args_;
   sqlite3_stmt* stmt_ = nullptr;
   // What each column's declared type says, worked out once per compilation
   // rather than searched for in the type's text on every value fetched.

@@ -7,18 +7,6 @@
 
 namespace zqdb {
 
-DbValue DbValue::integer(int64_t v) {
-  DbValue value;
-  value.setInteger(v);
-  return value;
-}
-
-DbValue DbValue::real(double v) {
-  DbValue value;
-  value.setReal(v);
-  return value;
-}
-
 DbValue DbValue::text(std::string_view v) {
   DbValue value;
   value.setText(v);
@@ -45,10 +33,6 @@ void DbValue::set(DbType type, int64_t integer, double real, std::string_view da
   real_ = real;
   data_.assign(data);
 }
-
-void DbValue::setInteger(int64_t v) { set(DbType::Integer, v, 0, std::string_view()); }
-
-void DbValue::setReal(double v) { set(DbType::Real, 0, v, std::string_view()); }
 
 void DbValue::setText(std::string_view v) { set(DbType::Text, 0, 0, v); }
 

@@ -17,8 +17,16 @@ class DbValue {
  public:
   DbValue() = default;
   static DbValue null() { return DbValue(); }
-  static DbValue integer(int64_t v);
-  static DbValue real(double v);
+  static DbValue integer(int64_t v) {
+    DbValue value;
+    value.setInteger(v);
+    return value;
+  }
+  static DbValue real(double v) {
+    DbValue value;
+    value.setReal(v);
+    return value;
+  }
   static DbValue text(std::string_view v);
   static DbValue bytes(std::string_view v);
   // A date from its 14-digit text; gives NULL when the text is not a valid date.
@@ -26,8 +34,11 @@ class DbValue {
 
   // The same values made in place: a value that takes one row's column
   // after another keeps its text's buffer rather than making a new value.
-  void setInteger(int64_t v);
-  void setReal(double v);
+  // Numbers and NULL are set inline: statements and routine calls make them
+  // by the thousand.
+  void setNull() { setNumber(DbType::Null, 0, 0); }
+  void setInteger(int64_t v) { setNumber(DbType::Integer, v, 0); }
+  void setReal(double v) { setNumber(DbType::Real, 0, v); }
   void setText(std::string_view v);
   void setBytes(std::string_view v);
 
@@ -52,6 +63,12 @@ class DbValue {
 
  private:
   void set(DbType type, int64_t integer, double real, std::string_view data);
+  void setNumber(DbType type, int64_t integer, double real) {
+    type_ = type;
+    integer_ = integer;
+    real_ = real;
+    data_.clear();
+  }
 
   DbType type_ = DbType::Null;
   int64_t integer_ = 0;

@@ -53,24 +53,19 @@ DbStatus RoutineCall::selectRows(std::string_view sql, const std::vector<DbValue
   DbStatus status = connection_.prepareKept(sql, &statement);
   if (!status.ok()) return status;
   if (!statement->isQuery()) return DbStatus::error(kNotUnderstood, "not a query");
-  std::vector<DbBindValue> binds(statement->placeholderCount());
-  for (size_t i = 0; i < binds.size() && i < params.size(); ++i) {
-    binds[i].value = params[i];
-    binds[i].bound = true;
-  }
   int64_t processed = 0;
-  status = statement->execute(binds, &processed);
+  status = statement->executeWithValues(params, &processed);
   RoutineResultSet set;
   if (status.ok()) set.columns.resize(statement->columnCount());
   for (size_t i = 0; status.ok() && i < set.columns.size(); ++i) {
     status = statement->describe(static_cast<int>(i + 1), &set.columns[i]);
   }
   while (status.ok()) {
-    std::vector<DbValue> row;
-    DbStatus fetched = statement->fetch(&row);
-    if (fetched.code == kNoData) break;
-    status = fetched;
-    if (status.ok()) set.rows.push_back(std::move(row));
+    DbStatus fetched = statement->fetch(&set.rows.emplace_back());
+    if (fetched.ok()) continue;
+    set.rows.pop_back();
+    if (fetched.code != kNoData) status = fetched;
+    break;
   }
   connection_.keepStatement(sql, std::move(statement), status);
   if (status.ok()) resultSets_.push_back(std::move(set));

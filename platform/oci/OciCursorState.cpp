@@ -36,6 +36,7 @@ DbStatus OciCursorState::parse(std::string_view text, bool deferred) {
   releaseStatement();
   binds.clear();
   defines.clear();
+  values.clear();
   rowsFetched = 0;
   nextBind = 0;
   deferredError = DbStatus::success();
@@ -86,16 +87,19 @@ DbStatus OciCursorState::describe(int position, zqdb::DbColumn* column) const {
   return status.ok() ? statement->describe(position, column) : status;
 }
 
-DbStatus OciCursorState::readBinds(std::vector<zqdb::DbBindValue>* values) const {
-  values->assign(binds.size(), zqdb::DbBindValue());
+DbStatus OciCursorState::readBinds() {
+  values.resize(binds.size());
   for (size_t i = 0; i < binds.size(); ++i) {
     const OciBind& bind = binds[i];
-    zqdb::DbBindValue& value = (*values)[i];
-    if (!bind.set) continue;
-    value.bound = true;
-    value.isArray = bind.isArray;
-    value.maxRows = bind.maxElements;
-    if (!statement->readsPlaceholder(i)) continue;
+    zqdb::DbBindValue& value = values[i];
+    // Nothing of the last execute stays: a value not read is NULL.
+    value.bound = bind.set;
+    value.isArray = bind.set && bind.isArray;
+    value.maxRows = bind.set ? bind.maxElements : 0;
+    value.value.setNull();
+    bool read = bind.set && statement->readsPlaceholder(i);
+    if (!read || !bind.isArray) value.rows.clear();
+    if (!read) continue;
     DbStatus status;
     if (!bind.isArray) {
       status = readElement(bind.first, &value.value);
@@ -114,7 +118,7 @@ DbStatus OciCursorState::readBinds(std::vector<zqdb::DbBindValue>* values) const
   return DbStatus::success();
 }
 
-DbStatus OciCursorState::writeBinds(const std::vector<zqdb::DbBindValue>& values) const {
+DbStatus OciCursorState::writeBinds() const {
   DbStatus result;
   for (size_t i = 0; i < binds.size(); ++i) {
     const OciBind& bind = binds[i];
@@ -138,17 +142,20 @@ DbStatus OciCursorState::execute(uint32_t* rowsProcessed) {
   if (!deferredError.ok()) return deferredError;
   DbStatus status = usable();
   if (!status.ok()) return status;
-  std::vector<zqdb::DbBindValue> values;
-  status = readBinds(&values);
-  if (!status.ok()) return status;
+  status = readBinds();
+  if (!status.ok()) {
+    // The statement's last run read the values just made again: it ends.
+    statement->cancel();
+    return status;
+  }
   int64_t processed = 0;
   status = statement->execute(values, &processed);
   if (!status.ok()) return status;
   *rowsProcessed = static_cast<uint32_t>(processed < 0 ? 0 : processed);
-  return writeBinds(values);
+  return writeBinds();
 }
 
-DbStatus OciCursorState::writeRow(const std::vector<DbValue>& row, uint32_t element) const {
+DbStatus OciCursorState::writeRow(uint32_t element) const {
   DbStatus result;
   for (size_t p = 0; p < defines.size() && p < row.size(); ++p) {
     if (defines[p].set) keepWorst(&result, writeElement(row[p], defines[p].element(element)));
@@ -162,11 +169,10 @@ DbStatus OciCursorState::fetch(uint32_t rows, uint32_t* fetched) {
   if (!status.ok()) return status;
   DbStatus result;
   while (*fetched < rows) {
-    std::vector<DbValue> row;
     status = statement->fetch(&row);
     if (status.code == zqdb::kNoData) break;
     if (!status.ok()) return status;
-    keepWorst(&result, writeRow(row, *fetched));
+    keepWorst(&result, writeRow(*fetched));
     ++*fetched;
     ++rowsFetched;
   }

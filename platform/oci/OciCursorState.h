@@ -53,6 +53,12 @@ struct OciCursorState {
   std::vector<OciDefine> defines;  // by select-list position - 1
   uint32_t rowsFetched = 0;
   size_t nextBind = 0;  // where the next bind's name is looked for first
+  // The binds' values as the statement last ran with them, and the row
+  // fetched last: made again in place on every execute and fetch, so that
+  // their texts keep their buffers. The engine reads bound texts where
+  // they lie until the next execute.
+  std::vector<zqdb::DbBindValue> values;
+  std::vector<zqdb::DbValue> row;
 
   zqdb::DbStatus parse(std::string_view text, bool deferred);
   // Lets go of the statement; a block goes back to the session, which keeps
@@ -68,8 +74,8 @@ struct OciCursorState {
   zqdb::DbStatus describe(int position, zqdb::DbColumn* column) const;
 
  private:
-  zqdb::DbStatus readBinds(std::vector<zqdb::DbBindValue>* values) const;
-  zqdb::DbStatus writeBinds(const std::vector<zqdb::DbBindValue>& values) const;
-  zqdb::DbStatus writeRow(const std::vector<zqdb::DbValue>& row, uint32_t element) const;
+  zqdb::DbStatus readBinds();
+  zqdb::DbStatus writeBinds() const;
+  zqdb::DbStatus writeRow(uint32_t element) const;
   zqdb::DbStatus usable() const;
 };

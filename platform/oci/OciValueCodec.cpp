@@ -22,7 +22,7 @@ DbStatus readInteger(const void* buffer, int width, DbValue* out) {
     case 4: { int32_t x; std::memcpy(&x, buffer, 4); v = x; break; }
     default: std::memcpy(&v, buffer, 8); break;
   }
-  *out = DbValue::integer(v);
+  out->setInteger(v);
   return DbStatus::success();
 }
 
@@ -138,7 +138,7 @@ DbStatus checkExternalType(int type, int width) {
 
 DbStatus readElement(const OciElement& element, DbValue* out) {
   if (element.indicator != nullptr && *element.indicator < 0) {
-    *out = DbValue::null();
+    out->setNull();
     return DbStatus::success();
   }
   const char* bytes = static_cast<const char*>(element.value);
@@ -156,17 +156,17 @@ DbStatus readElement(const OciElement& element, DbValue* out) {
       } else {
         std::memcpy(&v, bytes, 8);
       }
-      *out = DbValue::real(v);
+      out->setReal(v);
       return DbStatus::success();
     }
     case kExtString:
-      *out = DbValue::text(std::string_view(bytes, strnlen(bytes, width)));
+      out->setText(std::string_view(bytes, strnlen(bytes, width)));
       return DbStatus::success();
     case kExtVarchar2:
-      *out = DbValue::text(std::string_view(bytes, strnlen(bytes, sent)));
+      out->setText(std::string_view(bytes, strnlen(bytes, sent)));
       return DbStatus::success();
     case kExtRaw:
-      *out = DbValue::bytes(std::string_view(bytes, sent));
+      out->setBytes(std::string_view(bytes, sent));
       return DbStatus::success();
     case kExtDate: {
       std::string digits;

@@ -20,7 +20,8 @@ struct OciElement {
 // Whether the external type and buffer width can be used at all.
 zqdb::DbStatus checkExternalType(int type, int width);
 
-// The value an element holds; an indicator of -1 (or below) means NULL.
+// The value an element holds, made in *out, whose buffer it reuses; an
+// indicator of -1 (or below) means NULL.
 zqdb::DbStatus readElement(const OciElement& element, zqdb::DbValue* out);
 
 // Writes a value into an element. NULL sets the indicator to -1 and leaves

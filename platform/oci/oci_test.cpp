@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/dbserver/DbConnection.h"
 #include "platform/dbserver/RoutineCall.h"
@@ -68,9 +70,22 @@ void registerRoutines() {
     call.setOut(4, DbValue::null());
     return 42;
   };
+  // OCIT_ECHO(P_IN in text, P_OUT out text, P_FIRST out int): P_OUT is P_IN;
+  // P_FIRST is set only when P_IN is "first", and is left alone otherwise.
+  zqdb::RoutineDef echo;
+  echo.name = "OCIT_ECHO";
+  echo.params = {{"P_IN", DbType::Text, ParamMode::In, false},
+                 {"P_OUT", DbType::Text, ParamMode::Out, false},
+                 {"P_FIRST", DbType::Integer, ParamMode::Out, false}};
+  echo.body = [](zqdb::RoutineCall& call) {
+    call.setOut(1, call.in(0));
+    if (call.in(0).data() == "first") call.setOut(2, DbValue::integer(1));
+    return 0;
+  };
   zqdb::RoutineRegistry::global().add(count);
   zqdb::RoutineRegistry::global().add(fetch);
   zqdb::RoutineRegistry::global().add(scalars);
+  zqdb::RoutineRegistry::global().add(echo);
 }
 
 // A logged-on data area with one open cursor.
@@ -200,6 +215,70 @@ TEST_F(OciTest, BlockWithScalarBindsOfEveryDirection) {
   EXPECT_EQ(std::memcmp(day, midnight, 7), 0);
   EXPECT_EQ(nothingInd, -1);  // NULL came back: the buffer keeps its value
   EXPECT_EQ(nothing, 5);
+}
+
+TEST_F(OciTest, NothingOfAnEarlierExecuteCarriesOverToTheNext) {
+  Session session(server_.path());
+  ASSERT_EQ(session.logonResult, 0);
+  ASSERT_EQ(oparse(&session.cursor, "BEGIN OCIT_ECHO(:p_in, :p_out, :p_first); END;", -1, 0, 2), 0);
+  char in[16], out[16];
+  int first = 0;
+  int16_t inInd = 0, outInd = 0, firstInd = 0;
+  ASSERT_EQ(obndrv(&session.cursor, ":p_in", -1, in, sizeof in, kExtString, -1, &inInd, nullptr, -1, -1), 0);
+  ASSERT_EQ(obndrv(&session.cursor, ":p_out", -1, out, sizeof out, kExtString, -1, &outInd, nullptr, -1, -1), 0);
+  ASSERT_EQ(obndrv(&session.cursor, ":p_first", -1, &first, 4, kExtInteger, -1, &firstInd, nullptr, -1, -1), 0);
+  // Out values the routine does not set come back NULL, and each execute
+  // reads the binds afresh, also when they become shorter or NULL.
+  struct Step {
+    const char* in;  // null: bound as NULL
+    const char* out;  // null: NULL comes back
+    int16_t firstInd;
+  } steps[] = {{"first", "first", 0}, {"second call", "second call", -1}, {"x", "x", -1}, {nullptr, nullptr, -1}};
+  for (const Step& step : steps) {
+    std::snprintf(in, sizeof in, "%s", step.in != nullptr ? step.in : "stale");
+    inInd = step.in != nullptr ? 0 : -1;
+    std::snprintf(out, sizeof out, "unchanged");
+    ASSERT_EQ(oexec(&session.cursor), 0) << in;
+    EXPECT_STREQ(out, step.out != nullptr ? step.out : "unchanged") << in;
+    EXPECT_EQ(outInd, step.out != nullptr ? 0 : -1) << in;
+    EXPECT_EQ(firstInd, step.firstInd) << in;
+  }
+}
+
+TEST_F(OciTest, AQueryKeepsTheValuesBoundAtItsExecuteUntilItsLastRow) {
+  Session session(server_.path());
+  ASSERT_EQ(session.logonResult, 0);
+  for (const char* row : {"(1, 'a')", "(4, 'b')", "(2, 'a')", "(3, 'a')"}) {
+    ASSERT_EQ(session.run((std::string("INSERT INTO T (N, S) VALUES ") + row).c_str()), 0);
+  }
+  // Without an order the rows are matched one fetch at a time, each against
+  // the values bound at the execute, whatever the caller's buffers hold since.
+  char s[8] = "a";
+  unsigned char d[7] = {119, 199, 1, 15, 1, 1, 1};
+  int n = 0;
+  ASSERT_EQ(oparse(&session.cursor, "SELECT N FROM T WHERE S = :s AND (D IS NULL OR D <> :d)", -1, 0, 2), 0);
+  ASSERT_EQ(obndrv(&session.cursor, ":s", -1, s, sizeof s, kExtString, -1, nullptr, nullptr, -1, -1), 0);
+  ASSERT_EQ(obndrv(&session.cursor, ":d", -1, d, sizeof d, kExtDate, -1, nullptr, nullptr, -1, -1), 0);
+  ASSERT_EQ(odefin(&session.cursor, 1, &n, 4, kExtInteger, -1, nullptr, nullptr, -1, -1, nullptr, nullptr), 0);
+  ASSERT_EQ(oexec(&session.cursor), 0);
+  std::vector<int> fetched;
+  while (ofetch(&session.cursor) == 0) {
+    fetched.push_back(n);
+    std::snprintf(s, sizeof s, "b");
+  }
+  EXPECT_EQ(fetched, (std::vector<int>{1, 2, 3}));
+  ASSERT_EQ(oexec(&session.cursor), 0);
+  ASSERT_EQ(ofetch(&session.cursor), 0);
+  EXPECT_EQ(n, 4);
+  EXPECT_EQ(ofetch(&session.cursor), kOciNoData);
+  // An execute refused for a bind's value ends the run before it.
+  std::snprintf(s, sizeof s, "a");
+  ASSERT_EQ(oexec(&session.cursor), 0);
+  ASSERT_EQ(ofetch(&session.cursor), 0);
+  std::snprintf(s, sizeof s, "b");
+  d[2] = 13;  // no such month
+  EXPECT_EQ(oexec(&session.cursor), zqdb::kInvalidDate);
+  EXPECT_EQ(ofetch(&session.cursor), kOciNoData);
 }
 
 TEST_F(OciTest, CountThenArrayFetchKeepsStatePerSession) {
