@@ -37,6 +37,10 @@ class BlockArena {
     return new (allocate(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
   }
 
+  // Room for count characters, count at most kBlockSize; they end with
+  // the objects.
+  char* makeChars(std::size_t count) { return static_cast<char*>(allocate(count, 1)); }
+
   // Ends every object made; keeps up to kKeptBlocks blocks.
   void reset();
 

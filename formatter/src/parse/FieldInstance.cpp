@@ -519,15 +519,25 @@ inline void FieldInstance::makeValueText() {
   texts().valueLength = length;
 }
 
+int FieldInstance::plainTextLength() const {
+  if (definition_ == nullptr || definition_->dataTypeId != kAsciiString || valueLength_ < 0) return -1;
+  return value_ != nullptr ? valueLength_ : 0;
+}
+
+void FieldInstance::copyPlainText(char* to) const {
+  const int length = plainTextLength();
+  if (length > 0) std::memcpy(to, value_, static_cast<size_t>(length));
+  to[length] = '\0';
+}
+
 // What converting text to text would give, without the look-up and the
 // conversion's own buffer.
 inline void FieldInstance::copyValueText() {
-  if (valueLength_ < 0) return;
+  const int length = plainTextLength();
+  if (length < 0) return;
   Texts& t = texts();
-  const int length = value_ != nullptr ? valueLength_ : 0;
   t.value = length < Texts::kShortValueSize ? t.shortValue : new char[static_cast<size_t>(length) + 1];
-  if (length > 0) std::memcpy(t.value, value_, static_cast<size_t>(length));
-  t.value[length] = '\0';
+  copyPlainText(t.value);
   t.valueLength = length;
 }
 

@@ -64,6 +64,12 @@ class FieldInstance {
   // cannot express it.
   const char* getAsciiValue();
   int getAsciiLength();
+  // The length of the value text when that text is the value's bytes as
+  // they stand (a text field), which a reader may then copy itself; -1
+  // when it is made by conversion or there is none.
+  int plainTextLength() const;
+  // Writes that text, NUL-terminated, to plainTextLength() + 1 chars.
+  void copyPlainText(char* to) const;
   // The tag as text; null when the field has no tag or its tag type is not
   // a simple type.
   const char* getTagAscii();

@@ -11,6 +11,9 @@ namespace {
 
 constexpr int kRootId = 0;
 constexpr int kLastTakenSlack = 8;
+// The longest value text copied into the arena; longer ones are the
+// instance's own.
+constexpr int kLongestKeptText = 256;
 
 const InputFieldDef* leafDefinition(const FieldTreeNode* node) {
   const FieldInstance* instance = node != nullptr ? node->instance() : nullptr;
@@ -104,7 +107,10 @@ inline int FieldInstanceTree::leafOf(int fieldId, int n, int startId) const {
   if (leaves == nullptr) return -1;
   const std::vector<int>& ids = *leaves;
   int remaining = n < 1 ? 0 : n;
-  for (auto id = std::lower_bound(ids.begin(), ids.end(), startId); id != ids.end(); ++id) {
+  // Leaves are nodes 1 and up: a search from the start, as every read by
+  // name or id is, begins at the first leaf without looking for it.
+  auto id = startId < 1 ? ids.begin() : std::lower_bound(ids.begin(), ids.end(), startId);
+  for (; id != ids.end(); ++id) {
     if (nodes_[*id]->isUsed()) continue;
     if (remaining-- == 0) return *id;
   }
@@ -208,7 +214,19 @@ inline FieldInstance* FieldInstanceTree::take(int nodeId) {
 
 inline const char* FieldInstanceTree::takeValueText(int nodeId) {
   FieldInstance* instance = take(nodeId);
-  return instance != nullptr ? instance->getAsciiValue() : nullptr;
+  return instance != nullptr ? valueTextOf(nodeId, *instance) : nullptr;
+}
+
+inline const char* FieldInstanceTree::valueTextOf(int nodeId, FieldInstance& instance) {
+  const auto slot = static_cast<std::size_t>(nodeId);
+  if (slot < valueTexts_.size() && valueTexts_[slot] != nullptr) return valueTexts_[slot];
+  const int length = instance.plainTextLength();
+  if (length < 0 || length > kLongestKeptText) return instance.getAsciiValue();
+  char* text = arena_.makeChars(static_cast<std::size_t>(length) + 1);
+  instance.copyPlainText(text);
+  if (slot >= valueTexts_.size()) valueTexts_.resize(nodes_.size(), nullptr);
+  valueTexts_[slot] = text;
+  return text;
 }
 
 const char* FieldInstanceTree::getFieldAscii(const char* name, int n) {
@@ -230,6 +248,7 @@ void FieldInstanceTree::clear() {
   leavesByField_.clearLists();
   root_.forgetChildren();
   lastTaken_.clear();
+  valueTexts_.clear();
 }
 
 void FieldInstanceTree::setValidationResult(int code, const char* routineName) {

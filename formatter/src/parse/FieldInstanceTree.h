@@ -79,7 +79,8 @@ class FieldInstanceTree {
   FieldInstance* takeInstance(int nodeId);
 
   // Value texts of the formatter's field look-ups (the instance found is
-  // taken); null when nothing is found.
+  // taken); null when nothing is found. A text lives until clear(), or
+  // until its instance goes when that is sooner.
   const char* getFieldAscii(const char* name, int n);
   const char* getFieldAscii(int fieldId, int n);
   const char* getFieldAsciiByTag(const char* tag, int n);
@@ -109,6 +110,9 @@ class FieldInstanceTree {
   int leafFieldId(const FieldTreeNode* node) const;
   int inGroup(int nodeId, int groupId) const;
   const char* takeValueText(int nodeId);
+  // The value text of the leaf's instance: the copy kept for the leaf, or
+  // one made now.
+  const char* valueTextOf(int nodeId, FieldInstance& instance);
   // What findById and takeInstance do, inline for the reads by name and id.
   int leafOf(int fieldId, int n, int startId) const;
   FieldInstance* take(int nodeId);
@@ -132,6 +136,12 @@ class FieldInstanceTree {
   // Node id of the leaf last taken per field id; 0 = none. Grows to the
   // largest field id taken plus 8.
   std::vector<int> lastTaken_;
+  // The value text read for each leaf by node id, when it was copied here:
+  // a text field's bytes, carved out of the arena. Reading every field of
+  // message after message then makes no text object per field in each
+  // instance, nor frees one with every message. Null = none kept; emptied,
+  // not dropped, between messages.
+  std::vector<const char*> valueTexts_;
   int validationResult_ = 0;
   char validationName_[kValidationNameSize] = {};
 };

@@ -139,6 +139,52 @@ TEST_F(TreeTest, FieldSearchesAmongInterleavedFieldsAndAfterClear) {
   EXPECT_STREQ(tree_.getFieldAscii("EIGHT", 0), "B3");
 }
 
+// A read's text belongs to the leaf it found: the same text on every read
+// of it, unchanged by other reads, and gone with clear(), after which the
+// same node ids read the new message's values.
+TEST_F(TreeTest, EachLeafKeepsItsOwnTextUntilClear) {
+  const InputFieldDef* text = def(1, "TEXT");
+  const InputFieldDef* tagged = def(2, "TAGGED", "T=");
+  defs_.push_back(makeFieldDef({.dataType = kBigEndian2, .fieldId = 3, .name = "NUMBER"}));
+  const InputFieldDef* number = defs_.back().get();
+  const std::string longValue(300, 'L');
+
+  struct Read {
+    const char* name;
+    int n;
+    std::string value;
+  };
+  auto buildAndRead = [&](const std::vector<Read>& reads, const std::string& suffix) {
+    int group = tree_.openGroup("MSG", -1, 0);
+    leaf(text, group, ("first" + suffix).c_str());
+    leaf(text, group, ("second" + suffix).c_str());
+    leaf(text, group, "");
+    leaf(text, group, (longValue + suffix).c_str());
+    leaf(tagged, group, ("T=tag" + suffix).c_str());
+    leaf(number, group, "\x01\x02");
+    std::vector<const char*> seen;
+    for (const Read& r : reads) {
+      SCOPED_TRACE(std::string(r.name) + " " + std::to_string(r.n) + suffix);
+      seen.push_back(tree_.getFieldAscii(r.name, r.n));
+      ASSERT_NE(seen.back(), nullptr);
+      EXPECT_EQ(seen.back(), r.value);
+      EXPECT_EQ(tree_.getFieldAscii(r.name, r.n), seen.back());  // kept, not made again
+    }
+    for (std::size_t i = 0; i < reads.size(); ++i) EXPECT_EQ(seen[i], reads[i].value) << "changed by later reads";
+  };
+  auto readsOf = [&](const std::string& suffix) {
+    return std::vector<Read>{{"TEXT", 0, "first" + suffix},  {"TEXT", 1, "second" + suffix},
+                             {"TEXT", 2, ""},                {"TEXT", 3, longValue + suffix},
+                             {"TAGGED", 0, "tag" + suffix},  {"NUMBER", 0, "258"}};
+  };
+  buildAndRead(readsOf("A"), "A");
+  EXPECT_STREQ(tree_.getFieldAscii(1, 1), "secondA");
+  EXPECT_STREQ(tree_.getFieldAsciiByTag("T=", 0), "tagA");
+
+  tree_.clear();
+  buildAndRead(readsOf("B"), "B");
+}
+
 TEST_F(TreeTest, NegativeFieldIdIsNeverRecordedAsTaken) {
   int group = tree_.openGroup("MSG", -1, 0);
   int a = leaf(def(-5, "NEG"), group, "A");
