@@ -246,20 +246,25 @@ inline int FieldInstance::extractAt(const char*& p, const char* end, Item item, 
 }
 
 inline int FieldInstance::dataStep(const char*& p, const char* end) {
-  const char* at = p;
   const InputFieldDef& d = *definition_;
   // The commonest item by far, data up to a one-byte delimiter, is cut
   // here; when its delimiter is not there the general path raises why.
-  if (d.dataTermId == kDelimiterKind && d.dataDelimLength == 1 && d.dataDelim != nullptr &&
-      endianWidth(d.dataTypeId) == 0 && p < end) {
+  if (d.dataTermId == kDelimiterKind && d.dataDelimLength == 1 && endianWidth(d.dataTypeId) == 0 && p < end) {
     if (const void* hit = std::memchr(p, d.dataDelim[0], end - p)) {
       resultCode_ = 0;
-      value_ = at;
-      valueLength_ = distance(at, static_cast<const char*>(hit));
+      value_ = p;
+      valueLength_ = distance(p, static_cast<const char*>(hit));
       p = static_cast<const char*>(hit) + 1;
       return 1;
     }
   }
+  return dataItemStep(p, end);
+}
+
+// The data item of every other kind: kept out of line, so that the common
+// cut above stays small enough to be inlined where the steps run.
+int FieldInstance::dataItemStep(const char*& p, const char* end) {
+  const char* at = p;
   int n = 0;
   const int code = extractAt(p, end, dataItem(), n);
   if (code < 0) return fail(code);

@@ -116,6 +116,7 @@ class FieldInstance {
 
   int runSteps(const char*& p, const char* end);
   int dataStep(const char*& p, const char* end);
+  int dataItemStep(const char*& p, const char* end);
   int tagStep(const char*& p, const char* end);
   int lengthStep(const char*& p, const char* end, int& lengthValue);
   int dataByLength(const char*& p, const char* end, int lengthValue);

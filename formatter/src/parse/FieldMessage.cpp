@@ -1,8 +1,6 @@
 #include "formatter/src/parse/FieldMessage.h"
 
 #include <cstdio>
-#include <memory>
-#include <optional>
 
 #include "formatter/src/parse/FieldCursor.h"
 #include "formatter/src/parse/FieldInstance.h"
@@ -23,34 +21,9 @@ FieldInstance* FieldMessage::field(int i) const {
   return &fields_[i];
 }
 
-FieldInstance& FieldMessage::renew(FieldInstance& slot, const InputFieldDef* definition) {
-  std::destroy_at(&slot);
-  return *std::construct_at(&slot, definition);
-}
-
 void FieldMessage::appendAbsent(const InputFieldDef* definition) {
   if (fieldCount_ >= fieldCapacity_) return;
   renew(fields_[fieldCount_++], definition).clearValue();
-}
-
-int FieldMessage::extractField(const InputFieldDef* definition, const char* messageStart, const char*& position,
-                               const char* messageEnd, int& failedCode) {
-  // The instance is made in the next free slot; with none left it is
-  // extracted all the same and not kept.
-  FieldInstance* slot = fieldCount_ < fieldCapacity_ ? &fields_[fieldCount_] : nullptr;
-  std::optional<FieldInstance> unkept;
-  FieldInstance& instance = slot != nullptr ? renew(*slot, definition) : unkept.emplace(definition);
-  const char* at = position;
-  ParsedFieldWriter* trace = parseDebugger().parsedFieldWriter();
-  if (instance.extract(messageStart, position, messageEnd, trace) == 1 && instance.success() == 1 &&
-      instance.resultCode() == 0) {
-    if (slot != nullptr) ++fieldCount_;
-    return 1;
-  }
-  position = at;
-  failedCode = instance.resultCode();
-  if (slot != nullptr) renew(*slot, nullptr);
-  return 0;
 }
 
 // ---- Where the message ends ----------------------------------------------
@@ -109,6 +82,7 @@ int FieldMessage::beginParse(const char* position, const char* end, Extent& exte
     return 0;
   }
   extent.end = position + length;
+  extent.trace = parseDebugger().parsedFieldWriter();
   return 1;
 }
 

@@ -11,6 +11,7 @@
 #define FORMATTER_SRC_FIELDMESSAGE_H_
 
 #include <memory>
+#include <optional>
 
 #include "formatter/src/model/FlatInputFormat.h"
 #include "formatter/src/parse/FieldInstance.h"
@@ -50,18 +51,21 @@ class FieldMessage : public InputMessage {
   // Appends an instance of the definition with no value.
   void appendAbsent(const InputFieldDef* definition);
   // Where one parse works: from start_ to end, then a terminator of
-  // terminatorLength bytes. Known only while the parse runs, so not kept.
+  // terminatorLength bytes; and what the parse trace shows each field found
+  // to, asked once per message. Known only while the parse runs, so not
+  // kept.
   struct Extent {
     const char* end = nullptr;
     int terminatorLength = 0;
+    ParsedFieldWriter* trace = nullptr;
   };
 
-  // Extracts one field at the position, before the message's end: 1 when
+  // Extracts one field at the position, before the extent's end: 1 when
   // it was found and appended (the position then stands after it), else 0
   // (position unchanged). The failed instance's result code goes to
   // failedCode.
   int extractField(const InputFieldDef* definition, const char* messageStart, const char*& position,
-                   const char* messageEnd, int& failedCode);
+                   const Extent& extent, int& failedCode);
 
   // Sets where this parse works. 0 (with the error raised) when the
   // format's terminator would put the end beyond the bytes there are.
@@ -88,5 +92,30 @@ class FieldMessage : public InputMessage {
   int fieldCapacity_ = 0;
   int fieldCount_ = 0;
 };
+
+// Inline, with the slot's renewal: the parse loops call them for every field.
+inline FieldInstance& FieldMessage::renew(FieldInstance& slot, const InputFieldDef* definition) {
+  std::destroy_at(&slot);
+  return *std::construct_at(&slot, definition);
+}
+
+inline int FieldMessage::extractField(const InputFieldDef* definition, const char* messageStart,
+                                      const char*& position, const Extent& extent, int& failedCode) {
+  // The instance is made in the next free slot; with none left it is
+  // extracted all the same and not kept.
+  FieldInstance* slot = fieldCount_ < fieldCapacity_ ? &fields_[fieldCount_] : nullptr;
+  std::optional<FieldInstance> unkept;
+  FieldInstance& instance = slot != nullptr ? renew(*slot, definition) : unkept.emplace(definition);
+  const char* at = position;
+  if (instance.extract(messageStart, position, extent.end, extent.trace) == 1 && instance.success() == 1 &&
+      instance.resultCode() == 0) {
+    if (slot != nullptr) ++fieldCount_;
+    return 1;
+  }
+  position = at;
+  failedCode = instance.resultCode();
+  if (slot != nullptr) renew(*slot, nullptr);
+  return 0;
+}
 
 #endif  // FORMATTER_SRC_FIELDMESSAGE_H_

@@ -15,7 +15,7 @@ int OrderedFieldMessage::parse(const char* messageStart, const char*& position, 
   int parsed = 1;
   for (int i = 0; parsed && i < definitionCount(); ++i) {
     lastTried = i;
-    parsed = takeField(i, messageStart, p, extent.end, anyFound);
+    parsed = takeField(i, messageStart, p, extent, anyFound);
   }
   if (parsed) parsed = passTerminator(p, end, extent);
   if (!checkProgress(p)) parsed = 0;
@@ -31,10 +31,10 @@ int OrderedFieldMessage::parse(const char* messageStart, const char*& position, 
 }
 
 int OrderedFieldMessage::takeField(int i, const char* messageStart, const char*& position,
-                                   const char* messageEnd, bool& anyFound) {
+                                   const Extent& extent, bool& anyFound) {
   const InputFieldDef* def = definition(i);
   int code = 0;
-  if (extractField(def, messageStart, position, messageEnd, code)) {
+  if (extractField(def, messageStart, position, extent, code)) {
     anyFound = true;
     return 1;
   }

@@ -21,7 +21,7 @@ class OrderedFieldMessage : public FieldMessage {
  private:
   // Extracts field i at the position: 1 when the parse goes on, 0 when a
   // mandatory field is missing (raised, recorded).
-  int takeField(int i, const char* messageStart, const char*& position, const char* messageEnd,
+  int takeField(int i, const char* messageStart, const char*& position, const Extent& extent,
                 bool& anyFound);
 };
 

@@ -13,7 +13,7 @@ int UnorderedFieldMessage::parse(const char* messageStart, const char*& position
   Extent extent;
   if (!beginParse(p, end, extent)) return finishParse(0, p);
   bool anyFound = false;
-  while (p < extent.end && takeNextField(messageStart, p, extent.end)) anyFound = true;
+  while (p < extent.end && takeNextField(messageStart, p, extent)) anyFound = true;
   int parsed = (anyFound || mandatory) ? keepAbsentOptionals() : 0;
   if (parsed) parsed = passTerminator(p, end, extent);
   const int missing = firstMissing();
@@ -29,11 +29,11 @@ int UnorderedFieldMessage::parse(const char* messageStart, const char*& position
 }
 
 int UnorderedFieldMessage::takeNextField(const char* messageStart, const char*& position,
-                                         const char* messageEnd) {
+                                         const Extent& extent) {
   for (int i = 0; i < definitionCount(); ++i) {
     if (found_[i]) continue;
     int code = 0;
-    if (extractField(definition(i), messageStart, position, messageEnd, code)) {
+    if (extractField(definition(i), messageStart, position, extent, code)) {
       found_[i] = 1;
       return 1;
     }

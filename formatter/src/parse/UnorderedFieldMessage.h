@@ -25,7 +25,7 @@ class UnorderedFieldMessage : public FieldMessage {
  private:
   // Takes the first field not found yet that fits at the position: 1, or 0
   // when none fits.
-  int takeNextField(const char* messageStart, const char*& position, const char* messageEnd);
+  int takeNextField(const char* messageStart, const char*& position, const Extent& extent);
   // Keeps every optional field not found without a value: 0 at the first
   // mandatory field not found.
   int keepAbsentOptionals();
