@@ -70,6 +70,8 @@ bool DbConnection::hasUncommittedChanges() const {
   return !sqlite3_get_autocommit(db_) && sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE;
 }
 
+int64_t DbConnection::changedRows() const { return sqlite3_total_changes64(db_); }
+
 void DbConnection::beginStatement() {
   if (routineDepth_ > 0) return;
   // Only a read snapshot to let go of. A transaction that has neither read

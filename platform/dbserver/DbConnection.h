@@ -94,7 +94,18 @@ class DbConnection {
   // After a statement that may have changed the schema or ended the
   // transaction: the schema's version is read again before the next kept
   // statement is handed out.
-  void forgetSchemaVersion() { schemaVersion_ = -1; }
+  void forgetSchemaVersion() {
+    schemaVersion_ = -1;
+    ++transactionEvents_;
+  }
+  // How often the schema's version was forgotten: at every begin, commit,
+  // rollback, rollback to a savepoint and failure. A routine keeps rows it
+  // read under the session's write lock only while this count, and the
+  // count of rows the session changed, stay as they were.
+  uint64_t transactionEvents() const { return transactionEvents_; }
+  // Rows this session has inserted, changed or deleted since it logged on,
+  // those of triggers included.
+  int64_t changedRows() const;
   // The error of the engine's last call on this session (a prepare when
   // parsing), with the sandbox's reason for a refused statement.
   DbStatus engineStatus(bool parsing) { return sandbox_.engineStatus(db_, parsing); }
@@ -122,6 +133,7 @@ class DbConnection {
   // transaction sees, so it is read again only after this session's own
   // statements that may change it.
   int64_t schemaVersion_ = -1;
+  uint64_t transactionEvents_ = 0;
 };
 
 }  // namespace zqdb

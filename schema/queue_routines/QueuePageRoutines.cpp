@@ -186,7 +186,7 @@ int checkContinuation(RoutineCall& call, QueueSectionRows& rows, const ControlRo
     return kPutWrapInvalid;
   }
   if (put.offset < put.lgclLow || put.offset > put.lgclHi) return kSegmentMissing;
-  PageRow previous;
+  PageOrder previous;
   bool found = false;
   DbStatus status = rows.readPageOrder(QueueSectionRows::physicalSlot(put), &previous, &found);
   if (!status.ok()) {
@@ -244,6 +244,7 @@ int putPage(RoutineCall& call) {
     return 0;
   }
   setPutOutputs(call, next, get.messageCount);
+  rows.keepForNextCall();
   return answer(call, kQueueOk);
 }
 
@@ -318,11 +319,13 @@ int getPage(RoutineCall& call, ControlType type) {
   if (reader.linear() >= limit) return answer(call, later ? kPageSequenceInvalid : kQueueEmpty);
 
   ControlRow next;
-  PageRow page;
-  bool pageFound = false;
-  status = rows.advance(reader, &next, &found, &page, &pageFound);
+  status = rows.advance(reader, &next, &found);
   if (!status.ok()) return failed(call, status, kGetCheckpointBusy);
-  if (!found || !pageFound) return answer(call, kSegmentMissing);
+  if (!found) return answer(call, kSegmentMissing);
+  PageRow page;
+  status = rows.readPage(QueueSectionRows::physicalSlot(next), &page, &found);
+  if (!status.ok()) return failed(call, status, kGetCheckpointBusy);
+  if (!found) return answer(call, kSegmentMissing);
   if (page.wrap != next.wrap) return answer(call, kGetWrapInvalid);
   if (later && page.messageSegment != echoInteger(call, kGetMessageSegment)) return answer(call, kPageSequenceInvalid);
 
@@ -333,6 +336,7 @@ int getPage(RoutineCall& call, ControlType type) {
     return 0;
   }
   setGetOutputs(call, next, std::move(page));
+  rows.keepForNextCall();
   return answer(call, kQueueOk);
 }
 

@@ -110,6 +110,16 @@ class QueuePageRoutinesTest : public ::testing::Test {
 
   static int64_t code(const Values& out) { return out.at("LIO_RESULT_CODE").integerValue(); }
 
+  // A statement of the session's own that makes its transaction a writing
+  // one without changing a row: afterwards only the transaction's events
+  // tell a page call that what it kept from an earlier transaction is gone.
+  void beginWritingWithoutChanges() {
+    int64_t changed = -1;
+    ASSERT_TRUE(session_->execute("UPDATE ZQQ_OPT SET OPT_VAL = OPT_VAL WHERE QUE_ID = -1", {}, nullptr, &changed).ok());
+    ASSERT_EQ(changed, 0);
+    ASSERT_TRUE(session_->hasUncommittedChanges());
+  }
+
   QueueTestServer server_;
   std::unique_ptr<zqdb::DbConnection> connection_;
   zqdb::DbConnection* session_ = nullptr;  // where the calls run
@@ -294,6 +304,102 @@ TEST_F(QueuePageRoutinesTest, MalformedArgumentsFailTheCall) {
   DbStatus status;
   call(getBlock("ZQQ_GET"), in, &status);
   EXPECT_EQ(status.code, zqdb::kValueError);
+}
+
+// A session's page calls keep the position rows, segments and last page
+// they read under its write lock from one call to the next of the same
+// transaction. What they kept must give way to what another session
+// committed in between, to a rollback, to the session's own statements and
+// to a call that failed after writing.
+TEST_F(QueuePageRoutinesTest, KeptRowsGiveWayToOtherSessionsBetweenTransactions) {
+  ASSERT_EQ(code(put(1, 1, 1, 'a')), kQueueOk);
+  ASSERT_TRUE(connection_->commit().ok());
+
+  std::unique_ptr<zqdb::DbConnection> other;
+  ASSERT_TRUE(zqdb::DbConnection::logon(server_.server(), QueueTestServer::kUser, server_.password(), &other).ok());
+  session_ = other.get();
+  ASSERT_EQ(code(get("ZQQ_GET", 1, 0)), kQueueOk);
+  ASSERT_EQ(code(put(1, 1, 1, 'b')), kQueueOk);
+  ASSERT_EQ(code(put(1, 1, 1, 'c')), kQueueOk);
+  ASSERT_TRUE(other->commit().ok());
+
+  session_ = connection_.get();
+  beginWritingWithoutChanges();
+  Values put4 = put(1, 1, 1, 'd');
+  ASSERT_EQ(code(put4), kQueueOk);
+  EXPECT_EQ(put4.at("LIO_QUE_PUT_OFFSET").integerValue(), 4);
+  EXPECT_EQ(put4.at("LIO_GET_MSG_CNT").integerValue(), 1);
+  for (char fill : {'b', 'c', 'd'}) {
+    Values got = get("ZQQ_GET", 1, 0);
+    ASSERT_EQ(code(got), kQueueOk) << fill;
+    EXPECT_EQ(got.at("LO_DATA_BLK1").data()[0], fill);
+  }
+  EXPECT_EQ(code(get("ZQQ_GET", 1, 0)), kQueueEmpty);
+}
+
+TEST_F(QueuePageRoutinesTest, KeptRowsGiveWayToARollback) {
+  int size = kPageSize + 1;
+  Values first = put(1, size, 1, 'x');
+  ASSERT_EQ(code(first), kQueueOk);
+  ASSERT_EQ(code(put(1, size, 2, 'y', first)), kQueueOk);
+  ASSERT_TRUE(connection_->rollback().ok());
+
+  beginWritingWithoutChanges();
+  Values again = put(1, 1, 1, 'z');
+  ASSERT_EQ(code(again), kQueueOk);
+  EXPECT_EQ(again.at("LIO_QUE_PUT_OFFSET").integerValue(), 1);
+  EXPECT_EQ(again.at("LIO_PUT_MSG_CNT").integerValue(), 1);
+  // The page kept as the last one written is gone with the rollback: a
+  // second page of the rolled-back message does not follow it.
+  Values stray = first;
+  stray["LIO_QUE_PUT_OFFSET"] = DbValue::integer(1);
+  EXPECT_EQ(code(put(1, size, 2, 'y', stray)), kPageSequenceInvalid);
+  Values got = get("ZQQ_GET", 1, 0);
+  ASSERT_EQ(code(got), kQueueOk);
+  EXPECT_EQ(got.at("LO_DATA_BLK1").data()[0], 'z');
+}
+
+TEST_F(QueuePageRoutinesTest, KeptRowsGiveWayToTheSessionsOwnStatements) {
+  ASSERT_EQ(code(put(1, 1, 1, 'a')), kQueueOk);
+  ASSERT_EQ(code(put(1, 1, 1, 'b')), kQueueOk);
+  // The session moves section 1 onto slots 20 to 29, whose pages differ.
+  ASSERT_TRUE(session_->execute("INSERT INTO ZQQ_SLOT (SLOT, SLOT_SKIP, DATA_SIZE, WRAP_CNT, MSG_SEG, MSG_TOT, LUW_IND,"
+                                " LUW_SEG, LUW_TOT, DT_TM) SELECT SLOT + 16, 0, 1, 0, 1, 1, 0, 0, 0, 'moved' FROM ZQQ_SLOT"
+                                " WHERE SLOT BETWEEN 4 AND 13",
+                                {})
+                  .ok());
+  ASSERT_TRUE(session_->execute("UPDATE ZQQ_SEG SET SLOT_PHY_LOW = 20, SLOT_PHY_HI = 29 WHERE QUE_ID = 1 AND SECTN_NUM = 1",
+                                {})
+                  .ok());
+  Values got = get("ZQQ_GET", 1, 0);
+  ASSERT_EQ(code(got), kQueueOk);
+  EXPECT_EQ(got.at("LO_DT_TM").data(), "moved");
+  EXPECT_EQ(got.at("LIO_SLOT_PHY_LOW").integerValue(), 20);
+  // And then locks the get position.
+  ASSERT_TRUE(session_->execute("UPDATE ZQQ_CNTL SET QUE_DISBL = 1 WHERE QUE_ID = 1 AND SECTN_NUM = 1 AND CNTL_TYPE = 2",
+                                {})
+                  .ok());
+  EXPECT_EQ(code(get("ZQQ_GET", 1, 0)), kQueueGetLocked);
+}
+
+TEST_F(QueuePageRoutinesTest, KeptRowsGiveWayToACallThatFailedAfterWriting) {
+  // The put position's update fails once the second message is written.
+  ASSERT_TRUE(server_
+                  .run("CREATE TRIGGER ZQQ_TEST_SECOND_PUT BEFORE UPDATE OF QUE_OFFSET ON ZQQ_CNTL"
+                       " WHEN NEW.CNTL_TYPE = 1 AND NEW.MSG_CNT = 2 BEGIN SELECT RAISE(ABORT, 'second put'); END")
+                  .ok());
+  ASSERT_EQ(code(put(1, 1, 1, 'a')), kQueueOk);
+  Values in{{"LI_QUE_ID", DbValue::integer(1)},         {"LI_SECTN_NUM", DbValue::integer(1)},
+            {"LI_DATA_SIZE", DbValue::integer(1)},      {"LI_MSG_SEG", DbValue::integer(1)},
+            {"LI_TOT_SLOTS", DbValue::integer(1)},      {"LIO_QUE_PUT_OFFSET", DbValue::integer(0)},
+            {"LIO_PUT_WRAP_CNT", DbValue::integer(0)},  {"LIO_RESULT_CODE", DbValue::integer(0)}};
+  DbStatus status;
+  call(kPutBlock, in, &status);
+  ASSERT_FALSE(status.ok());
+  // The second page was undone with the call; the get position stops
+  // after the first.
+  ASSERT_EQ(code(get("ZQQ_GET", 1, 0)), kQueueOk);
+  EXPECT_EQ(code(get("ZQQ_GET", 1, 0)), kQueueEmpty);
 }
 
 }  // namespace

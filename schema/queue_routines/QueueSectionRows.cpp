@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "schema/queue_routines/KeptSectionRows.h"
+
 namespace zqqschema {
 
 namespace {
@@ -22,24 +24,19 @@ constexpr const char kReadControls[] =
     " FROM ZQQ_CNTL WHERE QUE_ID = :q AND SECTN_NUM = :s AND CNTL_TYPE BETWEEN 1 AND 3";
 
 // The segment that holds a logical slot :o of the section.
-#define ZQQ_SEGMENT_COLUMNS(t) t "SEG_NUM, " t "SLOT_PHY_LOW, " t "SLOT_PHY_HI, " t "SLOT_LGCL_LOW, " t "SLOT_LGCL_HI"
-#define ZQQ_SEGMENT_OF(t) \
-  " WHERE " t "QUE_ID = :q AND " t "SECTN_NUM = :s AND " t "SLOT_LGCL_LOW <= :o AND :o <= " t "SLOT_LGCL_HI"
-#define ZQQ_PAGE_COLUMNS(t)                                                                                    \
-  t "WRAP_CNT, " t "DATA_SIZE, " t "MSG_SEG, " t "MSG_TOT, " t "LUW_IND, " t "LUW_SEG, " t "LUW_TOT, " t "DT_TM, " \
-  t "DATA_BLK1, " t "DATA_BLK2, " t "DATA_BLK3, " t "DATA_BLK4, " t "DATA_BLK5, " t "DATA_BLK6, " t "DATA_BLK7, "  \
-  t "DATA_BLK8"
-constexpr size_t kSegmentColumns = 5;
-constexpr const char kSegmentOf[] = "SELECT " ZQQ_SEGMENT_COLUMNS("") " FROM ZQQ_SEG" ZQQ_SEGMENT_OF("");
-// A reader moves to the next slot and reads the page there: the segment and
-// the page in one statement, the slot's SLOT first (NULL without a row).
-constexpr const char kSegmentAndPageOf[] =
-    "SELECT " ZQQ_SEGMENT_COLUMNS("g.") ", p.SLOT, " ZQQ_PAGE_COLUMNS("p.")
-    " FROM ZQQ_SEG g LEFT JOIN ZQQ_SLOT p ON p.SLOT = g.SLOT_PHY_LOW + (:o - g.SLOT_LGCL_LOW)" ZQQ_SEGMENT_OF("g.");
-constexpr const char kReadPage[] = "SELECT " ZQQ_PAGE_COLUMNS("") " FROM ZQQ_SLOT WHERE SLOT = :slot";
+#define ZQQ_SEGMENT_COLUMNS "SEG_NUM, SLOT_PHY_LOW, SLOT_PHY_HI, SLOT_LGCL_LOW, SLOT_LGCL_HI"
+#define ZQQ_SECTION_SEGMENTS " FROM ZQQ_SEG WHERE QUE_ID = :q AND SECTN_NUM = :s"
+constexpr const char kSegmentOf[] =
+    "SELECT " ZQQ_SEGMENT_COLUMNS ZQQ_SECTION_SEGMENTS " AND SLOT_LGCL_LOW <= :o AND :o <= SLOT_LGCL_HI";
+// The segments of a section are kept when they are at most this many;
+// they are read with one more, to tell.
+constexpr size_t kMostKeptSegments = 64;
+constexpr const char kSegments[] = "SELECT " ZQQ_SEGMENT_COLUMNS ZQQ_SECTION_SEGMENTS " LIMIT 65";
+constexpr const char kReadPage[] =
+    "SELECT WRAP_CNT, DATA_SIZE, MSG_SEG, MSG_TOT, LUW_IND, LUW_SEG, LUW_TOT, DT_TM, DATA_BLK1, DATA_BLK2, DATA_BLK3,"
+    " DATA_BLK4, DATA_BLK5, DATA_BLK6, DATA_BLK7, DATA_BLK8 FROM ZQQ_SLOT WHERE SLOT = :slot";
 #undef ZQQ_SEGMENT_COLUMNS
-#undef ZQQ_SEGMENT_OF
-#undef ZQQ_PAGE_COLUMNS
+#undef ZQQ_SECTION_SEGMENTS
 
 // The integer of a stored column; a NULL or a value outside 32 bits fails.
 DbStatus storedInteger(const DbValue& value, const char* column, int64_t* out) {
@@ -85,9 +82,29 @@ DbStatus storedControl(const std::vector<DbValue>& row, size_t first, ControlRow
   return status;
 }
 
-// A page from the columns of kPageColumns, from `first` on. Its blocks are
-// taken over.
-DbStatus storedPage(std::vector<DbValue>& row, size_t first, PageRow* page) {
+// A segment from the columns of ZQQ_SEGMENT_COLUMNS.
+DbStatus storedSegment(const std::vector<DbValue>& row, SegmentRow* out) {
+  return storedIntegers(row, {{"SEG_NUM", &out->number},
+                              {"SLOT_PHY_LOW", &out->phyLow},
+                              {"SLOT_PHY_HI", &out->phyHi},
+                              {"SLOT_LGCL_LOW", &out->lgclLow},
+                              {"SLOT_LGCL_HI", &out->lgclHi}});
+}
+
+// True when every value of the row is stored as a 32-bit integer, so that
+// comparing the converted values answers as the engine's comparison would.
+bool allStoredIntegers(const std::vector<DbValue>& row) {
+  for (const DbValue& value : row) {
+    if (value.type() != zqdb::DbType::Integer || value.integerValue() < INT32_MIN ||
+        value.integerValue() > INT32_MAX) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A page from the columns of kReadPage. Its blocks are taken over.
+DbStatus storedPage(std::vector<DbValue>& row, PageRow* page) {
   PageRow read;
   DbStatus status = storedIntegers(row,
                                    {{"WRAP_CNT", &read.wrap},
@@ -96,15 +113,14 @@ DbStatus storedPage(std::vector<DbValue>& row, size_t first, PageRow* page) {
                                     {"MSG_TOT", &read.messageTotal},
                                     {"LUW_IND", &read.luwIndicator},
                                     {"LUW_SEG", &read.luwSegment},
-                                    {"LUW_TOT", &read.luwTotal}},
-                                   first);
-  const DbValue& stamp = row[first + 7];
+                                    {"LUW_TOT", &read.luwTotal}});
+  const DbValue& stamp = row[7];
   read.timeStamp = stamp.isNull() ? std::string() : stamp.toText();
   if (status.ok() && read.timeStamp.size() > static_cast<size_t>(kTimeStampWidth)) {
     status = DbStatus::error(zqdb::kValueError, "stored DT_TM longer than 21 characters");
   }
   for (size_t i = 0; i < kBlocksPerPage && status.ok(); ++i) {
-    status = fullBlock(std::move(row[first + 8 + i]), "stored data block", &read.blocks[i]);
+    status = fullBlock(std::move(row[8 + i]), "stored data block", &read.blocks[i]);
   }
   if (status.ok()) *page = std::move(read);
   return status;
@@ -135,10 +151,11 @@ bool isLockConflict(const DbStatus& status) {
 }
 
 QueueSectionRows::QueueSectionRows(zqdb::DbConnection& connection, int64_t queueId, int64_t section)
-    : connection_(connection), queueId_(queueId), section_(section) {}
+    : connection_(connection), queueId_(queueId), section_(section), kept_(KeptSectionRows::claim(connection)) {}
 
 DbStatus QueueSectionRows::readControls(ControlType locked) {
   controls_.clear();
+  if (kept_.section(queueId_, section_).controlsKept) return DbStatus::success();
   // The engine lets one session at a time write, to the whole database: a
   // session that has written in this transaction keeps every other one from
   // changing the row until it ends, so the lock would add nothing. (Pages of
@@ -148,10 +165,28 @@ DbStatus QueueSectionRows::readControls(ControlType locked) {
         kLockControl, {DbValue::integer(queueId_), DbValue::integer(section_), DbValue::integer(locked)});
     if (!status.ok()) return status;
   }
-  return connection_.execute(kReadControls, {DbValue::integer(queueId_), DbValue::integer(section_)}, &controls_);
+  kept_.readUnderLock(connection_);
+  DbStatus status =
+      connection_.execute(kReadControls, {DbValue::integer(queueId_), DbValue::integer(section_)}, &controls_);
+  if (status.ok()) keepControls();
+  return status;
+}
+
+void QueueSectionRows::keepControls() {
+  KeptSectionRows::Section& kept = kept_.section(queueId_, section_);
+  for (int type = kPutControl; type <= kArchiveControl; ++type) {
+    if (!control(static_cast<ControlType>(type), &kept.controls[type - 1], &kept.controlFound[type - 1]).ok()) return;
+  }
+  kept.controlsKept = true;
 }
 
 DbStatus QueueSectionRows::control(ControlType type, ControlRow* row, bool* found) const {
+  const KeptSectionRows::Section& kept = kept_.section(queueId_, section_);
+  if (kept.controlsKept) {
+    *found = kept.controlFound[type - 1];
+    if (*found) *row = kept.controls[type - 1];
+    return DbStatus::success();
+  }
   for (const std::vector<DbValue>& read : controls_) {
     // A fraction between two types is no row of either.
     if (read[0].type() == zqdb::DbType::Integer && read[0].integerValue() == type) {
@@ -164,18 +199,63 @@ DbStatus QueueSectionRows::control(ControlType type, ControlRow* row, bool* foun
 }
 
 DbStatus QueueSectionRows::writeControl(ControlType type, const ControlRow& row) {
-  return connection_.execute(
+  int64_t changed = 0;
+  DbStatus status = connection_.execute(
       "UPDATE ZQQ_CNTL SET QUE_OFFSET = :o, WRAP_CNT = :w, SEG_NUM = :g, SLOT_PHY_LOW = :pl, SLOT_PHY_HI = :ph,"
       " SLOT_LGCL_LOW = :ll, SLOT_LGCL_HI = :lh, MSG_CNT = :m"
       " WHERE QUE_ID = :q AND SECTN_NUM = :s AND CNTL_TYPE = :t",
       {DbValue::integer(row.offset), DbValue::integer(row.wrap), DbValue::integer(row.segment),
        DbValue::integer(row.phyLow), DbValue::integer(row.phyHi), DbValue::integer(row.lgclLow),
        DbValue::integer(row.lgclHi), DbValue::integer(row.messageCount), DbValue::integer(queueId_),
-       DbValue::integer(section_), DbValue::integer(type)});
+       DbValue::integer(section_), DbValue::integer(type)},
+      nullptr, &changed);
+  if (status.ok() && changed == 1) {
+    kept_.wroteControl(kept_.section(queueId_, section_), type, row);
+  } else {
+    kept_.forgetAfterCall();
+  }
+  return status;
 }
 
-DbStatus QueueSectionRows::advance(const ControlRow& row, ControlRow* next, bool* found, PageRow* page,
-                                   bool* pageFound) {
+DbStatus QueueSectionRows::readSegments() {
+  Rows rows;
+  DbStatus status = connection_.execute(kSegments, {DbValue::integer(queueId_), DbValue::integer(section_)}, &rows);
+  if (!status.ok() || rows.size() > kMostKeptSegments) return status;
+  std::vector<SegmentRow> segments(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (!allStoredIntegers(rows[i]) || !storedSegment(rows[i], &segments[i]).ok()) return DbStatus::success();
+  }
+  KeptSectionRows::Section& kept = kept_.section(queueId_, section_);
+  kept.segments = std::move(segments);
+  kept.segmentsKept = true;
+  return status;
+}
+
+DbStatus QueueSectionRows::segmentOf(int64_t offset, SegmentRow* segment, bool* found) {
+  *found = false;
+  const KeptSectionRows::Section& kept = kept_.section(queueId_, section_);
+  if (!kept.segmentsKept) {
+    DbStatus status = readSegments();
+    if (!status.ok()) return status;
+  }
+  if (kept.segmentsKept) {
+    int holding = 0;
+    for (const SegmentRow& candidate : kept.segments) {
+      if (candidate.lgclLow <= offset && offset <= candidate.lgclHi && ++holding == 1) *segment = candidate;
+    }
+    *found = holding == 1;
+    return DbStatus::success();
+  }
+  Rows rows;
+  DbStatus status = connection_.execute(
+      kSegmentOf, {DbValue::integer(queueId_), DbValue::integer(section_), DbValue::integer(offset)}, &rows);
+  if (!status.ok() || rows.size() != 1) return status;
+  status = storedSegment(rows[0], segment);
+  *found = status.ok();
+  return status;
+}
+
+DbStatus QueueSectionRows::advance(const ControlRow& row, ControlRow* next, bool* found) {
   *found = false;
   if (row.sectionSize < 1 || row.offset < 0 || row.offset >= row.sectionSize) return DbStatus::success();
   ControlRow moved = row;
@@ -185,47 +265,41 @@ DbStatus QueueSectionRows::advance(const ControlRow& row, ControlRow* next, bool
     moved.wrap = row.wrap + 1;
     if (moved.wrap > INT32_MAX) return DbStatus::error(zqdb::kValueError, "wrap count past 32 bits");
   }
-  Rows rows;
-  DbValue queueId = DbValue::integer(queueId_), section = DbValue::integer(section_);
-  DbValue offset = DbValue::integer(moved.offset);
-  DbStatus status = page == nullptr ? connection_.execute(kSegmentOf, {queueId, section, offset}, &rows)
-                                    : connection_.execute(kSegmentAndPageOf, {offset, queueId, section}, &rows);
-  if (!status.ok() || rows.size() != 1) return status;
-  status = storedIntegers(rows[0], {{"SEG_NUM", &moved.segment},
-                                    {"SLOT_PHY_LOW", &moved.phyLow},
-                                    {"SLOT_PHY_HI", &moved.phyHi},
-                                    {"SLOT_LGCL_LOW", &moved.lgclLow},
-                                    {"SLOT_LGCL_HI", &moved.lgclHi}});
-  if (!status.ok()) return status;
+  SegmentRow segment;
+  bool held = false;
+  DbStatus status = segmentOf(moved.offset, &segment, &held);
+  if (!status.ok() || !held) return status;
+  moved.segment = segment.number;
+  moved.phyLow = segment.phyLow;
+  moved.phyHi = segment.phyHi;
+  moved.lgclLow = segment.lgclLow;
+  moved.lgclHi = segment.lgclHi;
   // A segment whose physical range is shorter than its logical one has no
   // slot for every offset it claims.
   *found = physicalSlot(moved) <= moved.phyHi;
-  if (!*found) return DbStatus::success();
-  *next = moved;
-  if (page == nullptr) return DbStatus::success();
-  // The slot joined is the position's unless stored values are not whole
-  // numbers; the page is then read from the position's slot by itself.
-  const DbValue& joined = rows[0][kSegmentColumns];
-  if (joined.type() != zqdb::DbType::Integer || joined.integerValue() != physicalSlot(moved)) {
-    return readPage(physicalSlot(moved), page, pageFound);
-  }
-  *pageFound = true;
-  return storedPage(rows[0], kSegmentColumns + 1, page);
+  if (*found) *next = moved;
+  return DbStatus::success();
 }
 
 DbStatus QueueSectionRows::readPage(int64_t slot, PageRow* page, bool* found) {
   Rows rows;
   DbStatus status = connection_.execute(kReadPage, {DbValue::integer(slot)}, &rows);
   *found = status.ok() && rows.size() == 1;
-  return *found ? storedPage(rows[0], 0, page) : status;
+  return *found ? storedPage(rows[0], page) : status;
 }
 
-DbStatus QueueSectionRows::readPageOrder(int64_t slot, PageRow* page, bool* found) {
+DbStatus QueueSectionRows::readPageOrder(int64_t slot, PageOrder* page, bool* found) {
+  if (kept_.lastPage().slot == slot) {
+    *page = kept_.lastPage();
+    *found = true;
+    return DbStatus::success();
+  }
   Rows rows;
   DbStatus status = connection_.execute("SELECT WRAP_CNT, DATA_SIZE, MSG_SEG, MSG_TOT FROM ZQQ_SLOT WHERE SLOT = :slot",
                                         {DbValue::integer(slot)}, &rows);
   *found = status.ok() && rows.size() == 1;
   if (!*found) return status;
+  page->slot = slot;
   return storedIntegers(rows[0], {{"WRAP_CNT", &page->wrap},
                                   {"DATA_SIZE", &page->dataSize},
                                   {"MSG_SEG", &page->messageSegment},
@@ -233,6 +307,7 @@ DbStatus QueueSectionRows::readPageOrder(int64_t slot, PageRow* page, bool* foun
 }
 
 DbStatus QueueSectionRows::writePage(int64_t slot, PageRow&& page, bool* found) {
+  PageOrder order{slot, page.wrap, page.dataSize, page.messageSegment, page.messageTotal};
   std::vector<DbValue> params = {DbValue::integer(page.wrap),         DbValue::integer(page.dataSize),
                                  DbValue::integer(page.messageSegment), DbValue::integer(page.messageTotal),
                                  DbValue::integer(page.luwIndicator), DbValue::integer(page.luwSegment),
@@ -248,7 +323,14 @@ DbStatus QueueSectionRows::writePage(int64_t slot, PageRow&& page, bool* found) 
       " WHERE SLOT = :slot",
       params, nullptr, &changed);
   *found = status.ok() && changed == 1;
+  if (*found) {
+    kept_.wrotePage(order);
+  } else {
+    kept_.forgetAfterCall();
+  }
   return status;
 }
+
+void QueueSectionRows::keepForNextCall() { kept_.keepForNextCall(connection_); }
 
 }  // namespace zqqschema

@@ -34,6 +34,12 @@ struct SegmentRow {
   int64_t number = 0, phyLow = 0, phyHi = 0, lgclLow = 0, lgclHi = 0;
 };
 
+// Where a page of ZQQ_SLOT stands in its message, and its physical slot
+// (-1 for none).
+struct PageOrder {
+  int64_t slot = -1, wrap = 0, dataSize = 0, messageSegment = 0, messageTotal = 0;
+};
+
 // One page of ZQQ_SLOT.
 struct PageRow {
   int64_t wrap = 0, dataSize = 0, messageSegment = 0, messageTotal = 0;
@@ -48,12 +54,17 @@ struct PageRow {
 // fails. A block already of that size is taken over without a copy.
 zqdb::DbStatus fullBlock(zqdb::DbValue&& value, const char* what, zqdb::DbValue* out);
 
+class KeptSectionRows;
+
+// One page call's view of a section. What it reads under the session's
+// write lock it keeps for the session's next page calls of the same
+// transaction (KeptSectionRows), once the call has succeeded.
 class QueueSectionRows {
  public:
   QueueSectionRows(zqdb::DbConnection& connection, int64_t queueId, int64_t section);
 
   // Takes the row lock of one position row and reads all three (put, get,
-  // archive) in one statement, for control().
+  // archive) in one statement, for control(); nothing when they are kept.
   zqdb::DbStatus readControls(ControlType locked);
   // A row that readControls read; *found tells whether it exists. A stored
   // value that is not a 32-bit integer fails only the row asked for.
@@ -62,26 +73,36 @@ class QueueSectionRows {
   zqdb::DbStatus writeControl(ControlType type, const ControlRow& row);
 
   // The position after `row` (the next logical slot, wrapping after the
-  // last one) and the segment that holds it. *found is false when the
-  // position is out of the section or no segment holds the next slot.
-  // With `page`, the same statement also reads the page in the slot of
-  // that position, as readPage does; *pageFound tells whether it has a row.
-  zqdb::DbStatus advance(const ControlRow& row, ControlRow* next, bool* found, PageRow* page = nullptr,
-                         bool* pageFound = nullptr);
+  // last one) and the segment that holds it: the one segment of the section
+  // whose logical slots include it. *found is false when the position is
+  // out of the section or not exactly one segment holds the next slot.
+  zqdb::DbStatus advance(const ControlRow& row, ControlRow* next, bool* found);
   // The physical slot of the position that `row` names.
   static int64_t physicalSlot(const ControlRow& row) { return row.phyLow + (row.offset - row.lgclLow); }
 
   zqdb::DbStatus readPage(int64_t slot, PageRow* page, bool* found);
   // The page's place in its message (wrap, size, page number and count),
   // without its data.
-  zqdb::DbStatus readPageOrder(int64_t slot, PageRow* page, bool* found);
+  zqdb::DbStatus readPageOrder(int64_t slot, PageOrder* page, bool* found);
   // Writes the page, whose blocks it takes over.
   zqdb::DbStatus writePage(int64_t slot, PageRow&& page, bool* found);
 
+  // After the call succeeded: what it read and wrote is kept for the next.
+  void keepForNextCall();
+
  private:
+  // The section's segments read in one statement and kept, unless one of
+  // them holds a value other than a 32-bit integer or they are too many to
+  // search one by one.
+  zqdb::DbStatus readSegments();
+  zqdb::DbStatus segmentOf(int64_t offset, SegmentRow* segment, bool* found);
+  // Converts and keeps the three rows readControls read, unless a row fails.
+  void keepControls();
+
   zqdb::DbConnection& connection_;
   int64_t queueId_;
   int64_t section_;
+  KeptSectionRows& kept_;
   std::vector<std::vector<zqdb::DbValue>> controls_;  // CNTL_TYPE first
 };
 
