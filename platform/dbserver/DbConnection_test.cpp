@@ -1,6 +1,7 @@
 #include "platform/dbserver/DbConnection.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -248,6 +249,19 @@ TEST_F(DbConnectionTest, AdminTransactionKeepsAllOrNone) {
   // After a transaction the scripts commit on their own again.
   ASSERT_TRUE(admin.runSqlText("DELETE FROM T; COMMIT; INSERT INTO T VALUES (4);").ok());
   EXPECT_EQ(rows(), 1);
+}
+
+// The engine belongs to the whole process: a program that opens servers may
+// use it for files of its own, with its own memory limits, which hold only
+// while the engine counts what it allocates. Opening a server leaves that on.
+TEST_F(DbConnectionTest, TheEngineStillCountsItsMemoryForTheRestOfTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, where the server is opened first
+  EXPECT_EXIT(
+      {
+        auto connection = logon();
+        std::exit(connection != nullptr && sqlite3_memory_used() > 0 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ServerPathTest, NamesMapToFilesByTheDocumentedRule) {

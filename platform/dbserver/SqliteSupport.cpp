@@ -193,15 +193,6 @@ DbStatus makeOwnerOnlyFile(const std::string& path) {
   return DbStatus::success();
 }
 
-// The engine counts every allocation under a lock held across the whole
-// process, for statistics nothing here reads; a statement's run makes
-// dozens of allocations. The counting can only be turned off before the
-// engine starts: when this process started it earlier, it stays on.
-void configureEngine() {
-  static const int kConfigured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-  static_cast<void>(kConfigured);
-}
-
 }  // namespace
 
 DbStatus statusFromEngine(sqlite3* db, int rc, bool parsing) {
@@ -245,7 +236,6 @@ DbStatus openServerFile(const std::string& path, bool create, const std::string*
     DbStatus made = makeOwnerOnlyFile(path);
     if (!made.ok()) return made;
   }
-  configureEngine();
   sqlite3* handle = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
