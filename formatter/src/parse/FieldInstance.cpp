@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "formatter/src/base/BlockArena.h"
 #include "formatter/src/types/DataType.h"
 #include "formatter/src/types/DataTypeRegistry.h"
 #include "formatter/src/types/DateTimeType.h"
@@ -524,15 +525,22 @@ inline void FieldInstance::makeValueText() {
   texts().valueLength = length;
 }
 
-int FieldInstance::plainTextLength() const {
+inline int FieldInstance::plainTextLength() const {
   if (definition_ == nullptr || definition_->dataTypeId != kAsciiString || valueLength_ < 0) return -1;
   return value_ != nullptr ? valueLength_ : 0;
 }
 
-void FieldInstance::copyPlainText(char* to) const {
-  const int length = plainTextLength();
+inline void FieldInstance::writePlainText(char* to, int length) const {
   if (length > 0) std::memcpy(to, value_, static_cast<size_t>(length));
   to[length] = '\0';
+}
+
+const char* FieldInstance::plainTextIn(BlockArena& arena, int longest) const {
+  const int length = plainTextLength();
+  if (length < 0 || length > longest) return nullptr;
+  char* text = arena.makeChars(static_cast<std::size_t>(length) + 1);
+  writePlainText(text, length);
+  return text;
 }
 
 // What converting text to text would give, without the look-up and the
@@ -542,7 +550,7 @@ inline void FieldInstance::copyValueText() {
   if (length < 0) return;
   Texts& t = texts();
   t.value = length < Texts::kShortValueSize ? t.shortValue : new char[static_cast<size_t>(length) + 1];
-  copyPlainText(t.value);
+  writePlainText(t.value, length);
   t.valueLength = length;
 }
 

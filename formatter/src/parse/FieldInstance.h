@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 
+class BlockArena;
 class DataType;
 class FieldInstance;
 class InputFieldDef;
@@ -64,12 +65,11 @@ class FieldInstance {
   // cannot express it.
   const char* getAsciiValue();
   int getAsciiLength();
-  // The length of the value text when that text is the value's bytes as
-  // they stand (a text field), which a reader may then copy itself; -1
-  // when it is made by conversion or there is none.
-  int plainTextLength() const;
-  // Writes that text, NUL-terminated, to plainTextLength() + 1 chars.
-  void copyPlainText(char* to) const;
+  // The value text, when it is the value's bytes as they stand (a text
+  // field) and at most `longest` long, copied into the arena, where it
+  // lives as long as the arena's objects; null when the text is made by
+  // conversion, is longer or there is none.
+  const char* plainTextIn(BlockArena& arena, int longest) const;
   // The tag as text; null when the field has no tag or its tag type is not
   // a simple type.
   const char* getTagAscii();
@@ -130,6 +130,12 @@ class FieldInstance {
   int fail(int code);
 
   void makeValueText();
+  // The length of the value text when it is the value's bytes as they
+  // stand (a text field); -1 when it is made by conversion or there is
+  // none.
+  int plainTextLength() const;
+  // Writes that text of that length, NUL-terminated.
+  void writePlainText(char* to, int length) const;
   // The value text of a text field: its bytes as they stand.
   void copyValueText();
   void toInternalForm(const DataType& type, char*& text, int& length);

@@ -203,13 +203,14 @@ inline FieldInstance* FieldInstanceTree::take(int nodeId) {
   FieldTreeNode* n = node(nodeId);
   FieldInstance* instance = n != nullptr ? n->instance() : nullptr;
   const InputFieldDef* definition = leafDefinition(n);
-  if (definition == nullptr) return instance;
-  int fieldId = definition->fieldId;
-  if (fieldId >= 0) {
-    if (fieldId >= static_cast<int>(lastTaken_.size())) lastTaken_.resize(fieldId + kLastTakenSlack, 0);
-    lastTaken_[fieldId] = nodeId;
-  }
+  if (definition != nullptr) recordTaken(definition->fieldId, nodeId);
   return instance;
+}
+
+inline void FieldInstanceTree::recordTaken(int fieldId, int nodeId) {
+  if (fieldId < 0) return;
+  if (fieldId >= static_cast<int>(lastTaken_.size())) lastTaken_.resize(fieldId + kLastTakenSlack, 0);
+  lastTaken_[fieldId] = nodeId;
 }
 
 inline const char* FieldInstanceTree::takeValueText(int nodeId) {
@@ -217,13 +218,20 @@ inline const char* FieldInstanceTree::takeValueText(int nodeId) {
   return instance != nullptr ? valueTextOf(nodeId, *instance) : nullptr;
 }
 
+// The reads by name and id know the field: a leaf on its list holds an
+// instance of it, so taking it needs none of take()'s checks.
+inline const char* FieldInstanceTree::takeLeafText(int fieldId, int n) {
+  const int nodeId = leafOf(fieldId, n, 0);
+  if (nodeId == -1) return nullptr;
+  recordTaken(fieldId, nodeId);
+  return valueTextOf(nodeId, *static_cast<FieldTreeLeaf*>(nodes_[nodeId])->leafInstance());
+}
+
 inline const char* FieldInstanceTree::valueTextOf(int nodeId, FieldInstance& instance) {
   const auto slot = static_cast<std::size_t>(nodeId);
   if (slot < valueTexts_.size() && valueTexts_[slot] != nullptr) return valueTexts_[slot];
-  const int length = instance.plainTextLength();
-  if (length < 0 || length > kLongestKeptText) return instance.getAsciiValue();
-  char* text = arena_.makeChars(static_cast<std::size_t>(length) + 1);
-  instance.copyPlainText(text);
+  const char* text = instance.plainTextIn(arena_, kLongestKeptText);
+  if (text == nullptr) return instance.getAsciiValue();
   if (slot >= valueTexts_.size()) valueTexts_.resize(nodes_.size(), nullptr);
   valueTexts_[slot] = text;
   return text;
@@ -231,12 +239,10 @@ inline const char* FieldInstanceTree::valueTextOf(int nodeId, FieldInstance& ins
 
 const char* FieldInstanceTree::getFieldAscii(const char* name, int n) {
   int fieldId = fieldIdByName(name);
-  return fieldId == -1 ? nullptr : takeValueText(leafOf(fieldId, n, 0));
+  return fieldId == -1 ? nullptr : takeLeafText(fieldId, n);
 }
 
-const char* FieldInstanceTree::getFieldAscii(int fieldId, int n) {
-  return takeValueText(leafOf(fieldId, n, 0));
-}
+const char* FieldInstanceTree::getFieldAscii(int fieldId, int n) { return takeLeafText(fieldId, n); }
 
 const char* FieldInstanceTree::getFieldAsciiByTag(const char* tag, int n) {
   return takeValueText(findByTag(tag, n, 0));

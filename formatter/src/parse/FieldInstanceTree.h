@@ -110,12 +110,16 @@ class FieldInstanceTree {
   int leafFieldId(const FieldTreeNode* node) const;
   int inGroup(int nodeId, int groupId) const;
   const char* takeValueText(int nodeId);
+  // What takeValueText(leafOf(fieldId, n, 0)) gives.
+  const char* takeLeafText(int fieldId, int n);
   // The value text of the leaf's instance: the copy kept for the leaf, or
   // one made now.
   const char* valueTextOf(int nodeId, FieldInstance& instance);
   // What findById and takeInstance do, inline for the reads by name and id.
   int leafOf(int fieldId, int n, int startId) const;
   FieldInstance* take(int nodeId);
+  // Records the node as the field's last-taken leaf.
+  void recordTaken(int fieldId, int nodeId);
 
   FieldNameIndex names_;
   // Answers the reads by name as names_ would, in one probe of a table

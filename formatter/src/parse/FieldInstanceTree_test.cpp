@@ -101,6 +101,11 @@ TEST_F(TreeTest, RemembersTheLastTakenInstance) {
   EXPECT_EQ(tree_.takeInstance(b), instances_[1].get());
   EXPECT_EQ(tree_.wasTaken(7), 1);
   EXPECT_EQ(tree_.takenOrFirst(7), b);
+  // A read by name or id takes the instance it finds.
+  EXPECT_STREQ(tree_.getFieldAscii("SEVEN", 0), "A");
+  EXPECT_EQ(tree_.takenOrFirst(7), a);
+  EXPECT_STREQ(tree_.getFieldAscii(7, 1), "B");
+  EXPECT_EQ(tree_.takenOrFirst(7), b);
   // Ids outside the table answer "not taken".
   EXPECT_EQ(tree_.wasTaken(-1), 0);
   EXPECT_EQ(tree_.wasTaken(1 << 30), 0);
