@@ -120,14 +120,14 @@ DbStatus DbConnection::prepareKept(std::string_view sql, std::unique_ptr<DbState
   // session that has only read so far moves on to what others committed.
   beginStatement();
   int64_t version = schemaVersion();
-  StatementCache::Key key(sql);
+  StatementCache::Key key = keys_.keyOf(sql);
   *out = version < 0 ? nullptr : statements_.take(key, version);
   if (*out == nullptr) *out = keptBlock(key);
   return handOut(key, out);
 }
 
 DbStatus DbConnection::prepareForCursor(std::string_view text, std::unique_ptr<DbStatement>* out) {
-  StatementCache::Key key(text);
+  StatementCache::Key key = keys_.keyOf(text);
   *out = keptBlock(key);
   return handOut(key, out);
 }

@@ -14,6 +14,7 @@
 #include "platform/dbserver/EngineCommands.h"
 #include "platform/dbserver/PackageState.h"
 #include "platform/dbserver/StatementCache.h"
+#include "platform/dbserver/StatementKeys.h"
 #include "platform/dbserver/StatementSandbox.h"
 
 struct sqlite3;
@@ -126,6 +127,7 @@ class DbConnection {
   StatementSandbox sandbox_{StatementSandbox::Mode::Session};
   StatementCache statements_;
   StatementCache blocks_;  // by the routines' generation rather than the schema's version
+  StatementKeys keys_;
   std::unique_ptr<EngineCommands> commands_;
   sqlite3_stmt* schemaVersionQuery_ = nullptr;
   // The schema's version as read in the open transaction; -1 when not read

@@ -189,16 +189,6 @@ void DbStatement::readBlockDirections() {
   }
 }
 
-bool DbStatement::readsPlaceholder(size_t i) const {
-  if (kind_ != StatementKind::Block) return i < placeholderCount();
-  return i < blockDirections_.size() && (blockDirections_[i] & kRead) != 0;
-}
-
-bool DbStatement::writesPlaceholder(size_t i) const {
-  if (kind_ != StatementKind::Block) return false;
-  return i < blockDirections_.size() && (blockDirections_[i] & kWritten) != 0;
-}
-
 DbStatus DbStatement::execute(std::vector<DbBindValue>& binds, int64_t* rowsProcessed) {
   *rowsProcessed = 0;
   executed_ = hasRow_ = done_ = false;
@@ -259,7 +249,8 @@ DbStatus DbStatement::runSql(int64_t* rowsProcessed) {
   if (sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0) != compilations_) readDeclaredTypes();
   executed_ = true;
   firstRowTypes_.clear();
-  for (size_t i = 0; hasRow_ && i < columnCount(); ++i) {
+  size_t columns = hasRow_ ? columnCount() : 0;
+  for (size_t i = 0; i < columns; ++i) {
     // Only a column without a declared type is described by its value, and
     // only a text's or bytes' length counts: asking an integer its length
     // would make the engine write it out as text.

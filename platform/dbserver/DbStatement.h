@@ -81,8 +81,14 @@ class DbStatement {
   // Whether execute reads a placeholder's value (SQL: every one; a block:
   // those of in and in/out arguments) and whether it writes one back (a
   // block: out and in/out arguments and the result).
-  bool readsPlaceholder(size_t i) const;
-  bool writesPlaceholder(size_t i) const;
+  // (Inline: client layers ask for every placeholder on every execute.)
+  bool readsPlaceholder(size_t i) const {
+    if (kind_ != StatementKind::Block) return i < placeholderCount();
+    return i < blockDirections_.size() && (blockDirections_[i] & kRead) != 0;
+  }
+  bool writesPlaceholder(size_t i) const {
+    return kind_ == StatementKind::Block && i < blockDirections_.size() && (blockDirections_[i] & kWritten) != 0;
+  }
 
   // Runs the statement with binds indexed like the placeholders. A block
   // writes its out and in/out values back into binds; nothing is written

@@ -118,7 +118,7 @@ bool hexToBytes(std::string_view hex, std::string* out) {
   return true;
 }
 
-DbStatus DbValue::toInteger(int64_t* out) const {
+DbStatus DbValue::convertToInteger(int64_t* out) const {
   switch (type_) {
     case DbType::Integer:
       *out = integer_;
@@ -185,11 +185,7 @@ DbStatus DbValue::toDate(std::string* digits) const {
   return DbStatus::success();
 }
 
-DbStatus DbValue::convertTo(DbType type, DbValue* out) const {
-  if (isNull() || type == type_) {
-    *out = *this;
-    return DbStatus::success();
-  }
+DbStatus DbValue::convertToOtherType(DbType type, DbValue* out) const {
   DbStatus status;
   switch (type) {
     case DbType::Integer: {

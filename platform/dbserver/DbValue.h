@@ -51,18 +51,31 @@ class DbValue {
 
   // Conversions as the server applies them between a value and a typed
   // target; a value that cannot be converted gives an error status.
-  DbStatus toInteger(int64_t* out) const;
+  DbStatus toInteger(int64_t* out) const {
+    // Inline for what is nearly always asked: an integer's own value.
+    if (type_ != DbType::Integer) return convertToInteger(out);
+    *out = integer_;
+    return DbStatus::success();
+  }
   DbStatus toReal(double* out) const;
   std::string toText() const;            // RAW bytes become upper-case hex
   DbStatus toBytes(std::string* out) const;  // text is read as hex digits
   DbStatus toDate(std::string* digits) const;
   // This value converted to a parameter's type (NULL stays NULL).
-  DbStatus convertTo(DbType type, DbValue* out) const;
+  // (Inline for the common case, a value already of the type: a routine
+  // call converts each of its arguments.)
+  DbStatus convertTo(DbType type, DbValue* out) const {
+    if (!isNull() && type != type_) return convertToOtherType(type, out);
+    *out = *this;
+    return DbStatus::success();
+  }
 
   bool operator==(const DbValue& other) const;
 
  private:
   void set(DbType type, int64_t integer, double real, std::string_view data);
+  DbStatus convertToInteger(int64_t* out) const;
+  DbStatus convertToOtherType(DbType type, DbValue* out) const;
   void setNumber(DbType type, int64_t integer, double real) {
     type_ = type;
     integer_ = integer;

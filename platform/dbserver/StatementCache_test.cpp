@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+#include <string_view>
+
 #include "platform/dbserver/DbConnection.h"
+#include "platform/dbserver/StatementKeys.h"
 #include "testsupport/DbTestServer.h"
 
 namespace zqdb {
@@ -42,6 +47,25 @@ TEST(StatementCacheTest, EachTextGetsOnlyTheStatementKeptForIt) {
   // Another schema version forgets every statement.
   EXPECT_EQ(cache.take(StatementCache::Key(texts[1]), version + 1), nullptr);
   EXPECT_EQ(cache.take(StatementCache::Key(texts[1]), version + 1), nullptr);
+}
+
+// A key's hash is always that of its own text, also when a place that held
+// one text holds another of the same length, or the same text lies elsewhere.
+TEST(StatementKeysTest, AKeyCarriesTheHashOfItsOwnText) {
+  StatementKeys keys;
+  char place[] = "SELECT 1 FROM DUAL";
+  const std::string elsewhere = "SELECT 2 FROM DUAL";
+  // What the place holds at each step; null: the text elsewhere is keyed.
+  const char* const steps[] = {"SELECT 1 FROM DUAL", "SELECT 1 FROM DUAL", "SELECT 2 FROM DUAL", nullptr,
+                               "SELECT 1 FROM DUAL"};
+  for (const char* here : steps) {
+    if (here != nullptr) std::snprintf(place, sizeof place, "%s", here);
+    std::string_view text = here != nullptr ? std::string_view(place) : std::string_view(elsewhere);
+    StatementCache::Key key = keys.keyOf(text);
+    EXPECT_EQ(key.text.data(), text.data());
+    EXPECT_EQ(key.text, text);
+    EXPECT_EQ(key.hash, std::hash<std::string_view>{}(text)) << text;
+  }
 }
 
 }  // namespace

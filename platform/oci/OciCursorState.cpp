@@ -16,6 +16,20 @@ void keepWorst(DbStatus* kept, const DbStatus& status) {
   if (kept->ok() || (keptSoft && !soft)) *kept = status;
 }
 
+// The rows an array bind sends: as many as its current count says, at most
+// its maximum.
+DbStatus readRows(const OciBind& bind, std::vector<DbValue>* rows) {
+  uint32_t count = bind.currentElements != nullptr && *bind.currentElements < bind.maxElements
+                       ? *bind.currentElements
+                       : bind.maxElements;
+  rows->resize(count);
+  for (uint32_t r = 0; r < count; ++r) {
+    DbStatus status = readElement(bind.element(r), &(*rows)[r]);
+    if (!status.ok()) return status;
+  }
+  return DbStatus::success();
+}
+
 }  // namespace
 
 DbStatus OciCursorState::usable() const {
@@ -100,16 +114,7 @@ DbStatus OciCursorState::readBinds() {
     bool read = bind.set && statement->readsPlaceholder(i);
     if (!read || !bind.isArray) value.rows.clear();
     if (!read) continue;
-    DbStatus status;
-    if (!bind.isArray) {
-      status = readElement(bind.first, &value.value);
-    } else {
-      uint32_t count = bind.currentElements != nullptr && *bind.currentElements < bind.maxElements
-                           ? *bind.currentElements
-                           : bind.maxElements;
-      value.rows.resize(count);
-      for (uint32_t r = 0; status.ok() && r < count; ++r) status = readElement(bind.element(r), &value.rows[r]);
-    }
+    DbStatus status = bind.isArray ? readRows(bind, &value.rows) : readElement(bind.first, &value.value);
     if (!status.ok()) {
       status.text += " (:" + statement->placeholderName(i) + ")";
       return status;
