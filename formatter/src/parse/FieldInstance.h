@@ -39,8 +39,7 @@ class ParsedFieldWriter {
 
 class FieldInstance {
  public:
-  // An instance without a definition is an empty slot: it extracts nothing.
-  explicit FieldInstance(const InputFieldDef* definition = nullptr) : definition_(definition) {}
+  explicit FieldInstance(const InputFieldDef* definition) : definition_(definition) {}
 
   FieldInstance(const FieldInstance&) = delete;
   FieldInstance& operator=(const FieldInstance&) = delete;

@@ -231,7 +231,7 @@ TEST_F(TreeTest, BuildingUnderLeavesAndClosing) {
 TEST_F(TreeTest, AddsARunOfInstancesInTurn) {
   int group = tree_.openGroup("MSG", -1, 0);
   int first = leaf(def(1, "A"), group, "A");
-  FieldInstance run[] = {FieldInstance(def(2, "B")), FieldInstance(def(3, "C")), FieldInstance(),
+  FieldInstance run[] = {FieldInstance(def(2, "B")), FieldInstance(def(3, "C")), FieldInstance(nullptr),
                          FieldInstance(def(4, "D"))};
 
   EXPECT_EQ(tree_.addFields(std::span(run, 2), first), 4);

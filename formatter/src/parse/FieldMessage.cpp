@@ -1,6 +1,7 @@
 #include "formatter/src/parse/FieldMessage.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "formatter/src/parse/FieldCursor.h"
 #include "formatter/src/parse/FieldInstance.h"
@@ -11,10 +12,14 @@
 #include "formatter/src/debug/ParseDebugger.h"
 
 FieldMessage::FieldMessage(FlatInputFormat* format) : InputMessage(format), fieldCapacity_(definitionCount()) {
-  if (fieldCapacity_ > 0) fields_ = std::make_unique<FieldInstance[]>(fieldCapacity_);
+  if (fieldCapacity_ > 0) fields_ = std::allocator<FieldInstance>().allocate(fieldCapacity_);
 }
 
-FieldMessage::~FieldMessage() = default;
+FieldMessage::~FieldMessage() {
+  if (fields_ == nullptr) return;
+  std::destroy_n(fields_, fieldCount_);
+  std::allocator<FieldInstance>().deallocate(fields_, fieldCapacity_);
+}
 
 FieldInstance* FieldMessage::field(int i) const {
   if (i < 0 || i >= fieldCount()) return nullptr;
@@ -23,7 +28,7 @@ FieldInstance* FieldMessage::field(int i) const {
 
 void FieldMessage::appendAbsent(const InputFieldDef* definition) {
   if (fieldCount_ >= fieldCapacity_) return;
-  renew(fields_[fieldCount_++], definition).clearValue();
+  std::construct_at(&fields_[fieldCount_++], definition)->clearValue();
 }
 
 // ---- Where the message ends ----------------------------------------------
@@ -131,7 +136,7 @@ int FieldMessage::finishParse(int parsed, const char* position) {
 
 void FieldMessage::addToTree(FieldCursor& cursor) {
   cursor.openGroup(format_->name(), repeatInstance_);
-  cursor.addFields(std::span<FieldInstance>(fields_.get(), fieldCount_));
+  cursor.addFields(std::span<FieldInstance>(fields_, fieldCount_));
   cursor.closeGroup();
 }
 

@@ -80,32 +80,25 @@ class FieldMessage : public InputMessage {
   int finishParse(int parsed, const char* position);
 
  private:
-  // The slot made anew for the definition; null empties it.
-  static FieldInstance& renew(FieldInstance& slot, const InputFieldDef* definition);
-
-  // At most one instance per definition: room for exactly those, made in
-  // place, so a field found costs no allocation of its own, and side by
-  // side, so the tree takes them all in one call. A long run of small
-  // repeats holds one message per instance, so the message keeps no more
-  // than it needs. Slots from fieldCount_ on are empty.
-  std::unique_ptr<FieldInstance[]> fields_;
+  // At most one instance per definition: room for exactly those, where
+  // each is made in place, so a field found costs no allocation of its
+  // own, and side by side, so the tree takes them all in one call. A long
+  // run of small repeats holds one message per instance, so the message
+  // keeps no more than it needs. Only the first fieldCount_ slots hold an
+  // instance; the rest are bare room.
+  FieldInstance* fields_ = nullptr;
   int fieldCapacity_ = 0;
   int fieldCount_ = 0;
 };
 
-// Inline, with the slot's renewal: the parse loops call them for every field.
-inline FieldInstance& FieldMessage::renew(FieldInstance& slot, const InputFieldDef* definition) {
-  std::destroy_at(&slot);
-  return *std::construct_at(&slot, definition);
-}
-
+// Inline: the parse loops call it for every field.
 inline int FieldMessage::extractField(const InputFieldDef* definition, const char* messageStart,
                                       const char*& position, const Extent& extent, int& failedCode) {
   // The instance is made in the next free slot; with none left it is
   // extracted all the same and not kept.
   FieldInstance* slot = fieldCount_ < fieldCapacity_ ? &fields_[fieldCount_] : nullptr;
   std::optional<FieldInstance> unkept;
-  FieldInstance& instance = slot != nullptr ? renew(*slot, definition) : unkept.emplace(definition);
+  FieldInstance& instance = slot != nullptr ? *std::construct_at(slot, definition) : unkept.emplace(definition);
   const char* at = position;
   if (instance.extract(messageStart, position, extent.end, extent.trace) == 1 && instance.success() == 1 &&
       instance.resultCode() == 0) {
@@ -114,7 +107,7 @@ inline int FieldMessage::extractField(const InputFieldDef* definition, const cha
   }
   position = at;
   failedCode = instance.resultCode();
-  if (slot != nullptr) renew(*slot, nullptr);
+  if (slot != nullptr) std::destroy_at(slot);
   return 0;
 }
 
