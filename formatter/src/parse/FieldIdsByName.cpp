@@ -16,15 +16,6 @@ uint32_t hashName(const char* name, std::size_t& length) {
   return h;
 }
 
-// Whether the NUL-terminated texts are equal. Field names are short: a
-// plain loop beats a call to the library's compare.
-bool sameName(const char* a, const char* b) {
-  for (; *a == *b; ++a, ++b) {
-    if (*a == '\0') return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::size_t FieldIdsByName::slotOf(const char* name, std::size_t length, uint32_t hash) const {
@@ -36,16 +27,7 @@ std::size_t FieldIdsByName::slotOf(const char* name, std::size_t length, uint32_
   }
 }
 
-int FieldIdsByName::idOf(const char* name) const {
-  if (name == nullptr || names_.empty()) return -1;
-  // Names are kept once each, so the name that follows the last one found,
-  // when it is the one asked for, is the only slot that holds it.
-  const std::size_t next = lastFound_ + 1 < names_.size() ? lastFound_ + 1 : 0;
-  const Slot& guess = slots_[names_[next]];
-  if (sameName(guess.name.c_str(), name)) {
-    lastFound_ = next;
-    return guess.id;
-  }
+int FieldIdsByName::idInTable(const char* name) const {
   std::size_t length = 0;
   const uint32_t hash = hashName(name, length);
   const Slot& slot = slots_[slotOf(name, length, hash)];

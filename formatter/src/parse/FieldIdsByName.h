@@ -33,8 +33,18 @@ class FieldIdsByName {
   void record(const char* name, int id) noexcept;
   bool complete() const { return complete_; }
   // The id recorded last under the name; -1 for a name never recorded or
-  // a null name.
-  int idOf(const char* name) const;
+  // a null name. The guess is tried here, inline in the reads by name;
+  // the table is searched apart.
+  int idOf(const char* name) const {
+    if (name == nullptr || names_.empty()) return -1;
+    // Names are kept once each, so the name that follows the last one
+    // found, when it is the one asked for, is the only slot that holds it.
+    const std::size_t next = lastFound_ + 1 < names_.size() ? lastFound_ + 1 : 0;
+    const Slot& guess = slots_[names_[next]];
+    if (!sameName(guess.name.c_str(), name)) return idInTable(name);
+    lastFound_ = next;
+    return guess.id;
+  }
 
  private:
   struct Slot {
@@ -46,6 +56,16 @@ class FieldIdsByName {
     bool used = false;
   };
 
+  // Whether the NUL-terminated texts are equal. Field names are short: a
+  // plain loop beats a call to the library's compare.
+  static bool sameName(const char* a, const char* b) {
+    for (; *a == *b; ++a, ++b) {
+      if (*a == '\0') return true;
+    }
+    return false;
+  }
+  // What idOf answers, from the table.
+  int idInTable(const char* name) const;
   // Where the name is, or the empty slot where it would go.
   std::size_t slotOf(const char* name, std::size_t length, uint32_t hash) const;
   // Doubles the table and places every name again.
