@@ -51,9 +51,10 @@ int FieldInstanceTree::openGroup(const char* name, int parentId, int repeatFlag)
   return append(group);
 }
 
-inline int FieldInstanceTree::addLeaf(FieldInstance& instance, FieldTreeGroup& group) {
+inline FieldTreeLeaf* FieldInstanceTree::addLeaf(FieldInstance& instance, FieldTreeGroup& group,
+                                                  FieldTreeNode* previous) {
   const InputFieldDef* definition = instance.definition();
-  if (definition == nullptr) return -1;
+  if (definition == nullptr) return nullptr;
   std::vector<int>* leaves = leavesByField_.find(definition->fieldId);
   if (leaves == nullptr) {
     // The name index keeps the first name of an id and never forgets one,
@@ -61,30 +62,36 @@ inline int FieldInstanceTree::addLeaf(FieldInstance& instance, FieldTreeGroup& g
     recordName(definition->fieldName, definition->fieldId);
     leaves = &leavesByField_.listOf(definition->fieldId);
   }
-  int id = append(arena_.make<FieldTreeLeaf>(highestId() + 1, &group, &instance));
+  const int id = highestId() + 1;
+  auto* leaf = arena_.make<FieldTreeLeaf>(id, &group, &instance);
+  if (previous != nullptr) {
+    nodes_.push_back(leaf);
+    previous->setNextSibling(leaf);
+  } else {
+    append(leaf);
+  }
   leaves->push_back(id);
   instance.setNodeId(id);
-  return id;
+  return leaf;
 }
 
 int FieldInstanceTree::addField(FieldInstance* instance, int parentId) {
-  FieldTreeNode* parent = parentFor(parentId);
-  if (parent == nullptr || instance == nullptr) return -1;
-  return addLeaf(*instance, *parent->childGroup());
+  return instance != nullptr ? addFields(std::span(instance, 1), parentId) : -1;
 }
 
 // A message adds all its fields here in one call, which finds their group
-// once.
+// once. Each leaf after the first is the group's last child so far and
+// follows the leaf before it.
 int FieldInstanceTree::addFields(std::span<FieldInstance> instances, int parentId) {
   FieldTreeNode* parent = parentFor(parentId);
   if (parent == nullptr) return -1;
   FieldTreeGroup& group = *parent->childGroup();
-  int id = -1;
+  FieldTreeLeaf* previous = nullptr;
   for (FieldInstance& instance : instances) {
-    id = addLeaf(instance, group);
-    if (id == -1) break;
+    previous = addLeaf(instance, group, previous);
+    if (previous == nullptr) return -1;
   }
-  return id;
+  return previous != nullptr ? previous->id() : -1;
 }
 
 void FieldInstanceTree::recordName(const char* name, int fieldId) {

@@ -103,8 +103,10 @@ class FieldInstanceTree {
   FieldTreeNode* parentFor(int parentId) const;
 
   int append(FieldTreeNode* node);
-  // What addField and addFields do for each instance.
-  int addLeaf(FieldInstance& instance, FieldTreeGroup& group);
+  // What addField and addFields do for each instance: its leaf, last in
+  // the group, which follows `previous` when that is the group's last
+  // child; null when the instance has no definition.
+  FieldTreeLeaf* addLeaf(FieldInstance& instance, FieldTreeGroup& group, FieldTreeNode* previous);
   // Records the name of a field id met for the first time.
   void recordName(const char* name, int fieldId);
   int leafFieldId(const FieldTreeNode* node) const;
