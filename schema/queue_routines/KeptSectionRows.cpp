@@ -1,9 +1,12 @@
 #include "schema/queue_routines/KeptSectionRows.h"
 
+#include <string>
+
 namespace zqqschema {
 
 KeptSectionRows& KeptSectionRows::claim(zqdb::DbConnection& connection) {
-  KeptSectionRows& kept = connection.packageState().get<KeptSectionRows>("ZQQ_PAGE_ROWS");
+  static const std::string kPackage = "ZQQ_PAGE_ROWS";
+  KeptSectionRows& kept = connection.packageState().get<KeptSectionRows>(kPackage);
   bool holds = kept.kept_ && connection.hasUncommittedChanges() && kept.events_ == connection.transactionEvents() &&
                kept.changes_ == connection.changedRows();
   if (!holds) kept.clear();

@@ -88,7 +88,7 @@ int64_t echoInteger(RoutineCall& call, size_t i) {
   return number;
 }
 
-void setInteger(RoutineCall& call, size_t i, int64_t value) { call.arg(i).value = DbValue::integer(value); }
+void setInteger(RoutineCall& call, size_t i, int64_t value) { call.arg(i).value.setInteger(value); }
 
 // The answer of a refused call: the code in LIO_RESULT_CODE, the last
 // parameter of every page routine, and as :rc.

@@ -20,8 +20,15 @@ constexpr const char kLockControl[] =
 // which the engine would first copy into a table of its own.
 constexpr const char kReadControls[] =
     "SELECT CNTL_TYPE, CNTL_STYLE, QUE_DISBL, QUE_OFFSET, WRAP_CNT, LUW_CNT, LUW_LOCK, SEG_NUM, SLOT_PHY_LOW,"
-    " SLOT_PHY_HI, SLOT_LGCL_LOW, SLOT_LGCL_HI, REFRESH_OFFSET, REFRESH_WRAP, SECTN_SIZE, MSG_CNT"
+    " SLOT_PHY_HI, SLOT_LGCL_LOW, SLOT_LGCL_HI, REFRESH_OFFSET, REFRESH_WRAP, SECTN_SIZE, MSG_CNT, rowid"
     " FROM ZQQ_CNTL WHERE QUE_ID = :q AND SECTN_NUM = :s AND CNTL_TYPE BETWEEN 1 AND 3";
+// A position row is written where its read found it, by the engine's own
+// row number rather than through the key's index; the key stays in the
+// condition, so a row that is no longer there is not written.
+constexpr const char kWriteControl[] =
+    "UPDATE ZQQ_CNTL SET QUE_OFFSET = :o, WRAP_CNT = :w, SEG_NUM = :g, SLOT_PHY_LOW = :pl, SLOT_PHY_HI = :ph,"
+    " SLOT_LGCL_LOW = :ll, SLOT_LGCL_HI = :lh, MSG_CNT = :m"
+    " WHERE rowid = :r AND QUE_ID = :q AND SECTN_NUM = :s AND CNTL_TYPE = :t";
 
 // The segment that holds a logical slot :o of the section.
 #define ZQQ_SEGMENT_COLUMNS "SEG_NUM, SLOT_PHY_LOW, SLOT_PHY_HI, SLOT_LGCL_LOW, SLOT_LGCL_HI"
@@ -78,6 +85,7 @@ DbStatus storedControl(const std::vector<DbValue>& row, size_t first, ControlRow
                                     {"SECTN_SIZE", &read.sectionSize},
                                     {"MSG_CNT", &read.messageCount}},
                                    first);
+  read.rowid = row[first + 15].integerValue();
   if (status.ok()) *out = read;
   return status;
 }
@@ -201,13 +209,11 @@ DbStatus QueueSectionRows::control(ControlType type, ControlRow* row, bool* foun
 DbStatus QueueSectionRows::writeControl(ControlType type, const ControlRow& row) {
   int64_t changed = 0;
   DbStatus status = connection_.execute(
-      "UPDATE ZQQ_CNTL SET QUE_OFFSET = :o, WRAP_CNT = :w, SEG_NUM = :g, SLOT_PHY_LOW = :pl, SLOT_PHY_HI = :ph,"
-      " SLOT_LGCL_LOW = :ll, SLOT_LGCL_HI = :lh, MSG_CNT = :m"
-      " WHERE QUE_ID = :q AND SECTN_NUM = :s AND CNTL_TYPE = :t",
+      kWriteControl,
       {DbValue::integer(row.offset), DbValue::integer(row.wrap), DbValue::integer(row.segment),
        DbValue::integer(row.phyLow), DbValue::integer(row.phyHi), DbValue::integer(row.lgclLow),
-       DbValue::integer(row.lgclHi), DbValue::integer(row.messageCount), DbValue::integer(queueId_),
-       DbValue::integer(section_), DbValue::integer(type)},
+       DbValue::integer(row.lgclHi), DbValue::integer(row.messageCount), DbValue::integer(row.rowid),
+       DbValue::integer(queueId_), DbValue::integer(section_), DbValue::integer(type)},
       nullptr, &changed);
   if (status.ok() && changed == 1) {
     kept_.wroteControl(kept_.section(queueId_, section_), type, row);

@@ -25,6 +25,7 @@ struct ControlRow {
   int64_t style = 0, disabled = 0, offset = 0, wrap = 0, luwCount = 0, luwLock = 0;
   int64_t segment = 0, phyLow = 0, phyHi = 0, lgclLow = 0, lgclHi = 0;
   int64_t refreshOffset = 0, refreshWrap = 0, sectionSize = 0, messageCount = 0;
+  int64_t rowid = 0;  // where the engine keeps the row, for its update
 
   // The position as a count of slots since the section began.
   int64_t linear() const { return wrap * sectionSize + offset; }
