@@ -46,6 +46,28 @@ RoutineDef echoRoutine() {
   return routine;
 }
 
+// ZQT_TYPES(P_INT in int, P_TEXT in text, P_BOTH in/out int, P_SEEN out
+// text) = 0: P_SEEN tells the type and value each argument arrived with,
+// and P_BOTH is handed back as it came.
+RoutineDef typesRoutine() {
+  RoutineDef routine;
+  routine.name = "ZQT_TYPES";
+  routine.params = {{"P_INT", DbType::Integer, ParamMode::In, false},
+                    {"P_TEXT", DbType::Text, ParamMode::In, false},
+                    {"P_BOTH", DbType::Integer, ParamMode::InOut, false},
+                    {"P_SEEN", DbType::Text, ParamMode::Out, false}};
+  routine.body = [](RoutineCall& call) {
+    std::string seen;
+    for (size_t i = 0; i < 3; ++i) {
+      const DbValue& value = call.in(i);
+      seen += std::to_string(static_cast<int>(value.type())) + ":" + (value.isNull() ? "-" : value.toText()) + " ";
+    }
+    call.setOut(3, DbValue::text(seen));
+    return 0;
+  };
+  return routine;
+}
+
 // The list protocol: CNT remembers its key in the session's package state,
 // GET returns rows from it. A key of -1 makes CNT fail after writing a row.
 struct ListState : PackageState {
@@ -82,6 +104,7 @@ class BlockCallTest : public ::testing::Test {
   static void SetUpTestSuite() {
     RoutineRegistry::global().add(demoRoutine());
     RoutineRegistry::global().add(echoRoutine());
+    RoutineRegistry::global().add(typesRoutine());
     registerListRoutines();
   }
 
@@ -148,6 +171,35 @@ TEST_F(BlockCallTest, CallsTheRoutineWithScalarsAndAnArray) {
   binds[statement->findPlaceholder(":LI_N")].value = DbValue::integer(5);
   EXPECT_EQ(statement->execute(binds, &processed).code, kArrayTooSmall);
   EXPECT_EQ(binds[statement->findPlaceholder(":lio_n")].value, DbValue::integer(14));
+}
+
+// A bound value reaches the body in its parameter's type, whether it came
+// in that type, in another (converted) or as NULL (kept), call after call
+// on the same statement; an in/out value goes back in the parameter's type.
+TEST_F(BlockCallTest, EachScalarArgumentArrivesInItsParametersType) {
+  std::unique_ptr<DbStatement> statement;
+  ASSERT_TRUE(DbStatement::prepare(*session_, "BEGIN ZQT_TYPES(:i, :t, :b, :seen); END;", &statement).ok());
+  struct Case {
+    DbValue in;
+    const char* seen;  // types: 0 NULL, 1 integer, 3 text
+    DbValue back;
+  } cases[] = {
+      {DbValue::integer(5), "1:5 3:5 1:5 ", DbValue::integer(5)},
+      {DbValue::text("6"), "1:6 3:6 1:6 ", DbValue::integer(6)},
+      {DbValue::null(), "0:- 0:- 0:- ", DbValue::null()},
+      {DbValue::real(7.0), "1:7 3:7 1:7 ", DbValue::integer(7)},
+      {DbValue::integer(-8), "1:-8 3:-8 1:-8 ", DbValue::integer(-8)},
+  };
+  std::vector<DbBindValue> binds(4);
+  for (const Case& c : cases) {
+    for (auto& bind : binds) bind.bound = true, bind.value = c.in;
+    int64_t processed = 0;
+    DbStatus status = statement->execute(binds, &processed);
+    ASSERT_TRUE(status.ok()) << status.text;
+    EXPECT_EQ(binds[3].value, DbValue::text(c.seen)) << c.seen;
+    EXPECT_EQ(binds[2].value, c.back) << c.seen;
+    EXPECT_EQ(binds[2].value.type(), c.back.type()) << c.seen;
+  }
 }
 
 TEST_F(BlockCallTest, AcceptsTheBlockFormsAndRefusesOthersAtTheirOffset) {

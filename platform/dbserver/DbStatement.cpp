@@ -288,7 +288,7 @@ DbStatus DbStatement::executeBlock(std::vector<DbBindValue>& binds) {
     const BlockArg& blockArg = block_.args[i];
     const RoutineParam& param = params[i];
     RoutineArg& arg = args[i];
-    arg.rows.clear();
+    if (!arg.rows.empty()) arg.rows.clear();
     arg.maxRows = 0;
     DbStatus status;
     if (blockArg.placeholder < 0) {
@@ -303,6 +303,9 @@ DbStatus DbStatement::executeBlock(std::vector<DbBindValue>& binds) {
       arg.maxRows = bind.maxRows;
       if (param.mode == ParamMode::Out) {
         arg.value.setNull();
+      } else if (!param.isArray && bind.rows.empty() && bind.value.keepsType(param.type)) {
+        // Nearly every argument: a scalar already of its parameter's type.
+        arg.value.assign(bind.value);
       } else {
         status = bind.value.convertTo(param.type, &arg.value);
         arg.rows.resize(bind.rows.size());

@@ -65,9 +65,20 @@ class DbValue {
   // (Inline for the common case, a value already of the type: a routine
   // call converts each of its arguments.)
   DbStatus convertTo(DbType type, DbValue* out) const {
-    if (!isNull() && type != type_) return convertToOtherType(type, out);
-    *out = *this;
+    if (!keepsType(type)) return convertToOtherType(type, out);
+    out->assign(*this);
     return DbStatus::success();
+  }
+  // Whether converting to the type leaves the value as it is.
+  bool keepsType(DbType type) const { return isNull() || type == type_; }
+  // A copy of the value made in place. A number or NULL has no data to
+  // copy: its copy stays out of the string's assignment, which is not inline.
+  void assign(const DbValue& other) {
+    if (other.data_.empty()) {
+      setNumber(other.type_, other.integer_, other.real_);
+    } else {
+      *this = other;
+    }
   }
 
   bool operator==(const DbValue& other) const;

@@ -11,8 +11,7 @@ RoutineCall::RoutineCall(const RoutineDef& routine, DbConnection& connection,
                          std::vector<RoutineArg>& args)
     : routine_(routine), connection_(connection), args_(args) {}
 
-RoutineArg& RoutineCall::arg(size_t i) {
-  if (i < args_.size()) return args_[i];
+RoutineArg& RoutineCall::spareArg() {
   spare_ = RoutineArg();
   return spare_;
 }
@@ -28,8 +27,7 @@ RoutineArg& RoutineCall::arg(std::string_view name) {
       return args_[i];
     }
   }
-  spare_ = RoutineArg();
-  return spare_;
+  return spareArg();
 }
 
 int64_t RoutineCall::inInteger(size_t i) {

@@ -40,7 +40,8 @@ class RoutineCall {
 
   // Argument i, or the argument of the named parameter (any letter case);
   // a position or name the routine does not have gives a spare argument.
-  RoutineArg& arg(size_t i);
+  // (By position inline: a body reads and sets its arguments by the dozen.)
+  RoutineArg& arg(size_t i) { return i < args_.size() ? args_[i] : spareArg(); }
   RoutineArg& arg(std::string_view name);
   const DbValue& in(size_t i) { return arg(i).value; }
   const DbValue& in(std::string_view name) { return arg(name).value; }
@@ -64,6 +65,7 @@ class RoutineCall {
   std::vector<RoutineResultSet>& resultSets() { return resultSets_; }
 
  private:
+  RoutineArg& spareArg();
   const RoutineDef& routine_;
   DbConnection& connection_;
   std::vector<RoutineArg>& args_;

@@ -114,6 +114,7 @@ DbStatus OciCursorState::readBinds() {
     bool read = bind.set && statement->readsPlaceholder(i);
     if (!read || !bind.isArray) value.rows.clear();
     if (!read) continue;
+    if (!bind.isArray && readIntegerElement(bind.first, &value.value)) continue;
     DbStatus status = bind.isArray ? readRows(bind, &value.rows) : readElement(bind.first, &value.value);
     if (!status.ok()) {
       status.text += " (:" + statement->placeholderName(i) + ")";
@@ -129,7 +130,7 @@ DbStatus OciCursorState::writeBinds() const {
     const OciBind& bind = binds[i];
     if (!bind.set || !statement->writesPlaceholder(i)) continue;
     if (!bind.isArray) {
-      keepWorst(&result, writeElement(values[i].value, bind.first));
+      if (!writeIntegerElement(values[i].value, bind.first)) keepWorst(&result, writeElement(values[i].value, bind.first));
       continue;
     }
     // The statement has checked that the rows fit the bind's maximum.
@@ -163,7 +164,9 @@ DbStatus OciCursorState::execute(uint32_t* rowsProcessed) {
 DbStatus OciCursorState::writeRow(uint32_t element) const {
   DbStatus result;
   for (size_t p = 0; p < defines.size() && p < row.size(); ++p) {
-    if (defines[p].set) keepWorst(&result, writeElement(row[p], defines[p].element(element)));
+    if (!defines[p].set) continue;
+    OciElement target = defines[p].element(element);
+    if (!writeIntegerElement(row[p], target)) keepWorst(&result, writeElement(row[p], target));
   }
   return result;
 }

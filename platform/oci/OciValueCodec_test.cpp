@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -72,5 +73,74 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{.what = "IntegerTooWide", .value = DbValue::integer(70000), .type = kExtInteger, .width = 2,
                   .written = "", .length = 0, .code = zqdb::kIntegerOverflow}),
     [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.what); });
+
+// The inline integer paths a cursor takes first must leave every element
+// exactly as the general read and write would, or decline and touch
+// nothing: values at and past the four-byte bounds, other value types,
+// every integer width, NULL indicators and elements without companions.
+TEST(IntegerElementTest, InlinePathsActAsTheGeneralOnesOrDecline) {
+  const int64_t big = int64_t{1} << 40;
+  const DbValue values[] = {DbValue::integer(0),         DbValue::integer(-1),         DbValue::integer(INT32_MAX),
+                            DbValue::integer(INT32_MIN), DbValue::integer(int64_t{INT32_MAX} + 1),
+                            DbValue::integer(int64_t{INT32_MIN} - 1), DbValue::integer(big),
+                            DbValue::integer(INT64_MIN), DbValue::text("77"), DbValue::real(2.0), DbValue::null()};
+  struct Companions {
+    int16_t indicator = 99;
+    uint16_t length = 99, returnCode = 99;
+  };
+  int inlineWrites = 0, inlineReads = 0;
+  for (int type : {kExtInteger, kExtVarchar2}) {
+    for (int width : {1, 2, 4, 8}) {
+      for (bool companions : {true, false}) {
+        for (const DbValue& value : values) {
+          char general[8], fast[8];
+          std::memset(general, '#', 8);
+          std::memset(fast, '#', 8);
+          Companions g, f;
+          OciElement ge{general, width, type, companions ? &g.indicator : nullptr, companions ? &g.length : nullptr,
+                        companions ? &g.returnCode : nullptr};
+          OciElement fe{fast, width, type, companions ? &f.indicator : nullptr, companions ? &f.length : nullptr,
+                        companions ? &f.returnCode : nullptr};
+          std::string what = "type " + std::to_string(type) + " width " + std::to_string(width) + " value " +
+                             value.toText() + (companions ? " with companions" : "");
+          if (!writeIntegerElement(value, fe)) {
+            EXPECT_EQ(std::string(fast, 8), std::string(8, '#')) << what;
+            EXPECT_EQ(f.indicator, 99) << what;
+            EXPECT_EQ(f.length, 99) << what;
+            EXPECT_EQ(f.returnCode, 99) << what;
+            continue;
+          }
+          ++inlineWrites;
+          EXPECT_TRUE(writeElement(value, ge).ok()) << what;
+          EXPECT_EQ(std::string(fast, 8), std::string(general, 8)) << what;
+          EXPECT_EQ(f.indicator, g.indicator) << what;
+          EXPECT_EQ(f.length, g.length) << what;
+          EXPECT_EQ(f.returnCode, g.returnCode) << what;
+        }
+        // Reading back what the buffer holds, and a NULL indicator.
+        for (int16_t indicator : {int16_t{0}, int16_t{-1}, int16_t{-2}}) {
+          char buffer[8];
+          int64_t pattern = -big - 5;
+          std::memcpy(buffer, &pattern, 8);
+          OciElement element{buffer, width, type, companions ? &indicator : nullptr, nullptr, nullptr};
+          DbValue general = DbValue::text("old"), fast = DbValue::text("old");
+          std::string what = "read type " + std::to_string(type) + " width " + std::to_string(width) +
+                             " indicator " + std::to_string(indicator) + (companions ? "" : " none");
+          if (!readIntegerElement(element, &fast)) {
+            EXPECT_EQ(fast, DbValue::text("old")) << what;
+            continue;
+          }
+          ++inlineReads;
+          ASSERT_TRUE(readElement(element, &general).ok()) << what;
+          EXPECT_EQ(fast, general) << what;
+          EXPECT_EQ(fast.type(), general.type()) << what;
+        }
+      }
+    }
+  }
+  // The inline paths did run: integers at four and eight bytes.
+  EXPECT_GT(inlineWrites, 0);
+  EXPECT_GT(inlineReads, 0);
+}
 
 }  // namespace
