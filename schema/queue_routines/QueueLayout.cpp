@@ -18,7 +18,8 @@ std::string numbers(std::initializer_list<long> values) {
   return out;
 }
 
-// Zeroed slot rows, as the slot row class makes them.
+// Zeroed slot rows with the slot row class's fixed time stamp; each block is
+// 235 zero bytes, as a written page holds it, so two rows share a database page.
 std::string slotRowsSql(int firstSlot, int count) {
   std::string sql;
   const std::string zeros = "HEXTORAW(RPAD('00', 470, '00'))";

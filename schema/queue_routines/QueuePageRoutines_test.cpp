@@ -108,6 +108,15 @@ class QueuePageRoutinesTest : public ::testing::Test {
     return out;
   }
 
+  // The arguments of a one-byte message's only page onto section 1, its
+  // blocks left NULL, for calls whose failure the test looks at itself.
+  static Values onePageOfOneByte() {
+    return {{"LI_QUE_ID", DbValue::integer(1)},        {"LI_SECTN_NUM", DbValue::integer(1)},
+            {"LI_DATA_SIZE", DbValue::integer(1)},     {"LI_MSG_SEG", DbValue::integer(1)},
+            {"LI_TOT_SLOTS", DbValue::integer(1)},     {"LIO_QUE_PUT_OFFSET", DbValue::integer(0)},
+            {"LIO_PUT_WRAP_CNT", DbValue::integer(0)}, {"LIO_RESULT_CODE", DbValue::integer(0)}};
+  }
+
   static int64_t code(const Values& out) { return out.at("LIO_RESULT_CODE").integerValue(); }
 
   // A statement of the session's own that makes its transaction a writing
@@ -389,17 +398,25 @@ TEST_F(QueuePageRoutinesTest, KeptRowsGiveWayToACallThatFailedAfterWriting) {
                        " WHEN NEW.CNTL_TYPE = 1 AND NEW.MSG_CNT = 2 BEGIN SELECT RAISE(ABORT, 'second put'); END")
                   .ok());
   ASSERT_EQ(code(put(1, 1, 1, 'a')), kQueueOk);
-  Values in{{"LI_QUE_ID", DbValue::integer(1)},         {"LI_SECTN_NUM", DbValue::integer(1)},
-            {"LI_DATA_SIZE", DbValue::integer(1)},      {"LI_MSG_SEG", DbValue::integer(1)},
-            {"LI_TOT_SLOTS", DbValue::integer(1)},      {"LIO_QUE_PUT_OFFSET", DbValue::integer(0)},
-            {"LIO_PUT_WRAP_CNT", DbValue::integer(0)},  {"LIO_RESULT_CODE", DbValue::integer(0)}};
   DbStatus status;
-  call(kPutBlock, in, &status);
+  call(kPutBlock, onePageOfOneByte(), &status);
   ASSERT_FALSE(status.ok());
   // The second page was undone with the call; the get position stops
   // after the first.
   ASSERT_EQ(code(get("ZQQ_GET", 1, 0)), kQueueOk);
   EXPECT_EQ(code(get("ZQQ_GET", 1, 0)), kQueueEmpty);
+}
+
+TEST_F(QueuePageRoutinesTest, AMessageCountPastThirtyTwoBitsIsRefusedByTheNextCallOfTheTransaction) {
+  ASSERT_TRUE(server_.run("UPDATE ZQQ_CNTL SET MSG_CNT = 2147483647 WHERE QUE_ID = 1 AND SECTN_NUM = 1 AND CNTL_TYPE = 1")
+                  .ok());
+  ASSERT_EQ(code(put(1, 1, 1, 'a')), kQueueOk);
+  // The count now stored no longer reads as a position column, whether the
+  // call reads it afresh or finds it where the earlier call left it.
+  DbStatus status;
+  call(kPutBlock, onePageOfOneByte(), &status);
+  EXPECT_FALSE(status.ok());
+  EXPECT_NE(status.text.find("MSG_CNT"), std::string::npos) << status.text;
 }
 
 }  // namespace

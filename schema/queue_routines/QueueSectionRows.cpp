@@ -90,6 +90,17 @@ DbStatus storedControl(const std::vector<DbValue>& row, size_t first, ControlRow
   return status;
 }
 
+// True when every position column of the row would read back as a stored
+// 32-bit integer, so that keeping the row answers as a fresh read would.
+bool holdsStoredIntegers(const ControlRow& row) {
+  for (int64_t value : {row.style, row.disabled, row.offset, row.wrap, row.luwCount, row.luwLock, row.segment,
+                        row.phyLow, row.phyHi, row.lgclLow, row.lgclHi, row.refreshOffset, row.refreshWrap,
+                        row.sectionSize, row.messageCount}) {
+    if (value < INT32_MIN || value > INT32_MAX) return false;
+  }
+  return true;
+}
+
 // A segment from the columns of ZQQ_SEGMENT_COLUMNS.
 DbStatus storedSegment(const std::vector<DbValue>& row, SegmentRow* out) {
   return storedIntegers(row, {{"SEG_NUM", &out->number},
@@ -215,7 +226,7 @@ DbStatus QueueSectionRows::writeControl(ControlType type, const ControlRow& row)
        DbValue::integer(row.lgclHi), DbValue::integer(row.messageCount), DbValue::integer(row.rowid),
        DbValue::integer(queueId_), DbValue::integer(section_), DbValue::integer(type)},
       nullptr, &changed);
-  if (status.ok() && changed == 1) {
+  if (status.ok() && changed == 1 && holdsStoredIntegers(row)) {
     kept_.wroteControl(kept_.section(queueId_, section_), type, row);
   } else {
     kept_.forgetAfterCall();
