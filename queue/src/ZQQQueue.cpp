@@ -276,11 +276,12 @@ int ZQQQueue::setArchivePutInfo() {
     ++offset;
   }
   myDateTime.setNow(myArchiveLocalTime);
-  ZQString when;
-  myDateTime.asDisplayString(when);
-  ZQString info;
+  const char* when = myArchiveTimeText.of(myDateTime);
+  // Made again in the same string for every put.
+  ZQString& info = myArchiveInfo;
+  info.clear();
   info << myAddress.hostName() << "|" << myAddress.pid() << "|" << myQueName << "|" << mySection->sectnNum()
-       << "|" << wrap << "|" << offset << "|" << when;
+       << "|" << wrap << "|" << offset << "|" << (when != nullptr ? when : "");
   myOptions.setOpt("ZQQ_ARCHIVE_PUT_INFO", info.data());
   return 1;
 }

@@ -5,6 +5,7 @@
 
 #include "queue/db/ZQQDBCharstcs.h"
 #include "queue/src/VQueue.h"
+#include "queue/src/ZQQTimeText.h"
 #include "tools/datetime/ZQDateTime.h"
 #include "tools/error/ZQMQError.h"
 #include "tools/transport/ZQAddress.h"
@@ -100,6 +101,8 @@ class ZQQQueue : public VQueue, public ZQQDBCharstcs {
   int myArchiveLocalTime;
   ZQAddress myAddress;
   ZQDateTime myDateTime;
+  ZQQTimeText myArchiveTimeText;  // the time in the archive put information
+  ZQString myArchiveInfo;         // the archive put information of the last put
   OptionSet myOptions;
   ZqmsgStruct myMsg;
   int myStoreSize;

@@ -11,6 +11,8 @@
 #include "sqlapi/DbmsFactory.h"
 #include "sqlapi/DbmsSession.h"
 #include "sqlapi/DbmsType.h"
+#include "tools/datetime/ZQDateTime.h"
+#include "tools/transport/ZQAddress.h"
 
 namespace {
 
@@ -116,6 +118,45 @@ TEST_F(TableQueue, BalancedPutKeepsTheQueueOptions) {
   EXPECT_NE(msg->options.getOpt("ZQQ_ARCHIVE_PUT_INFO"), nullptr);
   EXPECT_EQ(queue->put(static_cast<ZqmsgStruct*>(nullptr)), 0);
   EXPECT_EQ(queue->errorNumber(), -52);
+}
+
+// The display text of the clock now (local time or UTC).
+std::string displayNow(int local) {
+  ZQDateTime now;
+  ZQString text;
+  EXPECT_TRUE(now.setNow(local) && now.asDisplayString(text));
+  return text.data();
+}
+
+// Each message carries the time stamp of its put and, in its options, where
+// and when it was put: "host|pid|queue|section|wrap|offset|time", the time
+// in UTC or, once asked for, local time.
+TEST_F(TableQueue, EachPutStampsWhereAndWhenItWasPut) {
+  std::unique_ptr<VQueue> queue = open();
+  ASSERT_NE(queue, nullptr);
+  ZQAddress address;
+  address.init();
+  const std::string origin = std::string(address.hostName().data()) + "|" + std::to_string(address.pid()) + "|ORDERS|0|";
+  const struct {
+    int local;
+    const char* position;  // wrap and offset
+  } puts[] = {{0, "0|1"}, {0, "0|2"}, {1, "0|3"}, {0, "0|4"}};
+  for (const auto& put : puts) {
+    queue->setOpt("ZQQ_ARCHIVE_LOCAL_TIME", put.local != 0 ? "1" : "0");
+    char byte = 'x';
+    std::string before = displayNow(put.local);
+    std::string utcBefore = displayNow(0);
+    ASSERT_EQ(queue->put(&byte, 1), 1) << queue->errorText();
+    std::string after = displayNow(put.local);
+    std::string utcAfter = displayNow(0);
+    ZqmsgStruct* msg = queue->get();
+    ASSERT_NE(msg, nullptr) << queue->errorText();
+    const char* info = msg->options.getOpt("ZQQ_ARCHIVE_PUT_INFO");
+    ASSERT_NE(info, nullptr);
+    std::string head = origin + put.position + "|";
+    EXPECT_TRUE(info == head + before || info == head + after) << info;
+    EXPECT_TRUE(msg->dateTime == utcBefore || msg->dateTime == utcAfter) << msg->dateTime;
+  }
 }
 
 TEST_F(TableQueue, RefusesBadPutsAndSections) {

@@ -7,6 +7,7 @@
 #include "queue/qmon/src/ZQQMTransPool.h"
 #include "queue/src/ZQQQueueErrors.h"
 #include "queue/src/ZQQSectionOra.h"
+#include "queue/src/ZQQTimeText.h"
 #include "sqlapi/DbmsFactory.h"
 #include "sqlapi/DbmsSession.h"
 #include "sqlapi/DbmsType.h"
@@ -42,6 +43,27 @@ TEST(ZQQSectionOra, TranslatesResultCodes) {
   const int cases[][2] = {{1, -28},     {4, -29},     {7, -55},  {-1001, -7}, {-1004, -32}, {-1014, -36},
                           {-1020, -48}, {-1021, -67}, {8, -35},  {0, -35},    {-13, -35},   {-58, -35}};
   for (const auto& c : cases) EXPECT_EQ(resultToQueueError(c[0]), c[1]) << c[0];
+}
+
+// The kept text follows every change of the moment, back to an earlier one
+// included, and a moment asked for again gives the same text.
+TEST(ZQQTimeText, GivesTheTextOfTheMomentAskedFor) {
+  auto at = [](int year, int month, int day, int hour, int minute, int second) {
+    return ZQDateTime(ZQYear(year), ZQMonth(month), ZQDay(day), ZQHour(hour), ZQMinute(minute), ZQSecond(second));
+  };
+  const ZQDateTime moments[] = {
+      at(2026, 12, 15, 7, 16, 25), at(2026, 12, 15, 7, 16, 25), at(2026, 12, 15, 7, 16, 26),
+      at(2026, 12, 16, 7, 16, 26), at(2026, 12, 15, 7, 16, 25), at(2027, 1, 1, 0, 0, 0),
+      at(2027, 1, 1, 0, 1, 0),     at(2027, 1, 1, 1, 0, 0),     at(2027, 2, 1, 1, 0, 0),
+  };
+  ZQQTimeText text;
+  for (const ZQDateTime& when : moments) {
+    ZQString expected;
+    ASSERT_TRUE(when.asDisplayString(expected));
+    const char* got = text.of(when);
+    ASSERT_NE(got, nullptr);
+    EXPECT_STREQ(got, expected.data());
+  }
 }
 
 class QueueOnSession : public ::testing::Test {

@@ -133,7 +133,7 @@ int ZQQSection::put(const void* data, int length, int luwIndicator, int luwSeqNo
   page.myLuwInd = luwIndicator;
   page.myLuwSeg = luwSeqNo;
   page.myLuwTot = luwTotal;
-  myDateTime.asDisplayString(page.myDtTm);
+  if (const char* stamp = myStampText.of(myDateTime)) page.myDtTm = stamp;
   const char* bytes = static_cast<const char*>(data);
   int remaining = length;
   for (int n = 1; n <= pages; ++n) {

@@ -4,6 +4,7 @@
 #include <iosfwd>
 
 #include "queue/db/ZQQDBSection.h"
+#include "queue/src/ZQQTimeText.h"
 #include "tools/datetime/ZQDateTime.h"
 
 class ZQQDBControl;
@@ -108,6 +109,7 @@ class ZQQSection : public ZQQDBSection {
   int myLastPutOffset;
   int myLastPutWrap;
   ZQDateTime myDateTime;
+  ZQQTimeText myStampText;  // the display text of the pages' time stamp
 };
 
 #endif  // ZQ_QUEUE_SRC_ZQQSECTION_H_

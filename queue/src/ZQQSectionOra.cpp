@@ -279,7 +279,7 @@ int ZQQSectionOra::putSlot(int dataBlockSize, const void* dataBlock, int* result
   };
   char* dtTm = myPages[kPutPage].dtTm;
   std::memset(dtTm, 0, kDtTmSize);
-  if (page.myDtTm.data() != nullptr) std::snprintf(dtTm, kDtTmSize, "%s", page.myDtTm.data());
+  if (page.myDtTm.data() != nullptr) std::memcpy(dtTm, page.myDtTm.data(), strnlen(page.myDtTm.data(), kDtTmSize - 1));
   // The page always spans the full page size (a short one is staged by the
   // caller); the block reads it from the buffer its placeholders are bound to.
   std::memcpy(myPutPage, dataBlock, sizeof myPutPage);

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <iostream>
 #include <new>
-#include <string>
 
 #include "tools/misc/ZQADR.h"
 #include "tools/misc/ZQString.h"
@@ -22,6 +21,25 @@ bool isOptionText(const char* text) {
 
 ZQTagValue* pairOf(const ZQLinkNode* node) { return static_cast<ZQTagValue*>(node->item); }
 
+// Bytes of a tag's or value's text up to its terminator (none when absent).
+size_t textLength(const ZQString& text) { return text.data() != nullptr ? std::strlen(text.data()) : 0; }
+
+// Writes the text without its terminator; the byte after it.
+char* copyText(char* out, const ZQString& text) {
+  size_t n = textLength(text);
+  if (n > 0) std::memcpy(out, text.data(), n);
+  return out + n;
+}
+
+// Puts a tag and value of a text form in a pair (a tag it already holds is
+// left alone); false when the pair cannot hold them.
+bool fillPair(ZQTagValue* pair, const char* tag, size_t tagLength, const char* value, size_t valueLength) {
+  if (pair->tag.length() != tagLength || std::memcmp(pair->tag.data(), tag, tagLength) != 0)
+    pair->tag.assign(tag, static_cast<unsigned int>(tagLength));
+  pair->value.assign(value, static_cast<unsigned int>(valueLength));
+  return pair->tag.length() == tagLength && pair->value.length() == valueLength;
+}
+
 }  // namespace
 
 OptionSet::OptionSet()
@@ -29,6 +47,7 @@ OptionSet::OptionSet()
       pairs_(new (std::nothrow) ZQLinkList),
       tagArray_(nullptr),
       text_(nullptr),
+      textSize_(0),
       valid_(pairs_ != nullptr) {}
 
 OptionSet::OptionSet(const OptionSet& other) : OptionSet() { copyPairsOf(other); }
@@ -54,8 +73,15 @@ void OptionSet::copyPairsOf(const OptionSet& other) {
 }
 
 void OptionSet::deletePairs() {
-  if (pairs_ == nullptr) return;
-  while (pairs_->entries() > 0) delete static_cast<ZQTagValue*>(pairs_->removeFirst());
+  if (pairs_ != nullptr) deletePairsFrom(pairs_->head());
+}
+
+void OptionSet::deletePairsFrom(ZQLinkNode* node) {
+  while (node != nullptr) {
+    ZQLinkNode* next = node->next;
+    delete static_cast<ZQTagValue*>(pairs_->removeNode(node));
+    node = next;
+  }
 }
 
 template <typename Fill>
@@ -138,39 +164,67 @@ ZQTagValue* OptionSet::find(const char* tag) const {
 const char* OptionSet::toText() {
   if (!valid_ || pairs_->entries() == 0) return nullptr;
   if (!modified_ && text_ != nullptr) return text_;
-  std::string form;
-  for (ZQLinkNode* node = pairs_->head(); node != nullptr; node = node->next) {
-    form.append(pairOf(node)->tag.data()).push_back(kTagEnd);
-    form.append(pairOf(node)->value.data()).push_back(kValueEnd);
-  }
-  if (text_ == nullptr || std::strlen(text_) < form.size()) {
-    char* text = new (std::nothrow) char[form.size() + 1];
+  // Written straight into the kept buffer: a queue builds the text form for
+  // every message it stores.
+  size_t size = 1;
+  for (ZQLinkNode* node = pairs_->head(); node != nullptr; node = node->next)
+    size += textLength(pairOf(node)->tag) + textLength(pairOf(node)->value) + 2;
+  if (size > textSize_) {
+    char* text = new (std::nothrow) char[size];
     if (text == nullptr) return nullptr;
     delete[] text_;
     text_ = text;
+    textSize_ = size;
   }
-  std::memcpy(text_, form.c_str(), form.size() + 1);
+  char* out = text_;
+  for (ZQLinkNode* node = pairs_->head(); node != nullptr; node = node->next) {
+    out = copyText(out, pairOf(node)->tag);
+    *out++ = kTagEnd;
+    out = copyText(out, pairOf(node)->value);
+    *out++ = kValueEnd;
+  }
+  *out = '\0';
   modified_ = 0;
   return text_;
 }
 
 int OptionSet::fromText(const char* text) {
   if (text == nullptr || !valid_) return -1;
-  deletePairs();
   modified_ = 1;
+  // The pairs already held are filled again in place, in order, and only
+  // those left over are deleted: a queue reads the options of every message
+  // it gets, and they are mostly the same tags as the last message's.
+  ZQLinkNode* reuse = pairs_->head();
+  int result = 1;
   const char* at = text;
   while (*at != '\0') {
     // A tag ends at 0x01 and a value at 0x02; any other end (the NUL, or
     // the other separator) is a malformed text.
     size_t tagLength = std::strcspn(at, kSeparators);
-    if (at[tagLength] != kTagEnd) return -1;
+    if (at[tagLength] != kTagEnd) {
+      result = -1;
+      break;
+    }
     const char* value = at + tagLength + 1;
     size_t valueLength = std::strcspn(value, kSeparators);
-    if (value[valueLength] != kValueEnd || tagLength == 0 || valueLength == 0) return -1;
-    appendPair(std::string(at, tagLength).c_str(), std::string(value, valueLength).c_str());
+    if (value[valueLength] != kValueEnd || tagLength == 0 || valueLength == 0) {
+      result = -1;
+      break;
+    }
+    auto fill = [&](ZQTagValue& pair) { return fillPair(&pair, at, tagLength, value, valueLength); };
+    if (reuse == nullptr) {
+      appendFilledPair(fill);
+    } else {
+      ZQLinkNode* next = reuse->next;
+      // A pair that cannot hold the new texts goes, as a new one would not
+      // have been made.
+      if (!fill(*pairOf(reuse))) delete static_cast<ZQTagValue*>(pairs_->removeNode(reuse));
+      reuse = next;
+    }
     at = value + valueLength + 1;
   }
-  return 1;
+  deletePairsFrom(reuse);
+  return result;
 }
 
 int OptionSet::write(std::ostream& out) const {

@@ -9,10 +9,12 @@
 #ifndef ZQ_TOOLS_MISC_OPTIONSET_H_
 #define ZQ_TOOLS_MISC_OPTIONSET_H_
 
+#include <cstddef>
 #include <iosfwd>
 
 class ZQADR;
 class ZQLinkList;
+struct ZQLinkNode;
 class ZQTagValue;
 
 class OptionSet {
@@ -75,12 +77,15 @@ class OptionSet {
   template <typename Fill>
   bool appendFilledPair(Fill fill);
   void deletePairs();
+  // Deletes node's pair and those after it.
+  void deletePairsFrom(ZQLinkNode* node);
   void copyPairsOf(const OptionSet& other);
 
   int modified_;
   ZQLinkList* pairs_;
   const char** tagArray_;
   char* text_;
+  size_t textSize_;  // bytes behind text_
   int valid_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/misc/ZQADR.h"
@@ -110,6 +111,82 @@ TEST(OptionSetTest, FromText) {
   twice.fromText("A\x01" "1\x02" "A\x01" "2\x02");
   EXPECT_EQ(twice.count(), 2);
   EXPECT_STREQ(twice.getOpt("A"), "1");
+}
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+// The text form as its definition gives it: each pair in order as tag,
+// 0x01, value, 0x02; no text for no pairs.
+std::string formOf(const Pairs& pairs) {
+  if (pairs.empty()) return "<null>";
+  std::string form;
+  for (const auto& [tag, value] : pairs) form += tag + '\x01' + value + '\x02';
+  return form;
+}
+
+// Option sets of every shape the stored form meets: none, one, texts with
+// the stream form's own characters, bytes above 0x7F, long values.
+std::vector<Pairs> sampleSets() {
+  return {
+      {},
+      {{"A", "1"}},
+      {{"ZQQ_NAME", "ORDERS"}, {"ZQQ_SECTION", "0"}, {"ZQQ_ARCHIVE_PUT_INFO", "host|77|ORDERS|0|1|5|12/15/2026 07:16:25"}},
+      {{"q", "\"quoted\" [a,b] c\\d"}, {"sp ace", " lead and trail "}, {"\xff\xc3\xa9", "\x7f\x03\x80"}},
+      {{"LONG", std::string(10000, 'v')}, {"T", std::string(300, 't')}},
+      {{"A", "1"}, {"A", "2"}},  // a text form may repeat a tag
+  };
+}
+
+TEST(OptionSetTest, TextFormIsEachPairInTurnWhateverTheSetWentThrough) {
+  OptionSet set;  // one set through every change, so that its kept text is reused
+  Pairs model;
+  auto expectForm = [&](const char* step) { EXPECT_EQ(textOf(set), formOf(model)) << step; };
+  for (const Pairs& pairs : sampleSets()) {
+    set.clear();
+    model.clear();
+    for (const auto& [tag, value] : pairs) {
+      if (set.find(tag.c_str()) != nullptr) continue;  // setOpt keeps one pair per tag
+      set.setOpt(tag.c_str(), value.c_str());
+      model.emplace_back(tag, value);
+    }
+    expectForm("made");
+    if (model.empty()) continue;
+    set.setOpt(model[0].first.c_str(), "a value longer than any before it in this set");
+    model[0].second = "a value longer than any before it in this set";
+    expectForm("longer");
+    set.setOpt(model[0].first.c_str(), "s");
+    model[0].second = "s";
+    expectForm("shorter");
+    set.setOpt("ADDED", "x");
+    model.emplace_back("ADDED", "x");
+    expectForm("added");
+    set.removeOpt(model[0].first.c_str());
+    model.erase(model.begin());
+    expectForm("removed");
+  }
+}
+
+// A set reading text after text holds just what a fresh set reading the
+// last text holds, malformed texts included.
+TEST(OptionSetTest, ReadingATextLeavesNothingOfTheLastOne) {
+  std::vector<std::string> texts;
+  for (const Pairs& pairs : sampleSets()) texts.push_back(pairs.empty() ? "" : formOf(pairs));
+  texts.insert(texts.begin() + 3, "A\x01" "1\x02" "B\x01" "2");  // malformed after one pair
+  texts.push_back("X\x01" "1\x02" "Y\x01" "2\x02" "Z\x01" "3\x02");
+  texts.push_back("Y\x01" "2\x02");  // fewer pairs than the last text
+  texts.push_back("\x01" "1\x02");   // malformed at once
+  texts.push_back(texts[2]);
+  OptionSet reused;
+  for (const std::string& text : texts) {
+    OptionSet fresh;
+    int result = fresh.fromText(text.c_str());
+    EXPECT_EQ(reused.fromText(text.c_str()), result) << text;
+    if (result == 1) EXPECT_EQ(textOf(reused), text.empty() ? "<null>" : text);
+    EXPECT_EQ(textOf(reused), textOf(fresh)) << text;
+    EXPECT_EQ(reused.count(), fresh.count()) << text;
+    EXPECT_EQ(tagsOf(reused), tagsOf(fresh)) << text;
+    for (const std::string& tag : tagsOf(fresh)) EXPECT_STREQ(reused.getOpt(tag.c_str()), fresh.getOpt(tag.c_str()));
+  }
 }
 
 TEST(OptionSetTest, TextFormRoundTrips) {

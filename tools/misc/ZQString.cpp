@@ -1,6 +1,7 @@
 #include "tools/misc/ZQString.h"
 
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -73,12 +74,17 @@ ZQString& ZQString::operator=(const char* text) {
     clear();
     return *this;
   }
-  // A text inside our own buffer always fits, so it is never freed below.
   size_t n = std::strlen(text);
-  if (!makeRoom(n)) return *this;
-  std::memmove(buffer_, text, n + 1);
-  length_ = static_cast<unsigned int>(n);
+  if (n < UINT_MAX) assign(text, static_cast<unsigned int>(n));
   return *this;
+}
+
+void ZQString::assign(const char* text, unsigned int n) {
+  // A text inside our own buffer always fits, so it is never freed below.
+  if (!makeRoom(n)) return;
+  std::memmove(buffer_, text, n);
+  length_ = n;
+  buffer_[n] = '\0';
 }
 
 ZQString& ZQString::operator=(const ZQString& other) {
@@ -352,8 +358,18 @@ static ZQString& appendNumber(ZQString& s, const char* format, Number value) {
   return s;
 }
 
-ZQString& ZQString::operator<<(int value) { return appendNumber(*this, "%d", value); }
-ZQString& ZQString::operator<<(unsigned int value) { return appendNumber(*this, "%u", value); }
-ZQString& ZQString::operator<<(long value) { return appendNumber(*this, "%ld", value); }
-ZQString& ZQString::operator<<(unsigned long value) { return appendNumber(*this, "%lu", value); }
+// Integers in the same decimal form as "%d", "%u", "%ld" and "%lu", without
+// the formatter's cost (queues write several in every message they store).
+template <typename Integer>
+static ZQString& appendInteger(ZQString& s, Integer value) {
+  char text[24];
+  *std::to_chars(text, text + sizeof text - 1, value).ptr = '\0';
+  s.append(text);
+  return s;
+}
+
+ZQString& ZQString::operator<<(int value) { return appendInteger(*this, value); }
+ZQString& ZQString::operator<<(unsigned int value) { return appendInteger(*this, value); }
+ZQString& ZQString::operator<<(long value) { return appendInteger(*this, value); }
+ZQString& ZQString::operator<<(unsigned long value) { return appendInteger(*this, value); }
 ZQString& ZQString::operator<<(double value) { return appendNumber(*this, "%.15e", value); }

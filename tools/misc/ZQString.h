@@ -33,6 +33,9 @@ class ZQString {
 
   ZQString& operator=(const char* text);
   ZQString& operator=(const ZQString& other);
+  // The n bytes at text in place of the text (they need no terminator and
+  // may lie inside this string); unchanged when they cannot be held.
+  void assign(const char* text, unsigned int n);
 
   // Appending. Appending a string (or its buffer) to itself does nothing.
   virtual ZQString& operator+=(char c);

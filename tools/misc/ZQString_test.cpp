@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -80,6 +82,24 @@ TEST(ZQStringTest, AppendingItselfLeavesItUnchanged) {
   expectConsistent(t);
 }
 
+TEST(ZQStringTest, AssignTakesBytesWithoutTerminator) {
+  ZQString s("a longer text than the next");
+  unsigned int capacity = s.capacity();
+  s.assign("tag\x01value", 3);
+  EXPECT_STREQ(s.data(), "tag");
+  EXPECT_EQ(s.capacity(), capacity);
+  expectConsistent(s);
+  s.assign("", 0);
+  EXPECT_STREQ(s.data(), "");
+  std::string longer(300, 'x');
+  s.assign(longer.data(), 300);
+  EXPECT_EQ(std::string(s.data()), longer);
+  expectConsistent(s);
+  ZQString own("0123456789");
+  own.assign(own.data() + 4, 3);
+  EXPECT_STREQ(own.data(), "456");
+}
+
 TEST(ZQStringTest, AssignmentAndAppendAcceptAbsentTexts) {
   ZQString s("abc");
   s += static_cast<const char*>(nullptr);
@@ -98,6 +118,12 @@ TEST(ZQStringTest, Appenders) {
   s << "n=" << 42 << ' ' << -7 << ' ' << 7u << ' ' << 123456789012UL << ' ' << -5L << ' '
     << ZQString("z");
   EXPECT_STREQ(s.data(), "n=42 -7 7 123456789012 -5 z");
+  // The integers read as the C formats write them, at their limits too.
+  ZQString limits;
+  limits << 0 << ' ' << INT_MIN << ' ' << INT_MAX << ' ' << UINT_MAX << ' ' << LONG_MIN << ' ' << ULONG_MAX;
+  char expected[128];
+  std::snprintf(expected, sizeof expected, "%d %d %d %u %ld %lu", 0, INT_MIN, INT_MAX, UINT_MAX, LONG_MIN, ULONG_MAX);
+  EXPECT_STREQ(limits.data(), expected);
   ZQString d;
   d << 1.5;
   EXPECT_STREQ(d.data(), "1.500000000000000e+00");
