@@ -30,6 +30,10 @@ DbStatus readRows(const OciBind& bind, std::vector<DbValue>* rows) {
   return DbStatus::success();
 }
 
+bool endsTransaction(zqdb::StatementKind kind) {
+  return kind == zqdb::StatementKind::Commit || kind == zqdb::StatementKind::Rollback;
+}
+
 }  // namespace
 
 DbStatus OciCursorState::usable() const {
@@ -47,6 +51,13 @@ void OciCursorState::releaseStatement() {
 }
 
 DbStatus OciCursorState::parse(std::string_view text, bool deferred) {
+  // A session ends every transaction by parsing the same commit or rollback
+  // again on its cursor: such a statement has no placeholders, columns or
+  // anything read from the schema, so the one parsed last serves again.
+  if (statement != nullptr && text == statementText && endsTransaction(statement->kind())) {
+    rowsFetched = 0;
+    return DbStatus::success();
+  }
   releaseStatement();
   binds.clear();
   defines.clear();
@@ -77,8 +88,11 @@ DbStatus OciCursorState::bind(std::string_view name, const OciBind& bind) {
   if (bind.first.value == nullptr) return DbStatus::error(zqdb::kValueError, "no buffer for " + std::string(name));
   status = checkExternalType(bind.first.type, bind.first.width);
   if (!status.ok()) return status;
-  binds[static_cast<size_t>(index)] = bind;
-  binds[static_cast<size_t>(index)].set = true;
+  OciBind& kept = binds[static_cast<size_t>(index)];
+  kept = bind;
+  kept.set = true;
+  kept.read = statement->readsPlaceholder(static_cast<size_t>(index));
+  kept.written = statement->writesPlaceholder(static_cast<size_t>(index));
   return status;
 }
 
@@ -103,38 +117,38 @@ DbStatus OciCursorState::describe(int position, zqdb::DbColumn* column) const {
 
 DbStatus OciCursorState::readBinds() {
   values.resize(binds.size());
-  for (size_t i = 0; i < binds.size(); ++i) {
-    const OciBind& bind = binds[i];
-    zqdb::DbBindValue& value = values[i];
+  zqdb::DbBindValue* value = values.data();
+  for (const OciBind& bind : binds) {
     // Nothing of the last execute stays: a value not read is NULL.
-    value.bound = bind.set;
-    value.isArray = bind.set && bind.isArray;
-    value.maxRows = bind.set ? bind.maxElements : 0;
-    value.value.setNull();
-    bool read = bind.set && statement->readsPlaceholder(i);
-    if (!read || !bind.isArray) value.rows.clear();
-    if (!read) continue;
-    if (!bind.isArray && readIntegerElement(bind.first, &value.value)) continue;
-    DbStatus status = bind.isArray ? readRows(bind, &value.rows) : readElement(bind.first, &value.value);
-    if (!status.ok()) {
-      status.text += " (:" + statement->placeholderName(i) + ")";
-      return status;
+    value->bound = bind.set;
+    value->isArray = bind.set && bind.isArray;
+    value->maxRows = bind.set ? bind.maxElements : 0;
+    value->value.setNull();
+    if (!bind.read || !bind.isArray) value->rows.clear();
+    if (bind.read && (bind.isArray || !readIntegerElement(bind.first, &value->value))) {
+      DbStatus status = bind.isArray ? readRows(bind, &value->rows) : readElement(bind.first, &value->value);
+      if (!status.ok()) {
+        status.text += " (:" + statement->placeholderName(static_cast<size_t>(value - values.data())) + ")";
+        return status;
+      }
     }
+    ++value;
   }
   return DbStatus::success();
 }
 
 DbStatus OciCursorState::writeBinds() const {
   DbStatus result;
-  for (size_t i = 0; i < binds.size(); ++i) {
-    const OciBind& bind = binds[i];
-    if (!bind.set || !statement->writesPlaceholder(i)) continue;
+  const zqdb::DbBindValue* value = values.data();
+  for (const OciBind& bind : binds) {
+    const zqdb::DbBindValue& written = *value++;
+    if (!bind.written) continue;
     if (!bind.isArray) {
-      if (!writeIntegerElement(values[i].value, bind.first)) keepWorst(&result, writeElement(values[i].value, bind.first));
+      if (!writeIntegerElement(written.value, bind.first)) keepWorst(&result, writeElement(written.value, bind.first));
       continue;
     }
     // The statement has checked that the rows fit the bind's maximum.
-    const std::vector<DbValue>& rows = values[i].rows;
+    const std::vector<DbValue>& rows = written.rows;
     for (uint32_t r = 0; r < rows.size() && r < bind.maxElements; ++r) keepWorst(&result, writeElement(rows[r], bind.element(r)));
     if (bind.currentElements != nullptr) *bind.currentElements = static_cast<uint32_t>(rows.size());
   }

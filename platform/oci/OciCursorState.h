@@ -29,6 +29,11 @@ inline OciElement elementAt(const OciElement& first, uint32_t i) {
 // A caller's bind: element i of an array lies width bytes after element i-1.
 struct OciBind {
   bool set = false;
+  // Whether the statement reads the bind's value and writes one back: its
+  // placeholder's directions, noted when it is bound so that an execute
+  // need not ask the statement for each placeholder again.
+  bool read = false;
+  bool written = false;
   OciElement first;
   bool isArray = false;
   uint32_t maxElements = 0;

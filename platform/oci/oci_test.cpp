@@ -245,6 +245,38 @@ TEST_F(OciTest, NothingOfAnEarlierExecuteCarriesOverToTheNext) {
   }
 }
 
+// A placeholder is read or written as the statement parsed last on the
+// cursor uses it, whatever an earlier statement made of the same name.
+TEST_F(OciTest, EachParseBindsItsPlaceholdersInTheirOwnDirections) {
+  Session session(server_.path());
+  ASSERT_EQ(session.logonResult, 0);
+  char a[16], b[16];
+  int first = 0;
+  int16_t aInd = 0, bInd = 0, firstInd = 0;
+  const struct {
+    const char* block;
+    const char* a;  // a and b after the execute
+    const char* b;
+  } steps[] = {
+      {"BEGIN OCIT_ECHO(:a, :b, :first); END;", "A", "A"},
+      {"BEGIN OCIT_ECHO(:b, :a, :first); END;", "B", "B"},
+      {"BEGIN OCIT_ECHO(:a, :b, :first); END;", "A", "A"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.block);
+    ASSERT_EQ(oparse(&session.cursor, step.block, -1, 0, 2), 0);
+    std::snprintf(a, sizeof a, "A");
+    std::snprintf(b, sizeof b, "B");
+    aInd = bInd = 0;
+    ASSERT_EQ(obndrv(&session.cursor, ":a", -1, a, sizeof a, kExtString, -1, &aInd, nullptr, -1, -1), 0);
+    ASSERT_EQ(obndrv(&session.cursor, ":b", -1, b, sizeof b, kExtString, -1, &bInd, nullptr, -1, -1), 0);
+    ASSERT_EQ(obndrv(&session.cursor, ":first", -1, &first, 4, kExtInteger, -1, &firstInd, nullptr, -1, -1), 0);
+    ASSERT_EQ(oexec(&session.cursor), 0);
+    EXPECT_STREQ(a, step.a);
+    EXPECT_STREQ(b, step.b);
+  }
+}
+
 TEST_F(OciTest, AQueryKeepsTheValuesBoundAtItsExecuteUntilItsLastRow) {
   Session session(server_.path());
   ASSERT_EQ(session.logonResult, 0);
@@ -432,6 +464,21 @@ TEST_F(OciTest, CommitAndRollbackStatementsEndTheTransaction) {
   ASSERT_EQ(writer.run("INSERT INTO T (N) VALUES (2)"), 0);
   ASSERT_EQ(writer.run("ROLLBACK WORK"), 0);
   EXPECT_EQ(rows(), 1);
+  // A cursor kept for ending transactions ends one at each parse and
+  // execute of the same statement, and the other statement after it.
+  OciCursor ender{};
+  ASSERT_EQ(oopen(&ender, &writer.lda, nullptr, -1, -1, nullptr, -1), 0);
+  const struct {
+    const char* end;
+    int rows;  // after an insert and the end
+  } ends[] = {{"COMMIT WORK", 2}, {"COMMIT WORK", 3}, {"ROLLBACK WORK", 3}, {"ROLLBACK WORK", 3}, {"COMMIT WORK", 4}};
+  for (const auto& end : ends) {
+    ASSERT_EQ(writer.run("INSERT INTO T (N) VALUES (3)"), 0);
+    ASSERT_EQ(oparse(&ender, end.end, -1, 0, 2), 0);
+    ASSERT_EQ(oexec(&ender), 0);
+    EXPECT_EQ(rows(), end.rows) << end.end;
+  }
+  ASSERT_EQ(oclose(&ender), 0);
   // After log-off the cursor reports that it has no session.
   ASSERT_EQ(ologof(&writer.lda), 0);
   EXPECT_EQ(writer.run("SELECT N FROM T"), 1012);
