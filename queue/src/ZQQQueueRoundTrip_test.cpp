@@ -56,7 +56,10 @@ TEST_F(TableQueue, PutAndGetAMultiPageMessageWithItsOptions) {
   EXPECT_STREQ(msg->options.getOpt("APP"), "billing");
   EXPECT_STREQ(msg->options.getOpt("ZQQ_NAME"), "ORDERS");
   EXPECT_EQ(msg->options.getOpt("ZQQ_ARCHIVE_PUT_INFO"), nullptr);
+  // A get's page calls tell neither the slot nor the wrap count: a put's
+  // wrap count must not show through.
   EXPECT_EQ(msg->slot, -1);
+  EXPECT_EQ(msg->wrapCount, -1);
 
   EXPECT_EQ(queue->get(), nullptr);
   EXPECT_EQ(queue->errorNumber(), -29);

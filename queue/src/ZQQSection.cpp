@@ -41,7 +41,9 @@ ZQQSection::ZQQSection(DbmsSession* session)
       myMsgBufSize(kPageSize),
       myOK(1),
       myLastPutOffset(0),
-      myLastPutWrap(0) {
+      myLastPutWrap(0),
+      myPageControl(session),
+      myPage(session) {
   ZQQDB_SESSION_PRECONDITION("ZQQSection::ZQQSection()", sessionOk(), "mySession && mySession->Ok()");
 }
 
@@ -99,6 +101,12 @@ int ZQQSection::getSectionInfo() {
   return 1;
 }
 
+void ZQQSection::freshPageRows() {
+  myPageControl.clear();
+  myPage.clear();
+  myPage.myDtTm = " ";
+}
+
 void ZQQSection::reportPage(bool read, const ZQQDBControl& control, int resultCode) const {
   ZQQMTransPool* pool = mySession->transPool();
   if (pool == nullptr) return;
@@ -119,7 +127,8 @@ void ZQQSection::reportPage(bool read, const ZQQDBControl& control, int resultCo
 int ZQQSection::put(const void* data, int length, int luwIndicator, int luwSeqNo, int luwTotal) {
   if (myOK == 0) return kZQQSectionInit;
   if (length < 1) return kZQQSectionSize;
-  ZQQDBControl control(mySession);
+  freshPageRows();
+  ZQQDBControl& control = myPageControl;
   control.myQueID = queID();
   control.mySectnNum = sectnNum();
   control.mySectnSize = mySectnSize;
@@ -127,7 +136,7 @@ int ZQQSection::put(const void* data, int length, int luwIndicator, int luwSeqNo
   control.myWrapCnt = 0;
   myDateTime.setNow(0);
   int pages = pagesFor(length);
-  ZQQDBSlot page(mySession);
+  ZQQDBSlot& page = myPage;
   page.myDataSize = length;
   page.myMsgTot = pages;
   page.myLuwInd = luwIndicator;
@@ -161,7 +170,8 @@ int ZQQSection::put(const void* data, int length, int luwIndicator, int luwSeqNo
 
 int ZQQSection::get(ZqmsgStruct* msg, int optimal, int archive) {
   if (myOK == 0) return kZQQSectionInit;
-  ZQQDBControl control(mySession);
+  freshPageRows();
+  ZQQDBControl& control = myPageControl;
   control.myQueID = queID();
   control.mySectnNum = sectnNum();
   control.mySectnSize = mySectnSize;
@@ -170,7 +180,7 @@ int ZQQSection::get(ZqmsgStruct* msg, int optimal, int archive) {
   control.myWrapCnt = 0;
   control.myRefreshOffset = 0;
   control.myRefreshWrap = 0;
-  ZQQDBSlot page(mySession);
+  ZQQDBSlot& page = myPage;
   page.myMsgSeg = 1;
   int resultCode = 0;
   int done = getSlot(kFirstPage, &resultCode, control, page);

@@ -3,13 +3,13 @@
 
 #include <iosfwd>
 
+#include "queue/db/ZQQDBControl.h"
 #include "queue/db/ZQQDBSection.h"
+#include "queue/db/ZQQDBSlot.h"
 #include "queue/src/ZQQTimeText.h"
 #include "tools/datetime/ZQDateTime.h"
 
-class ZQQDBControl;
 class ZQQDBSegment;
-class ZQQDBSlot;
 struct ZqmsgStruct;
 
 // One section of a table queue: a circular buffer of logical slots in the
@@ -88,6 +88,9 @@ class ZQQSection : public ZQQDBSection {
   char* getBuf() const { return myGetBuf; }
 
  private:
+  // Readies the control row and page for the page calls of one message:
+  // their fields as new rows hold them.
+  void freshPageRows();
   // Tells the session's monitor of one page read or written.
   void reportPage(bool read, const ZQQDBControl& control, int resultCode) const;
   // Makes the record's buffer hold at least `length` bytes; false when it
@@ -110,6 +113,11 @@ class ZQQSection : public ZQQDBSection {
   int myLastPutWrap;
   ZQDateTime myDateTime;
   ZQQTimeText myStampText;  // the display text of the pages' time stamp
+  // The control row and page a put or get hands its page calls, kept from
+  // one message to the next: making rows anew for each message cost two
+  // allocations each for statement buffers that page calls never use.
+  ZQQDBControl myPageControl;
+  ZQQDBSlot myPage;
 };
 
 #endif  // ZQ_QUEUE_SRC_ZQQSECTION_H_
