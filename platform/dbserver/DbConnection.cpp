@@ -16,6 +16,7 @@ DbConnection::DbConnection(sqlite3* db, std::string path, std::string user)
     : db_(db), path_(std::move(path)), user_(std::move(user)), routines_(&RoutineRegistry::global()) {}
 
 DbConnection::~DbConnection() {
+  discardPending();
   if (db_ == nullptr) return;
   statements_.clear();
   sqlite3_finalize(schemaVersionQuery_);
@@ -84,11 +85,14 @@ void DbConnection::beginStatement() {
 }
 
 DbStatus DbConnection::commit() {
+  DbStatus written = writePending();
+  if (!written.ok()) return written;
   if (sqlite3_get_autocommit(db_)) return DbStatus::success();
   return run(EngineCommand::kCommit);
 }
 
 DbStatus DbConnection::rollback() {
+  discardPending();
   forgetStatements();
   if (sqlite3_get_autocommit(db_)) return DbStatus::success();
   return run(EngineCommand::kRollback);
@@ -99,6 +103,44 @@ DbStatus DbConnection::run(EngineCommand command) {
   // schema; a savepoint and its release inside the transaction do not.
   if (command != EngineCommand::kSavepoint && command != EngineCommand::kReleaseSavepoint) forgetSchemaVersion();
   return commands_->run(command);
+}
+
+bool DbConnection::holdWrites(PendingWrites* writes) {
+  // One holder at a time: another's writes would be forgotten.
+  if (!inHoldingRoutine_ || !hasUncommittedChanges() || (pending_ != nullptr && pending_ != writes)) return false;
+  pending_ = writes;
+  return true;
+}
+
+DbStatus DbConnection::writePending() {
+  PendingWrites* pending = pending_;
+  if (pending == nullptr) return DbStatus::success();
+  // Taken first: the writes are statements of the session themselves.
+  pending_ = nullptr;
+  // A transaction the engine ended on its own took the changes the writes
+  // followed with it.
+  if (!hasUncommittedChanges()) {
+    pending->discard();
+    return DbStatus::success();
+  }
+  DbStatus status = pending->write(*this);
+  if (!status.ok()) rollback();
+  return status;
+}
+
+void DbConnection::discardPending() {
+  PendingWrites* pending = pending_;
+  pending_ = nullptr;
+  if (pending != nullptr) pending->discard();
+}
+
+uint64_t DbConnection::schemaGeneration() {
+  int64_t version = schemaVersion();
+  if (version < 0 || version != generationVersion_) {
+    generationVersion_ = version;
+    ++schemaGeneration_;
+  }
+  return schemaGeneration_;
 }
 
 int64_t DbConnection::schemaVersion() {

@@ -13,6 +13,7 @@
 #include "platform/dbserver/DbValue.h"
 #include "platform/dbserver/EngineCommands.h"
 #include "platform/dbserver/PackageState.h"
+#include "platform/dbserver/PendingWrites.h"
 #include "platform/dbserver/StatementCache.h"
 #include "platform/dbserver/StatementKeys.h"
 #include "platform/dbserver/StatementSandbox.h"
@@ -30,7 +31,7 @@ class DbConnection {
   // password gives kLogonDenied; an unknown server kServerUnknown.
   static DbStatus logon(std::string_view server, std::string_view user, std::string_view password,
                         std::unique_ptr<DbConnection>* out);
-  ~DbConnection();  // rolls back what was not committed
+  ~DbConnection();  // rolls back what was not committed, pending writes too
 
   DbConnection(const DbConnection&) = delete;
   DbConnection& operator=(const DbConnection&) = delete;
@@ -43,8 +44,10 @@ class DbConnection {
   bool setting(std::string_view name, std::string* value) const;
   void setBusyTimeout(int milliseconds);
 
+  // Writes what is pending first; when that fails, the transaction is
+  // rolled back and the failure returned.
   DbStatus commit();
-  DbStatus rollback();
+  DbStatus rollback();  // discards what is pending
   // True while the session has changes that are not committed.
   bool hasUncommittedChanges() const;
 
@@ -63,9 +66,41 @@ class DbConnection {
   // writes (each statement reads committed data).
   void beginStatement();
   // A routine's statements run inside its block's transaction: while one
-  // runs, beginStatement leaves the transaction as it is.
-  void enterRoutine() { ++routineDepth_; }
-  void leaveRoutine() { --routineDepth_; }
+  // runs, beginStatement leaves the transaction as it is. holdsWrites is
+  // the routine's RoutineDef::holdsWrites; enterRoutine returns what
+  // leaveRoutine restores for the routine that called it, if any.
+  bool enterRoutine(bool holdsWrites) {
+    ++routineDepth_;
+    bool outer = inHoldingRoutine_;
+    inHoldingRoutine_ = holdsWrites;
+    return outer;
+  }
+  void leaveRoutine(bool outer) {
+    --routineDepth_;
+    inHoldingRoutine_ = outer;
+  }
+
+  // Writes held back by a routine (PendingWrites), which saves it writing
+  // the same row on every call of a transaction. Only the body of a routine
+  // defined to hold writes (RoutineDef::holdsWrites) may hand them over,
+  // only while the session has uncommitted changes and no other holder has
+  // writes pending; false otherwise, and the routine writes them itself. So that the session's statements
+  // answer as if each call had written at once, what is pending is written
+  // before any other statement of the session reaches the engine (SQL, a
+  // fetch, a call of any other routine, a commit) and after a failed call
+  // of a holding routine has been undone; a rollback or log-off discards
+  // it. The holder stays registered until it is written or discarded.
+  bool holdWrites(PendingWrites* writes);
+  // Writes what is pending now. A write that fails rolls the transaction
+  // back, since the calls that held it have already answered; the failure
+  // is returned.
+  DbStatus writePending();
+  void discardPending();
+  // Before a statement reaches the engine: what is pending is written,
+  // unless the statement is one of the holding routine's own.
+  DbStatus beforeStatement() {
+    return pending_ == nullptr || inHoldingRoutine_ ? DbStatus::success() : writePending();
+  }
   sqlite3* engine() { return db_; }
   // Runs a transaction command on the engine connection.
   DbStatus run(EngineCommand command);
@@ -91,7 +126,19 @@ class DbConnection {
     statements_.clear();
     blocks_.clear();
     forgetSchemaVersion();
+    ++schemaGeneration_;
   }
+  // After a statement of the session's own that may have changed the schema.
+  void schemaMayHaveChanged() {
+    forgetSchemaVersion();
+    ++schemaGeneration_;
+  }
+  // A number that stays the same only while the schema this session sees
+  // does: it moves with the schema's version, at the session's own
+  // statements that may change the schema (its temporary objects too, which
+  // the version does not count) and at every rollback or failure, after
+  // which an earlier schema may stand under a later version number.
+  uint64_t schemaGeneration();
   // After a statement that may have changed the schema or ended the
   // transaction: the schema's version is read again before the next kept
   // statement is handed out.
@@ -124,6 +171,8 @@ class DbConnection {
   PackageStateStore packageState_;
   const RoutineRegistry* routines_;
   int routineDepth_ = 0;
+  bool inHoldingRoutine_ = false;  // the innermost routine running holds writes
+  PendingWrites* pending_ = nullptr;
   StatementSandbox sandbox_{StatementSandbox::Mode::Session};
   StatementCache statements_;
   StatementCache blocks_;  // by the routines' generation rather than the schema's version
@@ -136,6 +185,8 @@ class DbConnection {
   // statements that may change it.
   int64_t schemaVersion_ = -1;
   uint64_t transactionEvents_ = 0;
+  uint64_t schemaGeneration_ = 0;
+  int64_t generationVersion_ = -1;  // the schema's version schemaGeneration last saw
 };
 
 }  // namespace zqdb

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "platform/dbserver/RoutineCall.h"
 #include "platform/dbserver/ServerPath.h"
 #include "testsupport/DbTestServer.h"
 
@@ -249,6 +250,50 @@ TEST_F(DbConnectionTest, AdminTransactionKeepsAllOrNone) {
   // After a transaction the scripts commit on their own again.
   ASSERT_TRUE(admin.runSqlText("DELETE FROM T; COMMIT; INSERT INTO T VALUES (4);").ok());
   EXPECT_EQ(rows(), 1);
+}
+
+// A write a routine holds back is made at the commit; one that fails there
+// is no commit: the transaction is rolled back and the failure returned.
+class HeldInsert : public PendingWrites {
+ public:
+  DbStatus write(DbConnection& connection) override {
+    return failure.ok() ? connection.execute("INSERT INTO T VALUES (2)", {}) : failure;
+  }
+  void discard() override {}
+  DbStatus failure;
+};
+
+TEST_F(DbConnectionTest, AWriteHeldByARoutineIsMadeAtCommitOrTheCommitFails) {
+  ASSERT_TRUE(server_.admin().runSqlText("CREATE TABLE T (N NUMBER(10));").ok());
+  HeldInsert held;
+  auto holding = [&held](bool holdsWrites) {
+    return RoutineDef{"ZQT_HOLD", {},
+                      [&held](RoutineCall& call) {
+                        DbStatus status = call.connection().execute("INSERT INTO T VALUES (1)", {});
+                        if (!status.ok() || !call.connection().holdWrites(&held)) call.raise(kInternal, "not held");
+                        return 0;
+                      },
+                      holdsWrites};
+  };
+  auto session = logon();
+  auto other = logon();
+  std::vector<RoutineArg> args;
+  int result = 0;
+  // Only a routine defined to hold writes may.
+  EXPECT_FALSE(session->holdWrites(&held));
+  EXPECT_FALSE(invokeRoutine(*session, holding(false), args, &result).ok());
+
+  ASSERT_TRUE(invokeRoutine(*session, holding(true), args, &result).ok());
+  ASSERT_TRUE(session->commit().ok());
+  EXPECT_EQ(count(*other, "T"), 2);
+
+  held.failure = DbStatus::error(kInternal, "the held write failed");
+  ASSERT_TRUE(invokeRoutine(*session, holding(true), args, &result).ok());
+  DbStatus committed = session->commit();
+  EXPECT_EQ(committed.text, held.failure.text);
+  EXPECT_FALSE(session->hasUncommittedChanges());
+  EXPECT_EQ(count(*session, "T"), 2);
+  EXPECT_EQ(count(*other, "T"), 2);
 }
 
 // The engine belongs to the whole process: a program that opens servers may

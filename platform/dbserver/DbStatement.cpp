@@ -242,7 +242,7 @@ DbStatus DbStatement::executeSql(const std::vector<DbBindValue>& binds, int64_t*
 DbStatus DbStatement::runSql(int64_t* rowsProcessed) {
   connection_.beginStatement();
   DbStatus status = step();
-  if (sql_.mayChangeSchema) connection_.forgetSchemaVersion();
+  if (sql_.mayChangeSchema) connection_.schemaMayHaveChanged();
   if (!status.ok()) return status;
   // The engine compiles a statement again when the schema changed under
   // it; its columns are then those of the new schema.
@@ -266,6 +266,13 @@ DbStatus DbStatement::runSql(int64_t* rowsProcessed) {
 }
 
 DbStatus DbStatement::step() {
+  // Every step may read what a routine's call left pending: it is written
+  // first (a cursor's fetch included).
+  DbStatus written = connection_.beforeStatement();
+  if (!written.ok()) {
+    done_ = true;
+    return written;
+  }
   int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) {
     hasRow_ = true;

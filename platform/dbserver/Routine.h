@@ -31,6 +31,11 @@ struct RoutineDef {
   std::string name;  // upper case: "PKG.NAME" or "NAME"
   std::vector<RoutineParam> params;
   RoutineBody body;
+  // The body may leave writes pending on its session from one call to the
+  // next (DbConnection::holdWrites). Its own statements run without what is
+  // pending being written first, so it must read the rows those writes
+  // change only from where it holds them, and call no other routine.
+  bool holdsWrites = false;
 };
 
 }  // namespace zqdb

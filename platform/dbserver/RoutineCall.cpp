@@ -80,11 +80,17 @@ DbStatus invokeRoutine(DbConnection& connection, const RoutineDef& routine, std:
                        std::vector<RoutineResultSet>* resultSets) {
   args.resize(routine.params.size());
   connection.beginStatement();
+  // A routine that does not hold writes may read what is pending: it is
+  // written before the call's savepoint, so that undoing the call keeps it.
+  if (!routine.holdsWrites) {
+    DbStatus written = connection.writePending();
+    if (!written.ok()) return written;
+  }
   connection.run(EngineCommand::kSavepoint);
   RoutineCall call(routine, connection, args);
-  connection.enterRoutine();
+  bool outerHolds = connection.enterRoutine(routine.holdsWrites);
   *result = routine.body(call);
-  connection.leaveRoutine();
+  connection.leaveRoutine(outerHolds);
   DbStatus status = call.status();
   for (size_t i = 0; status.ok() && i < routine.params.size(); ++i) {
     if (routine.params[i].isArray && args[i].rows.size() > args[i].maxRows) {
@@ -96,6 +102,16 @@ DbStatus invokeRoutine(DbConnection& connection, const RoutineDef& routine, std:
   if (!status.ok()) {
     connection.run(EngineCommand::kRollbackToSavepoint);
     connection.forgetStatements();
+    // What is pending now was held by earlier calls of a holding routine
+    // (a failed call holds nothing of its own): written now that this
+    // call's changes are undone. Any other routine started with nothing
+    // pending, so what is pending came from calls inside it, undone with it.
+    if (routine.holdsWrites) {
+      DbStatus written = connection.writePending();
+      if (!written.ok()) status = written;
+    } else {
+      connection.discardPending();
+    }
   }
   connection.run(EngineCommand::kReleaseSavepoint);
   return status;

@@ -79,7 +79,11 @@ class RoutineCall {
 // parameters' types, as one unit: when the body raises an error or returns
 // more rows for an array than it takes, its changes are undone and the error
 // is returned. *result receives the body's result and, when resultSets is
-// given, the result sets the body made (also when it failed).
+// given, the result sets the body made (also when it failed). Writes the
+// session holds pending are written first, unless the routine holds writes
+// itself, and in that case after a failed call has been undone (a write
+// that fails then is the call's failure, and the transaction is rolled
+// back).
 DbStatus invokeRoutine(DbConnection& connection, const RoutineDef& routine, std::vector<RoutineArg>& args, int* result,
                        std::vector<RoutineResultSet>* resultSets = nullptr);
 

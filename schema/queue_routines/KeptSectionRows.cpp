@@ -2,14 +2,62 @@
 
 #include <string>
 
+#include "platform/dbserver/SqlTokenizer.h"
+
 namespace zqqschema {
+
+namespace {
+
+using zqdb::DbStatus;
+using Rows = std::vector<std::vector<zqdb::DbValue>>;
+
+// What the catalogue, the session's temporary one included, says of
+// ZQQ_CNTL and of triggers: a row for each, type and definition.
+constexpr const char kControlCatalogue[] =
+    "SELECT type, sql FROM sqlite_schema WHERE type = 'trigger' OR tbl_name = 'ZQQ_CNTL' COLLATE NOCASE"
+    " UNION ALL SELECT type, sql FROM sqlite_temp_schema WHERE type = 'trigger' OR tbl_name = 'ZQQ_CNTL' COLLATE NOCASE";
+
+// True for a definition of ZQQ_CNTL with no constraint or computed column
+// beyond the two checks (of the control's type and style, which a position
+// row's write leaves as they are) it was made with.
+bool plainDefinition(const std::string& sql) {
+  zqdb::TokenizeResult tokenized = zqdb::tokenizeSql(sql);
+  if (!tokenized.ok) return false;
+  int checks = 0;
+  for (const zqdb::SqlToken& token : tokenized.tokens) {
+    if (token.isWord("CHECK")) ++checks;
+    if (token.isWord("AS") || token.isWord("GENERATED") || token.isWord("REFERENCES") || token.isWord("UNIQUE")) {
+      return false;
+    }
+  }
+  return checks <= 2;
+}
+
+// True when the catalogue rows of kControlCatalogue show no trigger and
+// ZQQ_CNTL as one plain table whose only index is its key's (the engine's
+// own, without a definition of its own).
+bool plainControlTable(const Rows& rows) {
+  int tables = 0;
+  for (const std::vector<zqdb::DbValue>& row : rows) {
+    std::string type = row[0].toText();
+    if (type == "table") {
+      ++tables;
+      if (row[1].isNull() || !plainDefinition(row[1].toText())) return false;
+    } else if (type != "index" || !row[1].isNull()) {
+      return false;
+    }
+  }
+  return tables == 1;
+}
+
+}  // namespace
 
 KeptSectionRows& KeptSectionRows::claim(zqdb::DbConnection& connection) {
   static const std::string kPackage = "ZQQ_PAGE_ROWS";
   KeptSectionRows& kept = connection.packageState().get<KeptSectionRows>(kPackage);
-  bool holds = kept.kept_ && connection.hasUncommittedChanges() && kept.events_ == connection.transactionEvents() &&
-               kept.changes_ == connection.changedRows();
-  if (!holds) kept.clear();
+  // Rows are pending only while they hold: every event that ends that
+  // writes or discards them first.
+  if (!kept.kept_ || !kept.holds(connection)) kept.clear();
   kept.kept_ = false;
   kept.spoiled_ = false;
   kept.events_ = connection.transactionEvents();
@@ -38,19 +86,84 @@ void KeptSectionRows::wrotePage(const PageOrder& page) {
   lastPage_ = page;
 }
 
+bool KeptSectionRows::holdControl(zqdb::DbConnection& connection, const Section& section, ControlType type,
+                                  const ControlRow& row) {
+  // Only a row read under the lock, whose engine row number the write needs.
+  if (!section.controlsKept || !section.controlFound[type - 1]) return false;
+  if (!catalogueAllowsHolding(connection) || !holds(connection) || !connection.holdWrites(this)) return false;
+  held_ = HeldControl{true, section.queueId, section.section, type, row};
+  return true;
+}
+
 void KeptSectionRows::readUnderLock(const zqdb::DbConnection& connection) {
   if (changes_ < 0) changes_ = connection.changedRows();
 }
 
-void KeptSectionRows::keepForNextCall(const zqdb::DbConnection& connection) {
-  kept_ = !spoiled_ && changes_ >= 0 && connection.hasUncommittedChanges() && events_ == connection.transactionEvents() &&
-          changes_ == connection.changedRows();
-  if (!kept_) clear();
+DbStatus KeptSectionRows::endCall(zqdb::DbConnection& connection, bool failed) {
+  HeldControl held = held_;
+  held_.held = false;
+  kept_ = false;
+  if (failed) return DbStatus::success();
+  if (holds(connection)) {
+    kept_ = true;
+    if (held.held) {
+      Section& entry = section(held.queueId, held.section);
+      entry.controls[held.type - 1] = held.row;
+      entry.controlPending[held.type - 1] = true;
+      pending_ = true;
+    }
+    return DbStatus::success();
+  }
+  DbStatus status = connection.writePending();
+  if (status.ok() && held.held) status = writeControlRow(connection, held.queueId, held.section, held.type, held.row);
+  clear();
+  return status;
+}
+
+DbStatus KeptSectionRows::write(zqdb::DbConnection& connection) {
+  if (!pending_) return DbStatus::success();
+  pending_ = false;
+  for (Section& entry : sections_) {
+    for (int type = kPutControl; type <= kArchiveControl; ++type) {
+      if (!entry.controlPending[type - 1]) continue;
+      entry.controlPending[type - 1] = false;
+      int64_t changed = 0;
+      DbStatus status = writeControlRow(connection, entry.queueId, entry.section, static_cast<ControlType>(type),
+                                        entry.controls[type - 1], &changed);
+      if (!status.ok()) {
+        clear();
+        return status;
+      }
+      // Counted as the call's own write would have been; the next call
+      // finds whether anything else changed since.
+      if (changes_ >= 0) ++changes_;
+      if (changed != 1) kept_ = false;
+    }
+  }
+  return DbStatus::success();
+}
+
+bool KeptSectionRows::holds(const zqdb::DbConnection& connection) const {
+  return !spoiled_ && changes_ >= 0 && connection.hasUncommittedChanges() &&
+         events_ == connection.transactionEvents() && changes_ == connection.changedRows();
+}
+
+bool KeptSectionRows::catalogueAllowsHolding(zqdb::DbConnection& connection) {
+  uint64_t generation = connection.schemaGeneration();
+  if (catalogueRead_ && generation == catalogueGeneration_) return catalogueAllows_;
+  Rows rows;
+  DbStatus status = connection.execute(kControlCatalogue, {}, &rows);
+  catalogueRead_ = status.ok();
+  catalogueAllows_ = status.ok() && plainControlTable(rows);
+  catalogueGeneration_ = generation;
+  return catalogueAllows_;
 }
 
 void KeptSectionRows::clear() {
   sections_.clear();
   lastPage_ = PageOrder();
+  held_.held = false;
+  pending_ = false;
   changes_ = -1;
 }
 

@@ -16,8 +16,21 @@
 // - the session changed no row since, but those the page calls wrote and
 //   wrote here as well (another statement of the session's own, on any
 //   table, drops them);
-// - that call succeeded (a call that fails or refuses keeps nothing).
+// - that call did not fail (a call that fails keeps nothing; one that
+//   refuses changed nothing, and what it read holds as a success's would).
 // A new log-on is a new session and starts with nothing kept.
+//
+// A call's new position row is held here too, pending, rather than written
+// to ZQQ_CNTL: every page moves a position, and only the transaction's last
+// value of each row need reach the table. The session writes what is
+// pending before any other statement of its own reaches the engine, after a
+// failed page call has been undone and before it commits; a rollback or
+// log-off discards it (zqdb::DbConnection::holdWrites). Whatever statement
+// the session runs, the table then holds what it would have held had each
+// call written its row at once; other sessions see none of it before the
+// commit either way. A row is held only while the rows kept hold, and only
+// where its write can neither fail nor do more than change that row (see
+// catalogueAllowsHolding).
 #pragma once
 
 #include <cstdint>
@@ -25,11 +38,12 @@
 
 #include "platform/dbserver/DbConnection.h"
 #include "platform/dbserver/PackageState.h"
+#include "platform/dbserver/PendingWrites.h"
 #include "schema/queue_routines/QueueSectionRows.h"
 
 namespace zqqschema {
 
-class KeptSectionRows : public zqdb::PackageState {
+class KeptSectionRows : public zqdb::PackageState, private zqdb::PendingWrites {
  public:
   // A section's rows as read: the controls in the order of their types.
   struct Section {
@@ -37,12 +51,14 @@ class KeptSectionRows : public zqdb::PackageState {
     bool controlsKept = false;
     bool controlFound[3] = {};
     ControlRow controls[3];
+    bool controlPending[3] = {};  // held here, not yet written to the table
     bool segmentsKept = false;
     std::vector<SegmentRow> segments;
   };
 
   // The session's kept rows for the call that begins, emptied unless they
-  // still hold. Until keepForNextCall they hold for this call alone.
+  // still hold. Until endCall they hold for this call alone. Every call
+  // that claims them ends with endCall.
   static KeptSectionRows& claim(zqdb::DbConnection& connection);
 
   // The section's entry, made empty when it has none.
@@ -53,24 +69,60 @@ class KeptSectionRows : public zqdb::PackageState {
   // The call's own writes, each of one row, written here as well.
   void wroteControl(Section& section, ControlType type, const ControlRow& row);
   void wrotePage(const PageOrder& page);
+  // Takes the call's new position row of a kept section instead of its
+  // write, when the rows kept still hold and the write may wait; false when
+  // the caller must write it. The row becomes pending once the call ends
+  // without failing; a call that fails drops it.
+  bool holdControl(zqdb::DbConnection& connection, const Section& section, ControlType type, const ControlRow& row);
   // What the call is about to read was read under the session's write lock
   // now held; the rows it changed so far are its own.
   void readUnderLock(const zqdb::DbConnection& connection);
   // A write of the call that did not change exactly one row: nothing is
   // kept past the call.
   void forgetAfterCall() { spoiled_ = true; }
-  // After a call that succeeded: what is kept holds for the next call.
-  void keepForNextCall(const zqdb::DbConnection& connection);
+  // Ends the call. After one that did not fail, what is kept holds for the
+  // next call, with the call's held row pending; when it no longer holds,
+  // what is pending and the held row are written now and nothing is kept
+  // (a failed write is returned, and fails the call). After a failed call
+  // the pending rows stay for the session to write once the call is undone.
+  zqdb::DbStatus endCall(zqdb::DbConnection& connection, bool failed);
 
  private:
+  // The pending rows, written by the session.
+  zqdb::DbStatus write(zqdb::DbConnection& connection) override;
+  void discard() override { clear(); }
+
+  // True while what is kept holds: nothing has happened since it was read
+  // but the call's own writes.
+  bool holds(const zqdb::DbConnection& connection) const;
+  // True when a position row's write may wait: no trigger anywhere (one
+  // could read or change any table, and would see the row late), no index
+  // on ZQQ_CNTL but its key's and no constraint or computed column beyond
+  // the two checks it was made with (either could refuse the write, later
+  // than the call). Found once for each of the session's schema generations.
+  bool catalogueAllowsHolding(zqdb::DbConnection& connection);
   void clear();
+
+  // A call's new position row, held until the call ends.
+  struct HeldControl {
+    bool held = false;
+    int64_t queueId = 0, section = 0;
+    ControlType type = kPutControl;
+    ControlRow row;
+  };
 
   std::vector<Section> sections_;
   PageOrder lastPage_;
+  HeldControl held_;
+  bool pending_ = false;   // some section has a pending row
   bool kept_ = false;      // kept for the next call
   bool spoiled_ = false;   // not to be kept past this call
   uint64_t events_ = 0;    // the session's transaction events when claimed
   int64_t changes_ = -1;   // the session's changed rows the kept rows allow for
+  // What catalogueAllowsHolding found, and the schema generation it is for.
+  bool catalogueRead_ = false;
+  bool catalogueAllows_ = false;
+  uint64_t catalogueGeneration_ = 0;
 };
 
 }  // namespace zqqschema

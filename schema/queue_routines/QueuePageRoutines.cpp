@@ -199,11 +199,16 @@ int checkContinuation(RoutineCall& call, QueueSectionRows& rows, const ControlRo
   return follows ? kQueueOk : kPageSequenceInvalid;
 }
 
-int putPage(RoutineCall& call) {
-  PutPage put;
-  if (!readPutArguments(call, &put)) return 0;
-  if (!pageShapeValid(put.page)) return answer(call, kPageSequenceInvalid);
-  QueueSectionRows rows(call.connection(), put.queueId, put.section);
+// Ends a call that read a section's rows, whatever its outcome; a write it
+// could not make there fails it.
+int endCall(RoutineCall& call, QueueSectionRows& rows, int result) {
+  DbStatus status = rows.endCall(!call.status().ok());
+  if (status.ok()) return result;
+  call.raise(status);
+  return 0;
+}
+
+int putOnePage(RoutineCall& call, QueueSectionRows& rows, PutPage& put) {
   bool found = false;
   ControlRow control;
   DbStatus status = rows.readControls(kPutControl);
@@ -244,8 +249,15 @@ int putPage(RoutineCall& call) {
     return 0;
   }
   setPutOutputs(call, next, get.messageCount);
-  rows.keepForNextCall();
   return answer(call, kQueueOk);
+}
+
+int putPage(RoutineCall& call) {
+  PutPage put;
+  if (!readPutArguments(call, &put)) return 0;
+  if (!pageShapeValid(put.page)) return answer(call, kPageSequenceInvalid);
+  QueueSectionRows rows(call.connection(), put.queueId, put.section);
+  return endCall(call, rows, putOnePage(call, rows, put));
 }
 
 // ---- ZQQ_GET and ZQQ_GET_ARCH ----
@@ -286,17 +298,7 @@ DbStatus readLimit(const QueueSectionRows& rows, ControlType type, const Control
   return status;
 }
 
-int getPage(RoutineCall& call, ControlType type) {
-  int64_t queueId = 0, section = 0, state = 0;
-  if (!argInteger(call, kGetQueueId, &queueId) || !argInteger(call, kGetSection, &section) ||
-      !argInteger(call, kGetState, &state)) {
-    return 0;
-  }
-  if (state != 0 && state != 1 && state != 3) {
-    call.raise(zqdb::kValueError, "LI_GET_STATE must be 0, 1 or 3");
-    return 0;
-  }
-  QueueSectionRows rows(call.connection(), queueId, section);
+int getOnePage(RoutineCall& call, QueueSectionRows& rows, ControlType type, int64_t state) {
   bool found = false;
   ControlRow reader;
   DbStatus status = rows.readControls(type);
@@ -336,24 +338,37 @@ int getPage(RoutineCall& call, ControlType type) {
     return 0;
   }
   setGetOutputs(call, next, std::move(page));
-  rows.keepForNextCall();
   return answer(call, kQueueOk);
+}
+
+int getPage(RoutineCall& call, ControlType type) {
+  int64_t queueId = 0, section = 0, state = 0;
+  if (!argInteger(call, kGetQueueId, &queueId) || !argInteger(call, kGetSection, &section) ||
+      !argInteger(call, kGetState, &state)) {
+    return 0;
+  }
+  if (state != 0 && state != 1 && state != 3) {
+    call.raise(zqdb::kValueError, "LI_GET_STATE must be 0, 1 or 3");
+    return 0;
+  }
+  QueueSectionRows rows(call.connection(), queueId, section);
+  return endCall(call, rows, getOnePage(call, rows, type, state));
 }
 
 }  // namespace
 
 zqdb::RoutineDef putPageRoutine() {
-  return zqdb::RoutineDef{"ZQQ_PUT", params(kPutParams, kPutParamCount), putPage};
+  return zqdb::RoutineDef{"ZQQ_PUT", params(kPutParams, kPutParamCount), putPage, true};
 }
 
 zqdb::RoutineDef getPageRoutine() {
   return zqdb::RoutineDef{"ZQQ_GET", params(kGetParams, kGetParamCount),
-                          [](RoutineCall& call) { return getPage(call, kGetControl); }};
+                          [](RoutineCall& call) { return getPage(call, kGetControl); }, true};
 }
 
 zqdb::RoutineDef archiveGetPageRoutine() {
   return zqdb::RoutineDef{"ZQQ_GET_ARCH", params(kGetParams, kGetParamCount),
-                          [](RoutineCall& call) { return getPage(call, kArchiveControl); }};
+                          [](RoutineCall& call) { return getPage(call, kArchiveControl); }, true};
 }
 
 }  // namespace zqqschema

@@ -8,6 +8,8 @@
 #include "gtest/gtest.h"
 #include "platform/dbserver/DbConnection.h"
 #include "platform/dbserver/DbStatement.h"
+#include "platform/dbserver/RoutineCall.h"
+#include "platform/dbserver/RoutineRegistry.h"
 #include "schema/queue_routines/QueueResultCodes.h"
 #include "schema/queue_routines/QueueSectionRows.h"
 #include "schema/queue_routines/QueueTestServer.h"
@@ -127,6 +129,23 @@ class QueuePageRoutinesTest : public ::testing::Test {
     ASSERT_TRUE(session_->execute("UPDATE ZQQ_OPT SET OPT_VAL = OPT_VAL WHERE QUE_ID = -1", {}, nullptr, &changed).ok());
     ASSERT_EQ(changed, 0);
     ASSERT_TRUE(session_->hasUncommittedChanges());
+  }
+
+  // The stored put position of a section of queue 1, as a statement of the
+  // session reads it.
+  int64_t putOffset(int section, zqdb::DbConnection* session = nullptr) {
+    std::vector<std::vector<DbValue>> rows;
+    DbStatus status = (session != nullptr ? session : session_)
+                          ->execute("SELECT QUE_OFFSET FROM ZQQ_CNTL WHERE QUE_ID = 1 AND SECTN_NUM = :s AND CNTL_TYPE = 1",
+                                    {DbValue::integer(section)}, &rows);
+    EXPECT_TRUE(status.ok()) << status.text;
+    return rows.size() == 1 ? rows[0][0].integerValue() : -1;
+  }
+
+  std::unique_ptr<zqdb::DbConnection> logonAgain() {
+    std::unique_ptr<zqdb::DbConnection> other;
+    EXPECT_TRUE(zqdb::DbConnection::logon(server_.server(), QueueTestServer::kUser, server_.password(), &other).ok());
+    return other;
   }
 
   QueueTestServer server_;
@@ -418,6 +437,181 @@ TEST_F(QueuePageRoutinesTest, AMessageCountPastThirtyTwoBitsIsRefusedByTheNextCa
   EXPECT_FALSE(status.ok());
   EXPECT_NE(status.text.find("MSG_CNT"), std::string::npos) << status.text;
 }
+
+// A page call holds its new position in the session rather than writing it
+// (the session's changed rows count the page alone); whatever else of the
+// session reads the table afterwards finds it written: a statement, a
+// cursor's fetch, another routine's call, kept when that call fails.
+const char* const kReadPutOffsetBlock = "BEGIN :rc := ZQQ_TEST_PUT_OFFSET(:s, :fail); END;";
+
+zqdb::RoutineDef readPutOffsetRoutine() {
+  std::vector<zqdb::RoutineParam> params = {{"LI_SECTN_NUM", zqdb::DbType::Integer, zqdb::ParamMode::In, false},
+                                            {"LI_FAIL", zqdb::DbType::Integer, zqdb::ParamMode::In, false}};
+  return zqdb::RoutineDef{"ZQQ_TEST_PUT_OFFSET", params, [](zqdb::RoutineCall& call) {
+                            std::vector<std::vector<DbValue>> rows;
+                            DbStatus status = call.connection().execute(
+                                "SELECT QUE_OFFSET FROM ZQQ_CNTL WHERE QUE_ID = 1 AND SECTN_NUM = :s AND CNTL_TYPE = 1",
+                                {DbValue::integer(call.inInteger(0))}, &rows);
+                            if (!status.ok() || rows.size() != 1) return call.raise(status), 0;
+                            if (call.inInteger(1) != 0) call.raise(zqdb::kValueError, "failing as asked");
+                            return static_cast<int>(rows[0][0].integerValue());
+                          }};
+}
+
+TEST_F(QueuePageRoutinesTest, AHeldPositionIsWrittenBeforeTheSessionReadsTheTableAnotherWay) {
+  int64_t before = session_->changedRows();
+  ASSERT_EQ(code(put(1, 1, 1, 'a')), kQueueOk);
+  ASSERT_EQ(code(put(1, 1, 1, 'b')), kQueueOk);
+  // The put row's lock and two pages.
+  EXPECT_EQ(session_->changedRows() - before, 3);
+  EXPECT_EQ(putOffset(1), 2);
+
+  std::unique_ptr<zqdb::DbStatement> cursor;
+  ASSERT_TRUE(zqdb::DbStatement::prepare(
+                  *session_, "SELECT SECTN_NUM, QUE_OFFSET FROM ZQQ_CNTL WHERE QUE_ID = 1 AND CNTL_TYPE = 1 ORDER BY SECTN_NUM",
+                  &cursor)
+                  .ok());
+  std::vector<zqdb::DbBindValue> none;
+  int64_t processed = 0;
+  ASSERT_TRUE(cursor->execute(none, &processed).ok());
+  std::vector<DbValue> row;
+  ASSERT_TRUE(cursor->fetch(&row).ok());
+  ASSERT_EQ(row[0].integerValue(), 0);
+  ASSERT_EQ(code(put(1, 1, 1, 'c')), kQueueOk);
+  ASSERT_TRUE(cursor->fetch(&row).ok());
+  EXPECT_EQ(row[1].integerValue(), 3);
+  cursor.reset();
+
+  ASSERT_TRUE(zqdb::RoutineRegistry::global().add(readPutOffsetRoutine()));
+  ASSERT_EQ(code(put(1, 1, 1, 'd')), kQueueOk);
+  DbStatus status;
+  call(kReadPutOffsetBlock, {{"S", DbValue::integer(1)}, {"FAIL", DbValue::integer(1)}}, &status);
+  EXPECT_EQ(status.code, zqdb::kValueError);
+  Values read = call(kReadPutOffsetBlock, {{"S", DbValue::integer(1)}, {"FAIL", DbValue::integer(0)}}, &status);
+  ASSERT_TRUE(status.ok()) << status.text;
+  EXPECT_EQ(read.at("RC").integerValue(), 4);
+  zqdb::RoutineRegistry::global().remove("ZQQ_TEST_PUT_OFFSET");
+}
+
+// Held positions of several sections and readers reach other sessions with
+// the commit; a rollback and a log-off take them away with the rest.
+TEST_F(QueuePageRoutinesTest, HeldPositionsEndWithTheirTransaction) {
+  auto positions = [](zqdb::DbConnection& session) {
+    std::vector<std::vector<DbValue>> rows;
+    EXPECT_TRUE(session.execute("SELECT SECTN_NUM * 10 + CNTL_TYPE, QUE_OFFSET FROM ZQQ_CNTL WHERE QUE_ID = 1"
+                                " ORDER BY SECTN_NUM, CNTL_TYPE", {}, &rows)
+                    .ok());
+    std::map<int64_t, int64_t> offsets;
+    for (const auto& row : rows) offsets[row[0].integerValue()] = row[1].integerValue();
+    return offsets;
+  };
+  std::unique_ptr<zqdb::DbConnection> other = logonAgain();
+  std::map<int64_t, int64_t> committed = positions(*other);
+
+  ASSERT_EQ(code(put(0, 1, 1, 'a')), kQueueOk);
+  ASSERT_EQ(code(put(1, 1, 1, 'b')), kQueueOk);
+  ASSERT_EQ(code(get("ZQQ_GET_ARCH", 1, 0)), kQueueOk);
+  ASSERT_TRUE(connection_->rollback().ok());
+  EXPECT_EQ(positions(*session_), committed);
+
+  ASSERT_EQ(code(put(0, 1, 1, 'a')), kQueueOk);
+  ASSERT_EQ(code(put(1, 1, 1, 'b')), kQueueOk);
+  ASSERT_EQ(code(get("ZQQ_GET_ARCH", 1, 0)), kQueueOk);
+  ASSERT_EQ(code(put(1, 1, 1, 'c')), kQueueOk);
+  ASSERT_TRUE(connection_->commit().ok());
+  committed[1] = 1;
+  committed[11] = 2;
+  committed[13] = 1;
+  EXPECT_EQ(positions(*other), committed);
+
+  ASSERT_EQ(code(put(1, 1, 1, 'd')), kQueueOk);
+  connection_.reset();
+  EXPECT_EQ(positions(*other), committed);
+}
+
+// A call that fails, or refuses after a write of its own that did not go
+// as planned, between two puts of one transaction: the first put's held
+// position is neither lost nor undone with it, and the second put follows.
+TEST_F(QueuePageRoutinesTest, HeldPositionsOutliveAFailedOrRefusedCallBetweenTwoPuts) {
+  ASSERT_TRUE(server_.run("UPDATE ZQQ_CNTL SET QUE_DISBL = 1 WHERE CNTL_TYPE = 3").ok());
+  struct Case {
+    const char* name;
+    const char* setUp;  // of section 1, whose put follows that of section 0
+    int code;           // of the put onto section 1; 0 when it fails
+  } cases[] = {
+      {"page row missing",
+       "DELETE FROM ZQQ_SLOT WHERE SLOT = (SELECT SLOT_PHY_LOW + 1 FROM ZQQ_SEG WHERE QUE_ID = 1 AND SECTN_NUM = 1)",
+       kSegmentMissing},
+      {"wrap count at its end", "UPDATE ZQQ_CNTL SET QUE_OFFSET = 9, WRAP_CNT = 2147483647 WHERE SECTN_NUM = 1", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(server_.run(c.setUp).ok());
+    Values first = put(0, 1, 1, 'a');
+    ASSERT_EQ(code(first), kQueueOk);
+    DbStatus status;
+    Values between = call(kPutBlock, onePageOfOneByte(), &status);
+    if (c.code == 0) {
+      EXPECT_FALSE(status.ok());
+    } else {
+      ASSERT_TRUE(status.ok()) << status.text;
+      EXPECT_EQ(code(between), c.code);
+    }
+    Values second = put(0, 1, 1, 'b');
+    ASSERT_EQ(code(second), kQueueOk);
+    EXPECT_EQ(second.at("LIO_QUE_PUT_OFFSET").integerValue(), (first.at("LIO_QUE_PUT_OFFSET").integerValue() + 1) % 4);
+    ASSERT_TRUE(connection_->commit().ok());
+    for (char fill : {'a', 'b'}) {
+      Values got = get("ZQQ_GET", 0, 0);
+      ASSERT_EQ(code(got), kQueueOk);
+      EXPECT_EQ(got.at("LO_DATA_BLK1").data()[0], fill);
+    }
+    EXPECT_EQ(code(get("ZQQ_GET", 0, 0)), kQueueEmpty);
+    ASSERT_TRUE(connection_->commit().ok());
+  }
+}
+
+// A position write that the database could refuse, or that would do more
+// than change its row, is made by the call itself: held, the refusal would
+// come later than the call, or a trigger would see the table as it was.
+// The schema changes after a first put was held, within the session's
+// transaction or (where a session may not) by the administrator after it.
+struct SchemaChange {
+  const char* sql;
+  bool byAdministrator;
+};
+
+class HeldPositionsAndTheSchema : public QueuePageRoutinesTest,
+                                  public ::testing::WithParamInterface<SchemaChange> {};
+
+TEST_P(HeldPositionsAndTheSchema, APositionWriteThatCouldBeRefusedIsNotHeld) {
+  ASSERT_EQ(code(put(0, 1, 1, 'a')), kQueueOk);
+  if (GetParam().byAdministrator) {
+    ASSERT_TRUE(connection_->commit().ok());
+    ASSERT_TRUE(server_.run(GetParam().sql).ok());
+  } else {
+    DbStatus status = session_->execute(GetParam().sql, {});
+    ASSERT_TRUE(status.ok()) << status.text;
+  }
+  DbStatus status;
+  call(kPutBlock, onePageOfOneByte(), &status);
+  EXPECT_FALSE(status.ok());
+  EXPECT_EQ(putOffset(0), 1);
+  EXPECT_EQ(putOffset(1), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, HeldPositionsAndTheSchema,
+    ::testing::Values(
+        SchemaChange{"CREATE UNIQUE INDEX ZQQ_TEST_ONE_PUT_AT ON ZQQ_CNTL (QUE_OFFSET) WHERE CNTL_TYPE = 1 AND QUE_OFFSET > 0",
+                     false},
+        SchemaChange{"CREATE TEMP TRIGGER ZQQ_TEST_NO_PUT BEFORE UPDATE OF QUE_OFFSET ON ZQQ_CNTL WHEN NEW.SECTN_NUM = 1"
+                     " BEGIN SELECT RAISE(ABORT, 'no put on section 1'); END",
+                     false},
+        SchemaChange{"ALTER TABLE ZQQ_CNTL ADD COLUMN ZQQ_TEST NUMBER(1) CHECK (SECTN_NUM = 0 OR QUE_OFFSET = 0)", true},
+        SchemaChange{"ALTER TABLE ZQQ_CNTL ADD COLUMN ZQQ_TEST AS (CASE WHEN SECTN_NUM = 0 OR QUE_OFFSET = 0 THEN 1 END)"
+                     " NOT NULL",
+                     true}));
 
 }  // namespace
 }  // namespace zqqschema

@@ -217,17 +217,27 @@ DbStatus QueueSectionRows::control(ControlType type, ControlRow* row, bool* foun
   return DbStatus::success();
 }
 
-DbStatus QueueSectionRows::writeControl(ControlType type, const ControlRow& row) {
-  int64_t changed = 0;
-  DbStatus status = connection_.execute(
+DbStatus writeControlRow(zqdb::DbConnection& connection, int64_t queueId, int64_t section, ControlType type,
+                         const ControlRow& row, int64_t* changed) {
+  return connection.execute(
       kWriteControl,
       {DbValue::integer(row.offset), DbValue::integer(row.wrap), DbValue::integer(row.segment),
        DbValue::integer(row.phyLow), DbValue::integer(row.phyHi), DbValue::integer(row.lgclLow),
        DbValue::integer(row.lgclHi), DbValue::integer(row.messageCount), DbValue::integer(row.rowid),
-       DbValue::integer(queueId_), DbValue::integer(section_), DbValue::integer(type)},
-      nullptr, &changed);
-  if (status.ok() && changed == 1 && holdsStoredIntegers(row)) {
-    kept_.wroteControl(kept_.section(queueId_, section_), type, row);
+       DbValue::integer(queueId), DbValue::integer(section), DbValue::integer(type)},
+      nullptr, changed);
+}
+
+DbStatus QueueSectionRows::writeControl(ControlType type, const ControlRow& row) {
+  // Kept, and so held, only while every column reads back as a fresh read
+  // would take it.
+  bool keepable = holdsStoredIntegers(row);
+  KeptSectionRows::Section& section = kept_.section(queueId_, section_);
+  if (keepable && kept_.holdControl(connection_, section, type, row)) return DbStatus::success();
+  int64_t changed = 0;
+  DbStatus status = writeControlRow(connection_, queueId_, section_, type, row, &changed);
+  if (status.ok() && changed == 1 && keepable) {
+    kept_.wroteControl(section, type, row);
   } else {
     kept_.forgetAfterCall();
   }
@@ -348,6 +358,6 @@ DbStatus QueueSectionRows::writePage(int64_t slot, PageRow&& page, bool* found) 
   return status;
 }
 
-void QueueSectionRows::keepForNextCall() { kept_.keepForNextCall(connection_); }
+DbStatus QueueSectionRows::endCall(bool failed) { return kept_.endCall(connection_, failed); }
 
 }  // namespace zqqschema

@@ -57,9 +57,14 @@ zqdb::DbStatus fullBlock(zqdb::DbValue&& value, const char* what, zqdb::DbValue*
 
 class KeptSectionRows;
 
+// Writes a position row where its read found it (row.rowid). *changed, when
+// given, receives the rows written.
+zqdb::DbStatus writeControlRow(zqdb::DbConnection& connection, int64_t queueId, int64_t section, ControlType type,
+                               const ControlRow& row, int64_t* changed = nullptr);
+
 // One page call's view of a section. What it reads under the session's
 // write lock it keeps for the session's next page calls of the same
-// transaction (KeptSectionRows), once the call has succeeded.
+// transaction (KeptSectionRows), once the call has ended without failing.
 class QueueSectionRows {
  public:
   QueueSectionRows(zqdb::DbConnection& connection, int64_t queueId, int64_t section);
@@ -70,7 +75,9 @@ class QueueSectionRows {
   // A row that readControls read; *found tells whether it exists. A stored
   // value that is not a 32-bit integer fails only the row asked for.
   zqdb::DbStatus control(ControlType type, ControlRow* row, bool* found) const;
-  // Writes the position, its segment and the message count of a row.
+  // Writes the position, its segment and the message count of a row, or
+  // holds the write pending until the session's next statement of another
+  // kind or its commit (KeptSectionRows).
   zqdb::DbStatus writeControl(ControlType type, const ControlRow& row);
 
   // The position after `row` (the next logical slot, wrapping after the
@@ -88,8 +95,10 @@ class QueueSectionRows {
   // Writes the page, whose blocks it takes over.
   zqdb::DbStatus writePage(int64_t slot, PageRow&& page, bool* found);
 
-  // After the call succeeded: what it read and wrote is kept for the next.
-  void keepForNextCall();
+  // At the end of the call, whatever its outcome (KeptSectionRows::endCall):
+  // after one that did not fail, what it read and wrote is kept for the
+  // next. A failure returned fails the call.
+  zqdb::DbStatus endCall(bool failed);
 
  private:
   // The section's segments read in one statement and kept, unless one of
