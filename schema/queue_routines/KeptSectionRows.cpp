@@ -103,12 +103,14 @@ DbStatus KeptSectionRows::endCall(zqdb::DbConnection& connection, bool failed) {
   HeldControl held = held_;
   held_.held = false;
   kept_ = false;
+  settleRowsWrittenAtOnce(failed);
   if (failed) return DbStatus::success();
   if (holds(connection)) {
     kept_ = true;
     if (held.held) {
       Section& entry = section(held.queueId, held.section);
       entry.controls[held.type - 1] = held.row;
+      entry.pendingControls[held.type - 1] = held.row;
       entry.controlPending[held.type - 1] = true;
       pending_ = true;
     }
@@ -129,7 +131,7 @@ DbStatus KeptSectionRows::write(zqdb::DbConnection& connection) {
       entry.controlPending[type - 1] = false;
       int64_t changed = 0;
       DbStatus status = writeControlRow(connection, entry.queueId, entry.section, static_cast<ControlType>(type),
-                                        entry.controls[type - 1], &changed);
+                                        entry.pendingControls[type - 1], &changed);
       if (!status.ok()) {
         clear();
         return status;
@@ -157,6 +159,16 @@ bool KeptSectionRows::catalogueAllowsHolding(zqdb::DbConnection& connection) {
   catalogueAllows_ = status.ok() && plainControlTable(rows);
   catalogueGeneration_ = generation;
   return catalogueAllows_;
+}
+
+void KeptSectionRows::settleRowsWrittenAtOnce(bool failed) {
+  for (Section& entry : sections_) {
+    for (int index = 0; index < 3; ++index) {
+      if (!entry.controlWrittenAtOnce[index]) continue;
+      entry.controlWrittenAtOnce[index] = false;
+      if (!failed) entry.controlPending[index] = false;
+    }
+  }
 }
 
 void KeptSectionRows::clear() {

@@ -51,7 +51,14 @@ class KeptSectionRows : public zqdb::PackageState, private zqdb::PendingWrites {
     bool controlsKept = false;
     bool controlFound[3] = {};
     ControlRow controls[3];
-    bool controlPending[3] = {};  // held here, not yet written to the table
+    // A row held here and not yet written to the table, with its value.
+    // The value is apart from controls, which a call may change before it
+    // fails: the row written after that call is undone is the one held.
+    bool controlPending[3] = {};
+    ControlRow pendingControls[3];
+    // Written to the table by the call now running, which replaces any row
+    // pending for it once the call ends without failing.
+    bool controlWrittenAtOnce[3] = {};
     bool segmentsKept = false;
     std::vector<SegmentRow> segments;
   };
@@ -68,6 +75,8 @@ class KeptSectionRows : public zqdb::PackageState, private zqdb::PendingWrites {
 
   // The call's own writes, each of one row, written here as well.
   void wroteControl(Section& section, ControlType type, const ControlRow& row);
+  // The call wrote the row to the table itself rather than hold it.
+  void wroteControlAtOnce(Section& section, ControlType type) { section.controlWrittenAtOnce[type - 1] = true; }
   void wrotePage(const PageOrder& page);
   // Takes the call's new position row of a kept section instead of its
   // write, when the rows kept still hold and the write may wait; false when
@@ -101,6 +110,9 @@ class KeptSectionRows : public zqdb::PackageState, private zqdb::PendingWrites {
   // the two checks it was made with (either could refuse the write, later
   // than the call). Found once for each of the session's schema generations.
   bool catalogueAllowsHolding(zqdb::DbConnection& connection);
+  // Forgets which rows the call wrote at once; after a call that did not
+  // fail, a row it wrote replaces the one pending.
+  void settleRowsWrittenAtOnce(bool failed);
   void clear();
 
   // A call's new position row, held until the call ends.

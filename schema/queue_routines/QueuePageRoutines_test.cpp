@@ -438,6 +438,28 @@ TEST_F(QueuePageRoutinesTest, AMessageCountPastThirtyTwoBitsIsRefusedByTheNextCa
   EXPECT_NE(status.text.find("MSG_CNT"), std::string::npos) << status.text;
 }
 
+// A position row that cannot be held (its count no longer fits 32 bits) is
+// written by its call at once; the same row held by an earlier call of the
+// transaction must not be written over it afterwards.
+TEST_F(QueuePageRoutinesTest, ARowWrittenAtOnceIsNotUndoneByTheSameRowHeldEarlier) {
+  ASSERT_TRUE(server_.run("UPDATE ZQQ_CNTL SET MSG_CNT = 2147483646 WHERE QUE_ID = 1 AND SECTN_NUM = 1 AND CNTL_TYPE = 1")
+                  .ok());
+  ASSERT_EQ(code(put(1, 1, 1, 'a')), kQueueOk);  // count 2147483647: held
+  Values second = put(1, 1, 1, 'b');             // count 2147483648: written at once
+  ASSERT_EQ(code(second), kQueueOk);
+  EXPECT_EQ(second.at("LIO_QUE_PUT_OFFSET").integerValue(), 2);
+  EXPECT_EQ(putOffset(1), 2);
+  std::vector<std::vector<DbValue>> rows;
+  ASSERT_TRUE(session_->execute("SELECT MSG_CNT FROM ZQQ_CNTL WHERE QUE_ID = 1 AND SECTN_NUM = 1 AND CNTL_TYPE = 1", {},
+                                &rows)
+                  .ok());
+  EXPECT_EQ(rows[0][0].integerValue(), int64_t{2147483648});
+  // As a fresh read always did, the next call refuses the count.
+  DbStatus status;
+  call(kPutBlock, onePageOfOneByte(), &status);
+  EXPECT_FALSE(status.ok());
+}
+
 // A page call holds its new position in the session rather than writing it
 // (the session's changed rows count the page alone); whatever else of the
 // session reads the table afterwards finds it written: a statement, a

@@ -236,6 +236,7 @@ DbStatus QueueSectionRows::writeControl(ControlType type, const ControlRow& row)
   if (keepable && kept_.holdControl(connection_, section, type, row)) return DbStatus::success();
   int64_t changed = 0;
   DbStatus status = writeControlRow(connection_, queueId_, section_, type, row, &changed);
+  kept_.wroteControlAtOnce(section, type);
   if (status.ok() && changed == 1 && keepable) {
     kept_.wroteControl(section, type, row);
   } else {
