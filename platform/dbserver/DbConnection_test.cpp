@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/dbserver/RoutineCall.h"
+#include "platform/dbserver/RoutineRegistry.h"
 #include "platform/dbserver/ServerPath.h"
 #include "testsupport/DbTestServer.h"
 
@@ -294,6 +295,16 @@ TEST_F(DbConnectionTest, AWriteHeldByARoutineIsMadeAtCommitOrTheCommitFails) {
   EXPECT_FALSE(session->hasUncommittedChanges());
   EXPECT_EQ(count(*session, "T"), 2);
   EXPECT_EQ(count(*other, "T"), 2);
+}
+
+// An array argument's rows are checked after the body, which a call made a
+// unit only on request could not undo.
+TEST(RoutineRegistryTest, ARoutineMadeAUnitOnRequestTakesNoArray) {
+  RoutineRegistry registry;
+  RoutineDef routine{"ZQT_ROWS", {{"ROWS", DbType::Integer, ParamMode::Out, true}}, [](RoutineCall&) { return 0; }};
+  EXPECT_TRUE(registry.add(routine));
+  routine.unitOnRequest = true;
+  EXPECT_FALSE(registry.add(routine));
 }
 
 // The engine belongs to the whole process: a program that opens servers may

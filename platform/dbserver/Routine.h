@@ -36,6 +36,13 @@ struct RoutineDef {
   // pending being written first, so it must read the rows those writes
   // change only from where it holds them, and call no other routine.
   bool holdsWrites = false;
+  // A call is one unit, undone whole when it fails, through a savepoint set
+  // around it. A body that makes at most one write that a failure must undo
+  // needs none: the engine undoes a failed statement by itself. Such a
+  // routine sets this, and its body calls RoutineCall::makeUnit before the
+  // first write of a call that may make more. It takes no array argument,
+  // whose rows are checked after the body.
+  bool unitOnRequest = false;
 };
 
 }  // namespace zqdb

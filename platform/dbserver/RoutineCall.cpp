@@ -40,6 +40,12 @@ int64_t RoutineCall::inInteger(std::string_view name) {
   return in(name).toInteger(&v).ok() ? v : 0;
 }
 
+void RoutineCall::makeUnit() {
+  if (unit_) return;
+  connection_.run(EngineCommand::kSavepoint);
+  unit_ = true;
+}
+
 void RoutineCall::raise(int code, const std::string& detail) { raise(DbStatus::error(code, detail)); }
 
 void RoutineCall::raise(const DbStatus& status) {
@@ -86,8 +92,8 @@ DbStatus invokeRoutine(DbConnection& connection, const RoutineDef& routine, std:
     DbStatus written = connection.writePending();
     if (!written.ok()) return written;
   }
-  connection.run(EngineCommand::kSavepoint);
   RoutineCall call(routine, connection, args);
+  if (!routine.unitOnRequest) call.makeUnit();
   bool outerHolds = connection.enterRoutine(routine.holdsWrites);
   *result = routine.body(call);
   connection.leaveRoutine(outerHolds);
@@ -100,7 +106,7 @@ DbStatus invokeRoutine(DbConnection& connection, const RoutineDef& routine, std:
   }
   if (resultSets != nullptr) *resultSets = std::move(call.resultSets());
   if (!status.ok()) {
-    connection.run(EngineCommand::kRollbackToSavepoint);
+    if (call.isUnit()) connection.run(EngineCommand::kRollbackToSavepoint);
     connection.forgetStatements();
     // What is pending now was held by earlier calls of a holding routine
     // (a failed call holds nothing of its own): written now that this
@@ -113,7 +119,7 @@ DbStatus invokeRoutine(DbConnection& connection, const RoutineDef& routine, std:
       connection.discardPending();
     }
   }
-  connection.run(EngineCommand::kReleaseSavepoint);
+  if (call.isUnit()) connection.run(EngineCommand::kReleaseSavepoint);
   return status;
 }
 

@@ -51,6 +51,12 @@ class RoutineCall {
   int64_t inInteger(size_t i);
   int64_t inInteger(std::string_view name);
 
+  // Makes the rest of the call one unit with what it did so far, which a
+  // failure undoes whole (RoutineDef::unitOnRequest); every call of any
+  // other routine is one from its start.
+  void makeUnit();
+  bool isUnit() const { return unit_; }
+
   // Fails the call with an error number and text; the first one is kept.
   void raise(int code, const std::string& detail);
   void raise(const DbStatus& status);
@@ -70,6 +76,7 @@ class RoutineCall {
   DbConnection& connection_;
   std::vector<RoutineArg>& args_;
   size_t nextByName_ = 0;  // where the next look-up by name starts
+  bool unit_ = false;      // a savepoint was set for the call
   RoutineArg spare_;
   DbStatus status_;
   std::vector<RoutineResultSet> resultSets_;
@@ -79,7 +86,9 @@ class RoutineCall {
 // parameters' types, as one unit: when the body raises an error or returns
 // more rows for an array than it takes, its changes are undone and the error
 // is returned. *result receives the body's result and, when resultSets is
-// given, the result sets the body made (also when it failed). Writes the
+// given, the result sets the body made (also when it failed). A routine
+// whose unit is made on request is undone only from where its body made it
+// (RoutineDef::unitOnRequest). Writes the
 // session holds pending are written first, unless the routine holds writes
 // itself, and in that case after a failed call has been undone (a write
 // that fails then is the call's failure, and the transaction is rolled

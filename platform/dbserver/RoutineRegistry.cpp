@@ -27,7 +27,7 @@ void RoutineRegistry::changed() {
 bool RoutineRegistry::addTo(NameSpace& names, RoutineDef routine) {
   if (routine.name.empty() || !routine.body) return false;
   for (RoutineParam& param : routine.params) {
-    if (param.name.empty()) return false;
+    if (param.name.empty() || (param.isArray && routine.unitOnRequest)) return false;
     param.name = upperCase(param.name);
   }
   routine.name = upperCase(routine.name);

@@ -23,7 +23,8 @@ class RoutineRegistry {
   static RoutineRegistry& global();
 
   // Adds or replaces a routine; the name is kept in upper case. Refuses
-  // (false) a routine without a name or body, or with an unnamed parameter.
+  // (false) a routine without a name or body, with an unnamed parameter, or
+  // with an array parameter and a unit made on request.
   bool add(RoutineDef routine);
   bool remove(std::string_view name);
   const RoutineDef* find(std::string_view name) const;

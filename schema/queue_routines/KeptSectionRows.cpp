@@ -99,25 +99,25 @@ void KeptSectionRows::readUnderLock(const zqdb::DbConnection& connection) {
   if (changes_ < 0) changes_ = connection.changedRows();
 }
 
-DbStatus KeptSectionRows::endCall(zqdb::DbConnection& connection, bool failed) {
-  HeldControl held = held_;
+DbStatus KeptSectionRows::endCall(zqdb::DbConnection& connection, CallEnd end) {
+  bool pendingNow = held_.held && end == CallEnd::kSucceeded;
   held_.held = false;
   kept_ = false;
-  settleRowsWrittenAtOnce(failed);
-  if (failed) return DbStatus::success();
-  if (holds(connection)) {
-    kept_ = true;
-    if (held.held) {
-      Section& entry = section(held.queueId, held.section);
-      entry.controls[held.type - 1] = held.row;
-      entry.pendingControls[held.type - 1] = held.row;
-      entry.controlPending[held.type - 1] = true;
-      pending_ = true;
-    }
-    return DbStatus::success();
+  settleRowsWrittenAtOnce(end == CallEnd::kFailed);
+  if (end == CallEnd::kFailed) return DbStatus::success();
+  if (pendingNow) {
+    Section& entry = section(held_.queueId, held_.section);
+    entry.controls[held_.type - 1] = held_.row;
+    entry.pendingControls[held_.type - 1] = held_.row;
+    entry.controlPending[held_.type - 1] = true;
+    pending_ = true;
   }
+  kept_ = holds(connection);
+  if (kept_) return DbStatus::success();
+  // Nothing is kept past the call: what is pending is written now, as a
+  // pending write (a failure rolls the transaction back, as the call may
+  // have made its other write without a savepoint).
   DbStatus status = connection.writePending();
-  if (status.ok() && held.held) status = writeControlRow(connection, held.queueId, held.section, held.type, held.row);
   clear();
   return status;
 }

@@ -81,8 +81,14 @@ class KeptSectionRows : public zqdb::PackageState, private zqdb::PendingWrites {
   // Takes the call's new position row of a kept section instead of its
   // write, when the rows kept still hold and the write may wait; false when
   // the caller must write it. The row becomes pending once the call ends
-  // without failing; a call that fails drops it.
+  // in success; a call that fails or refuses drops it.
   bool holdControl(zqdb::DbConnection& connection, const Section& section, ControlType type, const ControlRow& row);
+  // True when the catalogue is known, since the session's schema last
+  // changed, to be as catalogueAllowsHolding wants it: no trigger anywhere,
+  // so a statement of a page call does nothing but what it says.
+  bool catalogueKnownPlain(zqdb::DbConnection& connection) {
+    return catalogueRead_ && catalogueAllows_ && connection.schemaGeneration() == catalogueGeneration_;
+  }
   // What the call is about to read was read under the session's write lock
   // now held; the rows it changed so far are its own.
   void readUnderLock(const zqdb::DbConnection& connection);
@@ -90,11 +96,12 @@ class KeptSectionRows : public zqdb::PackageState, private zqdb::PendingWrites {
   // kept past the call.
   void forgetAfterCall() { spoiled_ = true; }
   // Ends the call. After one that did not fail, what is kept holds for the
-  // next call, with the call's held row pending; when it no longer holds,
-  // what is pending and the held row are written now and nothing is kept
-  // (a failed write is returned, and fails the call). After a failed call
+  // next call, with a successful call's held row pending; when it no longer
+  // holds, what is pending and that row are written now and nothing is kept
+  // (a failed write rolls the transaction back, and fails the call, as with
+  // DbConnection::writePending). After a failed call
   // the pending rows stay for the session to write once the call is undone.
-  zqdb::DbStatus endCall(zqdb::DbConnection& connection, bool failed);
+  zqdb::DbStatus endCall(zqdb::DbConnection& connection, CallEnd end);
 
  private:
   // The pending rows, written by the session.

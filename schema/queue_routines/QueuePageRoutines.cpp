@@ -199,10 +199,18 @@ int checkContinuation(RoutineCall& call, QueueSectionRows& rows, const ControlRo
   return follows ? kQueueOk : kPageSequenceInvalid;
 }
 
+// Begins a call on a section's rows. The call is a unit only where a
+// failure could leave something behind: where a statement may do more than
+// it says, and before a put's second write (putOnePage).
+void beginCall(RoutineCall& call, QueueSectionRows& rows) {
+  if (!rows.statementsStandAlone()) call.makeUnit();
+}
+
 // Ends a call that read a section's rows, whatever its outcome; a write it
 // could not make there fails it.
 int endCall(RoutineCall& call, QueueSectionRows& rows, int result) {
-  DbStatus status = rows.endCall(!call.status().ok());
+  CallEnd end = !call.status().ok() ? CallEnd::kFailed : result == kQueueOk ? CallEnd::kSucceeded : CallEnd::kRefused;
+  DbStatus status = rows.endCall(end);
   if (status.ok()) return result;
   call.raise(status);
   return 0;
@@ -238,12 +246,16 @@ int putOnePage(RoutineCall& call, QueueSectionRows& rows, PutPage& put) {
   if (!status.ok()) return failed(call, status, kPutCheckpointBusy);
   if (!found) return answer(call, kSegmentMissing);
   put.page.wrap = next.wrap;
-  bool lastPage = put.page.messageSegment == put.page.messageTotal;
+  if (put.page.messageSegment == put.page.messageTotal) ++next.messageCount;
+  // The page is the call's one write when the session holds the position
+  // row. A position row written here must be undone with the page when its
+  // write fails.
+  bool held = rows.holdControl(kPutControl, next);
+  if (!held) call.makeUnit();
   status = rows.writePage(QueueSectionRows::physicalSlot(next), std::move(put.page), &found);
   if (!status.ok()) return failed(call, status, kPutCheckpointBusy);
   if (!found) return answer(call, kSegmentMissing);
-  if (lastPage) ++next.messageCount;
-  status = rows.writeControl(kPutControl, next);
+  if (!held) status = rows.writeControl(kPutControl, next);
   if (!status.ok()) {
     call.raise(status);
     return 0;
@@ -257,6 +269,7 @@ int putPage(RoutineCall& call) {
   if (!readPutArguments(call, &put)) return 0;
   if (!pageShapeValid(put.page)) return answer(call, kPageSequenceInvalid);
   QueueSectionRows rows(call.connection(), put.queueId, put.section);
+  beginCall(call, rows);
   return endCall(call, rows, putOnePage(call, rows, put));
 }
 
@@ -332,7 +345,8 @@ int getOnePage(RoutineCall& call, QueueSectionRows& rows, ControlType type, int6
   if (later && page.messageSegment != echoInteger(call, kGetMessageSegment)) return answer(call, kPageSequenceInvalid);
 
   if (page.messageSegment >= page.messageTotal) ++next.messageCount;
-  status = rows.writeControl(type, next);
+  // The position row is the call's one write, or none when it is held.
+  if (!rows.holdControl(type, next)) status = rows.writeControl(type, next);
   if (!status.ok()) {
     call.raise(status);
     return 0;
@@ -352,23 +366,24 @@ int getPage(RoutineCall& call, ControlType type) {
     return 0;
   }
   QueueSectionRows rows(call.connection(), queueId, section);
+  beginCall(call, rows);
   return endCall(call, rows, getOnePage(call, rows, type, state));
 }
 
 }  // namespace
 
 zqdb::RoutineDef putPageRoutine() {
-  return zqdb::RoutineDef{"ZQQ_PUT", params(kPutParams, kPutParamCount), putPage, true};
+  return zqdb::RoutineDef{"ZQQ_PUT", params(kPutParams, kPutParamCount), putPage, true, true};
 }
 
 zqdb::RoutineDef getPageRoutine() {
   return zqdb::RoutineDef{"ZQQ_GET", params(kGetParams, kGetParamCount),
-                          [](RoutineCall& call) { return getPage(call, kGetControl); }, true};
+                          [](RoutineCall& call) { return getPage(call, kGetControl); }, true, true};
 }
 
 zqdb::RoutineDef archiveGetPageRoutine() {
   return zqdb::RoutineDef{"ZQQ_GET_ARCH", params(kGetParams, kGetParamCount),
-                          [](RoutineCall& call) { return getPage(call, kArchiveControl); }, true};
+                          [](RoutineCall& call) { return getPage(call, kArchiveControl); }, true, true};
 }
 
 }  // namespace zqqschema

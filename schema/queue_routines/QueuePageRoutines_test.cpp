@@ -417,9 +417,23 @@ TEST_F(QueuePageRoutinesTest, KeptRowsGiveWayToACallThatFailedAfterWriting) {
                        " WHEN NEW.CNTL_TYPE = 1 AND NEW.MSG_CNT = 2 BEGIN SELECT RAISE(ABORT, 'second put'); END")
                   .ok());
   ASSERT_EQ(code(put(1, 1, 1, 'a')), kQueueOk);
+  auto secondSlot = [this] {
+    std::vector<std::vector<DbValue>> rows;
+    EXPECT_TRUE(session_
+                    ->execute("SELECT DATA_SIZE, DT_TM, DATA_BLK1 FROM ZQQ_SLOT WHERE SLOT ="
+                              " (SELECT SLOT_PHY_LOW + 2 FROM ZQQ_SEG WHERE QUE_ID = 1 AND SECTN_NUM = 1)",
+                              {}, &rows)
+                    .ok());
+    return rows;
+  };
+  std::vector<std::vector<DbValue>> before = secondSlot();
+  ASSERT_EQ(before.size(), 1u);
   DbStatus status;
   call(kPutBlock, onePageOfOneByte(), &status);
   ASSERT_FALSE(status.ok());
+  std::vector<std::vector<DbValue>> after = secondSlot();
+  ASSERT_EQ(after.size(), 1u);
+  for (size_t i = 0; i < before[0].size(); ++i) EXPECT_EQ(after[0][i].toText(), before[0][i].toText()) << i;
   // The second page was undone with the call; the get position stops
   // after the first.
   ASSERT_EQ(code(get("ZQQ_GET", 1, 0)), kQueueOk);
@@ -560,11 +574,12 @@ TEST_F(QueuePageRoutinesTest, HeldPositionsOutliveAFailedOrRefusedCallBetweenTwo
     const char* name;
     const char* setUp;  // of section 1, whose put follows that of section 0
     int code;           // of the put onto section 1; 0 when it fails
+    int offset;         // section 1's put position, which stays as it was
   } cases[] = {
       {"page row missing",
        "DELETE FROM ZQQ_SLOT WHERE SLOT = (SELECT SLOT_PHY_LOW + 1 FROM ZQQ_SEG WHERE QUE_ID = 1 AND SECTN_NUM = 1)",
-       kSegmentMissing},
-      {"wrap count at its end", "UPDATE ZQQ_CNTL SET QUE_OFFSET = 9, WRAP_CNT = 2147483647 WHERE SECTN_NUM = 1", 0},
+       kSegmentMissing, 0},
+      {"wrap count at its end", "UPDATE ZQQ_CNTL SET QUE_OFFSET = 9, WRAP_CNT = 2147483647 WHERE SECTN_NUM = 1", 0, 9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -583,6 +598,7 @@ TEST_F(QueuePageRoutinesTest, HeldPositionsOutliveAFailedOrRefusedCallBetweenTwo
     ASSERT_EQ(code(second), kQueueOk);
     EXPECT_EQ(second.at("LIO_QUE_PUT_OFFSET").integerValue(), (first.at("LIO_QUE_PUT_OFFSET").integerValue() + 1) % 4);
     ASSERT_TRUE(connection_->commit().ok());
+    EXPECT_EQ(putOffset(1), c.offset);
     for (char fill : {'a', 'b'}) {
       Values got = get("ZQQ_GET", 0, 0);
       ASSERT_EQ(code(got), kQueueOk);
@@ -591,6 +607,34 @@ TEST_F(QueuePageRoutinesTest, HeldPositionsOutliveAFailedOrRefusedCallBetweenTwo
     EXPECT_EQ(code(get("ZQQ_GET", 0, 0)), kQueueEmpty);
     ASSERT_TRUE(connection_->commit().ok());
   }
+}
+
+// A call that fails is undone whole, the row lock of its first statement
+// included, where a trigger made that lock a change: a call is left
+// without a savepoint only while the session knows the schema has none.
+TEST_F(QueuePageRoutinesTest, AFailedCallIsUndoneWholeWhereATriggerActsOnItsLock) {
+  ASSERT_EQ(code(put(1, 1, 1, 'a')), kQueueOk);
+  ASSERT_TRUE(connection_->commit().ok());
+  for (const char* change :
+       {"CREATE TABLE ZQQ_TEST_LOG (CNTL_TYPE NUMBER(10))",
+        "CREATE TRIGGER ZQQ_TEST_LOG_CNTL AFTER UPDATE ON ZQQ_CNTL"
+        " BEGIN INSERT INTO ZQQ_TEST_LOG VALUES (NEW.CNTL_TYPE); END",
+        "UPDATE ZQQ_CNTL SET MSG_CNT = 4294967296 WHERE QUE_ID = 1 AND SECTN_NUM = 1 AND CNTL_TYPE = 2"}) {
+    DbStatus status = server_.run(change);
+    ASSERT_TRUE(status.ok()) << status.text;
+  }
+  auto logged = [this] {
+    std::vector<std::vector<DbValue>> rows;
+    EXPECT_TRUE(session_->execute("SELECT COUNT(*) FROM ZQQ_TEST_LOG", {}, &rows).ok());
+    return rows.empty() ? -1 : rows[0][0].integerValue();
+  };
+  int64_t before = logged();
+  DbStatus status;
+  call(getBlock("ZQQ_GET"), {{"LI_QUE_ID", DbValue::integer(1)}, {"LI_SECTN_NUM", DbValue::integer(1)},
+                             {"LI_GET_STATE", DbValue::integer(0)}},
+       &status);
+  EXPECT_NE(status.text.find("MSG_CNT"), std::string::npos) << status.text;
+  EXPECT_EQ(logged(), before);
 }
 
 // A position write that the database could refuse, or that would do more

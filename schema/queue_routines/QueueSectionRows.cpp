@@ -228,16 +228,20 @@ DbStatus writeControlRow(zqdb::DbConnection& connection, int64_t queueId, int64_
       nullptr, changed);
 }
 
-DbStatus QueueSectionRows::writeControl(ControlType type, const ControlRow& row) {
+bool QueueSectionRows::statementsStandAlone() { return kept_.catalogueKnownPlain(connection_); }
+
+bool QueueSectionRows::holdControl(ControlType type, const ControlRow& row) {
   // Kept, and so held, only while every column reads back as a fresh read
   // would take it.
-  bool keepable = holdsStoredIntegers(row);
-  KeptSectionRows::Section& section = kept_.section(queueId_, section_);
-  if (keepable && kept_.holdControl(connection_, section, type, row)) return DbStatus::success();
+  return holdsStoredIntegers(row) && kept_.holdControl(connection_, kept_.section(queueId_, section_), type, row);
+}
+
+DbStatus QueueSectionRows::writeControl(ControlType type, const ControlRow& row) {
   int64_t changed = 0;
   DbStatus status = writeControlRow(connection_, queueId_, section_, type, row, &changed);
+  KeptSectionRows::Section& section = kept_.section(queueId_, section_);
   kept_.wroteControlAtOnce(section, type);
-  if (status.ok() && changed == 1 && keepable) {
+  if (status.ok() && changed == 1 && holdsStoredIntegers(row)) {
     kept_.wroteControl(section, type, row);
   } else {
     kept_.forgetAfterCall();
@@ -359,6 +363,6 @@ DbStatus QueueSectionRows::writePage(int64_t slot, PageRow&& page, bool* found) 
   return status;
 }
 
-DbStatus QueueSectionRows::endCall(bool failed) { return kept_.endCall(connection_, failed); }
+DbStatus QueueSectionRows::endCall(CallEnd end) { return kept_.endCall(connection_, end); }
 
 }  // namespace zqqschema

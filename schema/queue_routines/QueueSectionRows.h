@@ -55,6 +55,10 @@ struct PageRow {
 // fails. A block already of that size is taken over without a copy.
 zqdb::DbStatus fullBlock(zqdb::DbValue&& value, const char* what, zqdb::DbValue* out);
 
+// How a page call ended: it failed (and is undone), refused (and changed
+// nothing) or succeeded.
+enum class CallEnd { kFailed, kRefused, kSucceeded };
+
 class KeptSectionRows;
 
 // Writes a position row where its read found it (row.rowid). *changed, when
@@ -75,9 +79,17 @@ class QueueSectionRows {
   // A row that readControls read; *found tells whether it exists. A stored
   // value that is not a 32-bit integer fails only the row asked for.
   zqdb::DbStatus control(ControlType type, ControlRow* row, bool* found) const;
-  // Writes the position, its segment and the message count of a row, or
-  // holds the write pending until the session's next statement of another
-  // kind or its commit (KeptSectionRows).
+  // True when every statement of the call stands alone: a write changes
+  // its own row and nothing else, and the lock a first call takes changes
+  // no value, so a failed statement leaves nothing behind it
+  // (KeptSectionRows::catalogueKnownPlain). False until the catalogue has
+  // been read.
+  bool statementsStandAlone();
+  // The call's new position row, held by the session instead of written
+  // (KeptSectionRows::holdControl) and so written by the session later: true
+  // when it is, false when the call must write it.
+  bool holdControl(ControlType type, const ControlRow& row);
+  // Writes the position, its segment and the message count of a row.
   zqdb::DbStatus writeControl(ControlType type, const ControlRow& row);
 
   // The position after `row` (the next logical slot, wrapping after the
@@ -98,7 +110,7 @@ class QueueSectionRows {
   // At the end of the call, whatever its outcome (KeptSectionRows::endCall):
   // after one that did not fail, what it read and wrote is kept for the
   // next. A failure returned fails the call.
-  zqdb::DbStatus endCall(bool failed);
+  zqdb::DbStatus endCall(CallEnd end);
 
  private:
   // The section's segments read in one statement and kept, unless one of
