@@ -314,4 +314,53 @@ TEST_F(ZQFormatterOnServer, RunningOutOfMemoryIsTheFormattersError) {
   EXPECT_NE(msg, nullptr);
 }
 
+// Whatever a definition holds, a parse takes at most a fixed base of memory
+// plus 128 bytes for each byte of its message (counted at the peak, with the
+// field tree), and searches in proportion to the message; a parse that would
+// need more ends with kFmtParseLoop naming the format and keeps nothing.
+TEST(ZQFormatterBounds, EveryParseStaysWithinMemoryInProportionToItsBytes) {
+  loadertest::LoaderServer server({"flat_cust.sql", "compound.sql", "compound_allowance_memory.sql"});
+  ZQFormatter formatter(server.session());
+  auto nest = [](int items) {
+    std::string bytes = "h;";
+    for (int i = 0; i < items; ++i) bytes += "a,";
+    return bytes + ".";
+  };
+  struct Case {
+    const char* format;
+    std::string message;
+    int parsed;
+    const char* stoppedIn;  // the format the error names
+  };
+  const Case cases[] = {
+      // Optional components of a repeating part build absent content at
+      // every byte; without the bound, 8 KB for each byte.
+      {"RS_REPMANY", std::string(100000, 'x'), 0, "RS_MANY"},
+      // Each byte tries a format that searches the whole rest of the message.
+      {"RS_REPSCAN", std::string(200000, 'x'), 0, "RS_REPSCAN"},
+      {"CP_NEST", nest(10000), 1, nullptr},
+      {"CP_NEST", nest(1000000), 0, "CP_ALT"},
+      {"RS_DEEP", std::string(200000, 'x'), 0, "RS_D1"},
+      {"RS_WIDE", std::string(200000, 'x'), 0, "RS_MANY"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + " of " + std::to_string(c.message.size()) + " bytes");
+    const long long bytes = static_cast<long long>(c.message.size());
+    allocation_probe::Scope probe;
+    formatter.addInputMessage(c.format, c.message.data(), static_cast<int>(bytes));
+    EXPECT_EQ(formatter.parse(), c.parsed);
+    EXPECT_LE(probe.peak(), (16LL << 20) + 128 * bytes);
+    const char* text = nullptr;
+    formatter.getErrorMsg(text);
+    if (c.parsed) {
+      EXPECT_EQ(formatter.getErrorNo(), 0) << text;
+    } else {
+      EXPECT_EQ(formatter.getErrorNo(), kFmtParseLoop);
+      EXPECT_STREQ(text, ("Infinite loop detected while parsing format: '" + std::string(c.stoppedIn) + "'").c_str());
+      // Nothing of the parse is kept beyond the copy of the message.
+      EXPECT_LE(probe.live(), bytes + (1 << 20));
+    }
+  }
+}
+
 }  // namespace

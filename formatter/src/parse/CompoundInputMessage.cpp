@@ -3,19 +3,20 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "formatter/src/base/FormatterErrorManager.h"
+#include "formatter/src/base/FormatterErrorMessages.h"
 #include "formatter/src/model/CompoundInputFormat.h"
-#include "formatter/src/parse/FieldCursor.h"
-#include "formatter/src/parse/FieldInstance.h"
-#include "formatter/src/parse/FieldMessage.h"
 #include "formatter/src/model/FlatFormatAttributes.h"
 #include "formatter/src/model/FlatInputFormat.h"
 #include "formatter/src/model/FormatComponent.h"
-#include "formatter/src/base/FormatterErrorManager.h"
-#include "formatter/src/base/FormatterErrorMessages.h"
+#include "formatter/src/parse/FieldCursor.h"
+#include "formatter/src/parse/FieldInstance.h"
+#include "formatter/src/parse/FieldMessage.h"
 #include "formatter/src/parse/InputCompoundAlternative.h"
 #include "formatter/src/parse/InputCompoundOrdinal.h"
 #include "formatter/src/parse/InputCompoundTagged.h"
 #include "formatter/src/parse/OrderedFieldMessage.h"
+#include "formatter/src/parse/ScannedBytes.h"
 #include "formatter/src/parse/UnorderedFieldMessage.h"
 
 namespace {
@@ -53,6 +54,16 @@ std::unique_ptr<InputMessage> createCompound(Format* format, int depth, Compound
   }
 }
 
+// What a message of the format takes once kept, with its place in the
+// parent and its field-tree entries.
+long long estimatedMemory(int compoundInd, Format* format) {
+  long long memory = CompoundInputMessage::kMessageMemory + CompoundInputMessage::kChildSlotMemory;
+  if (compoundInd == 0 && format != nullptr && !format->isCompound()) {
+    memory += CompoundInputMessage::kFieldMemory * static_cast<FlatInputFormat*>(format)->fields().count();
+  }
+  return memory;
+}
+
 }  // namespace
 
 CompoundInputMessage::CompoundInputMessage(CompoundInputFormat* format, int depth, Steps* steps)
@@ -78,10 +89,12 @@ CompoundInputMessage::Outcome CompoundInputMessage::stop(int code, const Args&..
 
 std::unique_ptr<InputMessage> CompoundInputMessage::createInputMessage(const FormatComponent& component,
                                                                        Format* format) {
-  if (steps_->left-- <= 0) {
+  const long long memory = estimatedMemory(component.compoundInd, format);
+  if (steps_->left-- <= 0 || steps_->memoryLeft < memory) {
     stop(kFmtParseLoop, format_->name());
     return nullptr;
   }
+  steps_->memoryLeft -= memory;
   std::unique_ptr<InputMessage> child = create(component.compoundInd, format, depth_ + 1, steps_);
   if (child == nullptr) errorCode_ = kNoMessage;
   return child;
@@ -139,6 +152,19 @@ CompoundInputMessage::Outcome CompoundInputMessage::loopFound() {
   return kAbort;
 }
 
+int CompoundInputMessage::stopped() {
+  // A top-level parse that ran out of its allowance keeps nothing of what
+  // it built.
+  if (ownSteps_ != nullptr && errorCode_ == kFmtParseLoop) children_.clear();
+  return 0;
+}
+
+int CompoundInputMessage::withinScanAllowance() {
+  if (scanned_bytes::total <= steps_->scanEnd) return 1;
+  stop(kFmtParseLoop, format_->name());
+  return 0;
+}
+
 int CompoundInputMessage::adopt(std::unique_ptr<InputMessage> child) {
   if (!children_.append(child.get())) return 0;
   child.release();
@@ -166,7 +192,12 @@ int CompoundInputMessage::parseComponents(const Rules& rules, const char* messag
                                           const char* end, const TagPositions* tags, int& tagIndex) {
   start_ = cursor;
   length_ = 0;
-  if (ownSteps_ != nullptr) ownSteps_->left = kStepsBase + kStepsPerByte * (end - cursor);
+  if (ownSteps_ != nullptr) {
+    const long long bytes = end - cursor;
+    ownSteps_->left = kStepsBase + kStepsPerByte * bytes;
+    ownSteps_->memoryLeft = kMemoryBase + kMemoryPerByte * bytes;
+    ownSteps_->scanEnd = scanned_bytes::total + kScanBase + kScanPerByte * bytes;
+  }
   Walk walk{messageStart, end, cursor, tags, tagIndex, 1, 0};
   Outcome outcome = rules.firstMatchWins ? kFailed : kGoOn;
   FormatComponentArray& components = compoundFormat_->components();
@@ -181,7 +212,7 @@ int CompoundInputMessage::parseComponents(const Rules& rules, const char* messag
     }
     int instances = 0;
     Outcome component = parseInstances(rules, walk, i, instances);
-    if (component == kAbort) return 0;
+    if (component == kAbort) return stopped();
     if (rules.firstMatchWins) {
       if (instances > 0) {
         outcome = kGoOn;
@@ -190,7 +221,7 @@ int CompoundInputMessage::parseComponents(const Rules& rules, const char* messag
       continue;
     }
     if (instances == 0) component = addAbsent(rules, walk, i);
-    if (component == kAbort) return 0;
+    if (component == kAbort) return stopped();
     if (component == kFailed) {
       outcome = kFailed;
       break;
@@ -221,9 +252,14 @@ CompoundInputMessage::Outcome CompoundInputMessage::parseInstances(const Rules& 
     if (component.repeatInd) child->markRepeatInstance();
     const char* before = walk.position;
     const int indexBefore = walk.tagIndex;
-    if (!parseChild(rules, walk, *child, mandatory)) {
+    const long long memoryBefore = steps_->memoryLeft + estimatedMemory(component.compoundInd, format);
+    const int ok = parseChild(rules, walk, *child, mandatory);
+    if (!withinScanAllowance()) return kAbort;
+    if (!ok) {
       walk.position = before;
       walk.tagIndex = indexBefore;
+      // The child and all it made are deleted: their memory is free again.
+      steps_->memoryLeft = memoryBefore;
       // A loop found below ends the whole parse: trying the next
       // alternative would only meet it again.
       if (child->errorCode() == kFmtParseLoop) return loopFound();

@@ -18,8 +18,12 @@
 // kFmtParseLoop (the next instance would stand at the same place); nesting is
 // limited; kFmtParseLoop from a child ends the whole parse rather than the
 // next alternative being tried; and all messages of one top-level parse
-// share an allowance of child messages in proportion to the bytes, so that
-// alternatives cannot multiply the work without bound.
+// share an allowance in proportion to the bytes (of child messages made, of
+// the memory the kept ones take and of bytes searched), so that
+// alternatives, absent content and searches from every position cannot
+// multiply the work or the memory without bound. A parse that spends its
+// allowance stops with kFmtParseLoop naming the format, and what it built
+// is deleted with it.
 #ifndef FORMATTER_SRC_COMPOUNDINPUTMESSAGE_H_
 #define FORMATTER_SRC_COMPOUNDINPUTMESSAGE_H_
 
@@ -35,21 +39,36 @@ class FormatComponent;
 
 class CompoundInputMessage : public InputMessage {
  public:
-  static constexpr int kInitialChildCapacity = 20;
+  static constexpr int kInitialChildCapacity = 2;
   // Compound messages nested deeper than this stop the parse with kFmtParseLoop: a
   // format that holds itself as its own first component would otherwise
   // recurse without consuming anything.
   static constexpr int kMaxDepth = 200;
   // The error code of a component whose message cannot be made.
   static constexpr int kNoMessage = 9;
-  // The child messages one top-level parse may make: a base that any
-  // definition of a sensible size stays within, and more for each byte.
+  // What one top-level parse may spend, each a base that any definition of
+  // a sensible size stays within and more for each byte of the message:
+  // child messages made (each try costs time, kept or not); the memory the
+  // kept messages and their field-tree entries take, as estimated below;
+  // and message bytes looked at by searches.
   static constexpr long long kStepsBase = 100000;
-  static constexpr long long kStepsPerByte = 64;
+  static constexpr long long kStepsPerByte = 16;
+  static constexpr long long kMemoryBase = 8LL << 20;
+  static constexpr long long kMemoryPerByte = 128;
+  static constexpr long long kScanBase = 64LL << 20;
+  static constexpr long long kScanPerByte = 256;
+  // The estimated memory of a kept message (with its field-tree group), of
+  // each field of a flat message (with its tree leaf), and of each child's
+  // place in its parent's list.
+  static constexpr long long kMessageMemory = 160;
+  static constexpr long long kFieldMemory = 144;
+  static constexpr long long kChildSlotMemory = 16;
 
-  // What is left of the allowance of child messages of one top-level parse.
+  // What is left of the allowance of one top-level parse.
   struct Steps {
     long long left = 0;
+    long long memoryLeft = 0;
+    long long scanEnd = 0;  // the value of scanned_bytes::total where searching stops
   };
 
   // steps: the allowance shared with the parent; null for a top-level
@@ -113,7 +132,8 @@ class CompoundInputMessage : public InputMessage {
   enum Outcome { kGoOn, kFailed, kAbort };
 
   // The child for component i, or null with the error code set to 9, or to
-  // kFmtParseLoop (raised) when the allowance of child messages is spent.
+  // kFmtParseLoop (raised) when the allowance of child messages or of
+  // memory is spent.
   std::unique_ptr<InputMessage> createInputMessage(const FormatComponent& component, Format* format);
   // Ends the run of repeats after an instance that consumed nothing: a
   // counted run keeps what it has (kGoOn), an uncounted one would never
@@ -144,6 +164,12 @@ class CompoundInputMessage : public InputMessage {
   // A child stopped by kFmtParseLoop (raised below, and kept current): the
   // same code here, kAbort.
   Outcome loopFound();
+  // The end of a parse that stopped: 0, after a top-level message stopped
+  // by kFmtParseLoop has deleted its children.
+  int stopped();
+  // Whether the searches so far stay within the allowance; when not, the
+  // parse stops with kFmtParseLoop (raised).
+  int withinScanAllowance();
   // Appends the child: 1, or 0 (child deleted) when the list cannot grow.
   int adopt(std::unique_ptr<InputMessage> child);
   // The first field instance of that id among the children parsed so far.

@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "formatter/src/base/BlockArena.h"
-#include "formatter/src/types/DataType.h"
-#include "formatter/src/types/DataTypeRegistry.h"
-#include "formatter/src/types/DateTimeType.h"
 #include "formatter/src/base/FormatterErrorManager.h"
 #include "formatter/src/base/FormatterErrorMessages.h"
 #include "formatter/src/model/InputFieldDef.h"
+#include "formatter/src/parse/ScannedBytes.h"
+#include "formatter/src/types/DataType.h"
+#include "formatter/src/types/DataTypeRegistry.h"
+#include "formatter/src/types/DateTimeType.h"
 
 namespace {
 
@@ -205,6 +206,7 @@ inline int FieldInstance::delimiterItem(const char* p, const char* from, int del
   for (const char* q = from;;) {
     const void* hit = q < end ? std::memchr(q, first, end - q) : nullptr;
     const char* place = hit != nullptr ? static_cast<const char*>(hit) : end;
+    scanned_bytes::add(q, place);
     if (!fits(place, end, delimLength)) {
       FormatterErrorManager::raise(kFmtDelimiterNotFound, ErrorBytes(delim, delimLength), definition_->fieldName);
       return kFmtDelimiterNotFound;
@@ -223,6 +225,7 @@ int FieldInstance::whiteSpaceItem(const char* p, const char* from, const char* e
                                   int& separator) const {
   const char* place = from;
   while (place < end && !isWhiteSpace(*place)) ++place;
+  scanned_bytes::add(from, place);
   if (place == end) {
     if (definition_->optionalInd != 0) return distance(p, end);
     FormatterErrorManager::raise(kFmtWhiteSpaceNotFound, definition_->fieldName);
@@ -252,6 +255,7 @@ inline int FieldInstance::dataStep(const char*& p, const char* end) {
   // here; when its delimiter is not there the general path raises why.
   if (d.dataTermId == kDelimiterKind && d.dataDelimLength == 1 && endianWidth(d.dataTypeId) == 0 && p < end) {
     if (const void* hit = std::memchr(p, d.dataDelim[0], end - p)) {
+      scanned_bytes::add(p, static_cast<const char*>(hit));
       resultCode_ = 0;
       value_ = p;
       valueLength_ = distance(p, static_cast<const char*>(hit));

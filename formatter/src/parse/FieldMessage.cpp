@@ -3,13 +3,14 @@
 #include <cstdio>
 #include <memory>
 
-#include "formatter/src/parse/FieldCursor.h"
-#include "formatter/src/parse/FieldInstance.h"
-#include "formatter/src/model/FlatInputFormat.h"
 #include "formatter/src/base/FormatterErrorManager.h"
 #include "formatter/src/base/FormatterErrorMessages.h"
-#include "formatter/src/model/InputFieldDef.h"
 #include "formatter/src/debug/ParseDebugger.h"
+#include "formatter/src/model/FlatInputFormat.h"
+#include "formatter/src/model/InputFieldDef.h"
+#include "formatter/src/parse/FieldCursor.h"
+#include "formatter/src/parse/FieldInstance.h"
+#include "formatter/src/parse/ScannedBytes.h"
 
 FieldMessage::FieldMessage(FlatInputFormat* format) : InputMessage(format), fieldCapacity_(definitionCount()) {
   if (fieldCapacity_ > 0) fields_ = std::allocator<FieldInstance>().allocate(fieldCapacity_);
@@ -44,10 +45,12 @@ int lengthToTerminator(const char* start, const char* from, const char* end,
   for (const char* p = from; InputMessage::skipToTerminator(p, end, kind, attributes.literal); ++p) {
     int consumed = 0;
     if (InputMessage::matchTerminator(p, end, kind, attributes.literal, held, consumed)) {
+      scanned_bytes::add(from, p);
       terminatorLength = consumed;
       return static_cast<int>(p - start);
     }
   }
+  scanned_bytes::add(from, end);
   return 0;
 }
 

@@ -1,7 +1,8 @@
 #include "formatter/src/parse/InputCompoundTagged.h"
 
-#include "formatter/src/model/CompoundInputFormat.h"
 #include "formatter/src/base/LiteralKey.h"
+#include "formatter/src/model/CompoundInputFormat.h"
+#include "formatter/src/parse/ScannedBytes.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ void InputCompoundTagged::scanTagPositions(const char* position, const char* end
     p += length;
   }
   positions.push_back(end);
+  scanned_bytes::add(position, end);
 }
 
 int InputCompoundTagged::parse(const char* messageStart, const char*& position, const char* end,
