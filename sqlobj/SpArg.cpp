@@ -83,7 +83,7 @@ void SpArg::debug(int) {
   appendLine(text, "Size is: ", size_);
   appendLine(text, "RetVal is: ", direction_);
   appendLine(text, "Ok is: ", ok_);
-  int fd = open(kDumpFile, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  int fd = open(kDumpFile, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   if (fd < 0) return;
   // One write, so that dumps of several processes do not interleave.
   ssize_t written = write(fd, text.data(), text.size());

@@ -19,10 +19,16 @@ const char* const kSafePragmas[] = {"TABLE_INFO",  "TABLE_XINFO",     "INDEX_LIS
 const char* const kRefusedFunctions[] = {"LOAD_EXTENSION", "FTS3_TOKENIZER"};
 
 // The engine's own tables a session may read: the catalogue and the
-// statistics. Every other engine table (raw pages, statement lists) is closed.
-const char* const kReadableEngineTables[] = {"SQLITE_MASTER",      "SQLITE_SCHEMA", "SQLITE_TEMP_MASTER",
-                                             "SQLITE_TEMP_SCHEMA", "SQLITE_SEQUENCE", "SQLITE_STAT1",
-                                             "SQLITE_STAT4"};
+// counters. Every other engine table (raw pages, statement lists, the
+// statistics, which count the rows of every index, the users' included) is
+// closed.
+const char* const kReadableEngineTables[] = {"SQLITE_MASTER", "SQLITE_SCHEMA", "SQLITE_TEMP_MASTER",
+                                             "SQLITE_TEMP_SCHEMA", "SQLITE_SEQUENCE"};
+
+// Tables of the engine without its prefix that describe the file itself:
+// its pages and cells show how many rows every table holds, the server's
+// users among them.
+const char* const kIntrospectionTables[] = {"DBSTAT"};
 
 template <size_t N>
 bool listed(const char* const (&list)[N], const std::string& upperName) {
@@ -113,7 +119,7 @@ int StatementSandbox::decideForSession(int action, const std::string& first, con
       return SQLITE_OK;
     case SQLITE_READ:  // table, column
       if (first == kUserTable) return refuse("the users' keys in " + first + " are not readable");
-      if (isEngineTable(first) && !listed(kReadableEngineTables, first)) {
+      if ((isEngineTable(first) && !listed(kReadableEngineTables, first)) || listed(kIntrospectionTables, first)) {
         return refuse("the engine table " + first + " is not readable");
       }
       return SQLITE_OK;

@@ -134,10 +134,18 @@ TEST_F(StatementSandboxTest, HostileStatementsAreRefusedAndTheServerStaysIntact)
       {{}, "SELECT FTS3_TOKENIZER('simple')", kInsufficientPrivileges},
       {{}, "CREATE VIRTUAL TABLE V USING fts4(X)", kInsufficientPrivileges},
       {{}, "SELECT * FROM sqlite_stmt", kInsufficientPrivileges},
+      // What the file itself shows of other users' rows: pages, cells, statistics.
+      {{}, "SELECT COUNT(*) FROM dbstat", kInsufficientPrivileges},
+      {{}, "SELECT ncell FROM main.\"DBSTAT\" WHERE name = 'ZQDB_USER'", kInsufficientPrivileges},
+      {{}, "SELECT * FROM dbstat('main', 1)", kInsufficientPrivileges},
+      {{}, "SELECT stat FROM sqlite_stat1 WHERE tbl = 'ZQDB_USER'", kInsufficientPrivileges},
+      {{}, "SELECT * FROM pragma_database_list", kInsufficientPrivileges},
       // The engine keeps its catalogue read-only itself.
       {{}, "UPDATE sqlite_master SET sql = 'CREATE TABLE X (Y)' WHERE name = 'ZQDB_USER'", kNotUnderstood},
       {{}, "DELETE FROM main.\"sqlite_schema\"", kNotUnderstood},
   };
+  // The administrator's statistics give the statistics table rows to hide.
+  ASSERT_TRUE(server_.admin().runSqlText("ANALYZE;").ok());
   auto session = logon();
   for (const Case& c : cases) {
     for (const std::string& step : c.setup) {

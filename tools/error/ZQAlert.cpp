@@ -139,7 +139,9 @@ bool ZQAlert::sendFrame(const ZQString& line) {
 
 int ZQAlert::openFile() {
   closeFile();
-  file_ = ::open(target_.data(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  // The owner's only: the lines quote the engine's error texts (table names,
+  // statement fragments).
+  file_ = ::open(target_.data(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   return file_ >= 0;
 }
 

@@ -129,7 +129,7 @@ TEST_F(ZQAlertTest, FileNameSettingAppendsToThatFile) {
   umask(previousMask);
   struct stat info = {};
   ASSERT_EQ(stat(log.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0644u);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);  // its lines quote the engine's errors: the owner's only
 
   ASSERT_EQ(ZQAlert::reset(nullptr), 1);  // a new sink appends to the same file
   EXPECT_EQ(ZQAlert::alert("InfoSkel", "", "second"), 1);
