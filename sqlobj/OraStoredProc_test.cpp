@@ -248,7 +248,7 @@ TEST_F(SpArgDumpTest, BaseArgumentAppendsItsDescriptionOracleArgumentsDoNot) {
   umask(mask);
   struct stat info;
   ASSERT_EQ(stat("Pelvar.dbg", &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0644u & ~mask);
+  EXPECT_EQ(info.st_mode & 0777, 0600u & ~mask);
 }
 
 }  // namespace
