@@ -13,6 +13,7 @@
 #include "sqlapi/DbmsType.h"
 #include "tools/datetime/ZQDateTime.h"
 #include "tools/transport/ZQAddress.h"
+#include "tools/transport/ZQTestSupport.h"
 
 namespace {
 
@@ -210,6 +211,59 @@ TEST_F(TableQueue, AFailedPageReadKeepsTheDatabaseReason) {
   EXPECT_EQ(queue->errorNumber(), -35);
   ASSERT_TRUE(session_->hasErrors());
   EXPECT_NE(std::string(session_->errorDump(0)).find("ZQQ_SLOT"), std::string::npos) << session_->errorDump(0);
+}
+
+// A page whose stored blocks hold fewer bytes than its message size claims
+// for it is refused as corrupt, with the page named in the log; nothing is
+// read past what is stored, and the message stays in its place, to be got
+// whole once its row is mended.
+TEST_F(TableQueue, APageClaimingMoreBytesThanItStoresIsRefused) {
+  struct Case {
+    const char* what;
+    int length;
+    int slot;             // where the page stands: the queue's slots are used in order
+    const char* corrupt;  // what is done to it
+    const char* page;     // the page the log names
+  };
+  const Case cases[] = {
+      {"one page claiming 1786 bytes, with 12 stored", 12, 1,
+       "UPDATE ZQQ_SLOT SET DATA_SIZE = 1786, DATA_BLK1 = substr(DATA_BLK1, 1, 12), DATA_BLK2 = NULL, "
+       "DATA_BLK3 = NULL, DATA_BLK4 = NULL, DATA_BLK5 = NULL, DATA_BLK6 = NULL, DATA_BLK7 = NULL, "
+       "DATA_BLK8 = NULL WHERE SLOT = 1",
+       "page 1 of 1"},
+      {"a second page with a block cut short", 1880 + 600, 3,
+       "UPDATE ZQQ_SLOT SET DATA_BLK3 = substr(DATA_BLK3, 1, 100) WHERE SLOT = 3", "page 2 of 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<VQueue> queue = open();
+    ASSERT_NE(queue, nullptr);
+    std::string data(static_cast<size_t>(c.length), 'x');
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>('a' + i % 26);
+    ASSERT_EQ(queue->put(data.data(), c.length), 1) << queue->errorText();
+    ASSERT_EQ(session_->commitTransaction(nullptr), 1);
+    const std::string slot = std::to_string(c.slot);
+    ASSERT_TRUE(server_.run("CREATE TABLE KEPT AS SELECT * FROM ZQQ_SLOT WHERE SLOT = " + slot).ok());
+    ASSERT_TRUE(server_.run(c.corrupt).ok());
+
+    ZQCapturedLog log;
+    EXPECT_EQ(queue->get(), nullptr);
+    EXPECT_EQ(queue->errorNumber(), -42);
+    EXPECT_STREQ(queue->errorText(), "Message is corrupt: Total pages does not match size of message");
+    bool logged = false;
+    for (const std::string& line : log.lines()) logged |= line.find(c.page) != std::string::npos;
+    EXPECT_TRUE(logged);
+    ASSERT_EQ(session_->rollbackTransaction(nullptr), 1);
+
+    ASSERT_TRUE(server_
+                    .run("DELETE FROM ZQQ_SLOT WHERE SLOT = " + slot +
+                         "; INSERT INTO ZQQ_SLOT SELECT * FROM KEPT; DROP TABLE KEPT")
+                    .ok());
+    ZqmsgStruct* msg = queue->get();
+    ASSERT_NE(msg, nullptr) << queue->errorText();
+    EXPECT_EQ(std::string(msg->data, static_cast<size_t>(msg->length)), data);
+    ASSERT_EQ(session_->commitTransaction(nullptr), 1);
+  }
 }
 
 }  // namespace

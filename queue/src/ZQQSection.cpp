@@ -185,7 +185,7 @@ int ZQQSection::get(ZqmsgStruct* msg, int optimal, int archive) {
   int resultCode = 0;
   int done = getSlot(kFirstPage, &resultCode, control, page);
   reportPage(true, control, resultCode);
-  if (done == 0 || resultCode != 0) return resultToQueueError(resultCode);
+  if (done == 0 || resultCode != 0) return pageReadError(resultCode, page);
   if (page.myMsgTot <= 0) return kZQQNoPages;
   if (page.myMsgSeg != 1) return kZQQBadSequence;
   if (mySectnSize < page.myMsgTot) return kZQQTooManyPages;
@@ -199,13 +199,26 @@ int ZQQSection::get(ZqmsgStruct* msg, int optimal, int archive) {
     page.myMsgSeg = n;
     done = getSlot(state, &resultCode, control, page);
     reportPage(true, control, resultCode);
-    if (done == 0 || resultCode != 0) return resultToQueueError(resultCode);
+    if (done == 0 || resultCode != 0) return pageReadError(resultCode, page);
     if (page.myMsgSeg != n) return kZQQBadSequence;
     int bytes = n < pages ? myMsgBufSize : msg->length - offset;
     std::memcpy(msg->data + offset, myGetBuf, static_cast<size_t>(bytes));
     offset += bytes;
   }
   return resultCode;
+}
+
+int ZQQSection::pageReadError(int resultCode, const ZQQDBSlot& page) {
+  const int error = resultToQueueError(resultCode);
+  if (error != kZQQPagesMismatch) return error;
+  // The page was refused where it is stored; the log says which it was.
+  char reason[200];
+  std::snprintf(reason, sizeof reason,
+                "Message is corrupt: page %d of %d of queue %d section %d claims more of its %d-byte message than "
+                "its blocks hold",
+                page.myMsgSeg, page.myMsgTot, queID(), sectnNum(), page.myDataSize);
+  mySession->setError("-42", reason, "ZQQ", kSource, __LINE__, kZQQPagesMismatch);
+  return error;
 }
 
 bool ZQQSection::reserveData(ZqmsgStruct* msg, int length) {

@@ -93,6 +93,9 @@ class ZQQSection : public ZQQDBSection {
   void freshPageRows();
   // Tells the session's monitor of one page read or written.
   void reportPage(bool read, const ZQQDBControl& control, int resultCode) const;
+  // The queue error of a page read that failed; a page refused as holding
+  // fewer bytes than it claims is logged with where it stands.
+  int pageReadError(int resultCode, const ZQQDBSlot& page);
   // Makes the record's buffer hold at least `length` bytes; false when it
   // cannot be enlarged.
   static bool reserveData(ZqmsgStruct* msg, int length);

@@ -162,6 +162,15 @@ bool pageShapeValid(const PageRow& page) {
          page.messageSegment >= 1 && page.messageSegment <= page.messageTotal;
 }
 
+// Whether a page of a valid shape claims more of its message than its
+// blocks hold; a page of another shape is the reader's to refuse.
+bool heldTooFew(const PageRow& page) {
+  if (!pageShapeValid(page)) return false;
+  const int64_t claimed =
+      page.messageSegment < page.messageTotal ? kPageSize : page.dataSize - (page.messageTotal - 1) * kPageSize;
+  return page.heldBytes < claimed;
+}
+
 void setPutOutputs(RoutineCall& call, const ControlRow& put, int64_t gotMessages) {
   setInteger(call, kPutPutCount, put.messageCount);
   setInteger(call, kPutGetCount, gotMessages);
@@ -343,6 +352,15 @@ int getOnePage(RoutineCall& call, QueueSectionRows& rows, ControlType type, int6
   if (!found) return answer(call, kSegmentMissing);
   if (page.wrap != next.wrap) return answer(call, kGetWrapInvalid);
   if (later && page.messageSegment != echoInteger(call, kGetMessageSegment)) return answer(call, kPageSequenceInvalid);
+  // A page that claims more bytes than it stores is refused before the
+  // position moves: the message stays where it is, and the page's claim
+  // goes back to say why.
+  if (heldTooFew(page)) {
+    setInteger(call, kGetDataSize, page.dataSize);
+    setInteger(call, kGetMessageSegment, page.messageSegment);
+    setInteger(call, kGetMessageTotal, page.messageTotal);
+    return answer(call, kPageBytesMissing);
+  }
 
   if (page.messageSegment >= page.messageTotal) ++next.messageCount;
   // The position row is the call's one write, or none when it is held.

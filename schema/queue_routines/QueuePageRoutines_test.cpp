@@ -391,10 +391,12 @@ TEST_F(QueuePageRoutinesTest, KeptRowsGiveWayToTheSessionsOwnStatements) {
   ASSERT_EQ(code(put(1, 1, 1, 'a')), kQueueOk);
   ASSERT_EQ(code(put(1, 1, 1, 'b')), kQueueOk);
   // The session moves section 1 onto slots 20 to 29, whose pages differ.
-  ASSERT_TRUE(session_->execute("INSERT INTO ZQQ_SLOT (SLOT, SLOT_SKIP, DATA_SIZE, WRAP_CNT, MSG_SEG, MSG_TOT, LUW_IND,"
-                                " LUW_SEG, LUW_TOT, DT_TM) SELECT SLOT + 16, 0, 1, 0, 1, 1, 0, 0, 0, 'moved' FROM ZQQ_SLOT"
-                                " WHERE SLOT BETWEEN 4 AND 13",
-                                {})
+  ASSERT_TRUE(session_
+                  ->execute("INSERT INTO ZQQ_SLOT (SLOT, SLOT_SKIP, DATA_SIZE, WRAP_CNT, MSG_SEG, MSG_TOT, LUW_IND,"
+                            " LUW_SEG, LUW_TOT, DT_TM, DATA_BLK1) SELECT SLOT + 16, 0, 1, 0, 1, 1, 0, 0, 0, 'moved', "
+                            "x'6d' FROM ZQQ_SLOT"
+                            " WHERE SLOT BETWEEN 4 AND 13",
+                            {})
                   .ok());
   ASSERT_TRUE(session_->execute("UPDATE ZQQ_SEG SET SLOT_PHY_LOW = 20, SLOT_PHY_HI = 29 WHERE QUE_ID = 1 AND SECTN_NUM = 1",
                                 {})

@@ -1,5 +1,6 @@
 #include "schema/queue_routines/QueueSectionRows.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "schema/queue_routines/KeptSectionRows.h"
@@ -123,6 +124,14 @@ bool allStoredIntegers(const std::vector<DbValue>& row) {
 }
 
 // A page from the columns of kReadPage. Its blocks are taken over.
+// The bytes a stored block holds: none for NULL, text as hex digits.
+int64_t storedLength(const DbValue& block) {
+  if (block.isNull()) return 0;
+  if (block.type() == zqdb::DbType::Bytes) return static_cast<int64_t>(block.data().size());
+  std::string bytes;
+  return block.toBytes(&bytes).ok() ? static_cast<int64_t>(bytes.size()) : 0;
+}
+
 DbStatus storedPage(std::vector<DbValue>& row, PageRow* page) {
   PageRow read;
   DbStatus status = storedIntegers(row,
@@ -138,7 +147,11 @@ DbStatus storedPage(std::vector<DbValue>& row, PageRow* page) {
   if (status.ok() && read.timeStamp.size() > static_cast<size_t>(kTimeStampWidth)) {
     status = DbStatus::error(zqdb::kValueError, "stored DT_TM longer than 21 characters");
   }
+  bool whole = true;
   for (size_t i = 0; i < kBlocksPerPage && status.ok(); ++i) {
+    const int64_t stored = storedLength(row[8 + i]);
+    if (whole) read.heldBytes += std::min<int64_t>(stored, kBlockSize);
+    whole = whole && stored >= kBlockSize;
     status = fullBlock(std::move(row[8 + i]), "stored data block", &read.blocks[i]);
   }
   if (status.ok()) *page = std::move(read);

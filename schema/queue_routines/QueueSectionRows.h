@@ -47,6 +47,9 @@ struct PageRow {
   int64_t luwIndicator = 0, luwSegment = 0, luwTotal = 0;
   std::string timeStamp;
   zqdb::DbValue blocks[kBlocksPerPage];  // bytes, kBlockSize of each
+  // Of a page read: how many of its leading bytes the stored blocks hold
+  // (a block stored shorter than kBlockSize ends them).
+  int64_t heldBytes = 0;
 };
 
 // A block as exactly kBlockSize bytes: NULL or a shorter block padded with
