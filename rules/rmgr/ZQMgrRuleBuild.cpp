@@ -126,9 +126,14 @@ bool planOf(const ZQMgrRuleEntry& entry, const ZQRMgrKey& key, PlannedRule& plan
 }
 
 // Writes a subscription with its actions and their options; an action
-// without options is not written.
+// without options is not written. A subscription the message type holds
+// already is linked as it stands: its actions are its own, shared by every
+// rule linked to it, and a rule read back from the store carries them, so
+// writing them again would add each one once more at every save.
 int writeSubscription(ZQRMgrHandle* handle, PlannedSubscription& planned) {
-  if (!ZQRMgrAddSubscription(handle, &planned.key, &planned.subscription)) return 0;
+  bool created = false;
+  if (!ZQRMgrAddSubscription(handle, &planned.key, &planned.subscription, &created)) return 0;
+  if (!created) return 1;
   for (const PlannedAction& action : planned.actions) {
     if (action.options.empty()) continue;
     ZQRMgrActionKey actionKey = markedRecord<ZQRMgrActionKey>();

@@ -350,6 +350,62 @@ TEST_F(MgrRuleTest, OnlyTheOwnerReplacesAStoredRule) {
   EXPECT_EQ(owner.getOptionCount(0, 0), 2);
 }
 
+// The rows of the rules tables by what they hold, without the ids and
+// change dates that a rewrite gives anew.
+std::vector<std::string> rulesRows(DbmsSession* session) {
+  static const char* const kQueries[] = {
+      "SELECT 'R' || RULE_NAME || '|' || ARG_CNT || '|' || OR_CND || '|' || SUBR_ID || '|' || RULE_ACTIVE FROM "
+      "ZQR_RULE",
+      "SELECT 'A' || r.RULE_NAME || '|' || a.SEQ_NUM || '|' || o.FLD_NAME1 || '|' || o.OPER_ID || '|' || "
+      "o.FLD_NAME2 || '|' || a.ARG_VAL || '|' || a.WHOLE_NUM_PART || '|' || a.DECIMAL_PART || '|' || "
+      "a.ARG_ACTIVE || '|' || a.BOOLEAN_SEQ_NUM || '|' || a.ARG_VAL_LEN FROM ZQR_ARG a, ZQR_RULE r, ZQR_OPERATION o "
+      "WHERE r.APP_ID = a.APP_ID AND r.MSG_ID = a.MSG_ID AND r.RULE_ID = a.RULE_ID AND o.APP_ID = a.APP_ID AND "
+      "o.MSG_ID = a.MSG_ID AND o.OPERN_ID = a.OPERN_ID",
+      "SELECT 'O' || FLD_NAME1 || '|' || OPER_ID || '|' || FLD_NAME2 || '|' || REF_CNT FROM ZQR_OPERATION",
+      "SELECT 'B' || r.RULE_NAME || '|' || b.BOOLEAN_SEQ_NUM || '|' || b.BOOLEAN_OPER || '|' || b.ARG_CNT || '|' || "
+      "b.PARNT_SEQ_NUM FROM ZQR_BOOLEAN b, ZQR_RULE r WHERE r.APP_ID = b.APP_ID AND r.MSG_ID = b.MSG_ID AND "
+      "r.RULE_ID = b.RULE_ID",
+      "SELECT 'S' || SUBN_NAME || '|' || SUBN_OWNER || '|' || SUBN_COMMENT || '|' || SUBN_ACTIVE FROM ZQR_SUBN_LIST",
+      "SELECT 'L' || r.RULE_NAME || '|' || s.SUBN_NAME FROM ZQR_SUBN_MSTR m, ZQR_RULE r, ZQR_SUBN_LIST s WHERE "
+      "r.APP_ID = m.APP_ID AND r.MSG_ID = m.MSG_ID AND r.RULE_ID = m.RULE_ID AND s.APP_ID = m.APP_ID AND "
+      "s.MSG_ID = m.MSG_ID AND s.SUBN_ID = m.SUBN_ID",
+      "SELECT 'C' || s.SUBN_NAME || '|' || c.ACT_SEQ_NUM || '|' || c.ACT_NAME || '|' || c.OPT_SEQ_NUM || '|' || "
+      "c.OPT_NAME || '|' || c.OPT_VAL FROM ZQR_SUBN_ACT c, ZQR_SUBN_LIST s WHERE s.APP_ID = c.APP_ID AND "
+      "s.MSG_ID = c.MSG_ID AND s.SUBN_ID = c.SUBN_ID",
+      "SELECT 'P' || CMPNT_KEY FROM ZQ_CMPNT_GRANT",
+  };
+  std::vector<std::string> rows;
+  for (const char* query : kQueries) {
+    SQLobj statement(session->dbmsType());
+    int count = statement.execute(session, query);
+    EXPECT_GE(count, 0) << query;
+    for (int i = 0; i < count; ++i) rows.push_back(statement.GetRow(i)->value(0)->data());
+  }
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+// Saving a rule again, as built or as read back, writes the rows one save
+// wrote: the actions of its subscription are not added once more.
+TEST_F(MgrRuleTest, SavingARuleAgainWritesTheSameRows) {
+  ZQMgrRule manager(a_.get());
+  buildNewRule(manager);
+  ASSERT_EQ(manager.saveRule(kApp, kMsg, "NEW_RULE"), 1) << errorOf(manager).second;
+  const std::vector<std::string> once = rulesRows(a_.get());
+  for (int save = 2; save <= 3; ++save) {
+    ASSERT_EQ(manager.saveRule(kApp, kMsg, "NEW_RULE"), 1) << save << ": " << errorOf(manager).second;
+  }
+  EXPECT_EQ(rulesRows(a_.get()), once);
+  EXPECT_EQ(manager.getOptionCount(0, 0), 2);
+
+  // A second manager that reads the stored rule and saves it changes nothing.
+  ASSERT_EQ(a_->commitTransaction(""), 1);
+  ZQMgrRule reader(a_.get());
+  ASSERT_EQ(reader.getRule(kApp, kMsg, "NEW_RULE", 0), 1);
+  ASSERT_EQ(reader.saveRule(kApp, kMsg, "NEW_RULE"), 1) << errorOf(reader).second;
+  EXPECT_EQ(rulesRows(a_.get()), once);
+}
+
 TEST_F(MgrRuleTest, AFailedSaveIsRolledBack) {
   ZQMgrRule manager(a_.get());
   ASSERT_EQ(manager.addRule(kApp, kMsg, "BAD_DATE", 1), 1);

@@ -109,7 +109,6 @@ enum ZQRMgrCode : int {
   kRMgrBadMinute = -2672,
   kRMgrBadSecond = -2673,
   kRMgrUnbalancedTree = -2678,
-  kRMgrExpressionTooLong = -2682,
   kRMgrInactiveArgument = -2680,
   kRMgrTreeNotExtended = -2681,
   kRMgrNotOwner = -2684,

@@ -229,7 +229,8 @@ int ZQRMgrGetNextArgument(ZQRMgrHandle* handle, ZQRMgrArgument* argument) {
   return handOutNext(handle, *handle->arguments, argument, kRMgrBadArgument, kRMgrNoMoreArguments);
 }
 
-int ZQRMgrAddSubscription(ZQRMgrHandle* handle, ZQRMgrSubsKey* key, ZQRMgrNewSubs* subscription) {
+int ZQRMgrAddSubscription(ZQRMgrHandle* handle, ZQRMgrSubsKey* key, ZQRMgrNewSubs* subscription, bool* created) {
+  if (created != nullptr) *created = false;
   if (handle == nullptr) return 0;
   clearError(handle);
   if (!marked(key, subscription)) return refuse(handle, kRMgrBadSubscription);
@@ -241,11 +242,12 @@ int ZQRMgrAddSubscription(ZQRMgrHandle* handle, ZQRMgrSubsKey* key, ZQRMgrNewSub
     std::copy(std::begin(key->ruleName), std::end(key->ruleName), rule.ruleName);
     if (!rmgrCheckAccess(handle, rmgrRuleNames(&rule), RMgrAccess::kUpdate)) return 0;
   }
-  bool created = handle->store->insertSubscription(key, subscription) &&
-                 rmgrRegisterComponent(handle, rmgrSubscriptionNames(key));
-  if (!ofRule) return created;
+  bool made =
+      handle->store->insertSubscription(key, subscription) && rmgrRegisterComponent(handle, rmgrSubscriptionNames(key));
+  if (created != nullptr) *created = made;
+  if (!ofRule) return made;
   // A subscription that exists in the message type is linked as it stands.
-  if (!created && handle->error.code() != kRMgrSubscriptionExists) return 0;
+  if (!made && handle->error.code() != kRMgrSubscriptionExists) return 0;
   clearError(handle);
   return handle->store->linkSubscription(key, subscription);
 }

@@ -57,8 +57,10 @@ int ZQRMgrGetNextArgument(ZQRMgrHandle* handle, ZQRMgrArgument* argument);
 
 // Subscriptions: one of a rule's key is created when new (and registered)
 // and linked to the rule; one that already exists in the message type is
-// linked.
-int ZQRMgrAddSubscription(ZQRMgrHandle* handle, ZQRMgrSubsKey* key, ZQRMgrNewSubs* subscription);
+// linked as it stands. *created (when given) tells whether this call
+// created it.
+int ZQRMgrAddSubscription(ZQRMgrHandle* handle, ZQRMgrSubsKey* key, ZQRMgrNewSubs* subscription,
+                          bool* created = nullptr);
 int ZQRMgrGetFirstSubscription(ZQRMgrHandle* handle, ZQRMgrSubsKey* key, ZQRMgrSubscription* subscription);
 int ZQRMgrGetNextSubscription(ZQRMgrHandle* handle, ZQRMgrSubscription* subscription);
 

@@ -201,9 +201,11 @@ int ZQRMgrRuleBuilder::readExpression(ZQRMgrKey* key, ZQRMgrExpression* expressi
   }
   if (text.size() >= sizeof expression->text) {
     // The record holds 1024 characters; a longer expression is refused,
-    // not cut.
+    // not cut, with the code of a text that cannot be built: no code means
+    // "too long", and the expression parser's codes belong to no operation
+    // here.
     copyText(expression->text, sizeof expression->text, "");
-    error_->setApplication(kRMgrExpressionTooLong);
+    error_->setApplication(kRMgrUnbalancedTree);
     return 0;
   }
   copyText(expression->text, sizeof expression->text, text.c_str());

@@ -77,11 +77,12 @@ TEST_F(RMgrBuilderTest, BrokenTreesAndMissingArgumentsFail) {
   query("UPDATE ZQR_BOOLEAN SET PARNT_SEQ_NUM = 1" + pair);  // its own parent: read, never walked forever
   EXPECT_EQ(expression("PAIR"), "(\"QTY\" INT= 1 & \"QTY\" INT= 2)");
 
-  // A text past the record's 1024 characters is refused, not cut.
+  // A text past the record's 1024 characters is refused, not cut, with the
+  // code of a text that cannot be built.
   ZQRMgrKey wide = newRule("WIDE");
   std::string value(60, 'v');
   for (int i = 0; i < 10; ++i) add(wide, argument("A_FIELD_NAME_OF_THIRTY_TWO_CHARS", 8, value.c_str()));
-  EXPECT_EQ(expression("WIDE"), "error " + std::to_string(kRMgrExpressionTooLong));
+  EXPECT_EQ(expression("WIDE"), "error " + std::to_string(kRMgrUnbalancedTree));
 }
 
 TEST_F(RMgrBuilderTest, DateAndTimeValuesAreCheckedBeforeTheyAreWritten) {
