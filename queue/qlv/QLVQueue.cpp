@@ -86,9 +86,10 @@ void QLVQueue::readConfiguration() {
   const char* envelope = field(kEnvelopeField);
   envelope_ = envelope != nullptr && (*envelope == 'Y' || *envelope == 'y') ? 1 : 0;
 
-  // Every pair up to the last field is read, also after empty fields.
-  int lastPosition = fields.empty() ? 0 : fields.back().first;
-  for (int i = kFirstPairField; i <= lastPosition; i += 2) {
+  // Pairs are read up to the number of fields the line holds (empty ones
+  // are not held), so a pair behind empty fields can fall outside.
+  const int heldFields = static_cast<int>(fields.size());
+  for (int i = kFirstPairField; i <= heldFields; i += 2) {
     const char* name = field(i);
     const char* key = field(i + 1);
     if (name != nullptr && key != nullptr) optionMap_.setOpt(name, key);

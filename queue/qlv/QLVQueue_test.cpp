@@ -168,6 +168,7 @@ struct ConfigCase {
   int envelope;
   const char* wait;    // the wait option, null when none
   const char* mapped;  // the caller name mapped to _QLV_MD_PRIORITY, or null
+  const char* unread = nullptr;  // a caller name of the line that is not mapped
 };
 
 class QueueLine : public QLVQueueTest, public ::testing::WithParamInterface<ConfigCase> {};
@@ -181,6 +182,10 @@ TEST_P(QueueLine, SetsContextWaitEnvelopeAndOptionMap) {
   EXPECT_EQ(queue->envelope(), c.envelope);
   const char* wait = queue->getOpt(qlvmd::kWaitInterval);
   EXPECT_EQ(wait != nullptr ? std::string(wait) : "-", c.wait != nullptr ? c.wait : "-");
+  if (c.unread != nullptr) {
+    queue->setOpt(c.unread, 4);
+    EXPECT_EQ(queue->getOpt("_QLV_MD_PRIORITY"), nullptr);
+  }
   if (c.mapped == nullptr) return;
   queue->setOpt(c.mapped, 4);
   EXPECT_STREQ(queue->getOpt("_QLV_MD_PRIORITY"), "4");
@@ -213,11 +218,18 @@ INSTANTIATE_TEST_SUITE_P(
                                  .file = "ORDERS:NO_CONTEXT\n",
                                  .putContext = MQPMO_SET_ALL_CONTEXT,
                                  .envelope = 0},
-                      // Empty fields do not hide the pairs after them.
-                      ConfigCase{.name = "PairAfterEmptyFields",
+                      // Pairs are read up to the number of fields held: behind
+                      // three empty fields a pair falls outside, behind one it
+                      // does not.
+                      ConfigCase{.name = "PairAfterEmptyFieldsIsNotRead",
                                  .file = "ORDERS::::PRIO:_QLV_MD_PRIORITY\n",
                                  .putContext = MQPMO_SET_ALL_CONTEXT,
                                  .envelope = 0,
+                                 .unread = "PRIO"},
+                      ConfigCase{.name = "PairAfterOneEmptyField",
+                                 .file = "ORDERS:DEFAULT_CONTEXT::Y:PRIO:_QLV_MD_PRIORITY\n",
+                                 .putContext = MQPMO_DEFAULT_CONTEXT,
+                                 .envelope = 1,
                                  .mapped = "PRIO"}),
     [](const auto& info) { return std::string(info.param.name); });
 

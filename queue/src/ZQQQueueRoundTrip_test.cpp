@@ -7,6 +7,7 @@
 #include "gtest/gtest.h"
 #include "queue/src/ZQQQueue.h"
 #include "queue/src/ZQQSection.h"
+#include "queue/src/ZQQSectionOra.h"
 #include "schema/queue_routines/QueueTestServer.h"
 #include "sqlapi/DbmsFactory.h"
 #include "sqlapi/DbmsSession.h"
@@ -195,6 +196,54 @@ TEST_F(TableQueue, GrowsFromTheFreePool) {
   EXPECT_EQ(total, 13);
   slots = 0;  // no configured amount
   EXPECT_EQ(queue->grow(&slots), 0);
+}
+
+// A section whose page calls, once armed, run their block and then leave
+// the return code given on the cursor with the call's result given.
+class CodeLeavingSection : public ZQQSectionOra {
+ public:
+  using ZQQSectionOra::ZQQSectionOra;
+  void arm(int returnCode, int callResult) {
+    returnCode_ = returnCode;
+    callResult_ = callResult;
+    armed_ = true;
+  }
+
+ protected:
+  int execute(OciCursor* cursor) override {
+    int result = ZQQSectionOra::execute(cursor);
+    if (!armed_ || result != 0) return result;
+    cursor->returnCode = static_cast<int16_t>(returnCode_);
+    return callResult_;
+  }
+
+ private:
+  bool armed_ = false;
+  int returnCode_ = 0;
+  int callResult_ = 0;
+};
+
+// A page read that runs and leaves a return code on its cursor answers the
+// queue error of that code, as a result code would; a call that fails is
+// the queue's "cannot get" whatever the code.
+TEST_F(TableQueue, APageReadsLeftReturnCodeGivesItsQueueError) {
+  struct Case {
+    int returnCode;
+    int callResult;
+    int error;
+  };
+  const Case cases[] = {{3, 0, -31}, {-1003, 0, -32}, {3, 1, -35}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.returnCode);
+    CodeLeavingSection section(session_.get());
+    ASSERT_EQ(section.init(1, 0), 1);
+    char byte = 'x';
+    ASSERT_GT(section.put(&byte, 1, 0, 0, 0), 0);
+    section.arm(c.returnCode, c.callResult);
+    ZqmsgStruct msg;
+    EXPECT_EQ(section.get(&msg, 0, 0), c.error);
+    session_->rollbackTransaction(nullptr);
+  }
 }
 
 // A page read whose routine cannot run (its slot table is gone) is a failed

@@ -169,12 +169,12 @@ void ZQQSectionOra::recordFailure(const PageCursor& page, int line) {
   mySession->setError(std::to_string(error.code).c_str(), error.message.c_str(), "ORACLE", kSource, line, 0);
 }
 
-bool ZQQSectionOra::runPage(PageBlock which, IntBind* ints, int count, const char* timeStampName,
-                            const char* blocksPrefix, char* blocks) {
+ZQQSectionOra::PageRun ZQQSectionOra::runPage(PageBlock which, IntBind* ints, int count, const char* timeStampName,
+                                              const char* blocksPrefix, char* blocks) {
   PageCursor& page = myPages[which];
   OciLogon* lda = logon();
   // Room for the integers, the time stamp and the blocks.
-  if (lda == nullptr || count > kMaxBinds - kBlockCount - 1) return false;
+  if (lda == nullptr || count > kMaxBinds - kBlockCount - 1) return PageRun::kNotBound;
   // A cursor opened before the session last logged on has lost its
   // session; one that did not learn of it fails as not logged on.
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -182,23 +182,28 @@ bool ZQQSectionOra::runPage(PageBlock which, IntBind* ints, int count, const cha
     if (!ready && !prepare(page, which, lda, ints, count, timeStampName, blocksPrefix, blocks)) {
       recordFailure(page, __LINE__);
       close(page);
-      return false;
+      return PageRun::kNotBound;
     }
     for (int i = 0; i < count; ++i) page.ints[i] = ints[i].value;
     std::memset(page.indicators, 0, sizeof page.indicators);
-    if (oexec(&page.cursor) == 0 && page.cursor.returnCode == 0) {
+    int executed = execute(&page.cursor);
+    if (executed == 0 && page.cursor.returnCode == 0) {
       for (int i = 0; i < count; ++i) {
         ints[i].value = page.ints[i];
         if (ints[i].back != nullptr) *ints[i].back = ints[i].value;
         if (ints[i].alsoBack != nullptr) *ints[i].alsoBack = ints[i].value;
       }
-      return true;
+      return PageRun::kRan;
+    }
+    if (executed == 0) {
+      recordFailure(page, __LINE__);
+      return PageRun::kReturnCode;
     }
     if (page.cursor.returnCode != kOciNotLoggedOn || attempt > 0) break;
     close(page);
   }
   recordFailure(page, __LINE__);
-  return false;
+  return PageRun::kFailed;
 }
 
 int ZQQSectionOra::getSlot(int getState, int* resultCode, ZQQDBControl& control, ZQQDBSlot& page) {
@@ -235,10 +240,19 @@ int ZQQSectionOra::getSlot(int getState, int* resultCode, ZQQDBControl& control,
   };
   PageBlock which = control.myCntlType == ZQQ_CNTL_TYPE_ARCH ? kArchivePage : kGetPage;
   std::memset(myPages[which].dtTm, 0, kDtTmSize);
-  if (!runPage(which, binds, sizeof binds / sizeof binds[0], ":LO_DT_TM", ":LO_DATA_BLK", getBuf())) {
-    // A block that was bound and did not run, or one that could not be bound.
-    *resultCode = myPages[which].session != nullptr ? kZQQFetching : kZQQFormatting;
-    return 0;
+  switch (runPage(which, binds, sizeof binds / sizeof binds[0], ":LO_DT_TM", ":LO_DATA_BLK", getBuf())) {
+    case PageRun::kRan:
+      break;
+    case PageRun::kNotBound:
+      *resultCode = kZQQFormatting;
+      return 0;
+    case PageRun::kFailed:
+      *resultCode = kZQQFetching;
+      return 0;
+    case PageRun::kReturnCode:
+      // The block's own code, which the caller translates as any result code.
+      *resultCode = myPages[which].cursor.returnCode;
+      return 0;
   }
   char* dtTm = myPages[which].dtTm;
   dtTm[kDtTmSize - 1] = '\0';
@@ -284,10 +298,11 @@ int ZQQSectionOra::putSlot(int dataBlockSize, const void* dataBlock, int* result
   // The page always spans the full page size (a short one is staged by the
   // caller); the block reads it from the buffer its placeholders are bound to.
   std::memcpy(myPutPage, dataBlock, sizeof myPutPage);
-  if (!runPage(kPutPage, binds, sizeof binds / sizeof binds[0], ":LI_DT_TM", ":LI_DATA_BLK", myPutPage)) {
-    // The database's code of a block that could not run; none when it could
-    // not even be bound.
-    if (myPages[kPutPage].session != nullptr) *resultCode = myPages[kPutPage].cursor.returnCode;
+  if (PageRun run = runPage(kPutPage, binds, sizeof binds / sizeof binds[0], ":LI_DT_TM", ":LI_DATA_BLK", myPutPage);
+      run != PageRun::kRan) {
+    // The database's code of a block that could not run or left one; none
+    // when it could not even be bound.
+    if (run != PageRun::kNotBound) *resultCode = myPages[kPutPage].cursor.returnCode;
     return 0;
   }
   return *resultCode == 0 ? 1 : 0;

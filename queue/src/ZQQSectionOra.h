@@ -33,7 +33,19 @@ class ZQQSectionOra : public ZQQSection {
   int putSlot(int dataBlockSize, const void* dataBlock, int* resultCode, ZQQDBControl& control,
               ZQQDBSlot& page) override;
 
+ protected:
+  // Runs a bound page block on its cursor: 0 when the call itself worked
+  // (the cursor's return code then tells whether the block did).
+  virtual int execute(OciCursor* cursor) { return oexec(cursor); }
+
  private:
+  // What became of a page block.
+  enum class PageRun {
+    kRan,         // it ran and left no return code
+    kNotBound,    // it could not be opened, parsed or bound
+    kFailed,      // the call to run it failed
+    kReturnCode,  // it ran and left a return code on the cursor
+  };
   // One integer placeholder of a page call: the value sent, and where the
   // value returned goes (none for an input).
   struct IntBind {
@@ -58,11 +70,11 @@ class ZQQSectionOra : public ZQQSection {
   OciLogon* logon() const;
   // Runs a page block with the integers given, its time stamp and blocks
   // bound to the cursor's own values and to `blocks`; the integers come
-  // back only when it ran. Opens, parses and binds the cursor first when it
-  // is not ready on the current logon. True when the block ran; else the
-  // failure is recorded on the session.
-  bool runPage(PageBlock which, IntBind* ints, int count, const char* timeStampName, const char* blocksPrefix,
-               char* blocks);
+  // back only when it ran without a return code. Opens, parses and binds the
+  // cursor first when it is not ready on the current logon. Any outcome but
+  // kRan is recorded on the session.
+  PageRun runPage(PageBlock which, IntBind* ints, int count, const char* timeStampName, const char* blocksPrefix,
+                  char* blocks);
   // Opens the cursor on the logon, parses its block and binds it.
   bool prepare(PageCursor& page, PageBlock which, OciLogon* lda, const IntBind* ints, int count,
                const char* timeStampName, const char* blocksPrefix, char* blocks);
