@@ -90,6 +90,9 @@ TEST_F(ZQRuleOnServer, FailedEvaluationLeavesTheEngineError) {
   EXPECT_NE(rule_.getErrorNo(), 1);
   const char* text = nullptr;
   EXPECT_EQ(rule_.getErrorMsg(text), 1);
+  // A group name longer than any stored one is an unknown group.
+  EXPECT_EQ(rule_.eval(std::string(33, 'G').c_str(), "FLAT_CUST", "acme|0042|X1", 12, 0), 0);
+  EXPECT_EQ(rule_.getErrorNo(), -1001);
 
   // A new engine replaces the first; after disconnect there is none.
   ZQRule shared(rule_);

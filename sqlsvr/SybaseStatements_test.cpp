@@ -106,7 +106,7 @@ TEST_F(SybaseStatementsTest, TheBatchRunsAndRowsOutputsAndStatusComeBack) {
   char a[11] = "x";
   int n = 7, b = 0;
   SybaseStoredProc p("P", 3);
-  p[0]->setString("a", kSpArgInOut, sizeof a, a, 0);
+  p[0]->setString("a", kSpArgInOut, sizeof a - 1, a, 0);
   p[1]->setInt("n", kSpArgIn, &n, 0);
   p[2]->setInt("b", kSpArgOut, &b, 0);
   EXPECT_EQ(p.execute(session_.get()), kSQLobjUnexpectedReturn) << "status -3 is the server's failure";
@@ -138,7 +138,7 @@ TEST_F(SybaseStatementsTest, OutputsStayInsideTheCallersBuffers) {
   char* a = buffers.a;
   int n = 10, b = 0;
   SybaseStoredProc p("P", 3);
-  p[0]->setString("a", kSpArgInOut, sizeof buffers.a, a, 0);
+  p[0]->setString("a", kSpArgInOut, sizeof buffers.a - 1, a, 0);
   p[1]->setInt("n", kSpArgIn, &n, 0);
   p[2]->setInt("b", kSpArgOut, &b, 0);
   EXPECT_EQ(p.execute(session_.get()), 1);
@@ -150,6 +150,23 @@ TEST_F(SybaseStatementsTest, OutputsStayInsideTheCallersBuffers) {
   stamp[0]->setDate("d", kSpArgOut, date, 0);
   EXPECT_EQ(stamp.execute(session_.get()), 0);
   EXPECT_STREQ(date, "20240131134500");
+}
+
+// A text output that fills its size keeps every character: its buffer
+// holds the size and the NUL.
+TEST_F(SybaseStatementsTest, ATextOutputThatFillsItsSizeKeepsEveryCharacter) {
+  for (int size : {1, 5, 32, 254}) {
+    SCOPED_TRACE(size);
+    std::vector<char> a(static_cast<size_t>(size) + 1, '\0');
+    std::memset(a.data(), 'q', static_cast<size_t>(size - 1));  // P appends "!"
+    int n = 10, b = 0;
+    SybaseStoredProc p("P", 3);
+    p[0]->setString("a", kSpArgInOut, size, a.data(), 0);
+    p[1]->setInt("n", kSpArgIn, &n, 0);
+    p[2]->setInt("b", kSpArgOut, &b, 0);
+    ASSERT_EQ(p.execute(session_.get()), 1);
+    EXPECT_EQ(std::string(a.data()), std::string(static_cast<size_t>(size - 1), 'q') + "!");
+  }
 }
 
 TEST_F(SybaseStatementsTest, FailuresAreRecordedFromTheServersMessages) {

@@ -34,8 +34,8 @@ class SybaseStoredProc::Results : public SybaseResults {
   void record(const char* file, int line) override { session_->setError(file, line); }
 
   // The outputs in argument order are the parameters 1, 2, ...; each is
-  // bound into the caller's buffer (a text with the buffer's own capacity,
-  // so its NUL stays inside it).
+  // bound into the caller's buffer (a text of `size` characters with room
+  // for its NUL, as the argument's owner provides).
   void readParameters() override {
     CS_INT count = 0;
     ctlColumnCount(command(), &count);
@@ -83,7 +83,7 @@ class SybaseStoredProc::Results : public SybaseResults {
       case kSpArgText:
         format.datatype = kCtlTrimmedChar;
         format.format = CS_FMT_NULLTERM;
-        format.maxlength = capacity;
+        format.maxlength = capacity + 1;
         break;
       case kSpArgBinary:
         format.datatype = CS_BINARY_TYPE;

@@ -3,13 +3,14 @@
 // through the group getters.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "formatter/src/Formatter.h"
 #include "formatter/src/FormatterHolder.h"
-#include "formatter/src/loader/LoaderTestSupport.h"
 #include "formatter/src/MessageView.h"
 #include "formatter/src/OutMsgGroup.h"
+#include "formatter/src/loader/LoaderTestSupport.h"
 
 namespace {
 
@@ -75,6 +76,23 @@ TEST_F(ReformatDatabaseTest, UnknownOutputFormatFailsItsGroupOnly) {
   EXPECT_EQ(kFmtOutputFormatNotInDb, formatter().getErrorNo());
   EXPECT_STREQ("Output format 'NO_SUCH_OUTPUT' not in database", formatter().getErrorMsg());
   EXPECT_EQ("0042-ACME", message("REFORMAT_CUST", 0));
+}
+
+// Names and values that fill their columns (full_width.sql) are read
+// whole: 32-character names, 127-byte delimiter, Fix and Default.
+TEST(ReformatFullWidthTest, NamesAndValuesThatFillTheirColumnsAreReadWhole) {
+  auto full = [](const char* prefix) { return prefix + std::string(32 - std::strlen(prefix), 'X'); };
+  LoaderServer server({"full_width.sql"});
+  FormatterHolder holder(server.session());
+  Formatter& formatter = *holder.formatter();
+  const std::string message = "abc" + std::string(127, '#');
+  formatter.addInputMessage(full("FW_INPUT_").c_str(), message.data(), static_cast<int>(message.size()));
+  formatter.addOutputFormat(full("FW_OUTPUT_").c_str());
+  ASSERT_EQ(1, formatter.reformat()) << formatter.getErrorMsg();
+  const char* data = nullptr;
+  int length = 0;
+  ASSERT_TRUE(Formatter::getOutMsgGroupMsg(formatter.getOutMsgGroup(full("FW_OUTPUT_").c_str()), 0, data, length));
+  EXPECT_EQ(std::string(127, 'F') + "abc" + std::string(127, 'D'), std::string(data, length));
 }
 
 }  // namespace

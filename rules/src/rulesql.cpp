@@ -1,6 +1,7 @@
 #include "rules/include/rulesql.h"
 
 #include <climits>
+#include <cstring>
 
 #include "rules/include/RulesDbLoader.h"
 #include "rules/include/rerror.h"
@@ -9,6 +10,9 @@
 namespace {
 
 bool fitsInt(long value) { return value >= INT_MIN && value <= INT_MAX; }
+
+// Group and message-type names are stored with at most this many characters.
+constexpr size_t kStoredNameLength = 32;
 
 // The build's loader for the session's type; without one the result code
 // tells the unsupported database.
@@ -39,6 +43,16 @@ int dbGetAppMsg(DbmsSession* session, const char* applicationGroup, const char* 
   const RulesDbLoader* loader = loaderOf(session, resultCode);
   if (loader == nullptr) return 0;
   if (!fitsInt(*applicationId) || !fitsInt(*messageTypeId)) return 0;
+  // A longer name names nothing stored: it is unknown, as the schema would
+  // answer for any other name it does not hold.
+  if (std::strlen(applicationGroup) > kStoredNameLength) {
+    *resultCode = kRuleNoApplicationGroup;
+    return 0;
+  }
+  if (messageType != nullptr && std::strlen(messageType) > kStoredNameLength) {
+    *resultCode = kRuleNoMessageType;
+    return 0;
+  }
   int application = static_cast<int>(*applicationId);
   int message = static_cast<int>(*messageTypeId);
   int result = loader->getAppMsg(session, applicationGroup, messageType, &application, &message, resultCode);

@@ -57,6 +57,11 @@ TEST_F(RulesLoaderTest, LooksUpGroupAndMessageTypeIds) {
   code = 0;
   EXPECT_EQ(0, dbGetAppMsg(server_.session(), nullptr, "FLAT_CUST", &applicationId, &messageTypeId, &code));
   EXPECT_EQ(0, code);
+  // A name longer than any stored one is unknown like any other.
+  EXPECT_EQ(0, dbGetAppMsg(server_.session(), tooLong.c_str(), "FLAT_CUST", &applicationId, &messageTypeId, &code));
+  EXPECT_EQ(kRuleNoApplicationGroup, code);
+  EXPECT_EQ(0, dbGetAppMsg(server_.session(), "CUST_ROUTING", tooLong.c_str(), &applicationId, &messageTypeId, &code));
+  EXPECT_EQ(kRuleNoMessageType, code);
 }
 
 TEST_F(RulesLoaderTest, ReadsAListInBatches) {

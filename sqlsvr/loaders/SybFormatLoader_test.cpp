@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -33,7 +34,8 @@ class SybFormatLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(server_.status().ok()) << server_.status().text;
-    for (const char* fixture : {"flat_cust.sql", "reformat_cust.sql", "out_controls.sql", "compound.sql"}) {
+    for (const char* fixture :
+         {"flat_cust.sql", "reformat_cust.sql", "out_controls.sql", "compound.sql", "full_width.sql"}) {
       ASSERT_TRUE(server_.loadFixture(fixture).ok()) << fixture;
     }
     ASSERT_TRUE(server_.admin().runSqlFile(zqschema::testDataPath("rules/flat_cust_rules.sql")).ok());
@@ -85,6 +87,35 @@ TEST_F(SybFormatLoaderTest, ParsesReformatsAndEvaluatesRulesAsTheFirstBackEndDoe
   while (rule.getNoHitRule(id, name)) missed.insert(name);
   EXPECT_EQ(hit, (std::set<std::string>{"ACME_CODED", "BIG_ORDER", "ZENITH_OR_SMALL"}));
   EXPECT_EQ(missed, std::set<std::string>{"HUGE_ORDER"});
+  // A group name longer than any stored one is an unknown group.
+  EXPECT_EQ(rule.eval(std::string(33, 'G').c_str(), "FLAT_CUST", message.data(), 12, 0), 0);
+  EXPECT_EQ(rule.getErrorNo(), -1001);
+}
+
+// Names and values that fill their columns (full_width.sql) come back
+// whole: 32-character names, 127-byte delimiter, Fix and Default.
+TEST_F(SybFormatLoaderTest, NamesAndValuesThatFillTheirColumnsComeBackWhole) {
+  auto full = [](const char* prefix) { return prefix + std::string(32 - std::strlen(prefix), 'X'); };
+  ZQFormatter formatter(session_.get());
+  const std::string message = "abc" + std::string(127, '#');
+  formatter.addInputMessage(full("FW_INPUT_").c_str(), message.data(), static_cast<int>(message.size()));
+  formatter.addOutputFormat(full("FW_OUTPUT_").c_str());
+  ASSERT_EQ(formatter.reformat(), 1) << formatter.getErrorNo();
+  const char* value = nullptr;
+  ASSERT_EQ(formatter.getFieldAscii(full("FW_FIELD_A_").c_str(), 0, value), 1);
+  EXPECT_STREQ(value, "abc");
+  OutMsgGroup* group = nullptr;
+  const char* data = nullptr;
+  long length = 0;
+  ASSERT_EQ(formatter.getOutMsgGroup(full("FW_OUTPUT_").c_str(), group), 1);
+  ASSERT_EQ(formatter.getOutMsgGroupMsg(group, 0, data, length), 1);
+  EXPECT_EQ(std::string(data, static_cast<size_t>(length)), std::string(127, 'F') + "abc" + std::string(127, 'D'));
+
+  char routine[40] = {};
+  char name[40] = {};
+  ASSERT_EQ(sybGetExit(session_.get(), 1303, routine, name), 1);
+  EXPECT_EQ(std::string(routine), full("FW_EXIT_ROUTINE_"));
+  EXPECT_EQ(std::string(name), full("FW_EXIT_CNTL_"));
 }
 
 // Compound formats: components and their formats found or made, a shared

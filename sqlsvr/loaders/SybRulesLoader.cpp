@@ -50,8 +50,11 @@ int checkShape(const ListSpec& spec, const ProcedureRow& row) {
   return 0;
 }
 
+// Loads one list; *callFailed (when given) tells whether the procedure's
+// call itself failed.
 int loadList(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode, RuleSet* ruleSet,
-             const ListSpec& spec, const std::function<void(RuleSet&, int)>& grow, const RowHandler& handle) {
+             const ListSpec& spec, const std::function<void(RuleSet&, int)>& grow, const RowHandler& handle,
+             bool* callFailed = nullptr) {
   int count = 0;
   int code = 0;
   ProcedureCall call(session, spec.procedure);
@@ -59,6 +62,7 @@ int loadList(DbmsSession* session, int applicationId, int messageTypeId, int* re
   if (spec.withCount) call.out("Count", &count);
   call.out("Result_Code", &code);
   int rows = call.run();
+  if (callFailed != nullptr) *callFailed = rows < 0;
   if (!spec.codeOnFailure) *resultCode = code;
   if (rows < 0 || code != 0) {
     *resultCode = code;
@@ -103,8 +107,9 @@ const ListSpec kSubscriptions = {"ZQR_GET_SUBS", false, 3, 3,
                                  {kRuleRuleSubscriptionColumnCount, kRuleRuleSubscriptionColumnUnexpected,
                                   kRuleRuleSubscriptionColumnNull, 0},
                                  true, false};
+// A row of other than 6 columns has the wrong count, more as well as fewer.
 const ListSpec kSubscriptionActions = {"ZQR_GET_SUBACT", false, 6, 6,
-                                       {kRuleSubscriptionColumnCount, kRuleSubscriptionColumnUnexpected,
+                                       {kRuleSubscriptionColumnCount, kRuleSubscriptionColumnCount,
                                         kRuleSubscriptionColumnNull, kRuleRuleSubscriptionNotAdded},
                                        true, false};
 
@@ -160,14 +165,19 @@ int sybGetOperations(DbmsSession* session, int applicationId, int messageTypeId,
 int sybGetBooleans(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode,
                    RuleSet* ruleSet) {
   if (session == nullptr || ruleSet == nullptr) return 0;
-  int loaded = loadList(session, applicationId, messageTypeId, resultCode, ruleSet, kBooleans, nullptr,
-                        [](RuleSet& rules, const ProcedureRow& row) -> int {
-                          char oper[kTextSize];
-                          if (!row.text(2, oper, kTextSize)) return kRuleBooleanOperatorsNotLoaded;
-                          return added(kBooleans, rules.addBoolean(row.integer(0), row.integer(1), oper,
-                                                                   row.integer(3), row.integer(4)));
-                        });
-  if (!loaded && *resultCode == kMissingBooleans) {
+  bool callFailed = false;
+  int loaded = loadList(
+      session, applicationId, messageTypeId, resultCode, ruleSet, kBooleans, nullptr,
+      [](RuleSet& rules, const ProcedureRow& row) -> int {
+        char oper[kTextSize];
+        if (!row.text(2, oper, kTextSize)) return kRuleBooleanOperatorsNotLoaded;
+        return added(kBooleans, rules.addBoolean(row.integer(0), row.integer(1), oper, row.integer(3), row.integer(4)));
+      },
+      &callFailed);
+  // The schema's procedure answers a rule set without nodes by failing with
+  // the code of missing nodes; the same code from a call that succeeded is
+  // an answer the load cannot take.
+  if (!loaded && callFailed && *resultCode == kMissingBooleans) {
     *resultCode = 0;
     return 1;
   }

@@ -45,8 +45,9 @@ class SybRulesLoaderTest : public ::testing::Test {
   void TearDown() override { zqschema::registerRulesSchemaRoutines(zqdb::RoutineRegistry::global()); }
 
   // Replaces a rule list's procedure by one that answers `rows` (each of
-  // its own width), a count of `count` and result code 0.
-  static void standIn(const char* name, bool withCount, int count, std::vector<std::vector<DbValue>> rows) {
+  // its own width), a count of `count` and the result code, and succeeds.
+  static void standIn(const char* name, bool withCount, int count, std::vector<std::vector<DbValue>> rows,
+                      int resultCode = 0) {
     zqdb::RoutineDef procedure;
     procedure.name = name;
     procedure.params = {{"APPLICATION_ID"}, {"MESSAGE_ID"}};
@@ -54,7 +55,7 @@ class SybRulesLoaderTest : public ::testing::Test {
     procedure.params.push_back({"RESULT_CODE", zqdb::DbType::Integer, zqdb::ParamMode::Out});
     procedure.body = [=](zqdb::RoutineCall& call) {
       if (withCount) call.setOut(2, DbValue::integer(count));
-      call.setOut(withCount ? 3 : 2, DbValue::integer(0));
+      call.setOut(withCount ? 3 : 2, DbValue::integer(resultCode));
       for (const std::vector<DbValue>& row : rows) {
         std::vector<zqdb::DbColumn> columns(row.size(), zqdb::DbColumn{"C", zqdb::kColumnNumber, 22});
         for (size_t c = 0; c < row.size(); ++c) {
@@ -111,6 +112,13 @@ TEST_F(SybRulesLoaderTest, AMessageTypeWithoutBooleanNodesLoadsWithoutThem) {
   int code = 1;
   EXPECT_EQ(sybGetBooleans(session_.get(), 101, kMessage, &code, &rules), 1);
   EXPECT_EQ(code, 0);
+
+  // Only a failed call means that: a call that succeeded with that code is
+  // not a list the load can take.
+  standIn("ZQR_GET_BOOLEAN", false, 0, {}, kRuleNoBooleanOperators);
+  code = 1;
+  EXPECT_EQ(sybGetBooleans(session_.get(), 101, kMessage, &code, &rules), 0);
+  EXPECT_EQ(code, kRuleNoBooleanOperators);
 }
 
 // Rows of the wrong shape end the list's load with its code.
@@ -138,6 +146,11 @@ TEST_F(SybRulesLoaderTest, RowsOfTheWrongShapeAreRefusedWithTheListsCode) {
        sybGetArguments, kRuleArgumentNotAdded},
       {"ZQR_GET_SUBACT", false, {DbValue::integer(1), DbValue::integer(1), DbValue::text("a")}, sybGetSubscriptionActions,
        kRuleSubscriptionColumnCount},
+      // A column too many is a wrong count as well.
+      {"ZQR_GET_SUBACT", false,
+       {DbValue::integer(1), DbValue::integer(1), DbValue::text("a"), DbValue::integer(1), DbValue::text("o"),
+        DbValue::text("v"), DbValue::text("x")},
+       sybGetSubscriptionActions, kRuleSubscriptionColumnCount},
   };
   for (const Case& c : cases) {
     standIn(c.procedure, c.withCount, 1, {c.row});

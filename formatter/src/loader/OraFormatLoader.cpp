@@ -16,7 +16,7 @@ constexpr const char* kFlatFormatStatement =
     "BEGIN :rc := ZQF_GET_FLAT_FMT( :li_FMT_ID, :lo_DECOMPOSITION_ID, :lo_MSG_LEN, :lo_TERM_ID, "
     ":lo_LITRL_LEN, :lo_LITRL_VAL ); END; ";
 
-constexpr int kNameWidth = 32;
+constexpr int kNameWidth = 32;  // format names: 32 characters (and a terminator)
 constexpr int kLiteralTextWidth = 254;
 
 // One integer out value and its NULL indicator.
@@ -35,15 +35,17 @@ struct IntegerOut {
 int oraGetFormatId(DbmsSession* session, const char* name, int inputInd, int* formatId, int* compoundInd) {
   OciCursor* cursor = oraSessionCursor(session);
   if (cursor == nullptr || name == nullptr || formatId == nullptr || compoundInd == nullptr) return 0;
-  char nameText[kNameWidth] = {};
-  std::strncpy(nameText, name, kNameWidth - 1);
+  // A longer name names no stored format (it would be cut into another one).
+  if (std::strlen(name) > kNameWidth) return 0;
+  char nameText[kNameWidth + 1] = {};
+  std::strcpy(nameText, name);
   int rc = 1;
   IntegerOut id;
   IntegerOut compound;
   if (!oraParse(cursor, kFormatIdStatement) || !oraBindScalar(cursor, ":rc", &rc, 4, kExtInteger, nullptr) ||
-      !oraBindScalar(cursor, ":li_INPUT_IND", &inputInd, 4, kExtInteger, nullptr) ||
-      !id.bind(cursor, ":lo_FMT_ID") || !compound.bind(cursor, ":lo_COMPOUND_IND") ||
-      !oraBindScalar(cursor, ":li_FMT_NAME", nameText, kNameWidth, kExtString, nullptr)) {
+      !oraBindScalar(cursor, ":li_INPUT_IND", &inputInd, 4, kExtInteger, nullptr) || !id.bind(cursor, ":lo_FMT_ID") ||
+      !compound.bind(cursor, ":lo_COMPOUND_IND") ||
+      !oraBindScalar(cursor, ":li_FMT_NAME", nameText, sizeof nameText, kExtString, nullptr)) {
     return 0;
   }
   if (oexec(cursor) != 0) return 0;
