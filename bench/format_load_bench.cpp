@@ -3,8 +3,17 @@
 // server's stored routines; beside a hand-written program that reads the
 // same rows from the same database file with its own prepared statements.
 // Two formats: a flat one of 50 fields, and a compound one of a header, a
-// repeating line and a trailer (10, 30 and 10 fields).
+// repeating line and a trailer (10, 30 and 10 fields). Each load runs with
+// the heap as the program left it and with the heap's free memory given
+// back to the system first (as a long-running program's may be), which a
+// load that takes large blocks anew pays for.
+//
+// The program is built once for each build of the object library:
+// format_load_bench with the first build's database sessions and loaders,
+// format_load_syb_bench (which defines ZQ_BENCH_SECOND_BUILD) with the
+// second's.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <cstdint>
@@ -21,6 +30,14 @@
 #include "sqlapi/DbmsType.h"
 
 namespace {
+
+#ifdef ZQ_BENCH_SECOND_BUILD
+constexpr int kSessionType = kDbmsSybase;
+constexpr const char* kWorkload = "format_load_syb";
+#else
+constexpr int kSessionType = kDbmsOracle;
+constexpr const char* kWorkload = "format_load";
+#endif
 
 constexpr const char* kFlatName = "BENCH_FLAT50";
 constexpr const char* kCompoundName = "BENCH_ORDER";
@@ -123,9 +140,11 @@ class StoredFormats {
     sql.compound(kCompoundName, head, line, tail);
     zqdb::DbStatus status = server_.status();
     if (status.ok()) status = server_.admin().runSqlText(sql.text());
+    // The second build's sessions name their database among the server's.
+    if (status.ok() && kSessionType == kDbmsSybase) status = server_.admin().setSetting("DATABASE_NAMES", "formats");
     if (!status.ok()) return;
     session_ = std::make_unique<DbmsSession>(server_.path().c_str(), zqschema::FormatTestServer::kUser,
-                                             zqschema::FormatTestServer::password(), "formats", kDbmsOracle);
+                                             zqschema::FormatTestServer::password(), "formats", kSessionType);
     ok_ = session_->ok() == 1;
   }
   bool ok() const { return ok_; }
@@ -139,6 +158,11 @@ class StoredFormats {
 };
 
 const char* formatName(const benchmark::State& state) { return state.range(0) == 0 ? kFlatName : kCompoundName; }
+
+// Argument 1: 1 when the heap gives its free memory back before each load.
+void settleHeap(const benchmark::State& state) {
+  if (state.range(1) != 0) malloc_trim(0);
+}
 
 // Both formats hold 50 fields in all, in one flat format or in three.
 constexpr int kFieldsPerFormat = 50;
@@ -167,6 +191,7 @@ void loadFormat(benchmark::State& state) {
     state.PauseTiming();
     auto fresh = std::make_unique<FormatterHolder>(stored.session());
     holder = std::move(fresh);
+    settleHeap(state);
     state.ResumeTiming();
     if (holder->formatter()->preloadFormat(name, 1) != 1) {
       state.SkipWithError(holder->formatter()->getErrorMsg());
@@ -305,6 +330,7 @@ void readFormatRows(benchmark::State& state) {
     for (auto _ : state) {
       state.PauseTiming();
       rows.clear();
+      settleHeap(state);
       state.ResumeTiming();
       if (!reader.ok() || !reader.read(name, rows)) {
         state.SkipWithError(sqlite3_errmsg(db));
@@ -318,8 +344,15 @@ void readFormatRows(benchmark::State& state) {
 
 }  // namespace
 
-// Argument 0: the flat format of 50 fields; 1: the compound one.
-BENCHMARK(loadFormat)->Name("format_load/ours")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(readFormatRows)->Name("format_load/baseline")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// Argument 0: the flat format of 50 fields (0) or the compound one (1);
+// argument 1: the heap as left (0) or trimmed (1).
+BENCHMARK(loadFormat)
+    ->Name(std::string(kWorkload) + "/ours")
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(readFormatRows)
+    ->Name(std::string(kWorkload) + "/baseline")
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

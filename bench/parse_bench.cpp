@@ -23,11 +23,12 @@ struct FlatLayout {
     for (int i = 1; i <= fieldCount; ++i) {
       names.push_back("F" + std::to_string(i));
       shape.fields.push_back({.dataTerm = 1, .dataDelim = ",", .name = names.back()});
-      std::string value = "value" + std::to_string(1000 + i);
-      message += value + ",";
+      values.push_back("value" + std::to_string(1000 + i));
+      message += values.back() + ",";
     }
   }
   std::vector<std::string> names;
+  std::vector<std::string> values;
   FlatShape shape;
   std::string message;
 };
@@ -38,6 +39,18 @@ void parseAndReadByName(benchmark::State& state) {
   Formatter& formatter = *holder.formatter();
   formatter.formatCache(1).adopt(makeFlatFormat(layout.shape, "BENCH_FLAT").release());
   const int length = static_cast<int>(layout.message.size());
+  formatter.addInputMessage("BENCH_FLAT", layout.message.data(), length);
+  if (formatter.parse() != 1) {
+    state.SkipWithError(formatter.getErrorMsg());
+    return;
+  }
+  for (size_t i = 0; i < layout.names.size(); ++i) {
+    const char* value = formatter.getFieldAscii(layout.names[i].c_str(), 0);
+    if (value == nullptr || layout.values[i] != value) {
+      state.SkipWithError("the parsed values differ from the message's");
+      return;
+    }
+  }
   for (auto _ : state) {
     formatter.addInputMessage("BENCH_FLAT", layout.message.data(), length);
     if (formatter.parse() != 1) {
@@ -76,6 +89,10 @@ void handWrittenSplit(benchmark::State& state) {
   FlatLayout layout(fieldCount);
   std::string copy;
   std::vector<std::string> values;
+  if (!splitAndValidate(layout.message, fieldCount, copy, values) || values != layout.values) {
+    state.SkipWithError("the split values differ from the message's");
+    return;
+  }
   for (auto _ : state) {
     if (!splitAndValidate(layout.message, fieldCount, copy, values)) {
       state.SkipWithError("message refused");
@@ -97,42 +114,74 @@ std::vector<OutFieldShape> doubledOutput(const FlatLayout& layout) {
   return fields;
 }
 
+// The bytes both reformats must make: every value twice over, end to end.
+std::string doubledValues(const FlatLayout& layout) {
+  std::string output;
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& value : layout.values) output += value;
+  }
+  return output;
+}
+
+// One reformat of the message; the bytes made, or "<failed>".
+std::string_view reformatOnce(Formatter& formatter, const std::string& message) {
+  formatter.reset();
+  formatter.addInputMessage("BENCH_FLAT", message.data(), static_cast<int>(message.size()));
+  formatter.addOutputFormat("BENCH_OUT");
+  const char* data = nullptr;
+  int length = 0;
+  if (formatter.reformat() != 1 ||
+      !Formatter::getOutMsgGroupMsg(formatter.getOutMsgGroup("BENCH_OUT"), 0, data, length)) {
+    return "<failed>";
+  }
+  return {data, static_cast<size_t>(length)};
+}
+
 void parseAndReformat(benchmark::State& state) {
   FlatLayout layout(static_cast<int>(state.range(0)));
   FormatterHolder holder(nullptr);
   Formatter& formatter = *holder.formatter();
   formatter.formatCache(1).adopt(makeFlatFormat(layout.shape, "BENCH_FLAT").release());
   formatter.formatCache(0).adopt(makeFlatOutputFormat(doubledOutput(layout), "BENCH_OUT").release());
-  const int length = static_cast<int>(layout.message.size());
+  const std::string expected = doubledValues(layout);
+  if (reformatOnce(formatter, layout.message) != expected) {
+    state.SkipWithError("the reformatted bytes differ from the expected output");
+    return;
+  }
   for (auto _ : state) {
-    formatter.reset();
-    formatter.addInputMessage("BENCH_FLAT", layout.message.data(), length);
-    formatter.addOutputFormat("BENCH_OUT");
-    const char* data = nullptr;
-    int outLength = 0;
-    if (formatter.reformat() != 1 || !Formatter::getOutMsgGroupMsg(formatter.getOutMsgGroup("BENCH_OUT"), 0, data, outLength)) {
+    std::string_view bytes = reformatOnce(formatter, layout.message);
+    if (bytes.size() != expected.size()) {
       state.SkipWithError(formatter.getErrorMsg());
       break;
     }
-    benchmark::DoNotOptimize(data);
+    benchmark::DoNotOptimize(bytes.data());
   }
 }
 
 // The hand-written reformat: split and validate as above, then place the
 // values twice over into one output buffer.
+bool reformatByHand(const FlatLayout& layout, std::string& copy, std::vector<std::string>& values,
+                    std::string& output) {
+  if (!splitAndValidate(layout.message, static_cast<int>(layout.names.size()), copy, values)) return false;
+  output.clear();
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& value : values) output += value;
+  }
+  return true;
+}
+
 void handWrittenReformat(benchmark::State& state) {
-  const int fieldCount = static_cast<int>(state.range(0));
-  FlatLayout layout(fieldCount);
+  FlatLayout layout(static_cast<int>(state.range(0)));
   std::string copy, output;
   std::vector<std::string> values;
+  if (!reformatByHand(layout, copy, values, output) || output != doubledValues(layout)) {
+    state.SkipWithError("the reformatted bytes differ from the expected output");
+    return;
+  }
   for (auto _ : state) {
-    if (!splitAndValidate(layout.message, fieldCount, copy, values)) {
+    if (!reformatByHand(layout, copy, values, output)) {
       state.SkipWithError("message refused");
       break;
-    }
-    output.clear();
-    for (int round = 0; round < 2; ++round) {
-      for (const std::string& value : values) output += value;
     }
     benchmark::DoNotOptimize(output.data());
   }

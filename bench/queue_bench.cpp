@@ -27,6 +27,7 @@
 #include "platform/mqi/mqi.h"
 #include "queue/src/VQueue.h"
 #include "queue/src/ZQQQueue.h"
+#include "queue/src/ZqmsgStruct.h"
 #include "schema/queue_routines/QueueSectionRows.h"
 #include "schema/queue_routines/QueueTestServer.h"
 #include "sqlapi/DbmsFactory.h"
@@ -92,8 +93,10 @@ void tableQueueRoundTrip(benchmark::State& state) {
   session->commitTransaction("");
   for (auto _ : state) {
     session->beginTransaction("");
-    bool ok = queue->put(payload.data(), length) == 1 && queue->get() != nullptr;
-    if (!ok || session->commitTransaction("") != 1) {
+    bool ok = queue->put(payload.data(), length) == 1;
+    const ZqmsgStruct* got = ok ? queue->get() : nullptr;
+    // The message got back is a whole one: a page lost or doubled shows in its length.
+    if (got == nullptr || got->length != length || session->commitTransaction("") != 1) {
       state.SkipWithError(queue->errorText());
       break;
     }
@@ -106,10 +109,12 @@ class Statement {
   Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr); }
   ~Statement() { sqlite3_finalize(statement_); }
   sqlite3_stmt* get() const { return statement_; }
-  // Runs the statement to its end and makes it ready again.
-  bool run() {
+  // Runs the statement to its end and makes it ready again; the bytes of
+  // the first column of the last row it returned go to rowBytes.
+  bool run(int* rowBytes = nullptr) {
     int rc;
     while ((rc = sqlite3_step(statement_)) == SQLITE_ROW) {
+      if (rowBytes != nullptr) *rowBytes = sqlite3_column_bytes(statement_, 0);
     }
     sqlite3_reset(statement_);
     return rc == SQLITE_DONE;
@@ -152,7 +157,8 @@ void bareSqliteRoundTrip(benchmark::State& state) {
     commit.run();
     for (auto _ : state) {
       bool put = begin.run() && insert.run() && (!commitBetween || (commit.run() && begin.run()));
-      if (!put || !take.run() || !commit.run()) {
+      int taken = -1;
+      if (!put || !take.run(&taken) || taken != static_cast<int>(payload.size()) || !commit.run()) {
         state.SkipWithError(sqlite3_errmsg(db));
         break;
       }
@@ -204,14 +210,15 @@ class BenchQueueManager {
     MQCMIT(hconn_, &cc, &rc);
     return rc == MQRC_NONE;
   }
-  // Gets the next message; false unless it has the given priority.
+  // Gets the next message; false unless it has the given priority and fills
+  // the buffer.
   bool get(std::string& buffer, MQLONG priority) {
     MQMD md;
     MQGMO gmo;
     gmo.Options = MQGMO_NO_SYNCPOINT;
     MQLONG length = 0, cc, rc;
     MQGET(hconn_, hobj_, &md, &gmo, static_cast<MQLONG>(buffer.size()), buffer.data(), &length, &cc, &rc);
-    return rc == MQRC_NONE && md.Priority == priority;
+    return rc == MQRC_NONE && md.Priority == priority && length == static_cast<MQLONG>(buffer.size());
   }
   // The messages on the queue, or -1.
   int64_t depth() {

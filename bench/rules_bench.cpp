@@ -18,11 +18,18 @@
 #include "rules/include/oper.h"
 #include "rules/include/rerror.h"
 #include "rules/include/rules.h"
+#include "rules_bench_support.h"
 #include "schema/routines/FormatTestServer.h"
 #include "sqlapi/DbmsSession.h"
 #include "sqlapi/DbmsType.h"
 
 namespace {
+
+using rulesbench::evaluateRuleSet;
+using rulesbench::kMessage;
+using rulesbench::kNames;
+using rulesbench::ParsedMessage;
+using rulesbench::SplitMessage;
 
 constexpr long kIntGreater = 3;    // QTY INT> n
 constexpr long kStringEqual = 8;   // CUST STRING= 'text'
@@ -30,33 +37,7 @@ constexpr long kStringEqual = 8;   // CUST STRING= 'text'
 // Rule i (from 0) compares QTY with a threshold when i is even and CUST
 // with one of fifty names when odd; the message "c7|42|X1|" hits some of each.
 constexpr long threshold(int i) { return i % 100; }
-constexpr std::string_view kNames[] = {
-    "c0",  "c1",  "c2",  "c3",  "c4",  "c5",  "c6",  "c7",  "c8",  "c9",  "c10", "c11", "c12",
-    "c13", "c14", "c15", "c16", "c17", "c18", "c19", "c20", "c21", "c22", "c23", "c24", "c25",
-    "c26", "c27", "c28", "c29", "c30", "c31", "c32", "c33", "c34", "c35", "c36", "c37", "c38",
-    "c39", "c40", "c41", "c42", "c43", "c44", "c45", "c46", "c47", "c48", "c49"};
 constexpr std::string_view name(int i) { return kNames[i % 50]; }
-const std::string kMessage = "c7|42|X1|";
-
-FieldShape piped(const char* fieldName) { return {.dataTerm = 1, .dataDelim = "|", .name = fieldName}; }
-
-// A formatter without a database that has parsed the message.
-class ParsedMessage {
- public:
-  ParsedMessage() : holder_(nullptr) {
-    Formatter& formatter = *holder_.formatter();
-    const FlatShape shape{.fields = {piped("CUST"), piped("QTY"), piped("CODE")}};
-    formatter.formatCache(1).adopt(makeFlatFormat(shape, "BENCH_CUST").release());
-    formatter.addInputMessage("BENCH_CUST", kMessage.data(), static_cast<int>(kMessage.size()));
-    ok_ = formatter.parse() == 1;
-  }
-  bool ok() const { return ok_; }
-  FormatterHolder* holder() { return &holder_; }
-
- private:
-  FormatterHolder holder_;
-  bool ok_ = false;
-};
 
 // The rule set as the loader would build it: one operation per field and
 // operator, one argument per rule.
@@ -80,13 +61,6 @@ void buildRules(RuleSet& rules, int count) {
   }
 }
 
-int evaluateRuleSet(RuleSet& rules, RuleErrorRecord& record, FormatterHolder* holder) {
-  if (rules.evaluate(&record, holder) != 1) return -1;
-  int hits = 0;
-  while (rules.nextHitRule() != nullptr) ++hits;
-  return hits;
-}
-
 template <int... I>
 void ifChain(long qty, std::string_view cust, int offset, std::vector<int>& hits, std::integer_sequence<int, I...>) {
   ((void)((I % 2 == 0 ? qty > threshold(I) : cust == name(I)) ? (hits.push_back(offset + I), 0) : 0), ...);
@@ -108,18 +82,8 @@ void ruleChain(long qty, std::string_view cust, std::vector<int>& hits) {
   }
 }
 
-// The hand-written program: the message was split into its field texts when
-// it arrived (as the formatter parsed it for the rule set), so each
-// evaluation converts the quantity and runs the conditions one after another.
-struct SplitMessage {
-  explicit SplitMessage(std::string_view text) {
-    for (size_t start = 0, end; (end = text.find('|', start)) != std::string_view::npos; start = end + 1) {
-      fields.push_back(std::string(text.substr(start, end - start)));
-    }
-  }
-  std::vector<std::string> fields;  // CUST, QTY, CODE
-};
-
+// The hand-written program: each evaluation converts the quantity of the
+// split message and runs the conditions one after another.
 template <int N>
 int evaluateIfChain(const SplitMessage& message, std::vector<int>& hits) {
   hits.clear();

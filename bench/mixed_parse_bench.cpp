@@ -1,0 +1,302 @@
+// Messages as users lay them out, beside hand-written programs for the same
+// layouts: parsing a comma-delimited message of 50 fields, 24 of them
+// numeric, and reading every field by name; parsing it and reformatting it
+// into 100 output fields (each input field, then a fixed literal); and
+// reformatting a FLAT_CUST message read from the database into
+// REFORMAT_CUST (the quantity, a dash, the customer in upper case). Every
+// workload checks the values or bytes it made before it is timed.
+#include <benchmark/benchmark.h>
+
+#include <cctype>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formatter/src/Formatter.h"
+#include "formatter/src/FormatterHolder.h"
+#include "formatter/src/OutMsgGroup.h"
+#include "formatter/src/model/FormatContainer.h"
+#include "formatter/src/model/FormatTestSupport.h"
+#include "formatter/src/reformat/OutputFieldItem.h"
+#include "schema/routines/FormatTestServer.h"
+#include "sqlapi/DbmsSession.h"
+#include "sqlapi/DbmsType.h"
+
+namespace {
+
+constexpr int kFieldCount = 50;
+constexpr int kNumericCount = 24;
+
+// Field i (from 0) is numeric when even and among the first 48: 24 numeric
+// fields of up to seven digits, 26 text fields of nine characters.
+bool numeric(int i) { return i % 2 == 0 && i < 2 * kNumericCount; }
+
+struct MixedLayout {
+  MixedLayout() {
+    for (int i = 0; i < kFieldCount; ++i) {
+      names.push_back("M" + std::to_string(i + 1));
+      shape.fields.push_back({.dataType = numeric(i) ? kAsciiNumeric : kAsciiString,
+                              .dataTerm = 1,
+                              .dataDelim = ",",
+                              .name = names.back()});
+      values.push_back(numeric(i) ? std::to_string(i * 104729 % 9999991) : "value" + std::to_string(1000 + i));
+      message += values.back() + ",";
+    }
+  }
+  std::vector<std::string> names;
+  std::vector<std::string> values;
+  FlatShape shape;
+  std::string message;
+};
+
+const MixedLayout& layout() {
+  static const MixedLayout kLayout;
+  return kLayout;
+}
+
+// A formatter without a database holding the mixed input format and the
+// output format of 100 fields: input field i, then the literal ";" (or
+// "|" after numeric fields), numeric fields kept numeric.
+class MixedFormatter {
+ public:
+  MixedFormatter() : holder_(nullptr) {
+    std::vector<OutFieldShape> out;
+    for (int i = 0; i < kFieldCount; ++i) {
+      out.push_back({.name = "O" + layout().names[i],
+                     .inputFieldId = i + 1,
+                     .dataType = numeric(i) ? kAsciiNumeric : kAsciiString});
+      out.push_back({.name = "L" + std::to_string(i + 1),
+                     .inputFieldId = 0,
+                     .accessMode = 0,
+                     .fieldType = OutputFieldItem::kFixed,
+                     .compareLiteral = numeric(i) ? "|" : ";"});
+    }
+    formatter().formatCache(1).adopt(makeFlatFormat(layout().shape, "MIXED_IN").release());
+    formatter().formatCache(0).adopt(makeFlatOutputFormat(out, "MIXED_OUT").release());
+  }
+  Formatter& formatter() { return *holder_.formatter(); }
+
+ private:
+  FormatterHolder holder_;
+};
+
+std::string expectedReformat() {
+  std::string output;
+  for (int i = 0; i < kFieldCount; ++i) output += layout().values[i] + (numeric(i) ? "|" : ";");
+  return output;
+}
+
+// Parses the message and reads every field; false when a value is missing
+// or not the one sent.
+bool parseAndRead(Formatter& formatter, bool check) {
+  const MixedLayout& l = layout();
+  formatter.addInputMessage("MIXED_IN", l.message.data(), static_cast<int>(l.message.size()));
+  if (formatter.parse() != 1) return false;
+  for (int i = 0; i < kFieldCount; ++i) {
+    const char* value = formatter.getFieldAscii(l.names[i].c_str(), 0);
+    if (value == nullptr || (check && l.values[i] != value)) return false;
+    benchmark::DoNotOptimize(value);
+  }
+  return true;
+}
+
+void parseAndReadMixed(benchmark::State& state) {
+  MixedFormatter mixed;
+  if (!parseAndRead(mixed.formatter(), true)) {
+    state.SkipWithError("the parsed values differ from the message's");
+    return;
+  }
+  for (auto _ : state) {
+    if (!parseAndRead(mixed.formatter(), false)) {
+      state.SkipWithError(mixed.formatter().getErrorMsg());
+      break;
+    }
+  }
+}
+
+// What a program written for this layout would do: keep a copy of the
+// message, split it at the commas, refuse a missing comma, an empty field
+// or a numeric field holding anything but digits, and keep each value.
+bool splitMixed(std::string_view bytes, std::string& copy, std::vector<std::string>& values) {
+  copy.assign(bytes);
+  values.clear();
+  size_t start = 0;
+  for (int i = 0; i < kFieldCount; ++i) {
+    size_t end = copy.find(',', start);
+    if (end == std::string::npos || end == start) return false;
+    if (numeric(i)) {
+      for (size_t k = start; k < end; ++k) {
+        if (!std::isdigit(static_cast<unsigned char>(copy[k]))) return false;
+      }
+    }
+    values.emplace_back(copy, start, end - start);
+    start = end + 1;
+  }
+  return start == copy.size();
+}
+
+void handWrittenSplitMixed(benchmark::State& state) {
+  std::string copy;
+  std::vector<std::string> values;
+  if (!splitMixed(layout().message, copy, values) || values != layout().values) {
+    state.SkipWithError("the split values differ from the message's");
+    return;
+  }
+  for (auto _ : state) {
+    if (!splitMixed(layout().message, copy, values)) {
+      state.SkipWithError("message refused");
+      break;
+    }
+    for (const std::string& value : values) benchmark::DoNotOptimize(value.data());
+  }
+}
+
+// One reformat of a message into the named output format; the bytes made,
+// or "<failed>".
+std::string_view reformatOnce(Formatter& formatter, const char* input, const std::string& message, const char* output) {
+  formatter.reset();
+  formatter.addInputMessage(input, message.data(), static_cast<int>(message.size()));
+  formatter.addOutputFormat(output);
+  const char* data = nullptr;
+  int length = 0;
+  if (formatter.reformat() != 1 || !Formatter::getOutMsgGroupMsg(formatter.getOutMsgGroup(output), 0, data, length)) {
+    return "<failed>";
+  }
+  return {data, static_cast<size_t>(length)};
+}
+
+void reformatMixed(benchmark::State& state) {
+  MixedFormatter mixed;
+  if (reformatOnce(mixed.formatter(), "MIXED_IN", layout().message, "MIXED_OUT") != expectedReformat()) {
+    state.SkipWithError("the reformatted bytes differ from the expected output");
+    return;
+  }
+  for (auto _ : state) {
+    std::string_view bytes = reformatOnce(mixed.formatter(), "MIXED_IN", layout().message, "MIXED_OUT");
+    if (bytes.size() != expectedReformat().size()) {
+      state.SkipWithError(mixed.formatter().getErrorMsg());
+      break;
+    }
+    benchmark::DoNotOptimize(bytes.data());
+  }
+}
+
+// The hand-written reformat: split and validate as above, then write each
+// value followed by its literal into one output buffer.
+void handWrittenReformatMixed(benchmark::State& state) {
+  std::string copy, output;
+  std::vector<std::string> values;
+  auto run = [&] {
+    if (!splitMixed(layout().message, copy, values)) return false;
+    output.clear();
+    for (int i = 0; i < kFieldCount; ++i) {
+      output += values[i];
+      output += numeric(i) ? '|' : ';';
+    }
+    return true;
+  };
+  if (!run() || output != expectedReformat()) {
+    state.SkipWithError("the reformatted bytes differ from the expected output");
+    return;
+  }
+  for (auto _ : state) {
+    if (!run()) {
+      state.SkipWithError("message refused");
+      break;
+    }
+    benchmark::DoNotOptimize(output.data());
+  }
+}
+
+// FLAT_CUST and REFORMAT_CUST as the fixtures store them, loaded by a
+// formatter on a database session before the timing starts.
+constexpr std::string_view kCustMessage = "acme|0042|X1";
+constexpr std::string_view kCustOutput = "0042-ACME";
+
+class StoredCustFormats {
+ public:
+  StoredCustFormats() {
+    zqdb::DbStatus status = server_.status();
+    if (status.ok()) status = server_.loadFixture("flat_cust.sql");
+    if (status.ok()) status = server_.loadFixture("reformat_cust.sql");
+    if (!status.ok()) return;
+    session_ = std::make_unique<DbmsSession>(server_.path().c_str(), zqschema::FormatTestServer::kUser,
+                                             zqschema::FormatTestServer::password(), "formats", kDbmsOracle);
+    ok_ = session_->ok() == 1;
+  }
+  bool ok() const { return ok_; }
+  DbmsSession* session() { return session_.get(); }
+
+ private:
+  zqschema::FormatTestServer server_;
+  std::unique_ptr<DbmsSession> session_;
+  bool ok_ = false;
+};
+
+void reformatFlatCust(benchmark::State& state) {
+  StoredCustFormats stored;
+  if (!stored.ok()) {
+    state.SkipWithError("formats not stored");
+    return;
+  }
+  FormatterHolder holder(stored.session());
+  Formatter& formatter = *holder.formatter();
+  const std::string message(kCustMessage);
+  if (reformatOnce(formatter, "FLAT_CUST", message, "REFORMAT_CUST") != kCustOutput) {
+    state.SkipWithError("the reformatted bytes differ from the expected output");
+    return;
+  }
+  for (auto _ : state) {
+    std::string_view bytes = reformatOnce(formatter, "FLAT_CUST", message, "REFORMAT_CUST");
+    if (bytes.size() != kCustOutput.size()) {
+      state.SkipWithError(formatter.getErrorMsg());
+      break;
+    }
+    benchmark::DoNotOptimize(bytes.data());
+  }
+}
+
+// The hand-written FLAT_CUST reformat: the customer and quantity each end
+// at a pipe and must not be empty, the quantity is digits, the code is two
+// bytes; the output is the quantity, a dash and the customer in upper case.
+bool reformatCustByHand(std::string_view bytes, std::string& copy, std::string& output) {
+  copy.assign(bytes);
+  const size_t custEnd = copy.find('|');
+  if (custEnd == std::string::npos || custEnd == 0) return false;
+  const size_t qtyEnd = copy.find('|', custEnd + 1);
+  if (qtyEnd == std::string::npos || qtyEnd == custEnd + 1 || copy.size() - qtyEnd - 1 != 2) return false;
+  for (size_t k = custEnd + 1; k < qtyEnd; ++k) {
+    if (!std::isdigit(static_cast<unsigned char>(copy[k]))) return false;
+  }
+  output.assign(copy, custEnd + 1, qtyEnd - custEnd - 1);
+  output += '-';
+  for (size_t k = 0; k < custEnd; ++k) output += static_cast<char>(std::toupper(static_cast<unsigned char>(copy[k])));
+  return true;
+}
+
+void handWrittenReformatFlatCust(benchmark::State& state) {
+  std::string copy, output;
+  if (!reformatCustByHand(kCustMessage, copy, output) || output != kCustOutput) {
+    state.SkipWithError("the reformatted bytes differ from the expected output");
+    return;
+  }
+  for (auto _ : state) {
+    if (!reformatCustByHand(kCustMessage, copy, output)) {
+      state.SkipWithError("message refused");
+      break;
+    }
+    benchmark::DoNotOptimize(output.data());
+  }
+}
+
+}  // namespace
+
+BENCHMARK(parseAndReadMixed)->Name("parse_read_mixed/ours")->Arg(50);
+BENCHMARK(handWrittenSplitMixed)->Name("parse_read_mixed/baseline")->Arg(50);
+BENCHMARK(reformatMixed)->Name("parse_reformat_mixed/ours")->Arg(50);
+BENCHMARK(handWrittenReformatMixed)->Name("parse_reformat_mixed/baseline")->Arg(50);
+BENCHMARK(reformatFlatCust)->Name("reformat_flat_cust/ours");
+BENCHMARK(handWrittenReformatFlatCust)->Name("reformat_flat_cust/baseline");
+
+BENCHMARK_MAIN();
