@@ -139,6 +139,7 @@ WriteOutcome writeNull(const CtBinding& binding) {
 
 template <class T>
 WriteOutcome writeFixed(const CtBinding& binding, const T& value) {
+  if (binding.format.maxlength < static_cast<CS_INT>(sizeof value)) return WriteOutcome::Failed;
   std::memcpy(binding.buffer, &value, sizeof value);
   setCopied(binding, sizeof value);
   setIndicator(binding, 0);
@@ -176,6 +177,23 @@ bool canBind(const CtContext* context, CS_INT datatype) {
   }
   return isCharType(datatype) || isBinaryType(datatype) || datatype == CS_INT_TYPE || datatype == CS_FLOAT_TYPE ||
          datatype == CS_REAL_TYPE || datatype == CS_DATETIME_TYPE || datatype == CS_DATETIME4_TYPE;
+}
+
+CS_INT fixedLength(CS_INT datatype) {
+  switch (datatype) {
+    case CS_INT_TYPE:
+      return sizeof(int32_t);
+    case CS_REAL_TYPE:
+      return sizeof(float);
+    case CS_FLOAT_TYPE:
+      return sizeof(double);
+    case CS_DATETIME_TYPE:
+      return sizeof(CtDateTime);
+    case CS_DATETIME4_TYPE:
+      return sizeof(CtDateTime4);
+    default:
+      return 0;
+  }
 }
 
 WriteOutcome writeValue(CtContext* context, const ResultColumn& column, const DbValue& value,

@@ -14,6 +14,10 @@ namespace zqct {
 // datatype needs its conversion installed).
 bool canBind(const CtContext* context, CS_INT datatype);
 
+// The bytes a value of a fixed-size datatype takes (int, real, float and the
+// two date forms); 0 for every other datatype.
+CS_INT fixedLength(CS_INT datatype);
+
 enum class WriteOutcome {
   Written,
   Cut,     // what fits was written; the indicator holds the full length
@@ -21,7 +25,7 @@ enum class WriteOutcome {
 };
 
 // Writes one value of the column into its binding, never more than the
-// binding's maximum length for variable-length datatypes.
+// binding's maximum length: a fixed-size value that does not fit fails.
 WriteOutcome writeValue(CtContext* context, const ResultColumn& column, const zqdb::DbValue& value,
                         const CtBinding& binding);
 

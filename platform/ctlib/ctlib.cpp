@@ -456,7 +456,19 @@ CS_RETCODE ct_bind(CtCommand* command, CS_INT item, CtDataFormat* format, void* 
                                           std::to_string(format->datatype) + " with that length.");
     return CS_FAIL;
   }
-  command->bindings[item] = CtBinding{*format, buffer, copied, indicator};
+  // A fixed-size datatype's buffer holds its whole value: CS_UNUSED says it
+  // is of exactly that size, any other length must be at least that.
+  CtBinding binding{*format, buffer, copied, indicator};
+  const CS_INT fixed = zqct::fixedLength(format->datatype);
+  if (fixed > 0 && format->maxlength == CS_UNUSED) binding.format.maxlength = fixed;
+  if (binding.format.maxlength < fixed) {
+    usageMessage(command->connection, "Column " + std::to_string(item) + " cannot be bound as datatype " +
+                                          std::to_string(format->datatype) + " in " +
+                                          std::to_string(format->maxlength) + " bytes: its values take " +
+                                          std::to_string(fixed) + ".");
+    return CS_FAIL;
+  }
+  command->bindings[item] = binding;
   return CS_SUCCEED;
 }
 

@@ -279,6 +279,9 @@ CS_RETCODE ct_describe(CtCommand* command, CS_INT item, CtDataFormat* format);
 // its length into copied and -1 (NULL), 0 or its full length (cut) into
 // indicator; copied and indicator may be null. A NULL writes an empty text
 // into a terminated character buffer and leaves other buffers as they were.
+// A fixed-size datatype (int, real, float, the date forms) needs a
+// maxlength of at least its size, or CS_UNUSED for a buffer of exactly
+// that size; a shorter one is refused (CS_FAIL and a client message).
 CS_RETCODE ct_bind(CtCommand* command, CS_INT item, CtDataFormat* format, void* buffer, CS_INT* copied,
                    int16_t* indicator);
 // The next row into the bound buffers: CS_SUCCEED; CS_ROW_FAIL when a value

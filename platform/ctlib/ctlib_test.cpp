@@ -166,6 +166,41 @@ TEST(BatchReaderTest, RefusesWhatItCannotRead) {
   }
 }
 
+// A fixed-size datatype bound shorter than its values is refused at bind
+// time, whatever the column; CS_UNUSED binds a buffer of exactly its size,
+// into which a fetch writes no further.
+TEST_F(CtlibTest, AFixedSizeDatatypeNeedsRoomForItsWholeValue) {
+  const std::pair<CS_INT, CS_INT> types[] = {{CS_INT_TYPE, 4},
+                                             {CS_REAL_TYPE, 4},
+                                             {CS_FLOAT_TYPE, 8},
+                                             {CS_DATETIME_TYPE, static_cast<CS_INT>(sizeof(CtDateTime))},
+                                             {CS_DATETIME4_TYPE, static_cast<CS_INT>(sizeof(CtDateTime4))}};
+  CtCommand* command = open();
+  for (const auto& [datatype, size] : types) {
+    SCOPED_TRACE(datatype);
+    send(command, "select 7");
+    ASSERT_EQ(nextResult(command), CS_ROW_RESULT);
+    gClientMessages.clear();
+    auto buffer = std::make_unique<char[]>(static_cast<size_t>(size));
+    CtDataFormat format{};
+    format.datatype = datatype;
+    for (CS_INT shorter : {size - 1, 1, 0}) {
+      format.maxlength = shorter;
+      EXPECT_EQ(ct_bind(command, 1, &format, buffer.get(), nullptr, nullptr), CS_FAIL);
+    }
+    ASSERT_EQ(gClientMessages.size(), 3u);
+    EXPECT_NE(
+        gClientMessages[0].find("in " + std::to_string(size - 1) + " bytes: its values take " + std::to_string(size)),
+        std::string::npos)
+        << gClientMessages[0];
+    format.maxlength = CS_UNUSED;
+    ASSERT_EQ(ct_bind(command, 1, &format, buffer.get(), nullptr, nullptr), CS_SUCCEED);
+    const CS_RETCODE fetched = ct_fetch(command, CS_UNUSED, CS_UNUSED, CS_UNUSED, nullptr);
+    EXPECT_TRUE(fetched == CS_SUCCEED || fetched == CS_ROW_FAIL) << fetched;
+    ASSERT_EQ(ct_cancel(nullptr, command, CS_CANCEL_ALL), CS_SUCCEED);
+  }
+}
+
 TEST_F(CtlibTest, ExecuteGivesRowsThenOutputsThenStatusThenDone) {
   CtCommand* command = open();
   send(command,
