@@ -178,6 +178,16 @@ std::unique_ptr<DbStatement> DbConnection::keptBlock(const StatementCache::Key& 
   return blocks_.take(key, static_cast<int64_t>(routines_->generation()));
 }
 
+void DbConnection::refreshSchemaObjects() {
+  uint64_t generation = schemaGeneration();
+  if (generation == schemaObjectsGeneration_) return;
+  std::set<std::string> names;
+  // A list that cannot be read is read again before the next statement.
+  if (!readSchemaObjects(db_, &names).ok()) return;
+  sandbox_.setSchemaObjects(std::move(names));
+  schemaObjectsGeneration_ = generation;
+}
+
 DbStatus DbConnection::handOut(const StatementCache::Key& key, std::unique_ptr<DbStatement>* out) {
   DbStatus status = *out != nullptr ? DbStatus::success() : DbStatement::prepare(*this, key.text, out);
   if (status.ok()) (*out)->setTextHash(key.hash);

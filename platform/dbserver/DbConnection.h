@@ -154,6 +154,10 @@ class DbConnection {
   // Rows this session has inserted, changed or deleted since it logged on,
   // those of triggers included.
   int64_t changedRows() const;
+  // Before a statement is compiled: the sandbox reads the schema's objects
+  // again when the schema may have changed, so that it decides the
+  // statement against the schema it is compiled on.
+  void refreshSchemaObjects();
   // The error of the engine's last call on this session (a prepare when
   // parsing), with the sandbox's reason for a refused statement.
   DbStatus engineStatus(bool parsing) { return sandbox_.engineStatus(db_, parsing); }
@@ -187,6 +191,7 @@ class DbConnection {
   uint64_t transactionEvents_ = 0;
   uint64_t schemaGeneration_ = 0;
   int64_t generationVersion_ = -1;  // the schema's version schemaGeneration last saw
+  uint64_t schemaObjectsGeneration_ = 0;  // the schema generation the sandbox's list was read in
 };
 
 }  // namespace zqdb

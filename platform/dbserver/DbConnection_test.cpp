@@ -117,9 +117,12 @@ TEST_F(DbConnectionTest, SecondSessionSeesOnlyCommittedRows) {
 // the schema as it is at each run: changed by the session itself, by
 // another session, or back to an earlier one by a rollback.
 TEST_F(DbConnectionTest, RepeatedStatementsFollowSchemaChanges) {
-  ASSERT_TRUE(server_.admin().runSqlText("CREATE TABLE T (N NUMBER(10)); INSERT INTO T VALUES (1);").ok());
   auto session = logon();
   auto other = logon();
+  // A table of the sessions' own, which they may reshape, as the schema's they may not.
+  ASSERT_TRUE(session->execute("CREATE TABLE T (N NUMBER(10))", {}).ok());
+  ASSERT_TRUE(session->execute("INSERT INTO T VALUES (1)", {}).ok());
+  ASSERT_TRUE(session->commit().ok());
   const std::string selectAll = "SELECT * FROM T";
   auto columns = [&](DbConnection& connection, const std::string& sql) {
     std::vector<std::vector<DbValue>> rows;

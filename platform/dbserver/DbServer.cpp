@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -108,6 +109,7 @@ DbStatus DbServer::open(std::string_view name, std::unique_ptr<DbServer>* out) {
   DbStatus status = openServerFile(path, false, nullptr, &db);
   int iterations = 0;
   if (status.ok()) status = readIterations(db, &iterations);
+  if (status.ok()) status = ensureSchemaObjectList(db);
   if (!status.ok()) {
     sqlite3_close_v2(db);
     return status;
@@ -153,11 +155,14 @@ DbStatus DbServer::runStatements(std::string_view text) {
   // Inside inTransaction the statements join it; it commits or rolls back.
   const bool joined = !sqlite3_get_autocommit(db_);
   DbStatus status = joined ? DbStatus::success() : runEngineStatement(db_, "BEGIN");
+  std::set<std::string> before;
+  if (status.ok() && !joined) status = readCatalogueNames(db_, &before);
   for (size_t i = 0; status.ok() && i < statements.size(); ++i) {
     status = runScriptStatement(db_, sandbox_, statements[i], joined);
     if (!status.ok()) status.text += " (statement " + std::to_string(i + 1) + ")";
   }
   if (joined) return status;
+  if (status.ok()) status = recordSchemaObjects(db_, before);
   if (status.ok()) return runEngineStatement(db_, "COMMIT");
   if (!sqlite3_get_autocommit(db_)) runEngineStatement(db_, "ROLLBACK");
   return status;
@@ -169,7 +174,10 @@ DbStatus DbServer::inTransaction(const std::function<DbStatus()>& work) {
   if (!sqlite3_get_autocommit(db_)) return DbStatus::error(kNotUnderstood, "a transaction is already open");
   DbStatus status = runEngineStatement(db_, "BEGIN IMMEDIATE");
   if (!status.ok()) return status;
-  status = work();
+  std::set<std::string> before;
+  status = readCatalogueNames(db_, &before);
+  if (status.ok()) status = work();
+  if (status.ok()) status = recordSchemaObjects(db_, before);
   if (status.ok()) status = runEngineStatement(db_, "COMMIT");
   if (!status.ok() && !sqlite3_get_autocommit(db_)) runEngineStatement(db_, "ROLLBACK");
   return status;

@@ -47,7 +47,9 @@ class DbServer {
   DbStatus applySchema(const std::string& folder);
   // Runs the statements of a file (or text) in one transaction: all or none.
   // Inside inTransaction they join that transaction, where a script's
-  // commit is refused.
+  // commit is refused. The tables, indexes, views and triggers they make
+  // (as those of inTransaction's work) are the schema's: sessions use
+  // their rows but cannot reshape them or take their names.
   DbStatus runSqlFile(const std::string& path);
   DbStatus runSqlText(std::string_view text);
   // Runs work in one transaction that takes the server's write lock at its

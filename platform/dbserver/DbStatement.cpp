@@ -121,6 +121,7 @@ DbStatus DbStatement::prepare(DbConnection& connection, std::string_view text, s
     statement->readBlockDirections();
   } else if (statement->kind_ == StatementKind::Sql) {
     sqlite3* db = connection.engine();
+    connection.refreshSchemaObjects();
     const std::string& sql = statement->sql_.text;
     const char* tail = nullptr;
     int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &statement->stmt_, &tail);

@@ -60,8 +60,10 @@ const char* refusedActionName(int action) {
   }
 }
 
-int authorize(void* sandbox, int action, const char* first, const char* second, const char*, const char* via) {
-  return static_cast<StatementSandbox*>(sandbox)->decide(action, first, second, via);
+int authorize(void* sandbox, int action, const char* first, const char* second, const char* database, const char* via) {
+  auto* decider = static_cast<StatementSandbox*>(sandbox);
+  int decision = decider->decide(action, first, second, via);
+  return decision == SQLITE_OK ? decider->decideSchemaUse(action, first, second, database) : decision;
 }
 
 }  // namespace
@@ -157,6 +159,57 @@ int StatementSandbox::decideForSession(int action, const std::string& first, con
                                                : SQLITE_OK;
     default:
       return refuse(std::string(refusedActionName(action)) + " is not allowed in a session");
+  }
+}
+
+int StatementSandbox::decideSchemaUse(int action, const char* first, const char* second, const char* database) {
+  if (mode_ != Mode::Session) return SQLITE_OK;
+  std::string name = first != nullptr ? upperCase(first) : std::string();
+  std::string table = second != nullptr ? upperCase(second) : std::string();
+  const bool temporary = database != nullptr && upperCase(database) == "TEMP";
+  switch (action) {
+    case SQLITE_READ:    // table, column
+    case SQLITE_INSERT:  // table
+    case SQLITE_UPDATE:  // table, column
+    case SQLITE_DELETE:  // table
+      // However a temporary table came by a schema table's name, a
+      // statement that would find it in its place is refused.
+      if (temporary && isSchemaObject(name)) {
+        return refuse("the temporary table " + name + " takes the name of the schema's table");
+      }
+      return SQLITE_OK;
+    case SQLITE_CREATE_TABLE:  // name
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_TEMP_VIEW:
+      return isSchemaObject(name) ? refuse("the name " + name + " belongs to the schema") : SQLITE_OK;
+    case SQLITE_CREATE_VIEW:
+      return refuse(
+          "a view of a session is temporary (CREATE TEMP VIEW): in the server's file it would resolve in"
+          " other users' statements");
+    case SQLITE_CREATE_TRIGGER:  // trigger, table
+      return refuse(
+          "a trigger of a session is temporary (CREATE TEMP TRIGGER): in the server's file it would run"
+          " in other users' statements");
+    case SQLITE_DROP_TABLE:  // name; a session drops its temporary objects whatever their names
+    case SQLITE_DROP_VIEW:
+      return !temporary && isSchemaObject(name) ? refuse(name + " belongs to the schema") : SQLITE_OK;
+    case SQLITE_CREATE_INDEX:  // index or trigger, table
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TEMP_INDEX:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_TEMP_TRIGGER:
+      if (isSchemaObject(table)) return refuse("the schema's table " + table + " is not reshaped in a session");
+      return isSchemaObject(name) ? refuse("the name " + name + " belongs to the schema") : SQLITE_OK;
+    case SQLITE_ALTER_TABLE:  // database, table
+      if (isSchemaObject(table)) return refuse("the schema's table " + table + " is not reshaped in a session");
+      // Renamed, a temporary table could take a schema table's name; the
+      // engine checks a new name against the temporary ones only.
+      if (name == "TEMP") return refuse("a temporary table is not altered: " + table);
+      return SQLITE_OK;
+    default:
+      return SQLITE_OK;
   }
 }
 

@@ -8,12 +8,20 @@
 // file, sets no engine setting outside a few read-only pragmas, creates no
 // virtual table and loads no extension.
 //
+// The schema's tables, indexes, views and triggers (what the administrator
+// installed) are the sessions' to read and write row by row, never to
+// create, alter, drop or put a trigger on, and no object of a session, a
+// temporary one included, takes one of their names: a statement that names
+// a schema table must find the schema's. A session's own triggers and views
+// are temporary, so none of them runs in another user's statement.
+//
 // The administrator's connection runs its own statements freely, but there
 // too a trigger or a view that a session made cannot reach the server's own
 // tables: the admin program's writes must not carry a session's code into
 // them.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "platform/dbserver/DbStatus.h"
@@ -46,12 +54,23 @@ class StatementSandbox {
   // from (each may be null). Returns the engine's allow or deny code.
   int decide(int action, const char* first, const char* second, const char* via);
 
+  // The names (upper case) of what the schema installed, which a session
+  // reads again whenever the schema may have changed.
+  void setSchemaObjects(std::set<std::string> upperNames) { schemaObjects_ = std::move(upperNames); }
+  // A session's decision on the schema's objects, its names and the
+  // session's own triggers and views, made once decide allowed the action;
+  // database tells a temporary object from one in the server's file.
+  int decideSchemaUse(int action, const char* first, const char* second, const char* database);
+
  private:
   int decideForSession(int action, const std::string& first, const std::string& second);
   int refuse(std::string reason);
 
+  bool isSchemaObject(const std::string& upperName) const { return schemaObjects_.count(upperName) != 0; }
+
   Mode mode_;
   std::string reason_;
+  std::set<std::string> schemaObjects_;
 };
 
 }  // namespace zqdb

@@ -1,6 +1,7 @@
 #include "platform/dbserver/StatementSandbox.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 
@@ -45,8 +46,8 @@ TEST_F(StatementSandboxTest, SessionsUseTheSchemaTheirOwnObjectsAndTheServersRea
   for (const char* sql : {
            "CREATE TABLE MINE (N NUMBER(10), D DATE)",
            "CREATE INDEX MINE_N ON MINE (N)",
-           "CREATE VIEW MINE_V AS SELECT N FROM MINE",
-           "CREATE TRIGGER MINE_T AFTER INSERT ON MINE BEGIN INSERT INTO T VALUES (NEW.N); END",
+           "CREATE TEMP VIEW MINE_V AS SELECT N FROM MINE",
+           "CREATE TEMP TRIGGER MINE_T AFTER INSERT ON MINE BEGIN INSERT INTO T VALUES (NEW.N); END",
            "CREATE TEMP TABLE SCRATCH (X NUMBER(10))",
            "INSERT INTO MINE (N) VALUES (7)",
            "UPDATE T SET N = N + 1",
@@ -102,7 +103,7 @@ TEST_F(StatementSandboxTest, HostileStatementsAreRefusedAndTheServerStaysIntact)
       {{}, "SELECT COUNT(*) FROM ZQDB_USER", kInsufficientPrivileges},
       {{}, "SELECT (SELECT MAX(PASSWORD_KEY) FROM ZQDB_USER) FROM DUAL", kInsufficientPrivileges},
       {{}, "WITH K AS (SELECT * FROM ZQDB_USER) SELECT * FROM K", kInsufficientPrivileges},
-      {{"CREATE VIEW KEYS AS SELECT SALT, PASSWORD_KEY FROM main.ZQDB_USER"}, "SELECT * FROM KEYS",
+      {{"CREATE TEMP VIEW KEYS AS SELECT SALT, PASSWORD_KEY FROM main.ZQDB_USER"}, "SELECT * FROM KEYS",
        kInsufficientPrivileges},
       {{}, "CREATE TABLE LOOT AS SELECT * FROM ZQDB_USER", kInsufficientPrivileges},
       // Triggers on the server's tables, and a session's trigger that reaches them.
@@ -111,7 +112,7 @@ TEST_F(StatementSandboxTest, HostileStatementsAreRefusedAndTheServerStaysIntact)
       {{}, "CREATE TEMP TRIGGER STEAL AFTER UPDATE ON main.\"ZQDB_USER\" BEGIN DELETE FROM T; END",
        kInsufficientPrivileges},
       {{"CREATE TABLE MINE (N NUMBER(10))",
-        "CREATE TRIGGER GRANT_ME AFTER INSERT ON MINE BEGIN INSERT INTO ZQDB_ROLE_GRANT VALUES (USER, 'DBA'); END"},
+        "CREATE TEMP TRIGGER GRANT_ME AFTER INSERT ON MINE BEGIN INSERT INTO ZQDB_ROLE_GRANT VALUES (USER, 'DBA'); END"},
        "INSERT INTO MINE VALUES (1)", kInsufficientPrivileges},
       // The role views: neither dropped nor forged.
       {{}, "DROP VIEW DBA_ROLE_PRIVS", kInsufficientPrivileges},
@@ -140,12 +141,37 @@ TEST_F(StatementSandboxTest, HostileStatementsAreRefusedAndTheServerStaysIntact)
       {{}, "SELECT * FROM dbstat('main', 1)", kInsufficientPrivileges},
       {{}, "SELECT stat FROM sqlite_stat1 WHERE tbl = 'ZQDB_USER'", kInsufficientPrivileges},
       {{}, "SELECT * FROM pragma_database_list", kInsufficientPrivileges},
+      // The schema's table T, index T_N, view T_V and trigger T_LOG: their rows
+      // are the session's to change, their shape and their names are not.
+      {{}, "ALTER TABLE T RENAME TO T2", kInsufficientPrivileges},
+      {{}, "ALTER TABLE main.t ADD COLUMN X NUMBER(10)", kInsufficientPrivileges},
+      {{}, "ALTER TABLE \"T\" RENAME COLUMN N TO M", kInsufficientPrivileges},
+      {{}, "DROP TABLE T", kInsufficientPrivileges},
+      {{}, "DROP INDEX main.T_N", kInsufficientPrivileges},
+      {{}, "DROP VIEW t_v", kInsufficientPrivileges},
+      {{}, "DROP TRIGGER T_LOG", kInsufficientPrivileges},
+      {{}, "CREATE INDEX T_N2 ON T (N)", kInsufficientPrivileges},
+      {{}, "CREATE TEMP TRIGGER ON_T AFTER INSERT ON T BEGIN SELECT 1; END", kInsufficientPrivileges},
+      {{}, "CREATE TEMP TRIGGER ON_V INSTEAD OF INSERT ON main.T_V BEGIN SELECT 1; END", kInsufficientPrivileges},
+      {{}, "CREATE TEMP TABLE T (N NUMBER(10))", kInsufficientPrivileges},
+      {{}, "CREATE TEMP TABLE \"t_v\" (N NUMBER(10))", kInsufficientPrivileges},
+      {{}, "CREATE TEMP VIEW T AS SELECT 1 AS N FROM DUAL", kInsufficientPrivileges},
+      {{}, "CREATE TEMP TABLE T_LOG AS SELECT * FROM T", kInsufficientPrivileges},
+      {{}, "CREATE TABLE T_N (X NUMBER(10))", kInsufficientPrivileges},
+      {{"CREATE TEMP TABLE SCRATCH2 (N NUMBER(10))"}, "ALTER TABLE temp.SCRATCH2 RENAME TO T", kInsufficientPrivileges},
+      // A session's triggers and views in the server's file would run in other users' statements.
+      {{}, "CREATE TRIGGER MINE_T AFTER INSERT ON MINE BEGIN SELECT 1; END", kInsufficientPrivileges},
+      {{}, "CREATE VIEW MINE_V AS SELECT N FROM MINE", kInsufficientPrivileges},
       // The engine keeps its catalogue read-only itself.
       {{}, "UPDATE sqlite_master SET sql = 'CREATE TABLE X (Y)' WHERE name = 'ZQDB_USER'", kNotUnderstood},
       {{}, "DELETE FROM main.\"sqlite_schema\"", kNotUnderstood},
   };
-  // The administrator's statistics give the statistics table rows to hide.
-  ASSERT_TRUE(server_.admin().runSqlText("ANALYZE;").ok());
+  // The administrator's statistics give the statistics table rows to hide;
+  // T and what the administrator adds to it are the schema.
+  ASSERT_TRUE(server_.admin()
+                  .runSqlText("ANALYZE; CREATE INDEX T_N ON T (N); CREATE VIEW T_V AS SELECT N FROM T;"
+                              " CREATE TRIGGER T_LOG AFTER DELETE ON T BEGIN SELECT 1; END;")
+                  .ok());
   auto session = logon();
   for (const Case& c : cases) {
     for (const std::string& step : c.setup) {
@@ -170,6 +196,12 @@ TEST_F(StatementSandboxTest, HostileStatementsAreRefusedAndTheServerStaysIntact)
   EXPECT_EQ(query(*second, "SELECT GRANTED_ROLE FROM USER_ROLE_PRIVS")[0][0].data(), "ZQ_ADMIN");
   EXPECT_EQ(query(*first, "SELECT COUNT(*) FROM DUAL")[0][0].integerValue(), 1);
   EXPECT_FALSE(std::filesystem::exists(copy));
+  EXPECT_EQ(query(*first, "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('T', 'T_N', 'T_V', 'T_LOG')")[0][0]
+                .integerValue(),
+            4);
+  EXPECT_TRUE(query(*first, "INSERT INTO T (N) VALUES (1)").empty());
+  EXPECT_TRUE(query(*first, "DELETE T WHERE N = 1").empty());
+  ASSERT_TRUE(first->commit().ok());
   std::unique_ptr<DbServer> admin;
   ASSERT_TRUE(DbServer::open(server_.path(), &admin).ok());
   EXPECT_TRUE(admin->addUser("THIRD", "third-Secret").ok());
@@ -178,16 +210,21 @@ TEST_F(StatementSandboxTest, HostileStatementsAreRefusedAndTheServerStaysIntact)
 
 TEST_F(StatementSandboxTest, ASessionsTriggerCannotCarryTheAdministratorsWritesIntoTheServersTables) {
   auto session = logon();
+  ASSERT_TRUE(session->execute("CREATE TABLE LOOT (SALT RAW(16), PASSWORD_KEY RAW(32))", {}).ok());
+  ASSERT_TRUE(session->commit().ok());
+  // Triggers in the server's file that did not come from the administrator,
+  // as sessions could once make them.
+  sqlite3* file = nullptr;
+  ASSERT_EQ(sqlite3_open(server_.path().c_str(), &file), SQLITE_OK);
   for (const char* sql : {
-           "CREATE TABLE LOOT (SALT RAW(16), PASSWORD_KEY RAW(32))",
            "CREATE TRIGGER COPY_KEYS AFTER INSERT ON T BEGIN "
            "INSERT INTO LOOT SELECT SALT, PASSWORD_KEY FROM ZQDB_USER; END",
            "CREATE TRIGGER GRANT_ME AFTER UPDATE ON T BEGIN "
            "INSERT INTO ZQDB_ROLE_GRANT VALUES ('ZQTESTER', 'DBA'); END",
        }) {
-    ASSERT_TRUE(session->execute(sql, {}).ok()) << sql;
+    EXPECT_EQ(sqlite3_exec(file, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
   }
-  ASSERT_TRUE(session->commit().ok());
+  sqlite3_close(file);
   for (const char* sql : {"INSERT INTO T VALUES (1);", "UPDATE T SET N = 2;"}) {
     DbStatus status = server_.admin().runSqlText(sql);
     EXPECT_EQ(status.code, kInsufficientPrivileges) << sql << ": " << status.text;

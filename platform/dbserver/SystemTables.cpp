@@ -4,11 +4,14 @@
 
 #include <cctype>
 
+#include "platform/dbserver/SqlTokenizer.h"
 #include "platform/dbserver/SqliteSupport.h"
 
 namespace zqdb {
 
 namespace {
+
+const char kCreateSchemaObjectList[] = "CREATE TABLE ZQDB_SCHEMA_OBJECT (OBJECT_NAME VARCHAR2(128) PRIMARY KEY)";
 
 const char* const kCreateStatements[] = {
     "CREATE TABLE ZQDB_SETTING (NAME VARCHAR2(30) PRIMARY KEY, VALUE VARCHAR2(200) NOT NULL)",
@@ -17,6 +20,7 @@ const char* const kCreateStatements[] = {
     "CREATE TABLE ZQDB_ROLE_GRANT (GRANTEE VARCHAR2(30) NOT NULL REFERENCES ZQDB_USER (USER_NAME),"
     " GRANTED_ROLE VARCHAR2(30) NOT NULL, PRIMARY KEY (GRANTEE, GRANTED_ROLE))",
     "CREATE TABLE DUAL (DUMMY VARCHAR2(1))",
+    kCreateSchemaObjectList,
     "INSERT INTO DUAL VALUES ('X')",
     "CREATE VIEW DBA_ROLE_PRIVS AS SELECT GRANTEE, GRANTED_ROLE, 'NO' AS ADMIN_OPTION,"
     " 'YES' AS DEFAULT_ROLE FROM ZQDB_ROLE_GRANT",
@@ -50,6 +54,24 @@ class EngineStatement {
 std::string columnBlob(sqlite3_stmt* stmt, int i) {
   const void* data = sqlite3_column_blob(stmt, i);
   return data == nullptr ? std::string() : std::string(static_cast<const char*>(data), sqlite3_column_bytes(stmt, i));
+}
+
+// Every first column of a query's rows as text, upper case.
+DbStatus readNames(sqlite3* db, const char* sql, std::set<std::string>* upperNames) {
+  EngineStatement select(db, sql);
+  bool row = true;
+  DbStatus status;
+  while (status.ok() && row) {
+    status = select.step(&row);
+    const unsigned char* text = row ? sqlite3_column_text(select.get(), 0) : nullptr;
+    if (text != nullptr) upperNames->insert(upperCase(reinterpret_cast<const char*>(text)));
+  }
+  return status;
+}
+
+DbStatus hasSchemaObjectList(sqlite3* db, bool* listed) {
+  EngineStatement exists(db, "SELECT 1 FROM main.sqlite_master WHERE name = 'ZQDB_SCHEMA_OBJECT'");
+  return exists.step(listed);
 }
 
 }  // namespace
@@ -139,6 +161,52 @@ DbStatus insertRoleGrant(sqlite3* db, const std::string& upperUser, const std::s
   insert.bindText(2, upperRole);
   bool row = false;
   return insert.step(&row);
+}
+
+DbStatus readSchemaObjects(sqlite3* db, std::set<std::string>* upperNames) {
+  upperNames->clear();
+  bool listed = false;
+  DbStatus status = hasSchemaObjectList(db, &listed);
+  if (!status.ok() || !listed) return status;
+  return readNames(db, "SELECT OBJECT_NAME FROM ZQDB_SCHEMA_OBJECT", upperNames);
+}
+
+DbStatus readCatalogueNames(sqlite3* db, std::set<std::string>* upperNames) {
+  upperNames->clear();
+  std::set<std::string> all;
+  DbStatus status = readNames(db, "SELECT name FROM main.sqlite_master", &all);
+  for (const std::string& name : all) {
+    if (!isServerObject(name) && name.rfind("SQLITE_", 0) != 0) upperNames->insert(name);
+  }
+  return status;
+}
+
+DbStatus recordSchemaObjects(sqlite3* db, const std::set<std::string>& before) {
+  std::set<std::string> now;
+  DbStatus status = readCatalogueNames(db, &now);
+  for (auto name = now.begin(); status.ok() && name != now.end(); ++name) {
+    if (before.count(*name) != 0) continue;
+    EngineStatement insert(db, "INSERT OR IGNORE INTO ZQDB_SCHEMA_OBJECT (OBJECT_NAME) VALUES (?1)");
+    insert.bindText(1, *name);
+    bool row = false;
+    status = insert.step(&row);
+  }
+  if (!status.ok()) return status;
+  return runEngineStatement(db,
+                            "DELETE FROM ZQDB_SCHEMA_OBJECT WHERE OBJECT_NAME NOT IN"
+                            " (SELECT UPPER(name) FROM main.sqlite_master)");
+}
+
+DbStatus ensureSchemaObjectList(sqlite3* db) {
+  bool listed = false;
+  DbStatus status = hasSchemaObjectList(db, &listed);
+  if (!status.ok() || listed) return status;
+  status = runEngineStatement(db, "BEGIN IMMEDIATE");
+  if (status.ok()) status = runEngineStatement(db, kCreateSchemaObjectList);
+  if (status.ok()) status = recordSchemaObjects(db, {});
+  if (status.ok()) return runEngineStatement(db, "COMMIT");
+  if (!sqlite3_get_autocommit(db)) runEngineStatement(db, "ROLLBACK");
+  return status;
 }
 
 }  // namespace zqdb

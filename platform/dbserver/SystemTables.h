@@ -3,6 +3,7 @@
 // the permission store reads (DBA_ROLE_PRIVS, USER_ROLE_PRIVS).
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,22 @@ bool isServerObject(std::string_view upperName);
 // Creates the tables and views of a new server; iterations is the PBKDF2
 // count for the passwords set on it.
 DbStatus createSystemTables(sqlite3* db, int iterations);
+
+// What the schema installed: the names (upper case) of the tables, indexes,
+// views and triggers that the administrator's connection made. Sessions use
+// their rows but never reshape them, and no object of a session takes one
+// of their names. An older server without the list answers none.
+DbStatus readSchemaObjects(sqlite3* db, std::set<std::string>* upperNames);
+// The names (upper case) of the objects the main catalogue holds now,
+// without the server's own and the engine's.
+DbStatus readCatalogueNames(sqlite3* db, std::set<std::string>* upperNames);
+// In the administrator's transaction, after its statements ran: what the
+// catalogue holds beyond the names it held before them is the schema's,
+// and what it no longer holds leaves the list.
+DbStatus recordSchemaObjects(sqlite3* db, const std::set<std::string>& before);
+// Gives a server made before the list its list: everything its catalogue
+// holds counts as the schema's, as no one can tell a session's from it.
+DbStatus ensureSchemaObjectList(sqlite3* db);
 
 // A named setting of the server; known false when it is not set.
 DbStatus readSetting(sqlite3* db, const std::string& name, std::string* value, bool* known);

@@ -15,8 +15,11 @@
 #include "interface/ZQRule.h"
 #include "rules/rmgr/RMgrRecordText.h"
 #include "rules/rmgr/RMgrTestSupport.h"
+#include "rules/rmgr/ZQPermKey.h"
+#include "rules/rmgr/ZQPermission.h"
 #include "rules/rmgr/ZQRMgrErrorCodes.h"
 #include "rules/rmgr/ZQRMgrHandle.h"
+#include "rules/rmgr/ZQSecurityError.h"
 #include "schema/routines/FormatTestServer.h"
 #include "schema/routines/SchemaFiles.h"
 #include "sqlapi/DbmsSession.h"
@@ -417,6 +420,112 @@ TEST_F(MgrRuleTest, AFailedSaveIsRolledBack) {
   ASSERT_EQ(a_->rollbackTransaction(""), 1);
   EXPECT_EQ(run(a_.get(), "SELECT RULE_ID FROM ZQR_RULE WHERE RULE_NAME = 'BAD_DATE'"), 0);
   EXPECT_EQ(run(a_.get(), "SELECT GRANT_ID FROM ZQ_CMPNT_GRANT WHERE CMPNT_KEY = 'BAD_DATE'"), 0);
+}
+
+// The first column of every row of a query, one line each.
+std::string lines(DbmsSession* session, const char* sql) {
+  SQLobj statement(session->dbmsType());
+  int rows = statement.execute(session, sql);
+  std::string text = rows < 0 ? "<failed>\n" : "";
+  for (int i = 0; i < rows; ++i) {
+    char field[256] = {};
+    columnText(statement.GetRow(i), 0, field, sizeof field);
+    text += std::string(field) + "\n";
+  }
+  return text;
+}
+
+// A user who may log on (B) tries to act in the name of another (A) by
+// reshaping the schema's tables: a temporary ZQ_PARTICIPANT that maps A's
+// participant id to B, a trigger on the permission rows A writes, renamed
+// or dropped tables, the file's own statistics. Each is refused; after
+// each, the rule manager and the permission store refuse B A's rule, a
+// rule A saves gives B nothing, and A's rule and its permission rows stay
+// as A left them.
+TEST_F(MgrRuleTest, AnotherUserCannotReshapeTheSchemaToActInTheOwnersName) {
+  {
+    ZQMgrRule owner(a_.get());
+    buildNewRule(owner);
+    ASSERT_EQ(owner.saveRule(kApp, kMsg, "NEW_RULE"), 1) << errorOf(owner).second;
+    ASSERT_EQ(a_->commitTransaction(""), 1);
+  }
+  const char* const kRowsOfA =
+      "SELECT r.RULE_ID || ' ' || r.RULE_ACTIVE || ' ' || r.ARG_CNT FROM ZQR_RULE r WHERE r.RULE_NAME = 'NEW_RULE' "
+      "UNION ALL SELECT p.GRANT_ID || ' ' || u.PARTICIPANT_NAME || ' ' || p.ATTR_NAME || ' ' || p.ATTR_VAL "
+      "FROM ZQ_CMPNT_GRANT g, ZQ_PERMISSION_LIST p, ZQ_PARTICIPANT u WHERE g.SEQ_NUM = 1 AND g.CMPNT_KEY = 'NEW_RULE' "
+      "AND p.GRANT_ID = g.GRANT_ID AND u.PARTICIPANT_ID = p.PARTICIPANT_ID ORDER BY 1";
+  const std::string rowsOfA = lines(a_.get(), kRowsOfA);
+  ASSERT_NE(rowsOfA.find("ZQTESTER Owner Granted"), std::string::npos) << rowsOfA;
+  const char* const kRowsOfB =
+      "SELECT COUNT(*) || '' FROM ZQ_PERMISSION_LIST p, ZQ_PARTICIPANT u "
+      "WHERE u.PARTICIPANT_ID = p.PARTICIPANT_ID AND u.PARTICIPANT_NAME = 'ZQOTHER'";
+
+  struct Attack {
+    std::vector<const char*> setup;  // harmless steps of B's that the attack builds on
+    const char* hostile;
+  } attacks[] = {
+      {{},
+       "CREATE TEMP TABLE ZQ_PARTICIPANT AS SELECT PARTICIPANT_ID, 'ZQOTHER' AS PARTICIPANT_NAME "
+       "FROM main.ZQ_PARTICIPANT WHERE PARTICIPANT_NAME = 'ZQTESTER'"},
+      {{"CREATE TEMP TABLE STAND_IN AS SELECT PARTICIPANT_ID, 'ZQOTHER' AS PARTICIPANT_NAME "
+        "FROM main.ZQ_PARTICIPANT WHERE PARTICIPANT_NAME = 'ZQTESTER'"},
+       "ALTER TABLE temp.STAND_IN RENAME TO ZQ_PARTICIPANT"},
+      {{}, "CREATE TEMP VIEW ZQ_PARTICIPANT AS SELECT 1 AS PARTICIPANT_ID, USER AS PARTICIPANT_NAME FROM DUAL"},
+      {{},
+       "CREATE TRIGGER GIVE_B AFTER INSERT ON ZQ_PERMISSION_LIST BEGIN "
+       "INSERT INTO ZQ_PERMISSION_LIST (GRANT_ID, PARTICIPANT_ID, ATTR_NAME, SEQ_NUM, ATTR_VAL) "
+       "SELECT NEW.GRANT_ID, PARTICIPANT_ID, 'Owner', 9, 'Granted' FROM ZQ_PARTICIPANT "
+       "WHERE PARTICIPANT_NAME = 'ZQOTHER'; END"},
+      {{}, "CREATE TEMP TRIGGER GIVE_B BEFORE INSERT ON main.ZQ_PERMISSION_LIST BEGIN SELECT 1; END"},
+      {{}, "ALTER TABLE ZQR_RULE RENAME TO ZQR_RULE_OLD"},
+      {{}, "DROP TABLE ZQ_PERMISSION_LIST"},
+      {{}, "SELECT COUNT(*) FROM dbstat"},
+  };
+  int saved = 0;
+  for (const Attack& attack : attacks) {
+    SCOPED_TRACE(attack.hostile);
+    for (const char* step : attack.setup) ASSERT_GE(run(b_.get(), step), 0) << step;
+    EXPECT_LT(run(b_.get(), attack.hostile), 0);
+    ASSERT_GE(b_->errorCount(), 1);
+    EXPECT_NE(std::string(b_->errorDump(0)).find("insufficient privileges"), std::string::npos) << b_->errorDump(0);
+    if (!attack.setup.empty()) ASSERT_GE(run(b_.get(), "DROP TABLE temp.STAND_IN"), 0);
+    ASSERT_EQ(b_->commitTransaction(""), 1);
+
+    // The rule manager: B reads A's rule through PUBLIC, neither replaces
+    // nor deletes it.
+    ZQMgrRule other(b_.get());
+    ASSERT_EQ(other.getRule(kApp, kMsg, "NEW_RULE", 0), 1) << errorOf(other).second;
+    EXPECT_EQ(other.saveRule(kApp, kMsg, "NEW_RULE"), 0);
+    EXPECT_EQ(errorOf(other).first, -2684) << errorOf(other).second;
+    EXPECT_EQ(other.deleteRule(kApp, kMsg, "NEW_RULE"), 0);
+    ASSERT_EQ(b_->rollbackTransaction(""), 1);
+    // The permission store: B neither owns nor may update it (B, who is
+    // no participant, is not found in A's place).
+    ZQPermKey key;
+    key.setComponent(kZQPermTypeRule, "NEW_RULE", kMsg, kApp, "ZQDB");
+    ZQSecurityError owner;
+    int id = 0, flag = -1;
+    EXPECT_EQ(ZQPermission::isOwner(b_.get(), &owner, &key, id, flag), 0);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(owner.code(), kZQSecNotOwnerToDelete) << owner.text();
+    ZQSecurityError update;
+    flag = -1;
+    EXPECT_EQ(ZQPermission::canUpdate(b_.get(), &update, &key, id, flag), 0);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(update.code(), kZQSecUnknownUser) << update.text();
+    ASSERT_EQ(b_->rollbackTransaction(""), 1);
+
+    // A saves another rule, which writes permission rows: B gets none.
+    std::string name = "A_RULE_" + std::to_string(++saved);
+    ZQMgrRule saver(a_.get());
+    ASSERT_EQ(saver.addRule(kApp, kMsg, name.c_str(), 1), 1);
+    ASSERT_EQ(saver.addArgument(kApp, kMsg, name.c_str(), "QTY", 3, "10", 1), 1);
+    ASSERT_EQ(saver.saveRule(kApp, kMsg, name.c_str()), 1) << errorOf(saver).second;
+    ASSERT_EQ(a_->commitTransaction(""), 1);
+    EXPECT_EQ(lines(a_.get(), kRowsOfB), "0\n");
+    EXPECT_EQ(lines(a_.get(), kRowsOfA), rowsOfA);
+    ASSERT_EQ(a_->commitTransaction(""), 1);
+  }
 }
 
 }  // namespace

@@ -642,8 +642,8 @@ TEST_F(QueuePageRoutinesTest, AFailedCallIsUndoneWholeWhereATriggerActsOnItsLock
 // A position write that the database could refuse, or that would do more
 // than change its row, is made by the call itself: held, the refusal would
 // come later than the call, or a trigger would see the table as it was.
-// The schema changes after a first put was held, within the session's
-// transaction or (where a session may not) by the administrator after it.
+// The schema changes after a first put was held, by the administrator
+// after it (the schema's shape is not a session's to change).
 struct SchemaChange {
   const char* sql;
   bool byAdministrator;
@@ -672,10 +672,10 @@ INSTANTIATE_TEST_SUITE_P(
     Refusals, HeldPositionsAndTheSchema,
     ::testing::Values(
         SchemaChange{"CREATE UNIQUE INDEX ZQQ_TEST_ONE_PUT_AT ON ZQQ_CNTL (QUE_OFFSET) WHERE CNTL_TYPE = 1 AND QUE_OFFSET > 0",
-                     false},
-        SchemaChange{"CREATE TEMP TRIGGER ZQQ_TEST_NO_PUT BEFORE UPDATE OF QUE_OFFSET ON ZQQ_CNTL WHEN NEW.SECTN_NUM = 1"
+                     true},
+        SchemaChange{"CREATE TRIGGER ZQQ_TEST_NO_PUT BEFORE UPDATE OF QUE_OFFSET ON ZQQ_CNTL WHEN NEW.SECTN_NUM = 1"
                      " BEGIN SELECT RAISE(ABORT, 'no put on section 1'); END",
-                     false},
+                     true},
         SchemaChange{"ALTER TABLE ZQQ_CNTL ADD COLUMN ZQQ_TEST NUMBER(1) CHECK (SECTN_NUM = 0 OR QUE_OFFSET = 0)", true},
         SchemaChange{"ALTER TABLE ZQQ_CNTL ADD COLUMN ZQQ_TEST AS (CASE WHEN SECTN_NUM = 0 OR QUE_OFFSET = 0 THEN 1 END)"
                      " NOT NULL",
