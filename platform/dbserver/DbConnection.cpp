@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+
 #include "platform/dbserver/DbStatement.h"
 #include "platform/dbserver/PasswordHash.h"
 #include "platform/dbserver/RoutineRegistry.h"
@@ -11,6 +15,25 @@
 #include "platform/dbserver/SystemTables.h"
 
 namespace zqdb {
+
+namespace {
+
+// The server's BUSY_TIMEOUT_MS: milliseconds from 0 to a day; anything
+// else, or none, is the default.
+int busyTimeoutSetting(sqlite3* db) {
+  std::string text;
+  bool known = false;
+  int milliseconds = kDefaultBusyTimeoutMs;
+  if (!readSetting(db, "BUSY_TIMEOUT_MS", &text, &known).ok() || !known) return milliseconds;
+  int value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error == std::errc() && end == text.data() + text.size() && value >= 0 && value <= 86400000) {
+    milliseconds = value;
+  }
+  return milliseconds;
+}
+
+}  // namespace
 
 DbConnection::DbConnection(sqlite3* db, std::string path, std::string user)
     : db_(db), path_(std::move(path)), user_(std::move(user)), routines_(&RoutineRegistry::global()) {}
@@ -47,6 +70,7 @@ DbStatus DbConnection::logon(std::string_view server, std::string_view user, std
     return DbStatus::error(kLogonDenied);
   }
   if (!stored.matches(password)) return DbStatus::error(kLogonDenied);
+  connection->setBusyTimeout(busyTimeoutSetting(connection->db_));
   connection->sandbox_.install(connection->db_);
   connection->commands_ = std::make_unique<EngineCommands>(connection->db_);
   *out = std::move(connection);
@@ -65,7 +89,10 @@ bool DbConnection::setting(std::string_view name, std::string* value) const {
   return readSetting(db_, upperCase(name), value, &known).ok() && known;
 }
 
-void DbConnection::setBusyTimeout(int milliseconds) { sqlite3_busy_timeout(db_, milliseconds); }
+void DbConnection::setBusyTimeout(int milliseconds) {
+  busyTimeoutMs_ = milliseconds < 0 ? 0 : milliseconds;
+  sqlite3_busy_timeout(db_, busyTimeoutMs_);
+}
 
 bool DbConnection::hasUncommittedChanges() const {
   return !sqlite3_get_autocommit(db_) && sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE;
@@ -73,15 +100,28 @@ bool DbConnection::hasUncommittedChanges() const {
 
 int64_t DbConnection::changedRows() const { return sqlite3_total_changes64(db_); }
 
-void DbConnection::beginStatement() {
-  if (routineDepth_ > 0) return;
+DbStatus DbConnection::beginStatement(bool writes) {
+  if (routineDepth_ > 0) return DbStatus::success();
   // Only a read snapshot to let go of. A transaction that has neither read
-  // nor written yet holds none: its first read will take the newest one.
+  // nor written yet holds none: its first read will take the newest one,
+  // unless it must begin again with the write lock.
   if (!sqlite3_get_autocommit(db_) && sqlite3_txn_state(db_, "main") != SQLITE_TXN_WRITE &&
-      sqlite3_txn_state(db_, nullptr) != SQLITE_TXN_NONE) {
+      (writes || sqlite3_txn_state(db_, nullptr) != SQLITE_TXN_NONE)) {
     run(EngineCommand::kCommit);
   }
-  if (sqlite3_get_autocommit(db_)) run(EngineCommand::kBegin);
+  if (!sqlite3_get_autocommit(db_)) return DbStatus::success();
+  return writes ? beginWriting() : run(EngineCommand::kBegin);
+}
+
+DbStatus DbConnection::beginWriting() {
+  auto start = std::chrono::steady_clock::now();
+  DbStatus status = run(EngineCommand::kBeginWriting);
+  if (status.code != kLockTimeout) return status;
+  auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  char detail[96];
+  std::snprintf(detail, sizeof detail, "the wait for the write lock timed out after %.1f s (busy time-out %d ms)",
+                static_cast<double>(waited.count()) / 1000.0, busyTimeoutMs_);
+  return DbStatus::error(kLockTimeout, detail);
 }
 
 DbStatus DbConnection::commit() {

@@ -14,6 +14,7 @@
 #include "platform/dbserver/EngineCommands.h"
 #include "platform/dbserver/PackageState.h"
 #include "platform/dbserver/PendingWrites.h"
+#include "platform/dbserver/SqliteSupport.h"
 #include "platform/dbserver/StatementCache.h"
 #include "platform/dbserver/StatementKeys.h"
 #include "platform/dbserver/StatementSandbox.h"
@@ -42,7 +43,11 @@ class DbConnection {
   std::string serverName() const;
   // A setting of the server (DbServer::setSetting); false when not set.
   bool setting(std::string_view name, std::string* value) const;
+  // How long a statement waits for a lock another session holds (the
+  // write lock above all) before it fails: the server's setting
+  // BUSY_TIMEOUT_MS at log-on, else kDefaultBusyTimeoutMs.
   void setBusyTimeout(int milliseconds);
+  int busyTimeout() const { return busyTimeoutMs_; }
 
   // Writes what is pending first; when that fails, the transaction is
   // rolled back and the failure returned.
@@ -63,8 +68,14 @@ class DbConnection {
   // For statements of this session: starts the implicit transaction. A
   // transaction that has only read so far is ended first, so that every
   // statement sees what other sessions have committed until this session
-  // writes (each statement reads committed data).
-  void beginStatement();
+  // writes (each statement reads committed data). A statement or call that
+  // writes (writes true) begins its transaction with the write lock, before
+  // it reads anything: the engine waits for a lock another session holds
+  // only while the waiting transaction has read nothing, and refuses at
+  // once a transaction that read first. The wait lasts up to the busy
+  // time-out; a wait that times out fails with kLockTimeout, saying so and
+  // after how long.
+  DbStatus beginStatement(bool writes = false);
   // A routine's statements run inside its block's transaction: while one
   // runs, beginStatement leaves the transaction as it is. holdsWrites is
   // the routine's RoutineDef::holdsWrites; enterRoutine returns what
@@ -165,6 +176,7 @@ class DbConnection {
  private:
   DbConnection(sqlite3* db, std::string path, std::string user);
   int64_t schemaVersion();
+  DbStatus beginWriting();
   std::unique_ptr<DbStatement> keptBlock(const StatementCache::Key& key);
   // The statement found for the key, else one newly prepared from its text.
   DbStatus handOut(const StatementCache::Key& key, std::unique_ptr<DbStatement>* out);
@@ -175,6 +187,7 @@ class DbConnection {
   PackageStateStore packageState_;
   const RoutineRegistry* routines_;
   int routineDepth_ = 0;
+  int busyTimeoutMs_ = kDefaultBusyTimeoutMs;
   bool inHoldingRoutine_ = false;  // the innermost routine running holds writes
   PendingWrites* pending_ = nullptr;
   StatementSandbox sandbox_{StatementSandbox::Mode::Session};

@@ -4,7 +4,11 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <thread>
 
 #include "platform/dbserver/RoutineCall.h"
 #include "platform/dbserver/RoutineRegistry.h"
@@ -211,16 +215,71 @@ TEST_F(DbConnectionTest, KeptStatementsFollowTheSessionsOwnSchemaChangesInsideAT
 TEST_F(DbConnectionTest, WriterWaitsForTheLockAndTimesOut) {
   ASSERT_TRUE(server_.admin().runSqlText("CREATE TABLE T (N NUMBER(10) PRIMARY KEY);").ok());
   auto first = logon();
+  EXPECT_EQ(first->busyTimeout(), kDefaultBusyTimeoutMs);
+  ASSERT_TRUE(server_.admin().setSetting("BUSY_TIMEOUT_MS", "50").ok());
   auto second = logon();
-  second->setBusyTimeout(50);
+  EXPECT_EQ(second->busyTimeout(), 50);
   ASSERT_TRUE(first->execute("INSERT INTO T VALUES (1)", {}).ok());
   DbStatus status = second->execute("INSERT INTO T VALUES (2)", {});
   EXPECT_EQ(status.code, kLockTimeout) << status.text;
+  EXPECT_NE(status.text.find("the wait for the write lock timed out after 0."), std::string::npos) << status.text;
   ASSERT_TRUE(first->commit().ok());
   EXPECT_TRUE(second->execute("INSERT INTO T VALUES (2)", {}).ok());
   EXPECT_EQ(second->execute("INSERT INTO T VALUES (1)", {}).code, kUniqueViolated);
   EXPECT_TRUE(second->commit().ok());  // the failed statement alone is undone
   EXPECT_EQ(count(*first, "T"), 2);
+}
+
+// A session whose transaction has read, and then writes while another
+// session holds the write lock, waits for the lock and goes on once the
+// other commits; so does a routine that writes after it read.
+TEST_F(DbConnectionTest, WriterThatReadFirstWaitsForTheLockThenGoesOn) {
+  ASSERT_TRUE(server_.admin().runSqlText("CREATE TABLE T (N NUMBER(10) PRIMARY KEY);").ok());
+  RoutineDef readThenWrite;
+  readThenWrite.name = "ZQ_TEST_READ_THEN_WRITE";
+  readThenWrite.writes = true;
+  readThenWrite.body = [](RoutineCall& call) {
+    std::vector<std::vector<DbValue>> rows;
+    DbStatus status = call.connection().execute("SELECT COUNT(*) FROM T", {}, &rows);
+    if (status.ok())
+      status =
+          call.connection().execute("INSERT INTO T VALUES (:n)", {DbValue::integer(100 + rows[0][0].integerValue())});
+    if (!status.ok()) call.raise(status);
+    return 0;
+  };
+  struct Case {
+    const char* what;
+    std::function<DbStatus(DbConnection&)> write;
+  } cases[] = {
+      {"a statement", [](DbConnection& session) { return session.execute("INSERT INTO T VALUES (2)", {}); }},
+      {"a routine",
+       [&](DbConnection& session) {
+         std::vector<RoutineArg> args;
+         int result = 0;
+         return invokeRoutine(session, readThenWrite, args, &result);
+       }},
+  };
+  auto first = logon();
+  auto second = logon();
+  for (const Case& c : cases) {
+    ASSERT_TRUE(second->execute("DELETE FROM T", {}).ok());
+    ASSERT_TRUE(second->commit().ok());
+    EXPECT_EQ(count(*second, "T"), 0) << c.what;  // the second session's transaction has read
+    ASSERT_TRUE(first->execute("INSERT INTO T VALUES (1)", {}).ok());
+    std::atomic<bool> writing{false};
+    DbStatus status;
+    std::thread writer([&] {
+      writing = true;
+      status = c.write(*second);
+    });
+    while (!writing) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(first->commit().ok());
+    writer.join();
+    EXPECT_TRUE(status.ok()) << c.what << ": " << status.text;
+    ASSERT_TRUE(second->commit().ok());
+    EXPECT_EQ(count(*first, "T"), 2) << c.what;
+  }
 }
 
 // An admin transaction keeps all its scripts or none of them; a script in

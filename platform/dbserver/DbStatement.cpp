@@ -241,8 +241,9 @@ DbStatus DbStatement::executeSql(const std::vector<DbBindValue>& binds, int64_t*
 }
 
 DbStatus DbStatement::runSql(int64_t* rowsProcessed) {
-  connection_.beginStatement();
-  DbStatus status = step();
+  DbStatus status = connection_.beginStatement(sqlite3_stmt_readonly(stmt_) == 0);
+  if (!status.ok()) return status;
+  status = step();
   if (sql_.mayChangeSchema) connection_.schemaMayHaveChanged();
   if (!status.ok()) return status;
   // The engine compiles a statement again when the schema changed under

@@ -9,7 +9,13 @@ namespace zqdb {
 namespace {
 
 const char* const kCommandText[] = {
-    "BEGIN", "COMMIT", "ROLLBACK", "SAVEPOINT zq_routine", "RELEASE zq_routine", "ROLLBACK TO zq_routine",
+    "BEGIN",
+    "BEGIN IMMEDIATE",
+    "COMMIT",
+    "ROLLBACK",
+    "SAVEPOINT zq_routine",
+    "RELEASE zq_routine",
+    "ROLLBACK TO zq_routine",
 };
 static_assert(sizeof kCommandText / sizeof kCommandText[0] == static_cast<size_t>(EngineCommand::kCount));
 

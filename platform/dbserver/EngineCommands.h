@@ -13,9 +13,10 @@ namespace zqdb {
 
 enum class EngineCommand {
   kBegin,
+  kBeginWriting,  // takes the write lock at once, waiting for it up to the busy time-out
   kCommit,
   kRollback,
-  kSavepoint,            // the savepoint that makes a routine call one unit
+  kSavepoint,  // the savepoint that makes a routine call one unit
   kReleaseSavepoint,
   kRollbackToSavepoint,
   kCount,

@@ -43,6 +43,11 @@ struct RoutineDef {
   // first write of a call that may make more. It takes no array argument,
   // whose rows are checked after the body.
   bool unitOnRequest = false;
+  // The body writes. A call that begins the session's transaction then
+  // takes the write lock before the body reads anything, waiting for it up
+  // to the busy time-out (DbConnection::beginStatement); a body that read
+  // first would be refused at once when another session holds the lock.
+  bool writes = false;
 };
 
 }  // namespace zqdb

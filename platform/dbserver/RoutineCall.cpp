@@ -85,7 +85,8 @@ RoutineResultSet& RoutineCall::addResultSet(std::vector<DbColumn> columns) {
 DbStatus invokeRoutine(DbConnection& connection, const RoutineDef& routine, std::vector<RoutineArg>& args, int* result,
                        std::vector<RoutineResultSet>* resultSets) {
   args.resize(routine.params.size());
-  connection.beginStatement();
+  DbStatus begun = connection.beginStatement(routine.writes);
+  if (!begun.ok()) return begun;
   // A routine that does not hold writes may read what is pending: it is
   // written before the call's savepoint, so that undoing the call keeps it.
   if (!routine.holdsWrites) {

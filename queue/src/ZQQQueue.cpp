@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iostream>
 #include <new>
+#include <string>
 
 #include "queue/db/ZQQDBControl.h"
 #include "queue/db/ZQQDBOption.h"
@@ -13,6 +14,7 @@
 #include "queue/src/ZQQSectionOra.h"
 #include "sqlapi/DbmsSession.h"
 #include "sqlobj/StoredProc.h"
+#include "tools/error/ZQDBError.h"
 #include "tools/error/ZQOutOfMemory.h"
 #include "tools/misc/ZQTagValue.h"
 
@@ -334,9 +336,10 @@ int ZQQQueue::put(void* data, int length) {
   stampArchiveInfo();
   int n = buildStoredMessage(data, length);
   if (n <= 0) return 0;
+  int errorsBefore = mySession->errorCount();
   int r = mySection->put(myStoreBuf, n, indicator, sequence, total);
   if (r < 0) {
-    setError(r, __LINE__, kSource, kPutProc);
+    setSectionError(r, __LINE__, kPutProc, errorsBefore);
     return 0;
   }
   if (indicator == 3) removeUnitOfWorkOptions();
@@ -389,9 +392,10 @@ ZqmsgStruct* ZQQQueue::get() {
     return nullptr;
   }
   int optimal = optionInt("ZQQ_OPTIMAL");
+  int errorsBefore = mySession->errorCount();
   int r = mySection->get(&myMsg, optimal, archiveOn() ? 1 : 0);
   if (r != 0) {
-    setError(r, __LINE__, kSource, kGetProc);
+    setSectionError(r, __LINE__, kGetProc, errorsBefore);
     return nullptr;
   }
   int split = splitStoredMessage();
@@ -501,6 +505,18 @@ int ZQQQueue::errorNumber() { return myError.errorNum(); }
 const char* ZQQQueue::errorText() { return myError.info() != nullptr ? myError.info() : ""; }
 
 void ZQQQueue::setError(int code, int line, const char* file, const char* procedure) {
+  recordError(code, line, file, procedure, nullptr);
+}
+
+void ZQQQueue::setSectionError(int code, int line, const char* procedure, int errorsBefore) {
+  // Only the errors whose own text does not say what the database refused.
+  bool needsReason = code == kZQQLockNotGot || code == kZQQUnexpected;
+  int count = mySession->errorCount();
+  const ZQDBError* error = needsReason && count > errorsBefore ? mySession->errorAt(count - 1) : nullptr;
+  recordError(code, line, kSource, procedure, error != nullptr ? error->dbErrorText().data() : nullptr);
+}
+
+void ZQQQueue::recordError(int code, int line, const char* file, const char* procedure, const char* reason) {
   myError.setLine(line);
   myError.setFile(file);
   myError.setOriginator(procedure);
@@ -511,7 +527,11 @@ void ZQQQueue::setError(int code, int line, const char* file, const char* proced
   }
   myError.setSeverity(zqqErrorSeverity(code));
   myError.setCode(1);
-  myError.setInfo(zqqErrorText(code));
+  if (reason != nullptr && reason[0] != '\0') {
+    myError.setInfo((std::string(zqqErrorText(code)) + " (" + reason + ")").c_str());
+  } else {
+    myError.setInfo(zqqErrorText(code));
+  }
   myError.stampTime();
   myError.report();
 }

@@ -79,6 +79,12 @@ class ZQQQueue : public VQueue, public ZQQDBCharstcs {
   const char* storedMessage() const { return myStoreBuf; }
 
  private:
+  // A section's put or get failed with a queue error: recorded and reported,
+  // a lock not got or an unexpected database error with the database's
+  // reason when the session recorded one since it had errorsBefore errors
+  // (a lock wait that timed out says so, and after how long).
+  void setSectionError(int code, int line, const char* procedure, int errorsBefore);
+  void recordError(int code, int line, const char* file, const char* procedure, const char* reason);
   // The integer at the start of an option's text; 0 when absent.
   int optionInt(const char* tag);
   bool archiveOn();

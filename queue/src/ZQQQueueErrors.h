@@ -17,6 +17,7 @@ enum ZQQError : int {
   kZQQEmpty = -29,
   kZQQPutLocked = -30,
   kZQQGetLocked = -31,
+  kZQQLockNotGot = -32,  // the database could not give the call its lock in time
   kZQQUnexpected = -35,
   kZQQBadSequence = -36,
   kZQQTooManyPages = -40,

@@ -315,6 +315,43 @@ TEST_F(TableQueue, APageClaimingMoreBytesThanItStoresIsRefused) {
   }
 }
 
+// While another session's unit holds the write lock, a put or get waits
+// for it; one that waits past the busy time-out is the queue's lock error,
+// and the session's record and the queue's report say that the wait timed
+// out and after how long. Once the unit ends the same queue goes on.
+TEST_F(TableQueue, APutOrGetThatCannotGetTheLockInTimeSaysWhy) {
+  ASSERT_TRUE(server_.setSetting("BUSY_TIMEOUT_MS", "50").ok());
+  std::unique_ptr<VQueue> queue = open();
+  ASSERT_NE(queue, nullptr);
+  char byte = 'x';
+  ASSERT_EQ(queue->put(&byte, 1), 1) << queue->errorText();
+  std::unique_ptr<DbmsSession> other(OpenDbmsSession(server_.server().c_str(), zqqschema::QueueTestServer::kUser,
+                                                     server_.password().c_str(), "db", kDbmsOracle));
+  ASSERT_TRUE(other && other->ok());
+  std::unique_ptr<VQueue> waiting(CreateQueue("ORDERS", other.get(), kDbmsOracle, 0));
+  ASSERT_NE(waiting, nullptr);
+  const std::string timedOut = "the wait for the write lock timed out after";
+  for (bool put : {true, false}) {
+    int errorsBefore = other->errorCount();
+    if (put) {
+      EXPECT_EQ(waiting->put(&byte, 1), 0);
+    } else {
+      EXPECT_EQ(waiting->get(), nullptr);
+    }
+    EXPECT_EQ(waiting->errorNumber(), -32) << put;
+    EXPECT_NE(std::string(waiting->errorText()).find(timedOut), std::string::npos) << waiting->errorText();
+    ASSERT_GT(other->errorCount(), errorsBefore);
+    std::string recorded = other->errorDump(other->errorCount() - 1);
+    EXPECT_NE(recorded.find(timedOut), std::string::npos) << recorded;
+    other->rollbackTransaction(nullptr);
+  }
+  ASSERT_EQ(session_->commitTransaction(nullptr), 1);
+  ASSERT_EQ(waiting->put(&byte, 1), 1) << waiting->errorText();
+  ZqmsgStruct* got = waiting->get();
+  ASSERT_NE(got, nullptr) << waiting->errorText();
+  EXPECT_EQ(std::string(got->data, static_cast<size_t>(got->length)), "x");
+}
+
 }  // namespace
 
 // The text form read back into a second queue object reproduces what the

@@ -100,7 +100,17 @@ constexpr uint32_t kOracle7 = 2;
 // The interface's code of a call on a cursor whose logon has ended.
 constexpr int kOciNotLoggedOn = 1012;
 
+// The page functions' result codes of a position row another session
+// holds, which the queue translates as a lock it could not get.
+constexpr int kPutCheckpointBusy = -1003;
+constexpr int kGetCheckpointBusy = -1004;
+
 const char* const kPageBlocks[] = {kPutBlock, kGetBlock, kArchiveGetBlock};
+
+// The database's codes of a page call that could not get the lock on the
+// queue's rows in time (a lock wait that timed out, a deadlock): the queue
+// answers them as the page functions answer a busy position row.
+bool lockNotGot(int databaseCode) { return databaseCode == 54 || databaseCode == 60; }
 
 }  // namespace
 
@@ -247,11 +257,12 @@ int ZQQSectionOra::getSlot(int getState, int* resultCode, ZQQDBControl& control,
       *resultCode = kZQQFormatting;
       return 0;
     case PageRun::kFailed:
-      *resultCode = kZQQFetching;
+      *resultCode = lockNotGot(myPages[which].cursor.returnCode) ? kGetCheckpointBusy : kZQQFetching;
       return 0;
     case PageRun::kReturnCode:
       // The block's own code, which the caller translates as any result code.
-      *resultCode = myPages[which].cursor.returnCode;
+      *resultCode =
+          lockNotGot(myPages[which].cursor.returnCode) ? kGetCheckpointBusy : myPages[which].cursor.returnCode;
       return 0;
   }
   char* dtTm = myPages[which].dtTm;
@@ -302,7 +313,8 @@ int ZQQSectionOra::putSlot(int dataBlockSize, const void* dataBlock, int* result
       run != PageRun::kRan) {
     // The database's code of a block that could not run or left one; none
     // when it could not even be bound.
-    if (run != PageRun::kNotBound) *resultCode = myPages[kPutPage].cursor.returnCode;
+    int code = myPages[kPutPage].cursor.returnCode;
+    if (run != PageRun::kNotBound) *resultCode = lockNotGot(code) ? kPutCheckpointBusy : code;
     return 0;
   }
   return *resultCode == 0 ? 1 : 0;

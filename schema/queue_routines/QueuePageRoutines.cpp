@@ -388,20 +388,29 @@ int getPage(RoutineCall& call, ControlType type) {
   return endCall(call, rows, getOnePage(call, rows, type, state));
 }
 
-}  // namespace
-
-zqdb::RoutineDef putPageRoutine() {
-  return zqdb::RoutineDef{"ZQQ_PUT", params(kPutParams, kPutParamCount), putPage, true, true};
+// A page routine: it holds its position rows in the session, makes a call
+// one unit only where it must, and writes, so that its calls take the write
+// lock before they read.
+zqdb::RoutineDef pageRoutine(const char* name, const char* const* names, size_t count, zqdb::RoutineBody body) {
+  zqdb::RoutineDef routine{name, params(names, count), std::move(body)};
+  routine.holdsWrites = true;
+  routine.unitOnRequest = true;
+  routine.writes = true;
+  return routine;
 }
 
+}  // namespace
+
+zqdb::RoutineDef putPageRoutine() { return pageRoutine("ZQQ_PUT", kPutParams, kPutParamCount, putPage); }
+
 zqdb::RoutineDef getPageRoutine() {
-  return zqdb::RoutineDef{"ZQQ_GET", params(kGetParams, kGetParamCount),
-                          [](RoutineCall& call) { return getPage(call, kGetControl); }, true, true};
+  return pageRoutine("ZQQ_GET", kGetParams, kGetParamCount,
+                     [](RoutineCall& call) { return getPage(call, kGetControl); });
 }
 
 zqdb::RoutineDef archiveGetPageRoutine() {
-  return zqdb::RoutineDef{"ZQQ_GET_ARCH", params(kGetParams, kGetParamCount),
-                          [](RoutineCall& call) { return getPage(call, kArchiveControl); }, true, true};
+  return pageRoutine("ZQQ_GET_ARCH", kGetParams, kGetParamCount,
+                     [](RoutineCall& call) { return getPage(call, kArchiveControl); });
 }
 
 }  // namespace zqqschema

@@ -1,8 +1,11 @@
 #include "schema/queue_routines/QueuePageRoutines.h"
 
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -59,8 +62,11 @@ class QueuePageRoutinesTest : public ::testing::Test {
   // Runs a block on session_ with the given inputs; every placeholder not
   // given is bound to NULL. Answers the placeholders' values after the call.
   Values call(const std::string& block, const Values& inputs, DbStatus* status) {
+    return call(*session_, block, inputs, status);
+  }
+  static Values call(zqdb::DbConnection& session, const std::string& block, const Values& inputs, DbStatus* status) {
     std::unique_ptr<zqdb::DbStatement> statement;
-    *status = zqdb::DbStatement::prepare(*session_, block, &statement);
+    *status = zqdb::DbStatement::prepare(session, block, &statement);
     if (!status->ok()) return {};
     std::vector<zqdb::DbBindValue> binds(statement->placeholderCount());
     for (size_t i = 0; i < binds.size(); ++i) {
@@ -217,25 +223,47 @@ TEST_F(QueuePageRoutinesTest, RefusalsChangeNothing) {
   EXPECT_EQ(code(get("ZQQ_GET", 1, 0)), kQueueGetLocked);
 }
 
-TEST_F(QueuePageRoutinesTest, OnlyOneSessionAtATimeMovesThePositions) {
+// The engine lets one session write at a time. A page call of a second
+// session waits for the writer's unit to end and then goes on; one that
+// waits longer than its busy time-out fails, and says so.
+TEST_F(QueuePageRoutinesTest, ASecondSessionWaitsForTheWriterThenGoesOn) {
   int size = kPageSize + 1;
   Values first = put(1, size, 1, 'x');
   ASSERT_EQ(code(first), kQueueOk);
   std::unique_ptr<zqdb::DbConnection> other;
   ASSERT_TRUE(zqdb::DbConnection::logon(server_.server(), QueueTestServer::kUser, server_.password(), &other).ok());
+  const Values firstPage{{"LI_QUE_ID", DbValue::integer(1)},
+                         {"LI_SECTN_NUM", DbValue::integer(1)},
+                         {"LI_GET_STATE", DbValue::integer(0)},
+                         {"LIO_MSG_SEG", DbValue::integer(1)},
+                         {"LIO_RESULT_CODE", DbValue::integer(0)}};
   other->setBusyTimeout(50);
-  session_ = other.get();
-  EXPECT_EQ(code(put(1, 1, 1, 'q')), kPutCheckpointBusy);
-  EXPECT_EQ(code(get("ZQQ_GET", 1, 0)), kGetCheckpointBusy);
-  // The writing session goes on with the message and ends its unit.
-  session_ = connection_.get();
+  for (const std::string& block : {std::string(kPutBlock), getBlock("ZQQ_GET")}) {
+    DbStatus status;
+    call(*other, block, block == kPutBlock ? onePageOfOneByte() : firstPage, &status);
+    EXPECT_EQ(status.code, zqdb::kLockTimeout) << status.text;
+    EXPECT_NE(status.text.find("the wait for the write lock timed out after"), std::string::npos) << status.text;
+  }
+
+  // With the default time-out the reader waits while the writer finishes
+  // its message, and reads it whole.
+  other->setBusyTimeout(zqdb::kDefaultBusyTimeoutMs);
+  std::atomic<bool> calling{false};
+  DbStatus waited;
+  Values page1;
+  std::thread reader([&] {
+    calling = true;
+    page1 = call(*other, getBlock("ZQQ_GET"), firstPage, &waited);
+  });
+  while (!calling) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_EQ(code(put(1, size, 2, 'y', first)), kQueueOk);
   ASSERT_TRUE(connection_->commit().ok());
-
-  session_ = other.get();
-  Values page1 = get("ZQQ_GET", 1, 0);
+  reader.join();
+  ASSERT_TRUE(waited.ok()) << waited.text;
   ASSERT_EQ(code(page1), kQueueOk);
   EXPECT_EQ(page1.at("LO_DATA_BLK1").data(), std::string(kBlockSize, 'x'));
+  session_ = other.get();
   Values page2 = get("ZQQ_GET", 1, 1, page1, 2);
   ASSERT_EQ(code(page2), kQueueOk);
   EXPECT_EQ(page2.at("LO_DATA_BLK1").data(), std::string(kBlockSize, 'y'));
@@ -500,8 +528,9 @@ TEST_F(QueuePageRoutinesTest, AHeldPositionIsWrittenBeforeTheSessionReadsTheTabl
   int64_t before = session_->changedRows();
   ASSERT_EQ(code(put(1, 1, 1, 'a')), kQueueOk);
   ASSERT_EQ(code(put(1, 1, 1, 'b')), kQueueOk);
-  // The put row's lock and two pages.
-  EXPECT_EQ(session_->changedRows() - before, 3);
+  // Two pages: the call took the write lock before it read the put row,
+  // which so needs no row lock of its own.
+  EXPECT_EQ(session_->changedRows() - before, 2);
   EXPECT_EQ(putOffset(1), 2);
 
   std::unique_ptr<zqdb::DbStatement> cursor;

@@ -32,6 +32,8 @@ class QueueTestServer {
   // Runs statements of the dialect in one committed transaction.
   zqdb::DbStatus run(std::string_view sql) { return admin_->runSqlText(sql); }
   zqdb::DbStatus createQueue(const QueueLayout& layout) { return run(queueLayoutSql(layout)); }
+  // A setting of the server, read by sessions that log on afterwards.
+  zqdb::DbStatus setSetting(std::string_view name, std::string_view value) { return admin_->setSetting(name, value); }
   zqdb::DbStatus addFreeSlots(int firstSlot, int count, int segNum) {
     return run(freeSlotsSql(firstSlot, count, segNum));
   }
