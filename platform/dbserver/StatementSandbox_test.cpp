@@ -208,6 +208,43 @@ TEST_F(StatementSandboxTest, HostileStatementsAreRefusedAndTheServerStaysIntact)
   logon("THIRD", "third-Secret");
 }
 
+// The schema is what the administrator's connection made, in a script or in
+// one transaction of work, and still holds; a server made before the list
+// was kept gets one at its next opening, holding everything the file held.
+TEST_F(StatementSandboxTest, TheSchemaIsWhatTheAdministratorMadeAndStillHolds) {
+  auto session = logon();
+  auto refused = [&](const char* sql) {
+    DbStatus status = session->execute(sql, {});
+    EXPECT_TRUE(session->rollback().ok());
+    return status.code == kInsufficientPrivileges;
+  };
+  ASSERT_TRUE(session->execute("CREATE TABLE MINE (N NUMBER(10))", {}).ok());
+  ASSERT_TRUE(session->commit().ok());
+  DbServer& admin = server_.admin();
+  ASSERT_TRUE(admin.runSqlText("CREATE TABLE GONE (N NUMBER(10));").ok());
+  ASSERT_TRUE(admin.inTransaction([&] { return admin.runSqlText("CREATE TABLE KEPT (N NUMBER(10));"); }).ok());
+  EXPECT_TRUE(refused("DROP TABLE GONE"));
+  EXPECT_TRUE(refused("DROP TABLE KEPT"));
+  EXPECT_TRUE(refused("CREATE TEMP TABLE GONE (N NUMBER(10))"));
+  ASSERT_TRUE(admin.runSqlText("DROP TABLE GONE;").ok());
+  // A name the schema gave up is free for a session's own object.
+  EXPECT_TRUE(session->execute("CREATE TEMP TABLE GONE (N NUMBER(10))", {}).ok());
+  EXPECT_TRUE(session->execute("DROP TABLE temp.GONE", {}).ok());
+  EXPECT_TRUE(session->execute("ALTER TABLE MINE ADD COLUMN M NUMBER(10)", {}).ok());
+  ASSERT_TRUE(session->commit().ok());
+
+  // The list taken away, as on a server made before it.
+  sqlite3* file = nullptr;
+  ASSERT_EQ(sqlite3_open(server_.path().c_str(), &file), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(file, "DROP TABLE ZQDB_SCHEMA_OBJECT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(file);
+  std::unique_ptr<DbServer> reopened;
+  ASSERT_TRUE(DbServer::open(server_.path(), &reopened).ok());
+  EXPECT_TRUE(refused("ALTER TABLE MINE ADD COLUMN X NUMBER(10)"));
+  EXPECT_TRUE(refused("DROP TABLE KEPT"));
+  EXPECT_TRUE(refused("CREATE TEMP TABLE T (N NUMBER(10))"));
+}
+
 TEST_F(StatementSandboxTest, ASessionsTriggerCannotCarryTheAdministratorsWritesIntoTheServersTables) {
   auto session = logon();
   ASSERT_TRUE(session->execute("CREATE TABLE LOOT (SALT RAW(16), PASSWORD_KEY RAW(32))", {}).ok());

@@ -481,6 +481,17 @@ TEST_F(MgrRuleTest, AnotherUserCannotReshapeTheSchemaToActInTheOwnersName) {
       {{}, "DROP TABLE ZQ_PERMISSION_LIST"},
       {{}, "SELECT COUNT(*) FROM dbstat"},
   };
+  // No table of the schema lends its name to a temporary table of B's.
+  std::string tables = lines(b_.get(),
+                             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'ZQDB%' "
+                             "AND name NOT LIKE 'sqlite%' AND name <> 'DUAL' ORDER BY name");
+  ASSERT_NE(tables.find("ZQ_PARTICIPANT\n"), std::string::npos) << tables;
+  for (size_t at = 0, end; (end = tables.find('\n', at)) != std::string::npos; at = end + 1) {
+    std::string shadow = "CREATE TEMP TABLE " + tables.substr(at, end - at) + " (N NUMBER(1))";
+    EXPECT_LT(run(b_.get(), shadow), 0) << shadow;
+  }
+  ASSERT_EQ(b_->rollbackTransaction(""), 1);
+
   int saved = 0;
   for (const Attack& attack : attacks) {
     SCOPED_TRACE(attack.hostile);
