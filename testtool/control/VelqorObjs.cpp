@@ -96,6 +96,10 @@ int VelqorObjs::dbmsRollbackXact(int32_t session) {
 
 bool VelqorObjs::dbmsIsVandb(int16_t kind) { return ZQDbms::isVandb(kind); }
 
+int VelqorObjs::dbmsGetErrorMsg(int32_t session, std::string& text) {
+  return on<SessionObject>(handles_, session, [&](SessionObject& s) { return errorText(s.dbms, text); });
+}
+
 int VelqorObjs::formatterCreate(int32_t& formatter) { return create<FormatterObject>(handles_, formatter); }
 
 int VelqorObjs::formatterConnect(int32_t formatter, int32_t session) {

@@ -18,6 +18,7 @@ class VelqorObjs : public ZQObjs {
   int dbmsCommitXact(int32_t session) override;
   int dbmsRollbackXact(int32_t session) override;
   bool dbmsIsVandb(int16_t kind) override;
+  int dbmsGetErrorMsg(int32_t session, std::string& text) override;
 
   int formatterCreate(int32_t& formatter) override;
   int formatterConnect(int32_t formatter, int32_t session) override;

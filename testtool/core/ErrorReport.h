@@ -22,4 +22,11 @@ inline std::string QueueErrorReport(ZQObjs& objs, int32_t queue, const std::stri
   return ErrorReport(lead + "[" + name + "].", objs.queueGetErrorNo(queue), text);
 }
 
+// What a failed queue connect means to the user, put after its report: the
+// queue's error record names no queue when no queue object could be made.
+inline std::string ConnectFailureReason(const std::string& name, int section) {
+  return "\n\nThe queue " + name + " (section " + std::to_string(section) +
+         ") does not exist or cannot be opened on the queue session.";
+}
+
 #endif  // ZQ_TESTTOOL_CORE_ERRORREPORT_H_

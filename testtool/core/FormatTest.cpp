@@ -18,13 +18,10 @@ void RecacheFormatter(ZQObjs& objs, const SessionHandles& handles) {
   objs.formatterConnect(handles.formatter, handles.dbSession);
 }
 
-bool AddTypedMessage(ZQObjs& objs, SessionHandles& handles, Prompt& prompt, MessageInput& input) {
+bool AddTypedMessage(ZQObjs& objs, SessionHandles& handles, MessageInput& input) {
   input.appGroup = input.appGroupField;
   input.msgType = input.msgTypeField;
-  if (input.msgType.empty()) {
-    prompt.error("You must supply a Message Type.");
-    return false;
-  }
+  if (input.msgType.empty()) return input.refuse(kMsgTypeBox, "You must supply a Message Type.");
   EnsureFormatter(objs, handles);
   objs.formatterAddInputMessage(handles.formatter, input.msgType, input.message().bytes());
   return true;
@@ -60,7 +57,7 @@ FormatTest::Result FormatTest::test() {
 }
 
 FormatTest::Result FormatTest::parse() {
-  if (!AddTypedMessage(objs_, handles_, prompt_, input_)) return Result::kNoMessageType;
+  if (!AddTypedMessage(objs_, handles_, input_)) return Result::kNoMessageType;
   int32_t formatter = handles_.formatter;
   // A parse that fails without an error number still shows what parsed.
   if (!FormatterSucceeded(objs_.formatterParse(formatter), objs_, formatter, prompt_, "Could not parse message."))

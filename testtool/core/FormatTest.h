@@ -49,7 +49,7 @@ void RecacheFormatter(ZQObjs& objs, const SessionHandles& handles);
 // Takes the page's group and type from their boxes and adds the page's
 // message to the shared formatter under its type (the input format); false,
 // after saying so, when no type is given.
-bool AddTypedMessage(ZQObjs& objs, SessionHandles& handles, Prompt& prompt, MessageInput& input);
+bool AddTypedMessage(ZQObjs& objs, SessionHandles& handles, MessageInput& input);
 // The outcome of a parse or reformat: a failure counts only with an error
 // number, which is reported under `head`.
 bool FormatterSucceeded(int result, ZQObjs& objs, int32_t formatter, Prompt& prompt, const char* head);

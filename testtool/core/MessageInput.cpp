@@ -85,13 +85,10 @@ bool MessageInput::openSource() {
 }
 
 bool MessageInput::openQueue() {
-  if (nameField.empty()) {
-    prompt_.error("You must supply a Queue Name");
-    return false;
-  }
+  if (nameField.empty()) return refuse(kNameBox, "You must supply a Queue Name");
   objs_.queueCreate(queue_);
   if (objs_.queueConnect(queue_, handles_.queueSession, nameField, decimal(options.inputSection))) return true;
-  prompt_.error(connectFailure());
+  prompt_.error(connectFailure() + ConnectFailureReason(nameField, decimal(options.inputSection)));
   return false;
 }
 
@@ -107,12 +104,15 @@ std::string MessageInput::connectFailure() {
 }
 
 bool MessageInput::openFile() {
-  if (nameField.empty()) {
-    prompt_.error("You must supply a File Name");
-    return false;
-  }
+  if (nameField.empty()) return refuse(kNameBox, "You must supply a File Name");
   if (file_.open(nameField)) return true;
   prompt_.error("Could not open the specified file [" + nameField + "]\n");
+  return false;
+}
+
+bool MessageInput::refuse(const char* field, const std::string& text) {
+  prompt_.error(text);
+  fieldAtFault = field;
   return false;
 }
 
@@ -215,7 +215,9 @@ void MessageInput::nameFieldLeft() {
 void MessageInput::messageFieldLeft(const std::string& text, bool edited) {
   // Only what the user typed becomes the message: a message shown in hex
   // or with escapes is not replaced by its own rendering.
-  if (sourceType_ == kSourceScreen && edited) message_.setMessageData(text);
+  if (sourceType_ != kSourceScreen || !edited) return;
+  message_.setMessageData(text);
+  messageField = text;
 }
 
 void MessageInput::browse() {

@@ -28,6 +28,11 @@ enum SourceType { kSourceQueue = 1, kSourceFile = 2, kSourceScreen = 3 };
 inline constexpr const char* kAppGroupOption = "OPT_APP_GRP";
 inline constexpr const char* kMsgTypeOption = "OPT_MSG_TYPE";
 
+// The control names of the boxes an action may send the user back to.
+inline constexpr const char* kNameBox = "textb_queueName";
+inline constexpr const char* kAppGroupBox = "textb_appGroup";
+inline constexpr const char* kMsgTypeBox = "textb_msgType";
+
 // The page's input options; they last while the program runs.
 struct InputOptions {
   bool autoRead = true;
@@ -143,6 +148,12 @@ class MessageInput {
   std::string msgType;
   bool messageLoaded = false;
   InputOptions options;
+
+  // The control name of the box the last action asked the user to fill in
+  // (or to look at again); empty when none.
+  std::string fieldAtFault;
+  // Shows `text` as an error about the box `field`; false, for returning.
+  bool refuse(const char* field, const std::string& text);
 
   // The group and type become the boxes' texts; then, when the options say
   // so, the options of the input queue's message, each shown in its box

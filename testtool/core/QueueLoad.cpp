@@ -8,6 +8,12 @@
 #include "testtool/core/SessionLogin.h"
 #include "testtool/core/ZQObjs.h"
 
+namespace {
+
+constexpr const char* kLoadQueueBox = "textb_loadQueue";
+
+}  // namespace
+
 QueueLoad::~QueueLoad() { releaseDestination(); }
 
 void QueueLoad::releaseDestination() {
@@ -42,14 +48,23 @@ void QueueLoad::sectionArrowPressed() { releaseDestination(); }
 bool QueueLoad::load() {
   input_.appGroup = input_.appGroupField;
   input_.msgType = input_.msgTypeField;
-  if (loadQueueField.empty()) {
-    prompt_.error("You must specify a destination queue.");
-    return false;
+  if (loadQueueField.empty()) return input_.refuse(kLoadQueueBox, "You must specify a destination queue.");
+  if (loadsIntoItself()) {
+    return input_.refuse(kLoadQueueBox, "The Load Queue [" + loadQueueField + "] is the input queue, section " +
+                                            queueSectionField +
+                                            ".\nLoading the entire queue into itself would never end: choose "
+                                            "another Load Queue or Load Fixed Count.");
   }
   if (!takeGroupAndType() || !openDestination()) return false;
   if (!input_.appGroup.empty() && !setOption(kAppGroupOption, "OPT_APP_GROUP", input_.appGroup)) return false;
   if (!input_.msgType.empty() && !setOption(kMsgTypeOption, kMsgTypeOption, input_.msgType)) return false;
   return putMessages();
+}
+
+// Every message put to the queue it is read from makes one more to read.
+bool QueueLoad::loadsIntoItself() const {
+  return loadEntire && input_.sourceType() == kSourceQueue && input_.nameField == loadQueueField &&
+         std::atoi(input_.options.inputSection.c_str()) == std::atoi(queueSectionField.c_str());
 }
 
 // Queue input takes both from the options of the message shown when the
@@ -60,13 +75,19 @@ bool QueueLoad::takeGroupAndType() {
     input_.takeGroupAndType(false);
     return true;
   }
+  // No sends the user to the box left empty.
+  auto goOn = [this](const char* box, const char* question) {
+    if (prompt_.warning(question)) return true;
+    input_.fieldAtFault = box;
+    return false;
+  };
   if (input_.appGroup.empty() &&
-      !prompt_.warning("You have not specified an Application Group.\nDo you want to continue with the load "
-                       "operation?")) {
+      !goOn(kAppGroupBox,
+            "You have not specified an Application Group.\nDo you want to continue with the load operation?")) {
     return false;
   }
   return !input_.msgType.empty() ||
-         prompt_.warning("You have not specified a Message Type.  Do you\nwant to continue with the load operation?");
+         goOn(kMsgTypeBox, "You have not specified a Message Type.  Do you\nwant to continue with the load operation?");
 }
 
 // A destination whose connect failed keeps its handle: the next load tries
@@ -78,7 +99,8 @@ bool QueueLoad::openDestination() {
                          std::atoi(queueSectionField.c_str()))) {
     return true;
   }
-  prompt_.error(QueueErrorReport(objs_, destination_, "Could not connect to queue", loadQueueField));
+  prompt_.error(QueueErrorReport(objs_, destination_, "Could not connect to queue", loadQueueField) +
+                ConnectFailureReason(loadQueueField, std::atoi(queueSectionField.c_str())));
   return false;
 }
 
@@ -95,6 +117,7 @@ bool QueueLoad::putMessages() {
   pending_ = 0;
   // Typed input has no end: it is always loaded a fixed count of times.
   bool entire = loadEntire && input_.sourceType() != kSourceScreen;
+  bool cancelled = false;
   while (entire || done < messageCount) {
     if (++pending_ == 1) objs_.dbmsBeginXact(session);
     if (!objs_.queuePut(destination_, input_.message().bytes())) {
@@ -105,10 +128,18 @@ bool QueueLoad::putMessages() {
     ++done;
     if (pending_ == commitInterval && !commit(done)) return false;
     if (!entire && done >= messageCount) break;
+    if (onProgress && !onProgress(done)) {
+      cancelled = true;
+      break;
+    }
     // The end of the input ends the load; a failed read stops it.
     if (!input_.getMessage(false)) break;
   }
   if (pending_ != 0 && !commit(done)) return false;
+  if (cancelled) {
+    stopped("The load was cancelled.");
+    return false;
+  }
   if (!input_.readFailure().empty()) {
     stopped(input_.readFailure());
     return false;

@@ -12,6 +12,7 @@
 #define ZQ_TESTTOOL_CORE_QUEUELOAD_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class MessageInput;
@@ -51,9 +52,14 @@ class QueueLoad {
   bool entireEnabled() const;
   int32_t destination() const { return destination_; }
 
+  // Called after every message put with the number put so far; false
+  // cancels the load, which then ends as a failed read ends it.
+  std::function<bool(int done)> onProgress;
+
  private:
   bool load();
   bool takeGroupAndType();
+  bool loadsIntoItself() const;
   bool openDestination();
   bool setOption(const char* option, const char* shownName, const std::string& value);
   bool putMessages();

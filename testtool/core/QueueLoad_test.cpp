@@ -116,8 +116,12 @@ TEST(QueueLoad, AFailedInputConnectNamesTheQueueInBrackets) {
     int errorNo;
     const char* text;
   } cases[] = {
-      {7, "Could not connect to queue [NOQ]\nError Code [7], Msg [text]."},
-      {0, "Could not connect to queue [NOQ]\n], Msg []."},
+      {7,
+       "Could not connect to queue [NOQ]\nError Code [7], Msg [text].\n\nThe queue NOQ (section 0) does not exist or "
+       "cannot be opened on the queue session."},
+      {0,
+       "Could not connect to queue [NOQ]\n], Msg [].\n\nThe queue NOQ (section 0) does not exist or cannot be opened "
+       "on the queue session."},
   };
   for (const auto& c : cases) {
     LoadPage page;
@@ -154,22 +158,34 @@ TEST(QueueLoad, FailuresEndTheLoadWithTheirReports) {
     std::string error;
     Messages delivered;
   } cases[] = {
-      {"no destination", [](LoadPage& p) { p.load.loadQueueField.clear(); }, "You must specify a destination queue.",
+      {"no destination",
+       [](LoadPage& p) { p.load.loadQueueField.clear(); },
+       "You must specify a destination queue.",
        {}},
-      {"destination missing", [](LoadPage& p) { p.load.loadQueueField = "NOQ"; },
-       "Could not connect to queue[NOQ].\nError Code     = -29\nError Message  = queue error", {}},
+      {"destination missing",
+       [](LoadPage& p) { p.load.loadQueueField = "NOQ"; },
+       "Could not connect to queue[NOQ].\nError Code     = -29\nError Message  = queue error\n\nThe queue NOQ "
+       "(section 0) does not exist or cannot be opened on the queue session.",
+       {}},
+      {"the entire input queue into itself",
+       [](LoadPage& p) { p.load.loadQueueField = "IN"; },
+       "The Load Queue [IN] is the input queue, section 0.\nLoading the entire queue into itself would never end: "
+       "choose another Load Queue or Load Fixed Count.",
+       {}},
       {"group option refused",
        [](LoadPage& p) {
          p.objs.queues["IN"].messages.front().options = {{"OPT_APP_GRP", "G1"}};
          p.objs.queues["Q"].failOptions = true;
        },
-       "Could not set queue option [OPT_APP_GROUP].\nError Code     = -29\nError Message  = queue error", {}},
+       "Could not set queue option [OPT_APP_GROUP].\nError Code     = -29\nError Message  = queue error",
+       {}},
       {"put fails",
        [](LoadPage& p) {
          p.load.messageCount = 3;
          p.objs.queues["Q"].failPuts = true;
        },
-       "Could not put message to queue[Q].\nError Code     = -29\nError Message  = queue error", {}},
+       "Could not put message to queue[Q].\nError Code     = -29\nError Message  = queue error",
+       {}},
       {"commit fails",
        [](LoadPage& p) {
          p.objs.failCommits = true;

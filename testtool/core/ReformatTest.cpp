@@ -7,6 +7,12 @@
 #include "testtool/core/SessionLogin.h"
 #include "testtool/core/ZQObjs.h"
 
+namespace {
+
+constexpr const char* kOutputNameBox = "textb_outputName";
+
+}  // namespace
+
 ReformatTest::~ReformatTest() { closeOutput(); }
 
 ReformatTest::Result ReformatTest::test() {
@@ -18,10 +24,10 @@ ReformatTest::Result ReformatTest::test() {
 
 ReformatTest::Result ReformatTest::reformat() {
   if (outputMsgTypeField.empty()) {
-    prompt_.error("You must supply an Output Message Type.");
+    input_.refuse("textb_outputMsgType", "You must supply an Output Message Type.");
     return Result::kMissingField;
   }
-  if (!AddTypedMessage(objs_, handles_, prompt_, input_)) return Result::kMissingField;
+  if (!AddTypedMessage(objs_, handles_, input_)) return Result::kMissingField;
   int32_t formatter = handles_.formatter;
   objs_.formatterAddOutputFormat(formatter, outputMsgTypeField);
   if (!FormatterSucceeded(objs_.formatterReformat(formatter), objs_, formatter, prompt_,
@@ -47,21 +53,16 @@ ReformatTest::Result ReformatTest::reformat() {
 bool ReformatTest::openOutput() {
   closeOutput();
   if (outputMode_ == kOutputQueue) {
-    if (outputNameField.empty()) {
-      prompt_.error("You must supply an Output Queue Name");
-      return false;
-    }
+    if (outputNameField.empty()) return input_.refuse(kOutputNameBox, "You must supply an Output Queue Name");
     outputName_ = outputNameField;
     objs_.queueCreate(outputQueue_);
     if (!objs_.queueConnect(outputQueue_, handles_.queueSession, outputName_, 0)) {
-      prompt_.error(QueueErrorReport(objs_, outputQueue_, "Could not connect to queue", outputName_));
+      prompt_.error(QueueErrorReport(objs_, outputQueue_, "Could not connect to queue", outputName_) +
+                    ConnectFailureReason(outputName_, 0));
       return false;
     }
   } else if (outputMode_ == kOutputFile) {
-    if (outputNameField.empty()) {
-      prompt_.error("You must supply an Output File Name");
-      return false;
-    }
+    if (outputNameField.empty()) return input_.refuse(kOutputNameBox, "You must supply an Output File Name");
     outputName_ = outputNameField;
     outputFile_.open(outputName_, std::ios::out | std::ios::app | std::ios::binary);
     if (!outputFile_.is_open()) {

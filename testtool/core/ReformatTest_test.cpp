@@ -113,7 +113,8 @@ TEST_F(ReformatTestTest, AFailedPutRollsBackAndNamesTheQueue) {
   page.outputNameField = "WRONG";
   EXPECT_EQ(page.test(), ReformatTest::Result::kFailed);
   EXPECT_EQ(prompt.errors.back(),
-            "Could not connect to queue[WRONG].\nError Code     = -29\nError Message  = queue error");
+            "Could not connect to queue[WRONG].\nError Code     = -29\nError Message  = queue error"
+            "\n\nThe queue WRONG (section 0) does not exist or cannot be opened on the queue session.");
 }
 
 TEST_F(ReformatTestTest, ARefusedOptionRollsBackAndNamesTheOption) {

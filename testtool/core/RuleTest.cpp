@@ -56,11 +56,11 @@ RuleTest::Result RuleTest::test() {
   input_.appGroup = input_.appGroupField;
   input_.msgType = input_.msgTypeField;
   if (input_.appGroup.empty()) {
-    prompt_.error("You must supply an Application Group.");
+    input_.refuse(kAppGroupBox, "You must supply an Application Group.");
     return Result::kMissingField;
   }
   if (input_.msgType.empty()) {
-    prompt_.error("You must supply a Message Type.");
+    input_.refuse(kMsgTypeBox, "You must supply a Message Type.");
     return Result::kMissingField;
   }
   if (!evaluate()) return Result::kFailed;

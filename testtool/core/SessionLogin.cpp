@@ -58,6 +58,13 @@ void normaliseLogin(const LoginCapabilities& capabilities, FormLoginFDXStruct& r
 
 constexpr const char* kDbConnectFailed = "Could not connect to database.";
 
+// A refused connection, with the reason the server or library gave after it.
+std::string refused(ZQObjs& objs, int32_t session, const std::string& text) {
+  std::string reason;
+  objs.dbmsGetErrorMsg(session, reason);
+  return reason.empty() ? text : text + "\n\n" + reason;
+}
+
 // Connects what the session kind asks for; false when the program must end.
 bool connectQueueSession(ZQObjs& objs, Prompt& prompt, const FormLoginFDXStruct& record, SessionHandles& handles,
                          LoginOutcome& outcome) {
@@ -65,11 +72,11 @@ bool connectQueueSession(ZQObjs& objs, Prompt& prompt, const FormLoginFDXStruct&
     case 1:
       if (objs.dbmsConnect(handles.queueSession, record.server, record.userId, record.password, record.database))
         return true;
-      prompt.error(kDbConnectFailed);
+      prompt.error(refused(objs, handles.queueSession, kDbConnectFailed));
       return false;
     case 2:
       if (objs.dbmsConnectSession(handles.queueSession, record.sessionName, 2)) return true;
-      prompt.error("Could not connect queue session.");
+      prompt.error(refused(objs, handles.queueSession, "Could not connect queue session."));
       return false;
     case 3:
       outcome.dropLoadQ = true;
@@ -144,11 +151,16 @@ LoginOutcome ConnectSessions(ZQObjs& objs, SettingsStore& settings, Prompt& prom
   // what was typed is still written back for the next start.
   normaliseLogin(capabilities, record);
   objs.dbmsCreate(handles.queueSession);
-  if (!connectQueueSession(objs, prompt, record, handles, outcome)) outcome.quit = true;
-  objs.dbmsCreate(handles.dbSession);
-  if (!objs.dbmsConnect(handles.dbSession, record.server, record.userId, record.password, record.database)) {
-    prompt.error(kDbConnectFailed);
+  // A refused queue session ends the program: the database session, which
+  // the same log-on would refuse again, is not tried after it.
+  if (!connectQueueSession(objs, prompt, record, handles, outcome)) {
     outcome.quit = true;
+  } else {
+    objs.dbmsCreate(handles.dbSession);
+    if (!objs.dbmsConnect(handles.dbSession, record.server, record.userId, record.password, record.database)) {
+      prompt.error(refused(objs, handles.dbSession, kDbConnectFailed));
+      outcome.quit = true;
+    }
   }
   writeBack(settings, prompt, record);
   outcome.statusParts = statusParts(capabilities, record);

@@ -5,6 +5,7 @@
 #define ZQ_TESTTOOL_CORE_TESTDOUBLES_H_
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -42,7 +43,10 @@ class MemorySettings : public SettingsStore {
 
 class ScriptedPrompt : public Prompt {
  public:
-  void error(const std::string& text) override { errors.push_back(text); }
+  void error(const std::string& text) override {
+    errors.push_back(text);
+    if (onError) onError();
+  }
   bool question(const std::string& title, const std::string& text) override {
     questions.push_back(title + ": " + text);
     return answerYes;
@@ -66,6 +70,8 @@ class ScriptedPrompt : public Prompt {
   std::vector<std::string> dialogs;
   bool answerYes = false;
   std::string chosenFile;
+  // Runs while an error is shown, to see what the window shows beside it.
+  std::function<void()> onError;
 };
 
 // A parsed message as the fake formatter reports it.
@@ -117,6 +123,10 @@ class FakeObjs : public ZQObjs {
     bool ok = connectResults.empty() || connectResults.front();
     if (!connectResults.empty()) connectResults.pop_front();
     return ok;
+  }
+  int dbmsGetErrorMsg(int32_t, std::string& text) override {
+    text = dbmsErrorText;
+    return 1;
   }
   int dbmsConnectSession(int32_t, const std::string& sessionName, int16_t kind) override {
     sessionConnects.push_back(sessionName + "/" + std::to_string(kind));
@@ -315,6 +325,7 @@ class FakeObjs : public ZQObjs {
   std::set<int> vandbKinds = {1};
   std::deque<bool> connectResults;  // next dbmsConnect results; success when empty
   bool sessionConnectOk = true;
+  std::string dbmsErrorText;  // why a refused connect was refused
   int parseResult = 1;
   int errorNo = 0;
   std::string errorText;

@@ -36,6 +36,8 @@ class ZQObjs {
   virtual int dbmsCommitXact(int32_t /*session*/) { return 0; }
   virtual int dbmsRollbackXact(int32_t /*session*/) { return 0; }
   virtual bool dbmsIsVandb(int16_t /*kind*/) { return false; }
+  // Why the session's last call failed, as the server or library told it.
+  virtual int dbmsGetErrorMsg(int32_t /*session*/, std::string& /*text*/) { return 0; }
 
   // The shared formatter (ZQFormatter). Parsed messages and output groups
   // are handles too, valid until the formatter's next input message.

@@ -50,9 +50,13 @@ bool FormMain::create() {
   tabs_->tabBar()->setAcceptDrops(true);
   tabs_->tabBar()->installEventFilter(this);
   setCentralWidget(tabs_);
-  const int widths[] = {175, 175, 0};
+  // The server path takes the room the other two parts leave; a part whose
+  // text does not fit shows its ends, and the whole text as its tooltip.
+  const int widths[] = {0, 175, 175};
+  const char* names[] = {"status_server", "status_database", "status_user"};
   for (int part = 0; part < 3; ++part) {
-    status_[part] = new QLabel(this);
+    status_[part] = new ElidedLabel(this);
+    status_[part]->setObjectName(names[part]);
     if (widths[part] > 0) status_[part]->setFixedWidth(widths[part]);
     statusBar()->addWidget(status_[part], widths[part] > 0 ? 0 : 1);
   }
@@ -68,7 +72,9 @@ bool FormMain::create() {
     tabs_->removeTab(0);
     tabs_->setCurrentIndex(0);
   }
-  for (int part = 0; part < 3; ++part) status_[part]->setText(QString::fromLatin1(outcome.statusParts[part].c_str()));
+  for (int part = 0; part < 3; ++part) {
+    status_[part]->setFullText(QString::fromLatin1(outcome.statusParts[part].c_str()));
+  }
   if (outcome.quit) postQuit();
   resize(760, 560);
   return true;

@@ -15,6 +15,7 @@
 
 #include "testtool/core/MessageDragData.h"
 #include "testtool/core/ZQObjs.h"
+#include "testtool/gui/ElidedLabel.h"
 #include "testtool/gui/ToolContext.h"
 
 class LoginDialogRunner;
@@ -45,7 +46,7 @@ class FormMain : public QMainWindow {
   LoginDialogRunner& login_;
   std::unique_ptr<ZQObjs> objs_;
   QTabWidget* tabs_;
-  std::array<QLabel*, 3> status_{};
+  std::array<ElidedLabel*, 3> status_{};
 };
 
 #endif  // ZQ_TESTTOOL_GUI_FORMMAIN_H_

@@ -1,5 +1,6 @@
 #include "testtool/gui/FormOptions.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -10,6 +11,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "testtool/core/Prompt.h"
 #include "testtool/gui/Latin1.h"
@@ -48,6 +50,20 @@ FormOptions::FormOptions(const FormOptionsFDXStruct& record, Prompt& prompt, QWi
   specialDelimiter_->installEventFilter(this);
   appendDelimiter_ = new QCheckBox("App&end Delimiter to Message", this);
   fixed_ = new QRadioButton("Fixed Length", this);
+  // The open mode and the record mode are two choices of their own: the
+  // radio buttons share a parent, so each choice needs its own group.
+  auto* openModes = new QButtonGroup(this);
+  openModes->addButton(openText_, 1);
+  openModes->addButton(openBinary_, 0);
+  auto* recordModes = new QButtonGroup(this);
+  recordModes->addButton(newLine_, FormOptionsFDXStruct::kNewLine);
+  recordModes->addButton(special_, FormOptionsFDXStruct::kSpecialDelimiter);
+  recordModes->addButton(fixed_, FormOptionsFDXStruct::kFixedLength);
+  openText_->setObjectName("optb_text");
+  openBinary_->setObjectName("optb_binary");
+  newLine_->setObjectName("optb_newLine");
+  special_->setObjectName("optb_special");
+  fixed_->setObjectName("optb_fixed");
   recordLength_ = spin(0, 32767, 10, record.recordLength, this);
 
   recache_->setChecked(record.recache);
@@ -57,11 +73,10 @@ FormOptions::FormOptions(const FormOptionsFDXStruct& record, Prompt& prompt, QWi
   autoReadFile_->setChecked(record.autoReadFile);
   (record.openMode == 1 ? openText_ : openBinary_)->setChecked(true);
   appendDelimiter_->setChecked(record.appendDelimiter);
-  QRadioButton* modes[] = {newLine_, special_, fixed_};
-  modes[std::clamp(record.recordMode, 0, 2)]->setChecked(true);
-  chooseRecordMode(record.recordMode);
-  for (int mode = 0; mode < 3; ++mode)
-    connect(modes[mode], &QRadioButton::clicked, this, [this, mode] { chooseRecordMode(mode); });
+  int recordMode = std::clamp(record.recordMode, 0, 2);
+  recordModes->button(recordMode)->setChecked(true);
+  chooseRecordMode(recordMode);
+  connect(recordModes, &QButtonGroup::idClicked, this, [this](int mode) { chooseRecordMode(mode); });
 
   auto* general = new QGroupBox("General Options", this);
   (new QVBoxLayout(general))->addWidget(recache_);

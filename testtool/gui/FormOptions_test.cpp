@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRadioButton>
 
 #include "gtest/gtest.h"
 #include "testtool/core/TestDoubles.h"
@@ -38,6 +39,24 @@ TEST(FormOptions, TheSpecialDelimiterTakesTwoHexDigitsInUpperCase) {
   EXPECT_EQ(chosen.specialDelimiter, "7C");
   EXPECT_EQ(chosen.recordMode, FormOptionsFDXStruct::kSpecialDelimiter);
   EXPECT_EQ(chosen.bufferSize, "2048");
+}
+
+TEST(FormOptions, TheOpenModeAndTheRecordModeAreChosenApart) {
+  ScriptedPrompt prompt;
+  FormOptionsFDXStruct record;
+  record.openMode = 0;
+  record.recordMode = FormOptionsFDXStruct::kFixedLength;
+  FormOptions dialog(record, prompt, nullptr);
+  auto checked = [&](const char* name) { return dialog.findChild<QRadioButton*>(name)->isChecked(); };
+  EXPECT_TRUE(checked("optb_binary"));
+  EXPECT_TRUE(checked("optb_fixed"));
+  dialog.findChild<QRadioButton*>("optb_text")->click();
+  EXPECT_TRUE(checked("optb_fixed"));
+  dialog.findChild<QRadioButton*>("optb_newLine")->click();
+  EXPECT_TRUE(checked("optb_text"));
+  FormOptionsFDXStruct chosen = dialog.record();
+  EXPECT_EQ(chosen.openMode, 1);
+  EXPECT_EQ(chosen.recordMode, FormOptionsFDXStruct::kNewLine);
 }
 
 }  // namespace

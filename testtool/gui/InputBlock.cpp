@@ -1,5 +1,7 @@
 #include "testtool/gui/InputBlock.h"
 
+#include <malloc.h>
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDrag>
@@ -15,6 +17,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <mutex>
 
 #include "testtool/gui/FormOptions.h"
 #include "testtool/gui/Latin1.h"
@@ -78,6 +81,42 @@ QHBoxLayout* TestButtons(QWidget* parent, QPushButton** test, QPushButton** reca
   return row;
 }
 
+void ShowText(QLineEdit* field, const std::string& text) {
+  QString shown = toQt(text);
+  if (field->text() != shown) field->setText(shown);
+}
+
+MessageField::MessageField(QWidget* parent) : QPlainTextEdit(parent) {
+  // A message is often one long line: wrapping it would lay out thousands
+  // of screen lines on every change.
+  setLineWrapMode(QPlainTextEdit::NoWrap);
+  // Laying out a large message takes buffers of tens of megabytes; kept in
+  // the heap once freed, the next layout reuses them instead of mapping and
+  // touching fresh pages each time, which cost most of its time.
+  static std::once_flag heapTuned;
+  std::call_once(heapTuned, [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    mallopt(M_TOP_PAD, 256 << 20);
+  });
+}
+
+void MessageField::showText(const std::string& text) {
+  // Setting the field lays its text out again, which takes long for a large
+  // message: only a text other than the one shown is set.
+  if (text == shown_) return;
+  setPlainText(toQt(text));
+  shown_ = text;
+  document()->setModified(false);
+}
+
+std::optional<std::string> MessageField::takeTyped() {
+  if (!document()->isModified()) return std::nullopt;
+  document()->setModified(false);
+  shown_ = fromQt(toPlainText());
+  return shown_;
+}
+
 void MakeMessageDragSource(QWidget* icon, std::function<MessageDragData()> payload) {
   icon->setToolTip("Drag this icon to another tab page to copy the current message to that page");
   icon->installEventFilter(new DragSourceFilter(icon, std::move(payload)));
@@ -106,14 +145,14 @@ InputBlock::InputBlock(MessageInput& input, Prompt& prompt, QWidget* parent)
   msgType_ = new QLineEdit(typeBox);
   (new QVBoxLayout(typeBox))->addWidget(msgType_);
   read_ = new QPushButton("Rea&d", this);
-  auto* options = new QPushButton("&Options...", this);
+  options_ = new QPushButton("&Options...", this);
   name_->setObjectName("textb_queueName");
   appGroup_->setObjectName("textb_appGroup");
   msgType_->setObjectName("textb_msgType");
   read_->setObjectName("cb_getMsg");
-  options->setObjectName("cb_options");
+  options_->setObjectName("cb_options");
 
-  message_ = new QPlainTextEdit(this);
+  message_ = new MessageField(this);
   message_->setObjectName("textb_msg");
   message_->installEventFilter(this);
   auto* display = new QGroupBox(this);
@@ -138,7 +177,7 @@ InputBlock::InputBlock(MessageInput& input, Prompt& prompt, QWidget* parent)
   grid->addWidget(typeBox, 1, 1);
   auto* buttons = new QVBoxLayout;
   buttons->addWidget(read_);
-  buttons->addWidget(options);
+  buttons->addWidget(options_);
   grid->addLayout(buttons, 1, 2);
   grid->addWidget(new QLabel("Message", this), 2, 0);
   grid->addWidget(display, 2, 1);
@@ -146,11 +185,13 @@ InputBlock::InputBlock(MessageInput& input, Prompt& prompt, QWidget* parent)
   grid->addWidget(message_, 3, 0, 1, 3);
 
   connect(sources_, &QButtonGroup::idClicked, this, [this](int id) {
+    collect();
     input_.setSource(id);
     if (onSourceChanged) onSourceChanged();
     refresh();
   });
   connect(modes_, &QButtonGroup::idClicked, this, [this](int id) {
+    collect();
     input_.setDisplayMode(id);
     refresh();
   });
@@ -159,26 +200,41 @@ InputBlock::InputBlock(MessageInput& input, Prompt& prompt, QWidget* parent)
     input_.nameFieldLeft();
   });
   connect(browse_, &QPushButton::clicked, this, [this] {
+    collect();
     input_.browse();
     refresh();
   });
   connect(read_, &QPushButton::clicked, this, [this] { runOnInput([this] { input_.getMessage(); }); });
-  connect(options, &QPushButton::clicked, this, [this] { runOptions(); });
+  connect(options_, &QPushButton::clicked, this, [this] { runOptions(); });
   refresh();
 }
 
 void InputBlock::collect() {
   input_.nameField = fromQt(name_->text());
+  input_.nameFieldLeft();
   input_.appGroupField = fromQt(appGroup_->text());
   input_.msgTypeField = fromQt(msgType_->text());
+  // A button pressed by its mnemonic leaves the focus in the message field:
+  // what was typed there is taken here, not only when the field is left.
+  takeTypedMessage();
+}
+
+void InputBlock::takeTypedMessage() {
+  if (std::optional<std::string> typed = message_->takeTyped()) input_.messageFieldLeft(*typed, true);
 }
 
 void InputBlock::runOnInput(const std::function<void()>& action) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   collect();
+  input_.fieldAtFault.clear();
   action();
   refresh();
   QApplication::restoreOverrideCursor();
+  // After "You must supply..." the user types into the box at fault.
+  if (input_.fieldAtFault.empty()) return;
+  if (auto* box = parentWidget()->findChild<QWidget*>(QString::fromLatin1(input_.fieldAtFault.c_str()))) {
+    box->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 void InputBlock::refresh() {
@@ -191,14 +247,14 @@ void InputBlock::refresh() {
   message_->setReadOnly(!look.messageEditable);
   name_->setEnabled(look.nameEnabled);
   if (!look.nameGroup.empty()) nameGroup_->setTitle(toQt(look.nameGroup));
-  name_->setText(toQt(input_.nameField));
-  appGroup_->setText(toQt(input_.appGroupField));
-  msgType_->setText(toQt(input_.msgTypeField));
-  message_->setPlainText(toQt(input_.messageField));
-  message_->document()->setModified(false);
+  ShowText(name_, input_.nameField);
+  ShowText(appGroup_, input_.appGroupField);
+  ShowText(msgType_, input_.msgTypeField);
+  message_->showText(input_.messageField);
 }
 
 void InputBlock::runOptions() {
+  collect();
   FormOptions dialog(input_.optionsRecord(), prompt_, this);
   if (dialog.exec() != QDialog::Accepted) return;
   bool recache = input_.applyOptions(dialog.record());
@@ -207,9 +263,6 @@ void InputBlock::runOptions() {
 }
 
 bool InputBlock::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == message_ && event->type() == QEvent::FocusOut) {
-    input_.messageFieldLeft(fromQt(message_->toPlainText()), message_->document()->isModified());
-    message_->document()->setModified(false);
-  }
+  if (watched == message_ && event->type() == QEvent::FocusOut) takeTypedMessage();
   return QWidget::eventFilter(watched, event);
 }

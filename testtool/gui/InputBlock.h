@@ -5,8 +5,11 @@
 #ifndef ZQ_TESTTOOL_GUI_INPUTBLOCK_H_
 #define ZQ_TESTTOOL_GUI_INPUTBLOCK_H_
 
+#include <QPlainTextEdit>
 #include <QWidget>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "testtool/core/MessageInput.h"
 
@@ -14,9 +17,22 @@ class QButtonGroup;
 class QGroupBox;
 class QHBoxLayout;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class Prompt;
+
+// The multi-line field of a message, which is set only when the text it is
+// given changes: what the user typed stays until another text is shown.
+class MessageField : public QPlainTextEdit {
+ public:
+  explicit MessageField(QWidget* parent);
+  void showText(const std::string& text);
+  // What the user typed since the field was last set or taken; it then
+  // counts as shown.
+  std::optional<std::string> takeTyped();
+
+ private:
+  std::string shown_;
+};
 
 class InputBlock : public QWidget {
  public:
@@ -35,7 +51,8 @@ class InputBlock : public QWidget {
   std::function<void()> onSourceChanged;
 
   QPushButton* readButton() const { return read_; }
-  QPlainTextEdit* messageField() const { return message_; }
+  QPushButton* optionsButton() const { return options_; }
+  MessageField* messageField() const { return message_; }
   QWidget* messageIcon() const { return icon_; }
 
  protected:
@@ -43,6 +60,7 @@ class InputBlock : public QWidget {
 
  private:
   void runOptions();
+  void takeTypedMessage();
 
   MessageInput& input_;
   Prompt& prompt_;
@@ -52,9 +70,10 @@ class InputBlock : public QWidget {
   QLineEdit* name_;
   QPushButton* browse_;
   QPushButton* read_;
+  QPushButton* options_;
   QLineEdit* appGroup_;
   QLineEdit* msgType_;
-  QPlainTextEdit* message_;
+  MessageField* message_;
   QWidget* icon_;
 };
 
@@ -62,6 +81,10 @@ class InputBlock : public QWidget {
 // unless told), in bold at the right of a row.
 QHBoxLayout* TestButtons(QWidget* parent, QPushButton** test, QPushButton** recache,
                          const char* recacheText = "Re&cache Formatter");
+
+// Shows `text` in a field unless the field shows it already, so that a
+// field is laid out again only when its text changes.
+void ShowText(QLineEdit* field, const std::string& text);
 
 // Makes `icon` a drag source of messages: a press and move starts a drag of
 // what `payload` gives at that moment.

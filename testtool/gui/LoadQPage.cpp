@@ -1,11 +1,14 @@
 #include "testtool/gui/LoadQPage.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -15,6 +18,43 @@
 #include "testtool/gui/Latin1.h"
 
 namespace {
+
+// Shows how far a load got once it has run a while, with a Cancel button
+// that ends it; while it shows, the window goes on drawing itself.
+class LoadProgress {
+ public:
+  LoadProgress(QWidget* window, QueueLoad& load, int delayMs)
+      : load_(load), dialog_("", "Cancel", 0, load.loadEntire ? 0 : load.messageCount, window), delayMs_(delayMs) {
+    dialog_.setWindowTitle("Load Q");
+    dialog_.setObjectName("LoadProgress");
+    dialog_.setWindowModality(Qt::WindowModal);
+    dialog_.setMinimumDuration(delayMs);
+    dialog_.setAutoClose(false);
+    dialog_.setAutoReset(false);
+    clock_.start();
+    load.onProgress = [this](int done) { return step(done); };
+  }
+  ~LoadProgress() { load_.onProgress = nullptr; }
+  LoadProgress(const LoadProgress&) = delete;
+  LoadProgress& operator=(const LoadProgress&) = delete;
+
+ private:
+  bool step(int done) {
+    if (!dialog_.isVisible()) {
+      if (clock_.elapsed() < delayMs_) return true;
+      dialog_.show();
+    }
+    dialog_.setLabelText(QString("%1 message(s) put to queue %2.").arg(done).arg(toQt(load_.loadQueueField)));
+    if (dialog_.maximum() > 0) dialog_.setValue(done);
+    QCoreApplication::processEvents();
+    return !dialog_.wasCanceled();
+  }
+
+  QueueLoad& load_;
+  QProgressDialog dialog_;
+  QElapsedTimer clock_;
+  int delayMs_;
+};
 
 QSpinBox* spin(int lowest, int highest, QWidget* parent) {
   auto* box = new QSpinBox(parent);
@@ -36,6 +76,7 @@ LoadQPage::LoadQPage(ToolContext& context, QWidget* parent)
   load_.sourceChanged();
   block_ = new InputBlock(input_, context.prompt, this);
   block_->onSourceChanged = [this] {
+    collectLoadOptions();
     load_.sourceChanged();
     refreshLoadOptions();
   };
@@ -87,14 +128,12 @@ LoadQPage::LoadQPage(ToolContext& context, QWidget* parent)
   column->addLayout(row);
   column->addLayout(buttons);
 
-  connect(entire_, &QRadioButton::clicked, this, [this] {
-    load_.loadEntire = true;
-    refreshLoadOptions();
-  });
-  connect(partial_, &QRadioButton::clicked, this, [this] {
-    load_.loadEntire = false;
-    refreshLoadOptions();
-  });
+  for (QRadioButton* scopeButton : {entire_, partial_}) {
+    connect(scopeButton, &QRadioButton::clicked, this, [this] {
+      collectLoadOptions();
+      refreshLoadOptions();
+    });
+  }
   connect(loadQueue_, &QLineEdit::editingFinished, this, [this] {
     load_.loadQueueField = fromQt(loadQueue_->text());
     load_.loadQueueFieldLeft();
@@ -110,6 +149,7 @@ LoadQPage::LoadQPage(ToolContext& context, QWidget* parent)
 
 void LoadQPage::collectLoadOptions() {
   load_.loadQueueField = fromQt(loadQueue_->text());
+  load_.loadQueueFieldLeft();
   load_.queueSectionField = std::to_string(section_->value());
   load_.commitInterval = commitInterval_->value();
   load_.messageCount = count_->value();
@@ -117,7 +157,7 @@ void LoadQPage::collectLoadOptions() {
 }
 
 void LoadQPage::refreshLoadOptions() {
-  loadQueue_->setText(toQt(load_.loadQueueField));
+  ShowText(loadQueue_, load_.loadQueueField);
   commitInterval_->setValue(load_.commitInterval);
   count_->setValue(load_.messageCount);
   entire_->setText(toQt(load_.entireCaption()));
@@ -129,12 +169,14 @@ void LoadQPage::refreshLoadOptions() {
 void LoadQPage::load() {
   block_->runOnInput([this] {
     collectLoadOptions();
+    LoadProgress progress(this, load_, progressDelayMs);
     load_.run();
     refreshLoadOptions();
   });
 }
 
 void LoadQPage::takeOver(const MessageDragData& payload) {
+  collectLoadOptions();
   input_.takeOver(payload);
   load_.sourceChanged();
   block_->refresh();

@@ -27,6 +27,8 @@ class LoadQPage : public TabPage {
   QueueLoad& queueLoad() { return load_; }
   // Shows the load options as the model has them.
   void refreshLoadOptions();
+  // How long a load runs before its progress shows.
+  int progressDelayMs = 500;
 
  protected:
   void takeOver(const MessageDragData& payload) override;

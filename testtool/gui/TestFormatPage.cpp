@@ -79,7 +79,10 @@ TestFormatPage::~TestFormatPage() {
 
 void TestFormatPage::test() {
   block_->runOnInput([this] {
+    // The results of the last message go before anything about this one
+    // is shown, its errors included.
     tree_->clear();
+    list_->clear();
     format_.test();
     showTree();
   });
@@ -109,6 +112,8 @@ void TestFormatPage::showList() {
     item->setText(3, toQt(row.value));
     item->setText(4, toQt(row.typeName));
   }
+  // Offsets and lengths are shown whole, however long the message.
+  for (int column : {1, 2}) list_->resizeColumnToContents(column);
 }
 
 void TestFormatPage::takeOver(const MessageDragData& payload) {

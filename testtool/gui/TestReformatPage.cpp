@@ -54,7 +54,8 @@ TestReformatPage::TestReformatPage(ToolContext& context, QWidget* parent)
 
   outputModes_ = new QButtonGroup(this);
   outputDisplay_ = new QButtonGroup(this);
-  QGroupBox* destination = radios("Output Destination", {"Q&ueue", "F&ile", "Scree&n"}, kOutputQueue, outputModes_, this);
+  QGroupBox* destination =
+      radios("Output Destination", {"Q&ueue", "Fi&le", "Scree&n"}, kOutputQueue, outputModes_, this);
   outputName_ = boxedField("Output Queue", this, &outputNameGroup_);
   outputBrowse_ = new QPushButton("Br&owse", outputNameGroup_);
   outputNameGroup_->layout()->addWidget(outputBrowse_);
@@ -62,12 +63,15 @@ TestReformatPage::TestReformatPage(ToolContext& context, QWidget* parent)
   QGroupBox* typeBox = nullptr;
   outputAppGroup_ = boxedField("Output Application Group", this, &groupBox);
   outputMsgType_ = boxedField("Output Message Type", this, &typeBox);
-  QGroupBox* display = radios("", {"Ra&w", "As&cii", "E&bcdic", "He&x"}, 0, outputDisplay_, this);
-  outputMessage_ = new QPlainTextEdit(this);
+  QGroupBox* display = radios("", {"Ra&w", "As&cii", "Ebcd&ic", "He&x"}, 0, outputDisplay_, this);
+  outputMessage_ = new MessageField(this);
   const char* modeNames[] = {"optb_outputQueue", "optb_outputFile", "optb_outputScreen"};
   for (int mode = kOutputQueue; mode <= kOutputScreen; ++mode) {
     outputModes_->button(mode)->setObjectName(modeNames[mode - kOutputQueue]);
   }
+  const char* displayNames[] = {"optb_newRaw", "optb_newAscii", "optb_newEbcdic", "optb_newHex"};
+  for (int mode = 0; mode < 4; ++mode) outputDisplay_->button(mode)->setObjectName(displayNames[mode]);
+  outputBrowse_->setObjectName("cb_outputBrowse");
   outputName_->setObjectName("textb_outputName");
   outputAppGroup_->setObjectName("textb_outputAppGroup");
   outputMsgType_->setObjectName("textb_outputMsgType");
@@ -91,7 +95,10 @@ TestReformatPage::TestReformatPage(ToolContext& context, QWidget* parent)
 
   QPushButton* testButton = nullptr;
   QPushButton* recacheButton = nullptr;
-  QHBoxLayout* buttons = TestButtons(this, &testButton, &recacheButton);
+  // The page has two blocks of display modes and two Browse buttons: its
+  // own mnemonics keep every one of them unique on the page.
+  QHBoxLayout* buttons = TestButtons(this, &testButton, &recacheButton, "Recache For&matter");
+  block_->optionsButton()->setText("O&ptions...");
   auto* column = new QVBoxLayout(this);
   column->addWidget(block_);
   column->addLayout(output);
@@ -103,6 +110,7 @@ TestReformatPage::TestReformatPage(ToolContext& context, QWidget* parent)
     refreshOutput();
   });
   connect(outputDisplay_, &QButtonGroup::idClicked, this, [this](int mode) {
+    collectOutput();
     reformat_.setOutputDisplayMode(mode);
     refreshOutput();
   });
@@ -126,7 +134,8 @@ void TestReformatPage::collectOutput() {
   reformat_.outputMsgTypeField = fromQt(outputMsgType_->text());
 }
 
-// Text typed into the output message does not change the output buffer.
+// Text typed into the output message does not change the output buffer; it
+// stays shown until another output or display mode is shown.
 void TestReformatPage::refreshOutput() {
   int mode = reformat_.outputMode();
   outputModes_->button(mode)->setChecked(true);
@@ -135,10 +144,10 @@ void TestReformatPage::refreshOutput() {
   outputMessage_->setReadOnly(mode != kOutputScreen);
   outputName_->setEnabled(mode != kOutputScreen);
   if (!reformat_.outputNameGroup().empty()) outputNameGroup_->setTitle(toQt(reformat_.outputNameGroup()));
-  outputName_->setText(toQt(reformat_.outputNameField));
-  outputAppGroup_->setText(toQt(reformat_.outputAppGroupField));
-  outputMsgType_->setText(toQt(reformat_.outputMsgTypeField));
-  outputMessage_->setPlainText(toQt(reformat_.outputMessageField));
+  ShowText(outputName_, reformat_.outputNameField);
+  ShowText(outputAppGroup_, reformat_.outputAppGroupField);
+  ShowText(outputMsgType_, reformat_.outputMsgTypeField);
+  outputMessage_->showText(reformat_.outputMessageField);
 }
 
 void TestReformatPage::test() {

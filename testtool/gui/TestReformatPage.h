@@ -16,7 +16,7 @@ class InputBlock;
 class QButtonGroup;
 class QGroupBox;
 class QLineEdit;
-class QPlainTextEdit;
+class MessageField;
 class QPushButton;
 
 class TestReformatPage : public TabPage {
@@ -48,7 +48,7 @@ class TestReformatPage : public TabPage {
   QPushButton* outputBrowse_;
   QLineEdit* outputAppGroup_;
   QLineEdit* outputMsgType_;
-  QPlainTextEdit* outputMessage_;
+  MessageField* outputMessage_;
 };
 
 #endif  // ZQ_TESTTOOL_GUI_TESTREFORMATPAGE_H_
