@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -65,7 +67,7 @@ DbStatus runScriptStatement(sqlite3* db, StatementSandbox& sandbox, const Script
 
 DbStatus readFile(const std::string& path, std::string* text) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return DbStatus::error(kInternal, "cannot read " + path);
+  if (!in) return DbStatus::error(kInternal, "cannot read " + path + ": " + std::strerror(errno));
   std::ostringstream content;
   content << in.rdbuf();
   *text = content.str();
@@ -202,7 +204,8 @@ DbStatus DbServer::queryInteger(std::string_view sql, const std::vector<std::str
 DbStatus DbServer::runSqlFile(const std::string& path) {
   std::string text;
   DbStatus status = readFile(path, &text);
-  if (status.ok()) status = runStatements(text);
+  if (!status.ok()) return status;
+  status = runStatements(text);
   if (!status.ok()) status.text += " in " + path;
   return status;
 }

@@ -160,7 +160,10 @@ DbStatus insertRoleGrant(sqlite3* db, const std::string& upperUser, const std::s
   insert.bindText(1, upperUser);
   insert.bindText(2, upperRole);
   bool row = false;
-  return insert.step(&row);
+  DbStatus status = insert.step(&row);
+  // Only a user of the server is granted a role.
+  if (status.code == kParentMissing) return DbStatus::error(kParentMissing, "no user " + upperUser);
+  return status;
 }
 
 DbStatus readSchemaObjects(sqlite3* db, std::set<std::string>* upperNames) {

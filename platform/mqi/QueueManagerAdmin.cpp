@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/common/StoreFileAccess.h"
 #include "platform/mqi/QueueManagerPath.h"
 
 namespace zqmq {
@@ -18,7 +19,8 @@ bool isQueueName(std::string_view name) {
 
 bool resolvePath(std::string_view managerName, std::string* path, std::string* error) {
   if (resolveQueueManagerPath(managerName, path)) return true;
-  *error = "not a queue manager name: " + std::string(managerName);
+  *error = "'" + std::string(managerName) +
+           "' is no queue manager name (a path with '/', or letters, digits, '_', '-' and '.')";
   return false;
 }
 
@@ -49,10 +51,16 @@ bool QueueManagerAdmin::open(std::string_view managerName, std::unique_ptr<Queue
                              std::string* error) {
   std::string path;
   if (!resolvePath(managerName, &path, error)) return false;
+  // The engine would say no more than that it cannot open or change the
+  // file; the system says why.
+  if (std::string problem = zqplatform::fileProblem(path, zqplatform::FileUse::kStore); !problem.empty()) {
+    *error = path + ": " + problem;
+    return false;
+  }
   std::unique_ptr<QueueStore> store;
   StoreResult opened = QueueStore::open(path, &store);
   if (opened != StoreResult::kOk) {
-    *error = opened == StoreResult::kNotFound ? "no queue manager at " + path : "cannot open " + path;
+    *error = path + (opened == StoreResult::kNotFound ? ": not a queue manager's file" : ": cannot be opened");
     return false;
   }
   admin->reset(new QueueManagerAdmin(std::move(store)));
@@ -83,6 +91,7 @@ bool QueueManagerAdmin::inTransaction(std::string* error, Change change) {
   StoreResult result = transaction.isOpen() ? change() : StoreResult::kFailed;
   if (result == StoreResult::kOk && !transaction.commit()) result = StoreResult::kFailed;
   if (result != StoreResult::kOk) *error = describe(result);
+  if (result == StoreResult::kFailed) *error += ": " + store_->engineMessage();
   return result == StoreResult::kOk;
 }
 

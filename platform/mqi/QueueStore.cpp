@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace zqmq {
 
@@ -197,14 +198,15 @@ bool makeLayout(sqlite3* db) {
 StoreResult QueueStore::create(const std::string& path, std::string* error) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
   if (fd < 0) {
-    *error = errno == EEXIST ? "the manager file already exists" : "the manager file cannot be made";
-    return errno == EEXIST ? StoreResult::kExists : StoreResult::kFailed;
+    const int reason = errno;
+    *error = path + ": " + std::strerror(reason);
+    return reason == EEXIST ? StoreResult::kExists : StoreResult::kFailed;
   }
   ::close(fd);
   sqlite3* db = nullptr;
   bool made = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
               runSql(db, kJournal) && runSql(db, "BEGIN") && makeLayout(db) && runSql(db, "COMMIT");
-  if (!made) *error = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+  if (!made) *error = path + ": " + (db != nullptr ? sqlite3_errmsg(db) : "out of memory");
   sqlite3_close(db);
   if (!made) ::unlink(path.c_str());
   return made ? StoreResult::kOk : StoreResult::kFailed;
@@ -229,6 +231,8 @@ StoreResult QueueStore::open(const std::string& path, std::unique_ptr<QueueStore
   *store = std::move(opened);
   return StoreResult::kOk;
 }
+
+std::string QueueStore::engineMessage() const { return sqlite3_errmsg(db_); }
 
 QueueStore::~QueueStore() {
   statements_.clear();  // a connection closes only once its statements are gone
@@ -293,7 +297,9 @@ StoreResult QueueStore::setRefusedOpenOptions(std::string_view name, MQLONG opti
 
 StoreResult QueueStore::depth(std::string_view name, std::int64_t* count) {
   Statement select(statements_, "SELECT depth FROM queues WHERE name = ?1");
-  if (select.text(1, name).step() != SQLITE_ROW) return StoreResult::kFailed;
+  int step = select.text(1, name).step();
+  if (step == SQLITE_DONE) return StoreResult::kNotFound;
+  if (step != SQLITE_ROW) return StoreResult::kFailed;
   *count = select.numberAt(0);
   return StoreResult::kOk;
 }

@@ -79,8 +79,11 @@ class QueueStore {
   // kNotEmpty when messages are on the queue and purge is false.
   StoreResult deleteQueue(std::string_view name, bool purge);
   StoreResult setRefusedOpenOptions(std::string_view name, MQLONG options);
-  // Every message on the queue, pending ones included.
+  // Every message on the queue, pending ones included; kNotFound for no
+  // such queue.
   StoreResult depth(std::string_view name, std::int64_t* count);
+  // The engine's text for the last call that failed.
+  std::string engineMessage() const;
 
   // owner null: the message is visible at once; else pending in owner's unit.
   // A long message's descriptor and body go into the queue's spare content

@@ -1,0 +1,57 @@
+#include "platform/common/StoreFileAccess.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace zqplatform {
+
+namespace {
+
+// "user NAME" for a user id, "user id N" when it has no name.
+std::string userText(uid_t uid) {
+  passwd entry{};
+  passwd* found = nullptr;
+  char scratch[1024];
+  if (getpwuid_r(uid, &entry, scratch, sizeof scratch, &found) == 0 && found != nullptr)
+    return std::string("user ") + found->pw_name;
+  return "user id " + std::to_string(uid);
+}
+
+// Why path cannot be accessed for mode: the system's text, with the owner
+// and mode that explain it.
+std::string accessProblem(const std::string& path, int mode, const struct stat& info) {
+  if (::access(path.c_str(), mode) == 0) return std::string();
+  std::string text = std::strerror(errno);
+  char bits[8];
+  std::snprintf(bits, sizeof bits, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+  if (info.st_uid != geteuid()) return text + " (owned by " + userText(info.st_uid) + ", mode " + bits + ")";
+  return text + " (mode " + bits + ")";
+}
+
+}  // namespace
+
+std::string fileProblem(const std::string& path, FileUse use) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
+  if (use == FileUse::kFolder) {
+    if (!S_ISDIR(info.st_mode)) return std::strerror(ENOTDIR);
+    return accessProblem(path, R_OK | X_OK, info);
+  }
+  if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+  if (use == FileUse::kRead) return accessProblem(path, R_OK, info);
+  std::string problem = accessProblem(path, R_OK | W_OK, info);
+  if (!problem.empty()) return problem;
+  // The engine keeps its journal beside the file.
+  std::string folder = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/') + 1);
+  struct stat folderInfo {};
+  if (::stat(folder.c_str(), &folderInfo) != 0) return "folder " + folder + ": " + std::strerror(errno);
+  problem = accessProblem(folder, W_OK | X_OK, folderInfo);
+  return problem.empty() ? problem : "folder " + folder + ": " + problem;
+}
+
+}  // namespace zqplatform

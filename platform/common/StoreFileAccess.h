@@ -1,0 +1,23 @@
+// Why a file an admin program works on cannot be used, in the system's own
+// words: the engine behind a store (a database server, a queue manager)
+// reports a file it cannot open or write only as such, without the reason.
+#pragma once
+
+#include <string>
+
+namespace zqplatform {
+
+enum class FileUse {
+  kStore,   // a store's file: read and written, with the engine's journal
+            // kept beside it in its folder
+  kRead,    // a file that is read
+  kFolder,  // a folder whose files are read
+};
+
+// The system's reason why the existing file at path cannot be used so
+// ("No such file or directory", "Permission denied (owned by user root,
+// mode 0600)", "folder /x/: Read-only file system"); empty when nothing is
+// in the way.
+std::string fileProblem(const std::string& path, FileUse use);
+
+}  // namespace zqplatform
