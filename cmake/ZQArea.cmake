@@ -11,10 +11,12 @@ set(ZQ_PRECOMPILED_HEADERS
 # framework) for the test programs, which are built as executables are.
 add_library(zq_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
 target_precompile_headers(zq_pch PRIVATE ${ZQ_PRECOMPILED_HEADERS})
-add_library(zq_test_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
-set_target_properties(zq_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-target_link_libraries(zq_test_pch PRIVATE GTest::gtest)
-target_precompile_headers(zq_test_pch PRIVATE ${ZQ_PRECOMPILED_HEADERS} <gtest/gtest.h>)
+if(BUILD_TESTING)
+  add_library(zq_test_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+  set_target_properties(zq_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_link_libraries(zq_test_pch PRIVATE GTest::gtest)
+  target_precompile_headers(zq_test_pch PRIVATE ${ZQ_PRECOMPILED_HEADERS} <gtest/gtest.h>)
+endif()
 #
 # zq_library(NAME DIRS d1 d2 ... [LIBS l1 l2 ...])
 #   A static library of every .cpp in the listed folders (relative to the
@@ -51,10 +53,11 @@ function(zq_library name)
   endforeach()
 endfunction()
 
-# zq_area_tests(DIR LIB [MORE_LIBS...]): one test program for a folder's *_test.cpp.
+# zq_area_tests(DIR LIB [MORE_LIBS...]): one test program for a folder's
+# *_test.cpp (none with BUILD_TESTING off).
 function(zq_area_tests dir lib)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*_test.cpp)
-  if(NOT tests)
+  if(NOT tests OR NOT BUILD_TESTING)
     return()
   endif()
   file(RELATIVE_PATH area ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${dir})

@@ -1,19 +1,30 @@
 # What `cmake --install` puts into a prefix: the deliverable shared libraries
 # with their public headers, the admin programs, and the files through which
-# a client finds the libraries (a CMake package configuration and a
-# pkg-config file).
+# a client finds the libraries (a CMake package configuration and pkg-config
+# files). LIBDIR is CMAKE_INSTALL_LIBDIR (lib, lib64, lib/x86_64-linux-gnu);
+# every file that points at another does so by a path relative to itself, so
+# the prefix can be moved and DESTDIR works.
 #
-#   lib/lib<name>.so                     each deliverable library; its run path
-#                                        is $ORIGIN, so the libraries find each
-#                                        other next to themselves
+#   LIBDIR/lib<name>.so.4.0.0            each deliverable library (SONAME
+#   LIBDIR/lib<name>.so.4, lib<name>.so  lib<name>.so.4, version from
+#                                        project()); its run path is $ORIGIN,
+#                                        so the libraries find each other
 #   include/kestrix/*.h                  the public headers, self-contained
-#   bin/<program>                        the admin programs (run path ../lib)
-#   bin/vantivo, bin/libvantivo_*.so     the test tool, where its windows are
-#                                        built, with its control libraries
-#                                        beside it (run path ../lib)
-#   lib/cmake/Kestrix/                   find_package(Kestrix): Kestrix::<name>
-#   lib/pkgconfig/kestrix.pc             pkg-config --cflags --libs kestrix
-#   lib/pkgconfig/<name>.pc              pkg-config --cflags --libs <name>
+#   bin/<program>                        the admin programs (run path LIBDIR)
+#   bin/vantivo, LIBDIR/vantivo/*.so     the test tool, where its windows are
+#                                        built, and its control libraries,
+#                                        which it loads from there
+#   share/kestrix/schema/*.sql           the schema zqdbadmin apply-schema reads
+#   share/kestrix/examples/*.sql         the definitions README's example uses
+#   LIBDIR/cmake/Kestrix/                find_package(Kestrix [COMPONENTS name...]):
+#                                        Kestrix::<name>
+#   LIBDIR/pkgconfig/kestrix.pc          pkg-config --cflags --libs kestrix
+#   LIBDIR/pkgconfig/<name>.pc           pkg-config --cflags --libs <name>
+#
+# Two components: runtime (the libraries, the programs, the SQL files) and
+# development (the headers, the package and pkg-config files);
+# `cmake --install build` installs both, `--component development` the
+# second alone.
 #
 # A deliverable is added with one line, in any CMakeLists of the tree:
 #   zq_install_library(TARGET [OTHER_BUILD] HEADERS header...)
@@ -28,7 +39,6 @@ include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(ZQ_PACKAGE_NAME Kestrix)
-set(ZQ_PACKAGE_VERSION 4.0)
 set(ZQ_INCLUDE_SUBDIR kestrix)
 set(ZQ_PACKAGE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/${ZQ_PACKAGE_NAME})
 
@@ -38,12 +48,13 @@ add_custom_target(zq_deliverables)
 
 function(zq_install_library target)
   cmake_parse_arguments(ARG "OTHER_BUILD" "" "HEADERS" ${ARGN})
-  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN" VERSION ${PROJECT_VERSION}
+                                             SOVERSION ${PROJECT_VERSION_MAJOR})
   add_dependencies(zq_deliverables ${target})
   target_include_directories(${target} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   install(TARGETS ${target} EXPORT ${ZQ_PACKAGE_NAME}Targets
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
-  install(FILES ${ARG_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${ZQ_INCLUDE_SUBDIR})
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime)
+  install(FILES ${ARG_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${ZQ_INCLUDE_SUBDIR} COMPONENT development)
   set_property(GLOBAL APPEND PROPERTY ZQ_INSTALLED_LIBRARIES ${target})
   if(NOT ARG_OTHER_BUILD)
     set_property(GLOBAL APPEND PROPERTY ZQ_KESTRIX_LIBRARIES ${target})
@@ -51,42 +62,64 @@ function(zq_install_library target)
 endfunction()
 
 # zq_write_pkgconfig(MODULE DESCRIPTION LIBRARIES...): installs MODULE.pc,
-# which links LIBRARIES from the prefix it lies in.
+# which links LIBRARIES from the prefix it lies in: the prefix is found from
+# the file's own folder, however deep the library folder is.
 function(zq_write_pkgconfig module description)
-  list(TRANSFORM ARGN PREPEND "-l" OUTPUT_VARIABLE link_flags)
-  list(JOIN link_flags " " link_flags)
-  set(pc ${PROJECT_BINARY_DIR}/pkgconfig/${module}.pc)
-  file(WRITE ${pc}
-    "prefix=\${pcfiledir}/../..\n"
-    "libdir=\${prefix}/${CMAKE_INSTALL_LIBDIR}\n"
-    "includedir=\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}\n\n"
-    "Name: ${module}\n"
-    "Description: ${description}\n"
-    "Version: ${ZQ_PACKAGE_VERSION}\n"
-    "Cflags: -I\${includedir}\n"
-    "Libs: -L\${libdir} -Wl,-rpath,\${libdir} ${link_flags}\n")
-  install(FILES ${pc} DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  list(TRANSFORM ARGN PREPEND "-l" OUTPUT_VARIABLE ZQ_PC_LINK_FLAGS)
+  list(JOIN ZQ_PC_LINK_FLAGS " " ZQ_PC_LINK_FLAGS)
+  set(ZQ_PC_MODULE ${module})
+  set(ZQ_PC_DESCRIPTION ${description})
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/module.pc.in ${PROJECT_BINARY_DIR}/pkgconfig/${module}.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/${module}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+    COMPONENT development)
+endfunction()
+
+# zq_pc_dir(VAR DIR): how a .pc file names the install folder DIR: relative
+# to the prefix, which it finds from its own folder; an absolute folder as
+# it is.
+function(zq_pc_dir var dir)
+  if(IS_ABSOLUTE "${dir}")
+    set(${var} "${dir}" PARENT_SCOPE)
+  else()
+    set(${var} "\${prefix}/${dir}" PARENT_SCOPE)
+  endif()
 endfunction()
 
 function(zq_install_program target)
   set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
   add_dependencies(zq_deliverables ${target})
-  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
 endfunction()
 
 function(zq_install_package)
   get_property(libraries GLOBAL PROPERTY ZQ_INSTALLED_LIBRARIES)
   install(EXPORT ${ZQ_PACKAGE_NAME}Targets NAMESPACE ${ZQ_PACKAGE_NAME}::
-    DESTINATION ${ZQ_PACKAGE_CMAKE_DIR})
-  set(config ${PROJECT_BINARY_DIR}/${ZQ_PACKAGE_NAME}Config.cmake)
-  file(WRITE ${config}
-    "# The ${ZQ_PACKAGE_NAME} libraries: ${libraries}, as ${ZQ_PACKAGE_NAME}::<name>.\n"
-    "include(\"\${CMAKE_CURRENT_LIST_DIR}/${ZQ_PACKAGE_NAME}Targets.cmake\")\n")
+    DESTINATION ${ZQ_PACKAGE_CMAKE_DIR} COMPONENT development)
+  # Each library is a component: find_package(Kestrix COMPONENTS gavrin)
+  # fails for a name that is none of them.
+  set(ZQ_PACKAGE_LIBRARIES ${libraries})
+  set(ZQ_PACKAGE_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/${ZQ_INCLUDE_SUBDIR})
+  configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/${ZQ_PACKAGE_NAME}Config.cmake.in
+    ${PROJECT_BINARY_DIR}/${ZQ_PACKAGE_NAME}Config.cmake
+    INSTALL_DESTINATION ${ZQ_PACKAGE_CMAKE_DIR}
+    PATH_VARS ZQ_PACKAGE_INCLUDEDIR)
   write_basic_package_version_file(${PROJECT_BINARY_DIR}/${ZQ_PACKAGE_NAME}ConfigVersion.cmake
-    VERSION ${ZQ_PACKAGE_VERSION} COMPATIBILITY SameMajorVersion)
-  install(FILES ${config} ${PROJECT_BINARY_DIR}/${ZQ_PACKAGE_NAME}ConfigVersion.cmake
-    DESTINATION ${ZQ_PACKAGE_CMAKE_DIR})
+    VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+  install(FILES ${PROJECT_BINARY_DIR}/${ZQ_PACKAGE_NAME}Config.cmake
+                ${PROJECT_BINARY_DIR}/${ZQ_PACKAGE_NAME}ConfigVersion.cmake
+    DESTINATION ${ZQ_PACKAGE_CMAKE_DIR} COMPONENT development)
 
+  # The prefix as a .pc file finds it from its own folder.
+  set(pcdir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  if(IS_ABSOLUTE "${pcdir}")
+    set(ZQ_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+  else()
+    file(RELATIVE_PATH up /prefix/${pcdir} /prefix)
+    string(REGEX REPLACE "/$" "" up "${up}")
+    set(ZQ_PC_PREFIX "\${pcfiledir}/${up}")
+  endif()
+  zq_pc_dir(ZQ_PC_LIBDIR ${CMAKE_INSTALL_LIBDIR})
+  zq_pc_dir(ZQ_PC_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR})
   get_property(kestrix GLOBAL PROPERTY ZQ_KESTRIX_LIBRARIES)
   zq_write_pkgconfig(kestrix
     "message parsing, reformatting, rules and queues over definitions in a database" ${kestrix})

@@ -3,15 +3,27 @@
 // It opens the session (by session name and kind, by connect data, or
 // around a native handle the application keeps) or adopts one the
 // application made, and forwards transactions, status queries, the mutex
-// and the debug dump to it. The session is never deleted by the handle, also
-// not one its connect opened: the application deletes it when every object
-// built on it is gone. The formatter, rule and queue handles are built on
-// the session this handle converts to.
+// and the debug dump to it. The formatter, rule and queue handles are built
+// on the session this handle converts to.
+//
+// Who owns the session: a session that a connect with arguments (or a
+// constructor with connect data, a native handle included) opens is never
+// deleted by the handle, and the library exports nothing that deletes it: it
+// lives until the process ends. Open each session once and keep its handle
+// for the process; log off and on again with disconnect() and connect(),
+// which reuse the session. A further connect with arguments opens another
+// session and leaves the first one open. A session adopted through the
+// DbmsSession* form, and a native handle, stay the application's.
 //
 // Every int operation passes its result through RV. A failure leaves the
 // general record {-1, "General DB Error.  Use DB Handle to get specific DBMS
 // Error."}; the database's own errors are read from the session. Copies
 // share one implementation object, error record included.
+//
+// The text that getError and getErrorMsg hand out belongs to that error
+// record: it lives until the next int operation on this handle or on a copy
+// of it (ok() and connected() included), which replaces the record. Copy it
+// before making another call.
 #ifndef ZQ_INTERFACE_ZQDBMS_H_
 #define ZQ_INTERFACE_ZQDBMS_H_
 
@@ -23,12 +35,19 @@ class ZQDbmsImpl;
 class ZQ_EXPORT ZQDbms {
  public:
   ZQDbms();
+  // Opens the session named sessionName in the session configuration file.
   // kind 2 asks for a queue-manager session; every other kind for the
   // build's database type.
   ZQDbms(const char* sessionName, int kind);
   // Adopts the session (not owned).
   explicit ZQDbms(DbmsSession* session);
+  // Opens a session on server (a server name or file, "null" for the
+  // default) as user with password. database: the database the session
+  // works in; the second build's database sessions switch to it (it must be
+  // one the server accepts), the first build's ignore it, its server file
+  // being the one database.
   ZQDbms(const char* server, const char* user, const char* password, const char* database);
+  // Wraps a native session handle of the given database type (not owned).
   ZQDbms(void* handle, int type);
   ZQDbms(const ZQDbms& other);
   ZQDbms& operator=(const ZQDbms& other);

@@ -14,12 +14,18 @@
 //     formatter.getOutMsgGroupMsg(group, 0, data, dataLength);
 //   }
 //
-// Everything handed out belongs to the engine and lives until an input
-// message is added after a parse, disconnect or destruction. A look-up that
-// finds nothing without the engine raising an error answers 1 with a null
-// value. Every int operation passes its result through RV; a failure leaves
-// the engine's error number and text, or API code 1 without an engine.
-// Copies share one implementation object.
+// Everything handed out (field texts, parsed messages and their names and
+// values, output groups and output message data) belongs to the engine and
+// lives until an input message is added after a parse, disconnect or
+// destruction. A look-up that finds nothing without the engine raising an
+// error answers 1 with a null value. Every int operation passes its result
+// through RV; a failure leaves the engine's error number and text, or API
+// code 1 without an engine. Copies share one implementation object.
+//
+// The text that getError and getErrorMsg hand out is not one of the
+// engine's results: it belongs to the handle's error record and lives until
+// the next int operation on this handle or on a copy of it (any getter
+// included), which replaces the record. Copy it before making another call.
 #ifndef ZQ_INTERFACE_ZQFORMATTER_H_
 #define ZQ_INTERFACE_ZQFORMATTER_H_
 
@@ -34,6 +40,8 @@ class ZQFunctionKeyPairCollection;
 class ZQ_EXPORT ZQFormatter {
  public:
   ZQFormatter();
+  // An engine that loads its formats through the session (a ZQDbms converts
+  // to one); the session must outlive the engine.
   explicit ZQFormatter(DbmsSession* session);
   // keyPairs: the caller's user-type validation routines; they must live as
   // long as the engine.
@@ -42,6 +50,7 @@ class ZQ_EXPORT ZQFormatter {
   ZQFormatter& operator=(const ZQFormatter& other);
 
   virtual ~ZQFormatter();
+  // formatName names the message's input format.
   virtual void addInputMessage(const char* formatName, const char* message, int length);
   virtual void addOutputFormat(const char* formatName);
   // Replaces the engine by a new one on the session.

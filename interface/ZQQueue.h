@@ -4,13 +4,22 @@
 // queue's current options travel with them), get them back with their
 // options split out, and read or change the options. After a get of data
 // and length, the option getters read that message's options until the next
-// put of data or a get that finds nothing; the record handed out by a get
-// belongs to the queue and lives until its next get.
+// put of data or a get that finds nothing.
+//
+// How long what the queue hands out lives: the data and the record of a get
+// belong to the queue until its next get, disconnect or destruction. An
+// option's value (getOpt) and the tag array (getOptList) belong to the
+// options they were read from, the queue's or the last message's: they live
+// until those options change (setOpt, clrOpt, clrAll, setOptionSet) or the
+// message goes, the tag array also until the next getOptList. queueName()
+// lives until the next connect.
 //
 // Every int operation passes its result through RV. A failure leaves the
 // queue's error number and text, or {0, "No vqueue created. Could not get
 // error no."} when there is no queue. Copies share one implementation
-// object.
+// object. The text that getError and getErrorMsg hand out belongs to the
+// handle's error record and lives until the next int operation on this
+// handle or on a copy of it (ok() included): copy it before another call.
 #ifndef ZQ_INTERFACE_ZQQUEUE_H_
 #define ZQ_INTERFACE_ZQQUEUE_H_
 
@@ -23,6 +32,11 @@ struct ZqmsgStruct;
 class ZQ_EXPORT ZQQueue {
  public:
   ZQQueue();
+  // Opens the queue queueName on the session, which must outlive the handle.
+  // section: the section of a table queue the handle puts to and gets from,
+  // counting from 0 (a queue made with `zqdbadmin create-queue S Q 10 10`
+  // has sections 0 and 1); a queue on the queue manager has no sections and
+  // ignores it.
   ZQQueue(DbmsSession* session, const char* queueName, int section);
   ZQQueue(const ZQQueue& other);
   ZQQueue& operator=(const ZQQueue& other);
@@ -31,7 +45,8 @@ class ZQ_EXPORT ZQQueue {
   // Removes the queue's options (not through RV).
   virtual void clrAll();
   virtual int clrOpt(const char* tag);
-  // Drops the queue held, then opens the queue of the name and section.
+  // Drops the queue held, then opens the queue of the name and section (as
+  // for the constructor).
   virtual int connect(DbmsSession* session, const char* queueName, int section);
   virtual void disconnect();
   // The next message's bytes; data null and length 0 when none was read.

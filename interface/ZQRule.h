@@ -4,13 +4,26 @@
 // message (or on what a formatter engine has parsed), then walk the
 // results: the hit and no-hit rules, the subscriptions of the hit rules with
 // their actions, the options of each action, the log and the trace. Each
-// getter answers 0 at the end of its list. The records handed out belong to
-// the engine and live until its next evaluation, threadCleanup, disconnect
-// or destruction.
+// getter answers 0 at the end of its list. The records and texts handed out
+// (rules, subscriptions, action names, options, log, trace) belong to the
+// engine and live until its next evaluation, threadCleanup, disconnect or
+// destruction.
+//
+// Walks: getHitRule and getNoHitRule each walk their own list.
+// getSubscription and getAction share one walk over the actions of the hit
+// rules' subscriptions: each call of either moves it one action on
+// (getSubscription gives that step's subscription with its action's name,
+// getAction the action's name alone), so call one of them per step. getOpt
+// walks the options of the action the last step reached. The shared walk
+// goes through the hit rules with getHitRule's cursor: finish one of the two
+// before starting the other.
 //
 // Every int operation passes its result through RV; a failure leaves the
 // engine's error number and text, or API code 1 without an engine. Copies
-// share one implementation object.
+// share one implementation object. The text that getError and getErrorMsg
+// hand out belongs to the handle's error record and lives until the next int
+// operation on this handle or on a copy of it (any getter included): copy it
+// before another call.
 #ifndef ZQ_INTERFACE_ZQRULE_H_
 #define ZQ_INTERFACE_ZQRULE_H_
 
@@ -24,13 +37,18 @@ class ZQRuleImpl;
 class ZQ_EXPORT ZQRule {
  public:
   ZQRule();
+  // An engine on the session, which it reads its rules and formats through
+  // and which must outlive it. engineFlag: non-zero writes each error the
+  // engine raises as a log line as well; 0 keeps errors in the error record
+  // alone. engineName: with a non-zero flag, the file the process's log lines
+  // go to from then on (null keeps where they go); unused with flag 0.
   ZQRule(DbmsSession* session, int engineFlag, const char* engineName);
   ZQRule(const ZQRule& other);
   ZQRule& operator=(const ZQRule& other);
 
   virtual ~ZQRule();
-  // Replaces the engine by one on the session; none on a session that is
-  // null or not ok.
+  // Replaces the engine by one on the session (arguments as for the
+  // constructor); none on a session that is null or not ok.
   virtual int connect(DbmsSession* session, int engineFlag, const char* engineName);
   virtual void disconnect();
   // Evaluates what the formatter engine has parsed.

@@ -1,7 +1,7 @@
 // vantivo_installed_check: the test tool as installed, driven through its
-// windows as its user meets them. The control library is loaded from the
-// installed program's folder, so the installed object library serves the
-// login and the format test.
+// windows as its user meets them. The control library is loaded from
+// FOLDER, the installed control libraries' folder, so the installed object
+// library serves the login and the format test.
 //
 //   vantivo_installed_check FOLDER SERVER USER
 //

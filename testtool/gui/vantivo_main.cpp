@@ -1,13 +1,18 @@
 // vantivo: the interactive test tool.
 //
-//   vantivo [--library velqor|velqor_syb]
+//   vantivo [--library velqor|velqor_syb] [Qt options]
+//   vantivo --help | --version
 //
 // The build of the object library comes from --library, else from
 // VANTIVO_OBJECT_LIBRARY, else "velqor"; its control library is loaded from
-// the program's own folder.
+// the control folder: the program's own folder when the controls are beside
+// it (the build tree), else the installed folder LIBDIR/vantivo.
 #include <QApplication>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <string>
 
 #include "testtool/gui/FormLogin.h"
 #include "testtool/gui/FormMain.h"
@@ -16,19 +21,68 @@
 
 namespace {
 
-std::string chosenLibrary(int argc, char** argv) {
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], "--library") == 0) return argv[i + 1];
+const char kUsage[] =
+    "usage: vantivo [--library velqor|velqor_syb] [Qt options]\n"
+    "       vantivo --help | --version\n"
+    "--library (else $VANTIVO_OBJECT_LIBRARY, else velqor) chooses the build of the object library.\n";
+
+int usageError(const std::string& problem) {
+  std::cerr << "vantivo: " << problem << "\n" << kUsage;
+  return 2;
+}
+
+// The folder of the control libraries, from where the program lies.
+std::string controlFolder() {
+  std::error_code error;
+  std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+  std::filesystem::path installed = (program / VANTIVO_CONTROL_DIR_FROM_PROGRAM).lexically_normal();
+  if (!std::filesystem::exists(program / "libvantivo_objs.so", error) &&
+      std::filesystem::exists(installed / "libvantivo_objs.so", error))
+    return installed.string();
+  return program.string();
+}
+
+bool knownLibrary(const char* name) { return std::strcmp(name, "velqor") == 0 || std::strcmp(name, "velqor_syb") == 0; }
+
+// Reads the program's own arguments, those Qt has left (argv after
+// QApplication) or all of them (before). Answers -1 to go on, else the exit
+// code; library is set from --library.
+int readArguments(int argc, char** argv, bool qtOptionsLeft, std::string* library) {
+  for (int i = 1; i < argc; ++i) {
+    std::string argument = argv[i];
+    if (argument == "--help" || argument == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
+    if (argument == "--version") {
+      std::cout << "vantivo " << VANTIVO_PACKAGE_VERSION << "\ncontrol libraries: " << controlFolder() << "\n";
+      return 0;
+    }
+    if (argument == "--library") {
+      if (i + 1 == argc) return usageError("--library needs a value (velqor or velqor_syb)");
+      if (!knownLibrary(argv[i + 1]))
+        return usageError("unknown object library '" + std::string(argv[i + 1]) + "' (velqor or velqor_syb)");
+      *library = argv[++i];
+      continue;
+    }
+    // Qt's own options begin with one '-' and are taken out by QApplication.
+    if (argument.rfind("--", 0) == 0 || !qtOptionsLeft) return usageError("unknown argument '" + argument + "'");
   }
-  const char* setting = std::getenv("VANTIVO_OBJECT_LIBRARY");
-  return setting != nullptr && *setting != '\0' ? setting : kDefaultObjectLibrary;
+  return -1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::string library;
+  if (int exit = readArguments(argc, argv, true, &library); exit >= 0) return exit;
   QApplication application(argc, argv);
-  ControlFactory controls(QCoreApplication::applicationDirPath().toStdString(), chosenLibrary(argc, argv));
+  if (int exit = readArguments(argc, argv, false, &library); exit >= 0) return exit;
+  if (library.empty()) {
+    const char* setting = std::getenv("VANTIVO_OBJECT_LIBRARY");
+    library = setting != nullptr && *setting != '\0' ? setting : kDefaultObjectLibrary;
+  }
+  ControlFactory controls(controlFolder(), library);
   QtSettings settings;
   QtPrompt prompt;
   QtLoginRunner login;
