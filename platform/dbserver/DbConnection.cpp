@@ -5,6 +5,8 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <random>
+#include <thread>
 
 #include "platform/dbserver/DbStatement.h"
 #include "platform/dbserver/PasswordHash.h"
@@ -90,8 +92,21 @@ bool DbConnection::setting(std::string_view name, std::string* value) const {
 }
 
 void DbConnection::setBusyTimeout(int milliseconds) {
-  busyTimeoutMs_ = milliseconds < 0 ? 0 : milliseconds;
-  sqlite3_busy_timeout(db_, busyTimeoutMs_);
+  busyWait_.timeoutMs = milliseconds < 0 ? 0 : milliseconds;
+  sqlite3_busy_handler(db_, &DbConnection::waitWhileBusy, &busyWait_);
+}
+
+int DbConnection::waitWhileBusy(void* wait, int tries) {
+  auto* busy = static_cast<BusyWait*>(wait);
+  auto now = std::chrono::steady_clock::now();
+  if (tries == 0) busy->start = now;
+  if (now - busy->start >= std::chrono::milliseconds(busy->timeoutMs)) return 0;
+  // A writer that commits and begins again leaves the lock free only for a
+  // moment: waiting sessions look often, at times of their own, so that
+  // every one of them gets its turn rather than the one that had it last.
+  thread_local std::minstd_rand jitter(static_cast<unsigned>(now.time_since_epoch().count()));
+  std::this_thread::sleep_for(std::chrono::microseconds(50 + jitter() % 200));
+  return 1;
 }
 
 bool DbConnection::hasUncommittedChanges() const {
@@ -120,7 +135,7 @@ DbStatus DbConnection::beginWriting() {
   auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   char detail[96];
   std::snprintf(detail, sizeof detail, "the wait for the write lock timed out after %.1f s (busy time-out %d ms)",
-                static_cast<double>(waited.count()) / 1000.0, busyTimeoutMs_);
+                static_cast<double>(waited.count()) / 1000.0, busyWait_.timeoutMs);
   return DbStatus::error(kLockTimeout, detail);
 }
 

@@ -3,6 +3,7 @@
 // at commit or rollback, and the package state of the routines it calls.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -47,7 +48,7 @@ class DbConnection {
   // write lock above all) before it fails: the server's setting
   // BUSY_TIMEOUT_MS at log-on, else kDefaultBusyTimeoutMs.
   void setBusyTimeout(int milliseconds);
-  int busyTimeout() const { return busyTimeoutMs_; }
+  int busyTimeout() const { return busyWait_.timeoutMs; }
 
   // Writes what is pending first; when that fails, the transaction is
   // rolled back and the failure returned.
@@ -187,7 +188,13 @@ class DbConnection {
   PackageStateStore packageState_;
   const RoutineRegistry* routines_;
   int routineDepth_ = 0;
-  int busyTimeoutMs_ = kDefaultBusyTimeoutMs;
+  // The wait for a lock another session holds (the engine's busy handler).
+  struct BusyWait {
+    int timeoutMs = kDefaultBusyTimeoutMs;
+    std::chrono::steady_clock::time_point start;
+  };
+  static int waitWhileBusy(void* wait, int tries);
+  BusyWait busyWait_;
   bool inHoldingRoutine_ = false;  // the innermost routine running holds writes
   PendingWrites* pending_ = nullptr;
   StatementSandbox sandbox_{StatementSandbox::Mode::Session};
