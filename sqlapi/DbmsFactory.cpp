@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "queue/qmon/include/QueueMonitorPool.h"
 #include "sqlapi/DbmsSession.h"
+#include "sqlapi/QueueMonitorPool.h"
 #include "tools/error/ZQPreconditionStop.h"
 
 DbmsSession* OpenDbmsSessionByName(const char* name, int dbmsType) {

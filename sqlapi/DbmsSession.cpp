@@ -1,8 +1,8 @@
 #include "sqlapi/DbmsSession.h"
 
-#include "queue/qmon/include/QueueMonitorPool.h"
 #include "sqlapi/DbmsDispatch.h"
 #include "sqlapi/DbmsSessionImpl.h"
+#include "sqlapi/QueueMonitorPool.h"
 #include "sqlapi/SessionError.h"
 
 namespace {

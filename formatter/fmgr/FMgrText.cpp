@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "schema/ids/ControlTypeIds.h"
+#include "schema/ids/FieldTypeIds.h"
+
 std::string fieldText(const char* field, size_t width) {
   if (field == nullptr) return std::string();
   return std::string(field, strnlen(field, width));
@@ -87,10 +90,18 @@ struct ControlKind {
   const char* table;
 };
 constexpr ControlKind kKinds[] = {
-    {0, "No Cntl", "ZQF_CNTL_DSCR"}, {1, "Substitute", "ZQF_SUBSTITUTE"}, {2, "PrePostFix", "ZQF_FIX"},
-    {3, "Default", "ZQF_DEFAULT"},   {4, "Length", "ZQF_LGTH"},           {5, "SubString", "ZQF_SUBSTRING"},
-    {6, "Case", "ZQF_CASE"},         {7, "UserExit", "ZQF_EXIT"},         {8, "MathExp", "ZQF_MATH_EXP"},
-    {10, "Justify", "ZQF_JUSTIFY"},  {11, "Collection", "ZQF_CNTL_DSCR"}, {12, "Trim", "ZQF_TRIM"},
+    {kControlNone, "No Cntl", "ZQF_CNTL_DSCR"},
+    {kControlSubstitute, "Substitute", "ZQF_SUBSTITUTE"},
+    {kControlFix, "PrePostFix", "ZQF_FIX"},
+    {kControlDefault, "Default", "ZQF_DEFAULT"},
+    {kControlLength, "Length", "ZQF_LGTH"},
+    {kControlSubstring, "SubString", "ZQF_SUBSTRING"},
+    {kControlCase, "Case", "ZQF_CASE"},
+    {kControlUserExit, "UserExit", "ZQF_EXIT"},
+    {kControlMathExp, "MathExp", "ZQF_MATH_EXP"},
+    {kControlJustify, "Justify", "ZQF_JUSTIFY"},
+    {kControlCollection, "Collection", "ZQF_CNTL_DSCR"},
+    {kControlTrim, "Trim", "ZQF_TRIM"},
 };
 const ControlKind* findKind(int type) {
   for (const ControlKind& kind : kKinds)
@@ -110,8 +121,11 @@ const char* controlTableName(int type) {
 }
 
 int isValidFieldType(int fieldType, int form) {
-  if ((fieldType >= 1 && fieldType <= 8) || fieldType == 11 || fieldType == 13 || fieldType == 14) return 1;
-  return form == 1 && (fieldType == 9 || fieldType == 10 || fieldType == 12 || fieldType == 15);
+  if ((fieldType >= kOutputData && fieldType <= kOutputFlag) || fieldType == kOutputRuleControlled ||
+      fieldType == kOutputBooleanPresent || fieldType == kOutputBooleanEquals)
+    return 1;
+  return form == 1 && (fieldType == kOutputSubstitute32 || fieldType == kOutputMathExp32 ||
+                       fieldType == kOutputUserExit32 || fieldType == kOutputSubstring32);
 }
 
 int isValidOperation(int operation, int form) {

@@ -7,14 +7,10 @@
 #include "formatter/fmgr/FMgrRow.h"
 #include "formatter/fmgr/FMgrText.h"
 #include "formatter/fmgr/ZQFMgrDbOra.h"
-#include "formatter/src/types/DataType.h"
+#include "schema/ids/ControlTypeIds.h"
+#include "schema/ids/DataTypeIds.h"
 
 namespace {
-enum ControlType : int {
-  kSubstitute = 1, kFix = 2, kDefault = 3, kLength = 4, kSubstring = 5,
-  kCase = 6, kUserExit = 7, kMathExp = 8, kJustify = 10, kTrim = 12,
-};
-
 // A literal of a control record counts as given by its name or by a value.
 bool literalGiven(const FMgrLiteral& literal) {
   return isNamed(fieldOf(literal.name).c_str()) || literal.length > 0;
@@ -48,11 +44,14 @@ std::string controlSelect(int type, const char* columns, const char* from, const
               type, joins);
 }
 
-const char kSubstituteRow[] =
-    "select cntl.CNTL_NAME, inv.LITRL_NAME, inv.LITRL_LEN, inv.LITRL_VAL, outv.LITRL_NAME, outv.LITRL_LEN, "
-    "outv.LITRL_VAL, subs.OUTPUT_DATA_TYPE from ZQF_SUBSTITUTE subs, ZQF_CNTL_DSCR cntl, ZQF_LITRL inv, ZQF_LITRL "
-    "outv where subs.CNTL_ID = cntl.CNTL_ID and cntl.CNTL_TYPE = 1 and inv.LITRL_ID = subs.IN_LITRL_ID and "
-    "outv.LITRL_ID = subs.OUT_LITRL_ID";
+std::string substituteRow() {
+  return sqlf(
+      "select cntl.CNTL_NAME, inv.LITRL_NAME, inv.LITRL_LEN, inv.LITRL_VAL, outv.LITRL_NAME, outv.LITRL_LEN, "
+      "outv.LITRL_VAL, subs.OUTPUT_DATA_TYPE from ZQF_SUBSTITUTE subs, ZQF_CNTL_DSCR cntl, ZQF_LITRL inv, ZQF_LITRL "
+      "outv where subs.CNTL_ID = cntl.CNTL_ID and cntl.CNTL_TYPE = %d and inv.LITRL_ID = subs.IN_LITRL_ID and "
+      "outv.LITRL_ID = subs.OUT_LITRL_ID",
+      kControlSubstitute);
+}
 
 int substituteFromRow(SQLrow* row, SubstituteCntlInfo* out) {
   columnText(row, 0, out->name, sizeof out->name);
@@ -101,11 +100,11 @@ FMgrStatus ZQFMgrDbOra::createFix(FixCntlInfo* control) {
   std::string reuse;
   if (control->name[0] == '\0')
     reuse = sqlf(
-        "select cntl.CNTL_NAME from ZQF_FIX fix, ZQF_CNTL_DSCR cntl, ZQF_LITRL lit where cntl.CNTL_TYPE = 2 "
+        "select cntl.CNTL_NAME from ZQF_FIX fix, ZQF_CNTL_DSCR cntl, ZQF_LITRL lit where cntl.CNTL_TYPE = %d "
         "and fix.CNTL_ID = cntl.CNTL_ID and fix.LITRL_ID = lit.LITRL_ID and %s and fix.PLACE_ID = %d and "
         "fix.NULL_ACTION_IND = %d",
-        literalMatch("lit", control->literal).c_str(), control->place, control->nullAction);
-  return createControl(control, kFix, reuse, &control->literal, [control](uint32_t id, uint32_t literalId) {
+        kControlFix, literalMatch("lit", control->literal).c_str(), control->place, control->nullAction);
+  return createControl(control, kControlFix, reuse, &control->literal, [control](uint32_t id, uint32_t literalId) {
     return sqlf("insert into ZQF_FIX (CNTL_ID, LITRL_ID, PLACE_ID, NULL_ACTION_IND) values (%u, %u, %d, %d)", id,
                 literalId, control->place, control->nullAction);
   });
@@ -120,10 +119,10 @@ FMgrStatus ZQFMgrDbOra::createTrim(TrimCntlInfo* control) {
   if (!isNamed(fieldOf(control->name).c_str()))
     reuse = sqlf(
         "select cntl.CNTL_NAME from ZQF_TRIM trim, ZQF_CNTL_DSCR cntl, ZQF_LITRL trimlit where "
-        "cntl.CNTL_TYPE = 12 and trim.CNTL_ID = cntl.CNTL_ID and trim.TRIM_CHAR_ID = trimlit.LITRL_ID and %s "
+        "cntl.CNTL_TYPE = %d and trim.CNTL_ID = cntl.CNTL_ID and trim.TRIM_CHAR_ID = trimlit.LITRL_ID and %s "
         "and trim.TRIM_ID = %d",
-        literalMatch("trimlit", control->literal).c_str(), control->trimId);
-  return createControl(control, kTrim, reuse, &control->literal, [control](uint32_t id, uint32_t literalId) {
+        kControlTrim, literalMatch("trimlit", control->literal).c_str(), control->trimId);
+  return createControl(control, kControlTrim, reuse, &control->literal, [control](uint32_t id, uint32_t literalId) {
     return sqlf("insert into ZQF_TRIM (CNTL_ID, TRIM_CHAR_ID, TRIM_ID) values (%u, %u, %d)", id, literalId,
                 control->trimId);
   });
@@ -137,9 +136,9 @@ FMgrStatus ZQFMgrDbOra::createDefault(DefaultCntlInfo* control) {
   if (control->name[0] == '\0')
     reuse = sqlf(
         "select cntl.CNTL_NAME from ZQF_DEFAULT def, ZQF_CNTL_DSCR cntl, ZQF_LITRL lit where "
-        "cntl.CNTL_TYPE = 3 and def.CNTL_ID = cntl.CNTL_ID and def.LITRL_ID = lit.LITRL_ID and %s",
-        literalMatch("lit", control->literal).c_str());
-  return createControl(control, kDefault, reuse, &control->literal, [](uint32_t id, uint32_t literalId) {
+        "cntl.CNTL_TYPE = %d and def.CNTL_ID = cntl.CNTL_ID and def.LITRL_ID = lit.LITRL_ID and %s",
+        kControlDefault, literalMatch("lit", control->literal).c_str());
+  return createControl(control, kControlDefault, reuse, &control->literal, [](uint32_t id, uint32_t literalId) {
     return sqlf("insert into ZQF_DEFAULT (CNTL_ID, LITRL_ID) values (%u, %u)", id, literalId);
   });
 }
@@ -151,11 +150,11 @@ FMgrStatus ZQFMgrDbOra::createLength(LengthCntlInfo* control) {
   if (control->name[0] == '\0')
     reuse = sqlf(
         "select cntl.CNTL_NAME from ZQF_LGTH lgth, ZQF_CNTL_DSCR cntl, ZQF_LITRL pad where "
-        "cntl.CNTL_TYPE = 4 and lgth.CNTL_ID = cntl.CNTL_ID and lgth.LITRL_ID = pad.LITRL_ID and %s and "
+        "cntl.CNTL_TYPE = %d and lgth.CNTL_ID = cntl.CNTL_ID and lgth.LITRL_ID = pad.LITRL_ID and %s and "
         "lgth.DATA_LEN = %d",
-        padMatch(control->pad, "LITRL_VAL").c_str(), control->dataLength);
+        kControlLength, padMatch(control->pad, "LITRL_VAL").c_str(), control->dataLength);
   const FMgrLiteral* pad = literalGiven(control->pad) ? &control->pad : nullptr;
-  return createControl(control, kLength, reuse, pad, [control](uint32_t id, uint32_t padId) {
+  return createControl(control, kControlLength, reuse, pad, [control](uint32_t id, uint32_t padId) {
     return sqlf("insert into ZQF_LGTH (CNTL_ID, LITRL_ID, DATA_LEN) values (%u, %u, %d)", id, padId,
                 control->dataLength);
   });
@@ -169,11 +168,11 @@ FMgrStatus ZQFMgrDbOra::createSubstring(SubstringCntlInfo* control) {
   if (control->name[0] == '\0')
     reuse = sqlf(
         "select cntl.CNTL_NAME from ZQF_SUBSTRING subs, ZQF_CNTL_DSCR cntl, ZQF_LITRL pad where "
-        "cntl.CNTL_TYPE = 5 and subs.CNTL_ID = cntl.CNTL_ID and subs.PAD_CHAR_ID = pad.LITRL_ID and %s and "
+        "cntl.CNTL_TYPE = %d and subs.CNTL_ID = cntl.CNTL_ID and subs.PAD_CHAR_ID = pad.LITRL_ID and %s and "
         "subs.SUBSTRING_START = %d and subs.SUBSTRING_LEN = %d",
-        padMatch(control->pad, "LITRL_NAME").c_str(), control->start, control->length);
+        kControlSubstring, padMatch(control->pad, "LITRL_NAME").c_str(), control->start, control->length);
   const FMgrLiteral* pad = literalGiven(control->pad) ? &control->pad : nullptr;
-  return createControl(control, kSubstring, reuse, pad, [control](uint32_t id, uint32_t padId) {
+  return createControl(control, kControlSubstring, reuse, pad, [control](uint32_t id, uint32_t padId) {
     return sqlf(
         "insert into ZQF_SUBSTRING (CNTL_ID, PAD_CHAR_ID, SUBSTRING_START, SUBSTRING_LEN) values (%u, %u, %d, "
         "%d)",
@@ -188,17 +187,17 @@ FMgrStatus ZQFMgrDbOra::createUserExit(ExitCntlInfo* control) {
   std::string reuse;
   if (control->name[0] == '\0')
     reuse = sqlf(
-        "select cntl.CNTL_NAME from ZQF_EXIT uexit, ZQF_CNTL_DSCR cntl where cntl.CNTL_TYPE = 7 and "
+        "select cntl.CNTL_NAME from ZQF_EXIT uexit, ZQF_CNTL_DSCR cntl where cntl.CNTL_TYPE = %d and "
         "uexit.CNTL_ID = cntl.CNTL_ID and uexit.EXIT_ROUTINE = '%s'",
-        routine.c_str());
-  return createControl(control, kUserExit, reuse, nullptr, [&routine](uint32_t id, uint32_t) {
+        kControlUserExit, routine.c_str());
+  return createControl(control, kControlUserExit, reuse, nullptr, [&routine](uint32_t id, uint32_t) {
     return sqlf("insert into ZQF_EXIT (CNTL_ID, EXIT_ROUTINE) values (%u, '%s')", id, routine.c_str());
   });
 }
 
 FMgrStatus ZQFMgrDbOra::createMathExp(MathExpCntlInfo* control) {
   if (control == nullptr || control->marker != kFMgrRecordMarker) return fail(kFMgrIncompleteArgs);
-  return createControl(control, kMathExp, "", nullptr, [control](uint32_t id, uint32_t) {
+  return createControl(control, kControlMathExp, "", nullptr, [control](uint32_t id, uint32_t) {
     return sqlf("insert into ZQF_MATH_EXP (CNTL_ID, DEC_PRECISION, ROUNDING_MODE) values (%u, %d, %d)", id,
                 control->precision, control->roundingMode);
   });
@@ -212,7 +211,7 @@ FMgrStatus ZQFMgrDbOra::createSubstitute(SubstituteCntlInfo* control) {
   if (lastError_ != 0) return 0;
   uint32_t outId = literalIdFor(fieldOf(control->out.name).c_str(), control->out.value, control->out.length);
   if (lastError_ != 0) return 0;
-  return createControl(control, kSubstitute, "", nullptr, [control, inId, outId](uint32_t id, uint32_t) {
+  return createControl(control, kControlSubstitute, "", nullptr, [control, inId, outId](uint32_t id, uint32_t) {
     return sqlf(
         "insert into ZQF_SUBSTITUTE (CNTL_ID, SEQ_NUM, IN_LITRL_ID, OUT_LITRL_ID, OUTPUT_DATA_TYPE) values "
         "(%u, 1, %u, %u, %d)",
@@ -223,7 +222,7 @@ FMgrStatus ZQFMgrDbOra::createSubstitute(SubstituteCntlInfo* control) {
 FMgrStatus ZQFMgrDbOra::addSubstitutePair(SubstituteCntlInfo* control) {
   if (control == nullptr || control->marker != kFMgrRecordMarker) return fail(kFMgrIncompleteArgs);
   if (!literalFits(control->in) || !literalFits(control->out)) return fail(kFMgrInvalidData);
-  uint32_t id = controlIdByNameType(fieldOf(control->name).c_str(), kSubstitute);
+  uint32_t id = controlIdByNameType(fieldOf(control->name).c_str(), kControlSubstitute);
   if (lastError_ != 0) return 0;
   if (!isValidDataTypeId(control->outDataType)) return fail(kFMgrInvalidDataType);
   uint32_t inId = literalIdFor(fieldOf(control->in.name).c_str(), control->in.value, control->in.length);
@@ -247,12 +246,12 @@ FMgrStatus ZQFMgrDbOra::addSubstitutePair(SubstituteCntlInfo* control) {
 FMgrStatus ZQFMgrDbOra::addMathExpSeq(const char* controlName, MathExpSeqInfo* line) {
   if (controlName == nullptr || controlName[0] == '\0' || line == nullptr || line->marker != kFMgrRecordMarker)
     return fail(kFMgrIncompleteArgs);
-  uint32_t id = controlIdByNameType(controlName, kMathExp);
+  uint32_t id = controlIdByNameType(controlName, kControlMathExp);
   if (lastError_ != 0) return 0;
   int seq = nextSequence(sqlf("select max(mathseq.SEQ_NUM) + 1 from ZQF_MATH_EXP math, ZQF_MATH_EXP_SEQ mathseq, "
                               "ZQF_CNTL_DSCR cntl where math.CNTL_ID = cntl.CNTL_ID and mathseq.CNTL_ID = math.CNTL_ID "
-                              "and cntl.CNTL_TYPE = 8 and cntl.CNTL_NAME = '%s'",
-                              sqlEscape(controlName).c_str()),
+                              "and cntl.CNTL_TYPE = %d and cntl.CNTL_NAME = '%s'",
+                              kControlMathExp, sqlEscape(controlName).c_str()),
                          true);
   if (seq < 0) return dbFailure();
   if (exec(sqlf("insert into ZQF_MATH_EXP_SEQ (CNTL_ID, SEQ_NUM, MATH_EXP) values (%u, %d, '%s')", id, seq,
@@ -262,9 +261,10 @@ FMgrStatus ZQFMgrDbOra::addMathExpSeq(const char* controlName, MathExpSeqInfo* l
 }
 
 FMgrStatus ZQFMgrDbOra::readFix(int32_t mode, FixCntlInfo* control) {
-  ModeQuery query{controlSelect(kFix, "lit.LITRL_NAME, lit.LITRL_LEN, lit.LITRL_VAL, fix.PLACE_ID, fix.NULL_ACTION_IND",
-                                "ZQF_LITRL lit, ZQF_FIX fix", " and fix.LITRL_ID = lit.LITRL_ID"),
-                  control ? nameCondition(control->name) : "", ""};
+  ModeQuery query{
+      controlSelect(kControlFix, "lit.LITRL_NAME, lit.LITRL_LEN, lit.LITRL_VAL, fix.PLACE_ID, fix.NULL_ACTION_IND",
+                    "ZQF_LITRL lit, ZQF_FIX fix", " and fix.LITRL_ID = lit.LITRL_ID"),
+      control ? nameCondition(control->name) : "", ""};
   return readByMode<FixCntlInfo>(mode, control, fixes_, query, [](SQLrow* row, FixCntlInfo* out) {
     columnText(row, 0, out->name, sizeof out->name);
     columnLiteral(row, 1, &out->literal);
@@ -275,8 +275,8 @@ FMgrStatus ZQFMgrDbOra::readFix(int32_t mode, FixCntlInfo* control) {
 }
 
 FMgrStatus ZQFMgrDbOra::readDefault(int32_t mode, DefaultCntlInfo* control) {
-  ModeQuery query{controlSelect(kDefault, "lit.LITRL_NAME, lit.LITRL_LEN, lit.LITRL_VAL", "ZQF_LITRL lit, ZQF_DEFAULT def",
-                                " and def.LITRL_ID = lit.LITRL_ID"),
+  ModeQuery query{controlSelect(kControlDefault, "lit.LITRL_NAME, lit.LITRL_LEN, lit.LITRL_VAL",
+                                "ZQF_LITRL lit, ZQF_DEFAULT def", " and def.LITRL_ID = lit.LITRL_ID"),
                   control ? nameCondition(control->name) : "", ""};
   return readByMode<DefaultCntlInfo>(mode, control, defaults_, query, [](SQLrow* row, DefaultCntlInfo* out) {
     columnText(row, 0, out->name, sizeof out->name);
@@ -286,7 +286,7 @@ FMgrStatus ZQFMgrDbOra::readDefault(int32_t mode, DefaultCntlInfo* control) {
 }
 
 FMgrStatus ZQFMgrDbOra::readLength(int32_t mode, LengthCntlInfo* control) {
-  ModeQuery query{controlSelect(kLength, "pad.LITRL_NAME, pad.LITRL_LEN, pad.LITRL_VAL, lgth.DATA_LEN",
+  ModeQuery query{controlSelect(kControlLength, "pad.LITRL_NAME, pad.LITRL_LEN, pad.LITRL_VAL, lgth.DATA_LEN",
                                 "ZQF_LITRL pad, ZQF_LGTH lgth", " and lgth.LITRL_ID = pad.LITRL_ID"),
                   control ? nameCondition(control->name) : "", ""};
   return readByMode<LengthCntlInfo>(mode, control, lengths_, query, [](SQLrow* row, LengthCntlInfo* out) {
@@ -299,7 +299,8 @@ FMgrStatus ZQFMgrDbOra::readLength(int32_t mode, LengthCntlInfo* control) {
 
 FMgrStatus ZQFMgrDbOra::readSubstring(int32_t mode, SubstringCntlInfo* control) {
   ModeQuery query{
-      controlSelect(kSubstring, "pad.LITRL_NAME, pad.LITRL_LEN, pad.LITRL_VAL, subs.SUBSTRING_START, subs.SUBSTRING_LEN",
+      controlSelect(kControlSubstring,
+                    "pad.LITRL_NAME, pad.LITRL_LEN, pad.LITRL_VAL, subs.SUBSTRING_START, subs.SUBSTRING_LEN",
                     "ZQF_LITRL pad, ZQF_SUBSTRING subs", " and subs.PAD_CHAR_ID = pad.LITRL_ID"),
       control ? nameCondition(control->name) : "", ""};
   return readByMode<SubstringCntlInfo>(mode, control, substrings_, query, [](SQLrow* row, SubstringCntlInfo* out) {
@@ -312,7 +313,7 @@ FMgrStatus ZQFMgrDbOra::readSubstring(int32_t mode, SubstringCntlInfo* control) 
 }
 
 FMgrStatus ZQFMgrDbOra::readTrim(int32_t mode, TrimCntlInfo* control) {
-  ModeQuery query{controlSelect(kTrim, "litrl.LITRL_NAME, litrl.LITRL_LEN, litrl.LITRL_VAL, trim.TRIM_ID",
+  ModeQuery query{controlSelect(kControlTrim, "litrl.LITRL_NAME, litrl.LITRL_LEN, litrl.LITRL_VAL, trim.TRIM_ID",
                                 "ZQF_LITRL litrl, ZQF_TRIM trim", " and trim.TRIM_CHAR_ID = litrl.LITRL_ID"),
                   control ? nameCondition(control->name) : "", ""};
   return readByMode<TrimCntlInfo>(mode, control, trims_, query, [](SQLrow* row, TrimCntlInfo* out) {
@@ -324,7 +325,7 @@ FMgrStatus ZQFMgrDbOra::readTrim(int32_t mode, TrimCntlInfo* control) {
 }
 
 FMgrStatus ZQFMgrDbOra::readUserExit(int32_t mode, ExitCntlInfo* control) {
-  ModeQuery query{controlSelect(kUserExit, "uexit.EXIT_ROUTINE", "ZQF_EXIT uexit", ""),
+  ModeQuery query{controlSelect(kControlUserExit, "uexit.EXIT_ROUTINE", "ZQF_EXIT uexit", ""),
                   control ? nameCondition(control->name) : "", ""};
   return readByMode<ExitCntlInfo>(mode, control, userExits_, query, [](SQLrow* row, ExitCntlInfo* out) {
     columnText(row, 0, out->name, sizeof out->name);
@@ -334,7 +335,7 @@ FMgrStatus ZQFMgrDbOra::readUserExit(int32_t mode, ExitCntlInfo* control) {
 }
 
 FMgrStatus ZQFMgrDbOra::readMathExp(int32_t mode, MathExpCntlInfo* control) {
-  ModeQuery query{controlSelect(kMathExp, "math.DEC_PRECISION, math.ROUNDING_MODE", "ZQF_MATH_EXP math", ""),
+  ModeQuery query{controlSelect(kControlMathExp, "math.DEC_PRECISION, math.ROUNDING_MODE", "ZQF_MATH_EXP math", ""),
                   control ? nameCondition(control->name) : "", ""};
   return readByMode<MathExpCntlInfo>(mode, control, mathExps_, query, [](SQLrow* row, MathExpCntlInfo* out) {
     columnText(row, 0, out->name, sizeof out->name);
@@ -345,7 +346,7 @@ FMgrStatus ZQFMgrDbOra::readMathExp(int32_t mode, MathExpCntlInfo* control) {
 }
 
 FMgrStatus ZQFMgrDbOra::readCase(int32_t mode, CaseCntlInfo* control) {
-  ModeQuery query{controlSelect(kCase, "casetab.CASE_ID", "ZQF_CASE casetab", ""),
+  ModeQuery query{controlSelect(kControlCase, "casetab.CASE_ID", "ZQF_CASE casetab", ""),
                   control ? nameCondition(control->name) : "", ""};
   return readByMode<CaseCntlInfo>(mode, control, cases_, query, [](SQLrow* row, CaseCntlInfo* out) {
     columnText(row, 0, out->name, sizeof out->name);
@@ -355,7 +356,7 @@ FMgrStatus ZQFMgrDbOra::readCase(int32_t mode, CaseCntlInfo* control) {
 }
 
 FMgrStatus ZQFMgrDbOra::readJustify(int32_t mode, JustifyCntlInfo* control) {
-  ModeQuery query{controlSelect(kJustify, "justify.JUSTIFY_ID", "ZQF_JUSTIFY justify", ""),
+  ModeQuery query{controlSelect(kControlJustify, "justify.JUSTIFY_ID", "ZQF_JUSTIFY justify", ""),
                   control ? nameCondition(control->name) : "", ""};
   return readByMode<JustifyCntlInfo>(mode, control, justifies_, query, [](SQLrow* row, JustifyCntlInfo* out) {
     columnText(row, 0, out->name, sizeof out->name);
@@ -371,7 +372,7 @@ FMgrStatus ZQFMgrDbOra::readSubstitute(int32_t mode, SubstituteCntlInfo* control
   if (mode == 0) {
     substitutes_.reset();
   } else if (mode == 1 || mode == 2) {
-    ModeQuery query{std::string(kSubstituteRow) + " and subs.SEQ_NUM = 1", "", ""};
+    ModeQuery query{substituteRow() + " and subs.SEQ_NUM = 1", "", ""};
     if (!readByMode<SubstituteCntlInfo>(mode, control, substitutes_, query, substituteFromRow)) return 0;
   } else {
     return fail(kFMgrInconsistentArgs);
@@ -384,7 +385,7 @@ FMgrStatus ZQFMgrDbOra::readSubstitute(int32_t mode, SubstituteCntlInfo* control
 FMgrStatus ZQFMgrDbOra::readSubstitutePair(SubstituteCntlInfo* control) {
   if (control == nullptr) return fail(kFMgrIncompleteArgs);
   if (substitutePairs_.cursor < 1) {
-    ModeQuery query{kSubstituteRow, nameCondition(control->name), " order by subs.SEQ_NUM"};
+    ModeQuery query{substituteRow(), nameCondition(control->name), " order by subs.SEQ_NUM"};
     return readByMode<SubstituteCntlInfo>(1, control, substitutePairs_,
                                           ModeQuery{query.select + query.byName, "", query.order}, substituteFromRow);
   }
@@ -395,9 +396,9 @@ FMgrStatus ZQFMgrDbOra::readMathExpSeq(const char* controlName, int32_t mode, Ma
   if (line == nullptr) return fail(kFMgrIncompleteArgs);
   if (mode != 1 && mode != 2) return fail(kFMgrInconsistentArgs);
   ModeQuery query{sqlf("select mathseq.MATH_EXP from ZQF_MATH_EXP_SEQ mathseq, ZQF_MATH_EXP math, ZQF_CNTL_DSCR cntl "
-                       "where mathseq.CNTL_ID = math.CNTL_ID and math.CNTL_ID = cntl.CNTL_ID and cntl.CNTL_TYPE = 8 "
+                       "where mathseq.CNTL_ID = math.CNTL_ID and math.CNTL_ID = cntl.CNTL_ID and cntl.CNTL_TYPE = %d "
                        "and cntl.CNTL_NAME = '%s'",
-                       sqlEscape(controlName).c_str()),
+                       kControlMathExp, sqlEscape(controlName).c_str()),
                   "", " order by mathseq.SEQ_NUM"};
   return readByMode<MathExpSeqInfo>(mode, line, mathExpSeqs_, query, [](SQLrow* row, MathExpSeqInfo* out) {
     columnRaw(row, 0, out->line, sizeof out->line);

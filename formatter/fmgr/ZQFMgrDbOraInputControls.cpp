@@ -5,6 +5,8 @@
 #include "formatter/fmgr/FMgrRow.h"
 #include "formatter/fmgr/FMgrText.h"
 #include "formatter/fmgr/ZQFMgrDbOra.h"
+#include "schema/ids/FieldTypeIds.h"
+#include "schema/ids/TerminatorIds.h"
 
 namespace {
 const char kNameValueType[] = "IPC_DATA_VAL";
@@ -53,7 +55,8 @@ FMgrStatus ZQFMgrDbOra::createInputControl(ParseControlInfo* control) {
     attrId = dateTimeAttrId(control->dataType, pattern);
     if (lastError_ != 0) return 0;
     if (attrId == 0) return fail(kFMgrInvalidDataAttr);
-    if ((control->fieldType != 1 && control->fieldType != 2) || (control->dataTerm != 0 && control->dataTerm != 2))
+    if ((control->fieldType != kInputData && control->fieldType != kInputTagData) ||
+        (control->dataTerm != kTermNone && control->dataTerm != kTermFixedLength))
       return fail(kFMgrDateTimeTermination);
     if (dataLength == 0) dataLength = static_cast<uint32_t>(std::strlen(pattern));
     twoDigitYear = control->dataType == 30 && hasTwoDigitYear(pattern);

@@ -5,11 +5,10 @@
 
 #include "formatter/fmgr/FMgrText.h"
 #include "formatter/fmgr/ZQFMgrDbOra.h"
+#include "schema/ids/ControlTypeIds.h"
+#include "schema/ids/FieldTypeIds.h"
 
 namespace {
-constexpr int kSubstituteType = 1;
-constexpr int kMathExpType = 8;
-constexpr int kCollectionType = 11;
 
 void copyValue(unsigned char* to, uint16_t& toLength, int toSize, const FMgrLiteral& from) {
   toLength = static_cast<uint16_t>(std::min<int>(from.length, toSize));
@@ -27,14 +26,14 @@ FMgrStatus ZQFMgrDbOra::addSubstitution(const char* masterName, SubstitutionInfo
     return fail(kFMgrIncompleteArgs);
   OutMstrCntl32Info control{};
   if (!readOutMstrCntl(masterName, &control)) return 0;
-  if (control.fieldType != 9) return fail(kFMgrInvalidOperation);
+  if (control.fieldType != kOutputSubstitute32) return fail(kFMgrInvalidOperation);
   OutMstrCntlInfo master{};
   copyText(master.name, sizeof master.name, masterName);
   if (!readOutputMaster(0, &master)) return 0;
-  if (master.childType != kCollectionType) return fail(kFMgrNoCollection);
+  if (master.childType != kControlCollection) return fail(kFMgrNoCollection);
   char item[kFMgrNameSize] = {};
   int count;
-  if (!findItems(master.childName, kSubstituteType, item, count)) return 0;
+  if (!findItems(master.childName, kControlSubstitute, item, count)) return 0;
   SubstituteCntlInfo substitute{};
   setLiteral(substitute.in, pair->inValue, pair->inLength, sizeof pair->inValue);
   setLiteral(substitute.out, pair->outValue, pair->outLength, sizeof pair->outValue);
@@ -46,7 +45,7 @@ FMgrStatus ZQFMgrDbOra::addSubstitution(const char* masterName, SubstitutionInfo
   }
   copyText(substitute.name, sizeof substitute.name, masterName);
   if (!createSubstitute(&substitute)) return 0;
-  return addSubControl(master.childName, kSubstituteType, substitute.name);
+  return addSubControl(master.childName, kControlSubstitute, substitute.name);
 }
 
 FMgrStatus ZQFMgrDbOra::addSubstitutionAt(const char* masterName, int32_t position, SubstitutionInfo* pair) {
@@ -59,12 +58,12 @@ FMgrStatus ZQFMgrDbOra::readFirstSubstitution(const char* masterName, Substituti
   OutMstrCntlInfo master{};
   copyText(master.name, sizeof master.name, masterName);
   if (!readOutputMaster(0, &master)) return 0;
-  if (master.childType != kCollectionType) return fail(kFMgrNoCollection);
+  if (master.childType != kControlCollection) return fail(kFMgrNoCollection);
   CollItemInfo item{};
   std::vector<CollItemInfo> items;
   for (int mode = 1; readCollectionItem(master.childName, mode, &item); mode = 2) items.push_back(item);
   for (const CollItemInfo& entry : items) {
-    if (entry.type != kSubstituteType) continue;
+    if (entry.type != kControlSubstitute) continue;
     SubstituteCntlInfo substitute{};
     copyText(substitute.name, sizeof substitute.name, entry.name);
     int32_t further = 0;
@@ -94,9 +93,9 @@ FMgrStatus ZQFMgrDbOra::mathExpOfMaster(const char* masterName, MathExpCntlInfo*
   OutMstrCntlInfo master{};
   copyText(master.name, sizeof master.name, masterName);
   if (!readOutputMaster(0, &master)) return 0;
-  if (master.childType != kCollectionType) return fail(kFMgrNoCollection);
+  if (master.childType != kControlCollection) return fail(kFMgrNoCollection);
   int count;
-  if (!findItems(master.childName, kMathExpType, math->name, count)) return 0;
+  if (!findItems(master.childName, kControlMathExp, math->name, count)) return 0;
   if (count > 1) return fail(kFMgrNot32Form);
   if (count == 0) return fail(noneCode);
   return readMathExp(0, math);
@@ -109,7 +108,7 @@ FMgrStatus ZQFMgrDbOra::addMathExpLine(const char* masterName, MathExpLineInfo* 
   if (math.precision == 0 && math.roundingMode == 0 &&
       exec(sqlf("update ZQF_MATH_EXP set DEC_PRECISION = %d, ROUNDING_MODE = %d where CNTL_ID = (select CNTL_ID from "
                 "ZQF_CNTL_DSCR where CNTL_NAME = '%s' and CNTL_TYPE = %d)",
-                line->precision, line->roundingMode, sqlEscape(math.name).c_str(), kMathExpType)) != 1)
+                line->precision, line->roundingMode, sqlEscape(math.name).c_str(), kControlMathExp)) != 1)
     return dbFailure();
   MathExpSeqInfo seq{};
   copyText(seq.line, sizeof seq.line, fieldOf(line->expression).c_str());

@@ -5,11 +5,12 @@
 #include "formatter/fmgr/FMgrRow.h"
 #include "formatter/fmgr/FMgrText.h"
 #include "formatter/fmgr/ZQFMgrDbOra.h"
-#include "formatter/src/types/DataType.h"
+#include "schema/ids/ControlTypeIds.h"
+#include "schema/ids/DataTypeIds.h"
+#include "schema/ids/FieldTypeIds.h"
 #include "sqlapi/DbmsSession.h"
 
 namespace {
-constexpr int kCollectionType = 11;
 constexpr int kPathLength = 100;
 
 bool hasDuplicateId(const uint32_t* ids, int n) {
@@ -72,14 +73,14 @@ FMgrStatus ZQFMgrDbOra::createOutputMaster(OutMstrCntlInfo* master) {
       !isValidDataTypeId(master->lenType))
     return fail(kFMgrInvalidDataType);
   std::string tagName = fieldOf(master->tagName);
-  if (master->fieldType == 2 && !isNamed(tagName.c_str()) && master->tagLength == 0)
+  if (master->fieldType == kOutputTagData && !isNamed(tagName.c_str()) && master->tagLength == 0)
     return fail(kFMgrTagValueRequired);
   uint32_t tagId = literalIdFor(tagName.c_str(), master->tagValue, master->tagLength);
   if (lastError_ != 0) return 0;
-  if (master->fieldType == 6 && (master->operation < 1 || master->operation > 4))
+  if (master->fieldType == kOutputComputed && (master->operation < 1 || master->operation > 4))
     return fail(kFMgrInvalidOperation);
   std::string valueName = fieldOf(master->fldValueName);
-  if (master->fieldType == 14 && !isNamed(valueName.c_str()) && master->fldValueLength == 0)
+  if (master->fieldType == kOutputBooleanEquals && !isNamed(valueName.c_str()) && master->fldValueLength == 0)
     return fail(kFMgrFldValueRequired);
   uint32_t valueId = literalIdFor(valueName.c_str(), master->fldValue, master->fldValueLength);
   if (lastError_ != 0) return 0;
@@ -130,20 +131,20 @@ FMgrStatus ZQFMgrDbOra::readOutputMaster(int32_t mode, OutMstrCntlInfo* master) 
 
 FMgrStatus ZQFMgrDbOra::createCollection(CollectionCntlInfo* collection) {
   if (collection == nullptr || collection->marker != kFMgrRecordMarker) return fail(kFMgrIncompleteArgs);
-  return createControlDescription(collection->name, kCollectionType) != 0;
+  return createControlDescription(collection->name, kControlCollection) != 0;
 }
 
 FMgrStatus ZQFMgrDbOra::addCollectionItem(const char* collectionName, int32_t position, CollItemInfo* item) {
   if (collectionName == nullptr || collectionName[0] == '\0' || item == nullptr || item->marker != kFMgrRecordMarker ||
       item->name[0] == '\0')
     return fail(kFMgrIncompleteArgs);
-  uint32_t collectionId = controlIdByNameType(collectionName, kCollectionType);
+  uint32_t collectionId = controlIdByNameType(collectionName, kControlCollection);
   if (lastError_ != 0) return 0;
   uint32_t childId = controlIdByNameType(fieldOf(item->name).c_str(), item->type);
   if (lastError_ != 0) return 0;
   int next = nextSequence(sqlf("select max(items.COLL_SEQ) + 1 from ZQF_COLL_ITEM items, ZQF_CNTL_DSCR cntl where "
                                "items.CNTL_ID = cntl.CNTL_ID and cntl.CNTL_NAME = '%s' and cntl.CNTL_TYPE = %d",
-                               sqlEscape(collectionName).c_str(), kCollectionType),
+                               sqlEscape(collectionName).c_str(), kControlCollection),
                           true);
   if (next < 0) return dbFailure();
   int seq = next;
@@ -160,7 +161,7 @@ FMgrStatus ZQFMgrDbOra::addCollectionItem(const char* collectionName, int32_t po
 }
 
 FMgrStatus ZQFMgrDbOra::readCollection(int32_t mode, CollectionCntlInfo* collection) {
-  ModeQuery query{sqlf("select CNTL_NAME from ZQF_CNTL_DSCR where CNTL_TYPE = %d", kCollectionType),
+  ModeQuery query{sqlf("select CNTL_NAME from ZQF_CNTL_DSCR where CNTL_TYPE = %d", kControlCollection),
                   collection ? sqlf(" and CNTL_NAME = '%s'", sqlEscape(collection->name, kFMgrNameSize).c_str()) : "",
                   ""};
   return readByMode<CollectionCntlInfo>(mode, collection, collections_, query,
@@ -175,7 +176,7 @@ FMgrStatus ZQFMgrDbOra::readCollectionItem(const char* collectionName, int32_t m
   ModeQuery query{sqlf("select child.CNTL_NAME, child.CNTL_TYPE from ZQF_COLL_ITEM items, ZQF_CNTL_DSCR child, "
                        "ZQF_CNTL_DSCR cntl where cntl.CNTL_NAME = '%s' and cntl.CNTL_TYPE = %d and items.CNTL_ID = "
                        "cntl.CNTL_ID and child.CNTL_ID = items.CHILD_ID",
-                       sqlEscape(collectionName).c_str(), kCollectionType),
+                       sqlEscape(collectionName).c_str(), kControlCollection),
                   sqlf(" and child.CNTL_NAME = '%s' and child.CNTL_TYPE = %d",
                        sqlEscape(item->name, sizeof item->name).c_str(), item->type),
                   " order by items.COLL_SEQ"};
@@ -204,7 +205,7 @@ FMgrStatus ZQFMgrDbOra::collectionHasCycle(const char* collectionName, uint16_t*
   if (flag == nullptr) return fail(kFMgrIncompleteArgs);
   *flag = 0;
   if (!isNamed(collectionName)) return fail(kFMgrIncompleteArgs);
-  uint32_t id = controlIdByNameType(collectionName, kCollectionType);
+  uint32_t id = controlIdByNameType(collectionName, kControlCollection);
   if (lastError_ != 0) return 0;
   return hasCycle(id, false, flag);
 }

@@ -6,38 +6,39 @@
 
 #include "formatter/fmgr/FMgrText.h"
 #include "formatter/fmgr/ZQFMgrDbOra.h"
-#include "formatter/src/types/DataType.h"
+#include "schema/ids/ControlTypeIds.h"
+#include "schema/ids/DataTypeIds.h"
+#include "schema/ids/FieldTypeIds.h"
 
 namespace {
-enum ControlType : int {
-  kNoControl = 0, kSubstitute = 1, kFix = 2, kDefault = 3, kLength = 4, kSubstring = 5,
-  kCase = 6, kUserExit = 7, kMathExp = 8, kJustify = 10, kCollection = 11, kTrim = 12,
-};
-
 // Features counted while a collection is read back; kPrefix and kSuffix
 // count the two places of Fix controls.
 enum Feature : int { kPrefix = 13, kSuffix = 14, kFeatureCount = 15 };
 
 bool isPlainFieldType(int fieldType) {
-  return fieldType == 4 || fieldType == 5 || fieldType == 8 || fieldType == 13 || fieldType == 14;
+  return fieldType == kOutputOperandA || fieldType == kOutputOperandB || fieldType == kOutputFlag ||
+         fieldType == kOutputBooleanPresent || fieldType == kOutputBooleanEquals;
 }
 
 bool isValidDataType32(const OutMstrCntl32Info& in) {
   int type = in.fieldType;
   if (type < 1 || type > 15) return true;
   if (isPlainFieldType(type)) return false;
-  if (type == 15) return in.dataType >= 1 && in.dataType <= 4;
+  if (type == kOutputSubstring32) return in.dataType >= kAsciiString && in.dataType <= kEbcdicData;
   return isValidDataTypeId(in.dataType);
 }
 
 bool isValidDataAttr32(const OutMstrCntl32Info& in) {
   int attr = in.dataAttr, type = in.fieldType, data = in.dataType;
   if (attr == 0) return true;
-  if (type == 3 || isPlainFieldType(type)) return false;
-  if (type == 6) return attr >= 1 && attr <= 4;
-  if (type == 9) return attr == 8;
-  if (data == 1 || data == 2 || data == 4 || (data >= 27 && data <= 30)) return attr >= 5 && attr <= 13;
-  if (data == 3 || (data >= 5 && data <= 26)) return attr >= 5 && attr <= 11;
+  if (type == kOutputFixed || isPlainFieldType(type)) return false;
+  if (type == kOutputComputed) return attr >= 1 && attr <= 4;
+  if (type == kOutputSubstitute32) return attr == 8;
+  if (data == kAsciiString || data == kAsciiNumeric || data == kEbcdicData ||
+      (data >= kDefaultDateTime && data <= kCustomDateTime))
+    return attr >= 5 && attr <= 13;
+  if (data == kBinaryData || (data >= kPackedDecimal && data <= kUnsignedLittleSwapEndian4))
+    return attr >= 5 && attr <= 11;
   return false;
 }
 
@@ -66,13 +67,14 @@ const char* caseName(int attr) { return attr == 12 ? "LOWER_CASE" : "UPPER_CASE"
 
 // A combination of features that the 3.2 form cannot express.
 bool exceeds32(const int* counts) {
-  static const int kAtMostOnce[] = {kJustify, kCase,      kTrim,    kDefault, kLength,
-                                   kMathExp, kUserExit, kSubstring, kPrefix, kSuffix};
+  static const int kAtMostOnce[] = {kControlJustify, kControlCase,    kControlTrim,     kControlDefault,
+                                    kControlLength,  kControlMathExp, kControlUserExit, kControlSubstring,
+                                    kPrefix,         kSuffix};
   for (int type : kAtMostOnce)
     if (counts[type] > 1) return true;
-  if ((counts[kJustify] && counts[kCase]) || (counts[kCase] && counts[kTrim])) return true;
-  int features = (counts[kSubstitute] > 0) + (counts[kMathExp] > 0) + (counts[kUserExit] > 0) +
-                 (counts[kSubstring] > 0);
+  if ((counts[kControlJustify] && counts[kControlCase]) || (counts[kControlCase] && counts[kControlTrim])) return true;
+  int features = (counts[kControlSubstitute] > 0) + (counts[kControlMathExp] > 0) + (counts[kControlUserExit] > 0) +
+                 (counts[kControlSubstring] > 0);
   return features > 1;
 }
 }  // namespace
@@ -97,54 +99,54 @@ FMgrStatus ZQFMgrDbOra::buildCollection32(const OutMstrCntl32Info& in, int& item
   std::string master = fieldOf(in.name);
   const char* name = master.c_str();
   int attr = in.dataAttr;
-  if (in.valueLength != 0 && in.fieldType != 3) {
+  if (in.valueLength != 0 && in.fieldType != kOutputFixed) {
     DefaultCntlInfo control{};
     control.literal.length = static_cast<uint16_t>(std::clamp<int>(in.valueLength, 0, kFMgrValueSize));
     std::memcpy(control.literal.value, in.value, control.literal.length);
-    FMGR_ADD_CONTROL(control, createDefault, kDefault);
+    FMGR_ADD_CONTROL(control, createDefault, kControlDefault);
   }
-  if (in.fieldType == 9) {
+  if (in.fieldType == kOutputSubstitute32) {
     SubstituteCntlInfo control{};
     setLiteralName(control.in, "NONE");
     setLiteralName(control.out, "NONE");
-    FMGR_ADD_CONTROL(control, createSubstitute, kSubstitute);
-  } else if (in.fieldType == 10) {
+    FMGR_ADD_CONTROL(control, createSubstitute, kControlSubstitute);
+  } else if (in.fieldType == kOutputMathExp32) {
     MathExpCntlInfo control{};
-    FMGR_ADD_CONTROL(control, createMathExp, kMathExp);
-  } else if (in.fieldType == 12) {
+    FMGR_ADD_CONTROL(control, createMathExp, kControlMathExp);
+  } else if (in.fieldType == kOutputUserExit32) {
     ExitCntlInfo control{};
     copyText(control.routine, sizeof control.routine, fieldOf(in.exitRoutine).c_str());
-    FMGR_ADD_CONTROL(control, createUserExit, kUserExit);
+    FMGR_ADD_CONTROL(control, createUserExit, kControlUserExit);
   }
   if (attr >= 5 && attr <= 7) {
     if (in.outputLength > 0) {
       TrimCntlInfo control{};
       setBlank(control.literal);
       control.trimId = 3;
-      FMGR_ADD_CONTROL(control, createTrim, kTrim);
+      FMGR_ADD_CONTROL(control, createTrim, kControlTrim);
     }
-    if (!addSubControl(name, kJustify, justifyName(attr))) return 0;
+    if (!addSubControl(name, kControlJustify, justifyName(attr))) return 0;
     ++itemsAdded;
   } else if (attr >= 9 && attr <= 11) {
     TrimCntlInfo control{};
     setBlank(control.literal);
     control.trimId = attr - 8;
-    FMGR_ADD_CONTROL(control, createTrim, kTrim);
+    FMGR_ADD_CONTROL(control, createTrim, kControlTrim);
   } else if (attr == 12 || attr == 13) {
-    if (!addSubControl(name, kCase, caseName(attr))) return 0;
+    if (!addSubControl(name, kControlCase, caseName(attr))) return 0;
     ++itemsAdded;
   }
   if (attr >= 5 && attr <= 7 && in.outputLength == 0) {
     LengthCntlInfo control{};
     setBlank(control.pad);
-    FMGR_ADD_CONTROL(control, createLength, kLength);
+    FMGR_ADD_CONTROL(control, createLength, kControlLength);
   }
-  if (in.fieldType == 15) {
+  if (in.fieldType == kOutputSubstring32) {
     SubstringCntlInfo control{};
     control.start = in.substringStart;
     control.length = in.substringLength;
     setLiteralName(control.pad, fieldOf(in.padName).c_str());
-    FMGR_ADD_CONTROL(control, createSubstring, kSubstring);
+    FMGR_ADD_CONTROL(control, createSubstring, kControlSubstring);
   }
   bool ok;
   bool withLength = lengthApplies32(in, ok);
@@ -153,7 +155,7 @@ FMgrStatus ZQFMgrDbOra::buildCollection32(const OutMstrCntl32Info& in, int& item
     LengthCntlInfo control{};
     setLiteralName(control.pad, fieldOf(in.padName).c_str());
     control.dataLength = in.outputLength;
-    FMGR_ADD_CONTROL(control, createLength, kLength);
+    FMGR_ADD_CONTROL(control, createLength, kControlLength);
   }
   std::string nullAction = fieldOf(in.nullAction);
   int16_t action = nullAction == "Add Prefix and Suffix" || nullAction == "Add prefix and suffix" ? 1 : 0;
@@ -165,7 +167,7 @@ FMgrStatus ZQFMgrDbOra::buildCollection32(const OutMstrCntl32Info& in, int& item
     setLiteralName(control.literal, literal.c_str());
     control.place = place;
     control.nullAction = action;
-    FMGR_ADD_CONTROL(control, createFix, kFix);
+    FMGR_ADD_CONTROL(control, createFix, kControlFix);
   }
   return 1;
 }
@@ -183,7 +185,7 @@ FMgrStatus ZQFMgrDbOra::createOutMstrCntl(OutMstrCntl32Info* control) {
   uint16_t valueLength = static_cast<uint16_t>(std::clamp<int>(control->valueLength, 0, kFMgrValueSize));
   if (isPlainFieldType(control->fieldType)) {
     master.fieldType = control->fieldType;
-    if (control->fieldType == 14) {
+    if (control->fieldType == kOutputBooleanEquals) {
       std::memcpy(master.fldValue, control->value, valueLength);
       master.fldValueLength = valueLength;
     }
@@ -198,8 +200,11 @@ FMgrStatus ZQFMgrDbOra::createOutMstrCntl(OutMstrCntl32Info* control) {
   int itemsAdded = 0;
   if (!buildCollection32(*control, itemsAdded)) return 0;
   int type = control->fieldType;
-  master.fieldType = static_cast<int16_t>(type == 9 || type == 10 || type == 12 || type == 15 ? 1 : type);
-  if (type == 3 && valueLength > 0) {
+  master.fieldType = static_cast<int16_t>(type == kOutputSubstitute32 || type == kOutputMathExp32 ||
+                                                  type == kOutputUserExit32 || type == kOutputSubstring32
+                                              ? kOutputData
+                                              : type);
+  if (type == kOutputFixed && valueLength > 0) {
     std::memcpy(master.fldValue, control->value, valueLength);
     master.fldValueLength = valueLength;
   }
@@ -212,14 +217,14 @@ FMgrStatus ZQFMgrDbOra::createOutMstrCntl(OutMstrCntl32Info* control) {
   master.lenType = control->lenType;
   master.operation = static_cast<int16_t>(control->dataAttr >= 1 && control->dataAttr <= 4 ? control->dataAttr : 0);
   if (itemsAdded == 0) {
-    if (exec(sqlf("delete from ZQF_CNTL_DSCR where CNTL_NAME = '%s' and CNTL_TYPE = %d",
-                  sqlEscape(master.name).c_str(), kCollection)) != 1)
+    if (exec(sqlf("delete from ZQF_CNTL_DSCR where CNTL_NAME = '%s' and CNTL_TYPE = %d", sqlEscape(master.name).c_str(),
+                  kControlCollection)) != 1)
       return fail(kFMgrInternal);
     copyText(master.childName, sizeof master.childName, "NONE");
-    master.childType = kNoControl;
+    master.childType = kControlNone;
   } else {
     copyText(master.childName, sizeof master.childName, master.name);
-    master.childType = kCollection;
+    master.childType = kControlCollection;
   }
   if (!createOutputMaster(&master)) return 0;
   return succeed();
@@ -235,7 +240,7 @@ FMgrStatus ZQFMgrDbOra::applyItem32(const CollItemInfo& item, OutMstrCntl32Info*
     return false;
   };
   switch (item.type) {
-    case kSubstitute: {
+    case kControlSubstitute: {
       SubstituteCntlInfo control{};
       int32_t further;
       copyText(control.name, sizeof control.name, item.name);
@@ -243,7 +248,7 @@ FMgrStatus ZQFMgrDbOra::applyItem32(const CollItemInfo& item, OutMstrCntl32Info*
       out->dataAttr = 8;
       break;
     }
-    case kFix: {
+    case kControlFix: {
       FixCntlInfo control{};
       if (!read(control, &ZQFMgrDbOra::readFix)) return 0;
       copyText(out->nullAction, sizeof out->nullAction, control.nullAction ? "Add Prefix and Suffix" : "Not Applicable");
@@ -252,21 +257,21 @@ FMgrStatus ZQFMgrDbOra::applyItem32(const CollItemInfo& item, OutMstrCntl32Info*
       ++counts[control.place == 1 ? kPrefix : kSuffix];
       break;
     }
-    case kDefault: {
+    case kControlDefault: {
       DefaultCntlInfo control{};
       if (!read(control, &ZQFMgrDbOra::readDefault)) return 0;
       out->valueLength = static_cast<int16_t>(control.literal.length);
       std::memcpy(out->value, control.literal.value, control.literal.length);
       break;
     }
-    case kLength: {
+    case kControlLength: {
       LengthCntlInfo control{};
       if (!read(control, &ZQFMgrDbOra::readLength)) return 0;
       out->outputLength = static_cast<int16_t>(control.dataLength);
       if (control.dataLength != 0) copyText(out->padName, sizeof out->padName, control.pad.name);
       break;
     }
-    case kSubstring: {
+    case kControlSubstring: {
       SubstringCntlInfo control{};
       if (!read(control, &ZQFMgrDbOra::readSubstring)) return 0;
       copyText(out->padName, sizeof out->padName, control.pad.name);
@@ -274,30 +279,30 @@ FMgrStatus ZQFMgrDbOra::applyItem32(const CollItemInfo& item, OutMstrCntl32Info*
       out->substringLength = control.length;
       break;
     }
-    case kCase: {
+    case kControlCase: {
       CaseCntlInfo control{};
       if (!read(control, &ZQFMgrDbOra::readCase)) return 0;
       if (control.caseId == 1 || control.caseId == 2) out->dataAttr = static_cast<int16_t>(11 + control.caseId);
       break;
     }
-    case kUserExit: {
+    case kControlUserExit: {
       ExitCntlInfo control{};
       if (!read(control, &ZQFMgrDbOra::readUserExit)) return 0;
       copyText(out->exitRoutine, sizeof out->exitRoutine, control.routine);
       break;
     }
-    case kMathExp: {
+    case kControlMathExp: {
       MathExpCntlInfo control{};
       if (!read(control, &ZQFMgrDbOra::readMathExp)) return 0;
       break;
     }
-    case kJustify: {
+    case kControlJustify: {
       JustifyCntlInfo control{};
       if (!read(control, &ZQFMgrDbOra::readJustify)) return 0;
       if (control.justifyId >= 1 && control.justifyId <= 3) out->dataAttr = static_cast<int16_t>(4 + control.justifyId);
       break;
     }
-    case kTrim: {
+    case kControlTrim: {
       TrimCntlInfo control{};
       if (!read(control, &ZQFMgrDbOra::readTrim)) return 0;
       if (control.trimId >= 1 && control.trimId <= 3) out->dataAttr = static_cast<int16_t>(8 + control.trimId);
@@ -306,13 +311,13 @@ FMgrStatus ZQFMgrDbOra::applyItem32(const CollItemInfo& item, OutMstrCntl32Info*
     default:
       return 1;
   }
-  if (item.type != kFix) ++counts[item.type];
+  if (item.type != kControlFix) ++counts[item.type];
   return exceeds32(counts) ? fail(kFMgrNot32Form) : 1;
 }
 
 FMgrStatus ZQFMgrDbOra::convertMaster32(const OutMstrCntlInfo& master, OutMstrCntl32Info* out) {
   int counts[kFeatureCount] = {};
-  if (master.childType != kNoControl) {
+  if (master.childType != kControlNone) {
     CollItemInfo item{};
     std::string child = fieldOf(master.childName);
     // Items are read into their own cache first: the kind reads below run
@@ -324,14 +329,18 @@ FMgrStatus ZQFMgrDbOra::convertMaster32(const OutMstrCntlInfo& master, OutMstrCn
       if (!applyItem32(entry, out, counts)) return 0;
   }
   int type = master.fieldType;
-  if (type == 3 || type == 14) {
+  if (type == kOutputFixed || type == kOutputBooleanEquals) {
     out->valueLength = static_cast<int16_t>(std::min<int>(master.fldValueLength, kFMgrValueSize));
     std::memcpy(out->value, master.fldValue, out->valueLength);
   }
   out->optionalInd = static_cast<uint8_t>(master.optionalInd);
   out->tagBeforeLength = static_cast<uint8_t>(master.tagBeforeLength);
-  if (type == 1) {
-    type = counts[kSubstitute] ? 9 : counts[kMathExp] ? 10 : counts[kUserExit] ? 12 : counts[kSubstring] ? 15 : 1;
+  if (type == kOutputData) {
+    type = counts[kControlSubstitute]  ? kOutputSubstitute32
+           : counts[kControlMathExp]   ? kOutputMathExp32
+           : counts[kControlUserExit]  ? kOutputUserExit32
+           : counts[kControlSubstring] ? kOutputSubstring32
+                                       : kOutputData;
   }
   out->fieldType = static_cast<int16_t>(type);
   out->dataType = master.dataType;

@@ -9,9 +9,9 @@
 #include "queue/qlv/QLVConnection.h"
 #include "queue/qlv/QLVQueue.h"
 #include "queue/qlv/QLVTestSupport.h"
-#include "queue/qmon/include/QueueMonitorPool.h"
 #include "sqlapi/DbmsSession.h"
 #include "sqlapi/DbmsType.h"
+#include "sqlapi/QueueMonitorPool.h"
 
 namespace {
 

@@ -3,6 +3,8 @@
 #ifndef ZQ_RULES_RMGR_ZQRMGRVALUETYPES_H_
 #define ZQ_RULES_RMGR_ZQRMGRVALUETYPES_H_
 
+#include "schema/ids/OperatorTypeIds.h"
+
 enum ZQRMgrValueKind {
   kValueKindUnknown,  // refused
   kValueKindNone,     // existence: no value
@@ -14,29 +16,29 @@ enum ZQRMgrValueKind {
 
 inline ZQRMgrValueKind valueKind(int operatorType) {
   switch (operatorType) {
-    case 1:
-    case 17:
+    case kOperExistence:
+    case kOperExistenceTrimmed:
       return kValueKindNone;
-    case 2:
+    case kOperInteger:
       return kValueKindInteger;
-    case 6:
+    case kOperDecimal:
       return kValueKindDecimal;
-    case 3:
-    case 9:
-    case 11:
-    case 13:
-    case 15:
-    case 18:
-    case 20:
+    case kOperText:
+    case kOperTextCaseKept:
+    case kOperDate:
+    case kOperTime:
+    case kOperDateTime:
+    case kOperTextTrimmed:
+    case kOperTextCaseKeptTrimmed:
       return kValueKindText;
-    case 4:
-    case 5:
-    case 10:
-    case 12:
-    case 14:
-    case 16:
-    case 19:
-    case 21:
+    case kOperFieldText:
+    case kOperFieldInteger:
+    case kOperFieldTextCaseKept:
+    case kOperFieldDate:
+    case kOperFieldTime:
+    case kOperFieldDateTime:
+    case kOperFieldTextTrimmed:
+    case kOperFieldTextCaseKeptTrimmed:
       return kValueKindField;
     default:
       return kValueKindUnknown;
@@ -49,7 +51,8 @@ inline bool carriesSecondField(int operatorType) { return valueKind(operatorType
 
 // The types whose value the expression text prints between quotes.
 inline bool isQuotedValueType(int operatorType) {
-  return operatorType == 3 || operatorType == 9 || operatorType == 18 || operatorType == 20;
+  return operatorType == kOperText || operatorType == kOperTextCaseKept || operatorType == kOperTextTrimmed ||
+         operatorType == kOperTextCaseKeptTrimmed;
 }
 
 #endif  // ZQ_RULES_RMGR_ZQRMGRVALUETYPES_H_

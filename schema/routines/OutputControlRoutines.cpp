@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "schema/ids/ControlTypeIds.h"
 #include "schema/routines/ListPackage.h"
 #include "schema/routines/SingleRowRoutine.h"
 
@@ -10,11 +11,6 @@ namespace zqschema {
 namespace {
 
 using K = ColumnKind;
-
-// Control types of the descriptions (ZQF_CNTL_DSCR.CNTL_TYPE) whose lists
-// are read here.
-constexpr int kSubstituteType = 1;
-constexpr int kCollectionType = 11;
 
 const RoutineInput kControlId{"CNTL_ID", InputKind::Id};
 
@@ -71,7 +67,7 @@ ListPackageSpec collectionItemSpec() {
       "SELECT child.CNTL_ID, child.CNTL_TYPE, item.COLL_SEQ FROM ZQF_COLL_ITEM item"
       " LEFT JOIN ZQF_CNTL_DSCR child ON child.CNTL_ID = item.CHILD_ID"
       " WHERE item.CNTL_ID = :cntl_id ORDER BY item.COLL_SEQ, item.CHILD_ID");
-  spec.headerQuery = describedAs(kCollectionType);
+  spec.headerQuery = describedAs(kControlCollection);
   return spec;
 }
 
@@ -94,7 +90,7 @@ ListPackageSpec substitutionSpec() {
       " WHERE sub.CNTL_ID = :cntl_id"
       " AND NOT (sub.SEQ_NUM = 1 AND sub.IN_LITRL_ID = 0 AND sub.OUT_LITRL_ID = 0 AND sub.OUTPUT_DATA_TYPE = 0)"
       " ORDER BY sub.SEQ_NUM");
-  spec.headerQuery = describedAs(kSubstituteType);
+  spec.headerQuery = describedAs(kControlSubstitute);
   return spec;
 }
 

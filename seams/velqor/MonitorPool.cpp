@@ -2,9 +2,9 @@
 // the queue monitor's pool.
 #include <new>
 
-#include "queue/qmon/include/QueueMonitorPool.h"
 #include "queue/qmon/src/ZQQMTransPool.h"
 #include "sqlapi/DbmsType.h"
+#include "sqlapi/QueueMonitorPool.h"
 
 QueueMonitorPool* CreateQueueMonitorPool(int dbmsType) {
   if (dbmsType == kDbmsQueueManager) return nullptr;

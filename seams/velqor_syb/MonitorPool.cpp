@@ -3,8 +3,8 @@
 // queue-manager sessions none.
 #include <new>
 
-#include "queue/qmon/include/QueueMonitorPool.h"
 #include "sqlapi/DbmsType.h"
+#include "sqlapi/QueueMonitorPool.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "formatter/src/model/OutputFieldDef.h"
 #include "formatter/src/types/DateTimePatternCache.h"
 #include "formatter/src/types/NameValuePair.h"
+#include "schema/ids/FieldTypeIds.h"
 #include "sqlapi/DbmsSession.h"
 #include "sqlobj/SQLobj.h"
 #include "sqlsvr/loaders/ProcedureCall.h"
@@ -212,7 +213,7 @@ int loadInputFields(InputFieldArray* target, int* lengthFieldIndex, DbmsSession*
       target->setLoaded(0);
       return 0;
     }
-    if (field->fieldTypeId == 5) *lengthFieldIndex = i;
+    if (field->fieldTypeId == kInputRepeatCount) *lengthFieldIndex = i;
   }
   target->setLoaded(1);
   return 1;

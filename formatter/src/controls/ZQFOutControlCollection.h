@@ -15,6 +15,7 @@
 #define FORMATTER_SRC_ZQFOUTCONTROLCOLLECTION_H_
 
 #include "formatter/src/controls/OutputControl.h"
+#include "schema/ids/ControlTypeIds.h"
 #include "tools/templates/ZQLinkList.h"
 
 class DbmsSession;
@@ -23,17 +24,17 @@ class ZQFOutControlCollection : public ZQFControlCollectionPart {
  public:
   // Control types of the stored controls.
   enum ControlType {
-    kSubstitute = 1,
-    kFix = 2,
-    kDefault = 3,
-    kLength = 4,
-    kSubstring = 5,
-    kCase = 6,
-    kUserExit = 7,
-    kMathExpression = 8,
-    kJustify = 10,
-    kCollection = 11,
-    kTrim = 12,
+    kSubstitute = kControlSubstitute,
+    kFix = kControlFix,
+    kDefault = kControlDefault,
+    kLength = kControlLength,
+    kSubstring = kControlSubstring,
+    kCase = kControlCase,
+    kUserExit = kControlUserExit,
+    kMathExpression = kControlMathExp,
+    kJustify = kControlJustify,
+    kCollection = kControlCollection,
+    kTrim = kControlTrim,
   };
 
   // An empty collection; a control id of 0 makes the unnamed collection of

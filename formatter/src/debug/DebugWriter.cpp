@@ -154,21 +154,21 @@ void DebugWriter::printData(std::ostream& out, const DataItem& item) {
   out << "Data_Type=";
   if (item.typeText != nullptr) out << item.typeText << ", ";
   int shownAs = item.typeId;
-  if (item.typeId >= 27 && item.typeId <= 30) {
-    shownAs = (item.baseTypeId == 1 || item.baseTypeId == 2) ? 1 : 0;
+  if (item.typeId >= kDefaultDateTime && item.typeId <= kCustomDateTime) {
+    shownAs = (item.baseTypeId == kAsciiString || item.baseTypeId == kAsciiNumeric) ? kAsciiString : kNotApplicable;
   }
   out << "Data='";
   switch (shownAs) {
-    case 0:
+    case kNotApplicable:
       printHex(out, item.bytes, item.hexLength);
       out << "' ( '";
       printText(out, item.bytes, item.length);
       out << "' ), ";
       break;
-    case 1:
-    case 2:
-    case 17:
-    case 18:
+    case kAsciiString:
+    case kAsciiNumeric:
+    case kDecimalInternational:
+    case kDecimalUS:
       printText(out, item.bytes, item.length);
       out << "', ";
       break;

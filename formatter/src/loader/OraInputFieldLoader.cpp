@@ -4,14 +4,15 @@
 #include <memory>
 #include <new>
 
-#include "formatter/src/types/DateTimePatternCache.h"
-#include "formatter/src/model/InputFieldArray.h"
-#include "formatter/src/types/NameValuePair.h"
 #include "formatter/src/loader/NameValueRowArray.h"
 #include "formatter/src/loader/OraCursorCalls.h"
 #include "formatter/src/loader/OraListFetch.h"
 #include "formatter/src/loader/OraOutFieldTypes.h"
+#include "formatter/src/model/InputFieldArray.h"
+#include "formatter/src/types/DateTimePatternCache.h"
+#include "formatter/src/types/NameValuePair.h"
 #include "platform/oci/oci.h"
+#include "schema/ids/FieldTypeIds.h"
 
 namespace {
 
@@ -230,7 +231,7 @@ int oraLoadInputFields(InputFieldArray* target, int* lengthFieldIndex, DbmsSessi
       target->setLoaded(0);
       return 0;
     }
-    if (field->fieldTypeId == 5) *lengthFieldIndex = i;
+    if (field->fieldTypeId == kInputRepeatCount) *lengthFieldIndex = i;
   }
   target->setLoaded(1);
   return 1;

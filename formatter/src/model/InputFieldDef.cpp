@@ -3,15 +3,15 @@
 #include <cstring>
 #include <string>
 
+#include "formatter/src/base/FormatterErrorManager.h"
 #include "formatter/src/types/DataType.h"
 #include "formatter/src/types/DataTypeRegistry.h"
 #include "formatter/src/types/DateTimeType.h"
-#include "formatter/src/base/FormatterErrorManager.h"
 #include "formatter/src/types/NameValuePair.h"
+#include "schema/ids/FieldTypeIds.h"
 
 namespace {
 
-constexpr int kRegexFieldType = 8;
 constexpr int kCentury = 19;
 
 int clampLength(int length, int width) {
@@ -80,7 +80,7 @@ int InputFieldDef::set(const InputFieldValues& v) {
 
   storeLiteral(v.storedLiteralLength, v.literal);
   freePattern();
-  return fieldTypeId == kRegexFieldType ? compilePattern() : 0;
+  return fieldTypeId == kInputPattern ? compilePattern() : 0;
 }
 
 // A stored length of 128 or more is not a length the column can hold; the

@@ -18,6 +18,7 @@
 #include "formatter/src/parse/OrderedFieldMessage.h"
 #include "formatter/src/parse/ScannedBytes.h"
 #include "formatter/src/parse/UnorderedFieldMessage.h"
+#include "schema/ids/TerminatorIds.h"
 
 namespace {
 
@@ -326,7 +327,7 @@ CompoundInputMessage::Outcome CompoundInputMessage::nextRepeat(const Rules& rule
   // A count that has run out, or that was 0 or less to begin with, ends the
   // run: the instance already parsed is the last.
   if (walk.countKnown) return --remaining <= 0 ? kFailed : kGoOn;
-  if (component.repeatTermId == 0) return kGoOn;
+  if (component.repeatTermId == kTermNone) return kGoOn;
   if (!rules.positioned && !roomForTerminator(walk, component)) return kAbort;
   int consumed = 0;
   if (!InputMessage::matchTerminator(walk.position, walk.end, component.repeatTermId, component.literal,
@@ -353,7 +354,8 @@ CompoundInputMessage::Outcome CompoundInputMessage::addAbsent(const Rules& rules
   if (!child->buildAbsent()) return loopFound();
   if (!rules.positioned && component.repeatInd) child->markRepeatInstance();
   if (!adopt(std::move(child))) return abort(kNoMessage);
-  if (rules.positioned || (component.repeatTermId != 1 && component.repeatTermId != 2)) return kGoOn;
+  if (rules.positioned || (component.repeatTermId != kTermDelimiter && component.repeatTermId != kTermFixedLength))
+    return kGoOn;
   if (!roomForTerminator(walk, component)) return kAbort;
   int consumed = 0;
   if (InputMessage::matchTerminator(walk.position, walk.end, component.repeatTermId, component.literal,

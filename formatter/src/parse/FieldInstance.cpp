@@ -17,12 +17,12 @@
 #include "formatter/src/types/DataType.h"
 #include "formatter/src/types/DataTypeRegistry.h"
 #include "formatter/src/types/DateTimeType.h"
+#include "schema/ids/FieldTypeIds.h"
+#include "schema/ids/TerminatorIds.h"
 
 namespace {
 
 constexpr int kCentury = 19;
-constexpr int kDelimiterKind = 1;
-constexpr int kWhiteSpaceKind = 3;
 
 bool isWhiteSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -169,26 +169,26 @@ inline int FieldInstance::extractItem(const char* position, int length, int type
     return kFmtExactLengthTooLarge;
   }
   switch (termKind) {
-    case 0:
+    case kTermNone:
       if (length == 0) return distance(position, end);
       if (fits(position, end, length)) return length;
       FormatterErrorManager::raise(kFmtMessageLengthTooLarge, length);
       return kFmtMessageLengthTooLarge;
-    case 1:
+    case kTermDelimiter:
       return delimiterItem(position, position, delimLength, delim, end, separatorLength);
-    case 2:
+    case kTermFixedLength:
       if (fits(position, end, length)) return length;
       FormatterErrorManager::raise(kFmtExactLengthTooLarge, length, name);
       return kFmtExactLengthTooLarge;
-    case 3:
+    case kTermWhiteSpace:
       return whiteSpaceItem(position, position, end, separatorLength);
-    case 4:
-    case 5:
+    case kTermMinLengthDelimiter:
+    case kTermMinLengthWhiteSpace:
       if (!fits(position, end, length)) {
         FormatterErrorManager::raise(kFmtMinimumLengthTooLarge, length, name);
         return kFmtMinimumLengthTooLarge;
       }
-      if (termKind == 4) {
+      if (termKind == kTermMinLengthDelimiter) {
         return delimiterItem(position, position + length, delimLength, delim, end, separatorLength);
       }
       return whiteSpaceItem(position, position + length, end, separatorLength);
@@ -253,7 +253,7 @@ inline int FieldInstance::dataStep(const char*& p, const char* end) {
   const InputFieldDef& d = *definition_;
   // The commonest item by far, data up to a one-byte delimiter, is cut
   // here; when its delimiter is not there the general path raises why.
-  if (d.dataTermId == kDelimiterKind && d.dataDelimLength == 1 && endianWidth(d.dataTypeId) == 0 && p < end) {
+  if (d.dataTermId == kTermDelimiter && d.dataDelimLength == 1 && endianWidth(d.dataTypeId) == 0 && p < end) {
     if (const void* hit = std::memchr(p, d.dataDelim[0], end - p)) {
       scanned_bytes::add(p, static_cast<const char*>(hit));
       resultCode_ = 0;
@@ -356,7 +356,7 @@ int FieldInstance::literalAt(const char* p, const char* end, const char* literal
 int FieldInstance::terminatorAfter(const char*& p, const char* end, int termKind,
                                    int delimLength, const char* delim, int delimiterMayEnd) {
   bool present = true;
-  if (termKind == kDelimiterKind) {
+  if (termKind == kTermDelimiter) {
     if (!fits(p, end, delimLength)) {
       if (delimiterMayEnd) return 1;
       present = false;
@@ -364,7 +364,7 @@ int FieldInstance::terminatorAfter(const char*& p, const char* end, int termKind
       present = delimLength == 0 || std::memcmp(p, delim, delimLength) == 0;
     }
     if (present) p += delimLength;
-  } else if (termKind == kWhiteSpaceKind) {
+  } else if (termKind == kTermWhiteSpace) {
     present = p < end && isWhiteSpace(*p);
     if (present) p = skipWhiteSpace(p, end);
   }
@@ -428,22 +428,22 @@ int FieldInstance::fail(int code) {
 inline int FieldInstance::runSteps(const char*& p, const char* end) {
   int lengthValue = 0;
   switch (definition_->fieldTypeId) {
-    case 1:
-    case 5:
+    case kInputData:
+    case kInputRepeatCount:
       return dataStep(p, end);
-    case 2:
+    case kInputTagData:
       return tagStep(p, end) && dataStep(p, end);
-    case 3:
+    case kInputTagLengthData:
       return tagStep(p, end) && lengthStep(p, end, lengthValue) &&
              dataByLength(p, end, lengthValue);
-    case 4:
+    case kInputLengthData:
       return lengthStep(p, end, lengthValue) && dataByLength(p, end, lengthValue);
-    case 6:
+    case kInputLiteral:
       return literalField(p, end);
-    case 7:
+    case kInputLengthTagData:
       return lengthStep(p, end, lengthValue) && tagStep(p, end) &&
              dataByLength(p, end, lengthValue);
-    case 8:
+    case kInputPattern:
       return patternField(p, end);
     default:
       return 1;

@@ -11,6 +11,7 @@
 #include "formatter/src/parse/FieldCursor.h"
 #include "formatter/src/parse/FieldInstance.h"
 #include "formatter/src/parse/ScannedBytes.h"
+#include "schema/ids/TerminatorIds.h"
 
 FieldMessage::FieldMessage(FlatInputFormat* format) : InputMessage(format), fieldCapacity_(definitionCount()) {
   if (fieldCapacity_ > 0) fields_ = std::allocator<FieldInstance>().allocate(fieldCapacity_);
@@ -62,15 +63,15 @@ int FieldMessage::messageLength(const char* start, const char* end, int& termina
   const FlatFormatAttributes& attributes = *flatFormat().flatAttributes();
   const int minimum = attributes.messageLength > 0 ? attributes.messageLength : 0;
   switch (attributes.termId) {
-    case 0:
+    case kTermNone:
       return static_cast<int>(end - start);
-    case 2:
+    case kTermFixedLength:
       return attributes.messageLength;
-    case 1:
-    case 3:
+    case kTermDelimiter:
+    case kTermWhiteSpace:
       return lengthToTerminator(start, start, end, attributes, terminatorLength);
-    case 4:
-    case 5:
+    case kTermMinLengthDelimiter:
+    case kTermMinLengthWhiteSpace:
       if (end - start <= minimum) return 0;
       return lengthToTerminator(start, start + minimum, end, attributes, terminatorLength);
     default:

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "schema/ids/TerminatorIds.h"
+
 namespace {
 
 bool isWhiteSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
@@ -13,16 +15,16 @@ int InputMessage::matchTerminator(const char* position, const char* end, int typ
                                   const char* literal, int length, int& consumed) {
   consumed = 0;
   switch (type) {
-    case 0:
+    case kTermNone:
       return 1;
-    case 1:
-    case 4:
+    case kTermDelimiter:
+    case kTermMinLengthDelimiter:
       if (length < 0 || end - position < length) return 0;
       if (length > 0 && std::memcmp(position, literal, length) != 0) return 0;
       consumed = length;
       return 1;
-    case 3:
-    case 5:
+    case kTermWhiteSpace:
+    case kTermMinLengthWhiteSpace:
       while (position + consumed < end && isWhiteSpace(position[consumed])) ++consumed;
       return consumed > 0 ? 1 : 0;
     default:
@@ -33,12 +35,12 @@ int InputMessage::matchTerminator(const char* position, const char* end, int typ
 int InputMessage::skipToTerminator(const char*& position, const char* end, int type,
                                    const char* literal) {
   switch (type) {
-    case 1:
-    case 4:
+    case kTermDelimiter:
+    case kTermMinLengthDelimiter:
       while (position < end && *position != literal[0]) ++position;
       break;
-    case 3:
-    case 5:
+    case kTermWhiteSpace:
+    case kTermMinLengthWhiteSpace:
       while (position < end && !isWhiteSpace(*position)) ++position;
       break;
     default:

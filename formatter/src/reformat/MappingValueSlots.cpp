@@ -1,5 +1,7 @@
 #include "formatter/src/reformat/MappingValueSlots.h"
 
+#include "schema/ids/FieldTypeIds.h"
+
 MappingValueSlots& MappingValueSlots::instance() {
   // Never destroyed: fields mapped while the process exits still find it.
   static MappingValueSlots* slots = new MappingValueSlots();
@@ -12,16 +14,16 @@ int32_t MappingValueSlots::compute(int operation) const {
   const int64_t b = b_;
   int64_t result = 0;
   switch (operation) {
-    case 1:
+    case kOperationAdd:
       result = a + b;
       break;
-    case 2:
+    case kOperationSubtract:
       result = a - b;
       break;
-    case 3:
+    case kOperationMultiply:
       result = a * b;
       break;
-    case 4:
+    case kOperationDivide:
       // The one quotient beyond 32 bits (minimum / -1) wraps like the others.
       result = b == 0 ? 0 : a / b;
       break;

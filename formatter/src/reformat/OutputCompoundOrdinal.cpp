@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <new>
 
-#include "formatter/src/model/CompoundOutputFormat.h"
-#include "formatter/src/reformat/FlatOutputMessage.h"
-#include "formatter/src/model/FormatComponent.h"
 #include "formatter/src/Formatter.h"
 #include "formatter/src/base/FormatterErrorManager.h"
+#include "formatter/src/model/CompoundOutputFormat.h"
+#include "formatter/src/model/FormatComponent.h"
+#include "formatter/src/reformat/FlatOutputMessage.h"
 #include "formatter/src/reformat/KeyedMessageCollection.h"
 #include "formatter/src/reformat/LiteralOutputMessage.h"
+#include "schema/ids/TerminatorIds.h"
 
 int OutputCompoundOrdinal::build(Formatter* formatter, OutMsgGroup* group, FieldInstanceTree* tree,
                                  int inRepeat, int outerIterator, int iterator, FormatComponent*) {
@@ -106,7 +107,7 @@ int OutputCompoundOrdinal::buildOne(Formatter* formatter, OutMsgGroup* group, Fi
 
 int OutputCompoundOrdinal::finishComponent(FormatComponent* record, KeyedMessageCollection* keyed) {
   if (keyed != nullptr && !appendKeyed(keyed)) return 0;
-  if (record->repeatTermId != 1) return 1;
+  if (record->repeatTermId != kTermDelimiter) return 1;
   auto* literal = new (std::nothrow) LiteralOutputMessage(record->componentFormat);
   if (literal == nullptr) return 0;
   literal->setLiteral(std::min(record->literalLength, FormatComponent::kLiteralSize), record->literal);

@@ -32,7 +32,7 @@ bool isOneOf(int value, std::initializer_list<int> set) {
 
 // Field types whose value is their input's text as it is.
 bool takesInputText(int fieldTypeId) {
-  return fieldTypeId == 1 || fieldTypeId == 2 || fieldTypeId == OutputFieldItem::kRuleControlled;
+  return fieldTypeId == kOutputData || fieldTypeId == kOutputTagData || fieldTypeId == OutputFieldItem::kRuleControlled;
 }
 
 bool isPlacement(int operationId) {
@@ -278,7 +278,7 @@ OutputFieldItem::ControlResult OutputFieldItem::runControls(const char* inputDat
 void OutputFieldItem::raiseMissingData(bool controlMadeData) {
   const OutputFieldDef& d = *definition_;
   if (d.optionalInd == 0 && !controlMadeData &&
-      isOneOf(d.fieldTypeId, {1, 2, kComputed, kConditional, kRuleControlled})) {
+      isOneOf(d.fieldTypeId, {kOutputData, kOutputTagData, kComputed, kConditional, kRuleControlled})) {
     raiseText(kFmtSubControlFailed,
               "No input data, and no data producing behavior specified.\nInput Field: %s, Output Field: %s",
               inputName(instance_), d.fieldName);

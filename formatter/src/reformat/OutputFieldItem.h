@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+#include "schema/ids/FieldTypeIds.h"
+
 class DataType;
 class DbmsSession;
 class FieldInstance;
@@ -24,15 +26,15 @@ class OutputFieldItem {
  public:
   // Field types as the mapping treats them.
   enum FieldType {
-    kFixed = 3,          // the definition's compare literal
-    kOperandA = 4,       // sets value slot A, writes nothing
-    kOperandB = 5,       // sets value slot B, writes nothing
-    kComputed = 6,       // A op B
-    kConditional = 7,    // the input text while the flag slot is set
-    kFlag = 8,           // sets the flag slot, writes nothing
-    kRuleControlled = 11,
-    kBooleanPresent = 13,
-    kBooleanEquals = 14,
+    kFixed = kOutputFixed,
+    kOperandA = kOutputOperandA,
+    kOperandB = kOutputOperandB,
+    kComputed = kOutputComputed,
+    kConditional = kOutputConditional,
+    kFlag = kOutputFlag,
+    kRuleControlled = kOutputRuleControlled,
+    kBooleanPresent = kOutputBooleanPresent,
+    kBooleanEquals = kOutputBooleanEquals,
   };
 
   // Nothing is mapped yet; the definition is not owned unless it is

@@ -4,13 +4,14 @@
 #include <cstring>
 #include <new>
 
+#include "formatter/src/Formatter.h"
+#include "formatter/src/OutMsgGroup.h"
+#include "formatter/src/base/FormatterErrorManager.h"
+#include "formatter/src/loader/FormatLoader.h"
+#include "formatter/src/model/OutputFieldDef.h"
 #include "formatter/src/parse/FieldCursorStack.h"
 #include "formatter/src/parse/FieldInstance.h"
-#include "formatter/src/loader/FormatLoader.h"
-#include "formatter/src/Formatter.h"
-#include "formatter/src/base/FormatterErrorManager.h"
-#include "formatter/src/OutMsgGroup.h"
-#include "formatter/src/model/OutputFieldDef.h"
+#include "schema/ids/FieldTypeIds.h"
 
 namespace {
 
@@ -138,11 +139,11 @@ OutputFieldDef* applyRuleOutputControl(Formatter* formatter, OutMsgGroup* group,
 
 bool booleanFieldIsTrue(const OutputFieldDef* definition, FieldInstance* instance) {
   if (instance == nullptr) return false;
-  if (definition->fieldTypeId == 13) {
+  if (definition->fieldTypeId == kOutputBooleanPresent) {
     const char* text = instance->getAsciiValue();
     return text != nullptr && instance->getAsciiLength() > 0;
   }
-  if (definition->fieldTypeId != 14) return false;
+  if (definition->fieldTypeId != kOutputBooleanEquals) return false;
   const int length = std::clamp(definition->compareLiteralLength, 0,
                                 static_cast<int>(sizeof definition->compareLiteral));
   return instance->valueLength() == length &&

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "schema/ids/DataTypeIds.h"
 #include "tools/misc/ZQString.h"
 
 namespace {
@@ -26,11 +27,11 @@ DateTimePatternCache& DateTimePatternCache::instance() {
 // count its entries.
 int DateTimePatternCache::slotOf(int typeId, int attributeId) {
   switch (typeId) {
-    case 27:
+    case kDefaultDateTime:
       return 2;
-    case 28:
+    case kDefaultTime:
       return 1;
-    case 29:
+    case kDefaultDate:
       return 0;
     default: {
       long long slot = attributeId + 3LL;

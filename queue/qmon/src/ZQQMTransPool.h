@@ -1,8 +1,8 @@
 #ifndef ZQ_QUEUE_QMON_SRC_ZQQMTRANSPOOL_H_
 #define ZQ_QUEUE_QMON_SRC_ZQQMTRANSPOOL_H_
 
-#include "queue/qmon/include/QueueMonitorPool.h"
 #include "queue/qmon/src/ZQQMPagePosition.h"
+#include "sqlapi/QueueMonitorPool.h"
 #include "tools/templates/ZQLinkList.h"
 
 class ZQQMTransAbs;

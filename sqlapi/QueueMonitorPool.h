@@ -3,8 +3,8 @@
 // the session's table queues reach through transPool(); a build without the
 // monitor gives an inert pool that accepts every call. Queue-manager
 // sessions get no pool at all (CreateQueueMonitorPool).
-#ifndef ZQ_QUEUE_QMON_INCLUDE_QUEUEMONITORPOOL_H_
-#define ZQ_QUEUE_QMON_INCLUDE_QUEUEMONITORPOOL_H_
+#ifndef ZQ_SQLAPI_QUEUEMONITORPOOL_H_
+#define ZQ_SQLAPI_QUEUEMONITORPOOL_H_
 
 class ZQQMTransPool;
 
@@ -31,4 +31,4 @@ class QueueMonitorPool {
 // source file of its own.
 QueueMonitorPool* CreateQueueMonitorPool(int dbmsType);
 
-#endif  // ZQ_QUEUE_QMON_INCLUDE_QUEUEMONITORPOOL_H_
+#endif  // ZQ_SQLAPI_QUEUEMONITORPOOL_H_
