@@ -13,6 +13,7 @@
 #include "formatter/src/controls/SubstitutionPairList.h"
 #include "formatter/src/loader/CompoundLoad.h"
 #include "formatter/src/loader/FormatDbLoader.h"
+#include "formatter/src/loader/InputFieldRow.h"
 #include "formatter/src/model/CompoundParts.h"
 #include "formatter/src/model/FlatInputFormat.h"
 #include "formatter/src/model/FlatOutputFormat.h"
@@ -33,9 +34,70 @@ constexpr int kNameWidth = 32;       // names: 32 characters (and a terminator)
 constexpr int kHexWidth = 254;       // hexadecimal values: 127 bytes
 constexpr int kLiteralSize = 128;    // decoded literals of rows
 constexpr int kPatternWidth = 32;
-constexpr int kInputFieldColumns = 28;
-constexpr int kOutputFieldColumns = 21;
-constexpr int kMasterColumns = 16;
+
+// Where each column stands in the rows the procedures and queries answer:
+// this back-end reads a row by position. The input-field row is shared with
+// the database calls' loader (InputFieldRow.h).
+
+// An output master's columns, from the first (ZQF_GET_OUTFLD after the
+// field's own, ZQF_GET_OUTMSTR from 0).
+enum MasterColumn : int {
+  kMasterOptionalInd,
+  kMasterControlId,
+  kMasterDataTypeId,
+  kMasterTagTypeId,
+  kMasterLenTypeId,
+  kMasterTagBeforeLength,
+  kMasterOutputControlId,
+  kMasterControlName,
+  kMasterDataAttrId,
+  kMasterBaseDataId,
+  kMasterFieldTypeId,
+  kMasterOperationId,
+  kMasterTagLength,  // then the tag literal's text
+  kMasterTagValue,
+  kMasterCompareLength,  // then the compare literal's text
+  kMasterCompareValue,
+  kMasterColumns
+};
+// ZQF_GET_OUTFLD: the field's own columns, then its master's.
+enum OutputFieldColumn : int {
+  kOutFieldId,
+  kOutFieldName,
+  kOutAccessMode,
+  kOutSubscript,
+  kOutInputFieldId,
+  kOutMasterFirst,
+  kOutputFieldColumns = kOutMasterFirst + kMasterColumns
+};
+// ZQF_GET_CMPNT: the repeat field's id stands before the literal.
+enum ComponentColumn : int {
+  kCmpntFormatId,
+  kCmpntCompoundInd,
+  kCmpntOptionalInd,
+  kCmpntRepeatInd,
+  kCmpntRepeatTermId,
+  kCmpntRepeatCount,
+  kCmpntRepeatFieldId,
+  kCmpntLiteralLength,  // then the literal's text
+  kCmpntLiteralValue,
+  kCmpntFormatName,
+  kComponentColumns
+};
+// The user-type query and the name/value query.
+enum UserTypeColumn : int { kUserNativeTypeId, kUserValidationRoutine, kUserTypeColumns };
+enum ParameterColumn : int { kParameterName, kParameterValue };
+// ZQF_GET_ALL_DSCR and ZQF_GET_COL_ITEM: a control and its type.
+enum ControlColumn : int { kControlIdColumn, kControlTypeColumn, kControlColumns };
+// ZQF_GET_SUB: the in and out literals (each length, then text), the type.
+enum SubstitutionColumn : int {
+  kSubInLength,
+  kSubInValue,
+  kSubOutLength,
+  kSubOutValue,
+  kSubOutputDataType,
+  kSubstitutionColumns
+};
 
 // A name output of kNameWidth characters and its terminator.
 struct NameText {
@@ -99,8 +161,11 @@ int resolveType(DbmsSession* session, int storedTypeId, TypeInfo* type) {
   SQLobj query(session->dbmsType());
   if (query.execute(session, sql) != 1) return 0;
   ProcedureRow row(query.GetRow(0));
-  if (row.columns() < 2 || !row.text(1, type->validationRoutine, sizeof type->validationRoutine)) return 0;
-  type->dataTypeId = row.integer(0);
+  if (row.columns() < kUserTypeColumns ||
+      !row.text(kUserValidationRoutine, type->validationRoutine, sizeof type->validationRoutine)) {
+    return 0;
+  }
+  type->dataTypeId = row.integer(kUserNativeTypeId);
   type->userTypeId = storedTypeId;
   return 1;
 }
@@ -121,7 +186,10 @@ int readParameters(DbmsSession* session, int inputControlId, std::unique_ptr<Nam
   for (int i = 0; i < rows; ++i) {
     ProcedureRow row(query.GetRow(i));
     NameText name, value;
-    if (!row.text(0, name.text, sizeof name.text) || !row.text(1, value.text, sizeof value.text)) return 0;
+    if (!row.text(kParameterName, name.text, sizeof name.text) ||
+        !row.text(kParameterValue, value.text, sizeof value.text)) {
+      return 0;
+    }
     (*parameters)[i].set(name.text, value.text);
   }
   return 1;
@@ -144,57 +212,41 @@ int readFlatFormat(FlatFormatAttributes* attributes, DbmsSession* session, int f
 
 // Fills one input field definition from its row.
 int storeInputField(DbmsSession* session, const ProcedureRow& row, InputFieldDef* field) {
-  if (row.columns() < kInputFieldColumns) return 0;
+  namespace in = input_field_row;
+  if (row.columns() < in::kColumnCount) return 0;
   char dataDelim[InputFieldDef::kBytesSize];
   char tagValue[InputFieldDef::kBytesSize];
   char tagDelim[InputFieldDef::kBytesSize];
   char lenDelim[InputFieldDef::kBytesSize];
   NameText fieldName, userParmName;
-  if (!rowLiteral(row, 7, dataDelim, sizeof dataDelim) || !rowLiteral(row, 10, tagValue, sizeof tagValue) ||
-      !rowLiteral(row, 13, tagDelim, sizeof tagDelim) || !rowLiteral(row, 19, lenDelim, sizeof lenDelim) ||
-      !row.text(1, fieldName.text, sizeof fieldName.text) || !row.text(22, userParmName.text, sizeof userParmName.text)) {
+  if (!rowLiteral(row, in::kDataDelimLength, dataDelim, sizeof dataDelim) ||
+      !rowLiteral(row, in::kTagLength, tagValue, sizeof tagValue) ||
+      !rowLiteral(row, in::kTagDelimLength, tagDelim, sizeof tagDelim) ||
+      !rowLiteral(row, in::kLenDelimLength, lenDelim, sizeof lenDelim) ||
+      !row.text(in::kFieldName, fieldName.text, sizeof fieldName.text) ||
+      !row.text(in::kUserParmName, userParmName.text, sizeof userParmName.text)) {
     return 0;
   }
   TypeInfo type;
   std::unique_ptr<NameValuePair[]> parameters;
-  if (!resolveType(session, row.integer(4), &type)) return 0;
-  if (type.userTypeId != 0 ? !readParameters(session, row.integer(23), &parameters)
+  if (!resolveType(session, row.integer(in::kDataTypeId), &type)) return 0;
+  if (type.userTypeId != 0 ? !readParameters(session, row.integer(in::kInputControlId), &parameters)
                            : (parameters.reset(new (std::nothrow) NameValuePair[1]), parameters == nullptr)) {
     return 0;
   }
-  InputFieldValues values;
-  values.fieldId = row.integer(0);
-  values.fieldName = fieldName.text;
-  values.optionalInd = row.integer(2);
-  values.fieldTypeId = row.integer(3);
-  values.dataTypeId = type.dataTypeId;
-  values.dataLength = row.integer(5);
-  values.dataTermId = row.integer(6);
-  values.dataDelimLength = row.integer(7);
-  values.dataDelim = dataDelim;
-  values.tagTypeId = row.integer(9);
-  values.tagLength = row.integer(26);
-  values.tagTermId = row.integer(12);
-  values.tagDelimLength = row.integer(13);
-  values.tagDelim = tagDelim;
-  values.lenLocId = row.integer(15);
-  values.lenTypeId = row.integer(16);
-  values.lenLength = row.integer(17);
-  values.lenTermId = row.integer(18);
-  values.lenDelimLength = row.integer(19);
-  values.lenDelim = lenDelim;
-  values.storedLiteralLength = row.integer(10);
-  values.literal = tagValue;
-  values.decimalLoc = row.integer(21);
-  values.userTypeId = type.userTypeId;
-  values.userParmName = userParmName.text;
-  values.validationRoutine = type.validationRoutine;
-  values.parameters = parameters.release();
-  values.dataAttrId = row.integer(25);
-  values.baseDataId = row.integer(24);
-  values.yearCutoff = row.integer(27);
-  values.inputControlId = row.integer(23);
-  field->set(values);
+  in::RowTexts texts;
+  texts.fieldName = fieldName.text;
+  texts.userParmName = userParmName.text;
+  texts.dataDelim = dataDelim;
+  texts.tagValue = tagValue;
+  texts.tagDelim = tagDelim;
+  texts.lenDelim = lenDelim;
+  in::RowType resolved;
+  resolved.dataTypeId = type.dataTypeId;
+  resolved.userTypeId = type.userTypeId;
+  resolved.validationRoutine = type.validationRoutine;
+  resolved.parameters = parameters.release();
+  field->set(in::valuesOf([&row](int column) { return row.integer(column); }, texts, resolved));
   return 1;
 }
 
@@ -229,28 +281,32 @@ int setMaster(DbmsSession* session, const ProcedureRow& row, int first, OutputFi
   auto at = [&](int column) { return row.integer(first + column); };
   char tag[kLiteralSize];
   char compare[kLiteralSize];
-  if (row.columns() < first + kMasterColumns || !row.text(first + 7, controlName->text, sizeof controlName->text) ||
-      !rowLiteral(row, first + 12, tag, sizeof tag) || !rowLiteral(row, first + 14, compare, sizeof compare)) {
+  if (row.columns() < first + kMasterColumns ||
+      !row.text(first + kMasterControlName, controlName->text, sizeof controlName->text) ||
+      !rowLiteral(row, first + kMasterTagLength, tag, sizeof tag) ||
+      !rowLiteral(row, first + kMasterCompareLength, compare, sizeof compare)) {
     return 0;
   }
   TypeInfo type;
-  if (!resolveType(session, at(2), &type) || !cachePattern(session, type.dataTypeId, at(8))) return 0;
-  values->optionalInd = at(0);
-  values->controlId = at(1);
+  if (!resolveType(session, at(kMasterDataTypeId), &type) ||
+      !cachePattern(session, type.dataTypeId, at(kMasterDataAttrId)))
+    return 0;
+  values->optionalInd = at(kMasterOptionalInd);
+  values->controlId = at(kMasterControlId);
   values->dataTypeId = type.dataTypeId;
-  values->tagTypeId = at(3);
-  values->lenTypeId = at(4);
-  values->tagBeforeLength = at(5);
-  values->outputControlId = at(6);
-  values->dataAttrId = at(8);
-  values->baseDataId = at(9);
-  values->fieldTypeId = at(10);
-  values->operationId = at(11);
-  values->tagLength = at(12);
+  values->tagTypeId = at(kMasterTagTypeId);
+  values->lenTypeId = at(kMasterLenTypeId);
+  values->tagBeforeLength = at(kMasterTagBeforeLength);
+  values->outputControlId = at(kMasterOutputControlId);
+  values->dataAttrId = at(kMasterDataAttrId);
+  values->baseDataId = at(kMasterBaseDataId);
+  values->fieldTypeId = at(kMasterFieldTypeId);
+  values->operationId = at(kMasterOperationId);
+  values->tagLength = at(kMasterTagLength);
   values->tagLiteral = tag;
-  values->tagLiteralLength = at(12);
+  values->tagLiteralLength = at(kMasterTagLength);
   values->compareLiteral = compare;
-  values->compareLiteralLength = at(14);
+  values->compareLiteralLength = at(kMasterCompareLength);
   values->userTypeId = type.userTypeId;
   // A control collection that cannot be loaded fails the field: a field
   // without its controls would be written wrongly.
@@ -280,11 +336,14 @@ ComponentRead readComponents(CompoundParts& parts, DbmsSession* session, int for
     ProcedureRow row = call.row(i);
     char literal[kLiteralSize];
     char name[FormatComponent::kNameSize];
-    if (row.columns() < 10 || !rowLiteral(row, 7, literal, sizeof literal) || !row.text(9, name, sizeof name)) {
+    if (row.columns() < kComponentColumns || !rowLiteral(row, kCmpntLiteralLength, literal, sizeof literal) ||
+        !row.text(kCmpntFormatName, name, sizeof name)) {
       return ComponentRead::kFailed;
     }
-    parts.components().set(i, row.integer(0), row.integer(1), row.integer(2), row.integer(3), row.integer(4),
-                           row.integer(5), row.integer(7), literal, name, row.integer(6));
+    parts.components().set(i, row.integer(kCmpntFormatId), row.integer(kCmpntCompoundInd),
+                           row.integer(kCmpntOptionalInd), row.integer(kCmpntRepeatInd),
+                           row.integer(kCmpntRepeatTermId), row.integer(kCmpntRepeatCount),
+                           row.integer(kCmpntLiteralLength), literal, name, row.integer(kCmpntRepeatFieldId));
   }
   return ComponentRead::kRead;
 }
@@ -353,16 +412,17 @@ int sybLoadOutputFields(Formatter* formatter, OutputFieldArray* target, DbmsSess
     ProcedureRow row = call.row(i);
     NameText fieldName, controlName;
     OutputFieldValues values;
-    if (!row.text(1, fieldName.text, sizeof fieldName.text)) {
+    if (!row.text(kOutFieldName, fieldName.text, sizeof fieldName.text)) {
       target->setStatus(0);
       return 0;
     }
-    values.fieldId = row.integer(0);
+    values.fieldId = row.integer(kOutFieldId);
     values.fieldName = fieldName.text;
-    values.accessMode = row.integer(2);
-    values.subscript = row.integer(3);
-    values.inputFieldId = row.integer(4);
-    if (row.columns() < kOutputFieldColumns || !setMaster(session, row, 5, &values, target->at(i), &controlName)) {
+    values.accessMode = row.integer(kOutAccessMode);
+    values.subscript = row.integer(kOutSubscript);
+    values.inputFieldId = row.integer(kOutInputFieldId);
+    if (row.columns() < kOutputFieldColumns ||
+        !setMaster(session, row, kOutMasterFirst, &values, target->at(i), &controlName)) {
       target->setStatus(0);
       return 0;
     }
@@ -405,7 +465,10 @@ int sybGetAllControlDescs(DbmsSession* session, ControlTypeTable* table) {
   if (rows <= 0) return 0;
   for (int i = 0; i < rows; ++i) {
     ProcedureRow row = call.row(i);
-    if (row.columns() < 2 || table->place(row.integer(0), row.integer(1)) != 1) return 0;
+    if (row.columns() < kControlColumns ||
+        table->place(row.integer(kControlIdColumn), row.integer(kControlTypeColumn)) != 1) {
+      return 0;
+    }
   }
   return 1;
 }
@@ -425,7 +488,10 @@ int sybGetCollectionItems(DbmsSession* session, int controlId, ControlItemList* 
   if (rows <= 0) return 0;
   for (int i = 0; i < rows; ++i) {
     ProcedureRow row = call.row(i);
-    if (row.columns() < 2 || items->append(row.integer(0), row.integer(1)) != 1) return 0;
+    if (row.columns() < kControlColumns ||
+        items->append(row.integer(kControlIdColumn), row.integer(kControlTypeColumn)) != 1) {
+      return 0;
+    }
   }
   giveName(name, controlName);
   return 1;
@@ -453,9 +519,12 @@ int sybGetSubstitutions(DbmsSession* session, int controlId, SubstitutionPairLis
     ProcedureRow row = call.row(i);
     char in[kLiteralSize];
     char out[kLiteralSize];
-    if (row.columns() < 5 || !rowLiteral(row, 0, in, sizeof in) || !rowLiteral(row, 2, out, sizeof out)) return 0;
-    std::unique_ptr<SubstitutionPair> pair(
-        new (std::nothrow) SubstitutionPair(row.integer(0), 0, in, row.integer(2), row.integer(4), out));
+    if (row.columns() < kSubstitutionColumns || !rowLiteral(row, kSubInLength, in, sizeof in) ||
+        !rowLiteral(row, kSubOutLength, out, sizeof out)) {
+      return 0;
+    }
+    std::unique_ptr<SubstitutionPair> pair(new (std::nothrow) SubstitutionPair(
+        row.integer(kSubInLength), 0, in, row.integer(kSubOutLength), row.integer(kSubOutputDataType), out));
     if (pair == nullptr) return 0;  // a pair dropped would change what the control maps
     pairs->append(std::move(pair));
   }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "formatter/src/loader/InputFieldRow.h"
 #include "formatter/src/loader/NameValueRowArray.h"
 #include "formatter/src/loader/OraCursorCalls.h"
 #include "formatter/src/loader/OraListFetch.h"
@@ -36,13 +37,8 @@ constexpr int kInt = OraRowBuffer::kIntegerWidth;
 constexpr int kName = OraRowBuffer::kNameWidth;
 constexpr int kHex = OraRowBuffer::kLiteralWidth;
 
-// The fetched columns, in bind order.
-enum Column {
-  kFieldId, kFieldName, kOptionalInd, kFieldTypeId, kDataTypeId, kDataLength, kDataTermId, kDataDelimLength,
-  kDataDelimValue, kTagTypeId, kTagLength, kTagValue, kTagTermId, kTagDelimLength, kTagDelimValue, kLenLocId,
-  kLenTypeId, kLenLength, kLenTermId, kLenDelimLength, kLenDelimValue, kDecimalLoc, kUserParmName,
-  kInputControlId, kBaseDataId, kDataAttrId, kTagLengthValue, kYearCutoff, kColumnCount
-};
+// The fetched columns, in bind order (InputFieldRow.h).
+using namespace input_field_row;
 
 const OraListColumn kColumns[kColumnCount] = {
     {":lo_FLD_ID", kExtInteger, kInt},        {":lo_FLD_NAME", kExtVarchar2, kName},
@@ -174,39 +170,19 @@ int storeRow(const OraListFetch& list, int i, OciCursor* cursor, InputFieldDef* 
     return 0;
   }
   auto at = [&](Column c) { return list.integer(c, i); };
-  InputFieldValues values;
-  values.fieldId = at(kFieldId);
-  values.fieldName = fieldName;
-  values.optionalInd = at(kOptionalInd);
-  values.fieldTypeId = at(kFieldTypeId);
-  values.dataTypeId = type.dataTypeId;
-  values.dataLength = at(kDataLength);
-  values.dataTermId = at(kDataTermId);
-  values.dataDelimLength = at(kDataDelimLength);
-  values.dataDelim = dataDelim;
-  values.tagTypeId = at(kTagTypeId);
-  values.tagLength = at(kTagLengthValue);
-  values.tagTermId = at(kTagTermId);
-  values.tagDelimLength = at(kTagDelimLength);
-  values.tagDelim = tagDelim;
-  values.lenLocId = at(kLenLocId);
-  values.lenTypeId = at(kLenTypeId);
-  values.lenLength = at(kLenLength);
-  values.lenTermId = at(kLenTermId);
-  values.lenDelimLength = at(kLenDelimLength);
-  values.lenDelim = lenDelim;
-  values.storedLiteralLength = at(kTagLength);
-  values.literal = tagValue;
-  values.decimalLoc = at(kDecimalLoc);
-  values.userTypeId = type.userTypeId;
-  values.userParmName = userParmName;
-  values.validationRoutine = type.validationRoutine;
-  values.parameters = parameters.release();
-  values.dataAttrId = at(kDataAttrId);
-  values.baseDataId = at(kBaseDataId);
-  values.yearCutoff = at(kYearCutoff);
-  values.inputControlId = at(kInputControlId);
-  field->set(values);
+  RowTexts texts;
+  texts.fieldName = fieldName;
+  texts.userParmName = userParmName;
+  texts.dataDelim = dataDelim;
+  texts.tagValue = tagValue;
+  texts.tagDelim = tagDelim;
+  texts.lenDelim = lenDelim;
+  RowType resolved;
+  resolved.dataTypeId = type.dataTypeId;
+  resolved.userTypeId = type.userTypeId;
+  resolved.validationRoutine = type.validationRoutine;
+  resolved.parameters = parameters.release();
+  field->set(valuesOf(at, texts, resolved));
   return 1;
 }
 

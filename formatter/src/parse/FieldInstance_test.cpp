@@ -8,8 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "formatter/src/types/DateTimePatternCache.h"
 #include "formatter/src/model/FieldTestSupport.h"
+#include "formatter/src/types/DateTimePatternCache.h"
+#include "schema/ids/FieldTypeIds.h"
+#include "schema/ids/TerminatorIds.h"
 
 namespace {
 
@@ -26,69 +28,69 @@ struct ExtractCase {
 
 const ExtractCase kCases[] = {
     // Data only (types 1 and 5), every terminator kind.
-    {"delimiter", {.dataTerm = 1, .dataDelim = "|"}, "AB|CD", 1, "AB", 3, 0, 0},
-    {"delimiter missing", {.dataTerm = 1, .dataDelim = "|"}, "CD", 0, "", 0, kFmtDelimiterNotFound, kFmtDelimiterNotFound},
-    {"two-byte delimiter", {.dataTerm = 1, .dataDelim = "\r\n"}, "A\rB\r\nC", 1, "A\rB", 5, 0, 0},
-    {"delimiter cut by the end", {.dataTerm = 1, .dataDelim = "\r\n"}, "AB\r", 0, "", 0, kFmtDelimiterNotFound, kFmtDelimiterNotFound},
-    {"rest of message", {.dataTerm = 0}, "ABC", 1, "ABC", 3, 0, 0},
-    {"length beyond end", {.dataLength = 5, .dataTerm = 0}, "ABC", 0, "", 0, kFmtMessageLengthTooLarge, kFmtMessageLengthTooLarge},
-    {"exact length", {.dataLength = 2, .dataTerm = 2}, "ABC", 1, "AB", 2, 0, 0},
-    {"exact length beyond end", {.dataLength = 5, .dataTerm = 2}, "ABC", 0, "", 0, kFmtExactLengthTooLarge, kFmtExactLengthTooLarge},
-    {"negative stored length", {.dataLength = -2, .dataTerm = 2}, "ABC", 0, "", 0, kFmtExactLengthTooLarge, kFmtExactLengthTooLarge},
-    {"white space run", {.dataTerm = 3}, "AB \t\nCD", 1, "AB", 5, 0, 0},
-    {"white space missing", {.dataTerm = 3}, "ABC", 0, "", 0, kFmtWhiteSpaceNotFound, kFmtWhiteSpaceNotFound},
-    {"white space missing, optional", {.optional = 1, .dataTerm = 3}, "ABC", 1, "ABC", 3, 0, 0},
-    {"minimum then delimiter", {.dataLength = 2, .dataTerm = 4, .dataDelim = ";"}, "1;3;5", 1, "1;3", 4, 0, 0},
-    {"minimum beyond end", {.dataLength = 5, .dataTerm = 4, .dataDelim = ";"}, "ABC", 0, "", 0, kFmtMinimumLengthTooLarge, kFmtMinimumLengthTooLarge},
-    {"minimum then white space", {.dataLength = 2, .dataTerm = 5}, "A B C", 1, "A B", 4, 0, 0},
+    {"delimiter", {.dataTerm = kTermDelimiter, .dataDelim = "|"}, "AB|CD", 1, "AB", 3, 0, 0},
+    {"delimiter missing", {.dataTerm = kTermDelimiter, .dataDelim = "|"}, "CD", 0, "", 0, kFmtDelimiterNotFound, kFmtDelimiterNotFound},
+    {"two-byte delimiter", {.dataTerm = kTermDelimiter, .dataDelim = "\r\n"}, "A\rB\r\nC", 1, "A\rB", 5, 0, 0},
+    {"delimiter cut by the end", {.dataTerm = kTermDelimiter, .dataDelim = "\r\n"}, "AB\r", 0, "", 0, kFmtDelimiterNotFound, kFmtDelimiterNotFound},
+    {"rest of message", {.dataTerm = kTermNone}, "ABC", 1, "ABC", 3, 0, 0},
+    {"length beyond end", {.dataLength = 5, .dataTerm = kTermNone}, "ABC", 0, "", 0, kFmtMessageLengthTooLarge, kFmtMessageLengthTooLarge},
+    {"exact length", {.dataLength = 2, .dataTerm = kTermFixedLength}, "ABC", 1, "AB", 2, 0, 0},
+    {"exact length beyond end", {.dataLength = 5, .dataTerm = kTermFixedLength}, "ABC", 0, "", 0, kFmtExactLengthTooLarge, kFmtExactLengthTooLarge},
+    {"negative stored length", {.dataLength = -2, .dataTerm = kTermFixedLength}, "ABC", 0, "", 0, kFmtExactLengthTooLarge, kFmtExactLengthTooLarge},
+    {"white space run", {.dataTerm = kTermWhiteSpace}, "AB \t\nCD", 1, "AB", 5, 0, 0},
+    {"white space missing", {.dataTerm = kTermWhiteSpace}, "ABC", 0, "", 0, kFmtWhiteSpaceNotFound, kFmtWhiteSpaceNotFound},
+    {"white space missing, optional", {.optional = 1, .dataTerm = kTermWhiteSpace}, "ABC", 1, "ABC", 3, 0, 0},
+    {"minimum then delimiter", {.dataLength = 2, .dataTerm = kTermMinLengthDelimiter, .dataDelim = ";"}, "1;3;5", 1, "1;3", 4, 0, 0},
+    {"minimum beyond end", {.dataLength = 5, .dataTerm = kTermMinLengthDelimiter, .dataDelim = ";"}, "ABC", 0, "", 0, kFmtMinimumLengthTooLarge, kFmtMinimumLengthTooLarge},
+    {"minimum then white space", {.dataLength = 2, .dataTerm = kTermMinLengthWhiteSpace}, "A B C", 1, "A B", 4, 0, 0},
     {"unknown terminator kind", {.dataTerm = 9}, "ABC", 1, "", 0, 0, 0},
-    {"repeat count field", {.fieldType = 5, .dataTerm = 1, .dataDelim = ","}, "12,", 1, "12", 3, 0, 0},
-    {"endian ignores its terminator", {.dataType = kBigEndian2, .dataTerm = 1, .dataDelim = "|"},
+    {"repeat count field", {.fieldType = kInputRepeatCount, .dataTerm = kTermDelimiter, .dataDelim = ","}, "12,", 1, "12", 3, 0, 0},
+    {"endian ignores its terminator", {.dataType = kBigEndian2, .dataTerm = kTermDelimiter, .dataDelim = "|"},
      std::string("\x01\x02\x03", 3), 1, "\x01\x02", 2, 0, 0},
-    {"endian cut by the end", {.dataType = kBigEndian4, .dataTerm = 0}, std::string("\x01\x02", 2),
+    {"endian cut by the end", {.dataType = kBigEndian4, .dataTerm = kTermNone}, std::string("\x01\x02", 2),
      0, "", 0, kFmtExactLengthTooLarge, kFmtExactLengthTooLarge},
     // Tag, then data (type 2).
-    {"tag literal", {.fieldType = 2, .dataTerm = 1, .dataDelim = ";", .literal = "ID="}, "ID=42;", 1, "42", 6, 0, 0},
-    {"tag literal differs", {.fieldType = 2, .dataTerm = 1, .dataDelim = ";", .literal = "ID="}, "XD=42;", 0, "", 0, 0, kFmtLiteralNotFound},
-    {"tag literal cut by the end", {.fieldType = 2, .dataTerm = 1, .dataDelim = ";", .literal = "ID="}, "ID", 0, "", 0, 0, 0},
-    {"tag literal and delimiter", {.fieldType = 2, .dataTerm = 1, .dataDelim = ";", .tagTerm = 1, .tagDelim = "=", .literal = "ID"},
+    {"tag literal", {.fieldType = kInputTagData, .dataTerm = kTermDelimiter, .dataDelim = ";", .literal = "ID="}, "ID=42;", 1, "42", 6, 0, 0},
+    {"tag literal differs", {.fieldType = kInputTagData, .dataTerm = kTermDelimiter, .dataDelim = ";", .literal = "ID="}, "XD=42;", 0, "", 0, 0, kFmtLiteralNotFound},
+    {"tag literal cut by the end", {.fieldType = kInputTagData, .dataTerm = kTermDelimiter, .dataDelim = ";", .literal = "ID="}, "ID", 0, "", 0, 0, 0},
+    {"tag literal and delimiter", {.fieldType = kInputTagData, .dataTerm = kTermDelimiter, .dataDelim = ";", .tagTerm = kTermDelimiter, .tagDelim = "=", .literal = "ID"},
      "ID=42;", 1, "42", 6, 0, 0},
-    {"tag delimiter missing", {.fieldType = 2, .dataTerm = 1, .dataDelim = ";", .tagTerm = 1, .tagDelim = "=", .literal = "ID"},
+    {"tag delimiter missing", {.fieldType = kInputTagData, .dataTerm = kTermDelimiter, .dataDelim = ";", .tagTerm = kTermDelimiter, .tagDelim = "=", .literal = "ID"},
      "ID:42;", 0, "", 0, 0, kFmtLiteralDelimiterNotFound},
-    {"tag literal and white space", {.fieldType = 2, .dataTerm = 0, .tagTerm = 3, .literal = "ID"}, "ID  42", 1, "42", 6, 0, 0},
-    {"tag item by length", {.fieldType = 2, .dataTerm = 1, .dataDelim = ";", .tagLength = 2, .tagTerm = 2}, "AB42;", 1, "42", 5, 0, 0},
-    {"tag item beyond end", {.fieldType = 2, .dataTerm = 1, .dataDelim = ";", .tagLength = 5, .tagTerm = 2}, "AB", 0, "", 0, -10, kFmtExactLengthTooLarge},
+    {"tag literal and white space", {.fieldType = kInputTagData, .dataTerm = kTermNone, .tagTerm = kTermWhiteSpace, .literal = "ID"}, "ID  42", 1, "42", 6, 0, 0},
+    {"tag item by length", {.fieldType = kInputTagData, .dataTerm = kTermDelimiter, .dataDelim = ";", .tagLength = 2, .tagTerm = kTermFixedLength}, "AB42;", 1, "42", 5, 0, 0},
+    {"tag item beyond end", {.fieldType = kInputTagData, .dataTerm = kTermDelimiter, .dataDelim = ";", .tagLength = 5, .tagTerm = kTermFixedLength}, "AB", 0, "", 0, -10, kFmtExactLengthTooLarge},
     // Tag, length, data (type 3); length, data (type 4); length, tag, data (type 7).
-    {"tag length data", {.fieldType = 3, .lenLength = 2, .literal = "T"}, "T03ABCDEF", 1, "ABC", 6, 0, 0},
-    {"length data", {.fieldType = 4, .lenLength = 2}, "03ABCDEF", 1, "ABC", 5, 0, 0},
-    {"zero length", {.fieldType = 4, .lenLength = 2}, "00ABC", 1, "", 2, 0, 0},
-    {"length beyond the message", {.fieldType = 4, .lenLength = 2}, "09ABC", 0, "", 0, 0, 0},
-    {"length item beyond end", {.fieldType = 4, .lenLength = 5}, "03", 0, "", 0, -100, kFmtExactLengthTooLarge},
-    {"negative length", {.fieldType = 4, .lenLength = 2}, "-1AB", 0, "", 0, kFmtNegativeLength, kFmtNegativeLength},
-    {"delimited length", {.fieldType = 4, .lenTerm = 1, .lenDelim = ":"}, "2:ABC", 1, "AB", 4, 0, 0},
-    {"length tag data", {.fieldType = 7, .lenLength = 2, .literal = "T1"}, "03T1ABCD", 1, "ABC", 7, 0, 0},
-    {"length tag differs", {.fieldType = 7, .lenLength = 2, .literal = "T1"}, "03T2ABCD", 0, "", 0, 0, kFmtLiteralNotFound},
+    {"tag length data", {.fieldType = kInputTagLengthData, .lenLength = 2, .literal = "T"}, "T03ABCDEF", 1, "ABC", 6, 0, 0},
+    {"length data", {.fieldType = kInputLengthData, .lenLength = 2}, "03ABCDEF", 1, "ABC", 5, 0, 0},
+    {"zero length", {.fieldType = kInputLengthData, .lenLength = 2}, "00ABC", 1, "", 2, 0, 0},
+    {"length beyond the message", {.fieldType = kInputLengthData, .lenLength = 2}, "09ABC", 0, "", 0, 0, 0},
+    {"length item beyond end", {.fieldType = kInputLengthData, .lenLength = 5}, "03", 0, "", 0, -100, kFmtExactLengthTooLarge},
+    {"negative length", {.fieldType = kInputLengthData, .lenLength = 2}, "-1AB", 0, "", 0, kFmtNegativeLength, kFmtNegativeLength},
+    {"delimited length", {.fieldType = kInputLengthData, .lenTerm = kTermDelimiter, .lenDelim = ":"}, "2:ABC", 1, "AB", 4, 0, 0},
+    {"length tag data", {.fieldType = kInputLengthTagData, .lenLength = 2, .literal = "T1"}, "03T1ABCD", 1, "ABC", 7, 0, 0},
+    {"length tag differs", {.fieldType = kInputLengthTagData, .lenLength = 2, .literal = "T1"}, "03T2ABCD", 0, "", 0, 0, kFmtLiteralNotFound},
     // Literal (type 6).
-    {"literal", {.fieldType = 6, .literal = "HDR"}, "HDRxyz", 1, "HDR", 3, 0, 0},
-    {"literal differs", {.fieldType = 6, .literal = "HDR"}, "HDXyz", 0, "", 0, kFmtLiteralNotFound, kFmtLiteralNotFound},
-    {"literal cut by the end", {.fieldType = 6, .literal = "HDR"}, "HD", 0, "", 0, 0, 0},
-    {"literal and delimiter", {.fieldType = 6, .dataTerm = 1, .dataDelim = ",", .literal = "HDR"}, "HDR,x", 1, "HDR", 4, 0, 0},
-    {"literal delimiter differs", {.fieldType = 6, .dataTerm = 1, .dataDelim = ",", .literal = "HDR"}, "HDRx", 0, "", 0, kFmtLiteralDelimiterNotFound, kFmtLiteralDelimiterNotFound},
-    {"literal at the end needs no delimiter", {.fieldType = 6, .dataTerm = 1, .dataDelim = ",", .literal = "HDR"}, "HDR", 1, "HDR", 3, 0, 0},
-    {"literal and white space", {.fieldType = 6, .dataTerm = 3, .literal = "HDR"}, "HDR  x", 1, "HDR", 5, 0, 0},
-    {"literal white space missing", {.fieldType = 6, .dataTerm = 3, .literal = "HDR"}, "HDR", 0, "", 0, kFmtLiteralDelimiterNotFound, kFmtLiteralDelimiterNotFound},
+    {"literal", {.fieldType = kInputLiteral, .literal = "HDR"}, "HDRxyz", 1, "HDR", 3, 0, 0},
+    {"literal differs", {.fieldType = kInputLiteral, .literal = "HDR"}, "HDXyz", 0, "", 0, kFmtLiteralNotFound, kFmtLiteralNotFound},
+    {"literal cut by the end", {.fieldType = kInputLiteral, .literal = "HDR"}, "HD", 0, "", 0, 0, 0},
+    {"literal and delimiter", {.fieldType = kInputLiteral, .dataTerm = kTermDelimiter, .dataDelim = ",", .literal = "HDR"}, "HDR,x", 1, "HDR", 4, 0, 0},
+    {"literal delimiter differs", {.fieldType = kInputLiteral, .dataTerm = kTermDelimiter, .dataDelim = ",", .literal = "HDR"}, "HDRx", 0, "", 0, kFmtLiteralDelimiterNotFound, kFmtLiteralDelimiterNotFound},
+    {"literal at the end needs no delimiter", {.fieldType = kInputLiteral, .dataTerm = kTermDelimiter, .dataDelim = ",", .literal = "HDR"}, "HDR", 1, "HDR", 3, 0, 0},
+    {"literal and white space", {.fieldType = kInputLiteral, .dataTerm = kTermWhiteSpace, .literal = "HDR"}, "HDR  x", 1, "HDR", 5, 0, 0},
+    {"literal white space missing", {.fieldType = kInputLiteral, .dataTerm = kTermWhiteSpace, .literal = "HDR"}, "HDR", 0, "", 0, kFmtLiteralDelimiterNotFound, kFmtLiteralDelimiterNotFound},
     // Regular expression (type 8).
-    {"pattern", {.fieldType = 8, .literal = "[0-9]+"}, "123ABC", 1, "123", 3, 0, 0},
-    {"pattern anchored", {.fieldType = 8, .literal = "[0-9]+"}, "ABC123", 0, "", 0, kFmtRegexNoMatch, kFmtRegexNoMatch},
-    {"pattern empty match", {.fieldType = 8, .literal = "[0-9]*"}, "ABC", 0, "", 0, kFmtRegexNoMatch, kFmtRegexNoMatch},
-    {"pattern then white space", {.fieldType = 8, .dataTerm = 3, .literal = "[0-9]+"}, "12 AB", 1, "12", 3, 0, 0},
-    {"pattern white space missing", {.fieldType = 8, .dataTerm = 3, .literal = "[0-9]+"}, "12AB", 0, "", 0, kFmtLiteralDelimiterNotFound, kFmtLiteralDelimiterNotFound},
+    {"pattern", {.fieldType = kInputPattern, .literal = "[0-9]+"}, "123ABC", 1, "123", 3, 0, 0},
+    {"pattern anchored", {.fieldType = kInputPattern, .literal = "[0-9]+"}, "ABC123", 0, "", 0, kFmtRegexNoMatch, kFmtRegexNoMatch},
+    {"pattern empty match", {.fieldType = kInputPattern, .literal = "[0-9]*"}, "ABC", 0, "", 0, kFmtRegexNoMatch, kFmtRegexNoMatch},
+    {"pattern then white space", {.fieldType = kInputPattern, .dataTerm = kTermWhiteSpace, .literal = "[0-9]+"}, "12 AB", 1, "12", 3, 0, 0},
+    {"pattern white space missing", {.fieldType = kInputPattern, .dataTerm = kTermWhiteSpace, .literal = "[0-9]+"}, "12AB", 0, "", 0, kFmtLiteralDelimiterNotFound, kFmtLiteralDelimiterNotFound},
     // Field types outside 1-8 take nothing.
     {"unknown field type", {.fieldType = 12}, "ABC", 1, "", 0, 0, 0},
     // Validity of the value.
     {"invalid mandatory value", {.dataType = kAsciiNumeric}, "12a", 0, "", 0, kFmtMandatoryInputInvalid, kFmtMandatoryInputInvalid},
     {"invalid optional value", {.optional = 1, .dataType = kAsciiNumeric}, "12a", 1, "", 0, 0, 0},
-    {"failed optional field", {.optional = 1, .dataTerm = 1, .dataDelim = ";"}, "ABC", 0, "", 0, kFmtDelimiterNotFound, kFmtDelimiterNotFound},
+    {"failed optional field", {.optional = 1, .dataTerm = kTermDelimiter, .dataDelim = ";"}, "ABC", 0, "", 0, kFmtDelimiterNotFound, kFmtDelimiterNotFound},
 };
 
 class ExtractTest : public testing::TestWithParam<ExtractCase> {};
@@ -134,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, ExtractTest, testing::ValuesIn(kCases),
 
 TEST(FieldInstance, SuccessiveFieldsAdvanceThroughTheMessage) {
   CurrentErrorScope error;
-  auto def = makeFieldDef({.dataTerm = 1, .dataDelim = "|"});
+  auto def = makeFieldDef({.dataTerm = kTermDelimiter, .dataDelim = "|"});
   const std::string message = "AB|CD";
   const char* position = message.data();
   const char* end = message.data() + message.size();
@@ -150,7 +152,7 @@ TEST(FieldInstance, SuccessiveFieldsAdvanceThroughTheMessage) {
 
 TEST(FieldInstance, OptionalFieldAtTheEndIsAbsent) {
   CurrentErrorScope error;
-  auto def = makeFieldDef({.optional = 1, .dataTerm = 0});
+  auto def = makeFieldDef({.optional = 1, .dataTerm = kTermNone});
   const std::string message = "AB";
   const char* position = message.data() + 2;
   FieldInstance field(def.get());
@@ -161,7 +163,7 @@ TEST(FieldInstance, OptionalFieldAtTheEndIsAbsent) {
 
 TEST(FieldInstance, ValueOffsetAndTexts) {
   CurrentErrorScope error;
-  auto def = makeFieldDef({.fieldType = 2, .dataTerm = 1, .dataDelim = ";", .literal = "ID="});
+  auto def = makeFieldDef({.fieldType = kInputTagData, .dataTerm = kTermDelimiter, .dataDelim = ";", .literal = "ID="});
   const std::string message = "XXID=42;";
   const char* position = message.data() + 2;
   FieldInstance field(def.get());
@@ -179,7 +181,7 @@ TEST(FieldInstance, ValueOffsetAndTexts) {
 // inside the instance's texts or not; clearing the value makes it empty.
 TEST(FieldInstance, TextValuesOfEveryLength) {
   CurrentErrorScope error;
-  auto def = makeFieldDef({.dataTerm = 0});
+  auto def = makeFieldDef({.dataTerm = kTermNone});
   for (int length : {0, 1, 31, 32, 33, 1000}) {
     SCOPED_TRACE(length);
     std::string message(static_cast<size_t>(length), 'v');
@@ -200,8 +202,8 @@ TEST(FieldInstance, TextValuesOfEveryLength) {
 // field's value or tag shows through in a later one.
 TEST(FieldInstance, LaterFieldsShowNothingOfDroppedTexts) {
   CurrentErrorScope error;
-  auto tagged = makeFieldDef({.fieldType = 2, .dataTerm = 1, .dataDelim = ";", .literal = "ID="});
-  auto plain = makeFieldDef({.dataTerm = 0});
+  auto tagged = makeFieldDef({.fieldType = kInputTagData, .dataTerm = kTermDelimiter, .dataDelim = ";", .literal = "ID="});
+  auto plain = makeFieldDef({.dataTerm = kTermNone});
   const std::string taggedMessage = "ID=" + std::string(40, 'L') + ";";
   const std::string plainMessage = "AB";
   for (int round = 0; round < 3; ++round) {
@@ -229,7 +231,7 @@ TEST(FieldInstance, InstanceDroppedDuringExit) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process
   auto exitWithStaticInstances = [] {
     static CurrentErrorScope error;
-    static auto def = makeFieldDef({.dataTerm = 0});
+    static auto def = makeFieldDef({.dataTerm = kTermNone});
     static const std::string message = "VALUE";
     static std::optional<FieldInstance> kept[2];
     for (std::optional<FieldInstance>& field : kept) {
@@ -252,7 +254,7 @@ TEST(FieldInstance, InstanceDroppedDuringExit) {
 
 TEST(FieldInstance, FieldWithoutTagHasNoTagText) {
   CurrentErrorScope error;
-  auto def = makeFieldDef({.dataTerm = 0});
+  auto def = makeFieldDef({.dataTerm = kTermNone});
   const std::string message = "AB";
   const char* position = message.data();
   FieldInstance field(def.get());
@@ -269,7 +271,7 @@ TEST(FieldInstance, PackedValueTextHonoursDecimalPlacesInRange) {
     const char* text;
   } cases[] = {{9, "+1234"}, {2, "+12.34"}, {-1, "+1234"}};
   for (const auto& c : cases) {
-    auto def = makeFieldDef({.dataType = kSignedPackedDecimal, .dataLength = 3, .dataTerm = 2,
+    auto def = makeFieldDef({.dataType = kSignedPackedDecimal, .dataLength = 3, .dataTerm = kTermFixedLength,
                              .decimalLoc = c.decimalLoc});
     const char* position = packed.data();
     FieldInstance field(def.get());
@@ -283,7 +285,7 @@ TEST(FieldInstance, BadPackedSignIsDroppedFromOptionalFieldOnly) {
   const std::string bad("\x01\x23\x45", 3);
   for (int optional : {1, 0}) {
     auto def = makeFieldDef({.optional = optional, .dataType = kSignedPackedDecimal,
-                             .dataLength = 3, .dataTerm = 2});
+                             .dataLength = 3, .dataTerm = kTermFixedLength});
     const char* position = bad.data();
     FieldInstance field(def.get());
     EXPECT_EQ(field.extract(bad.data(), position, bad.data() + 3), optional);
@@ -308,7 +310,7 @@ TEST(FieldInstance, DateTimeValueTextIsTheInternalForm) {
                {"05-JAN-50", 500, "", kFmtBadYearCutoff}};  // bad cut-off: the optional value is dropped
   for (const auto& c : cases) {
     error.clear();
-    auto def = makeFieldDef({.optional = 1, .dataType = kCustomDateTime, .dataTerm = 0,
+    auto def = makeFieldDef({.optional = 1, .dataType = kCustomDateTime, .dataTerm = kTermNone,
                              .baseDataId = kAsciiString, .dataAttrId = 41, .yearCutoff = c.cutoff});
     const std::string message = c.value;
     const char* position = message.data();
@@ -321,7 +323,7 @@ TEST(FieldInstance, DateTimeValueTextIsTheInternalForm) {
 
 TEST(FieldInstance, UnusablePatternNeverMatches) {
   CurrentErrorScope error;
-  auto def = makeFieldDef({.fieldType = 8, .literal = "[0-9"});
+  auto def = makeFieldDef({.fieldType = kInputPattern, .literal = "[0-9"});
   EXPECT_EQ(def->pattern(), nullptr);
   EXPECT_EQ(error.number(), kFmtBadRegex);
   error.clear();
@@ -344,7 +346,7 @@ class RefusingWriter : public ParsedFieldWriter {
 
 TEST(FieldInstance, FailedTraceWriteFailsTheField) {
   CurrentErrorScope error;
-  auto def = makeFieldDef({.dataTerm = 0});
+  auto def = makeFieldDef({.dataTerm = kTermNone});
   const std::string message = "AB";
   const char* position = message.data();
   FieldInstance field(def.get());
@@ -357,7 +359,7 @@ TEST(FieldInstance, FailedTraceWriteFailsTheField) {
 
 TEST(FieldInstance, DumpShowsNameAndValue) {
   CurrentErrorScope error;
-  auto def = makeFieldDef({.dataTerm = 0, .name = "AMOUNT"});
+  auto def = makeFieldDef({.dataTerm = kTermNone, .name = "AMOUNT"});
   const std::string message = "12";
   const char* position = message.data();
   FieldInstance field(def.get());
