@@ -74,6 +74,9 @@ DbStatus DbConnection::logon(std::string_view server, std::string_view user, std
   if (!stored.matches(password)) return DbStatus::error(kLogonDenied);
   connection->setBusyTimeout(busyTimeoutSetting(connection->db_));
   connection->sandbox_.install(connection->db_);
+  DbConnection* session = connection.get();
+  connection->limits_.install(
+      connection->db_, [session](std::string_view name, std::string* value) { return session->setting(name, value); });
   connection->commands_ = std::make_unique<EngineCommands>(connection->db_);
   *out = std::move(connection);
   return DbStatus::success();

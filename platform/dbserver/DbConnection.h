@@ -18,6 +18,7 @@
 #include "platform/dbserver/SqliteSupport.h"
 #include "platform/dbserver/StatementCache.h"
 #include "platform/dbserver/StatementKeys.h"
+#include "platform/dbserver/StatementLimits.h"
 #include "platform/dbserver/StatementSandbox.h"
 
 struct sqlite3;
@@ -172,7 +173,16 @@ class DbConnection {
   void refreshSchemaObjects();
   // The error of the engine's last call on this session (a prepare when
   // parsing), with the sandbox's reason for a refused statement.
-  DbStatus engineStatus(bool parsing) { return sandbox_.engineStatus(db_, parsing); }
+  // A statement that reached one of the session's limits gets the error
+  // that names it.
+  DbStatus engineStatus(bool parsing) {
+    DbStatus limited;
+    if (limits_.limitReached(db_, &limited)) return limited;
+    return sandbox_.engineStatus(db_, parsing);
+  }
+  // The limits of the session's statements; each step runs between
+  // beginStep and endStep.
+  StatementLimits& limits() { return limits_; }
 
  private:
   DbConnection(sqlite3* db, std::string path, std::string user);
@@ -198,6 +208,7 @@ class DbConnection {
   bool inHoldingRoutine_ = false;  // the innermost routine running holds writes
   PendingWrites* pending_ = nullptr;
   StatementSandbox sandbox_{StatementSandbox::Mode::Session};
+  StatementLimits limits_;
   StatementCache statements_;
   StatementCache blocks_;  // by the routines' generation rather than the schema's version
   StatementKeys keys_;

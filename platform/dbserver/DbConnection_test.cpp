@@ -282,6 +282,69 @@ TEST_F(DbConnectionTest, WriterThatReadFirstWaitsForTheLockThenGoesOn) {
   }
 }
 
+// A session's statement ends at the server's time limit, an endless read
+// and an endless write alike, with an error naming the limit; the write is
+// undone and its lock let go, so another session writes at once, and the
+// session itself goes on.
+TEST_F(DbConnectionTest, AStatementEndsAtTheSessionsTimeLimit) {
+  ASSERT_TRUE(server_.admin().runSqlText("CREATE TABLE T (N NUMBER(10));").ok());
+  ASSERT_TRUE(server_.admin().setSetting(StatementLimits::kTimeSetting, "100").ok());
+  const char* endless = "WITH RECURSIVE C(X) AS (SELECT 1 UNION ALL SELECT X + 1 FROM C)";
+  auto session = logon();
+  auto other = logon();
+  other->setBusyTimeout(100);
+  for (const std::string& statement : {std::string(endless) + " SELECT COUNT(*) FROM C",
+                                       std::string("INSERT INTO T ") + endless + " SELECT X FROM C"}) {
+    SCOPED_TRACE(statement);
+    DbStatus status = session->execute(statement, {});
+    EXPECT_EQ(status.code, kTimeLimitReached);
+    EXPECT_NE(status.text.find("limit of 100 ms (server setting STATEMENT_TIME_LIMIT_MS)"), std::string::npos)
+        << status.text;
+    EXPECT_TRUE(other->execute("INSERT INTO T VALUES (1)", {}).ok());
+    EXPECT_TRUE(other->commit().ok());
+  }
+  EXPECT_EQ(count(*session, "T"), 2);
+  // The administrator's own work runs past it.
+  int64_t counted = 0;
+  ASSERT_TRUE(
+      server_.admin()
+          .queryInteger(std::string(endless) + " SELECT COUNT(*) FROM (SELECT X FROM C LIMIT 1500000)", {}, &counted)
+          .ok());
+  EXPECT_EQ(counted, 1500000);
+}
+
+// No value, row or statement of a session exceeds the server's value limit:
+// 256 MB unless set, the administrator unlimited.
+TEST_F(DbConnectionTest, AValuePastTheSessionsValueLimitIsRefused) {
+  auto unset = logon();
+  EXPECT_EQ(unset->limits().valueBytes(), StatementLimits::kDefaultValueBytes);
+  DbStatus status = unset->execute("SELECT LENGTH(RANDOMBLOB(999999999))", {});
+  EXPECT_EQ(status.code, kValueTooLarge);
+  EXPECT_NE(status.text.find("limit of 268435456 bytes (server setting STATEMENT_VALUE_LIMIT_BYTES)"),
+            std::string::npos)
+      << status.text;
+
+  ASSERT_TRUE(server_.admin().setSetting(StatementLimits::kValueSetting, "1000").ok());
+  auto session = logon();
+  struct Case {
+    const char* statement;
+    int code;
+  };
+  const Case cases[] = {
+      {"SELECT LENGTH(RANDOMBLOB(1000))", kOk},
+      {"SELECT LENGTH(RANDOMBLOB(1001))", kValueTooLarge},
+      {"SELECT LENGTH(ZEROBLOB(5000))", kValueTooLarge},
+      {"SELECT LENGTH(HEX(RANDOMBLOB(600)))", kValueTooLarge},
+  };
+  for (const Case& c : cases) {
+    status = session->execute(c.statement, {});
+    EXPECT_EQ(status.code, c.code) << c.statement << ": " << status.text;
+  }
+  int64_t length = 0;
+  ASSERT_TRUE(server_.admin().queryInteger("SELECT LENGTH(RANDOMBLOB(5000))", {}, &length).ok());
+  EXPECT_EQ(length, 5000);
+}
+
 // An admin transaction keeps all its scripts or none of them; a script in
 // it cannot commit part of it.
 TEST_F(DbConnectionTest, AdminTransactionKeepsAllOrNone) {

@@ -275,7 +275,9 @@ DbStatus DbStatement::step() {
     done_ = true;
     return written;
   }
+  connection_.limits().beginStep();
   int rc = sqlite3_step(stmt_);
+  connection_.limits().endStep();
   if (rc == SQLITE_ROW) {
     hasRow_ = true;
     return DbStatus::success();
