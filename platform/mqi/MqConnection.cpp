@@ -207,6 +207,7 @@ MQLONG MqConnection::putInto(const OpenObject& object, MQMD* md, const MQPMO& pm
   QueueDefinition queue;
   MQLONG reason = enterQueue(&transaction, object.queue, MQRC_Q_DELETED, &queue);
   if (reason != MQRC_NONE) return reason;
+  if (static_cast<std::int64_t>(body.size()) > queue.maxMessageLength) return MQRC_MSG_TOO_BIG_FOR_Q;
   if (queue.depth >= queue.maxDepth) return MQRC_Q_FULL;
   MQMD stored = *md;
   reason = stored.Priority > kMaxPriority ? MQRC_PRIORITY_EXCEEDS_MAXIMUM : MQRC_NONE;
@@ -260,7 +261,7 @@ MQLONG MqConnection::getOnce(const OpenObject& object, MQMD* md, const MQGMO& gm
   MQLONG reason = enterQueue(&transaction, object.queue, MQRC_Q_DELETED, &queue);
   if (reason != MQRC_NONE) return reason;
   StoredMessage message;
-  StoreResult found = store_->nextVisible(object.queue, &message);
+  StoreResult found = store_->nextVisible(object.queue, queue.maxMessageLength, &message);
   if (found == StoreResult::kNotFound) {
     *step = GetStep::kEmpty;
     return MQRC_NO_MSG_AVAILABLE;
@@ -270,6 +271,8 @@ MQLONG MqConnection::getOnce(const OpenObject& object, MQMD* md, const MQGMO& gm
   if (found != StoreResult::kOk || message.descriptor.size() != sizeof(MQMD) || message.body.size() > INT_MAX) {
     return MQRC_UNEXPECTED_ERROR;
   }
+  // A body longer than the manager takes was not read; it stays where it is.
+  if (message.bodyLength > queue.maxMessageLength) return MQRC_MSG_TOO_BIG_FOR_Q;
   const bool truncated = message.body.size() > static_cast<size_t>(bufferLength);
   if (truncated) {
     reason = (gmo.Options & MQGMO_ACCEPT_TRUNCATED_MSG) != 0 ? MQRC_TRUNCATED_MSG_ACCEPTED : MQRC_TRUNCATED_MSG_FAILED;
@@ -298,7 +301,10 @@ MQLONG MqConnection::inquire(MQHOBJ hobj, MQLONG selectorCount, const MQLONG* se
   if (intAttrCount < 0 || (intAttrs == nullptr && intAttrCount > 0)) return MQRC_INT_ATTR_COUNT_ERROR;
   if (charAttrLength < 0) return MQRC_CHAR_ATTR_LENGTH_ERROR;
   for (MQLONG i = 0; i < selectorCount; ++i) {
-    if (selectors[i] != MQIA_CURRENT_Q_DEPTH && selectors[i] != MQIA_MAX_Q_DEPTH) return MQRC_SELECTOR_ERROR;
+    if (selectors[i] != MQIA_CURRENT_Q_DEPTH && selectors[i] != MQIA_MAX_Q_DEPTH &&
+        selectors[i] != MQIA_MAX_MSG_LENGTH) {
+      return MQRC_SELECTOR_ERROR;
+    }
   }
   StoreTransaction transaction(store_.get());
   QueueDefinition queue;
@@ -306,7 +312,9 @@ MQLONG MqConnection::inquire(MQHOBJ hobj, MQLONG selectorCount, const MQLONG* se
   if (reason != MQRC_NONE) return reason;
   MQLONG answered = std::min(selectorCount, intAttrCount);
   for (MQLONG i = 0; i < answered; ++i) {
-    std::int64_t value = selectors[i] == MQIA_CURRENT_Q_DEPTH ? queue.depth : queue.maxDepth;
+    std::int64_t value = selectors[i] == MQIA_CURRENT_Q_DEPTH ? queue.depth
+                         : selectors[i] == MQIA_MAX_Q_DEPTH   ? queue.maxDepth
+                                                              : queue.maxMessageLength;
     intAttrs[i] = static_cast<MQLONG>(std::min<std::int64_t>(value, INT_MAX));
   }
   return leave(&transaction, answered < selectorCount ? MQRC_INT_ATTR_COUNT_TOO_SMALL : MQRC_NONE);

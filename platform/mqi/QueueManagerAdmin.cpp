@@ -118,6 +118,18 @@ bool QueueManagerAdmin::setAvailable(bool available, std::string* error) {
   return inTransaction(error, [&] { return store_->setAvailable(available); });
 }
 
+bool QueueManagerAdmin::setMaxMessageLength(std::int64_t length, std::string* error) {
+  if (length < 1 || length > kMaxMessageLengthLimit) {
+    *error = "the longest message must be 1 to " + std::to_string(kMaxMessageLengthLimit) + " bytes";
+    return false;
+  }
+  return inTransaction(error, [&] { return store_->setMaxMessageLength(length); });
+}
+
+bool QueueManagerAdmin::maxMessageLength(std::int64_t* length, std::string* error) {
+  return inTransaction(error, [&] { return store_->maxMessageLength(length); });
+}
+
 bool QueueManagerAdmin::setOptionRefused(std::string_view queue, MQLONG option, bool refused, std::string* error) {
   return inTransaction(error, [&] {
     QueueDefinition definition;

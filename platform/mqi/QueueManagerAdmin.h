@@ -16,6 +16,9 @@ namespace zqmq {
 class QueueManagerAdmin {
  public:
   static constexpr std::int64_t kMaxDepthLimit = 999999999;
+  // The longest message a manager may be set to take: what a length field
+  // of the interface can state.
+  static constexpr std::int64_t kMaxMessageLengthLimit = 2147483647;
 
   // Makes the file of a new manager (see QueueManagerPath.h for the name).
   static bool createManager(std::string_view managerName, std::string* error);
@@ -34,6 +37,11 @@ class QueueManagerAdmin {
   // An open of the queue that asks for a refused option fails with
   // MQRC_OPTION_NOT_VALID_FOR_TYPE.
   bool setOptionRefused(std::string_view queue, MQLONG option, bool refused, std::string* error);
+  // The longest message the manager takes (1 to kMaxMessageLengthLimit
+  // bytes): a longer put fails with MQRC_MSG_TOO_BIG_FOR_Q, and so does a
+  // get of a longer message stored before, which stays on its queue.
+  bool setMaxMessageLength(std::int64_t length, std::string* error);
+  bool maxMessageLength(std::int64_t* length, std::string* error);
 
  private:
   explicit QueueManagerAdmin(std::unique_ptr<QueueStore> store) : store_(std::move(store)) {}

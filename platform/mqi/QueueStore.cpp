@@ -31,6 +31,8 @@ const char kJournal[] = "PRAGMA journal_mode=WAL";
 #define SQL_NUMBER(n) SQL_NUMBER_TEXT(n)
 #define SQL_NUMBER_TEXT(n) #n
 static_assert(LONGEST_SPARE_BODY == QueueStore::kLongestSpareBody, "the triggers keep the same bodies");
+#define DEFAULT_MAX_MESSAGE_LENGTH 104857600
+static_assert(DEFAULT_MAX_MESSAGE_LENGTH == QueueStore::kDefaultMaxMessageLength, "the layout states the default");
 
 // The layout the first build made files in (see kLayoutChanges below).
 const char kSchema[] =
@@ -111,6 +113,10 @@ const LayoutChange kLayoutChanges[] = {
      " AND slot IS NOT (SELECT spare_content FROM queues WHERE name = OLD.queue); END;"
      "CREATE TRIGGER queues_removed AFTER DELETE ON queues BEGIN"
      " DELETE FROM contents WHERE slot = OLD.spare_content; END;"},
+    // The manager states the longest message it takes, so that neither a
+    // put nor a get ever holds more.
+    {"SELECT 1 FROM pragma_table_info('manager') WHERE name = 'max_msg_length'",
+     "ALTER TABLE manager ADD COLUMN max_msg_length INTEGER NOT NULL DEFAULT " SQL_NUMBER(DEFAULT_MAX_MESSAGE_LENGTH) ";"},
 };
 static_assert(kApplicationId == 1515277649, "the schema text names the same application id");
 
@@ -260,12 +266,24 @@ StoreResult QueueStore::setAvailable(bool available) {
   return Statement(statements_, "UPDATE manager SET available = ?1 WHERE id = 1").number(1, available ? 1 : 0).run();
 }
 
+StoreResult QueueStore::maxMessageLength(std::int64_t* length) {
+  Statement select(statements_, "SELECT max_msg_length FROM manager WHERE id = 1");
+  if (select.step() != SQLITE_ROW) return StoreResult::kFailed;
+  *length = select.numberAt(0);
+  return StoreResult::kOk;
+}
+
+StoreResult QueueStore::setMaxMessageLength(std::int64_t length) {
+  return Statement(statements_, "UPDATE manager SET max_msg_length = ?1 WHERE id = 1").number(1, length).run();
+}
+
 StoreResult QueueStore::findQueue(std::string_view name, QueueDefinition* queue, bool* available) {
   Statement select(statements_,
-                   "SELECT m.available, q.max_depth, q.refused_options, q.depth, q.spare_content FROM manager m"
-                   " LEFT JOIN queues q ON q.name = ?1 WHERE m.id = 1");
+                   "SELECT m.available, q.max_depth, q.refused_options, q.depth, q.spare_content, m.max_msg_length"
+                   " FROM manager m LEFT JOIN queues q ON q.name = ?1 WHERE m.id = 1");
   if (select.text(1, name).step() != SQLITE_ROW) return StoreResult::kFailed;
   if (available != nullptr) *available = select.numberAt(0) != 0;
+  queue->maxMessageLength = select.numberAt(5);
   if (select.isNull(1)) return StoreResult::kNotFound;
   queue->name.assign(name);
   queue->maxDepth = select.numberAt(1);
@@ -328,18 +346,23 @@ StoreResult QueueStore::addMessage(const QueueDefinition& queue, MQLONG priority
   return insert.run();
 }
 
-StoreResult QueueStore::nextVisible(std::string_view queue, StoredMessage* message) {
+StoreResult QueueStore::nextVisible(std::string_view queue, std::int64_t maxBodyLength, StoredMessage* message) {
+  // The body's length is read from its record's header; the body itself
+  // only when it is within the limit.
   Statement select(statements_,
-                   "SELECT m.id, m.backout_count, coalesce(m.descriptor, c.descriptor), coalesce(m.body, c.body)"
+                   "SELECT m.id, m.backout_count, coalesce(m.descriptor, c.descriptor),"
+                   " CASE WHEN coalesce(length(m.body), length(c.body)) <= ?2 THEN coalesce(m.body, c.body) END,"
+                   " coalesce(length(m.body), length(c.body))"
                    " FROM messages m LEFT JOIN contents c ON c.slot = m.content WHERE m.queue = ?1 AND m.state = 0"
                    " ORDER BY m.priority DESC, m.id LIMIT 1");
-  int rc = select.text(1, queue).step();
+  int rc = select.text(1, queue).number(2, maxBodyLength).step();
   if (rc == SQLITE_DONE) return StoreResult::kNotFound;
   if (rc != SQLITE_ROW) return StoreResult::kFailed;
   message->id = select.numberAt(0);
   message->backoutCount = select.numberAt(1);
   message->descriptor = select.bytesAt(2);
   message->body = select.bytesAt(3);
+  message->bodyLength = select.numberAt(4);
   return StoreResult::kOk;
 }
 

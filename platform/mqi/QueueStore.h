@@ -31,13 +31,16 @@ struct QueueDefinition {
   MQLONG refusedOpenOptions = 0;  // MQOO_* bits that an open of the queue may not ask for
   std::int64_t depth = 0;         // every message on the queue, pending ones included
   std::int64_t spareContent = 0;  // the content row kept for the next put, or 0
+  // The manager's longest message, the same for every queue.
+  std::int64_t maxMessageLength = 0;
 };
 
 struct StoredMessage {
   std::int64_t id = 0;
   std::int64_t backoutCount = 0;
   std::string descriptor;  // the message descriptor's bytes as put
-  std::string body;
+  std::string body;        // empty when longer than the get's limit
+  std::int64_t bodyLength = 0;  // as stored
 };
 
 // Whose unit of work a pending message belongs to.
@@ -55,6 +58,8 @@ class QueueStore {
   // long put once its message is gone; longer ones are removed, so that a
   // queue holds at most this much. The file's own triggers state it too.
   static constexpr std::int64_t kLongestSpareBody = 1 << 20;
+  // The longest message of a manager made without saying otherwise (100 MB).
+  static constexpr std::int64_t kDefaultMaxMessageLength = 104857600;
 
   // Makes a new manager file; kExists when the file is already there.
   static StoreResult create(const std::string& path, std::string* error);
@@ -71,6 +76,9 @@ class QueueStore {
 
   StoreResult isAvailable(bool* available);
   StoreResult setAvailable(bool available);
+  // The longest message a put may store and a get may read, in bytes.
+  StoreResult maxMessageLength(std::int64_t* length);
+  StoreResult setMaxMessageLength(std::int64_t length);
 
   // available, when given, tells whether the manager is switched on: every
   // call on a queue asks both first, and one read answers both.
@@ -90,8 +98,9 @@ class QueueStore {
   // row when it has one.
   StoreResult addMessage(const QueueDefinition& queue, MQLONG priority, const UnitOwner* owner,
                          std::string_view descriptor, std::string_view body);
-  // The visible message a get takes next; kNotFound when there is none.
-  StoreResult nextVisible(std::string_view queue, StoredMessage* message);
+  // The visible message a get takes next; kNotFound when there is none. A
+  // body longer than maxBodyLength is not read: only its length is given.
+  StoreResult nextVisible(std::string_view queue, std::int64_t maxBodyLength, StoredMessage* message);
   // owner null: the message is removed at once; else pending in owner's unit.
   StoreResult takeMessage(std::int64_t id, const UnitOwner* owner);
 

@@ -52,6 +52,7 @@ constexpr MQLONG MQRC_HOBJ_ERROR = 2019;
 constexpr MQLONG MQRC_INT_ATTR_COUNT_ERROR = 2021;
 constexpr MQLONG MQRC_INT_ATTR_COUNT_TOO_SMALL = 2022;
 constexpr MQLONG MQRC_MD_ERROR = 2026;
+constexpr MQLONG MQRC_MSG_TOO_BIG_FOR_Q = 2030;
 constexpr MQLONG MQRC_NO_MSG_AVAILABLE = 2033;
 constexpr MQLONG MQRC_NOT_OPEN_FOR_INPUT = 2037;
 constexpr MQLONG MQRC_NOT_OPEN_FOR_INQUIRE = 2038;
@@ -118,6 +119,7 @@ constexpr MQLONG MQWI_UNLIMITED = -1;
 
 // Integer attribute selectors of MQINQ.
 constexpr MQLONG MQIA_CURRENT_Q_DEPTH = 3;
+constexpr MQLONG MQIA_MAX_MSG_LENGTH = 13;
 constexpr MQLONG MQIA_MAX_Q_DEPTH = 15;
 
 // Message-descriptor values.

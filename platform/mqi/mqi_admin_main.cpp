@@ -5,6 +5,7 @@
 //   zqmqadmin delete QMGR QUEUE [--purge]
 //   zqmqadmin stop QMGR | start QMGR
 //   zqmqadmin refuse QMGR QUEUE OPTION | allow QMGR QUEUE OPTION
+//   zqmqadmin max-msg-length QMGR | set-max-msg-length QMGR BYTES
 //   zqmqadmin --help | --version
 //
 // A command line it does not take exits with 2 and a failed command with 1,
@@ -26,6 +27,7 @@ const char kUsage[] =
     "       zqmqadmin delete QMGR QUEUE [--purge]\n"
     "       zqmqadmin stop QMGR | start QMGR\n"
     "       zqmqadmin refuse QMGR QUEUE OPTION | allow QMGR QUEUE OPTION\n"
+    "       zqmqadmin max-msg-length QMGR | set-max-msg-length QMGR BYTES\n"
     "       zqmqadmin --help | --version\n"
     "OPTION is INPUT, OUTPUT, INQUIRE, SET_IDENTITY_CONTEXT or SET_ALL_CONTEXT.\n"
     "A QMGR with '/' is a file path; another name N is $ZQ_MQ_DIR/N.qm (default folder: .);\n"
@@ -47,6 +49,8 @@ const CommandForm kCommands[] = {
     {"start", {}, nullptr},
     {"refuse", {"QUEUE", "OPTION"}, nullptr},
     {"allow", {"QUEUE", "OPTION"}, nullptr},
+    {"max-msg-length", {}, nullptr},
+    {"set-max-msg-length", {"BYTES"}, nullptr},
 };
 
 bool parseDepth(const std::string& text, std::int64_t* depth) {
@@ -114,6 +118,9 @@ int main(int argc, char** argv) {
   std::int64_t depth = 0;
   if (command == "define" && !parseDepth(values[2], &depth))
     return usageError("define: MAXDEPTH '" + values[2] + "' is not a number (0 to 999999999)");
+  std::int64_t length = 0;
+  if (command == "set-max-msg-length" && (!parseDepth(values[1], &length) || length < 1))
+    return usageError("set-max-msg-length: BYTES '" + values[1] + "' is not a number (1 to 2147483647)");
   MQLONG openOption = 0;
   if ((command == "refuse" || command == "allow") && !zqmq::QueueManagerAdmin::openOptionByName(values[2], &openOption))
     return usageError(command + ": unknown OPTION '" + values[2] +
@@ -140,6 +147,11 @@ int main(int argc, char** argv) {
   } else if (command == "define") {
     what = "define queue " + values[1] + " on " + manager;
     done = admin->defineQueue(values[1], depth, &error);
+  } else if (command == "max-msg-length") {
+    done = admin->maxMessageLength(&length, &error);
+    if (done) std::cout << length << "\n";
+  } else if (command == "set-max-msg-length") {
+    done = admin->setMaxMessageLength(length, &error);
   } else if (command == "delete") {
     what = "delete queue " + values[1] + " on " + manager;
     done = admin->deleteQueue(values[1], option, &error);

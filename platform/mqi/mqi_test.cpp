@@ -522,6 +522,51 @@ TEST_F(MqiTest, ALongMessageIsTruncatedToTheBufferWithItsFullLengthReported) {
   EXPECT_EQ(depth(hconn, queue), 0);
 }
 
+// The manager takes no message longer than its set length (100 MB unless
+// zqmqadmin sets another): a longer put fails with MQRC_MSG_TOO_BIG_FOR_Q,
+// and a message stored before the length was lowered is not read by a get,
+// which fails the same way and leaves it on its queue.
+TEST_F(MqiTest, TheManagersLongestMessageBoundsEveryPutAndGet) {
+  auto zqmqadmin = [&](const std::string& arguments) {
+    std::string output;
+    FILE* pipe = popen((std::string(ZQMQADMIN_PROGRAM) + " " + arguments).c_str(), "r");
+    if (pipe == nullptr) return std::string("no program");
+    char line[64];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) output += line;
+    return pclose(pipe) == 0 ? output : "failed: " + output;
+  };
+  MQHCONN hconn = connect();
+  MQHOBJ queue = open(hconn);
+  auto longest = [&] {
+    MQLONG selector = MQIA_MAX_MSG_LENGTH;
+    MQLONG value = -1;
+    Outcome outcome;
+    MQINQ(hconn, queue, 1, &selector, 1, &value, 0, nullptr, &outcome.cc, &outcome.rc);
+    EXPECT_EQ(outcome, kOk);
+    return value;
+  };
+  const std::string show = "max-msg-length " + manager_;
+  const std::string set = "set-max-msg-length " + manager_;
+  EXPECT_EQ(zqmqadmin(show), "104857600\n");
+  EXPECT_EQ(longest(), 104857600);
+  EXPECT_EQ(zqmqadmin(set + " 1000"), "");
+  EXPECT_EQ(zqmqadmin(show), "1000\n");
+  EXPECT_EQ(longest(), 1000);
+  EXPECT_EQ(zqmqadmin(set + " 0 2>/dev/null").rfind("failed", 0), 0u);
+  EXPECT_FALSE(admin_->setMaxMessageLength(QueueManagerAdmin::kMaxMessageLengthLimit + 1, &error_));
+
+  const std::string message(1000, 'm');
+  EXPECT_EQ(put(hconn, queue, message + "m", MQPMO_NO_SYNCPOINT), failed(MQRC_MSG_TOO_BIG_FOR_Q));
+  EXPECT_EQ(put(hconn, queue, message, MQPMO_NO_SYNCPOINT), kOk);
+  ASSERT_TRUE(admin_->setMaxMessageLength(999, &error_)) << error_;
+  std::string body;
+  EXPECT_EQ(get(hconn, queue, &body, MQGMO_NO_SYNCPOINT, 0, 2000), failed(MQRC_MSG_TOO_BIG_FOR_Q));
+  EXPECT_EQ(depth(hconn, queue), 1);
+  ASSERT_TRUE(admin_->setMaxMessageLength(1000, &error_)) << error_;
+  EXPECT_EQ(get(hconn, queue, &body, MQGMO_NO_SYNCPOINT, 0, 2000), kOk);
+  EXPECT_EQ(body, message);
+}
+
 TEST_F(MqiTest, TheMaximumDepthCountsPendingMessages) {
   std::string name = freshQueue(2);
   MQHCONN a = connect();

@@ -180,7 +180,20 @@ ZqmsgStruct* QLVQueue::get() {
   return &record_;
 }
 
+MQLONG QLVQueue::maxMessageLength() {
+  MQLONG selector = MQIA_MAX_MSG_LENGTH;
+  MQLONG length = -1;
+  MQLONG completion = MQCC_FAILED;
+  MQLONG reason = MQRC_NONE;
+  MQINQ(connection_, object_, 1, &selector, 1, &length, 0, nullptr, &completion, &reason);
+  return completion == MQCC_OK && length > 0 ? length : kDefaultMaxMessageLength;
+}
+
 bool QLVQueue::growBuffer(MQLONG length) {
+  if (length > maxMessageLength()) {
+    fail(MQRC_MSG_TOO_BIG_FOR_Q);
+    return false;
+  }
   // The old buffer and its size stay when the new one cannot be made.
   std::unique_ptr<char[]> grown(length > 0 ? new (std::nothrow) char[static_cast<size_t>(length)] : nullptr);
   if (!grown) {

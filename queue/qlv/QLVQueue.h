@@ -27,6 +27,7 @@ class DbmsSession;
 class QLVQueue : public VQueue {
  public:
   static constexpr int kInitialBufferSize = 1000;
+  static constexpr MQLONG kDefaultMaxMessageLength = 104857600;
   static constexpr char kEnvelopeTrailer[] = "ZFLG";
   static constexpr int kTrailerLength = 4;
 
@@ -84,7 +85,11 @@ class QLVQueue : public VQueue {
   // The get of step one; on a message longer than the buffer, the buffer
   // grows to its length and the get is made once more.
   void getIntoBuffer();
+  // Never past the longest message the queue manager takes: a longer
+  // length fails the get with MQRC_MSG_TOO_BIG_FOR_Q, nothing allocated.
   bool growBuffer(MQLONG length);
+  // The manager's longest message; 100 MB when it cannot be asked.
+  MQLONG maxMessageLength();
   // The received bytes as data, with an envelope's options split out.
   void unpack(MQLONG received);
   // The caller names of the option map for the descriptor keys the
