@@ -5,6 +5,8 @@
 #define ZQ_RULES_RMGR_RMGRHANDLESTATE_H_
 
 #include <memory>
+#include <set>
+#include <string>
 
 #include "rules/rmgr/ZQRMgrDbAbs.h"
 #include "rules/rmgr/ZQRMgrError.h"
@@ -43,6 +45,15 @@ struct RMgrActionContext {
   ZQRMgrOptionCursor options;
 };
 
+// What the calls of one manager call have looked up already, kept from
+// ZQRMgrKeepLookups to the matching ZQRMgrForgetLookups: the node name and
+// the accesses found granted (a key per component and access).
+struct RMgrLookups {
+  int depth = 0;
+  std::string node;
+  std::set<std::string> granted;
+};
+
 struct ZQRMgrHandle {
   DbmsSession* session = nullptr;  // borrowed: the caller's
   ZQRMgrError error;
@@ -52,6 +63,7 @@ struct ZQRMgrHandle {
   RMgrRowList<ZQRMgrSubscription> subscriptions;
   std::unique_ptr<RMgrRowList<ZQRMgrArgument>> arguments;
   std::unique_ptr<RMgrActionContext> actionContext;
+  RMgrLookups lookups;
 };
 
 #endif  // ZQ_RULES_RMGR_RMGRHANDLESTATE_H_

@@ -110,6 +110,7 @@ int ZQMgrRule::cacheOperators() {
 
 int ZQMgrRule::getRule(const char* appGroup, const char* msgType, const char* rule, long reload) {
   if (state_ == nullptr || state_->handle == nullptr) return 0;
+  RMgrLookupScope keep(state_->handle.get());
   ZQMgrRuleKey key = cacheKey(appGroup, msgType, rule);
   auto cached = state_->cache.find(key);
   if (reload == 0 && cached != state_->cache.end()) {

@@ -246,6 +246,7 @@ int ZQMgrRule::addOption(const char* appGroup, const char* msgType, const char* 
 
 int ZQMgrRule::saveRule(const char* appGroup, const char* msgType, const char* rule) {
   if (state_ == nullptr || state_->handle == nullptr) return 0;
+  RMgrLookupScope keep(state_->handle.get());
   ZQRMgrKey key = keyOf<ZQRMgrKey>(appGroup, msgType, rule);
   auto cached = state_->cache.find(cacheKey(key));
   if (cached == state_->cache.end()) return 0;

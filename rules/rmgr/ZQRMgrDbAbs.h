@@ -12,6 +12,11 @@
 #ifndef ZQ_RULES_RMGR_ZQRMGRDBABS_H_
 #define ZQ_RULES_RMGR_ZQRMGRDBABS_H_
 
+#include <map>
+#include <string>
+#include <tuple>
+#include <utility>
+
 #include "rules/rmgr/ZQRMgrDbObject.h"
 #include "rules/rmgr/ZQRMgrError.h"
 #include "rules/rmgr/ZQRMgrRecords.h"
@@ -166,11 +171,40 @@ class ZQRMgrDbAbs : public ZQRMgrDbObject {
   DbmsSession* session() const { return session_; }
   ZQRMgrError* error() const { return error_; }
 
+  // While kept, getIds takes the ids of names it has found once instead of
+  // looking them up again: the steps of one manager call resolve the same
+  // names. Group and message-type ids stay until the keeping ends (the
+  // call's writes never change them); rule and subscription ids until the
+  // store's next write, which may add, remove or rename one.
+  void keepNameIds(bool keep);
+
  protected:
   ZQRMgrDbAbs(DbmsSession* session, ZQRMgrError* error) : session_(session), error_(error) {}
 
   DbmsSession* session_;  // borrowed
   ZQRMgrError* error_;    // borrowed: the handle owns it
+
+ private:
+  int groupId(const char* name, int* out);
+  int messageTypeId(int appId, const char* name, int* out);
+  int ruleId(int appId, int msgId, const char* name, int* out);
+  int subscriptionId(int appId, int msgId, int ruleId, const char* name, int* out);
+
+  bool keepNameIds_ = false;
+  std::map<std::string, int> groupIds_;
+  std::map<std::pair<int, std::string>, int> messageTypeIds_;
+  // Keyed by group, message type, rule (0 for a subscription of the
+  // message type) and name.
+  std::map<std::tuple<int, int, int, std::string>, int> ruleIds_;
+  std::map<std::tuple<int, int, int, std::string>, int> subscriptionIds_;
+
+ protected:
+  // Forgets the kept rule and subscription ids; the store calls it before
+  // every statement that writes.
+  void forgetRowIds() {
+    ruleIds_.clear();
+    subscriptionIds_.clear();
+  }
 };
 
 // A new store on the caller's session that records into `error`; null when

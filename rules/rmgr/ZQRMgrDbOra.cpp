@@ -31,6 +31,7 @@ ZQRMgrDbOra::~ZQRMgrDbOra() = default;
 
 int ZQRMgrDbOra::runText(const std::string& sql) {
   if (sql.empty() || sql.size() >= kStatementLimit) return -1;
+  if (sql.compare(0, 6, "SELECT") != 0) forgetRowIds();
   return sql_->execute(session_, sql.c_str());
 }
 

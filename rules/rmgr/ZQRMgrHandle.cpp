@@ -90,6 +90,18 @@ ZQRMgrHandle* ZQRMgrCreate(DbmsSession* session) {
 
 void ZQRMgrDestroy(ZQRMgrHandle* handle) { delete handle; }
 
+void ZQRMgrKeepLookups(ZQRMgrHandle* handle) {
+  if (handle == nullptr || handle->lookups.depth++ > 0) return;
+  handle->store->keepNameIds(true);
+}
+
+void ZQRMgrForgetLookups(ZQRMgrHandle* handle) {
+  if (handle == nullptr || handle->lookups.depth == 0 || --handle->lookups.depth > 0) return;
+  handle->store->keepNameIds(false);
+  handle->lookups.node.clear();
+  handle->lookups.granted.clear();
+}
+
 int ZQRMgrGetErrorCode(ZQRMgrHandle* handle) { return handle == nullptr ? kRMgrBadObject : handle->error.code(); }
 
 const char* ZQRMgrGetErrorText(ZQRMgrHandle* handle) {

@@ -55,6 +55,25 @@ int ZQRMgrAddArgument(ZQRMgrHandle* handle, ZQRMgrKey* key, ZQRMgrArgument* argu
 int ZQRMgrGetFirstArgument(ZQRMgrHandle* handle, ZQRMgrKey* key, ZQRMgrArgument* argument);
 int ZQRMgrGetNextArgument(ZQRMgrHandle* handle, ZQRMgrArgument* argument);
 
+// Between these two calls the handle takes again what it has looked up
+// once instead of asking the store: the ids of names, the node name and
+// the accesses it found granted. A manager call that makes many handle
+// calls on one rule brackets them (calls nest); nothing it writes in
+// between takes an access away or changes those ids.
+void ZQRMgrKeepLookups(ZQRMgrHandle* handle);
+void ZQRMgrForgetLookups(ZQRMgrHandle* handle);
+
+class RMgrLookupScope {
+ public:
+  explicit RMgrLookupScope(ZQRMgrHandle* handle) : handle_(handle) { ZQRMgrKeepLookups(handle_); }
+  ~RMgrLookupScope() { ZQRMgrForgetLookups(handle_); }
+  RMgrLookupScope(const RMgrLookupScope&) = delete;
+  RMgrLookupScope& operator=(const RMgrLookupScope&) = delete;
+
+ private:
+  ZQRMgrHandle* handle_;
+};
+
 // Subscriptions: one of a rule's key is created when new (and registered)
 // and linked to the rule; one that already exists in the message type is
 // linked as it stands. *created (when given) tells whether this call
