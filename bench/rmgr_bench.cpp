@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "rules/rmgr/ZQMgrRule.h"
+#include "rules/rmgr/api/ZQMgrRule.h"
 #include "schema/routines/FormatTestServer.h"
 #include "sqlapi/DbmsSession.h"
 #include "sqlapi/DbmsType.h"

@@ -11,7 +11,8 @@
 
 #include "formatter/fmgr/FMgrRow.h"
 #include "formatter/fmgr/FMgrText.h"
-#include "rules/rmgr/ZQRMgrDbAbs.h"
+#include "rules/rmgr/store/ZQRMgrDbAbs.h"
+#include "rules/rmgr/records/RMgrKeys.h"
 #include "schema/routines/FormatTestServer.h"
 #include "sqlapi/DbmsSession.h"
 #include "sqlapi/DbmsType.h"
@@ -19,19 +20,9 @@
 
 namespace rmgrtest {
 
-template <size_t N>
-void set(char (&field)[N], const char* text) {
-  copyText(field, N, text);
-}
+using rmgr::keyOf;
+using rmgr::set;
 
-template <class Key>
-Key keyOf(const char* app, const char* msg, const char* rule) {
-  Key key = markedRecord<Key>();
-  set(key.appGroup, app);
-  set(key.msgType, msg);
-  set(key.ruleName, rule);
-  return key;
-}
 
 // Rows of a statement of the test's own run on the session (negative on
 // failure); the first column of the first row goes to *first.

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "rules/rmgr/ZQMgrRule.h"
+#include "rules/rmgr/api/ZQMgrRule.h"
 #include "testtool/core/ControlEntry.h"
 
 namespace {

@@ -1,0 +1,304 @@
+// The handle's life, its error, rules, subscriptions and every first/next
+// list.
+#include "rules/rmgr/handle/ZQRMgrHandle.h"
+
+#include <new>
+
+#include "rules/rmgr/handle/RMgrHandleState.h"
+#include "rules/rmgr/handle/RMgrPermissions.h"
+#include "rules/rmgr/perm/ZQPermission.h"
+#include "rules/rmgr/records/RMgrKeys.h"
+
+namespace {
+
+constexpr const char* kUnknownText = "Rules - unknown error";
+
+// The subscription of an action or option key, as the store reads it.
+template <class Key>
+ZQRMgrSubsKey subscriptionKey(const Key* key) {
+  ZQRMgrSubsKey subs = markedRecord<ZQRMgrSubsKey>();
+  rmgr::copyKeyParts(subs, *key);
+  return subs;
+}
+
+void clearError(ZQRMgrHandle* handle) { handle->error.setApplication(kRMgrNoError); }
+
+int refuse(ZQRMgrHandle* handle, int code) {
+  handle->error.setApplication(code);
+  return 0;
+}
+
+// The first row of a list the store has just filled.
+template <class Row>
+int handOutFirst(ZQRMgrHandle* handle, RMgrRowList<Row>& list, int filled, Row* out, int endCode) {
+  if (!filled) return 0;
+  if (!list.first(out)) return refuse(handle, endCode);
+  return 1;
+}
+
+// The next row of a list: `badRecordCode` for a null record, `endCode` past
+// the last row.
+template <class Row>
+int handOutNext(ZQRMgrHandle* handle, RMgrRowList<Row>& list, Row* out, int badRecordCode, int endCode) {
+  clearError(handle);
+  if (out == nullptr) return refuse(handle, badRecordCode);
+  if (!list.next(out)) return refuse(handle, endCode);
+  return 1;
+}
+
+// A first call's records: both present and marked.
+template <class Key, class Row>
+bool marked(const Key* key, const Row* row) {
+  return isMarked(key) && isMarked(row);
+}
+
+RMgrActionContext& actionContext(ZQRMgrHandle* handle) {
+  if (handle->actionContext == nullptr)
+    handle->actionContext = std::make_unique<RMgrActionContext>(handle->store.get(), &handle->error);
+  return *handle->actionContext;
+}
+
+// The update path of a rule: Update check, the store's update, and the
+// component's key set to the rule's (possibly new) name.
+int updateRule(ZQRMgrHandle* handle, ZQRMgrKey* key, ZQRMgrRuleUpdate* update) {
+  if (!rmgrCheckAccess(handle, rmgrRuleNames(key), RMgrAccess::kUpdate)) return 0;
+  if (!handle->store->updateRule(key, update)) return 0;
+  ZQPermKey oldKey;
+  ZQPermKey newKey;
+  RMgrComponentNames renamed = rmgrRuleNames(key);
+  renamed.name = update->ruleName;
+  if (!rmgrComponentKey(handle, rmgrRuleNames(key), &oldKey) || !rmgrComponentKey(handle, renamed, &newKey)) return 0;
+  ZQSecurityError failure;
+  if (ZQPermission::renameComponent(handle->session, &failure, &oldKey, &newKey)) return 1;
+  rmgrRecordPermissionError(&handle->error, failure, RMgrComponent::kRule);
+  return 0;
+}
+
+}  // namespace
+
+ZQRMgrHandle* ZQRMgrCreate(DbmsSession* session) {
+  std::unique_ptr<ZQRMgrHandle> handle(new (std::nothrow) ZQRMgrHandle);
+  if (handle == nullptr) return nullptr;
+  handle->session = session;
+  handle->store.reset(createRMgrDb(session, &handle->error));
+  if (handle->store == nullptr) return nullptr;
+  return handle.release();
+}
+
+void ZQRMgrDestroy(ZQRMgrHandle* handle) { delete handle; }
+
+void ZQRMgrKeepLookups(ZQRMgrHandle* handle) {
+  if (handle == nullptr || handle->lookups.depth++ > 0) return;
+  handle->store->keepNameIds(true);
+}
+
+void ZQRMgrForgetLookups(ZQRMgrHandle* handle) {
+  if (handle == nullptr || handle->lookups.depth == 0 || --handle->lookups.depth > 0) return;
+  handle->store->keepNameIds(false);
+  handle->lookups.node.clear();
+  handle->lookups.granted.clear();
+}
+
+int ZQRMgrGetErrorCode(ZQRMgrHandle* handle) { return handle == nullptr ? kRMgrBadObject : handle->error.code(); }
+
+const char* ZQRMgrGetErrorText(ZQRMgrHandle* handle) {
+  if (handle == nullptr) return rmgrCodeText(kRMgrBadObject);
+  const ZQRMgrError& error = handle->error;
+  switch (error.source) {
+    case kRMgrFromRuleManager: {
+      const char* text = rmgrCodeText(error.code());
+      return text != nullptr ? text : kUnknownText;
+    }
+    case kRMgrFromPermissions:
+      return ZQSecurityError::textOf(error.code());
+    case kRMgrFromOwnText:
+      return error.text != nullptr ? error.text : kUnknownText;
+    default:
+      return kUnknownText;
+  }
+}
+
+int ZQRMgrAddRule(ZQRMgrHandle* handle, ZQRMgrKey* key, ZQRMgrRuleDetails* details) {
+  if (handle == nullptr) return 0;
+  clearError(handle);
+  if (!handle->store->insertRule(key, details)) return 0;
+  return rmgrRegisterComponent(handle, rmgrRuleNames(key));
+}
+
+int ZQRMgrSetRulePermission(ZQRMgrHandle* handle, ZQRMgrKey* key, ZQPermRecord* permission) {
+  if (handle == nullptr) return 0;
+  clearError(handle);
+  if (!isMarked(key)) return refuse(handle, kRMgrBadRule);
+  ZQPermKey component;
+  if (!rmgrComponentKey(handle, rmgrRuleNames(key), &component)) return 0;
+  ZQSecurityError failure;
+  if (ZQPermission::setPermission(handle->session, &failure, &component, permission)) return 1;
+  rmgrRecordPermissionError(&handle->error, failure, RMgrComponent::kRule);
+  return 0;
+}
+
+int ZQRMgrDeleteRule(ZQRMgrHandle* handle, ZQRMgrKey* key) {
+  if (handle == nullptr) return 0;
+  clearError(handle);
+  if (!isMarked(key)) return refuse(handle, kRMgrBadRule);
+  ZQPermKey component;
+  if (!rmgrComponentKey(handle, rmgrRuleNames(key), &component)) return 0;
+  ZQSecurityError failure;
+  int componentId = 0;
+  int owner = 0;
+  if (!ZQPermission::isOwner(handle->session, &failure, &component, componentId, owner)) {
+    rmgrRecordPermissionError(&handle->error, failure, RMgrComponent::kRule);
+    return 0;
+  }
+  if (owner) {
+    if (!handle->store->deleteRule(key)) return 0;
+    if (ZQPermission::deleteComponent(handle->session, &failure, componentId)) return 1;
+    rmgrRecordPermissionError(&handle->error, failure, RMgrComponent::kRule);
+    return 0;
+  }
+  // A non-owner who may change the rule switches it off instead.
+  ZQRMgrRuleUpdate update = markedRecord<ZQRMgrRuleUpdate>();
+  std::copy(std::begin(key->ruleName), std::end(key->ruleName), update.ruleName);
+  update.active = 0;
+  return updateRule(handle, key, &update) ? 2 : 0;
+}
+
+int ZQRMgrRefuse(ZQRMgrHandle* handle, int code) { return handle == nullptr ? 0 : refuse(handle, code); }
+
+int ZQRMgrCheckRuleOwner(ZQRMgrHandle* handle, ZQRMgrKey* key) {
+  if (handle == nullptr) return 0;
+  clearError(handle);
+  if (!isMarked(key)) return refuse(handle, kRMgrBadRule);
+  ZQPermKey component;
+  if (!rmgrComponentKey(handle, rmgrRuleNames(key), &component)) return 0;
+  ZQSecurityError failure;
+  int componentId = 0;
+  int owner = 0;
+  int known = ZQPermission::isOwner(handle->session, &failure, &component, componentId, owner);
+  if (known && owner) return 1;
+  // Every answer that tells this user apart from the owner is a refusal.
+  int code = failure.code();
+  if (known || code == kZQSecNotOwnerToDelete || code == kZQSecNoUpdatePermission || code == kZQSecUnknownUser ||
+      code == kZQSecPermNotFound)
+    return refuse(handle, kRMgrNotOwner);
+  rmgrRecordPermissionError(&handle->error, failure, RMgrComponent::kRule);
+  return 0;
+}
+
+int ZQRMgrGetRule(ZQRMgrHandle* handle, ZQRMgrKey* key, ZQRMgrRuleDetails* details) {
+  if (handle == nullptr) return 0;
+  clearError(handle);
+  if (!marked(key, details)) return refuse(handle, kRMgrBadRule);
+  if (!rmgrCheckAccess(handle, rmgrRuleNames(key), RMgrAccess::kRead)) return 0;
+  return handle->store->readRule(key, details);
+}
+
+int ZQRMgrGetFirstRule(ZQRMgrHandle* handle, ZQRMgrKey* key, ZQRMgrRuleRecord* rule) {
+  if (handle == nullptr) return 0;
+  clearError(handle);
+  if (!marked(key, rule)) return refuse(handle, kRMgrBadRule);
+  return handOutFirst(handle, handle->rules, handle->store->readRules(key, &handle->rules.rows), rule,
+                      kRMgrNoMoreRules);
+}
+
+int ZQRMgrGetNextRule(ZQRMgrHandle* handle, ZQRMgrRuleRecord* rule) {
+  if (handle == nullptr) return 0;
+  return handOutNext(handle, handle->rules, rule, kRMgrBadObject, kRMgrNoMoreRules);
+}
+
+int ZQRMgrGetFirstOperator(ZQRMgrHandle* handle, ZQRMgrOperator* op) {
+  if (handle == nullptr) return 0;
+  clearError(handle);
+  if (op == nullptr) return refuse(handle, kRMgrBadOperation);
+  return handOutFirst(handle, handle->operators, handle->store->readOperators(&handle->operators.rows), op,
+                      kRMgrNoMoreOperators);
+}
+
+int ZQRMgrGetNextOperator(ZQRMgrHandle* handle, ZQRMgrOperator* op) {
+  if (handle == nullptr) return 0;
+  return handOutNext(handle, handle->operators, op, kRMgrBadOperation, kRMgrNoMoreOperators);
+}
+
+int ZQRMgrGetFirstArgument(ZQRMgrHandle* handle, ZQRMgrKey* key, ZQRMgrArgument* argument) {
+  if (handle == nullptr) return 0;
+  clearError(handle);
+  if (!marked(key, argument)) return refuse(handle, kRMgrBadArgument);
+  if (!rmgrCheckAccess(handle, rmgrRuleNames(key), RMgrAccess::kRead)) return 0;
+  if (handle->arguments == nullptr) handle->arguments = std::make_unique<RMgrRowList<ZQRMgrArgument>>();
+  RMgrRowList<ZQRMgrArgument>& list = *handle->arguments;
+  return handOutFirst(handle, list, handle->store->readArguments(key, &list.rows), argument, kRMgrNoMoreArguments);
+}
+
+int ZQRMgrGetNextArgument(ZQRMgrHandle* handle, ZQRMgrArgument* argument) {
+  if (handle == nullptr) return 0;
+  if (handle->arguments == nullptr) {
+    clearError(handle);
+    return refuse(handle, kRMgrNoMoreArguments);
+  }
+  return handOutNext(handle, *handle->arguments, argument, kRMgrBadArgument, kRMgrNoMoreArguments);
+}
+
+int ZQRMgrAddSubscription(ZQRMgrHandle* handle, ZQRMgrSubsKey* key, ZQRMgrNewSubs* subscription, bool* created) {
+  if (created != nullptr) *created = false;
+  if (handle == nullptr) return 0;
+  clearError(handle);
+  if (!marked(key, subscription)) return refuse(handle, kRMgrBadSubscription);
+  bool ofRule = key->ruleName[0] != '\0';
+  if (ofRule) {
+    ZQRMgrKey rule = markedRecord<ZQRMgrKey>();
+    rmgr::copyKeyParts(rule, *key);
+    if (!rmgrCheckAccess(handle, rmgrRuleNames(&rule), RMgrAccess::kUpdate)) return 0;
+  }
+  bool made =
+      handle->store->insertSubscription(key, subscription) && rmgrRegisterComponent(handle, rmgrSubscriptionNames(key));
+  if (created != nullptr) *created = made;
+  if (!ofRule) return made;
+  // A subscription that exists in the message type is linked as it stands.
+  if (!made && handle->error.code() != kRMgrSubscriptionExists) return 0;
+  clearError(handle);
+  return handle->store->linkSubscription(key, subscription);
+}
+
+int ZQRMgrGetFirstSubscription(ZQRMgrHandle* handle, ZQRMgrSubsKey* key, ZQRMgrSubscription* subscription) {
+  if (handle == nullptr) return 0;
+  clearError(handle);
+  if (!marked(key, subscription)) return refuse(handle, kRMgrBadSubscription);
+  RMgrRowList<ZQRMgrSubscription>& list = handle->subscriptions;
+  return handOutFirst(handle, list, handle->store->readSubscriptions(key, &list.rows), subscription,
+                      kRMgrNoMoreSubscriptions);
+}
+
+int ZQRMgrGetNextSubscription(ZQRMgrHandle* handle, ZQRMgrSubscription* subscription) {
+  if (handle == nullptr) return 0;
+  return handOutNext(handle, handle->subscriptions, subscription, kRMgrBadSubscription, kRMgrNoMoreSubscriptions);
+}
+
+int ZQRMgrGetFirstAction(ZQRMgrHandle* handle, ZQRMgrActionKey* key, ZQRMgrAction* action) {
+  if (handle == nullptr) return 0;
+  clearError(handle);
+  if (!marked(key, action)) return refuse(handle, kRMgrBadAction);
+  RMgrActionContext& context = actionContext(handle);
+  if (!rmgrCheckAccess(handle, rmgrSubscriptionNames(key), RMgrAccess::kRead)) return 0;
+  ZQRMgrSubsKey subs = subscriptionKey(key);
+  return handOutFirst(handle, context.actions, handle->store->readActions(&subs, &context.actions.rows), action,
+                      kRMgrNoMoreActions);
+}
+
+int ZQRMgrGetNextAction(ZQRMgrHandle* handle, ZQRMgrAction* action) {
+  if (handle == nullptr || handle->actionContext == nullptr) return 0;
+  return handOutNext(handle, handle->actionContext->actions, action, kRMgrBadAction, kRMgrNoMoreActions);
+}
+
+int ZQRMgrGetFirstOption(ZQRMgrHandle* handle, ZQRMgrOptionKey* key, ZQRMgrOption* option) {
+  if (handle == nullptr) return 0;
+  clearError(handle);
+  if (!marked(key, option)) return refuse(handle, kRMgrBadAction);
+  RMgrActionContext& context = actionContext(handle);
+  if (!rmgrCheckAccess(handle, rmgrSubscriptionNames(key), RMgrAccess::kRead)) return 0;
+  return context.options.readFirstOption(key, option);
+}
+
+int ZQRMgrGetNextOption(ZQRMgrHandle* handle, ZQRMgrOption* option) {
+  if (handle == nullptr || handle->actionContext == nullptr) return 0;
+  return handle->actionContext->options.readNextOption(option);
+}
