@@ -153,6 +153,9 @@ void TestReformatPage::refreshOutput() {
 void TestReformatPage::test() {
   block_->runOnInput([this] {
     collectOutput();
+    // Text typed over the last output gives way to the new output, even to
+    // an output like the last one.
+    outputMessage_->takeTyped();
     reformat_.test();
     refreshOutput();
   });

@@ -192,6 +192,25 @@ TEST_F(UserInputTest, AMnemonicTestsTheMessageJustTyped) {
   EXPECT_TRUE(prompt.errors.empty()) << prompt.errors.front();
 }
 
+// Text typed over the output stays through a click, and gives way to the
+// output of the next Test, the same output as before included.
+TEST_F(UserInputTest, TheNextTestShowsItsOutputOverWhatWasTypedThere) {
+  QWidget* page = showTab(2);
+  click(page, "optb_screen");
+  typeOnly(page, "textb_msg", "acme|0042|X1");
+  type(page, "textb_msgType", "FLAT_CUST");
+  type(page, "textb_outputMsgType", "REFORMAT_CUST");
+  click(page, "cb_test");
+  auto* output = child<QPlainTextEdit>(page, "textb_newMsg");
+  ASSERT_EQ(output->toPlainText(), "0042-ACME");
+  typeOnly(page, "textb_newMsg", "typed");
+  click(page, "optb_newRaw");
+  EXPECT_EQ(output->toPlainText(), "typed");
+  click(page, "cb_test");
+  EXPECT_EQ(output->toPlainText(), "0042-ACME");
+  EXPECT_TRUE(prompt.errors.empty()) << prompt.errors.front();
+}
+
 TEST_F(UserInputTest, AMissingBoxGetsTheFocusAndAParseErrorShowsNoStaleFields) {
   struct {
     int tab;
