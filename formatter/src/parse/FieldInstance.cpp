@@ -509,7 +509,7 @@ int FieldInstance::clearValue() {
 inline void FieldInstance::makeValueText() {
   texts().valueMade = true;
   const InputFieldDef& d = *definition_;
-  if (d.dataTypeId == kAsciiString) return copyValueText();
+  if (d.dataTypeId == kAsciiString || d.dataTypeId == kAsciiNumeric) return copyValueText();
   int places = d.decimalLoc < 0 ? 0 : d.decimalLoc;
   bool packed = d.dataTypeId == kPackedDecimal || d.dataTypeId == kSignedPackedDecimal;
   bool zoned = d.dataTypeId == kZonedDecimal || d.dataTypeId == kSignedZonedDecimal;
@@ -529,8 +529,11 @@ inline void FieldInstance::makeValueText() {
   texts().valueLength = length;
 }
 
+// Numeric text converts to text as a copy of its bytes: it was checked
+// when the message was parsed.
 inline int FieldInstance::plainTextLength() const {
-  if (definition_ == nullptr || definition_->dataTypeId != kAsciiString || valueLength_ < 0) return -1;
+  if (definition_ == nullptr || valueLength_ < 0) return -1;
+  if (definition_->dataTypeId != kAsciiString && definition_->dataTypeId != kAsciiNumeric) return -1;
   return value_ != nullptr ? valueLength_ : 0;
 }
 

@@ -64,8 +64,8 @@ class FieldInstance {
   // cannot express it.
   const char* getAsciiValue();
   int getAsciiLength();
-  // The value text, when it is the value's bytes as they stand (a text
-  // field) and at most `longest` long, copied into the arena, where it
+  // The value text, when it is the value's bytes as they stand (a text or
+  // numeric text field) and at most `longest` long, copied into the arena, where it
   // lives as long as the arena's objects; null when the text is made by
   // conversion, is longer or there is none.
   const char* plainTextIn(BlockArena& arena, int longest) const;
@@ -130,12 +130,12 @@ class FieldInstance {
 
   void makeValueText();
   // The length of the value text when it is the value's bytes as they
-  // stand (a text field); -1 when it is made by conversion or there is
-  // none.
+  // stand (a text or numeric text field); -1 when it is made by conversion
+  // or there is none.
   int plainTextLength() const;
   // Writes that text of that length, NUL-terminated.
   void writePlainText(char* to, int length) const;
-  // The value text of a text field: its bytes as they stand.
+  // The value text of a text or numeric text field: its bytes as they stand.
   void copyValueText();
   void toInternalForm(const DataType& type, char*& text, int& length);
   void makeTagText();
