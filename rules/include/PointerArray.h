@@ -44,6 +44,10 @@ class PointerArray {
   long count() const { return count_; }
   int sorted() const { return sorted_; }
 
+  // The slots of an appended array: its count() elements, from the first
+  // (null while the array is empty).
+  T* const* slots() const { return count_ > 0 ? slots_ : nullptr; }
+
   // Slot i; null when i is outside the array or the slot is empty.
   T* at(long i) const { return i >= 0 && i < capacity_ && i < allocated_ ? slots_[i] : nullptr; }
 

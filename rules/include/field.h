@@ -1,11 +1,16 @@
 // FieldFetcher: reads the values of message fields, through the formatter
-// that parsed the message, for the operations of one evaluation. It keeps
-// two value holders, one for an operation's field and one for its second
-// field, which every operation that reads a field sets again.
+// that parsed the message, for the operations of one evaluation. Each
+// operation reads through a slot of its field, value type and trim, which
+// the operations of a rule set that read the same field the same way share:
+// the field is fetched and converted once per evaluation (once per
+// setFormatter call) and every later read gives the same value.
 #ifndef RULES_INCLUDE_FIELD_H_
 #define RULES_INCLUDE_FIELD_H_
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "rules/include/RuleValue.h"
 
@@ -13,26 +18,38 @@ class FormatterHolder;
 
 class FieldFetcher {
  public:
-  // 0 for a null holder (the previous one stays); else 1.
+  FieldFetcher();
+
+  // Starts a new evaluation: the values read before are read again. 0 for a
+  // null holder (the previous one stays); else 1.
   int setFormatter(FormatterHolder* holder);
   FormatterHolder* formatter() const { return formatter_; }
 
-  // The first instance of the named field converted to the value type (its
+  // Tells the fetchers apart, so that an operation knows whose slots it holds.
+  uint64_t id() const { return id_; }
+  // The slot of the field read as the value type with the trim, made on
+  // first request.
+  int slotFor(const std::string& fieldName, int valueType, int trim);
+  // The first instance of the slot's field converted to its value type (its
   // trailing white space cut first when trim is set), or null when there is
   // no formatter, no such field or no such value type. A field present with
   // an empty text gives a value marked empty.
-  const RuleValue* fetchFirst(const char* fieldName, int valueType, int trim) {
-    return fetch(first_, fieldName, valueType, trim);
-  }
-  const RuleValue* fetchSecond(const char* fieldName, int valueType, int trim) {
-    return fetch(second_, fieldName, valueType, trim);
-  }
+  const RuleValue* fetch(int slot);
 
  private:
-  const RuleValue* fetch(std::unique_ptr<RuleValue>& holder, const char* fieldName, int valueType, int trim);
+  struct Slot {
+    std::string fieldName;
+    int valueType;
+    int trim;
+    std::unique_ptr<RuleValue> holder;
+    const RuleValue* value = nullptr;
+    uint64_t evaluation = 0;
+  };
+  const RuleValue* read(Slot& slot);
 
-  std::unique_ptr<RuleValue> first_;
-  std::unique_ptr<RuleValue> second_;
+  std::vector<Slot> slots_;
+  uint64_t id_;
+  uint64_t evaluation_ = 1;
   FormatterHolder* formatter_ = nullptr;  // not owned
 };
 

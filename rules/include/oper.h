@@ -66,7 +66,8 @@ class Operation {
   // The argument that holds the row's value, added to the list when no
   // argument holds it yet; null when the row cannot be made an argument.
   Argument* mergeByValue(const char* text, long whole, const char* fraction);
-  const RuleValue* readField(FieldFetcher& fields, const std::string& name, bool second);
+  // Takes the fetcher's slots of the field and the second field, once per fetcher.
+  void takeSlots(FieldFetcher& fields);
 
   int32_t operationId_ = 0;
   int32_t operatorId_ = 0;
@@ -80,6 +81,10 @@ class Operation {
   bool hasSecondField_ = false;
   const RuleValue* firstValue_ = nullptr;
   const RuleValue* secondValue_ = nullptr;
+  // The slots of the fields in the fetcher with fetcherId_ (0: none yet).
+  uint64_t fetcherId_ = 0;
+  int firstSlot_ = -1;
+  int secondSlot_ = -1;
   PointerArray<Argument> arguments_;
   // Whether the merged arguments arrived in strictly ascending order, so
   // that their list is already in value order.

@@ -17,12 +17,21 @@ class HitCollector {
  public:
   // Empties both queues and rewinds the walk.
   void startEvaluation();
-  // Append an entry; the new number of entries of that queue.
-  long addHitRule(Rule* rule);
-  long addNode(BooleanNode* node);
+  // Append an entry; the new number of entries of that queue. Every hit
+  // passes here, so these and the walk are inline.
+  long addHitRule(Rule* rule) {
+    rules_.push_back(rule);
+    return static_cast<long>(rules_.size());
+  }
+  long addNode(BooleanNode* node) {
+    nodes_.push_back(node);
+    return static_cast<long>(nodes_.size());
+  }
+  // Appends count rules at once (the rules of one argument).
+  void addHitRules(Rule* const* rules, long count) { rules_.insert(rules_.end(), rules, rules + count); }
   // The next entry of that queue, or null at the end.
-  Rule* nextHitRule();
-  BooleanNode* nextNode();
+  Rule* nextHitRule() { return next(rules_, ruleCursor_); }
+  BooleanNode* nextNode() { return next(nodes_, nodeCursor_); }
   // Clears the walking flag: the next step gives a queue's first entry.
   void rewind() { iterating_ = 0; }
 
@@ -30,7 +39,16 @@ class HitCollector {
 
  private:
   template <typename T>
-  T* next(const std::vector<T*>& queue, long& cursor);
+  T* next(const std::vector<T*>& queue, long& cursor) {
+    long size = static_cast<long>(queue.size());
+    if (!iterating_) {
+      iterating_ = 1;
+      cursor = 0;
+    } else if (cursor < size) {
+      ++cursor;
+    }
+    return cursor < size ? queue[cursor] : nullptr;
+  }
 
   int iterating_ = 0;
   std::vector<Rule*> rules_;

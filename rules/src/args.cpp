@@ -27,14 +27,14 @@ void Argument::addRule(long ruleId, PointerArray<Rule>& rules) {
 void Argument::hit(HitCollector& collector, long n) {
   hit_ = 1;
   hitStamp_ = n;
-  for (long i = 0; i < rules_.count(); ++i) {
-    Rule* rule = rules_.at(i);
-    rule->setHit(n);
-    collector.addHitRule(rule);
-  }
-  for (long i = 0; i < triggers_.count(); ++i) {
-    BooleanNode* node = triggers_.at(i);
-    if (node->trigger(n)) collector.addNode(node);
+  Rule* const* rules = rules_.slots();
+  const long ruleCount = rules_.count();
+  for (long i = 0; i < ruleCount; ++i) rules[i]->setHit(n);
+  collector.addHitRules(rules, ruleCount);
+  BooleanNode* const* triggers = triggers_.slots();
+  const long triggerCount = triggers_.count();
+  for (long i = 0; i < triggerCount; ++i) {
+    if (triggers[i]->trigger(n)) collector.addNode(triggers[i]);
   }
 }
 

@@ -164,15 +164,18 @@ int Operation::sortArguments() {
   return 1;
 }
 
-const RuleValue* Operation::readField(FieldFetcher& fields, const std::string& name, bool second) {
-  return second ? fields.fetchSecond(name.c_str(), valueType_, trim_)
-                : fields.fetchFirst(name.c_str(), valueType_, trim_);
+void Operation::takeSlots(FieldFetcher& fields) {
+  if (fetcherId_ == fields.id()) return;
+  fetcherId_ = fields.id();
+  firstSlot_ = fields.slotFor(fieldName_, valueType_, trim_);
+  secondSlot_ = hasSecondField_ ? fields.slotFor(secondFieldName_, valueType_, trim_) : -1;
 }
 
 int Operation::evaluate(HitCollector& collector, FieldFetcher& fields, long evaluation) {
   if (!ok_ || !info_.evaluated) return -1;
   stamp_ = static_cast<int32_t>(evaluation);
-  firstValue_ = readField(fields, fieldName_, false);
+  takeSlots(fields);
+  firstValue_ = fields.fetch(firstSlot_);
   secondValue_ = nullptr;
   if (firstValue_ != nullptr && !firstValue_->isValid()) {
     errorCode_ = kRuleBadMonthOrDay;
@@ -180,7 +183,7 @@ int Operation::evaluate(HitCollector& collector, FieldFetcher& fields, long eval
   }
   int result;
   if (info_.kind == kOperatorField) {
-    secondValue_ = hasSecondField_ ? readField(fields, secondFieldName_, true) : nullptr;
+    secondValue_ = secondSlot_ >= 0 ? fields.fetch(secondSlot_) : nullptr;
     if (secondValue_ != nullptr && !secondValue_->isValid()) {
       errorCode_ = kRuleBadMonthOrDay;
       return -1;
