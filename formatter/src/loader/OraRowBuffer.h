@@ -9,6 +9,8 @@
 #ifndef FORMATTER_SRC_ORAROWBUFFER_H_
 #define FORMATTER_SRC_ORAROWBUFFER_H_
 
+#include <cstddef>
+
 class OraRowBuffer {
  public:
   static constexpr int kIntegerWidth = 4;
@@ -49,6 +51,9 @@ class OraRowBuffer {
   int view_ = 0;
   int size_ = 0;
   int width_ = 0;
+  // Bytes of the block behind base_ (SpareBlocks.h: the rows of a wide
+  // list take tens of kilobytes, kept for the next load).
+  std::size_t capacity_ = 0;
 };
 
 #endif  // FORMATTER_SRC_ORAROWBUFFER_H_

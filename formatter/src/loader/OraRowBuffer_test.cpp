@@ -35,6 +35,22 @@ TEST(OraRowBufferTest, SizesAndViews) {
   EXPECT_EQ(huge.size(), 0);
 }
 
+// The rows of a wide list are kept for the next load: a buffer of the same
+// size takes the block back, zero-filled again.
+TEST(OraRowBufferTest, ABlockGivenBackIsTakenAgainZeroFilled) {
+  const char* first = nullptr;
+  {
+    OraRowBuffer literals(50, OraRowBuffer::kLiteralWidth);
+    ASSERT_NE(literals.base(), nullptr);
+    std::memset(literals.base(), 7, literals.size());
+    first = literals.base();
+  }
+  OraRowBuffer again(50, OraRowBuffer::kLiteralWidth);
+  EXPECT_EQ(again.base(), first);
+  EXPECT_EQ(again.size(), 50 * OraRowBuffer::kLiteralWidth);
+  for (int i = 0; i < again.size(); ++i) ASSERT_EQ(again.base()[i], 0) << i;
+}
+
 TEST(NameValueRowArrayTest, GrowsByAskedIndexAndKeepsRows) {
   NameValueRowArray rows;
   EXPECT_EQ(rows.rowCount(), 0);

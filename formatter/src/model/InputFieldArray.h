@@ -3,18 +3,21 @@
 #ifndef FORMATTER_SRC_INPUTFIELDARRAY_H_
 #define FORMATTER_SRC_INPUTFIELDARRAY_H_
 
-#include <memory>
+#include <cstddef>
 
 #include "formatter/src/model/InputFieldDef.h"
 
 class InputFieldArray {
  public:
   InputFieldArray() = default;
+  ~InputFieldArray();
   InputFieldArray(const InputFieldArray&) = delete;
   InputFieldArray& operator=(const InputFieldArray&) = delete;
 
   // Replaces any earlier definitions by `count` empty ones; returns the
-  // count (0, with no definitions, for a count below 1).
+  // count (0, with no definitions, for a count below 1). The definitions
+  // of a wide format take tens of kilobytes: their block is the thread's
+  // spare one when it has one (SpareBlocks.h) and goes back to it.
   int allocate(int count);
 
   int count() const { return count_; }
@@ -26,7 +29,10 @@ class InputFieldArray {
   void setLoaded(int loaded) { loaded_ = loaded; }
 
  private:
-  std::unique_ptr<InputFieldDef[]> fields_;
+  void release();
+
+  InputFieldDef* fields_ = nullptr;
+  std::size_t capacity_ = 0;  // bytes of the block behind fields_
   int count_ = 0;
   int loaded_ = 0;
 };

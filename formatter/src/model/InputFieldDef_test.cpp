@@ -5,6 +5,7 @@
 #include <string>
 
 #include "formatter/src/model/FieldTestSupport.h"
+#include "formatter/src/model/InputFieldArray.h"
 #include "formatter/src/types/NameValuePair.h"
 
 namespace {
@@ -119,6 +120,33 @@ TEST(InputFieldDef, ValidationCacheAndTypeName) {
   auto unknown = makeFieldDef({.dataType = 99});
   EXPECT_EQ(unknown->dataTypeName(), nullptr);
   EXPECT_EQ(unknown->isValidData("x", 1), 0);
+}
+
+// The definitions of a wide format are kept for the next format's: an array
+// made again takes the block back with every definition empty.
+TEST(InputFieldArray, ABlockGivenBackHoldsFreshDefinitionsWhenTakenAgain) {
+  const InputFieldDef* first = nullptr;
+  {
+    InputFieldArray fields;
+    ASSERT_EQ(50, fields.allocate(50));
+    FieldShape shape{.dataTerm = 1, .dataDelim = ",", .literal = "TAG", .fieldId = 9, .name = "KEPT"};
+    std::string literal;
+    for (int i = 0; i < fields.count(); ++i) fields.at(i)->set(fieldValues(shape, literal));
+    first = fields.at(0);
+    EXPECT_EQ(2, fields.allocate(2));  // replacing the definitions gives the block back too
+    EXPECT_EQ(nullptr, fields.at(2));
+  }
+  InputFieldArray again;
+  ASSERT_EQ(50, again.allocate(50));
+  EXPECT_EQ(first, again.at(0));
+  for (int i = 0; i < again.count(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(0, again.at(i)->fieldId);
+    EXPECT_STREQ("", again.at(i)->fieldName);
+    EXPECT_EQ(0, again.at(i)->dataDelimLength);
+  }
+  EXPECT_EQ(0, again.allocate(0));
+  EXPECT_EQ(nullptr, again.at(0));
 }
 
 TEST(NameValuePair, KeepsAtMost32CharactersAndEndsListsWhenReleased) {
