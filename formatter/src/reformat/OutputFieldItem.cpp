@@ -184,6 +184,13 @@ int OutputFieldItem::convertValue(const char* text) {
     }
   }
   preConversion_ = value_;
+  if (d.dataTypeId == kAsciiNumeric) {
+    // Text converts to numeric text as its digits before any '.', which the
+    // check above found to be digits: cut in place, valid as it stands.
+    value_.resize(std::find(value_.begin(), value_.end(), '.') - value_.begin());
+    converted_ = value_;
+    return 1;
+  }
   const int decimalLoc =
       instance_ != nullptr && instance_->definition() != nullptr ? instance_->definition()->decimalLoc : 0;
   DataType* type = nullptr;
