@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <random>
+#include <thread>
 
 namespace zqmq {
 
@@ -16,6 +19,21 @@ constexpr int kApplicationId = 0x5A514D51;
 constexpr int kBusyTimeoutMs = 10000;
 
 enum MessageState { kVisible = 0, kPutPending = 1, kGotPending = 2 };
+
+// Waits for the lock another connection holds, up to kBusyTimeoutMs. A
+// producer that commits and begins again leaves the lock free only for a
+// moment: a waiting connection looks often, at times of its own, so that each
+// one gets its turn instead of backing off further the longer it waits.
+int waitWhileBusy(void*, int tries) {
+  using Clock = std::chrono::steady_clock;
+  thread_local Clock::time_point start;
+  const Clock::time_point now = Clock::now();
+  thread_local std::minstd_rand jitter(static_cast<unsigned>(now.time_since_epoch().count()));
+  if (tries == 0) start = now;
+  if (now - start >= std::chrono::milliseconds(kBusyTimeoutMs)) return 0;
+  std::this_thread::sleep_for(std::chrono::microseconds(50 + jitter() % 200));
+  return 1;
+}
 
 // The journal mode cannot change inside a transaction: it is set first.
 const char kJournal[] = "PRAGMA journal_mode=WAL";
@@ -224,7 +242,7 @@ StoreResult QueueStore::open(const std::string& path, std::unique_ptr<QueueStore
     sqlite3_close(db);
     return StoreResult::kNotFound;
   }
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  sqlite3_busy_handler(db, waitWhileBusy, nullptr);
   std::unique_ptr<QueueStore> opened(new QueueStore(db));
   bool isManager = false;
   {
