@@ -15,6 +15,56 @@ constexpr int kTextSize = 33;      // names: 32 characters and the terminator
 constexpr int kLongTextSize = kArgumentTextSize;  // argument texts and subscription names
 constexpr int kMissingBooleans = -1008;
 
+// Where each column stands in the rows the rule-set procedures answer: this
+// back-end reads a row by position.
+
+// ZQR_GET_OPERNS: an operation, its field and, for a field-to-field
+// operator, the second field.
+enum OperationColumn : int {
+  kOperationId,
+  kOperationField,
+  kOperationOperatorId,
+  kOperationSecondField,
+  kOperationColumns
+};
+// ZQR_GET_BOOLEAN: a boolean node of a rule.
+enum BooleanColumn : int {
+  kBooleanRuleId,
+  kBooleanSeq,
+  kBooleanOperator,
+  kBooleanArgumentCount,
+  kBooleanParentSeq,
+  kBooleanColumns
+};
+// ZQR_GET_ARG: an argument; older rows end after the whole-number part
+// (no decimal part, node 0), and only rows with the stored length restore
+// the value's trailing blanks.
+enum ArgumentColumn : int {
+  kArgumentRuleId,
+  kArgumentOperationId,
+  kArgumentValue,
+  kArgumentWholePart,
+  kArgumentDecimalPart,
+  kArgumentBooleanSeq,
+  kArgumentStoredLength,
+  kArgumentColumns,
+  kArgumentMinColumns = kArgumentDecimalPart
+};
+// ZQR_GET_RULES: a rule and the number of its arguments.
+enum RuleColumn : int { kRuleListId, kRuleListArgumentCount, kRuleListName, kRuleListColumns };
+// ZQR_GET_SUBS: a subscription of a rule.
+enum SubscriptionColumn : int { kSubscriptionRuleId, kSubscriptionId, kSubscriptionName, kSubscriptionColumns };
+// ZQR_GET_SUBACT: one option of a subscription's action.
+enum ActionColumn : int {
+  kActionSubscriptionId,
+  kActionSeq,
+  kActionName,
+  kActionOptionSeq,
+  kActionOptionName,
+  kActionOptionValue,
+  kActionColumns
+};
+
 // The codes of one list for rows it cannot take.
 struct RowCodes {
   int tooFewColumns;
@@ -88,39 +138,63 @@ int added(const ListSpec& spec, int ok) {
   return spec.codes.notAdded != 0 ? spec.codes.notAdded : kRefusedWithoutCode;
 }
 
-const ListSpec kOperations = {"ZQR_GET_OPERNS", true, 4, 4,
-                              {kRuleOperationColumnCount, kRuleOperationColumnUnexpected, kRuleOperationColumnNull,
-                               kRuleOperationNotAdded},
-                              false, true};
-const ListSpec kBooleans = {"ZQR_GET_BOOLEAN", false, 5, 5,
-                            {kRuleBooleanOperatorsNotLoaded, kRuleBooleanOperatorsNotLoaded,
-                             kRuleBooleanOperatorsNotLoaded, kRuleBooleanOperatorsNotLoaded},
-                            false, true};
-const ListSpec kArguments = {"ZQR_GET_ARG", false, 4, 7,
-                             {kRuleArgumentColumnCount, kRuleArgumentColumnUnexpected, kRuleArgumentColumnNull,
-                              kRuleArgumentNotAdded},
-                             false, true};
-const ListSpec kRules = {"ZQR_GET_RULES", true, 3, 3,
-                         {kRuleRuleColumnCount, kRuleRuleColumnUnexpected, kRuleRuleColumnNull, kRuleRuleNotAdded},
-                         false, true};
-const ListSpec kSubscriptions = {"ZQR_GET_SUBS", false, 3, 3,
-                                 {kRuleRuleSubscriptionColumnCount, kRuleRuleSubscriptionColumnUnexpected,
-                                  kRuleRuleSubscriptionColumnNull, 0},
-                                 true, false};
+const ListSpec kOperations = {.procedure = "ZQR_GET_OPERNS",
+                              .withCount = true,
+                              .minColumns = kOperationColumns,
+                              .maxColumns = kOperationColumns,
+                              .codes = {kRuleOperationColumnCount, kRuleOperationColumnUnexpected,
+                                        kRuleOperationColumnNull, kRuleOperationNotAdded},
+                              .codeOnFailure = false,
+                              .loadsWhenEmpty = true};
+const ListSpec kBooleans = {.procedure = "ZQR_GET_BOOLEAN",
+                            .withCount = false,
+                            .minColumns = kBooleanColumns,
+                            .maxColumns = kBooleanColumns,
+                            .codes = {kRuleBooleanOperatorsNotLoaded, kRuleBooleanOperatorsNotLoaded,
+                                      kRuleBooleanOperatorsNotLoaded, kRuleBooleanOperatorsNotLoaded},
+                            .codeOnFailure = false,
+                            .loadsWhenEmpty = true};
+const ListSpec kArguments = {
+    .procedure = "ZQR_GET_ARG",
+    .withCount = false,
+    .minColumns = kArgumentMinColumns,
+    .maxColumns = kArgumentColumns,
+    .codes = {kRuleArgumentColumnCount, kRuleArgumentColumnUnexpected, kRuleArgumentColumnNull, kRuleArgumentNotAdded},
+    .codeOnFailure = false,
+    .loadsWhenEmpty = true};
+const ListSpec kRules = {
+    .procedure = "ZQR_GET_RULES",
+    .withCount = true,
+    .minColumns = kRuleListColumns,
+    .maxColumns = kRuleListColumns,
+    .codes = {kRuleRuleColumnCount, kRuleRuleColumnUnexpected, kRuleRuleColumnNull, kRuleRuleNotAdded},
+    .codeOnFailure = false,
+    .loadsWhenEmpty = true};
+const ListSpec kSubscriptions = {.procedure = "ZQR_GET_SUBS",
+                                 .withCount = false,
+                                 .minColumns = kSubscriptionColumns,
+                                 .maxColumns = kSubscriptionColumns,
+                                 .codes = {kRuleRuleSubscriptionColumnCount, kRuleRuleSubscriptionColumnUnexpected,
+                                           kRuleRuleSubscriptionColumnNull, 0},
+                                 .codeOnFailure = true,
+                                 .loadsWhenEmpty = false};
 // A row of other than 6 columns has the wrong count, more as well as fewer.
-const ListSpec kSubscriptionActions = {"ZQR_GET_SUBACT", false, 6, 6,
-                                       {kRuleSubscriptionColumnCount, kRuleSubscriptionColumnCount,
-                                        kRuleSubscriptionColumnNull, kRuleRuleSubscriptionNotAdded},
-                                       true, false};
+const ListSpec kSubscriptionActions = {.procedure = "ZQR_GET_SUBACT",
+                                       .withCount = false,
+                                       .minColumns = kActionColumns,
+                                       .maxColumns = kActionColumns,
+                                       .codes = {kRuleSubscriptionColumnCount, kRuleSubscriptionColumnCount,
+                                                 kRuleSubscriptionColumnNull, kRuleRuleSubscriptionNotAdded},
+                                       .codeOnFailure = true,
+                                       .loadsWhenEmpty = false};
 
 // The argument text as stored: when its length differs from the stored
-// length (column 7, when the row has it), trailing white space is cut and
-// blanks put back up to the stored length, which restores the blanks the
-// conversion cut.
+// length (when the row has it), trailing white space is cut and blanks put
+// back up to the stored length, which restores the blanks the conversion cut.
 bool argumentText(const ProcedureRow& row, char* out) {
-  if (!row.text(2, out, kLongTextSize)) return false;
-  if (row.columns() < 7) return true;
-  restoreArgumentText(out, static_cast<int>(std::strlen(out)), row.integer(6));
+  if (!row.text(kArgumentValue, out, kLongTextSize)) return false;
+  if (row.columns() <= kArgumentStoredLength) return true;
+  restoreArgumentText(out, static_cast<int>(std::strlen(out)), row.integer(kArgumentStoredLength));
   return true;
 }
 
@@ -157,8 +231,11 @@ int sybGetOperations(DbmsSession* session, int applicationId, int messageTypeId,
       [](RuleSet& rules, const ProcedureRow& row) -> int {
         char field[kTextSize];
         char second[kTextSize];
-        if (!row.text(1, field, kTextSize) || !row.text(3, second, kTextSize)) return kRuleOperationNotAdded;
-        return added(kOperations, rules.addOperation(row.integer(0), field, row.integer(2), second));
+        if (!row.text(kOperationField, field, kTextSize) || !row.text(kOperationSecondField, second, kTextSize)) {
+          return kRuleOperationNotAdded;
+        }
+        return added(kOperations,
+                     rules.addOperation(row.integer(kOperationId), field, row.integer(kOperationOperatorId), second));
       });
 }
 
@@ -170,8 +247,9 @@ int sybGetBooleans(DbmsSession* session, int applicationId, int messageTypeId, i
       session, applicationId, messageTypeId, resultCode, ruleSet, kBooleans, nullptr,
       [](RuleSet& rules, const ProcedureRow& row) -> int {
         char oper[kTextSize];
-        if (!row.text(2, oper, kTextSize)) return kRuleBooleanOperatorsNotLoaded;
-        return added(kBooleans, rules.addBoolean(row.integer(0), row.integer(1), oper, row.integer(3), row.integer(4)));
+        if (!row.text(kBooleanOperator, oper, kTextSize)) return kRuleBooleanOperatorsNotLoaded;
+        return added(kBooleans, rules.addBoolean(row.integer(kBooleanRuleId), row.integer(kBooleanSeq), oper,
+                                                 row.integer(kBooleanArgumentCount), row.integer(kBooleanParentSeq)));
       },
       &callFailed);
   // The schema's procedure answers a rule set without nodes by failing with
@@ -193,10 +271,13 @@ int sybGetArguments(DbmsSession* session, int applicationId, int messageTypeId, 
                     char value[kLongTextSize];
                     char fraction[kTextSize] = "";
                     if (!argumentText(row, value)) return kRuleArgumentNotAdded;
-                    if (row.columns() > 4 && !row.text(4, fraction, kTextSize)) return kRuleArgumentNotAdded;
-                    long booleanSeq = row.columns() > 5 ? row.integer(5) : 0;
-                    return added(kArguments, rules.addArgument(row.integer(0), row.integer(1), value,
-                                                               row.integer(3), fraction, booleanSeq));
+                    if (row.columns() > kArgumentDecimalPart && !row.text(kArgumentDecimalPart, fraction, kTextSize)) {
+                      return kRuleArgumentNotAdded;
+                    }
+                    long booleanSeq = row.columns() > kArgumentBooleanSeq ? row.integer(kArgumentBooleanSeq) : 0;
+                    return added(kArguments,
+                                 rules.addArgument(row.integer(kArgumentRuleId), row.integer(kArgumentOperationId),
+                                                   value, row.integer(kArgumentWholePart), fraction, booleanSeq));
                   });
 }
 
@@ -207,8 +288,8 @@ int sybGetRules(DbmsSession* session, int applicationId, int messageTypeId, int*
       [](RuleSet& rules, int count) { rules.growRules(count); },
       [](RuleSet& rules, const ProcedureRow& row) -> int {
         char name[kTextSize];
-        if (!row.text(2, name, kTextSize)) return kRuleRuleNotAdded;
-        return added(kRules, rules.addRule(row.integer(0), row.integer(1), name));
+        if (!row.text(kRuleListName, name, kTextSize)) return kRuleRuleNotAdded;
+        return added(kRules, rules.addRule(row.integer(kRuleListId), row.integer(kRuleListArgumentCount), name));
       });
 }
 
@@ -218,8 +299,9 @@ int sybGetSubscriptions(DbmsSession* session, int applicationId, int messageType
   return loadList(session, applicationId, messageTypeId, resultCode, ruleSet, kSubscriptions, nullptr,
                   [](RuleSet& rules, const ProcedureRow& row) -> int {
                     char name[kLongTextSize];
-                    if (!row.text(2, name, kLongTextSize)) return added(kSubscriptions, 0);
-                    return added(kSubscriptions, rules.addSubscription(row.integer(0), row.integer(1), name));
+                    if (!row.text(kSubscriptionName, name, kLongTextSize)) return added(kSubscriptions, 0);
+                    return added(kSubscriptions, rules.addSubscription(row.integer(kSubscriptionRuleId),
+                                                                       row.integer(kSubscriptionId), name));
                   });
 }
 
@@ -231,12 +313,12 @@ int sybGetSubscriptionActions(DbmsSession* session, int applicationId, int messa
                     char action[kTextSize];
                     char name[kTextSize];
                     char value[kTextSize];
-                    if (!row.text(2, action, kTextSize) || !row.text(4, name, kTextSize) ||
-                        !row.text(5, value, kTextSize)) {
+                    if (!row.text(kActionName, action, kTextSize) || !row.text(kActionOptionName, name, kTextSize) ||
+                        !row.text(kActionOptionValue, value, kTextSize)) {
                       return kRuleRuleSubscriptionNotAdded;
                     }
-                    return added(kSubscriptionActions,
-                                 rules.addSubscriptionAction(row.integer(0), row.integer(1), action, row.integer(3),
-                                                             name, value));
+                    return added(kSubscriptionActions, rules.addSubscriptionAction(
+                                                           row.integer(kActionSubscriptionId), row.integer(kActionSeq),
+                                                           action, row.integer(kActionOptionSeq), name, value));
                   });
 }
