@@ -1,6 +1,8 @@
 // The format-definition store against a throw-away server with the format
 // tables: definitions created, read back and deleted, and the failures the
 // store reports with their codes.
+#include "formatter/fmgr/ZQFMgrDbOra.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,7 +11,9 @@
 #include <string>
 
 #include "formatter/fmgr/FMgrText.h"
-#include "formatter/fmgr/ZQFMgrDbOra.h"
+#include "schema/ids/ControlTypeIds.h"
+#include "schema/ids/DataTypeIds.h"
+#include "schema/ids/FieldTypeIds.h"
 #include "schema/routines/FormatTestServer.h"
 #include "sqlapi/DbmsSession.h"
 #include "sqlapi/DbmsType.h"
@@ -82,8 +86,8 @@ TEST(FMgrStoreBasics, FactoryTextsAndHelpers) {
   EXPECT_STREQ(blanks, "");
   EXPECT_FALSE(isValidOperation(14, 1));
   EXPECT_FALSE(isValidOperation(-1, 2));
-  EXPECT_FALSE(isValidFieldType(9, 2));
-  EXPECT_TRUE(isValidFieldType(9, 1));
+  EXPECT_FALSE(isValidFieldType(kOutputSubstitute32, 2));
+  EXPECT_TRUE(isValidFieldType(kOutputSubstitute32, 1));
   EXPECT_EQ(sqlEscape("O'Brien  "), "O''Brien");
   EXPECT_EQ(hexOf(nullptr, 0), "00");
   unsigned char bytes[3];
@@ -143,8 +147,8 @@ TEST_F(FMgrStoreTest, FlatInputFormatRoundTrip) {
 
   ParseControlInfo control = record<ParseControlInfo>();
   set(control.name, "AcctCntl");
-  control.fieldType = 1;
-  control.dataType = 1;
+  control.fieldType = kInputData;
+  control.dataType = kAsciiString;
   control.tagLength = 2;
   control.tagValue[0] = 'A';
   control.tagValue[1] = '=';
@@ -213,8 +217,8 @@ TEST_F(FMgrStoreTest, FlatInputFormatRoundTrip) {
 TEST_F(FMgrStoreTest, OutputMasterIn32FormRoundTrip) {
   OutMstrCntl32Info control = record<OutMstrCntl32Info>();
   set(control.name, "Amount");
-  control.fieldType = 1;
-  control.dataType = 1;
+  control.fieldType = kOutputData;
+  control.dataType = kAsciiString;
   control.dataAttr = 5;  // left justified
   control.outputLength = 10;
   set(control.prefixName, "NONE");
@@ -222,18 +226,22 @@ TEST_F(FMgrStoreTest, OutputMasterIn32FormRoundTrip) {
 
   // Trim, Justify and Length items, in that order.
   CollItemInfo item{};
-  const char* expected[][2] = {{"ZQDef_Trim_1", "12"}, {"LEFT_JUSTIFY", "10"}, {"ZQDef_Length_1", "4"}};
+  struct {
+    const char* name;
+    int type;
+  } expected[] = {
+      {"ZQDef_Trim_1", kControlTrim}, {"LEFT_JUSTIFY", kControlJustify}, {"ZQDef_Length_1", kControlLength}};
   for (int i = 0; i < 3; ++i) {
     ASSERT_EQ(store_->readCollectionItem("Amount", i == 0 ? 1 : 2, &item), 1) << store_->getErrorText();
-    EXPECT_STREQ(item.name, expected[i][0]);
-    EXPECT_EQ(item.type, std::stoi(expected[i][1]));
+    EXPECT_STREQ(item.name, expected[i].name);
+    EXPECT_EQ(item.type, expected[i].type);
   }
   EXPECT_EQ(store_->readCollectionItem("Amount", 2, &item), 0);
   EXPECT_EQ(store_->getErrorCode(), 0);
 
   OutMstrCntl32Info back{};
   ASSERT_EQ(store_->readOutMstrCntl("Amount", &back), 1) << store_->getErrorText();
-  EXPECT_EQ(back.fieldType, 1);
+  EXPECT_EQ(back.fieldType, kOutputData);
   EXPECT_EQ(back.outputLength, 10);
   EXPECT_EQ(back.dataAttr, 5);  // the Justify item comes after the Trim
 
@@ -276,8 +284,8 @@ TEST_F(FMgrStoreTest, FailuresAndTheirCodes) {
   set(format.name, "Bad");
   ParseControlInfo dateControl = record<ParseControlInfo>();
   set(dateControl.name, "Date");
-  dateControl.fieldType = 1;
-  dateControl.dataType = 30;
+  dateControl.fieldType = kInputData;
+  dateControl.dataType = kCustomDateTime;
   set(dateControl.dataAttr, "YYMMDD");
   FixCntlInfo fix = record<FixCntlInfo>();
   fix.place = 3;
@@ -285,11 +293,11 @@ TEST_F(FMgrStoreTest, FailuresAndTheirCodes) {
   substring.length = 2;
   OutMstrCntlInfo master = record<OutMstrCntlInfo>();
   set(master.name, "M");
-  master.fieldType = 2;
+  master.fieldType = kOutputTagData;
   OutMstrCntlInfo child = record<OutMstrCntlInfo>();
   set(child.name, "C");
-  child.fieldType = 1;
-  child.childType = 3;
+  child.fieldType = kOutputData;
+  child.childType = kControlDefault;
   set(child.childName, "missing");
   int32_t further;
 
@@ -301,25 +309,48 @@ TEST_F(FMgrStoreTest, FailuresAndTheirCodes) {
       {"null record", [&] { return store_->createFormat(nullptr, nullptr); }, -2601},
       {"unknown format", [&] { return store_->readFormat("nowhere", &format, nullptr); }, -2605},
       {"decomposition 3", [&] { return store_->createFormat(&format, &flat); }, -2607},
-      {"flat record of a compound", [&] { set(compound.name, "Loop2"); return store_->createFormat(&compound, &flat); },
+      {"flat record of a compound",
+       [&] {
+         set(compound.name, "Loop2");
+         return store_->createFormat(&compound, &flat);
+       },
        -2602},
-      {"unknown component", [&] { set(component.componentName, "x"); return store_->addComponent("Loop", &component); },
+      {"unknown component",
+       [&] {
+         set(component.componentName, "x");
+         return store_->addComponent("Loop", &component);
+       },
        -2605},
       {"insert at a position", [&] { return store_->addComponentAt("Loop", 1, &component); }, -2600},
       {"components of a flat format", [&] { return store_->readFirstComponent("Flat", &component); }, -2605},
       {"unknown pattern", [&] { return store_->createInputControl(&dateControl); }, -2610},
-      {"two-digit year", [&] { return store_->addCustomDateTime("YYMMDD") && store_->createInputControl(&dateControl); },
-       -2629},
-      {"date field type", [&] { dateControl.fieldType = 3; return store_->createInputControl(&dateControl); }, -2628},
+      {"two-digit year",
+       [&] { return store_->addCustomDateTime("YYMMDD") && store_->createInputControl(&dateControl); }, -2629},
+      {"date field type",
+       [&] {
+         dateControl.fieldType = kInputTagLengthData;
+         return store_->createInputControl(&dateControl);
+       },
+       -2628},
       {"place", [&] { return store_->createFix(&fix); }, -2615},
-      {"fix value", [&] { fix.place = 1; return store_->createFix(&fix); }, -2623},
+      {"fix value",
+       [&] {
+         fix.place = 1;
+         return store_->createFix(&fix);
+       },
+       -2623},
       {"substring start", [&] { return store_->createSubstring(&substring); }, -2626},
       {"tag of field type 2", [&] { return store_->createOutputMaster(&master); }, -2619},
       {"child not found", [&] { return store_->createOutputMaster(&child); }, -2613},
       {"read mode", [&] { return store_->readOutputMaster(5, &master); }, -2602},
       {"next before first", [&] { return store_->readCollection(2, nullptr) || store_->readFix(2, &fix); }, -2602},
       {"substitute mode", [&] { return store_->readSubstitute(3, nullptr, &further); }, -2601},
-      {"math lines in mode 0", [&] { MathExpSeqInfo line{}; return store_->readMathExpSeq("m", 0, &line); }, -2602},
+      {"math lines in mode 0",
+       [&] {
+         MathExpSeqInfo line{};
+         return store_->readMathExpSeq("m", 0, &line);
+       },
+       -2602},
       {"reserved description", [&] { return store_->deleteControlDescription(3); }, -2604},
       {"no counter row", [&] { return static_cast<int>(store_->nextId("NO_SUCH_TABLE")); }, -2604},
   };
@@ -382,16 +413,16 @@ TEST_F(FMgrStoreTest, LiteralsLongerThanTheLoadersHoldAreRefusedFirst) {
   substitute.out.length = 128;
   ParseControlInfo input = record<ParseControlInfo>();
   set(input.name, "LongTag");
-  input.fieldType = 2;
+  input.fieldType = kInputTagData;
   input.tagLength = 128;
   input.tagValue[0] = 'T';
   OutMstrCntlInfo master = record<OutMstrCntlInfo>();
   set(master.name, "LongValue");
-  master.fieldType = 14;
+  master.fieldType = kOutputBooleanEquals;
   master.fldValueLength = 128;
   OutMstrCntl32Info master32 = record<OutMstrCntl32Info>();
   set(master32.name, "LongValue32");
-  master32.fieldType = 1;
+  master32.fieldType = kOutputData;
   master32.valueLength = 128;
   struct {
     const char* what;
@@ -486,8 +517,8 @@ TEST_F(FMgrStoreTest, StoredDefinitionsReadBackAndDelete) {
          literal.length = 1;
          literal.value[0] = ',';
          ParseControlInfo input = control<ParseControlInfo>("ListCntl");
-         input.fieldType = 1;
-         input.dataType = 1;
+         input.fieldType = kInputData;
+         input.dataType = kAsciiString;
          return static_cast<int>(createFormatWithField("ListIn", 1, "IN_FLD") &&
                                  createFormatWithField("ListOut", 0, "OUT_FLD") && store->createLiteral(&literal) &&
                                  store->createInputControl(&input));
@@ -522,11 +553,11 @@ TEST_F(FMgrStoreTest, StoredDefinitionsReadBackAndDelete) {
       {"substitution pairs of an older-form master",
        [&] {
          OutMstrCntl32Info master = control<OutMstrCntl32Info>("SubMaster");
-         master.fieldType = 9;
-         master.dataType = 1;
+         master.fieldType = kOutputSubstitute32;
+         master.dataType = kAsciiString;
          SubstitutionInfo pair = record<SubstitutionInfo>();
          set(pair.masterName, "SubMaster");
-         pair.outDataType = 1;
+         pair.outDataType = kAsciiString;
          pair.inLength = pair.outLength = 1;
          pair.inValue[0] = 'a', pair.outValue[0] = 'A';
          if (!store->createOutMstrCntl(&master) || !store->addSubstitution("SubMaster", &pair)) return 0;
@@ -546,8 +577,8 @@ TEST_F(FMgrStoreTest, StoredDefinitionsReadBackAndDelete) {
       {"math lines of an older-form master",
        [&] {
          OutMstrCntl32Info master = control<OutMstrCntl32Info>("MathMaster");
-         master.fieldType = 10;
-         master.dataType = 1;
+         master.fieldType = kOutputMathExp32;
+         master.dataType = kAsciiString;
          MathExpLineInfo line = record<MathExpLineInfo>();
          line.precision = 2;
          line.roundingMode = 1;
@@ -661,7 +692,7 @@ TEST_F(FMgrStoreTest, StoredDefinitionsReadBackAndDelete) {
          SubstituteCntlInfo substitute = control<SubstituteCntlInfo>("Swap");
          setValue(substitute.in, "Y");
          setValue(substitute.out, "yes");
-         substitute.outDataType = 1;
+         substitute.outDataType = kAsciiString;
          if (!store->createSubstitute(&substitute)) return 0;
          setValue(substitute.in, "N");
          setValue(substitute.out, "no");
@@ -696,7 +727,7 @@ TEST_F(FMgrStoreTest, StoredDefinitionsReadBackAndDelete) {
        [&] {
          CollectionCntlInfo collection = control<CollectionCntlInfo>("Coll");
          CollItemInfo item = control<CollItemInfo>("UPPER_CASE");
-         item.type = 6;
+         item.type = kControlCase;
          return static_cast<int>(store->createCollection(&collection) && store->addCollectionItem("Coll", -1, &item));
        },
        [&] {
@@ -705,7 +736,7 @@ TEST_F(FMgrStoreTest, StoredDefinitionsReadBackAndDelete) {
          if (!store->readCollection(0, &back) || !store->readCollectionItem("Coll", 1, &item)) return std::string();
          return std::string(item.name) + " " + std::to_string(item.type);
        },
-       "UPPER_CASE 6", [&] { return static_cast<int>(store->deleteCollection("Coll")); }},
+       "UPPER_CASE " + std::to_string(kControlCase), [&] { return static_cast<int>(store->deleteCollection("Coll")); }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
