@@ -132,6 +132,8 @@ class ProducerProcesses {
       if (pid == 0) {
         close(go[1]);
         close(done[0]);
+        // The earlier producers' pipes stay theirs: each ends at the end of its own.
+        for (Child& earlier : children_) close(earlier.go), close(earlier.done);
         runChild(i, factory, go[0], done[1]);
       }
       close(go[0]);
@@ -142,11 +144,8 @@ class ProducerProcesses {
     for (Child& child : children_) ok_ = readInt(child.done) == 0 && ok_;
   }
   ~ProducerProcesses() {
-    for (Child& child : children_) {
-      close(child.go);  // the child ends at the end of its signal pipe
-      close(child.done);
-      waitpid(child.pid, nullptr, 0);
-    }
+    for (Child& child : children_) close(child.go), close(child.done);  // each child ends at the end of its pipe
+    for (Child& child : children_) waitpid(child.pid, nullptr, 0);
   }
   bool ok() const { return ok_ && !children_.empty(); }
 
