@@ -1,21 +1,16 @@
-// Evaluating a rule set of 10, 100, 1,000 and 10,000 rules on a parsed message,
-// beside an if-chain of the same conditions generated at compile time; and
+// Evaluating a rule set of 10, 100, 1,000 and 10,000 rules of one argument
+// each on a parsed message, beside an if-chain of the same conditions
+// generated at compile time (both checking the names of the rules hit); and
 // loading a rule set of 1,000 and 10,000 rules from the database, beside
 // reading the same rows straight from the database file.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
-#include "formatter/src/Formatter.h"
-#include "formatter/src/FormatterHolder.h"
-#include "formatter/src/model/FormatContainer.h"
-#include "formatter/src/model/FormatTestSupport.h"
-#include "rules/include/oper.h"
 #include "rules/include/rerror.h"
 #include "rules/include/rules.h"
 #include "rules_bench_support.h"
@@ -25,105 +20,36 @@
 
 namespace {
 
-using rulesbench::evaluateRuleSet;
-using rulesbench::kMessage;
-using rulesbench::kNames;
-using rulesbench::ParsedMessage;
-using rulesbench::SplitMessage;
+// The present shape: rule i (from 0) compares QTY with a threshold when i
+// is even and CUST with one of fifty names when odd, one argument per rule;
+// the message "c7|42|X1|" hits some of each.
+struct PresentShape {
+  static constexpr int kWhole = 1000;
+  static constexpr long kIntGreater = 3;   // QTY INT> n
+  static constexpr long kStringEqual = 8;  // CUST STRING= 'text'
 
-constexpr long kIntGreater = 3;    // QTY INT> n
-constexpr long kStringEqual = 8;   // CUST STRING= 'text'
+  static constexpr long threshold(int i) { return i % 100; }
+  static constexpr std::string_view name(int i) { return rulesbench::kNames[i % 50]; }
+  static constexpr bool holds(int i, const rulesbench::Message& m) {
+    return i % 2 == 0 ? m.qty > threshold(i) : m.cust == name(i);
+  }
 
-// Rule i (from 0) compares QTY with a threshold when i is even and CUST
-// with one of fifty names when odd; the message "c7|42|X1|" hits some of each.
-constexpr long threshold(int i) { return i % 100; }
-constexpr std::string_view name(int i) { return kNames[i % 50]; }
-
-// The rule set as the loader would build it: one operation per field and
-// operator, one argument per rule.
-void buildRules(RuleSet& rules, int count) {
-  rules.addOperation(1, "QTY", kIntGreater, nullptr);
-  rules.addOperation(2, "CUST", kStringEqual, nullptr);
-  for (int i = 0; i < count; ++i) {
-    std::string ruleName = "RULE_" + std::to_string(i);
-    rules.addRule(i + 1, 1, ruleName.c_str());
-    if (i % 2 == 0) {
-      rules.addArgument(i + 1, 1, "", threshold(i), "", 0);
-    } else {
-      std::string value(name(i));
-      rules.addArgument(i + 1, 2, value.c_str(), 0, "", 0);
+  // The rule set as the loader would build it: one operation per field and
+  // operator, one argument per rule.
+  static void build(RuleSet& rules, int count) {
+    rules.addOperation(1, "QTY", kIntGreater, nullptr);
+    rules.addOperation(2, "CUST", kStringEqual, nullptr);
+    for (int i = 0; i < count; ++i) {
+      rules.addRule(i + 1, 1, rulesbench::ruleName(i).c_str());
+      if (i % 2 == 0) {
+        rules.addArgument(i + 1, 1, "", threshold(i), "", 0);
+      } else {
+        std::string value(name(i));
+        rules.addArgument(i + 1, 2, value.c_str(), 0, "", 0);
+      }
     }
   }
-  // The loader leaves each operation's arguments sorted for its searches.
-  const PointerArray<Operation>& operations = rules.operations();
-  for (long i = 0; i < operations.capacity(); ++i) {
-    if (Operation* operation = operations.at(i)) operation->sortArguments();
-  }
-}
-
-template <int... I>
-void ifChain(long qty, std::string_view cust, int offset, std::vector<int>& hits, std::integer_sequence<int, I...>) {
-  ((void)((I % 2 == 0 ? qty > threshold(I) : cust == name(I)) ? (hits.push_back(offset + I), 0) : 0), ...);
-}
-
-// The conditions repeat every hundred rules, so a longer chain is the
-// hundred-rule chain written out again for each further hundred (a chain
-// of ten thousand in one piece takes the compiler too long).
-constexpr int kRepeat = 100;
-template <int N>
-void ruleChain(long qty, std::string_view cust, std::vector<int>& hits) {
-  if constexpr (N <= 1000) {
-    ifChain(qty, cust, 0, hits, std::make_integer_sequence<int, N>());
-  } else {
-    static_assert(N % kRepeat == 0);
-    for (int offset = 0; offset < N; offset += kRepeat) {
-      ifChain(qty, cust, offset, hits, std::make_integer_sequence<int, kRepeat>());
-    }
-  }
-}
-
-// The hand-written program: each evaluation converts the quantity of the
-// split message and runs the conditions one after another.
-template <int N>
-int evaluateIfChain(const SplitMessage& message, std::vector<int>& hits) {
-  hits.clear();
-  if (message.fields.size() < 2) return -1;
-  const std::string& cust = message.fields[0];
-  ruleChain<N>(std::strtol(message.fields[1].c_str(), nullptr, 10), cust, hits);
-  return static_cast<int>(hits.size());
-}
-
-template <int N>
-int expectedHits() {
-  int hits = 0;
-  for (int i = 0; i < N; ++i) hits += (i % 2 == 0 ? 42 > threshold(i) : name(i) == "c7") ? 1 : 0;
-  return hits;
-}
-
-template <int N>
-void ruleSet(benchmark::State& state) {
-  ParsedMessage message;
-  RuleSet rules(1, 1, "BENCH", "BENCH_CUST");
-  buildRules(rules, N);
-  RuleErrorRecord record(0, nullptr);
-  if (!message.ok() || evaluateRuleSet(rules, record, message.holder()) != expectedHits<N>()) {
-    state.SkipWithError("the rule set does not decide as the if-chain");
-    return;
-  }
-  for (auto _ : state) benchmark::DoNotOptimize(evaluateRuleSet(rules, record, message.holder()));
-}
-
-template <int N>
-void generatedIfChain(benchmark::State& state) {
-  const SplitMessage message(kMessage);
-  std::vector<int> hits;
-  hits.reserve(N);
-  if (evaluateIfChain<N>(message, hits) != expectedHits<N>()) {
-    state.SkipWithError("the if-chain does not decide as expected");
-    return;
-  }
-  for (auto _ : state) benchmark::DoNotOptimize(evaluateIfChain<N>(message, hits));
-}
+};
 
 // A server holding a rule set of the given size for application 150 on the
 // FLAT_CUST format: rule i compares QTY with i when even and CUST with a name
@@ -261,13 +187,6 @@ void readRuleRows(benchmark::State& state) {
 
 BENCHMARK(loadRuleSet)->Name("rules_load/ours")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(readRuleRows)->Name("rules_load/baseline")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(ruleSet<10>)->Name("rules_eval_10/ours");
-BENCHMARK(generatedIfChain<10>)->Name("rules_eval_10/baseline");
-BENCHMARK(ruleSet<100>)->Name("rules_eval_100/ours");
-BENCHMARK(generatedIfChain<100>)->Name("rules_eval_100/baseline");
-BENCHMARK(ruleSet<1000>)->Name("rules_eval_1000/ours");
-BENCHMARK(generatedIfChain<1000>)->Name("rules_eval_1000/baseline");
-BENCHMARK(ruleSet<10000>)->Name("rules_eval_10000/ours");
-BENCHMARK(generatedIfChain<10000>)->Name("rules_eval_10000/baseline");
+RULESBENCH_EVALUATIONS(PresentShape, "rules_eval");
 
 BENCHMARK_MAIN();
