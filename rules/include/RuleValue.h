@@ -55,7 +55,7 @@ class RuleValue {
   int empty() const { return empty_; }
   const ValueBase* impl() const { return impl_.get(); }
   // 1 for an empty value, else the implementation's validity (0 without one).
-  int isValid() const;
+  int isValid() const { return empty_ ? 1 : (impl_ != nullptr ? impl_->valid() : 0); }
 
   int compare(const RuleValue& other) const;
   int compare(int32_t value) const;
@@ -70,9 +70,17 @@ class RuleValue {
   int compareByOtherType(const RuleValue& other) const;
   bool comparable() const { return impl_ != nullptr && type_ != kValueInvalid && type_ != kValueNone; }
 
+  // Which class the implementation is of, so that a value set again and
+  // again (a field's value at every message) keeps it without asking the
+  // run-time type each time.
+  enum ImplKind : unsigned char { kNoImpl, kIntImpl, kDecimalImpl, kStringImpl, kDateTimeImpl };
+  template <typename C>
+  static constexpr ImplKind kindOf();
+
   std::unique_ptr<ValueBase> impl_;
   unsigned char type_ = kValueNone;
   unsigned char empty_ = 1;
+  ImplKind implKind_ = kNoImpl;
 };
 
 #endif  // RULES_INCLUDE_RULEVALUE_H_

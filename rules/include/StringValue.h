@@ -1,5 +1,10 @@
 // StringValue: a text value compared either ignoring letter case or byte by
 // byte; also the key of the name lists.
+//
+// A value that ignores case also keeps its text with every letter folded to
+// upper case, made once when the text is set, so that comparing two such
+// values (an argument with a field value, many times per message) compares
+// bytes instead of folding each differing pair again.
 #ifndef RULES_INCLUDE_STRINGVALUE_H_
 #define RULES_INCLUDE_STRINGVALUE_H_
 
@@ -27,10 +32,29 @@ class StringValue : public ValueBase {
   // -1 for a null text; otherwise ignoring case when this value does, else
   // byte by byte; this value's text first.
   int compare(const char* other) const;
-  int compare(const StringValue& other) const { return compare(other.text()); }
+  int compare(const StringValue& other) const {
+    if (ignoreCase_ && other.ignoreCase_) return compareFolded(folded_, other.folded_);
+    return compare(other.text());
+  }
 
  private:
+  // strCompareNoCase on two texts already folded to upper case: the same
+  // answer, as the first pair of bytes that differs once folded decides both.
+  static int compareFolded(const std::string& a, const std::string& b) {
+    if (b.empty()) return a.empty() ? 0 : 1;
+    if (a.empty()) return -1;
+    const auto* p = reinterpret_cast<const unsigned char*>(a.c_str());
+    const auto* q = reinterpret_cast<const unsigned char*>(b.c_str());
+    while (*p == *q && *p != '\0') {
+      ++p;
+      ++q;
+    }
+    if (*p == '\0' && *q != '\0') return -1;
+    return *p - *q;
+  }
+
   std::string text_;
+  std::string folded_;  // the text in upper case, kept only while ignoring case
   int ignoreCase_ = 1;
 };
 

@@ -34,7 +34,14 @@ class FieldFetcher {
   // trailing white space cut first when trim is set), or null when there is
   // no formatter, no such field or no such value type. A field present with
   // an empty text gives a value marked empty.
-  const RuleValue* fetch(int slot);
+  const RuleValue* fetch(int slot) {
+    Slot& s = slots_[static_cast<size_t>(slot)];
+    if (s.evaluation != evaluation_) {
+      s.value = read(s);
+      s.evaluation = evaluation_;
+    }
+    return s.value;
+  }
 
  private:
   struct Slot {
@@ -44,6 +51,7 @@ class FieldFetcher {
     std::unique_ptr<RuleValue> holder;
     const RuleValue* value = nullptr;
     uint64_t evaluation = 0;
+    std::string trimmed;  // the field's text cut of trailing white space
   };
   const RuleValue* read(Slot& slot);
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "rules/include/PointerArray.h"
 #include "rules/include/args.h"
@@ -21,6 +22,7 @@
 class FieldFetcher;
 class HitCollector;
 class Rule;
+class StringValue;
 
 class Operation {
  public:
@@ -68,6 +70,9 @@ class Operation {
   Argument* mergeByValue(const char* text, long whole, const char* fraction);
   // Takes the fetcher's slots of the field and the second field, once per fetcher.
   void takeSlots(FieldFetcher& fields);
+  // Whether the keys hold the arguments' values and are of the value type
+  // (made on first need after the list last changed).
+  bool keysReadyFor(int valueType);
 
   int32_t operationId_ = 0;
   int32_t operatorId_ = 0;
@@ -96,6 +101,12 @@ class Operation {
     bool operator()(const Argument* a, const Argument* b) const { return a->compare(*b) < 0; }
   };
   std::set<Argument*, ArgumentOrder> argumentsByValue_;
+  // The arguments' values in list order when all are of one type, integer
+  // or string (keysType_; kValueInvalid when they are not).
+  bool keysMade_ = false;
+  unsigned char keysType_ = kValueInvalid;
+  std::vector<int32_t> integerKeys_;
+  std::vector<const StringValue*> stringKeys_;
   int trim_ = 0;
 };
 

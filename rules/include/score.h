@@ -27,8 +27,6 @@ class HitCollector {
     nodes_.push_back(node);
     return static_cast<long>(nodes_.size());
   }
-  // Appends count rules at once (the rules of one argument).
-  void addHitRules(Rule* const* rules, long count) { rules_.insert(rules_.end(), rules, rules + count); }
   // The next entry of that queue, or null at the end.
   Rule* nextHitRule() { return next(rules_, ruleCursor_); }
   BooleanNode* nextNode() { return next(nodes_, nodeCursor_); }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "rules/include/DateTimeValue.h"
 #include "rules/include/DecimalValue.h"
@@ -39,18 +40,31 @@ RuleValue::RuleValue(int32_t whole, const char* fraction) { setDecimal(whole, fr
 RuleValue::RuleValue(const char* text, int ignoreCase, int trim) { setText(text, ignoreCase, trim); }
 
 RuleValue::RuleValue(const RuleValue& other) : type_(other.type_), empty_(other.empty_) {
-  if (!other.empty_ && other.type_ != kValueInvalid && other.type_ != kValueNone) impl_ = copyOf(other.impl_.get());
+  if (!other.empty_ && other.type_ != kValueInvalid && other.type_ != kValueNone) {
+    impl_ = copyOf(other.impl_.get());
+    if (impl_ != nullptr) implKind_ = other.implKind_;
+  }
 }
 
 RuleValue::~RuleValue() = default;
 
+template <typename C>
+constexpr RuleValue::ImplKind RuleValue::kindOf() {
+  if constexpr (std::is_same_v<C, IntValue>) return kIntImpl;
+  if constexpr (std::is_same_v<C, DecimalValue>) return kDecimalImpl;
+  if constexpr (std::is_same_v<C, StringValue>) return kStringImpl;
+  if constexpr (std::is_same_v<C, DateTimeValue>) return kDateTimeImpl;
+  return kNoImpl;
+}
+
 template <typename C, typename... Args>
 C* RuleValue::implementationAs(Args... args) {
-  auto* kept = dynamic_cast<C*>(impl_.get());
-  if (kept != nullptr) return kept;
+  static_assert(kindOf<C>() != kNoImpl);
+  if (impl_ != nullptr && implKind_ == kindOf<C>()) return static_cast<C*>(impl_.get());
   auto made = std::make_unique<C>(args...);
-  kept = made.get();
+  C* kept = made.get();
   impl_ = std::move(made);
+  implKind_ = kindOf<C>();
   return kept;
 }
 
@@ -104,11 +118,6 @@ int RuleValue::setFromText(const char* text, int type, int trim) {
       type_ = kValueInvalid;
       return 0;
   }
-}
-
-int RuleValue::isValid() const {
-  if (empty_) return 1;
-  return impl_ != nullptr ? impl_->valid() : 0;
 }
 
 int RuleValue::compare(const RuleValue& other) const {

@@ -101,6 +101,13 @@ TEST(RuleValueTest, OrdersStringsAndDatesByTheirType) {
   const Case cases[] = {
       {"Abc", "aBC", kValueString, 0},
       {"Abc", "abc", kValueCaseString, -1},
+      // Ignoring case, texts order as their upper-case forms: by letter
+      // before punctuation that lies between the cases, shorter first.
+      {"a", "B", kValueString, -1},
+      {"_", "a", kValueString, 1},
+      {"a_", "A[", kValueString, 1},
+      {"ab", "ABC", kValueString, -1},
+      {"", "a", kValueString, -1},
       {"20000101120000", "20000101235959", kValueDate, 0},
       {"00000000120000", "00000000120001", kValueTime, -1},
       {"20000101120000", "19991231120000", kValueTime, 0},

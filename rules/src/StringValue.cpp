@@ -1,17 +1,26 @@
 #include "rules/include/StringValue.h"
 
+#include <cctype>
 #include <cstdlib>
-#include <vector>
 
 #include "tools/misc/strfuncs.h"
 
 int StringValue::set(const char* text, int ignoreCase, int trim) {
   ignoreCase_ = ignoreCase;
   text_.assign(text != nullptr ? text : "");
-  if (trim && !text_.empty()) {
-    std::vector<char> copy(text_.begin(), text_.end());
-    copy.push_back('\0');
-    text_.resize(strTrimRight(copy.data(), static_cast<int>(copy.size() - 1)));
+  if (trim) {
+    // The white space strTrimRight would cut, cut in place.
+    size_t length = text_.size();
+    while (length > 0 && std::isspace(static_cast<unsigned char>(text_[length - 1]))) --length;
+    text_.resize(length);
+  }
+  if (ignoreCase_) {
+    folded_.resize(text_.size());
+    for (size_t i = 0; i < text_.size(); ++i) {
+      folded_[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text_[i])));
+    }
+  } else {
+    folded_.clear();
   }
   return 1;
 }

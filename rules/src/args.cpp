@@ -29,8 +29,10 @@ void Argument::hit(HitCollector& collector, long n) {
   hitStamp_ = n;
   Rule* const* rules = rules_.slots();
   const long ruleCount = rules_.count();
-  for (long i = 0; i < ruleCount; ++i) rules[i]->setHit(n);
-  collector.addHitRules(rules, ruleCount);
+  for (long i = 0; i < ruleCount; ++i) {
+    rules[i]->setHit(n);
+    collector.addHitRule(rules[i]);
+  }
   BooleanNode* const* triggers = triggers_.slots();
   const long triggerCount = triggers_.count();
   for (long i = 0; i < triggerCount; ++i) {

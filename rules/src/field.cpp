@@ -1,12 +1,11 @@
 #include "rules/include/field.h"
 
 #include <atomic>
+#include <cctype>
 #include <cstring>
-#include <vector>
 
 #include "formatter/src/Formatter.h"
 #include "formatter/src/FormatterHolder.h"
-#include "tools/misc/strfuncs.h"
 
 namespace {
 
@@ -28,17 +27,8 @@ int FieldFetcher::slotFor(const std::string& fieldName, int valueType, int trim)
     const Slot& slot = slots_[i];
     if (slot.valueType == valueType && slot.trim == trim && slot.fieldName == fieldName) return static_cast<int>(i);
   }
-  slots_.push_back(Slot{fieldName, valueType, trim, nullptr, nullptr, 0});
+  slots_.push_back(Slot{fieldName, valueType, trim, nullptr, nullptr, 0, {}});
   return static_cast<int>(slots_.size() - 1);
-}
-
-const RuleValue* FieldFetcher::fetch(int slot) {
-  Slot& s = slots_[static_cast<size_t>(slot)];
-  if (s.evaluation != evaluation_) {
-    s.value = read(s);
-    s.evaluation = evaluation_;
-  }
-  return s.value;
 }
 
 const RuleValue* FieldFetcher::read(Slot& slot) {
@@ -53,11 +43,13 @@ const RuleValue* FieldFetcher::read(Slot& slot) {
     holder->setDecimal(0, nullptr);
     return nullptr;
   }
-  std::vector<char> copy;
   if (slot.trim) {
-    copy.assign(text, text + std::strlen(text) + 1);
-    strTrimRight(copy.data(), static_cast<int>(copy.size() - 1));
-    text = copy.data();
+    // The text without its trailing white space, in the slot's own buffer,
+    // which keeps its room from one message to the next.
+    size_t length = std::strlen(text);
+    while (length > 0 && std::isspace(static_cast<unsigned char>(text[length - 1]))) --length;
+    slot.trimmed.assign(text, length);
+    text = slot.trimmed.c_str();
   }
   if (text[0] == '\0') {
     holder->setEmpty();

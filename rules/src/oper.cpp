@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "rules/include/IntValue.h"
+#include "rules/include/StringValue.h"
 #include "rules/include/field.h"
 #include "rules/include/rerror.h"
 #include "rules/include/score.h"
@@ -145,12 +147,14 @@ int Operation::addArgument(long ruleId, const char* text, long whole, const char
       used = nullptr;
     }
   }
+  keysMade_ = false;
   if (used == nullptr) return 0;
   used->attach(ruleId, rules, booleanSequence);
   return 1;
 }
 
 int Operation::sortArguments() {
+  keysMade_ = false;
   if (arguments_.count() == 0 || valueType_ == kValueNone || valueType_ == kValueInvalid) return 1;
   // Merged arguments differ in value, and either arrived in ascending order
   // or are held in value order by their index: the order a sort by the same
@@ -224,19 +228,89 @@ int Operation::evaluateFields(HitCollector& collector) {
   return hitFirst(collector);
 }
 
+namespace {
+
+// The place of a value among count arguments ordered by value: the index
+// of one argument equal to it (the binary search's first), else -1 with the
+// last index below it in *below and the first above it in *above; and the
+// run of arguments equal to it, from *firstEqual to *lastEqual. compareAt(i)
+// compares argument i with the value.
+template <typename CompareAt>
+long locate(long count, CompareAt compareAt, long* below, long* above, long* firstEqual, long* lastEqual) {
+  long low = 0;
+  long high = count - 1;
+  long found = -1;
+  while (low <= high) {
+    long mid = (low + high) / 2;
+    int c = compareAt(mid);
+    if (c == 0) {
+      found = mid;
+      break;
+    }
+    if (c < 0) {
+      low = mid + 1;
+    } else {
+      high = mid - 1;
+    }
+  }
+  *below = high;
+  *above = low;
+  *firstEqual = found;
+  *lastEqual = found;
+  if (found >= 0) {
+    while (*firstEqual > 0 && compareAt(*firstEqual - 1) == 0) --*firstEqual;
+    while (*lastEqual + 1 < count && compareAt(*lastEqual + 1) == 0) ++*lastEqual;
+  }
+  return found;
+}
+
+}  // namespace
+
+bool Operation::keysReadyFor(int valueType) {
+  if (!keysMade_) {
+    // The arguments' values in list order, when every argument holds one of
+    // the same type: the search then compares them without going through
+    // the general comparison of values of any two types.
+    keysMade_ = true;
+    keysType_ = kValueInvalid;
+    integerKeys_.clear();
+    stringKeys_.clear();
+    const Argument* first = arguments_.at(0);
+    const int type = first != nullptr ? first->type() : kValueInvalid;
+    if (type != kValueInt && type != kValueString && type != kValueCaseString) return false;
+    for (long i = 0; i < arguments_.count(); ++i) {
+      const Argument* argument = arguments_.at(i);
+      if (argument == nullptr || argument->type() != type || argument->impl() == nullptr) return false;
+      if (type == kValueInt) {
+        integerKeys_.push_back(static_cast<const IntValue*>(argument->impl())->value());
+      } else {
+        stringKeys_.push_back(static_cast<const StringValue*>(argument->impl()));
+      }
+    }
+    keysType_ = static_cast<unsigned char>(type);
+  }
+  return keysType_ == valueType && keysType_ != kValueInvalid;
+}
+
 int Operation::evaluateList(HitCollector& collector) {
   long count = arguments_.count();
   if (missingOrEmpty(firstValue_) || count == 0) return 0;
   const RuleValue& value = *firstValue_;
-  auto compare = [&value](const Argument* argument, const RuleValue&) { return argument->compare(value); };
-  long low = 0;
-  long high = count - 1;
-  long found = arguments_.search(value, compare, &high, &low);
-  long firstEqual = found;
-  long lastEqual = found;
-  if (found >= 0) {
-    firstEqual = arguments_.firstEqual(found, value, compare);
-    while (lastEqual + 1 < count && compare(arguments_.at(lastEqual + 1), value) == 0) ++lastEqual;
+  long high, low, firstEqual, lastEqual, found;
+  // As RuleValue compares two values of one type: their implementations.
+  if (value.impl() == nullptr || !keysReadyFor(value.type())) {
+    auto compareAt = [this, &value](long i) { return arguments_.at(i)->compare(value); };
+    found = locate(count, compareAt, &high, &low, &firstEqual, &lastEqual);
+  } else if (keysType_ == kValueInt) {
+    const int32_t number = static_cast<const IntValue*>(value.impl())->value();
+    const int32_t* keys = integerKeys_.data();
+    auto compareAt = [keys, number](long i) { return keys[i] < number ? -1 : (keys[i] > number ? 1 : 0); };
+    found = locate(count, compareAt, &high, &low, &firstEqual, &lastEqual);
+  } else {
+    const StringValue& text = *static_cast<const StringValue*>(value.impl());
+    const StringValue* const* keys = stringKeys_.data();
+    auto compareAt = [keys, &text](long i) { return keys[i]->compare(text); };
+    found = locate(count, compareAt, &high, &low, &firstEqual, &lastEqual);
   }
   long boundary;
   switch (info_.position) {

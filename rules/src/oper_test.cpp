@@ -202,6 +202,35 @@ TEST(OperatorArgumentsTest, RowsOfEqualValueShareOneArgument) {
   }
 }
 
+// The arguments an operation searches are those it holds at the
+// evaluation, however many evaluations came before.
+TEST_F(OperatorTest, SearchesArgumentsAddedAfterAnEvaluation) {
+  rulestest::ParsedFlatCust parsed(server_->session());
+  ASSERT_TRUE(parsed.parse("acme|0010|X1"));
+  for (long operatorId : {2L, 8L}) {
+    SCOPED_TRACE(operatorName(operatorId));
+    const bool number = operatorId == 2;
+    PointerArray<Rule> rules;
+    for (long id = 1; id <= 2; ++id) rules.place(id, new Rule(id, 1, "R", 0));
+    Operation operation(1, number ? "QTY" : "CUST", operatorId, nullptr);
+    ASSERT_EQ(1, operation.addArgument(1, "zeta", 20, "", rules, 0));
+    operation.sortArguments();
+    FieldFetcher fields;
+    HitCollector collector;
+    for (long evaluation = 1; evaluation <= 2; ++evaluation) {
+      if (evaluation == 2) {
+        ASSERT_EQ(1, operation.addArgument(2, "ACME", 10, "", rules, 0));
+        operation.sortArguments();
+      }
+      fields.setFormatter(parsed.holder());
+      collector.startEvaluation();
+      ASSERT_EQ(1, operation.evaluate(collector, fields, evaluation));
+      Rule* hit = collector.nextHitRule();
+      EXPECT_EQ(evaluation == 2 ? 2 : 0, hit != nullptr ? hit->id() : 0) << "evaluation " << evaluation;
+    }
+  }
+}
+
 TEST(OperatorNameTest, NamesTheOperatorFamilies) {
   EXPECT_STREQ("NOT_EXIST", operatorName(0));
   EXPECT_STREQ("INT>=", operatorName(5));
