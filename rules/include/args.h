@@ -37,7 +37,8 @@ class Argument : public RuleValue {
   // Appends the rule with that id, when there is one, to the rule list.
   void addRule(long ruleId, PointerArray<Rule>& rules);
   // The argument matched in evaluation n: marks it, marks and queues its
-  // rules, and queues the trigger nodes that now wait to be judged.
+  // rules, and queues the trigger nodes that now wait to be judged. Only
+  // the operations call it (oper.cpp defines it for them).
   void hit(HitCollector& collector, long n);
   // 1 when the argument hit in evaluation n.
   int hitIn(long n) const { return hit_ != 0 && hitStamp_ == n ? 1 : 0; }

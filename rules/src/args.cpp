@@ -2,7 +2,6 @@
 
 #include "rules/include/bool.h"
 #include "rules/include/rules.h"
-#include "rules/include/score.h"
 #include "tools/misc/strfuncs.h"
 
 Argument::~Argument() = default;
@@ -22,22 +21,6 @@ void Argument::attach(long ruleId, PointerArray<Rule>& rules, long booleanSequen
 void Argument::addRule(long ruleId, PointerArray<Rule>& rules) {
   Rule* rule = rules.at(ruleId);
   if (rule != nullptr) rules_.append(rule);
-}
-
-void Argument::hit(HitCollector& collector, long n) {
-  hit_ = 1;
-  hitStamp_ = n;
-  Rule* const* rules = rules_.slots();
-  const long ruleCount = rules_.count();
-  for (long i = 0; i < ruleCount; ++i) {
-    rules[i]->setHit(n);
-    collector.addHitRule(rules[i]);
-  }
-  BooleanNode* const* triggers = triggers_.slots();
-  const long triggerCount = triggers_.count();
-  for (long i = 0; i < triggerCount; ++i) {
-    if (triggers[i]->trigger(n)) collector.addNode(triggers[i]);
-  }
 }
 
 void Argument::relink(const Argument& source, PointerArray<Rule>& rules) {

@@ -6,8 +6,10 @@
 
 #include "rules/include/IntValue.h"
 #include "rules/include/StringValue.h"
+#include "rules/include/bool.h"
 #include "rules/include/field.h"
 #include "rules/include/rerror.h"
+#include "rules/include/rules.h"
 #include "rules/include/score.h"
 #include "tools/misc/strfuncs.h"
 
@@ -201,6 +203,24 @@ int Operation::evaluate(HitCollector& collector, FieldFetcher& fields, long eval
   return result >= 0 ? 1 : -1;
 }
 
+// Defined beside its only caller, the hits of an operation, so that the loop
+// over the hit arguments runs it inline.
+inline void Argument::hit(HitCollector& collector, long n) {
+  hit_ = 1;
+  hitStamp_ = n;
+  Rule* const* rules = rules_.slots();
+  const long ruleCount = rules_.count();
+  for (long i = 0; i < ruleCount; ++i) {
+    rules[i]->setHit(n);
+    collector.addHitRule(rules[i]);
+  }
+  BooleanNode* const* triggers = triggers_.slots();
+  const long triggerCount = triggers_.count();
+  for (long i = 0; i < triggerCount; ++i) {
+    if (triggers[i]->trigger(n)) collector.addNode(triggers[i]);
+  }
+}
+
 int Operation::hitFirst(HitCollector& collector) {
   Argument* first = arguments_.at(0);
   if (first == nullptr) return -1;
@@ -209,9 +229,11 @@ int Operation::hitFirst(HitCollector& collector) {
 }
 
 void Operation::hitRange(HitCollector& collector, long from, long to) {
+  // from and to lie among the arguments, which every evaluator checks first.
+  Argument* const* arguments = arguments_.slots();
   long step = from <= to ? 1 : -1;
   for (long i = from;; i += step) {
-    arguments_.at(i)->hit(collector, stamp_);
+    arguments[i]->hit(collector, stamp_);
     if (i == to) break;
   }
 }
