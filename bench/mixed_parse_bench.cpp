@@ -168,13 +168,16 @@ std::string_view reformatOnce(Formatter& formatter, const char* input, const std
 
 void reformatMixed(benchmark::State& state) {
   MixedFormatter mixed;
-  if (reformatOnce(mixed.formatter(), "MIXED_IN", layout().message, "MIXED_OUT") != expectedReformat()) {
+  // Made once: the loop times the reformat, not the making of what it is
+  // checked against.
+  const std::string expected = expectedReformat();
+  if (reformatOnce(mixed.formatter(), "MIXED_IN", layout().message, "MIXED_OUT") != expected) {
     state.SkipWithError("the reformatted bytes differ from the expected output");
     return;
   }
   for (auto _ : state) {
     std::string_view bytes = reformatOnce(mixed.formatter(), "MIXED_IN", layout().message, "MIXED_OUT");
-    if (bytes.size() != expectedReformat().size()) {
+    if (bytes.size() != expected.size()) {
       state.SkipWithError(mixed.formatter().getErrorMsg());
       break;
     }
