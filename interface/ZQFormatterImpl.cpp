@@ -26,7 +26,7 @@ int ZQFormatterImpl::allocationFailed() {
   views_.clear();
   if (Formatter* formatter = engine()) {
     formatter->reset();
-    formatter->dropSpareInputs();
+    formatter->dropSpares();
   }
   outOfMemory_ = true;
   return check(0, 0, nullptr);

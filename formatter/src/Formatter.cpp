@@ -29,21 +29,22 @@ namespace {
 // for the messages after a reset.
 constexpr std::size_t kSpareInputs = Formatter::kListCapacity;
 constexpr std::size_t kSpareInputBytes = 64 * 1024;
+// How many recycled output groups a formatter keeps.
+constexpr std::size_t kSpareGroups = Formatter::kListCapacity;
 
 }  // namespace
 
-Formatter::Formatter(DbmsSession* session, FormatterHolder* owner,
-                     ZQFunctionKeyPairCollection* callbacks)
+Formatter::Formatter(DbmsSession* session, FormatterHolder* owner, ZQFunctionKeyPairCollection* callbacks)
     : callbacks_(callbacks),
       owner_(owner),
       inputFormats_(std::make_unique<FormatContainer>(session)),
       outputFormats_(std::make_unique<FormatContainer>(session)),
-      groups_(kListCapacity, PointerList<OutMsgGroup>::kDoubled, 1),
       session_(session),
       error_(std::make_unique<ReformatErrorKeeper>()),
       cursors_(std::make_unique<FieldCursorStack>(&tree_)) {
   inputs_.reserve(kListCapacity);
   spareInputs_.reserve(kSpareInputs);
+  groups_.reserve(kListCapacity);
   parsed_.reserve(kListCapacity);
   ownCursor_ = cursors_->addCursor();
   if (session == nullptr) {
@@ -54,6 +55,8 @@ Formatter::Formatter(DbmsSession* session, FormatterHolder* owner,
 
 Formatter::~Formatter() {
   reset();
+  // Kept messages point at their formats: they go before the caches.
+  spareGroups_.clear();
   cursors_.reset();
   inputFormats_.reset();
   outputFormats_.reset();
@@ -203,12 +206,14 @@ ParsedMessage* Formatter::getParsedMsg(int i) const {
 
 namespace {
 
+using GroupList = std::vector<std::unique_ptr<OutMsgGroup>>;
+
 // The first group of that name, active or not; null when none.
-OutMsgGroup* findGroup(const PointerList<OutMsgGroup>& groups, const char* name, bool activeOnly) {
-  for (int i = 0; i < groups.count(); ++i) {
-    OutputMessageGroup* group = groups.at(i)->group();
+OutMsgGroup* findGroup(const GroupList& groups, const char* name, bool activeOnly) {
+  for (const std::unique_ptr<OutMsgGroup>& handle : groups) {
+    OutputMessageGroup* group = handle->group();
     if (activeOnly && !group->active()) continue;
-    if (std::strcmp(group->name(), name) == 0) return groups.at(i);
+    if (std::strcmp(group->name(), name) == 0) return handle.get();
   }
   return nullptr;
 }
@@ -234,8 +239,14 @@ void Formatter::addOutputFormat(const char* name) {
   if (name == nullptr) return FormatterErrorManager::raise(kFmtNullOutputFormatName);
   OutMsgGroup* group = findGroup(groups_, name, false);
   if (group != nullptr) return group->group()->setActive(1);
-  group = new (std::nothrow) OutMsgGroup(name);
-  if (!groups_.append(group)) delete group;
+  for (auto spare = spareGroups_.begin(); spare != spareGroups_.end(); ++spare) {
+    if (std::strcmp((*spare)->group()->name(), name) != 0) continue;
+    groups_.push_back(std::move(*spare));
+    spareGroups_.erase(spare);
+    return;
+  }
+  std::unique_ptr<OutMsgGroup> made(new (std::nothrow) OutMsgGroup(name));
+  if (made != nullptr) groups_.push_back(std::move(made));
 }
 
 void Formatter::removeOutputFormat(const char* name) {
@@ -248,7 +259,7 @@ void Formatter::removeOutputFormat(const char* name) {
 
 int Formatter::activeGroupCount() const {
   int count = 0;
-  for (int i = 0; i < groups_.count(); ++i) count += groups_.at(i)->group()->active() ? 1 : 0;
+  for (const std::unique_ptr<OutMsgGroup>& group : groups_) count += group->group()->active() ? 1 : 0;
   return count;
 }
 
@@ -288,8 +299,8 @@ int Formatter::reformat() {
   }
   int result = 1;
   error_->start();
-  for (int i = 0; i < groups_.count(); ++i) {
-    if (!groups_.at(i)->group()->active() || reformatGroup(i, result)) continue;
+  for (int i = 0; i < static_cast<int>(groups_.size()); ++i) {
+    if (!groups_[i]->group()->active() || reformatGroup(i, result)) continue;
     result = 0;
     error_->remember();
   }
@@ -301,7 +312,7 @@ int Formatter::reformat() {
 }
 
 int Formatter::reformatGroup(int i, int resultSoFar) {
-  OutMsgGroup* handle = groups_.at(i);
+  OutMsgGroup* handle = groups_[i].get();
   OutputMessageGroup* group = handle->group();
   auto* format = static_cast<OutputFormat*>(outputFormats_->getOrLoad(this, group->name(), 0));
   if (format == nullptr) {
@@ -312,19 +323,26 @@ int Formatter::reformatGroup(int i, int resultSoFar) {
   if (format->isCompound() && !resultSoFar) return 0;
   resetComponents(format);
   bindComponents(this, format, nullptr);
-  std::unique_ptr<OutputMessage> message = makeOutputMessage(format);
+  // A group recycled by a reset has the message and buffer of its format's
+  // last reformat, emptied: the new one is built in their memory.
+  std::unique_ptr<OutputMessage> message = group->takeSpareMessage(format);
+  if (message == nullptr) message = makeOutputMessage(format);
   if (message == nullptr) {
     fail(kFmtCorruptDefinition, i);
     FormatterErrorManager::raise(kFmtCorruptDefinition);
     return 0;
   }
-  char* data = nullptr;
-  int length = 0;
-  if (message->buildAndSerialise(this, handle, &tree_, data, length) == 0) {
-    delete[] data;
+  std::unique_ptr<OutputBuffer> buffer = group->takeSpareBuffer();
+  if (buffer == nullptr) {
+    FormatterErrorManager::raise(kFmtNoMemory);
     return 0;
   }
-  group->addBuffer(new (std::nothrow) OutputBuffer(data, length));
+  if (message->buildAndSerialise(this, handle, &tree_, *buffer) == 0) {
+    group->keepSpareBuffer(std::move(buffer));
+    group->keepSpareMessage(std::move(message));
+    return 0;
+  }
+  group->addBuffer(buffer.release());
   group->addMessage(message.release());
   return 1;
 }
@@ -387,8 +405,8 @@ void Formatter::recordPair(const char* formatName, const char* fieldName, const 
 }
 
 int Formatter::checkPairs() {
-  for (int g = 0; g < groups_.count(); ++g) {
-    OutputMessageGroup* group = groups_.at(g)->group();
+  for (const std::unique_ptr<OutMsgGroup>& handle : groups_) {
+    OutputMessageGroup* group = handle->group();
     if (!group->active()) continue;
     group->sortPairs();
     for (int i = 1; i < group->pairCount(); ++i) {
@@ -449,6 +467,11 @@ void Formatter::reset() {
     }
   }
   inputs_.clear();
+  for (std::unique_ptr<OutMsgGroup>& group : groups_) {
+    if (spareGroups_.size() >= kSpareGroups) break;
+    group->group()->recycle();
+    spareGroups_.push_back(std::move(group));
+  }
   groups_.clear();
   // The tree points into the parsed messages: it goes first.
   tree_.clear();
@@ -457,4 +480,7 @@ void Formatter::reset() {
   parsedFlag_ = 0;
 }
 
-void Formatter::dropSpareInputs() { spareInputs_.clear(); }
+void Formatter::dropSpares() {
+  spareInputs_.clear();
+  spareGroups_.clear();
+}

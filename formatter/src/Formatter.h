@@ -133,10 +133,12 @@ class Formatter {
   void debugOff();
 
   // Drops the input messages, the output groups and everything parsed.
+  // The memory of the groups is kept for the next input (see
+  // OutputMessageGroup), as are copies of the input messages.
   void reset();
-  // Frees the copies of earlier messages that reset() keeps to fill again;
-  // for a caller that ran out of memory.
-  void dropSpareInputs();
+  // Frees what reset() keeps to fill again (the copies of earlier input
+  // messages, the groups); for a caller that ran out of memory.
+  void dropSpares();
   // Takes a parsed message and gives it a handle.
   void addParsedMessage(std::unique_ptr<InputMessage> message);
 
@@ -217,7 +219,10 @@ class Formatter {
   // parses and resets message after message, and a copy filled again
   // allocates nothing once it is large enough.
   std::vector<std::unique_ptr<InputMessageCopy>> spareInputs_;
-  PointerList<OutMsgGroup> groups_;
+  std::vector<std::unique_ptr<OutMsgGroup>> groups_;
+  // Groups of earlier inputs, recycled, for the output formats asked for
+  // next: a caller reformats message after message into the same formats.
+  std::vector<std::unique_ptr<OutMsgGroup>> spareGroups_;
   std::vector<std::unique_ptr<ParsedMessage>> parsed_;
   DbmsSession* session_;  // not owned
   FieldInstanceTree tree_;

@@ -124,6 +124,43 @@ TEST_F(ReformatTest, NewInputAfterAReformatDropsTheGroups) {
   EXPECT_EQ("Jones", message("NAME", 0));
 }
 
+// A reset keeps each group's last message and buffer for the next input:
+// every message must still come out as its own bytes, whether it is
+// longer than the buffer so far, follows a failed build, or comes after a
+// format that was not asked for this time.
+TEST_F(ReformatTest, MessageAfterMessageEachGivesItsOwnBytes) {
+  addOutputFormat("NAME_AMOUNT", {out("NAME", 2), out("AMOUNT", 3)});
+  addOutputFormat("ID", {out("ID", 1)});
+  const std::string longName(700, 'n');
+  struct Case {
+    std::string id, name, amount;  // an empty amount fails NAME_AMOUNT: it is mandatory
+    bool withId;
+  } cases[] = {
+      {"C1", "Ann", "5", true}, {"C2", longName, "77", true}, {"C3", "Bo", "", true},
+      {"C4", "Cy", "9", false}, {"C5", "Di", "12", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    formatter_.reset();
+    input(c.id + "," + c.name + "," + c.amount + ",");
+    formatter_.addOutputFormat("NAME_AMOUNT");
+    if (c.withId) formatter_.addOutputFormat("ID");
+    const bool built = !c.amount.empty();
+    EXPECT_EQ(built ? 1 : 0, formatter_.reformat());
+    EXPECT_EQ(built ? c.name + c.amount : "<none>", message("NAME_AMOUNT", 0));
+    EXPECT_EQ("<none>", message("NAME_AMOUNT", 1));
+    EXPECT_EQ(c.withId ? c.id : "<none>", message("ID", 0));
+    if (!built) continue;
+    // The message behind the bytes is this input's too.
+    MessageView* view = formatter_.getOutMsgGroup("NAME_AMOUNT")->group()->viewAt(0);
+    ASSERT_NE(nullptr, view);
+    ASSERT_EQ(2, view->childCount());
+    int length = 0;
+    const char* name = view->fieldAt(0)->asciiValue(length);
+    EXPECT_EQ(c.name, std::string(name, length));
+  }
+}
+
 TEST_F(ReformatTest, AFailedGroupDoesNotStopTheOthers) {
   addOutputFormat("NAME", {out("NAME", 2)});
   // A mandatory field whose input did not occur.

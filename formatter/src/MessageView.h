@@ -28,6 +28,7 @@ class MessageView {
 
   void setInputMessage(InputMessage* message) { input_ = message; }
   void setOutputMessage(OutputMessage* message) { output_ = message; }
+  OutputMessage* outputMessage() const { return output_; }
   int kind() const { return kind_; }
 
   int childCount();

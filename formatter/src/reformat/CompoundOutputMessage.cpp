@@ -2,15 +2,16 @@
 
 #include <new>
 
+#include "formatter/src/base/FormatterErrorManager.h"
+#include "formatter/src/debug/OutputTrace.h"
 #include "formatter/src/model/CompoundOutputFormat.h"
+#include "formatter/src/model/FormatComponent.h"
 #include "formatter/src/parse/FieldCursorStack.h"
 #include "formatter/src/reformat/FlatOutputMessage.h"
-#include "formatter/src/model/FormatComponent.h"
-#include "formatter/src/base/FormatterErrorManager.h"
 #include "formatter/src/reformat/KeyedMessageCollection.h"
+#include "formatter/src/reformat/OutputBuffer.h"
 #include "formatter/src/reformat/OutputCompoundAlternative.h"
 #include "formatter/src/reformat/OutputCompoundOrdinal.h"
-#include "formatter/src/debug/OutputTrace.h"
 
 CompoundOutputMessage::CompoundOutputMessage(Format* format)
     : OutputMessage(format), children_(kChildCapacity, PointerList<OutputMessage>::kDoubled, 1) {}
@@ -39,10 +40,8 @@ int CompoundOutputMessage::length() {
   return cachedLength_ = sum;
 }
 
-int CompoundOutputMessage::buildAndSerialise(Formatter* formatter, OutMsgGroup* group,
-                                             FieldInstanceTree* tree, char*& data, int& length) {
-  data = nullptr;
-  length = 0;
+int CompoundOutputMessage::buildAndSerialise(Formatter* formatter, OutMsgGroup* group, FieldInstanceTree* tree,
+                                             OutputBuffer& into) {
   if (!OutputTrace::format(format(), kCompound)) {
     errorCode_ = kFmtBadStream;
     return 0;
@@ -54,14 +53,15 @@ int CompoundOutputMessage::buildAndSerialise(Formatter* formatter, OutMsgGroup* 
     if (child->isValid() && !addPartLength(sum, child->length())) break;
   }
   if (sum == 0) return 0;
-  data = new (std::nothrow) char[sum];
+  char* data = into.room(sum);
   if (data == nullptr) return 0;
   int offset = 0;
   for (int i = 0; i < children_.count(); ++i) {
     OutputMessage* child = children_.at(i);
     if (child->isValid()) offset = child->write(data, offset);
   }
-  return length = sum;
+  into.setLength(sum);
+  return sum;
 }
 
 int CompoundOutputMessage::buildChild(OutputMessage* child, Formatter* formatter, OutMsgGroup* group,

@@ -30,8 +30,7 @@ class CompoundOutputMessage : public OutputMessage {
   int firstInputPosition() const override;
   const char* className() const override { return "CompoundOutputMessage"; }
   int write(char* buffer, int offset) override;
-  int buildAndSerialise(Formatter* formatter, OutMsgGroup* group, FieldInstanceTree* tree,
-                        char*& data, int& length) override;
+  int buildAndSerialise(Formatter* formatter, OutMsgGroup* group, FieldInstanceTree* tree, OutputBuffer& into) override;
   int length() override;
   int messageType() const override { return kCompound; }
   int isValid() const override;

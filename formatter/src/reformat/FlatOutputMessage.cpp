@@ -5,15 +5,16 @@
 #include <new>
 #include <string>
 
-#include "formatter/src/parse/FieldInstance.h"
-#include "formatter/src/model/FlatOutputFormat.h"
 #include "formatter/src/Formatter.h"
 #include "formatter/src/base/FormatterErrorManager.h"
+#include "formatter/src/controls/ZQFOutControlCollection.h"
+#include "formatter/src/debug/OutputTrace.h"
+#include "formatter/src/model/FlatOutputFormat.h"
 #include "formatter/src/model/OutputFieldDef.h"
+#include "formatter/src/parse/FieldInstance.h"
+#include "formatter/src/reformat/OutputBuffer.h"
 #include "formatter/src/reformat/OutputFieldItem.h"
 #include "formatter/src/reformat/OutputFieldMapping.h"
-#include "formatter/src/debug/OutputTrace.h"
-#include "formatter/src/controls/ZQFOutControlCollection.h"
 
 namespace {
 
@@ -68,20 +69,36 @@ int FlatOutputMessage::length() {
 }
 
 int FlatOutputMessage::buildAndSerialise(Formatter* formatter, OutMsgGroup* group, FieldInstanceTree* tree,
-                                         char*& data, int& length) {
-  data = nullptr;
-  length = 0;
+                                         OutputBuffer& into) {
   if (!OutputTrace::format(format(), kFlat)) {
     errorCode_ = kFmtBadStream;
     return 0;
   }
   if (build(formatter, group, tree, 0, -1, -1, nullptr) == 0 || !valid_) return 0;
-  const int total = this->length();
-  if (total == 0) return 0;
-  data = new (std::nothrow) char[total];
-  if (data == nullptr) return 0;
-  write(data, 0);
-  return length = total;
+  // As length() maps, each item here is mapped and then written at once,
+  // into a buffer that grows as the bytes come.
+  FormatterErrorManager::clearCurrent();
+  int sum = 0;
+  for (OutputFieldItem& item : items_) {
+    const int part = item.length();
+    if (!addPartLength(sum, part)) break;
+    if (part == 0) continue;
+    char* bytes = into.room(sum);
+    if (bytes == nullptr) return 0;
+    item.write(bytes, sum - part);
+    into.setLength(sum);
+  }
+  cachedLength_ = sum;
+  into.setLength(sum);
+  return sum;
+}
+
+void FlatOutputMessage::clearForReuse() {
+  items_.clear();
+  valid_ = 1;
+  cachedLength_ = 0;
+  errorCode_ = 0;
+  failedFieldIndex_ = -1;
 }
 
 void FlatOutputMessage::failOn(int code, int k) {

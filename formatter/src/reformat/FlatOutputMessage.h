@@ -2,8 +2,8 @@
 // field item per output field that has something to write.
 //
 // The build only finds each field's input instance and makes the items; an
-// item maps its value when the message's length is first asked for, which
-// serialisation does item by item in field order.
+// item maps its value when its length is first asked for. Serialisation
+// maps and writes item by item in field order, in one pass.
 #ifndef FORMATTER_SRC_FLATOUTPUTMESSAGE_H_
 #define FORMATTER_SRC_FLATOUTPUTMESSAGE_H_
 
@@ -26,8 +26,7 @@ class FlatOutputMessage : public OutputMessage {
   // by the same definition.
   int sameAs(const OutputMessage& other) const override;
   int write(char* buffer, int offset) override;
-  int buildAndSerialise(Formatter* formatter, OutMsgGroup* group, FieldInstanceTree* tree,
-                        char*& data, int& length) override;
+  int buildAndSerialise(Formatter* formatter, OutMsgGroup* group, FieldInstanceTree* tree, OutputBuffer& into) override;
   int length() override;
   int messageType() const override { return kFlat; }
   int isValid() const override { return valid_; }
@@ -35,6 +34,11 @@ class FlatOutputMessage : public OutputMessage {
   // false; -3 no field found any input instance; 0 failed.
   int build(Formatter* formatter, OutMsgGroup* group, FieldInstanceTree* tree, int inRepeat,
             int outerIterator, int iterator, FormatComponent* record) override;
+
+  // Empties the message for another build of its format (by a recycled
+  // output message group): no items, nothing failed, the room for the
+  // items kept.
+  void clearForReuse();
 
   int itemCount() const { return static_cast<int>(items_.size()); }
   // Null when i is out of range.

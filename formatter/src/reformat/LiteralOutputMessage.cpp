@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "formatter/src/reformat/OutputBuffer.h"
+
 void LiteralOutputMessage::setLiteral(int length, const char* bytes) {
   if (length > 0 && bytes != nullptr) literal_.assign(bytes, bytes + length);
   else literal_.clear();
@@ -13,13 +15,12 @@ int LiteralOutputMessage::write(char* buffer, int offset) {
   return offset + length();
 }
 
-int LiteralOutputMessage::buildAndSerialise(Formatter*, OutMsgGroup*, FieldInstanceTree*, char*& data,
-                                            int& length) {
-  data = nullptr;
-  length = this->length();
+int LiteralOutputMessage::buildAndSerialise(Formatter*, OutMsgGroup*, FieldInstanceTree*, OutputBuffer& into) {
+  const int length = this->length();
   if (length == 0) return 0;
-  data = new (std::nothrow) char[length];
-  if (data == nullptr) return length = 0;
+  char* data = into.room(length);
+  if (data == nullptr) return 0;
   write(data, 0);
+  into.setLength(length);
   return length;
 }

@@ -16,8 +16,7 @@ class LiteralOutputMessage : public OutputMessage {
 
   const char* className() const override { return "LiteralOutputMessage"; }
   int write(char* buffer, int offset) override;
-  int buildAndSerialise(Formatter* formatter, OutMsgGroup* group, FieldInstanceTree* tree,
-                        char*& data, int& length) override;
+  int buildAndSerialise(Formatter* formatter, OutMsgGroup* group, FieldInstanceTree* tree, OutputBuffer& into) override;
   int length() override { return static_cast<int>(literal_.size()); }
   int messageType() const override { return kLiteral; }
   int isValid() const override { return 1; }

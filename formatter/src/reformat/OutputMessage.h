@@ -10,7 +10,7 @@
 // A reformat creates the top-level message and calls buildAndSerialise,
 // which builds the tree from the parsed input (the formatter's field
 // instance tree, walked by the cursors of its field cursor stack) and writes
-// every item's bytes in tree order into one new buffer.
+// every item's bytes in tree order into the output buffer it is given.
 #ifndef FORMATTER_SRC_OUTPUTMESSAGE_H_
 #define FORMATTER_SRC_OUTPUTMESSAGE_H_
 
@@ -21,6 +21,7 @@ class FieldInstanceTree;
 class FormatComponent;
 class Formatter;
 class OutMsgGroup;
+class OutputBuffer;
 
 class OutputMessage : public MessageBase {
  public:
@@ -40,10 +41,10 @@ class OutputMessage : public MessageBase {
   virtual int sameAs(const OutputMessage& /*other*/) const { return 0; }
   // Writes the message's bytes at buffer + offset; the offset after them.
   virtual int write(char* buffer, int offset) = 0;
-  // Builds and serialises a top-level message: its length, with data a new
-  // buffer of that many bytes that the caller owns; 0 on failure.
+  // Builds and serialises a top-level message into the empty buffer: its
+  // length, which the buffer's length is then; 0 on failure.
   virtual int buildAndSerialise(Formatter* formatter, OutMsgGroup* group, FieldInstanceTree* tree,
-                                char*& data, int& length) = 0;
+                                OutputBuffer& into) = 0;
   // The serialised length; computed once it is not 0.
   virtual int length() = 0;
   virtual int messageType() const = 0;

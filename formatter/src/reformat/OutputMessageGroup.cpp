@@ -3,33 +3,87 @@
 #include <cstdio>
 #include <new>
 
+#include "formatter/src/reformat/FlatOutputMessage.h"
 #include "formatter/src/reformat/OutputMessage.h"
 
-OutputMessageGroup::OutputMessageGroup(const char* name)
-    : name_(name != nullptr ? name : ""),
-      buffers_(kListCapacity, PointerList<OutputBuffer>::kDoubled, 1),
-      views_(kListCapacity, PointerList<MessageView>::kDoubled, 1),
-      pairs_(1) {}
+namespace {
+
+// The largest buffer a recycled group keeps for its next message.
+constexpr int32_t kSpareBufferBytes = 64 * 1024;
+
+}  // namespace
+
+OutputMessageGroup::OutputMessageGroup(const char* name) : name_(name != nullptr ? name : ""), pairs_(1) {
+  buffers_.reserve(kListCapacity);
+  views_.reserve(kListCapacity);
+}
 
 OutputMessageGroup::~OutputMessageGroup() {
-  for (int i = 0; i < views_.count(); ++i) views_.at(i)->releaseMessages();
+  for (const std::unique_ptr<MessageView>& view : views_) view->releaseMessages();
 }
 
 void OutputMessageGroup::addBuffer(OutputBuffer* buffer) {
-  if (buffers_.append(buffer)) return;
+  if (buffer != nullptr) {
+    buffers_.emplace_back(buffer);
+    return;
+  }
   std::fprintf(stderr, "Add failed formatter/src/msgsint 90\n");
-  delete buffer;
 }
 
 void OutputMessageGroup::addMessage(OutputMessage* message) {
   const int kind = message->messageType() == OutputMessage::kFlat ? MessageView::kFlat : MessageView::kCompound;
-  auto* view = new (std::nothrow) MessageView(kind, 0);
-  if (view != nullptr) view->setOutputMessage(message);
-  if (view == nullptr || !views_.append(view)) {
-    if (view != nullptr) view->releaseMessages();
-    else delete message;
-    delete view;
+  std::unique_ptr<MessageView> view(new (std::nothrow) MessageView(kind, 0));
+  if (view == nullptr) {
+    delete message;
+    return;
   }
+  view->setOutputMessage(message);
+  views_.push_back(std::move(view));
+}
+
+void OutputMessageGroup::recycle() {
+  active_ = 1;
+  pairs_.clear();
+  if (!views_.empty()) {
+    // The last view's message is the one kept: it is the group's latest,
+    // shaped like the next.
+    MessageView& last = *views_.back();
+    OutputMessage* message = last.outputMessage();
+    if (message != nullptr && message->messageType() == OutputMessage::kFlat) {
+      last.setOutputMessage(nullptr);
+      keepSpareMessage(std::unique_ptr<OutputMessage>(message));
+    }
+    for (const std::unique_ptr<MessageView>& view : views_) view->releaseMessages();
+    views_.clear();
+  }
+  if (!buffers_.empty()) {
+    keepSpareBuffer(std::move(buffers_.back()));
+    buffers_.clear();
+  }
+}
+
+std::unique_ptr<OutputBuffer> OutputMessageGroup::takeSpareBuffer() {
+  if (spareBuffer_ != nullptr) return std::move(spareBuffer_);
+  return std::unique_ptr<OutputBuffer>(new (std::nothrow) OutputBuffer());
+}
+
+std::unique_ptr<OutputMessage> OutputMessageGroup::takeSpareMessage(const Format* format) {
+  if (spareMessage_ == nullptr || spareMessage_->format() != format) return nullptr;
+  return std::move(spareMessage_);
+}
+
+void OutputMessageGroup::keepSpareBuffer(std::unique_ptr<OutputBuffer> buffer) {
+  if (buffer == nullptr || buffer->capacity() > kSpareBufferBytes) return;
+  buffer->setLength(0);
+  spareBuffer_ = std::move(buffer);
+}
+
+void OutputMessageGroup::keepSpareMessage(std::unique_ptr<OutputMessage> message) {
+  if (message == nullptr || message->messageType() != OutputMessage::kFlat) return;
+  // Emptied now: the kept message holds nothing of the input it was
+  // built from, which goes with the reset.
+  static_cast<FlatOutputMessage&>(*message).clearForReuse();
+  spareMessage_ = std::move(message);
 }
 
 void OutputMessageGroup::addPair(const char* fieldName, const char* controlName) {
