@@ -36,6 +36,18 @@ ZQRMgrRuleRecord recordOf(const ZQRMgrKey& key, const ZQRMgrRuleDetails& details
   return record;
 }
 
+// An action's record: the row of its first option.
+ZQRMgrAction actionOf(const ZQRMgrOption& row) {
+  ZQRMgrAction action = markedRecord<ZQRMgrAction>();
+  action.changeDate = row.changeDate;
+  action.changeAction = row.changeAction;
+  std::memcpy(action.actionName, row.actionName, sizeof action.actionName);
+  action.actionSeq = row.actionSeq;
+  std::memcpy(action.optionName, row.optionName, sizeof action.optionName);
+  std::memcpy(action.optionValue, row.optionValue, sizeof action.optionValue);
+  return action;
+}
+
 }  // namespace
 
 ZQMgrRule::ZQMgrRule(DbmsSession* session) : state_(new (std::nothrow) ZQMgrRuleState) {
@@ -175,39 +187,37 @@ int ZQMgrRule::retrieve(const char* appGroup, const char* msgType, const char* r
   }
 
   for (ZQMgrSubscriptionNode& node : entry.subscriptions) {
-    ZQRMgrActionKey actionKey = markedRecord<ZQRMgrActionKey>();
-    set(actionKey.appGroup, appGroup);
-    set(actionKey.msgType, msgType);
-    set(actionKey.ruleName, rule);
-    std::memcpy(actionKey.subsName, node.record->subsName, sizeof actionKey.subsName);
-    ZQRMgrAction action = markedRecord<ZQRMgrAction>();
-    if (!ZQRMgrGetFirstAction(handle, &actionKey, &action)) continue;
-    do {
-      ZQMgrActionNode actionNode{};
-      actionNode.key = actionKey;
-      std::memcpy(actionNode.key.actionName, action.actionName, sizeof actionNode.key.actionName);
-      actionNode.record = action;
-      node.actions.push_back(actionNode);
-    } while (ZQRMgrGetNextAction(handle, &action));
-
-    // The option rows of every action in order: a row of option position 1
-    // begins the next action.
+    // The option rows of every action in order, in one read: a row of option
+    // position 1 is its action's own row and begins the next action.
     ZQRMgrOptionKey optionKey = markedRecord<ZQRMgrOptionKey>();
     set(optionKey.appGroup, appGroup);
     set(optionKey.msgType, msgType);
     set(optionKey.ruleName, rule);
     std::memcpy(optionKey.subsName, node.record->subsName, sizeof optionKey.subsName);
-    std::memcpy(optionKey.actionName, node.actions.front().record->actionName, sizeof optionKey.actionName);
     ZQRMgrOption option = markedRecord<ZQRMgrOption>();
-    if (!ZQRMgrGetFirstOption(handle, &optionKey, &option)) return 0;
-    bool more = true;
+    if (!ZQRMgrGetFirstOption(handle, &optionKey, &option)) continue;
+    std::vector<ZQRMgrOption> rows;
+    do {
+      rows.push_back(option);
+    } while (ZQRMgrGetNextOption(handle, &option));
+
+    ZQRMgrActionKey actionKey = markedRecord<ZQRMgrActionKey>();
+    rmgr::copyKeyParts(actionKey, optionKey);
+    for (const ZQRMgrOption& row : rows) {
+      if (row.optionSeq != 1) continue;
+      ZQMgrActionNode actionNode{};
+      actionNode.key = actionKey;
+      std::memcpy(actionNode.key.actionName, row.actionName, sizeof actionNode.key.actionName);
+      actionNode.record = actionOf(row);
+      node.actions.push_back(actionNode);
+    }
+    size_t next = 0;
     for (ZQMgrActionNode& actionNode : node.actions) {
-      if (!more) break;
+      if (next == rows.size()) break;
       std::memcpy(optionKey.actionName, actionNode.record->actionName, sizeof optionKey.actionName);
       do {
-        actionNode.options.push_back(ZQMgrOptionNode{optionKey, markedRecord<ZQRMgrValue>(), option});
-        more = ZQRMgrGetNextOption(handle, &option) != 0;
-      } while (more && option.optionSeq != 1);
+        actionNode.options.push_back(ZQMgrOptionNode{optionKey, markedRecord<ZQRMgrValue>(), rows[next++]});
+      } while (next < rows.size() && rows[next].optionSeq != 1);
     }
   }
   entry.stored = 1;

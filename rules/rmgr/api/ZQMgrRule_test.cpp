@@ -70,6 +70,14 @@ class MgrRuleTest : public rmgrtest::TwoUserTest {
     ASSERT_EQ(manager.addOption(kApp, kMsg, "NEW_RULE", "ROUTE", "putqueue", "QLV_FORMAT", "MQSTR"), 1);
     ASSERT_EQ(manager.addOption(kApp, kMsg, "NEW_RULE", "ROUTE", "putqueue", "QLV_PERSIST", "PERSIST"), 1);
   }
+
+  // A saves NEW_RULE and commits it.
+  void saveNewRuleAsA() {
+    ZQMgrRule owner(a_.get());
+    buildNewRule(owner);
+    ASSERT_EQ(owner.saveRule(kApp, kMsg, "NEW_RULE"), 1) << errorOf(owner).second;
+    ASSERT_EQ(a_->commitTransaction(""), 1);
+  }
 };
 
 TEST(RMgrRecordTextTest, DatesRenderEachPartBlankPadded) {
@@ -307,6 +315,41 @@ TEST_F(MgrRuleTest, ChecksAndRegistersThroughThePermissions) {
   ZQRMgrDestroy(handle);
 }
 
+// A read keeps what it looks up only while it runs: the next read of the
+// same manager sees PUBLIC's Read taken away and given back by A, on the
+// subscription and on the rule.
+TEST_F(MgrRuleTest, EachReadSeesPermissionsAnotherSessionChanged) {
+  ASSERT_NO_FATAL_FAILURE(saveNewRuleAsA());
+  ZQMgrRule reader(b_.get());
+  auto setPublicRead = [&](const char* component, const char* value) {
+    std::string sql = std::string("UPDATE ZQ_PERMISSION_LIST SET ATTR_VAL = '") + value +
+                      "' WHERE ATTR_NAME = 'Read' AND GRANT_ID = (SELECT GRANT_ID FROM ZQ_CMPNT_GRANT WHERE "
+                      "SEQ_NUM = 1 AND CMPNT_KEY = '" +
+                      component + "')";
+    ASSERT_EQ(run(a_.get(), sql.c_str()), 2);
+    ASSERT_EQ(a_->commitTransaction(""), 1);
+    ASSERT_EQ(b_->commitTransaction(""), 1);
+  };
+  ASSERT_EQ(reader.getRule(kApp, kMsg, "NEW_RULE", 1), 1) << errorOf(reader).second;
+  EXPECT_EQ(reader.getActionCount(0), 1);
+
+  // Without Read on the subscription the rule is read without its actions.
+  setPublicRead("ROUTE", "DenyAll");
+  ASSERT_EQ(reader.getRule(kApp, kMsg, "NEW_RULE", 1), 1) << errorOf(reader).second;
+  EXPECT_EQ(reader.getSubscriptionCount(), 1);
+  EXPECT_EQ(reader.getActionCount(0), 0);
+  EXPECT_EQ(errorOf(reader).first, kRMgrNoReadPermission);
+
+  setPublicRead("NEW_RULE", "DenyAll");
+  EXPECT_EQ(reader.getRule(kApp, kMsg, "NEW_RULE", 1), 0);
+  EXPECT_EQ(errorOf(reader).first, kRMgrNoReadPermission);
+
+  setPublicRead("NEW_RULE", "Granted");
+  setPublicRead("ROUTE", "Granted");
+  ASSERT_EQ(reader.getRule(kApp, kMsg, "NEW_RULE", 1), 1) << errorOf(reader).second;
+  EXPECT_EQ(reader.getActionCount(0), 1);
+}
+
 TEST_F(MgrRuleTest, ANonOwnerWhoMayUpdateDeactivatesInsteadOfDeleting) {
   // The fixture's rules have no owner; PUBLIC may change them.
   ZQMgrRule manager(a_.get());
@@ -327,12 +370,7 @@ TEST_F(MgrRuleTest, ANonOwnerWhoMayUpdateDeactivatesInsteadOfDeleting) {
 }
 
 TEST_F(MgrRuleTest, OnlyTheOwnerReplacesAStoredRule) {
-  {
-    ZQMgrRule owner(a_.get());
-    buildNewRule(owner);
-    ASSERT_EQ(owner.saveRule(kApp, kMsg, "NEW_RULE"), 1) << errorOf(owner).second;
-    ASSERT_EQ(a_->commitTransaction(""), 1);
-  }
+  ASSERT_NO_FATAL_FAILURE(saveNewRuleAsA());
   // B reads A's rule through PUBLIC but may not replace it: nothing is
   // written.
   ZQMgrRule other(b_.get());
@@ -443,12 +481,7 @@ std::string lines(DbmsSession* session, const char* sql) {
 // rule A saves gives B nothing, and A's rule and its permission rows stay
 // as A left them.
 TEST_F(MgrRuleTest, AnotherUserCannotReshapeTheSchemaToActInTheOwnersName) {
-  {
-    ZQMgrRule owner(a_.get());
-    buildNewRule(owner);
-    ASSERT_EQ(owner.saveRule(kApp, kMsg, "NEW_RULE"), 1) << errorOf(owner).second;
-    ASSERT_EQ(a_->commitTransaction(""), 1);
-  }
+  ASSERT_NO_FATAL_FAILURE(saveNewRuleAsA());
   const char* const kRowsOfA =
       "SELECT r.RULE_ID || ' ' || r.RULE_ACTIVE || ' ' || r.ARG_CNT FROM ZQR_RULE r WHERE r.RULE_NAME = 'NEW_RULE' "
       "UNION ALL SELECT p.GRANT_ID || ' ' || u.PARTICIPANT_NAME || ' ' || p.ATTR_NAME || ' ' || p.ATTR_VAL "

@@ -8,9 +8,10 @@
 #include <set>
 #include <string>
 
-#include "rules/rmgr/store/ZQRMgrDbAbs.h"
-#include "rules/rmgr/records/ZQRMgrError.h"
 #include "rules/rmgr/builder/ZQRMgrOptionCursor.h"
+#include "rules/rmgr/perm/ZQPermLookups.h"
+#include "rules/rmgr/records/ZQRMgrError.h"
+#include "rules/rmgr/store/ZQRMgrDbAbs.h"
 
 // The rows of one list and the index of the next row to hand out. Rows are
 // copied out, never handed out by address.
@@ -46,12 +47,14 @@ struct RMgrActionContext {
 };
 
 // What the calls of one manager call have looked up already, kept from
-// ZQRMgrKeepLookups to the matching ZQRMgrForgetLookups: the node name and
-// the accesses found granted (a key per component and access).
+// ZQRMgrKeepLookups to the matching ZQRMgrForgetLookups: the node name, the
+// accesses found granted (a key per component and access) and the
+// permission module's ids of component types and participants.
 struct RMgrLookups {
   int depth = 0;
   std::string node;
   std::set<std::string> granted;
+  ZQPermLookups permissionIds;
 };
 
 struct ZQRMgrHandle {

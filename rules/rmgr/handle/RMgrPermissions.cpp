@@ -38,6 +38,10 @@ int rmgrComponentKey(ZQRMgrHandle* handle, const RMgrComponentNames& names, ZQPe
   return 1;
 }
 
+ZQPermLookups* rmgrKeptPermissionIds(ZQRMgrHandle* handle) {
+  return handle->lookups.depth > 0 ? &handle->lookups.permissionIds : nullptr;
+}
+
 int rmgrCheckAccess(ZQRMgrHandle* handle, const RMgrComponentNames& names, RMgrAccess access) {
   RMgrLookups& lookups = handle->lookups;
   if (lookups.depth > 0 && lookups.granted.count(grantedKey(names, access)) > 0) return 1;
@@ -46,9 +50,10 @@ int rmgrCheckAccess(ZQRMgrHandle* handle, const RMgrComponentNames& names, RMgrA
   ZQSecurityError failure;
   int componentId = 0;
   int allowed = 0;
+  ZQPermLookups* kept = rmgrKeptPermissionIds(handle);
   int checked = access == RMgrAccess::kRead
-                    ? ZQPermission::canRead(handle->session, &failure, &key, componentId, allowed)
-                    : ZQPermission::canUpdate(handle->session, &failure, &key, componentId, allowed);
+                    ? ZQPermission::canRead(handle->session, &failure, &key, componentId, allowed, kept)
+                    : ZQPermission::canUpdate(handle->session, &failure, &key, componentId, allowed, kept);
   int deniedCode = access == RMgrAccess::kRead ? kRMgrNoReadPermission : kRMgrNoUpdatePermission;
   if (!checked) {
     rmgrRecordPermissionError(&handle->error, failure, names.kind, deniedCode);
@@ -66,7 +71,7 @@ int rmgrRegisterComponent(ZQRMgrHandle* handle, const RMgrComponentNames& names)
   ZQPermKey key;
   if (!rmgrComponentKey(handle, names, &key)) return 0;
   ZQSecurityError failure;
-  if (ZQPermission::registerComponent(handle->session, &failure, &key)) {
+  if (ZQPermission::registerComponent(handle->session, &failure, &key, rmgrKeptPermissionIds(handle))) {
     // Its owner, the current user, may read and update it.
     if (handle->lookups.depth > 0) {
       handle->lookups.granted.insert(grantedKey(names, RMgrAccess::kRead));

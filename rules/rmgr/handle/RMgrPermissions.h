@@ -5,6 +5,7 @@
 #define ZQ_RULES_RMGR_HANDLE_RMGRPERMISSIONS_H_
 
 #include "rules/rmgr/perm/ZQPermKey.h"
+#include "rules/rmgr/perm/ZQPermLookups.h"
 #include "rules/rmgr/records/ZQRMgrRecords.h"
 
 struct ZQRMgrHandle;
@@ -37,6 +38,10 @@ RMgrComponentNames rmgrSubscriptionNames(const Key* key) {
 // The four-level key of the component, the node name read from the store;
 // 0 with the handle's error set when the node cannot be read.
 int rmgrComponentKey(ZQRMgrHandle* handle, const RMgrComponentNames& names, ZQPermKey* key);
+
+// The permission module's ids kept by the handle's current manager call;
+// null outside one, so that each handle call looks them up itself.
+ZQPermLookups* rmgrKeptPermissionIds(ZQRMgrHandle* handle);
 
 // 1 when the current user holds the access as "Granted"; otherwise the
 // handle's error tells why (-2656 or -2657 when refused) and the result is 0.

@@ -69,7 +69,8 @@ int updateRule(ZQRMgrHandle* handle, ZQRMgrKey* key, ZQRMgrRuleUpdate* update) {
   renamed.name = update->ruleName;
   if (!rmgrComponentKey(handle, rmgrRuleNames(key), &oldKey) || !rmgrComponentKey(handle, renamed, &newKey)) return 0;
   ZQSecurityError failure;
-  if (ZQPermission::renameComponent(handle->session, &failure, &oldKey, &newKey)) return 1;
+  if (ZQPermission::renameComponent(handle->session, &failure, &oldKey, &newKey, rmgrKeptPermissionIds(handle)))
+    return 1;
   rmgrRecordPermissionError(&handle->error, failure, RMgrComponent::kRule);
   return 0;
 }
@@ -97,6 +98,7 @@ void ZQRMgrForgetLookups(ZQRMgrHandle* handle) {
   handle->store->keepNameIds(false);
   handle->lookups.node.clear();
   handle->lookups.granted.clear();
+  handle->lookups.permissionIds.clear();
 }
 
 int ZQRMgrGetErrorCode(ZQRMgrHandle* handle) { return handle == nullptr ? kRMgrBadObject : handle->error.code(); }
@@ -132,7 +134,8 @@ int ZQRMgrSetRulePermission(ZQRMgrHandle* handle, ZQRMgrKey* key, ZQPermRecord* 
   ZQPermKey component;
   if (!rmgrComponentKey(handle, rmgrRuleNames(key), &component)) return 0;
   ZQSecurityError failure;
-  if (ZQPermission::setPermission(handle->session, &failure, &component, permission)) return 1;
+  if (ZQPermission::setPermission(handle->session, &failure, &component, permission, rmgrKeptPermissionIds(handle)))
+    return 1;
   rmgrRecordPermissionError(&handle->error, failure, RMgrComponent::kRule);
   return 0;
 }
@@ -146,7 +149,8 @@ int ZQRMgrDeleteRule(ZQRMgrHandle* handle, ZQRMgrKey* key) {
   ZQSecurityError failure;
   int componentId = 0;
   int owner = 0;
-  if (!ZQPermission::isOwner(handle->session, &failure, &component, componentId, owner)) {
+  if (!ZQPermission::isOwner(handle->session, &failure, &component, componentId, owner,
+                             rmgrKeptPermissionIds(handle))) {
     rmgrRecordPermissionError(&handle->error, failure, RMgrComponent::kRule);
     return 0;
   }
@@ -174,7 +178,8 @@ int ZQRMgrCheckRuleOwner(ZQRMgrHandle* handle, ZQRMgrKey* key) {
   ZQSecurityError failure;
   int componentId = 0;
   int owner = 0;
-  int known = ZQPermission::isOwner(handle->session, &failure, &component, componentId, owner);
+  int known =
+      ZQPermission::isOwner(handle->session, &failure, &component, componentId, owner, rmgrKeptPermissionIds(handle));
   if (known && owner) return 1;
   // Every answer that tells this user apart from the owner is a refusal.
   int code = failure.code();

@@ -56,8 +56,9 @@ int ZQRMgrGetFirstArgument(ZQRMgrHandle* handle, ZQRMgrKey* key, ZQRMgrArgument*
 int ZQRMgrGetNextArgument(ZQRMgrHandle* handle, ZQRMgrArgument* argument);
 
 // Between these two calls the handle takes again what it has looked up
-// once instead of asking the store: the ids of names, the node name and
-// the accesses it found granted. A manager call that makes many handle
+// once instead of asking the store: the ids of names, the node name, the
+// accesses it found granted and the ids of component types and
+// participants. A manager call that makes many handle
 // calls on one rule brackets them (calls nest); nothing it writes in
 // between takes an access away or changes those ids.
 void ZQRMgrKeepLookups(ZQRMgrHandle* handle);

@@ -10,8 +10,8 @@ constexpr const char* kGrantIdType = "GRANT_ID";
 
 }  // namespace
 
-ZQPermAccess::ZQPermAccess(DbmsSession* session, ZQSecurityError* error)
-    : error_(error), store_(createPermDb(session, error)), componentId_(0), participantId_(0) {}
+ZQPermAccess::ZQPermAccess(DbmsSession* session, ZQSecurityError* error, ZQPermLookups* kept)
+    : error_(error), store_(createPermDb(session, error, kept)), componentId_(0), participantId_(0) {}
 
 int ZQPermAccess::findComponent(ZQPermKey* key) {
   return ready() && store_->findComponent(ZQPermKey::kLevels, key, componentId_);

@@ -1,7 +1,8 @@
 // ZQPermAccess: the permission module's short-lived view of one component
 // and one participant, over a store made for it on the session. The
-// component id and the participant id are remembered between calls; every
-// failure is in the caller's error record.
+// component id and the participant id are remembered between calls, the
+// ids the store looks up in `kept` when given; every failure is in the
+// caller's error record.
 #ifndef ZQ_RULES_RMGR_PERM_ZQPERMACCESS_H_
 #define ZQ_RULES_RMGR_PERM_ZQPERMACCESS_H_
 
@@ -11,7 +12,7 @@
 
 class ZQPermAccess {
  public:
-  ZQPermAccess(DbmsSession* session, ZQSecurityError* error);
+  ZQPermAccess(DbmsSession* session, ZQSecurityError* error, ZQPermLookups* kept = nullptr);
 
   // False when the store could not be made: every other call then fails.
   bool ready() const { return store_ != nullptr; }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "rules/rmgr/perm/ZQPermKey.h"
+#include "rules/rmgr/perm/ZQPermLookups.h"
 #include "rules/rmgr/perm/ZQPermRecord.h"
 
 class DbmsSession;
@@ -91,7 +92,8 @@ class ZQPermDbAbs {
 };
 
 // A new store on the session that reports into `error`; null when either is
-// null or memory runs out.
-ZQPermDbAbs* createPermDb(DbmsSession* session, ZQSecurityError* error);
+// null or memory runs out. It keeps the ids it looks up in `kept` when
+// given (which must outlive it), else for its own life.
+ZQPermDbAbs* createPermDb(DbmsSession* session, ZQSecurityError* error, ZQPermLookups* kept = nullptr);
 
 #endif  // ZQ_RULES_RMGR_PERM_ZQPERMDBABS_H_

@@ -1,6 +1,7 @@
 #include "rules/rmgr/perm/ZQPermDbOra.h"
 
 #include <cstring>
+#include <map>
 #include <new>
 #include <string_view>
 
@@ -35,13 +36,16 @@ bool isEmpty(const char* text) { return text == nullptr || text[0] == '\0'; }
 
 }  // namespace
 
-ZQPermDbAbs* createPermDb(DbmsSession* session, ZQSecurityError* error) {
+ZQPermDbAbs* createPermDb(DbmsSession* session, ZQSecurityError* error, ZQPermLookups* kept) {
   if (session == nullptr || error == nullptr) return nullptr;
-  return new (std::nothrow) ZQPermDbOra(session, error);
+  return new (std::nothrow) ZQPermDbOra(session, error, kept);
 }
 
-ZQPermDbOra::ZQPermDbOra(DbmsSession* session, ZQSecurityError* error)
-    : session_(session), error_(error), sql_(std::make_unique<SQLobj>(session->dbmsType())) {}
+ZQPermDbOra::ZQPermDbOra(DbmsSession* session, ZQSecurityError* error, ZQPermLookups* kept)
+    : session_(session),
+      error_(error),
+      sql_(std::make_unique<SQLobj>(session->dbmsType())),
+      kept_(kept != nullptr ? kept : &own_) {}
 
 ZQPermDbOra::~ZQPermDbOra() = default;
 
@@ -91,19 +95,36 @@ int ZQPermDbOra::getNode(char name[33]) {
 }
 
 int ZQPermDbOra::getHierarchyLevel(const char* type, int& level) {
-  return hierarchyColumn("HIERARCHY_LVL", type, kZQSecHierarchyLevelParams, level);
+  if (isEmpty(type)) return fail(kZQSecHierarchyLevelParams);
+  begin();
+  if (!selectInt(sqlf("SELECT HIERARCHY_LVL FROM ZQ_HIERARCHY WHERE CMPNT_TYPE = %s", quoted(type).c_str()), level))
+    return fail(kZQSecNoHierarchy);
+  return 1;
 }
 
 int ZQPermDbOra::getHierarchyId(const char* type, int& id) {
-  return hierarchyColumn("HIERARCHY_ID", type, kZQSecHierarchyParams, id);
+  if (isEmpty(type)) return fail(kZQSecHierarchyParams);
+  begin();
+  if (!hierarchyIdOf(type, id)) return fail(kZQSecNoHierarchy);
+  return 1;
 }
 
-int ZQPermDbOra::hierarchyColumn(const char* column, const char* type, int paramCode, int& value) {
-  if (isEmpty(type)) return fail(paramCode);
-  begin();
-  if (!selectInt(sqlf("SELECT %s FROM ZQ_HIERARCHY WHERE CMPNT_TYPE = %s", column, quoted(type).c_str()), value))
-    return fail(kZQSecNoHierarchy);
-  return 1;
+bool ZQPermDbOra::hierarchyIdOf(const char* type, int& id) {
+  std::map<std::string, int, std::less<>>& ids = kept_->hierarchyIds;
+  // The table holds a handful of types: one read of all of them serves
+  // every key of every level.
+  if (ids.empty()) {
+    int rows = exec("SELECT CMPNT_TYPE, HIERARCHY_ID FROM ZQ_HIERARCHY");
+    for (int i = 0; i < rows; ++i) {
+      char name[sizeof(ZQPermKeyEntry::type)];
+      columnText(row(i), 0, name, sizeof name);
+      ids[name] = columnInt(row(i), 1);
+    }
+  }
+  auto found = ids.find(std::string_view(type));
+  if (found == ids.end()) return false;
+  id = found->second;
+  return true;
 }
 
 int ZQPermDbOra::addComponentRow(int grantId, int hierarchyId, int level, const char* key) {
@@ -197,16 +218,27 @@ int ZQPermDbOra::loadComponentKey(int grantId, ZQPermKey* key) {
   return 1;
 }
 
-int ZQPermDbOra::addParticipant(const std::string& nameSql, int& id) {
+bool ZQPermDbOra::participantIdOf(const std::string& nameSql, int* kept, int& id) {
+  if (*kept > 0) {
+    id = *kept;
+    return true;
+  }
+  if (!selectInt(sqlf("SELECT PARTICIPANT_ID FROM ZQ_PARTICIPANT WHERE PARTICIPANT_NAME = %s", nameSql.c_str()), id))
+    return false;
+  *kept = id;
+  return true;
+}
+
+int ZQPermDbOra::addParticipant(const std::string& nameSql, int* kept, int& id) {
   begin();
-  if (selectInt(sqlf("SELECT PARTICIPANT_ID FROM ZQ_PARTICIPANT WHERE PARTICIPANT_NAME = %s", nameSql.c_str()), id))
-    return 1;
+  if (participantIdOf(nameSql, kept, id)) return 1;
   int newId = 0;
   if (!nextId(kParticipantIdType, newId)) return 0;
   if (exec(sqlf("INSERT INTO ZQ_PARTICIPANT (PARTICIPANT_ID, PARTICIPANT_NAME) VALUES (%d, %s)", newId,
                 nameSql.c_str())) != 1)
     return fail(kZQSecUserAdd);
   id = newId;
+  *kept = newId;
   return 1;
 }
 
@@ -221,26 +253,25 @@ int ZQPermDbOra::findOrAddUser(const char* userName, int& id) {
   if (exec(sqlf("SELECT GRANTEE FROM DBA_ROLE_PRIVS WHERE GRANTED_ROLE = %s AND GRANTEE <> 'SYS' AND GRANTEE = %s",
                 quoted(role).c_str(), quoted(userName).c_str())) < 1)
     return fail(kZQSecUserNotInDatabase);
-  return addParticipant(quoted(userName), id);
+  return addParticipant(quoted(userName), &kept_->participantIds[userName], id);
 }
 
-int ZQPermDbOra::addCurrentUser(int& id) { return addParticipant("USER", id); }
+int ZQPermDbOra::addCurrentUser(int& id) { return addParticipant("USER", &kept_->currentUserId, id); }
 
-int ZQPermDbOra::addPublic(int& id) { return addParticipant(quoted(kZQPermPublic), id); }
+int ZQPermDbOra::addPublic(int& id) {
+  return addParticipant(quoted(kZQPermPublic), &kept_->participantIds[kZQPermPublic], id);
+}
 
 int ZQPermDbOra::getParticipantId(const char* name, int& id) {
   if (isEmpty(name)) return fail(kZQSecLoadUserParams);
   begin();
-  if (!selectInt(sqlf("SELECT PARTICIPANT_ID FROM ZQ_PARTICIPANT WHERE PARTICIPANT_NAME = %s", quoted(name).c_str()),
-                 id))
-    return fail(kZQSecUserNotInDatabase);
+  if (!participantIdOf(quoted(name), &kept_->participantIds[name], id)) return fail(kZQSecUserNotInDatabase);
   return 1;
 }
 
 int ZQPermDbOra::getCurrentUserId(int& id) {
   begin();
-  if (!selectInt("SELECT PARTICIPANT_ID FROM ZQ_PARTICIPANT WHERE PARTICIPANT_NAME = USER", id))
-    return fail(kZQSecUnknownUser);
+  if (!participantIdOf("USER", &kept_->currentUserId, id)) return fail(kZQSecUnknownUser);
   return 1;
 }
 

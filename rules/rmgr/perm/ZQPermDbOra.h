@@ -16,7 +16,7 @@ class SQLrow;
 
 class ZQPermDbOra : public ZQPermDbAbs {
  public:
-  ZQPermDbOra(DbmsSession* session, ZQSecurityError* error);
+  ZQPermDbOra(DbmsSession* session, ZQSecurityError* error, ZQPermLookups* kept);
   ~ZQPermDbOra() override;
 
   int nextId(const char* idType, int& id) override;
@@ -52,21 +52,27 @@ class ZQPermDbOra : public ZQPermDbAbs {
   SQLrow* row(int i);
   int fail(int code);
   void begin();
-  // A column of the ZQ_HIERARCHY row of a component type.
-  int hierarchyColumn(const char* column, const char* type, int paramCode, int& value);
+  // The id of a component type from the kept ids; the rows of ZQ_HIERARCHY
+  // are read into them when none is kept yet.
+  bool hierarchyIdOf(const char* type, int& id);
+  // A participant's id by an SQL expression of its name (a literal or
+  // USER), taken from `kept` when found before and kept there once found.
+  bool participantIdOf(const std::string& nameSql, int* kept, int& id);
   // The hierarchy ids of the key's four levels; 0 with -5504 set when a
   // type is unknown.
   int levelIds(ZQPermKey* key, int ids[ZQPermKey::kLevels]);
   // Finds the component of `key` whose level ids are known.
   int componentOf(ZQPermKey* key, const int ids[ZQPermKey::kLevels], int& grantId);
   // The participant named by an SQL expression (a literal or USER), added
-  // with a new id when missing.
-  int addParticipant(const std::string& nameSql, int& id);
+  // with a new id when missing; kept under `kept` as participantIdOf does.
+  int addParticipant(const std::string& nameSql, int* kept, int& id);
   std::string permissionRowCondition(int grantId, int participantId, const char* attrName);
 
   DbmsSession* session_;    // borrowed
   ZQSecurityError* error_;  // borrowed
   std::unique_ptr<SQLobj> sql_;
+  ZQPermLookups own_;
+  ZQPermLookups* kept_;  // the caller's or own_
 };
 
 #endif  // ZQ_RULES_RMGR_PERM_ZQPERMDBORA_H_

@@ -9,11 +9,11 @@ namespace {
 
 // The access check of one attribute; a refusal succeeds with `deniedCode`.
 int checkAccess(DbmsSession* session, ZQSecurityError* error, ZQPermKey* key, const char* attrName, int deniedCode,
-                int& componentId, int& allowed) {
+                int& componentId, int& allowed, ZQPermLookups* kept) {
   if (error == nullptr) return 0;
   error->clear();
   allowed = 0;
-  ZQPermAccess access(session, error);
+  ZQPermAccess access(session, error, kept);
   if (!access.findComponent(key)) return 0;
   componentId = access.componentId();
   // PUBLIC first: its grant holds for every user.
@@ -59,23 +59,26 @@ int ZQPermission::getNode(DbmsSession* session, ZQSecurityError* error, char nam
   return store != nullptr && store->getNode(name);
 }
 
-int ZQPermission::canRead(DbmsSession* session, ZQSecurityError* error, ZQPermKey* key, int& componentId,
-                          int& allowed) {
-  return checkAccess(session, error, key, kZQPermRead, kZQSecNoReadPermission, componentId, allowed);
+int ZQPermission::canRead(DbmsSession* session, ZQSecurityError* error, ZQPermKey* key, int& componentId, int& allowed,
+                          ZQPermLookups* kept) {
+  return checkAccess(session, error, key, kZQPermRead, kZQSecNoReadPermission, componentId, allowed, kept);
 }
 
 int ZQPermission::canUpdate(DbmsSession* session, ZQSecurityError* error, ZQPermKey* key, int& componentId,
-                            int& allowed) {
-  return checkAccess(session, error, key, kZQPermUpdate, kZQSecNoUpdatePermission, componentId, allowed);
+                            int& allowed, ZQPermLookups* kept) {
+  return checkAccess(session, error, key, kZQPermUpdate, kZQSecNoUpdatePermission, componentId, allowed, kept);
 }
 
-int ZQPermission::isOwner(DbmsSession* session, ZQSecurityError* error, ZQPermKey* key, int& componentId,
-                          int& owner) {
+int ZQPermission::isOwner(DbmsSession* session, ZQSecurityError* error, ZQPermKey* key, int& componentId, int& owner,
+                          ZQPermLookups* kept) {
   if (error == nullptr) return 0;
   error->clear();
   owner = 0;
   int allowed = 0;
-  if (!canUpdate(session, error, key, componentId, allowed)) {
+  // Both steps ask for the current user.
+  ZQPermLookups local;
+  if (kept == nullptr) kept = &local;
+  if (!canUpdate(session, error, key, componentId, allowed, kept)) {
     if (error->code() == kZQSecUnknownUser) error->set(kZQSecKindApplication, kZQSecNotOwnerToDelete);
     return 0;
   }
@@ -83,19 +86,21 @@ int ZQPermission::isOwner(DbmsSession* session, ZQSecurityError* error, ZQPermKe
     error->set(kZQSecKindApplication, kZQSecNoUpdatePermission);
     return 0;
   }
-  ZQPermAccess access(session, error);
+  ZQPermAccess access(session, error, kept);
   access.setComponentId(componentId);
   owner = currentUserOwns(access, error);
   if (!owner) error->set(kZQSecKindApplication, kZQSecNotOwnerToDelete);
   return 1;
 }
 
-int ZQPermission::registerComponent(DbmsSession* session, ZQSecurityError* error, ZQPermKey* key) {
+int ZQPermission::registerComponent(DbmsSession* session, ZQSecurityError* error, ZQPermKey* key, ZQPermLookups* kept) {
   if (error == nullptr) return 0;
   error->clear();
-  ZQPermAccess access(session, error);
+  ZQPermLookups local;
+  if (kept == nullptr) kept = &local;
+  ZQPermAccess access(session, error, kept);
   if (!access.addComponent(key)) return 0;
-  ZQPermAccess user(session, error);
+  ZQPermAccess user(session, error, kept);
   user.setComponentId(access.componentId());
   if (!access.addPublic() || !user.addCurrentUser()) return 0;
   if (!user.addPermission(kZQPermOwner, kZQPermGranted) || !access.addPermission(kZQPermRead, kZQPermGranted) ||
@@ -106,7 +111,8 @@ int ZQPermission::registerComponent(DbmsSession* session, ZQSecurityError* error
   return 1;
 }
 
-int ZQPermission::setPermission(DbmsSession* session, ZQSecurityError* error, ZQPermKey* key, ZQPermRecord* record) {
+int ZQPermission::setPermission(DbmsSession* session, ZQSecurityError* error, ZQPermKey* key, ZQPermRecord* record,
+                                ZQPermLookups* kept) {
   if (error == nullptr) return 0;
   error->clear();
   if (key == nullptr || record == nullptr || !isOneOf(record->attrName, kZQPermRead, kZQPermUpdate) ||
@@ -114,7 +120,7 @@ int ZQPermission::setPermission(DbmsSession* session, ZQSecurityError* error, ZQ
     error->set(kZQSecKindApplication, kZQSecUpdatePermParams);
     return 0;
   }
-  ZQPermAccess access(session, error);
+  ZQPermAccess access(session, error, kept);
   if (!access.findComponent(key)) return 0;
   if (!currentUserOwns(access, error)) {
     error->set(kZQSecKindApplication, kZQSecNotOwnerToGrant);
@@ -125,11 +131,11 @@ int ZQPermission::setPermission(DbmsSession* session, ZQSecurityError* error, ZQ
   return 1;
 }
 
-int ZQPermission::renameComponent(DbmsSession* session, ZQSecurityError* error, ZQPermKey* oldKey,
-                                  ZQPermKey* newKey) {
+int ZQPermission::renameComponent(DbmsSession* session, ZQSecurityError* error, ZQPermKey* oldKey, ZQPermKey* newKey,
+                                  ZQPermLookups* kept) {
   if (error == nullptr) return 0;
   error->clear();
-  ZQPermAccess access(session, error);
+  ZQPermAccess access(session, error, kept);
   return access.renameComponent(oldKey, newKey);
 }
 

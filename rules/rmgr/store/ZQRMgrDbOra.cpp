@@ -63,13 +63,14 @@ int ZQRMgrDbOra::getApplicationGroupId(const char* name, int* out) {
 short ZQRMgrDbOra::getMessageTypeId(int appId, const char* name, int* out) {
   std::string msg = rmgrEscaped(name, kRMgrNameSize);
   if (msg.empty()) return static_cast<short>(appFail(kRMgrBadMessageType));
-  if (run(kSelectFormatId, msg.c_str()) != 1) {
+  // The format of the name and whether the group holds it as a message
+  // type, in one statement.
+  if (run(kSelectMessageType, appId, msg.c_str()) != 1) {
     if (out != nullptr) *out = -1;
     return static_cast<short>(appFail(kRMgrNoFormat));
   }
-  int formatId = columnInt(row(0), 0);
-  if (out != nullptr) *out = formatId;
-  if (run(kSelectMessageType, appId, formatId) != 1) return static_cast<short>(appFail(kRMgrNoMessageType));
+  if (out != nullptr) *out = columnInt(row(0), 0);
+  if (columnInt(row(0), 1) != 1) return static_cast<short>(appFail(kRMgrNoMessageType));
   return static_cast<short>(succeed());
 }
 

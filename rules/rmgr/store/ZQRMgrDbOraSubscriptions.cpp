@@ -53,6 +53,9 @@ int ZQRMgrDbOra::readSubscriptions(ZQRMgrSubsKey* key, ZQRMgrList<ZQRMgrSubscrip
     columnDate(row(i), 7, &subscription.effective);
     columnDate(row(i), 8, &subscription.expiry);
     list->setHighIndex(i);
+    // Reading the subscription's actions next looks its name up again.
+    keepSubscriptionId(appId, msgId, 0, subscription.subsName, subscription.subsId);
+    if (ofRule) keepSubscriptionId(appId, msgId, ruleId, subscription.subsName, subscription.subsId);
   }
   return succeed();
 }
