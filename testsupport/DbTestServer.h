@@ -30,6 +30,9 @@ class DbTestServer {
   const std::string& path() const { return path_; }  // the server name to log on with
   const std::string& folder() const { return folder_; }
   DbServer& admin() { return *server_; }
+  // Closes the admin connection (admin() may no longer be used); the folder
+  // stays until the object goes.
+  void closeAdmin() { server_.reset(); }
 
  private:
   std::string folder_;

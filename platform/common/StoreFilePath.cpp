@@ -1,5 +1,7 @@
 #include "platform/common/StoreFilePath.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdlib>
 
@@ -30,6 +32,10 @@ bool resolveStoreFilePath(std::string_view name, const char* folderVariable, con
   if (folder.back() != '/') folder += '/';
   *path = folder + std::string(name) + extension;
   return true;
+}
+
+void removeLeftLogFiles(const std::string& path) {
+  for (const char* suffix : {"-wal", "-shm"}) ::unlink((path + suffix).c_str());
 }
 
 }  // namespace zqplatform

@@ -16,4 +16,12 @@ namespace zqplatform {
 bool resolveStoreFilePath(std::string_view name, const char* folderVariable, const char* extension,
                           std::string* path);
 
+// A store's engine keeps its write-ahead log and the log's shared index
+// beside the file (path-wal, path-shm), also while no connection is open:
+// they hold committed work and the room a full disk would not give again.
+// A store file just made has none yet: any found there are left from a file
+// removed by hand, and are removed before the new file is opened, since the
+// engine would take them for the new file's.
+void removeLeftLogFiles(const std::string& path);
+
 }  // namespace zqplatform

@@ -14,6 +14,7 @@
 #include "platform/dbserver/RoutineRegistry.h"
 #include "platform/dbserver/ServerPath.h"
 #include "testsupport/DbTestServer.h"
+#include "testsupport/FullDisk.h"
 
 namespace zqdb {
 namespace {
@@ -457,6 +458,47 @@ TEST(ServerPathTest, NamesMapToFilesByTheDocumentedRule) {
   EXPECT_EQ(path, "rel/x.db");
   for (const char* bad : {"", ".hidden", "a b", "x\\y"}) EXPECT_FALSE(resolveServerPath(bad, &path)) << bad;
   unsetenv("ZQ_DBSERVER_DIR");
+}
+
+}  // namespace
+}  // namespace zqdb
+
+namespace zqdb {
+namespace {
+
+// On a full disk a session still logs on and reads, also when no other
+// session kept the server open: log-on needs no room. A write fails with
+// the engine's "disk full", and goes through once there is room again.
+TEST(FullDiskTest, ASessionLogsOnAndReadsAndWritesOnceThereIsRoom) {
+  zqtest::FullDisk disk;
+  if (!disk.ok()) GTEST_SKIP() << "the full-disk layer could not be put under the database files";
+  std::unique_ptr<DbTestServer> server = std::make_unique<DbTestServer>();
+  ASSERT_TRUE(server->status().ok()) << server->status().text;
+  ASSERT_TRUE(server->admin().runSqlText("CREATE TABLE T (N INTEGER); INSERT INTO T VALUES (1)").ok());
+  const std::string path = server->path();
+  server->closeAdmin();  // the last connection goes: nothing keeps the server open
+
+  disk.fill();
+  std::unique_ptr<DbConnection> connection;
+  DbStatus status = DbConnection::logon(path, DbTestServer::kUser, DbTestServer::password(), &connection);
+  ASSERT_TRUE(status.ok()) << status.text;
+  std::vector<std::vector<DbValue>> rows;
+  status = connection->execute("SELECT N FROM T", {}, &rows);
+  ASSERT_TRUE(status.ok()) << status.text;
+  ASSERT_EQ(rows.size(), 1u);
+  status = connection->execute("INSERT INTO T VALUES (2)", {}, nullptr);
+  if (status.ok()) status = connection->commit();
+  EXPECT_FALSE(status.ok());
+  EXPECT_NE(status.text.find("disk is full"), std::string::npos) << status.text;
+  EXPECT_GT(disk.refusals(), 0);
+  connection->rollback();
+
+  disk.clear();
+  ASSERT_TRUE(connection->execute("INSERT INTO T VALUES (2)", {}, nullptr).ok());
+  ASSERT_TRUE(connection->commit().ok());
+  rows.clear();
+  ASSERT_TRUE(connection->execute("SELECT COUNT(*) FROM T", {}, &rows).ok());
+  EXPECT_EQ(rows[0][0].integerValue(), 2);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/common/StoreFilePath.h"
 #include "platform/dbserver/ServerPath.h"
 #include "platform/dbserver/SqlDialect.h"
 #include "platform/dbserver/SqlScript.h"
@@ -97,6 +98,7 @@ DbStatus DbServer::create(std::string_view name, const ServerOptions& options, s
   if (!status.ok()) {
     sqlite3_close_v2(db);
     std::filesystem::remove(path);
+    zqplatform::removeLeftLogFiles(path);
     return status;
   }
   out->reset(new DbServer(db, path, iterations));

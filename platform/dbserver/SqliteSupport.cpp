@@ -8,6 +8,7 @@
 #include <ctime>
 #include <string_view>
 
+#include "platform/common/StoreFilePath.h"
 #include "platform/dbserver/DbValue.h"
 
 namespace zqdb {
@@ -195,6 +196,11 @@ DbStatus makeOwnerOnlyFile(const std::string& path) {
 
 }  // namespace
 
+void keepLogFiles(sqlite3* db) {
+  int keep = 1;
+  sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+}
+
 DbStatus statusFromEngine(sqlite3* db, int rc, bool parsing) {
   std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   switch (rc) {
@@ -235,6 +241,7 @@ DbStatus openServerFile(const std::string& path, bool create, const std::string*
   if (create) {
     DbStatus made = makeOwnerOnlyFile(path);
     if (!made.ok()) return made;
+    zqplatform::removeLeftLogFiles(path);
   }
   sqlite3* handle = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -245,6 +252,7 @@ DbStatus openServerFile(const std::string& path, bool create, const std::string*
   }
   sqlite3_extended_result_codes(handle, 1);
   sqlite3_busy_timeout(handle, kDefaultBusyTimeoutMs);
+  keepLogFiles(handle);
   DbStatus status = runEngineStatement(handle, "PRAGMA journal_mode=WAL");
   if (status.ok()) status = runEngineStatement(handle, "PRAGMA foreign_keys=ON");
   if (status.ok()) status = registerFunctions(handle, userName);

@@ -19,6 +19,12 @@ constexpr int kDefaultBusyTimeoutMs = 10000;
 // outlive the connection.
 DbStatus openServerFile(const std::string& path, bool create, const std::string* userName, sqlite3** db);
 
+// Keeps the write-ahead log and its shared-memory index when the last
+// connection closes, with the room they hold: the next connection then
+// opens them as they are instead of making them again, so that a session
+// can log on and read on a full disk.
+void keepLogFiles(sqlite3* db);
+
 // The server's error for an engine result code of a prepare (parsing true)
 // or a step, with the engine's message as detail.
 DbStatus statusFromEngine(sqlite3* db, int rc, bool parsing);

@@ -105,6 +105,7 @@ MQLONG MqConnection::connect(std::string_view managerName, std::unique_ptr<MqCon
   if (!resolveQueueManagerPath(managerName, &path)) return MQRC_Q_MGR_NAME_ERROR;
   std::unique_ptr<QueueStore> store;
   StoreResult opened = QueueStore::open(path, &store);
+  if (opened == StoreResult::kNoRoom) return MQRC_RESOURCE_PROBLEM;
   if (opened != StoreResult::kOk) {
     return opened == StoreResult::kNotFound ? MQRC_Q_MGR_NAME_ERROR : MQRC_Q_MGR_NOT_AVAILABLE;
   }
@@ -117,7 +118,7 @@ MQLONG MqConnection::connect(std::string_view managerName, std::unique_ptr<MqCon
   if (reason == MQRC_CONNECTION_BROKEN) return MQRC_Q_MGR_NOT_AVAILABLE;
   if (reason == MQRC_NONE) reason = made->backOutAbandonedUnits();
   reason = made->leave(&transaction, reason);
-  if (reason != MQRC_NONE) return MQRC_Q_MGR_NOT_AVAILABLE;
+  if (reason != MQRC_NONE) return reason == MQRC_RESOURCE_PROBLEM ? reason : MQRC_Q_MGR_NOT_AVAILABLE;
   *connection = std::move(made);
   return MQRC_NONE;
 }
@@ -130,9 +131,13 @@ const MqConnection::OpenObject* MqConnection::findObject(MQHOBJ hobj) const {
   return found == objects_.end() ? nullptr : &found->second;
 }
 
+MQLONG MqConnection::storeFailure() const {
+  return store_->outOfRoom() ? MQRC_RESOURCE_PROBLEM : MQRC_UNEXPECTED_ERROR;
+}
+
 MQLONG MqConnection::enter(StoreTransaction* transaction) {
   bool available = false;
-  if (!transaction->isOpen() || store_->isAvailable(&available) != StoreResult::kOk) return MQRC_UNEXPECTED_ERROR;
+  if (!transaction->isOpen() || store_->isAvailable(&available) != StoreResult::kOk) return storeFailure();
   return available ? MQRC_NONE : MQRC_CONNECTION_BROKEN;
 }
 
@@ -140,14 +145,14 @@ MQLONG MqConnection::enterQueue(StoreTransaction* transaction, std::string_view 
                                 QueueDefinition* queue) {
   bool available = false;
   StoreResult found = transaction->isOpen() ? store_->findQueue(name, queue, &available) : StoreResult::kFailed;
-  if (found != StoreResult::kOk && found != StoreResult::kNotFound) return MQRC_UNEXPECTED_ERROR;
+  if (found != StoreResult::kOk && found != StoreResult::kNotFound) return storeFailure();
   if (!available) return MQRC_CONNECTION_BROKEN;
   return found == StoreResult::kOk ? MQRC_NONE : missing;
 }
 
 MQLONG MqConnection::leave(StoreTransaction* transaction, MQLONG reason) {
   if (MQCompletionOf(reason) == MQCC_FAILED) return reason;
-  return transaction->commit() ? reason : MQRC_UNEXPECTED_ERROR;
+  return transaction->commit() ? reason : storeFailure();
 }
 
 MQLONG MqConnection::open(MQOD* od, MQLONG options, MQHOBJ* hobj) {
@@ -214,9 +219,7 @@ MQLONG MqConnection::putInto(const OpenObject& object, MQMD* md, const MQPMO& pm
   completeDescriptor(pmo.Options, &stored);
   const UnitOwner* owner = (pmo.Options & MQPMO_SYNCPOINT) != 0 ? &owner_ : nullptr;
   std::string_view descriptor(reinterpret_cast<const char*>(&stored), sizeof stored);
-  if (store_->addMessage(queue, stored.Priority, owner, descriptor, body) != StoreResult::kOk) {
-    return MQRC_UNEXPECTED_ERROR;
-  }
+  if (store_->addMessage(queue, stored.Priority, owner, descriptor, body) != StoreResult::kOk) return storeFailure();
   reason = leave(&transaction, reason);
   if (MQCompletionOf(reason) != MQCC_FAILED) *md = stored;
   return reason;
@@ -268,9 +271,8 @@ MQLONG MqConnection::getOnce(const OpenObject& object, MQMD* md, const MQGMO& gm
   }
   // A descriptor of another size, or a body no length field can state, is
   // not a message this manager stored: it is never copied out.
-  if (found != StoreResult::kOk || message.descriptor.size() != sizeof(MQMD) || message.body.size() > INT_MAX) {
-    return MQRC_UNEXPECTED_ERROR;
-  }
+  if (found != StoreResult::kOk) return storeFailure();
+  if (message.descriptor.size() != sizeof(MQMD) || message.body.size() > INT_MAX) return MQRC_UNEXPECTED_ERROR;
   // A body longer than the manager takes was not read; it stays where it is.
   if (message.bodyLength > queue.maxMessageLength) return MQRC_MSG_TOO_BIG_FOR_Q;
   const bool truncated = message.body.size() > static_cast<size_t>(bufferLength);
@@ -279,7 +281,7 @@ MQLONG MqConnection::getOnce(const OpenObject& object, MQMD* md, const MQGMO& gm
   }
   if (reason != MQRC_TRUNCATED_MSG_FAILED) {
     const UnitOwner* owner = (gmo.Options & MQGMO_SYNCPOINT) != 0 ? &owner_ : nullptr;
-    if (store_->takeMessage(message.id, owner) != StoreResult::kOk) return MQRC_UNEXPECTED_ERROR;
+    if (store_->takeMessage(message.id, owner) != StoreResult::kOk) return storeFailure();
   }
   reason = leave(&transaction, reason);
   if (MQCompletionOf(reason) == MQCC_FAILED) return reason;
@@ -331,14 +333,14 @@ MQLONG MqConnection::disconnect() {
 
 MQLONG MqConnection::backOutAbandonedUnits() {
   std::vector<std::string> tokens = UnitLock::tokensIn(unitFolder_);
-  if (store_->pendingUnits(&tokens) != StoreResult::kOk) return MQRC_UNEXPECTED_ERROR;
+  if (store_->pendingUnits(&tokens) != StoreResult::kOk) return storeFailure();
   std::sort(tokens.begin(), tokens.end());
   tokens.erase(std::unique(tokens.begin(), tokens.end()), tokens.end());
   for (const std::string& token : tokens) {
     if (token == owner_.token || UnitLock::isHeld(unitFolder_, token)) continue;
     UnitOwner abandoned;
     abandoned.token = token;
-    if (store_->settleUnit(abandoned, false) != StoreResult::kOk) return MQRC_UNEXPECTED_ERROR;
+    if (store_->settleUnit(abandoned, false) != StoreResult::kOk) return storeFailure();
     UnitLock::removeAbandoned(unitFolder_, token);
   }
   return MQRC_NONE;
@@ -347,9 +349,9 @@ MQLONG MqConnection::backOutAbandonedUnits() {
 MQLONG MqConnection::settle(bool commit, bool evenIfUnavailable) {
   StoreTransaction transaction(store_.get());
   MQLONG reason = enter(&transaction);
-  if (reason == MQRC_UNEXPECTED_ERROR || (reason != MQRC_NONE && !evenIfUnavailable)) return reason;
-  if (store_->settleUnit(owner_, commit) != StoreResult::kOk) return MQRC_UNEXPECTED_ERROR;
-  return transaction.commit() ? reason : MQRC_UNEXPECTED_ERROR;
+  if (reason != MQRC_NONE && !(evenIfUnavailable && reason == MQRC_CONNECTION_BROKEN)) return reason;
+  if (store_->settleUnit(owner_, commit) != StoreResult::kOk) return storeFailure();
+  return transaction.commit() ? reason : storeFailure();
 }
 
 }  // namespace zqmq

@@ -19,7 +19,9 @@ class MqConnection {
  public:
   // MQRC_NONE with a new connection, MQRC_Q_MGR_NAME_ERROR for a name that
   // leads to no manager, MQRC_Q_MGR_NOT_AVAILABLE for one switched off or
-  // whose file cannot be used.
+  // whose file cannot be used, MQRC_RESOURCE_PROBLEM when its disk has no
+  // room for what the connect must write. Every other call answers
+  // MQRC_RESOURCE_PROBLEM too when it fails for lack of room.
   static MQLONG connect(std::string_view managerName, std::unique_ptr<MqConnection>* connection);
 
   MQLONG open(MQOD* od, MQLONG options, MQHOBJ* hobj);
@@ -47,6 +49,9 @@ class MqConnection {
   const OpenObject* findObject(MQHOBJ hobj) const;
   // Opens the call's transaction: MQRC_NONE, or why the call cannot go on.
   MQLONG enter(StoreTransaction* transaction);
+  // The reason for a store call that failed: MQRC_RESOURCE_PROBLEM when the
+  // disk had no room for it, else MQRC_UNEXPECTED_ERROR.
+  MQLONG storeFailure() const;
   // enter for a call on the queue named name, whose definition it reads;
   // missing is the reason when there is no such queue.
   MQLONG enterQueue(StoreTransaction* transaction, std::string_view name, MQLONG missing, QueueDefinition* queue);

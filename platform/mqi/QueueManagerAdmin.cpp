@@ -34,6 +34,8 @@ const char* describe(StoreResult result) {
       return "the queue already exists";
     case StoreResult::kNotEmpty:
       return "the queue holds messages";
+    case StoreResult::kNoRoom:
+      return "the disk is full";
     case StoreResult::kFailed:
       break;
   }
@@ -60,7 +62,9 @@ bool QueueManagerAdmin::open(std::string_view managerName, std::unique_ptr<Queue
   std::unique_ptr<QueueStore> store;
   StoreResult opened = QueueStore::open(path, &store);
   if (opened != StoreResult::kOk) {
-    *error = path + (opened == StoreResult::kNotFound ? ": not a queue manager's file" : ": cannot be opened");
+    *error = path + (opened == StoreResult::kNotFound ? ": not a queue manager's file"
+                     : opened == StoreResult::kNoRoom ? ": cannot be opened: the disk is full"
+                                                      : ": cannot be opened");
     return false;
   }
   admin->reset(new QueueManagerAdmin(std::move(store)));

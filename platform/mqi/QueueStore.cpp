@@ -10,6 +10,8 @@
 #include <random>
 #include <thread>
 
+#include "platform/common/StoreFilePath.h"
+
 namespace zqmq {
 
 namespace {
@@ -33,6 +35,19 @@ int waitWhileBusy(void*, int tries) {
   if (now - start >= std::chrono::milliseconds(kBusyTimeoutMs)) return 0;
   std::this_thread::sleep_for(std::chrono::microseconds(50 + jitter() % 200));
   return 1;
+}
+
+// Keeps the write-ahead log and its shared index, with their room, when the
+// last connection closes: the next one opens them as they are instead of
+// making them again, which a full disk would refuse (see
+// zqplatform::removeLeftLogFiles).
+// An engine result that means the disk had no room: a file, or the write-
+// ahead log's shared index, could not grow.
+bool isOutOfRoom(int code) { return (code & 0xff) == SQLITE_FULL || code == SQLITE_IOERR_SHMSIZE; }
+
+bool keepLogFiles(sqlite3* db) {
+  int keep = 1;
+  return sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep) == SQLITE_OK;
 }
 
 // The journal mode cannot change inside a transaction: it is set first.
@@ -227,12 +242,16 @@ StoreResult QueueStore::create(const std::string& path, std::string* error) {
     return reason == EEXIST ? StoreResult::kExists : StoreResult::kFailed;
   }
   ::close(fd);
+  zqplatform::removeLeftLogFiles(path);
   sqlite3* db = nullptr;
-  bool made = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+  bool made = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK && keepLogFiles(db) &&
               runSql(db, kJournal) && runSql(db, "BEGIN") && makeLayout(db) && runSql(db, "COMMIT");
   if (!made) *error = path + ": " + (db != nullptr ? sqlite3_errmsg(db) : "out of memory");
   sqlite3_close(db);
-  if (!made) ::unlink(path.c_str());
+  if (!made) {
+    ::unlink(path.c_str());
+    zqplatform::removeLeftLogFiles(path);
+  }
   return made ? StoreResult::kOk : StoreResult::kFailed;
 }
 
@@ -243,14 +262,18 @@ StoreResult QueueStore::open(const std::string& path, std::unique_ptr<QueueStore
     return StoreResult::kNotFound;
   }
   sqlite3_busy_handler(db, waitWhileBusy, nullptr);
+  keepLogFiles(db);
   std::unique_ptr<QueueStore> opened(new QueueStore(db));
   bool isManager = false;
   {
     Statement id(opened->statements_, "PRAGMA application_id");
-    isManager = id.step() == SQLITE_ROW && id.numberAt(0) == kApplicationId;
+    int rc = id.step();
+    if (rc != SQLITE_ROW && isOutOfRoom(sqlite3_extended_errcode(db))) return StoreResult::kNoRoom;
+    isManager = rc == SQLITE_ROW && id.numberAt(0) == kApplicationId;
   }
   if (!isManager || !runSql(db, "PRAGMA synchronous=NORMAL") || !bringUpToDate(db, opened->statements_)) {
-    return isManager ? StoreResult::kFailed : StoreResult::kNotFound;
+    if (!isManager) return StoreResult::kNotFound;
+    return opened->outOfRoom() ? StoreResult::kNoRoom : StoreResult::kFailed;
   }
   *store = std::move(opened);
   return StoreResult::kOk;
@@ -263,13 +286,19 @@ QueueStore::~QueueStore() {
   sqlite3_close(db_);
 }
 
-bool QueueStore::beginWrite() { return runKept(statements_, "BEGIN IMMEDIATE"); }
+bool QueueStore::beginWrite() {
+  commitOutOfRoom_ = false;
+  return runKept(statements_, "BEGIN IMMEDIATE");
+}
 
 bool QueueStore::commitWrite() {
   if (runKept(statements_, "COMMIT")) return true;
+  commitOutOfRoom_ = isOutOfRoom(sqlite3_extended_errcode(db_));
   rollbackWrite();
   return false;
 }
+
+bool QueueStore::outOfRoom() const { return commitOutOfRoom_ || isOutOfRoom(sqlite3_extended_errcode(db_)); }
 
 void QueueStore::rollbackWrite() { runKept(statements_, "ROLLBACK"); }
 

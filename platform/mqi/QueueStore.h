@@ -23,7 +23,8 @@ struct sqlite3;
 
 namespace zqmq {
 
-enum class StoreResult { kOk, kNotFound, kExists, kNotEmpty, kFailed };
+// kNoRoom: the file could not be used because its disk is full.
+enum class StoreResult { kOk, kNotFound, kExists, kNotEmpty, kFailed, kNoRoom };
 
 struct QueueDefinition {
   std::string name;
@@ -63,7 +64,8 @@ class QueueStore {
 
   // Makes a new manager file; kExists when the file is already there.
   static StoreResult create(const std::string& path, std::string* error);
-  // Opens a manager file; kNotFound when it is missing or not a manager's.
+  // Opens a manager file; kNotFound when it is missing or not a manager's,
+  // kNoRoom when it could not be read for lack of room.
   static StoreResult open(const std::string& path, std::unique_ptr<QueueStore>* store);
 
   ~QueueStore();
@@ -73,6 +75,9 @@ class QueueStore {
   bool beginWrite();
   bool commitWrite();
   void rollbackWrite();
+  // Whether the engine call that failed last (of the write transaction that
+  // began last) failed because the disk is full.
+  bool outOfRoom() const;
 
   StoreResult isAvailable(bool* available);
   StoreResult setAvailable(bool available);
@@ -114,6 +119,7 @@ class QueueStore {
   explicit QueueStore(sqlite3* db) : db_(db), statements_(db) {}
 
   sqlite3* db_;
+  bool commitOutOfRoom_ = false;  // the last commit failed for lack of room
   StatementCache statements_;  // every statement a call runs, prepared once
 };
 

@@ -19,6 +19,7 @@
 #include "platform/mqi/MessageContext.h"
 #include "platform/mqi/QueueManagerAdmin.h"
 #include "platform/mqi/QueueStore.h"
+#include "testsupport/FullDisk.h"
 
 namespace zqmq {
 namespace {
@@ -831,6 +832,59 @@ TEST_F(MqiTest, AdminKeepsQueuesConsistent) {
   EXPECT_FALSE(admin_->deleteQueue("Q1", false, &error_)) << "a queue with messages needs purge";
   EXPECT_TRUE(admin_->deleteQueue("Q1", true, &error_)) << error_;
   EXPECT_FALSE(admin_->deleteQueue("Q1", true, &error_));
+}
+
+// The manager on a full disk, with no connection left open before it
+// filled: a connect, an open and an inquiry need no room; a put, and a
+// connect that would need room, are refused with the reason that says the
+// manager lacks a resource, not one of a name; once there is room again the
+// same file takes puts and gives every message.
+class MqiFullDiskTest : public MqiTest {
+ protected:
+  zqtest::FullDisk disk_;  // made before the fixture opens the manager
+};
+
+TEST_F(MqiFullDiskTest, ConnectsAndReadsAndNamesTheLackOfRoomUntilThereIsRoom) {
+  if (!disk_.ok()) GTEST_SKIP() << "the full-disk layer could not be put under the manager's file";
+  MQHCONN producer = connect();
+  MQHOBJ out = open(producer);
+  for (const char* body : {"one", "two"}) EXPECT_EQ(put(producer, out, body), kOk);
+  EXPECT_EQ(settle(producer, true), kOk);
+  Outcome outcome;
+  MQDISC(&producer, &outcome.cc, &outcome.rc);
+  ASSERT_EQ(outcome, kOk);
+  connections_.clear();
+  admin_.reset();
+
+  disk_.fill();
+  MQHCONN hconn = connect();
+  MQHOBJ queue = open(hconn);
+  EXPECT_EQ(depth(hconn, queue), 2);
+  for (MQLONG options : {MQPMO_SYNCPOINT, MQPMO_NO_SYNCPOINT}) {
+    EXPECT_EQ(put(hconn, queue, "three", options), failed(MQRC_RESOURCE_PROBLEM)) << options;
+  }
+  EXPECT_STREQ(MQReasonName(MQRC_RESOURCE_PROBLEM), "MQRC_RESOURCE_PROBLEM");
+  EXPECT_GT(disk_.refusals(), 0);
+  // Without the log's shared index (a file an earlier build removed when its
+  // last connection closed) a connect needs room: it is refused for that.
+  MQDISC(&hconn, &outcome.cc, &outcome.rc);
+  ASSERT_EQ(outcome, kOk);
+  connections_.clear();
+  ASSERT_TRUE(std::filesystem::remove(manager_ + "-shm"));
+  EXPECT_EQ(connect(&hconn, manager_), failed(MQRC_RESOURCE_PROBLEM));
+
+  disk_.clear();
+  hconn = connect();
+  queue = open(hconn);
+  EXPECT_EQ(put(hconn, queue, "three"), kOk);
+  EXPECT_EQ(settle(hconn, true), kOk);
+  std::string body;
+  for (const char* expected : {"one", "two", "three"}) {
+    EXPECT_EQ(get(hconn, queue, &body), kOk);
+    EXPECT_EQ(body, expected);
+  }
+  EXPECT_EQ(settle(hconn, true), kOk);
+  EXPECT_EQ(depth(hconn, queue), 0);
 }
 
 }  // namespace
