@@ -14,7 +14,9 @@ ZQDbms::ZQDbms(const char* server, const char* user, const char* password, const
   impl_->connect(server, user, password, database);
 }
 
-ZQDbms::ZQDbms(void* handle, int type) : impl_(new ZQDbmsImpl()) { connect(handle, type); }
+ZQDbms::ZQDbms(void* handle, int type) : impl_(new ZQDbmsImpl()) {
+  (void)connect(handle, type);  // a constructor answers nothing: the caller tests ok()
+}
 
 ZQDbms::ZQDbms(const ZQDbms& other) : impl_(other.impl_) { impl_->retain(); }
 

@@ -53,27 +53,27 @@ class ZQ_EXPORT ZQDbms {
   ZQDbms& operator=(const ZQDbms& other);
 
   virtual ~ZQDbms();
-  virtual int beginXact();
-  virtual int commitXact();
+  [[nodiscard]] virtual int beginXact();
+  [[nodiscard]] virtual int commitXact();
   // The result is whether the new session logged on.
-  virtual int connect(const char* server, const char* user, const char* password, const char* database);
+  [[nodiscard]] virtual int connect(const char* server, const char* user, const char* password, const char* database);
   // 1 when a session object was made around the handle.
-  virtual int connect(void* handle, int type);
+  [[nodiscard]] virtual int connect(void* handle, int type);
   // 1 when a session object was made, whether or not it logged on.
-  virtual int connect(const char* sessionName, int kind);
+  [[nodiscard]] virtual int connect(const char* sessionName, int kind);
   // Logs on again with the connect data the session kept.
-  virtual int connect();
+  [[nodiscard]] virtual int connect();
   virtual int connected();
-  virtual int dbmsType(int& type);
+  [[nodiscard]] virtual int dbmsType(int& type);
   virtual void debug();
   // Logs off; the session stays and can log on again.
   virtual void disconnect();
   virtual int getError(long& code, const char*& text);
   virtual long getErrorNo();
   virtual int getErrorMsg(const char*& text);
-  virtual int handle(void*& handle);
-  virtual int handle(void*& handle) const;
-  virtual int lockMutex();
+  [[nodiscard]] virtual int handle(void*& handle);
+  [[nodiscard]] virtual int handle(void*& handle) const;
+  [[nodiscard]] virtual int lockMutex();
   virtual int ok();
   // Not through RV: the session's notOk.
   virtual int operator!();

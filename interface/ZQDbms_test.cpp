@@ -148,7 +148,7 @@ TEST_F(ZQDbmsOnServer, SessionNameAndKind) {
     EXPECT_EQ(dbms.ok(), c.okResult);
     if (c.okResult == 0) expectRecord(dbms, -1, kGeneralText);
     int type = 0;
-    dbms.dbmsType(type);
+    (void)dbms.dbmsType(type);  // the type answered (left 0 without a session) is what each case checks
     EXPECT_EQ(type, c.type);
     if (c.kind == 2) {
       DbmsSession* session = dbms;

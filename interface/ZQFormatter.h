@@ -54,33 +54,33 @@ class ZQ_EXPORT ZQFormatter {
   virtual void addInputMessage(const char* formatName, const char* message, int length);
   virtual void addOutputFormat(const char* formatName);
   // Replaces the engine by a new one on the session.
-  virtual int connect(DbmsSession* session, ZQFunctionKeyPairCollection* keyPairs);
+  [[nodiscard]] virtual int connect(DbmsSession* session, ZQFunctionKeyPairCollection* keyPairs);
   virtual void disconnect();
   virtual int getError(long& code, const char*& text);
   virtual long getErrorNo();
   virtual int getErrorMsg(const char*& text);
-  virtual int getFieldAscii(const char* fieldName, int instance, const char*& value);
-  virtual int getFieldAscii(int domain, int instance, const char*& value);
-  virtual int getFieldAsciiByTag(const char* tag, int instance, const char*& value);
-  virtual int getOutMsgCount(int& count);
-  virtual int getOutMsgGroup(const char* formatName, OutMsgGroup*& group);
-  virtual int getOutMsgGroupMsgCount(OutMsgGroup* group, int& count);
-  virtual int getOutMsgGroupMsg(OutMsgGroup* group, int index, const char*& data, long& length);
-  virtual int getParsedMsgCount(int& count);
-  virtual int getParsedMsg(int index, ParsedMessage*& msg);
+  [[nodiscard]] virtual int getFieldAscii(const char* fieldName, int instance, const char*& value);
+  [[nodiscard]] virtual int getFieldAscii(int domain, int instance, const char*& value);
+  [[nodiscard]] virtual int getFieldAsciiByTag(const char* tag, int instance, const char*& value);
+  [[nodiscard]] virtual int getOutMsgCount(int& count);
+  [[nodiscard]] virtual int getOutMsgGroup(const char* formatName, OutMsgGroup*& group);
+  [[nodiscard]] virtual int getOutMsgGroupMsgCount(OutMsgGroup* group, int& count);
+  [[nodiscard]] virtual int getOutMsgGroupMsg(OutMsgGroup* group, int index, const char*& data, long& length);
+  [[nodiscard]] virtual int getParsedMsgCount(int& count);
+  [[nodiscard]] virtual int getParsedMsg(int index, ParsedMessage*& msg);
   // Components of a compound message, fields of a flat one.
-  virtual int getParsedMsgCompCount(ParsedMessage* msg, int& count);
-  virtual int getParsedMsgCompMsg(ParsedMessage* msg, int index, ParsedMessage*& component);
+  [[nodiscard]] virtual int getParsedMsgCompCount(ParsedMessage* msg, int& count);
+  [[nodiscard]] virtual int getParsedMsgCompMsg(ParsedMessage* msg, int index, ParsedMessage*& component);
   // kind 1 flat, 2 compound.
-  virtual int getParsedMsgInfo(ParsedMessage* msg, const char*& formatName, int& kind);
-  virtual int getParsedMsgFieldAsciiValue(ParsedMessage* msg, int index, const char*& value, int& length);
-  virtual int getParsedMsgFieldName(ParsedMessage* msg, int index, const char*& name);
-  virtual int getParsedMsgFieldRawValue(ParsedMessage* msg, int index, const char*& data, int& length,
-                                        int& dataType, const char*& typeName);
-  virtual int parse();
-  virtual int preloadInFormat(const char* name);
-  virtual int preloadOutFormat(const char* name);
-  virtual int reformat();
+  [[nodiscard]] virtual int getParsedMsgInfo(ParsedMessage* msg, const char*& formatName, int& kind);
+  [[nodiscard]] virtual int getParsedMsgFieldAsciiValue(ParsedMessage* msg, int index, const char*& value, int& length);
+  [[nodiscard]] virtual int getParsedMsgFieldName(ParsedMessage* msg, int index, const char*& name);
+  [[nodiscard]] virtual int getParsedMsgFieldRawValue(ParsedMessage* msg, int index, const char*& data, int& length,
+                                                      int& dataType, const char*& typeName);
+  [[nodiscard]] virtual int parse();
+  [[nodiscard]] virtual int preloadInFormat(const char* name);
+  [[nodiscard]] virtual int preloadOutFormat(const char* name);
+  [[nodiscard]] virtual int reformat();
   virtual void setUserTypeValidationOn();
   virtual void setUserTypeValidationOff();
   virtual int userTypeValidationIsOn();

@@ -250,7 +250,8 @@ TEST_F(ZQFormatterOnServer, CompoundMessagesShowTheirComponents) {
     EXPECT_EQ(std::string(value, length), want.text);
   }
   ParsedMessage* beyond = nest;
-  formatter_.getParsedMsgCompMsg(nest, 3, beyond);
+  // Past the last component the answer is the null handle, whatever the result.
+  (void)formatter_.getParsedMsgCompMsg(nest, 3, beyond);
   EXPECT_EQ(beyond, nullptr);
 }
 

@@ -47,25 +47,25 @@ class ZQ_EXPORT ZQQueue {
   virtual int clrOpt(const char* tag);
   // Drops the queue held, then opens the queue of the name and section (as
   // for the constructor).
-  virtual int connect(DbmsSession* session, const char* queueName, int section);
+  [[nodiscard]] virtual int connect(DbmsSession* session, const char* queueName, int section);
   virtual void disconnect();
   // The next message's bytes; data null and length 0 when none was read.
-  virtual int get(const char*& data, long& length);
-  virtual int get(void*& data, long& length);
+  [[nodiscard]] virtual int get(const char*& data, long& length);
+  [[nodiscard]] virtual int get(void*& data, long& length);
   // The queue's record of the next message.
-  virtual int get(ZqmsgStruct*& msg);
+  [[nodiscard]] virtual int get(ZqmsgStruct*& msg);
   virtual int getError(long& code, const char*& text);
   virtual long getErrorNo();
   virtual int getErrorMsg(const char*& text);
-  virtual int getOpt(const char* tag, const char*& value);
+  [[nodiscard]] virtual int getOpt(const char* tag, const char*& value);
   // A null-terminated array of tags.
-  virtual int getOptList(const char**& tags);
-  virtual int getOptionCount(int& count);
+  [[nodiscard]] virtual int getOptList(const char**& tags);
+  [[nodiscard]] virtual int getOptionCount(int& count);
   virtual int ok();
   // The record's data with its own options and unit-of-work values.
-  virtual int put(ZqmsgStruct* msg);
+  [[nodiscard]] virtual int put(ZqmsgStruct* msg);
   // The data with the queue's options.
-  virtual int put(void* data, int length);
+  [[nodiscard]] virtual int put(void* data, int length);
   // Null before a connect.
   virtual const char* queueName();
   virtual long queueSection();

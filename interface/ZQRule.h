@@ -49,28 +49,29 @@ class ZQ_EXPORT ZQRule {
   virtual ~ZQRule();
   // Replaces the engine by one on the session (arguments as for the
   // constructor); none on a session that is null or not ok.
-  virtual int connect(DbmsSession* session, int engineFlag, const char* engineName);
+  [[nodiscard]] virtual int connect(DbmsSession* session, int engineFlag, const char* engineName);
   virtual void disconnect();
   // Evaluates what the formatter engine has parsed.
-  virtual int eval(const char* msgType, Formatter* formatter, int flag);
+  [[nodiscard]] virtual int eval(const char* msgType, Formatter* formatter, int flag);
   // Parses the message with msgType as its input format, then evaluates the
   // rules of (appGroup, msgType).
-  virtual int eval(const char* appGroup, const char* msgType, const char* message, long length, int logFlag);
-  virtual int getAction(const char*& name);
+  [[nodiscard]] virtual int eval(const char* appGroup, const char* msgType, const char* message, long length,
+                                 int logFlag);
+  [[nodiscard]] virtual int getAction(const char*& name);
   virtual int getError(long& code, const char*& text);
   virtual long getErrorNo();
   virtual int getErrorMsg(const char*& text);
   // At the end of the list: id 0, name null and 0.
-  virtual int getHitRule(long& id, const char*& name);
-  virtual int getHitRule(RULE*& rule);
-  virtual int getLog(const char*& text);
-  virtual int getNoHitRule(long& id, const char*& name);
-  virtual int getNoHitRule(RULE*& rule);
-  virtual int getOpt(long& number, const char*& name, const char*& value);
-  virtual int getOpt(OPTIONPAIR*& option);
-  virtual int getSubscription(long& id, const char*& name);
-  virtual int getSubscription(SUBSCRIPTION*& subscription);
-  virtual int getTrace(const char*& text);
+  [[nodiscard]] virtual int getHitRule(long& id, const char*& name);
+  [[nodiscard]] virtual int getHitRule(RULE*& rule);
+  [[nodiscard]] virtual int getLog(const char*& text);
+  [[nodiscard]] virtual int getNoHitRule(long& id, const char*& name);
+  [[nodiscard]] virtual int getNoHitRule(RULE*& rule);
+  [[nodiscard]] virtual int getOpt(long& number, const char*& name, const char*& value);
+  [[nodiscard]] virtual int getOpt(OPTIONPAIR*& option);
+  [[nodiscard]] virtual int getSubscription(long& id, const char*& name);
+  [[nodiscard]] virtual int getSubscription(SUBSCRIPTION*& subscription);
+  [[nodiscard]] virtual int getTrace(const char*& text);
   // Lets the calling thread's results and error state in the engine go.
   virtual void threadCleanup();
 

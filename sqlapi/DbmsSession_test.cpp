@@ -160,7 +160,8 @@ TEST_F(DbmsSessionTest, FactoriesRefuseMissingArguments) {
   EXPECT_EQ(BeginDbmsTransaction(nullptr, nullptr), 0);
   EXPECT_EQ(CommitDbmsTransaction(nullptr, nullptr), 0);
   EXPECT_EQ(RollbackDbmsTransaction(nullptr, nullptr), 0);
-  EXPECT_EXIT(OpenDbmsSession(nullptr, "u", "p", "d", kDbmsOracle), ::testing::ExitedWithCode(255),
+  // The process stops before any session is made: there is none to keep.
+  EXPECT_EXIT((void)OpenDbmsSession(nullptr, "u", "p", "d", kDbmsOracle), ::testing::ExitedWithCode(255),
               "serverName != 0 && userID != 0 && passwd != 0");
 }
 

@@ -20,112 +20,112 @@ class ZQFMgrDbOra : public ZQFMgrDbAbs {
   explicit ZQFMgrDbOra(DbmsSession* session);
   ~ZQFMgrDbOra() override;
 
-  FMgrStatus createFormat(FormatInfo* format, FlatFormatInfo* flat) override;
-  FMgrStatus createField(FldInfo* field) override;
-  FMgrStatus createLiteral(LiteralInfo* literal) override;
-  FMgrStatus createInputControl(ParseControlInfo* control) override;
-  FMgrStatus createNameValues(NameValueInfo* values) override;
-  FMgrStatus createUserType(UserTypeInfo* type) override;
-  FMgrStatus createOutMstrCntl(OutMstrCntl32Info* control) override;
-  FMgrStatus addComponent(const char* formatName, ComponentInfo* component) override;
-  FMgrStatus addComponentAt(const char* formatName, int32_t position, ComponentInfo* component) override;
-  FMgrStatus addInputField(const char* formatName, InputFmtFldInfo* field) override;
-  FMgrStatus addInputFieldAt(const char* formatName, int32_t position, InputFmtFldInfo* field) override;
-  FMgrStatus addOutputField(const char* formatName, OutFmtFldInfo* field) override;
-  FMgrStatus addOutputFieldAt(const char* formatName, int32_t position, OutFmtFldInfo* field) override;
-  FMgrStatus addMathExpLine(const char* masterName, MathExpLineInfo* line) override;
-  FMgrStatus addMathExpLineAt(const char* masterName, int32_t position, MathExpLineInfo* line) override;
-  FMgrStatus addSubstitution(const char* masterName, SubstitutionInfo* pair) override;
-  FMgrStatus addSubstitutionAt(const char* masterName, int32_t position, SubstitutionInfo* pair) override;
-  FMgrStatus readFormat(const char* name, FormatInfo* format, FlatFormatInfo* flat) override;
-  FMgrStatus readFirstFormat(FormatInfo* format, FlatFormatInfo* flat) override;
-  FMgrStatus readNextFormat(FormatInfo* format, FlatFormatInfo* flat) override;
-  FMgrStatus readFirstComponent(const char* formatName, ComponentInfo* component) override;
-  FMgrStatus readNextComponent(ComponentInfo* component) override;
-  FMgrStatus readFirstInputField(const char* formatName, InputFmtFldInfo* field) override;
-  FMgrStatus readNextInputField(InputFmtFldInfo* field) override;
-  FMgrStatus readFirstOutputField(const char* formatName, OutFmtFldInfo* field) override;
-  FMgrStatus readNextOutputField(OutFmtFldInfo* field) override;
-  FMgrStatus readLiteral(const char* name, LiteralInfo* literal) override;
-  FMgrStatus readFirstLiteral(LiteralInfo* literal) override;
-  FMgrStatus readNextLiteral(LiteralInfo* literal) override;
-  FMgrStatus readField(const char* name, FldInfo* field) override;
-  FMgrStatus readFirstField(FldInfo* field) override;
-  FMgrStatus readNextField(FldInfo* field) override;
-  FMgrStatus readInputControl(const char* name, ParseControlInfo* control) override;
-  FMgrStatus readFirstInputControl(ParseControlInfo* control) override;
-  FMgrStatus readNextInputControl(ParseControlInfo* control) override;
-  FMgrStatus readUserType(const char* name, UserTypeInfo* type) override;
-  FMgrStatus readFirstUserType(UserTypeInfo* type) override;
-  FMgrStatus readNextUserType(UserTypeInfo* type) override;
-  FMgrStatus readDataTypeName(int16_t id, char* buffer, int* size) override;
+  [[nodiscard]] FMgrStatus createFormat(FormatInfo* format, FlatFormatInfo* flat) override;
+  [[nodiscard]] FMgrStatus createField(FldInfo* field) override;
+  [[nodiscard]] FMgrStatus createLiteral(LiteralInfo* literal) override;
+  [[nodiscard]] FMgrStatus createInputControl(ParseControlInfo* control) override;
+  [[nodiscard]] FMgrStatus createNameValues(NameValueInfo* values) override;
+  [[nodiscard]] FMgrStatus createUserType(UserTypeInfo* type) override;
+  [[nodiscard]] FMgrStatus createOutMstrCntl(OutMstrCntl32Info* control) override;
+  [[nodiscard]] FMgrStatus addComponent(const char* formatName, ComponentInfo* component) override;
+  [[nodiscard]] FMgrStatus addComponentAt(const char* formatName, int32_t position, ComponentInfo* component) override;
+  [[nodiscard]] FMgrStatus addInputField(const char* formatName, InputFmtFldInfo* field) override;
+  [[nodiscard]] FMgrStatus addInputFieldAt(const char* formatName, int32_t position, InputFmtFldInfo* field) override;
+  [[nodiscard]] FMgrStatus addOutputField(const char* formatName, OutFmtFldInfo* field) override;
+  [[nodiscard]] FMgrStatus addOutputFieldAt(const char* formatName, int32_t position, OutFmtFldInfo* field) override;
+  [[nodiscard]] FMgrStatus addMathExpLine(const char* masterName, MathExpLineInfo* line) override;
+  [[nodiscard]] FMgrStatus addMathExpLineAt(const char* masterName, int32_t position, MathExpLineInfo* line) override;
+  [[nodiscard]] FMgrStatus addSubstitution(const char* masterName, SubstitutionInfo* pair) override;
+  [[nodiscard]] FMgrStatus addSubstitutionAt(const char* masterName, int32_t position, SubstitutionInfo* pair) override;
+  [[nodiscard]] FMgrStatus readFormat(const char* name, FormatInfo* format, FlatFormatInfo* flat) override;
+  [[nodiscard]] FMgrStatus readFirstFormat(FormatInfo* format, FlatFormatInfo* flat) override;
+  [[nodiscard]] FMgrStatus readNextFormat(FormatInfo* format, FlatFormatInfo* flat) override;
+  [[nodiscard]] FMgrStatus readFirstComponent(const char* formatName, ComponentInfo* component) override;
+  [[nodiscard]] FMgrStatus readNextComponent(ComponentInfo* component) override;
+  [[nodiscard]] FMgrStatus readFirstInputField(const char* formatName, InputFmtFldInfo* field) override;
+  [[nodiscard]] FMgrStatus readNextInputField(InputFmtFldInfo* field) override;
+  [[nodiscard]] FMgrStatus readFirstOutputField(const char* formatName, OutFmtFldInfo* field) override;
+  [[nodiscard]] FMgrStatus readNextOutputField(OutFmtFldInfo* field) override;
+  [[nodiscard]] FMgrStatus readLiteral(const char* name, LiteralInfo* literal) override;
+  [[nodiscard]] FMgrStatus readFirstLiteral(LiteralInfo* literal) override;
+  [[nodiscard]] FMgrStatus readNextLiteral(LiteralInfo* literal) override;
+  [[nodiscard]] FMgrStatus readField(const char* name, FldInfo* field) override;
+  [[nodiscard]] FMgrStatus readFirstField(FldInfo* field) override;
+  [[nodiscard]] FMgrStatus readNextField(FldInfo* field) override;
+  [[nodiscard]] FMgrStatus readInputControl(const char* name, ParseControlInfo* control) override;
+  [[nodiscard]] FMgrStatus readFirstInputControl(ParseControlInfo* control) override;
+  [[nodiscard]] FMgrStatus readNextInputControl(ParseControlInfo* control) override;
+  [[nodiscard]] FMgrStatus readUserType(const char* name, UserTypeInfo* type) override;
+  [[nodiscard]] FMgrStatus readFirstUserType(UserTypeInfo* type) override;
+  [[nodiscard]] FMgrStatus readNextUserType(UserTypeInfo* type) override;
+  [[nodiscard]] FMgrStatus readDataTypeName(int16_t id, char* buffer, int* size) override;
   int16_t getDataTypeId(const char* name) override;
-  FMgrStatus readOutMstrCntl(const char* name, OutMstrCntl32Info* control) override;
-  FMgrStatus readFirstOutMstrCntl(OutMstrCntl32Info* control) override;
-  FMgrStatus readNextOutMstrCntl(OutMstrCntl32Info* control) override;
-  FMgrStatus readFirstSubstitution(const char* masterName, SubstitutionInfo* pair) override;
-  FMgrStatus readNextSubstitution(SubstitutionInfo* pair) override;
-  FMgrStatus readFirstMathExpLine(const char* masterName, MathExpLineInfo* line) override;
-  FMgrStatus readNextMathExpLine(MathExpLineInfo* line) override;
-  FMgrStatus deleteFormat(const char* name) override;
-  FMgrStatus deleteOutputMaster(const char* name) override;
-  FMgrStatus deleteInputControl(const char* name) override;
-  FMgrStatus deleteField(const char* name) override;
-  FMgrStatus deleteDelimiter(const char* name) override;
-  FMgrStatus deleteLiteral(const char* name) override;
-  FMgrStatus deleteSubstitute(const char* name) override;
-  FMgrStatus deleteFix(const char* name) override;
-  FMgrStatus deleteDefault(const char* name) override;
-  FMgrStatus deleteLength(const char* name) override;
-  FMgrStatus deleteSubstring(const char* name) override;
-  FMgrStatus deleteUserExit(const char* name) override;
-  FMgrStatus deleteMathExp(const char* name) override;
-  FMgrStatus deleteTrim(const char* name) override;
-  FMgrStatus deleteCollection(const char* name) override;
-  FMgrStatus deleteNameValues(NameValueInfo* values) override;
-  FMgrStatus deleteUserType(const char* name) override;
-  FMgrStatus createOutputMaster(OutMstrCntlInfo* master) override;
-  FMgrStatus createSubstitute(SubstituteCntlInfo* control) override;
-  FMgrStatus addSubstitutePair(SubstituteCntlInfo* control) override;
-  FMgrStatus createTrim(TrimCntlInfo* control) override;
-  FMgrStatus createUserExit(ExitCntlInfo* control) override;
-  FMgrStatus createMathExp(MathExpCntlInfo* control) override;
-  FMgrStatus addMathExpSeq(const char* controlName, MathExpSeqInfo* line) override;
-  FMgrStatus createFix(FixCntlInfo* control) override;
-  FMgrStatus createDefault(DefaultCntlInfo* control) override;
-  FMgrStatus createLength(LengthCntlInfo* control) override;
-  FMgrStatus createSubstring(SubstringCntlInfo* control) override;
-  FMgrStatus createCollection(CollectionCntlInfo* collection) override;
-  FMgrStatus addCollectionItem(const char* collectionName, int32_t position, CollItemInfo* item) override;
-  FMgrStatus createLiteralValue(LiteralValueInfo* literal) override;
-  FMgrStatus makeDefaultControlName(int32_t type, char* name) override;
-  FMgrStatus readOutputMaster(int32_t mode, OutMstrCntlInfo* master) override;
-  FMgrStatus readSubstitute(int32_t mode, SubstituteCntlInfo* control, int32_t* furtherPairs) override;
-  FMgrStatus readSubstitutePair(SubstituteCntlInfo* control) override;
-  FMgrStatus readTrim(int32_t mode, TrimCntlInfo* control) override;
-  FMgrStatus readUserExit(int32_t mode, ExitCntlInfo* control) override;
-  FMgrStatus readMathExp(int32_t mode, MathExpCntlInfo* control) override;
-  FMgrStatus readMathExpSeq(const char* controlName, int32_t mode, MathExpSeqInfo* line) override;
-  FMgrStatus readFix(int32_t mode, FixCntlInfo* control) override;
-  FMgrStatus readDefault(int32_t mode, DefaultCntlInfo* control) override;
-  FMgrStatus readLength(int32_t mode, LengthCntlInfo* control) override;
-  FMgrStatus readSubstring(int32_t mode, SubstringCntlInfo* control) override;
-  FMgrStatus readCase(int32_t mode, CaseCntlInfo* control) override;
-  FMgrStatus readJustify(int32_t mode, JustifyCntlInfo* control) override;
-  FMgrStatus readCollection(int32_t mode, CollectionCntlInfo* collection) override;
-  FMgrStatus readCollectionItem(const char* collectionName, int32_t mode, CollItemInfo* item) override;
-  FMgrStatus readLiteralValue(int32_t mode, LiteralValueInfo* literal) override;
-  FMgrStatus addCustomDateTime(const char* pattern) override;
-  FMgrStatus readDateTimeFormat(int32_t mode, uint16_t kind, char* pattern) override;
-  FMgrStatus formatHasCycle(const char* formatName, uint16_t* flag) override;
-  FMgrStatus collectionHasCycle(const char* collectionName, uint16_t* flag) override;
+  [[nodiscard]] FMgrStatus readOutMstrCntl(const char* name, OutMstrCntl32Info* control) override;
+  [[nodiscard]] FMgrStatus readFirstOutMstrCntl(OutMstrCntl32Info* control) override;
+  [[nodiscard]] FMgrStatus readNextOutMstrCntl(OutMstrCntl32Info* control) override;
+  [[nodiscard]] FMgrStatus readFirstSubstitution(const char* masterName, SubstitutionInfo* pair) override;
+  [[nodiscard]] FMgrStatus readNextSubstitution(SubstitutionInfo* pair) override;
+  [[nodiscard]] FMgrStatus readFirstMathExpLine(const char* masterName, MathExpLineInfo* line) override;
+  [[nodiscard]] FMgrStatus readNextMathExpLine(MathExpLineInfo* line) override;
+  [[nodiscard]] FMgrStatus deleteFormat(const char* name) override;
+  [[nodiscard]] FMgrStatus deleteOutputMaster(const char* name) override;
+  [[nodiscard]] FMgrStatus deleteInputControl(const char* name) override;
+  [[nodiscard]] FMgrStatus deleteField(const char* name) override;
+  [[nodiscard]] FMgrStatus deleteDelimiter(const char* name) override;
+  [[nodiscard]] FMgrStatus deleteLiteral(const char* name) override;
+  [[nodiscard]] FMgrStatus deleteSubstitute(const char* name) override;
+  [[nodiscard]] FMgrStatus deleteFix(const char* name) override;
+  [[nodiscard]] FMgrStatus deleteDefault(const char* name) override;
+  [[nodiscard]] FMgrStatus deleteLength(const char* name) override;
+  [[nodiscard]] FMgrStatus deleteSubstring(const char* name) override;
+  [[nodiscard]] FMgrStatus deleteUserExit(const char* name) override;
+  [[nodiscard]] FMgrStatus deleteMathExp(const char* name) override;
+  [[nodiscard]] FMgrStatus deleteTrim(const char* name) override;
+  [[nodiscard]] FMgrStatus deleteCollection(const char* name) override;
+  [[nodiscard]] FMgrStatus deleteNameValues(NameValueInfo* values) override;
+  [[nodiscard]] FMgrStatus deleteUserType(const char* name) override;
+  [[nodiscard]] FMgrStatus createOutputMaster(OutMstrCntlInfo* master) override;
+  [[nodiscard]] FMgrStatus createSubstitute(SubstituteCntlInfo* control) override;
+  [[nodiscard]] FMgrStatus addSubstitutePair(SubstituteCntlInfo* control) override;
+  [[nodiscard]] FMgrStatus createTrim(TrimCntlInfo* control) override;
+  [[nodiscard]] FMgrStatus createUserExit(ExitCntlInfo* control) override;
+  [[nodiscard]] FMgrStatus createMathExp(MathExpCntlInfo* control) override;
+  [[nodiscard]] FMgrStatus addMathExpSeq(const char* controlName, MathExpSeqInfo* line) override;
+  [[nodiscard]] FMgrStatus createFix(FixCntlInfo* control) override;
+  [[nodiscard]] FMgrStatus createDefault(DefaultCntlInfo* control) override;
+  [[nodiscard]] FMgrStatus createLength(LengthCntlInfo* control) override;
+  [[nodiscard]] FMgrStatus createSubstring(SubstringCntlInfo* control) override;
+  [[nodiscard]] FMgrStatus createCollection(CollectionCntlInfo* collection) override;
+  [[nodiscard]] FMgrStatus addCollectionItem(const char* collectionName, int32_t position, CollItemInfo* item) override;
+  [[nodiscard]] FMgrStatus createLiteralValue(LiteralValueInfo* literal) override;
+  [[nodiscard]] FMgrStatus makeDefaultControlName(int32_t type, char* name) override;
+  [[nodiscard]] FMgrStatus readOutputMaster(int32_t mode, OutMstrCntlInfo* master) override;
+  [[nodiscard]] FMgrStatus readSubstitute(int32_t mode, SubstituteCntlInfo* control, int32_t* furtherPairs) override;
+  [[nodiscard]] FMgrStatus readSubstitutePair(SubstituteCntlInfo* control) override;
+  [[nodiscard]] FMgrStatus readTrim(int32_t mode, TrimCntlInfo* control) override;
+  [[nodiscard]] FMgrStatus readUserExit(int32_t mode, ExitCntlInfo* control) override;
+  [[nodiscard]] FMgrStatus readMathExp(int32_t mode, MathExpCntlInfo* control) override;
+  [[nodiscard]] FMgrStatus readMathExpSeq(const char* controlName, int32_t mode, MathExpSeqInfo* line) override;
+  [[nodiscard]] FMgrStatus readFix(int32_t mode, FixCntlInfo* control) override;
+  [[nodiscard]] FMgrStatus readDefault(int32_t mode, DefaultCntlInfo* control) override;
+  [[nodiscard]] FMgrStatus readLength(int32_t mode, LengthCntlInfo* control) override;
+  [[nodiscard]] FMgrStatus readSubstring(int32_t mode, SubstringCntlInfo* control) override;
+  [[nodiscard]] FMgrStatus readCase(int32_t mode, CaseCntlInfo* control) override;
+  [[nodiscard]] FMgrStatus readJustify(int32_t mode, JustifyCntlInfo* control) override;
+  [[nodiscard]] FMgrStatus readCollection(int32_t mode, CollectionCntlInfo* collection) override;
+  [[nodiscard]] FMgrStatus readCollectionItem(const char* collectionName, int32_t mode, CollItemInfo* item) override;
+  [[nodiscard]] FMgrStatus readLiteralValue(int32_t mode, LiteralValueInfo* literal) override;
+  [[nodiscard]] FMgrStatus addCustomDateTime(const char* pattern) override;
+  [[nodiscard]] FMgrStatus readDateTimeFormat(int32_t mode, uint16_t kind, char* pattern) override;
+  [[nodiscard]] FMgrStatus formatHasCycle(const char* formatName, uint16_t* flag) override;
+  [[nodiscard]] FMgrStatus collectionHasCycle(const char* collectionName, uint16_t* flag) override;
 
-  virtual FMgrStatus deleteControlDescription(uint32_t controlId);
+  [[nodiscard]] virtual FMgrStatus deleteControlDescription(uint32_t controlId);
   virtual uint32_t getCodeId(const char* codeType, const char* description);
-  virtual FMgrStatus readOutMstrCntlByMode(int32_t mode, OutMstrCntl32Info* control);
+  [[nodiscard]] virtual FMgrStatus readOutMstrCntlByMode(int32_t mode, OutMstrCntl32Info* control);
   virtual uint32_t createControlDescription(char* name, int32_t type);
-  virtual FMgrStatus walkFormatComponents(uint32_t formatId, uint32_t* path, int depth, uint16_t* flag);
-  virtual FMgrStatus walkCollectionItems(uint32_t controlId, uint32_t* path, int depth, uint16_t* flag);
+  [[nodiscard]] virtual FMgrStatus walkFormatComponents(uint32_t formatId, uint32_t* path, int depth, uint16_t* flag);
+  [[nodiscard]] virtual FMgrStatus walkCollectionItems(uint32_t controlId, uint32_t* path, int depth, uint16_t* flag);
 
   // Shared by the operations; public so that the rule manager's checks and
   // the tests can use the same look-ups.
@@ -138,9 +138,9 @@ class ZQFMgrDbOra : public ZQFMgrDbAbs {
   uint32_t controlIdByNameType(const char* name, int type);
   uint32_t literalIdFor(const char* name, const unsigned char* value, uint16_t length);
   int32_t dateTimeAttrId(int16_t dataType, char* pattern);
-  FMgrStatus dateTimeAttrText(int16_t dataType, int32_t attrId, char* pattern);
+  [[nodiscard]] FMgrStatus dateTimeAttrText(int16_t dataType, int32_t attrId, char* pattern);
   FMgrNameValuePair* readNameValues(const char* controlName, const char* type);
-  FMgrStatus insertCode(uint32_t id, const char* codeType, const char* description);
+  [[nodiscard]] FMgrStatus insertCode(uint32_t id, const char* codeType, const char* description);
 
  private:
   // A cached user type: its id, its native type's id and its routine.
@@ -188,12 +188,12 @@ class ZQFMgrDbOra : public ZQFMgrDbAbs {
   uint32_t delimiterId(const char* name, bool& ok);
   // The id of a control name for input format fields: 0 for "", "NONE", "None".
   bool optionalId(const char* name, uint32_t (ZQFMgrDbOra::*lookUp)(const char*), uint32_t& id);
-  FMgrStatus fillUserType(const UserTypeRow& row, UserTypeInfo* out);
+  [[nodiscard]] FMgrStatus fillUserType(const UserTypeRow& row, UserTypeInfo* out);
   int dataTypeName(int32_t id, char* buffer, int size);
   // Description row, then the kind's rows (and, when given, its lines).
-  FMgrStatus deleteControlOfKind(const char* name, int type, const char* deleteText,
-                                 const char* linesText = nullptr);
-  FMgrStatus hasCycle(uint32_t startId, bool formats, uint16_t* flag);
+  [[nodiscard]] FMgrStatus deleteControlOfKind(const char* name, int type, const char* deleteText,
+                                               const char* linesText = nullptr);
+  [[nodiscard]] FMgrStatus hasCycle(uint32_t startId, bool formats, uint16_t* flag);
   int decodeInputControl(SQLrow* row, ParseControlInfo* out, bool listOrder);
   template <class T>
   uint32_t reuseExisting(T* control, const std::string& reuseSql);
@@ -203,20 +203,20 @@ class ZQFMgrDbOra : public ZQFMgrDbAbs {
   // `type` and the kind's row that `insert` makes for the new control id and
   // the literal's id.
   template <class T>
-  FMgrStatus createControl(T* control, int type, const std::string& reuseSql, const FMgrLiteral* literal,
-                           const std::function<std::string(uint32_t id, uint32_t literalId)>& insert);
+  [[nodiscard]] FMgrStatus createControl(T* control, int type, const std::string& reuseSql, const FMgrLiteral* literal,
+                                         const std::function<std::string(uint32_t id, uint32_t literalId)>& insert);
   template <class T>
-  FMgrStatus readByMode(int32_t mode, T* record, FMgrModeCache<T>& cache, const ModeQuery& query,
-                        const Decoder<T>& decode);
+  [[nodiscard]] FMgrStatus readByMode(int32_t mode, T* record, FMgrModeCache<T>& cache, const ModeQuery& query,
+                                      const Decoder<T>& decode);
   // 3.2 form helpers.
-  FMgrStatus addSubControl(const char* collection, int type, const char* name);
-  FMgrStatus buildCollection32(const OutMstrCntl32Info& in, int& itemsAdded);
-  FMgrStatus convertMaster32(const OutMstrCntlInfo& master, OutMstrCntl32Info* out);
-  FMgrStatus applyItem32(const CollItemInfo& item, OutMstrCntl32Info* out, int* counts);
+  [[nodiscard]] FMgrStatus addSubControl(const char* collection, int type, const char* name);
+  [[nodiscard]] FMgrStatus buildCollection32(const OutMstrCntl32Info& in, int& itemsAdded);
+  [[nodiscard]] FMgrStatus convertMaster32(const OutMstrCntlInfo& master, OutMstrCntl32Info* out);
+  [[nodiscard]] FMgrStatus applyItem32(const CollItemInfo& item, OutMstrCntl32Info* out, int* counts);
   // The first item of a type in the master's collection, and how many there are.
-  FMgrStatus findItems(const char* masterName, int type, char* first, int& count);
+  [[nodiscard]] FMgrStatus findItems(const char* masterName, int type, char* first, int& count);
   // The one MathExp control of a master's collection; `noneCode` when it has none.
-  FMgrStatus mathExpOfMaster(const char* masterName, MathExpCntlInfo* math, int noneCode);
+  [[nodiscard]] FMgrStatus mathExpOfMaster(const char* masterName, MathExpCntlInfo* math, int noneCode);
 
   std::unique_ptr<SQLobj> sql_;
   FMgrFirstNextList<std::pair<FormatInfo, FlatFormatInfo>> formats_;

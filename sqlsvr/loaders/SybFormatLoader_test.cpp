@@ -223,7 +223,7 @@ TEST_F(SybFormatLoaderTest, DateTimePatternsAreAskedForByTheirDataTypesKind) {
                     .ok());
     ZQFormatter formatter(session_.get());
     formatter.addInputMessage("FLAT_CUST", "acme|0042|X1", 12);
-    formatter.parse();
+    (void)formatter.parse();  // what is checked is the pattern the load asked for, not the parse
     EXPECT_EQ(asked, c.kind) << c.dataType;
   }
 }
