@@ -38,7 +38,10 @@ int ZQQDBControl::init(int aQueID, int aSectnNum, int aCntlType, int aCntlStyle,
                        int aSlotLgclLow, int aSlotLgclHi, int aRefreshOffset, int aRefreshWrap, int aSectnSize,
                        int aMsgCnt) {
   ZQQDB_SESSION_PRECONDITION("ZQQDBControl::init()", sessionOk(), kSessionOk);
+  // A stop reports the condition as written: kept out of clang-format.
+  // clang-format off
   ZQ_RANGE_PRECONDITION("ZQQDBControl::init()", aQueID>=0 && aSectnNum>=0 && aCntlType>=ZQQ_CNTL_TYPE_PUT && aCntlType<=ZQQ_CNTL_TYPE_ARCH);
+  // clang-format on
   ZQ_RANGE_PRECONDITION("ZQQDBControl::init()", aCntlStyle >= 0 && aCntlStyle <= 2);
   emptyRows(myRowList, myRowsShared);
   clearSessionErrors();
@@ -54,7 +57,10 @@ int ZQQDBControl::init(int aQueID, int aSectnNum, int aCntlType, int aCntlStyle,
 
 int ZQQDBControl::select() {
   ZQQDB_SESSION_PRECONDITION("ZQQDBControl::select()", sessionOk(), kSessionOk);
+  // A stop reports the condition as written: kept out of clang-format.
+  // clang-format off
   ZQ_RANGE_PRECONDITION("ZQQDBControl::select()", myQueID>=0 && mySectnNum>=0);
+  // clang-format on
   emptyRows(myRowList, myRowsShared);
   int n = runFormatted(kSource, __LINE__,
                        "       select           CNTL_TYPE, CNTL_STYLE, QUE_DISBL,"
@@ -86,8 +92,11 @@ int ZQQDBControl::select() {
 
 int ZQQDBControl::select(int aQueID, int aSectnNum, int aCntlType) {
   ZQQDB_SESSION_PRECONDITION("ZQQDBControl::select()", sessionOk(), kSessionOk);
+  // A stop reports the condition as written: kept out of clang-format.
+  // clang-format off
   ZQ_RANGE_PRECONDITION("ZQQDBControl::select()", aQueID>=0 && aSectnNum>=0);
   ZQ_RANGE_PRECONDITION("ZQQDBControl::select()", aCntlType>=1&&aCntlType<=ZQQ_CNTL_TYPE_ARCH);
+  // clang-format on
   int n = runFormatted(kSource, __LINE__,
                        "       select           CNTL_STYLE, QUE_DISBL,"
                        "           QUE_OFFSET, WRAP_CNT, LUW_CNT, LUW_LOCK, SEG_NUM,"
@@ -124,8 +133,11 @@ int ZQQDBControl::select(int aQueID) {
 
 int ZQQDBControl::insertRow() {
   ZQQDB_SESSION_PRECONDITION("ZQQDBControl::insertRow()", sessionOk(), kSessionOk);
+  // A stop reports the condition as written: kept out of clang-format.
+  // clang-format off
   ZQ_RANGE_PRECONDITION("ZQQDBControl::insertRow()", myQueID>=0 && mySectnNum>=0);
   ZQ_RANGE_PRECONDITION("ZQQDBControl::insertRow()", myCntlType>=1&&myCntlType<=3&&myCntlStyle>=0&&myCntlStyle<=2);
+  // clang-format on
   int n = runFormatted(kSource, __LINE__,
                        "       insert into ZQQ_CNTL         ( QUE_ID, SECTN_NUM, CNTL_TYPE, CNTL_STYLE, QUE_DISBL,"
                        "           QUE_OFFSET, WRAP_CNT, LUW_CNT, LUW_LOCK, SEG_NUM,"
@@ -142,8 +154,11 @@ int ZQQDBControl::insertRow() {
 
 int ZQQDBControl::updateRow() {
   ZQQDB_SESSION_PRECONDITION("ZQQDBControl::updateRow()", sessionOk(), kSessionOk);
+  // A stop reports the condition as written: kept out of clang-format.
+  // clang-format off
   ZQ_RANGE_PRECONDITION("ZQQDBControl::updateRow()", myQueID>=0 && mySectnNum>=0);
   ZQ_RANGE_PRECONDITION("ZQQDBControl::updateRow()", myCntlType>=1&&myCntlType<=3&&myCntlStyle>=0&&myCntlStyle<=2);
+  // clang-format on
   int n = runFormatted(kSource, __LINE__,
                        "       update            ZQQ_CNTL        set            CNTL_STYLE = %d,"
                        "            QUE_DISBL = %d, QUE_OFFSET = %d, WRAP_CNT = %d,"
@@ -161,7 +176,10 @@ int ZQQDBControl::updateRow() {
 
 int ZQQDBControl::deleteRow() {
   ZQQDB_SESSION_PRECONDITION("ZQQDBControl::deleteRow()", sessionOk(), kSessionOk);
+  // A stop reports the condition as written: kept out of clang-format.
+  // clang-format off
   ZQ_RANGE_PRECONDITION("ZQQDBControl::deleteRow()", myQueID>=0 && mySectnNum>=0 && myCntlType>=1 && myCntlType<=3);
+  // clang-format on
   int n = runFormatted(kSource, __LINE__,
                        "       delete from            ZQQ_CNTL        where"
                        "            QUE_ID = %d and SECTN_NUM = %d and CNTL_TYPE = %d",

@@ -26,8 +26,11 @@ ZQQDBSection::~ZQQDBSection() { emptyRows(myRowList, myRowsShared); }
 int ZQQDBSection::init(int aQueID, int aSectnNum, int aSectSize, const char* aAltQue, int aAltSectnNum,
                        int aAltFlag) {
   ZQQDB_SESSION_PRECONDITION("ZQQDBSection::init()", sessionOk(), kSessionOk);
+  // A stop reports the condition as written: kept out of clang-format.
+  // clang-format off
   ZQ_RANGE_PRECONDITION("ZQQDBSection::init()",
                         aQueID>=0 && aSectnNum>=0 && aSectSize>=0 && aAltSectnNum>=0 && aAltFlag>=0);
+  // clang-format on
   emptyRows(myRowList, myRowsShared);
   clearSessionErrors();
   myQueID = aQueID;

@@ -43,7 +43,10 @@ ZQQDBSegment::~ZQQDBSegment() { emptyRows(myRowList, myRowsShared); }
 int ZQQDBSegment::init(int aQueID, int aSectnNum, int aSegNum, int aSlotPhyLow, int aSlotPhyHi, int aSlotLgclLow,
                        int aSlotLgclHi) {
   ZQQDB_SESSION_PRECONDITION("ZQQDBSegment::init()", sessionOk(), kSessionOk);
+  // A stop reports the condition as written: kept out of clang-format.
+  // clang-format off
   ZQ_RANGE_PRECONDITION("ZQQDBSegment::init", aQueID>=0 && aSectnNum>=0 && aSegNum>=0 && aSlotPhyLow>=0 && aSlotPhyHi >= 0 && aSlotLgclLow>=0 && aSlotLgclHi >= 0);
+  // clang-format on
   ZQ_RANGE_PRECONDITION("ZQQDBSegment::init", aSlotPhyLow <= aSlotPhyHi && aSlotLgclLow <= aSlotLgclHi);
   emptyRows(myRowList, myRowsShared);
   clearSessionErrors();
@@ -58,7 +61,10 @@ int ZQQDBSegment::init(int aQueID, int aSectnNum, int aSegNum, int aSlotPhyLow, 
 }
 
 int ZQQDBSegment::select(int aQueID, int aSectnNum) {
+  // A stop reports the condition as written: kept out of clang-format.
+  // clang-format off
   ZQ_RANGE_PRECONDITION("ZQQDBSegment::select", aQueID>=0);
+  // clang-format on
   myQueID = aQueID;
   mySectnNum = aSectnNum;
   return select();
@@ -66,7 +72,10 @@ int ZQQDBSegment::select(int aQueID, int aSectnNum) {
 
 int ZQQDBSegment::select() {
   ZQQDB_SESSION_PRECONDITION("ZQQDBSegment::select()", sessionOk(), kSessionOk);
+  // A stop reports the condition as written: kept out of clang-format.
+  // clang-format off
   ZQ_RANGE_PRECONDITION("ZQQDBSegment::select", myQueID>=0 && mySectnNum>=0);
+  // clang-format on
   emptyRows(myRowList, myRowsShared);
   int n = runFormatted(kSource, __LINE__,
                        "       select           SEG_NUM,           SLOT_PHY_LOW,           SLOT_PHY_HI,"
@@ -119,7 +128,10 @@ int ZQQDBSegment::singleRowResult(int n, int line, bool withSegNum) {
 
 int ZQQDBSegment::select(int aQueID, int aSectnNum, int aSegNum) {
   ZQQDB_SESSION_PRECONDITION("ZQQDBSegment::select()", sessionOk(), kSessionOk);
+  // A stop reports the condition as written: kept out of clang-format.
+  // clang-format off
   ZQ_RANGE_PRECONDITION("ZQQDBSegment::select", aQueID>=0 && aSectnNum>=0 && aSegNum>=0);
+  // clang-format on
   int n = runFormatted(kSource, __LINE__,
                        "       select           SLOT_PHY_LOW,           SLOT_PHY_HI,           SLOT_LGCL_LOW,"
                        "           SLOT_LGCL_HI        from           ZQQ_SEG"
@@ -134,7 +146,10 @@ int ZQQDBSegment::select(int aQueID, int aSectnNum, int aSegNum) {
 
 int ZQQDBSegment::selectByOffset(int queOffset) {
   ZQQDB_SESSION_PRECONDITION("ZQQDBSegment::selectByOffset()", sessionOk(), kSessionOk);
+  // A stop reports the condition as written: kept out of clang-format.
+  // clang-format off
   ZQ_RANGE_PRECONDITION("ZQQDBSegment::selectByOffset", myQueID>=0 && mySectnNum>=0 && queOffset>=0);
+  // clang-format on
   int n = runFormatted(kSource, __LINE__,
                        "       select           SEG_NUM,           SLOT_PHY_LOW,           SLOT_PHY_HI,"
                        "           SLOT_LGCL_LOW,           SLOT_LGCL_HI        from           ZQQ_SEG"
@@ -146,9 +161,15 @@ int ZQQDBSegment::selectByOffset(int queOffset) {
 
 int ZQQDBSegment::insertRow() {
   ZQQDB_SESSION_PRECONDITION("ZQQDBSegment::insertRow()", sessionOk(), kSessionOk);
+  // A stop reports the condition as written: kept out of clang-format.
+  // clang-format off
   ZQ_RANGE_PRECONDITION("ZQQDBSegment::insertRow", myQueID>=0 && mySectnNum>=0 && mySegNum>=0);
+  // clang-format on
   mySlotLgclHi = mySlotLgclLow + (mySlotPhyHi - mySlotPhyLow);
+  // A stop reports the condition as written: kept out of clang-format.
+  // clang-format off
   ZQ_RANGE_PRECONDITION("ZQQDBSegment::insertRow", mySlotLgclLow>=0 && mySlotLgclHi>=mySlotLgclLow);
+  // clang-format on
   int n = runFormatted(kSource, __LINE__,
                        "       insert into ZQQ_SEG              ( QUE_ID, SECTN_NUM, SEG_NUM, SLOT_PHY_LOW, SLOT_PHY_HI,"
                        "               SLOT_LGCL_LOW, SLOT_LGCL_HI, FILLER1, FILLER2, FILLER3,"
@@ -171,7 +192,10 @@ int ZQQDBSegment::updateRow() {
 
 int ZQQDBSegment::deleteRow() {
   ZQQDB_SESSION_PRECONDITION("ZQQDBSegment::deleteRow()", sessionOk(), kSessionOk);
+  // A stop reports the condition as written: kept out of clang-format.
+  // clang-format off
   ZQ_RANGE_PRECONDITION("ZQQDBSegment::deleteRow", myQueID>=0 && mySectnNum>=0 && mySegNum>=0);
+  // clang-format on
   int n = runFormatted(kSource, __LINE__,
                        "       delete from           ZQQ_SEG        where           QUE_ID = %d and"
                        "           SECTN_NUM = %d and           SEG_NUM = %d",

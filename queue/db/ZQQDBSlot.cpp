@@ -63,7 +63,10 @@ ZQQDBSlot::~ZQQDBSlot() = default;
 int ZQQDBSlot::init(int aSlot, int aSlotSkip, int aDataSize, int aWrapCnt, int aMsgSeg, int aMsgTot, int aLuwInd,
                     int aLuwSeg, int aLuwTot, const char* aDtTm) {
   ZQQDB_SESSION_PRECONDITION("ZQQDBSlot::init()", sessionOk(), kSessionOk);
+  // A stop reports the condition as written: kept out of clang-format.
+  // clang-format off
   ZQ_RANGE_PRECONDITION("ZQQDBSlot::init", aSlot>=0 && aDataSize >= 0 && aMsgSeg>=0 && aMsgTot>=0);
+  // clang-format on
   clearSessionErrors();
   mySlot = aSlot;
   mySlotSkip = aSlotSkip;
@@ -79,7 +82,10 @@ int ZQQDBSlot::init(int aSlot, int aSlotSkip, int aDataSize, int aWrapCnt, int a
 }
 
 int ZQQDBSlot::select(int aSlot) {
+  // A stop reports the condition as written: kept out of clang-format.
+  // clang-format off
   ZQ_RANGE_PRECONDITION("ZQQDBSlot::select", aSlot>=0);
+  // clang-format on
   mySlot = aSlot;
   return select();
 }
@@ -132,7 +138,10 @@ int ZQQDBSlot::select(int* count) {
 
 int ZQQDBSlot::insertRow() {
   ZQQDB_SESSION_PRECONDITION("ZQQDBSlot::insertRow()", sessionOk(), kSessionOk);
+  // A stop reports the condition as written: kept out of clang-format.
+  // clang-format off
   ZQ_RANGE_PRECONDITION("ZQQDBSlot::insertRow", mySlot>=0);
+  // clang-format on
   const char* pattern = slotInsert(mySession->dbmsType());
   if (pattern == nullptr) {
     clear();
@@ -144,7 +153,10 @@ int ZQQDBSlot::insertRow() {
 
 int ZQQDBSlot::updateRow() {
   ZQQDB_SESSION_PRECONDITION("ZQQDBSlot::updateRow()", sessionOk(), kSessionOk);
+  // A stop reports the condition as written: kept out of clang-format.
+  // clang-format off
   ZQ_RANGE_PRECONDITION("ZQQDBSlot::updateRow", mySlot>=0);
+  // clang-format on
   int n = runFormatted(kSource, __LINE__,
                        "       update           ZQQ_SLOT        set           SLOT_SKIP = %d,"
                        "           DATA_SIZE = %d,           WRAP_CNT = %d,           MSG_SEG = %d,"
@@ -157,7 +169,10 @@ int ZQQDBSlot::updateRow() {
 
 int ZQQDBSlot::deleteRow() {
   ZQQDB_SESSION_PRECONDITION("ZQQDBSlot::deleteRow()", sessionOk(), kSessionOk);
+  // A stop reports the condition as written: kept out of clang-format.
+  // clang-format off
   ZQ_RANGE_PRECONDITION("ZQQDBSlot::deleteRow", mySlot>=0);
+  // clang-format on
   int n = runFormatted(kSource, __LINE__, "       delete from           ZQQ_SLOT        where           SLOT = %d",
                        mySlot);
   return oneRowAnswer(n, kSource, __LINE__, [this] { clear(); });
@@ -170,7 +185,10 @@ int ZQQDBSlot::rowCountResult(int n, int line) {
 
 int ZQQDBSlot::deleteRows(int slotLow, int slotHi) {
   ZQQDB_SESSION_PRECONDITION("ZQQDBSlot::deleteRows()", sessionOk(), kSessionOk);
+  // A stop reports the condition as written: kept out of clang-format.
+  // clang-format off
   ZQ_RANGE_PRECONDITION("ZQQDBSlot::deleteRows()", slotLow>=0 && slotHi>0 && slotHi>slotLow);
+  // clang-format on
   int n = runFormatted(kSource, __LINE__,
                        "       delete from           ZQQ_SLOT        where           SLOT >= %d and SLOT <= %d",
                        slotLow, slotHi);
@@ -181,7 +199,10 @@ int ZQQDBSlot::deleteTable() { return 0; }
 
 int ZQQDBSlot::deleteTable(int aSlot) {
   ZQQDB_SESSION_PRECONDITION("ZQQDBSlot::deleteTable()", sessionOk(), kSessionOk);
+  // A stop reports the condition as written: kept out of clang-format.
+  // clang-format off
   ZQ_RANGE_PRECONDITION("ZQQDBSlot::deleteTable()", aSlot>=0);
+  // clang-format on
   int n = runFormatted(kSource, __LINE__, "       delete from           ZQQ_SLOT        where           SLOT >= %d",
                        aSlot);
   return rowCountResult(n, __LINE__);
