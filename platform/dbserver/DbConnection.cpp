@@ -278,10 +278,19 @@ DbStatus DbConnection::execute(std::string_view sql, const std::vector<DbValue>&
   std::vector<DbValue> unkept;
   while (status.ok() && statement->isQuery()) {
     std::vector<DbValue>* row = &unkept;
-    if (rows != nullptr) row = &rows->emplace_back();
+    if (rows != nullptr) {
+      row = &rows->emplace_back();
+      if (!spareRows_.empty()) {
+        row->swap(spareRows_.back());
+        spareRows_.pop_back();
+      }
+    }
     DbStatus fetched = statement->fetch(row);
     if (!fetched.ok()) {
-      if (rows != nullptr) rows->pop_back();
+      if (rows != nullptr) {
+        spareRows_.push_back(std::move(rows->back()));
+        rows->pop_back();
+      }
       if (fetched.code != kNoData) status = fetched;
       break;
     }
@@ -291,6 +300,14 @@ DbStatus DbConnection::execute(std::string_view sql, const std::vector<DbValue>&
   if (!status.ok()) return status;
   if (rowsProcessed != nullptr) *rowsProcessed = processed;
   return status;
+}
+
+void DbConnection::giveBackRows(std::vector<std::vector<DbValue>>* rows) {
+  for (std::vector<DbValue>& row : *rows) {
+    if (spareRows_.size() >= kSpareRows) break;
+    spareRows_.push_back(std::move(row));
+  }
+  rows->clear();
 }
 
 }  // namespace zqdb

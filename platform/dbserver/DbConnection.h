@@ -66,6 +66,13 @@ class DbConnection {
   // the order of their first appearance. Rows of a query are appended to rows.
   DbStatus execute(std::string_view sql, const std::vector<DbValue>& params,
                    std::vector<std::vector<DbValue>>* rows = nullptr, int64_t* rowsProcessed = nullptr);
+  // Rows from execute() that the caller is done with: the rows execute()
+  // fetches next take their storage again (rows is left empty). A list of
+  // definitions takes tens of kilobytes of rows, and storage taken anew
+  // after the program's heap gave its free memory back to the system costs
+  // a page fault a page, more than reading the rows; at most kSpareRows
+  // rows are kept.
+  void giveBackRows(std::vector<std::vector<DbValue>>* rows);
 
   // For statements of this session: starts the implicit transaction. A
   // transaction that has only read so far is ended first, so that every
@@ -212,6 +219,8 @@ class DbConnection {
   StatementCache statements_;
   StatementCache blocks_;  // by the routines' generation rather than the schema's version
   StatementKeys keys_;
+  static constexpr size_t kSpareRows = 512;
+  std::vector<std::vector<DbValue>> spareRows_;  // giveBackRows
   std::unique_ptr<EngineCommands> commands_;
   sqlite3_stmt* schemaVersionQuery_ = nullptr;
   // The schema's version as read in the open transaction; -1 when not read

@@ -168,6 +168,36 @@ TEST_F(DbConnectionTest, RepeatedStatementsFollowSchemaChanges) {
   EXPECT_EQ(columns(*session, selectR), 2u);
 }
 
+// Rows given back lend their storage to the next rows fetched, which hold
+// only their own query's values: as many columns as it has, NULLs as NULL,
+// short texts over long ones.
+TEST_F(DbConnectionTest, RowsGivenBackServeTheNextQueryWithItsOwnValues) {
+  auto session = logon();
+  ASSERT_TRUE(session->execute("CREATE TABLE T (N NUMBER(10), S VARCHAR2(80), U VARCHAR2(80))", {}).ok());
+  const std::string longText(60, 'x');
+  ASSERT_TRUE(session->execute("INSERT INTO T VALUES (1, :s, 'a')", {DbValue::text(longText)}).ok());
+  ASSERT_TRUE(session->execute("INSERT INTO T VALUES (2, :s, NULL)", {DbValue::text(longText)}).ok());
+  std::vector<std::vector<DbValue>> rows;
+  ASSERT_TRUE(session->execute("SELECT N, S, U FROM T ORDER BY N", {}, &rows).ok());
+  ASSERT_EQ(rows.size(), 2u);
+  session->giveBackRows(&rows);
+  EXPECT_TRUE(rows.empty());
+
+  auto texts = [](const std::vector<std::vector<DbValue>>& got) {
+    std::vector<std::vector<std::string>> out;
+    for (const auto& row : got) {
+      std::vector<std::string>& line = out.emplace_back();
+      for (const DbValue& value : row) line.push_back(value.isNull() ? "NULL" : value.toText());
+    }
+    return out;
+  };
+  ASSERT_TRUE(session->execute("SELECT U, N FROM T ORDER BY N DESC", {}, &rows).ok());
+  EXPECT_EQ(texts(rows), (std::vector<std::vector<std::string>>{{"NULL", "2"}, {"a", "1"}}));
+  session->giveBackRows(&rows);
+  ASSERT_TRUE(session->execute("SELECT 'b', NULL, N, S FROM T WHERE N = 1", {}, &rows).ok());
+  EXPECT_EQ(texts(rows), (std::vector<std::vector<std::string>>{{"b", "NULL", "1", longText}}));
+}
+
 // Inside one transaction the schema can change only through the session
 // itself: a statement kept from before such a change answers as a first run
 // of its text would, error and offset included.

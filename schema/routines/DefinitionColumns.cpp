@@ -137,8 +137,10 @@ void addDefinitionRows(zqdb::RoutineCall& call, const std::vector<DefinitionColu
     described.push_back(column);
   }
   zqdb::RoutineResultSet& set = call.addResultSet(std::move(described));
+  set.rows.reserve(rows.size());
   for (const std::vector<zqdb::DbValue>& row : rows) {
     std::vector<zqdb::DbValue>& out = set.rows.emplace_back();
+    out.reserve(places.size());
     for (size_t c : places) out.push_back(row[c]);
   }
 }

@@ -45,7 +45,7 @@ int readList(const ListPackageSpec& spec, zqdb::RoutineCall& call, std::vector<z
   zqdb::DbStatus status = call.connection().execute(spec.query, params, rows);
   for (size_t i = 0; status.ok() && i < rows->size(); ++i) status = convertDefinitionRow(spec.columns, &(*rows)[i]);
   if (!status.ok()) {
-    rows->clear();
+    call.connection().giveBackRows(rows);
     call.raise(status);
     return kRoutineNoData;
   }
@@ -55,7 +55,7 @@ int readList(const ListPackageSpec& spec, zqdb::RoutineCall& call, std::vector<z
 int countRows(const ListPackageSpec& spec, zqdb::RoutineCall& call) {
   PendingRows& state = call.connection().packageState().get<PendingRows>(spec.package);
   state.pending = false;
-  state.rows.clear();
+  call.connection().giveBackRows(&state.rows);
   std::vector<zqdb::DbValue> header;
   int rc = readList(spec, call, &header, &state.rows);
   if (rc != kRoutineOk) {
@@ -78,6 +78,7 @@ int selectList(const ListPackageSpec& spec, const std::vector<size_t>& order, zq
   const size_t first = hasKey(spec) ? 1 : 0;
   for (size_t c = 0; c < header.size(); ++c) call.setOut(first + c, header[c]);
   addDefinitionRows(call, spec.columns, rows, order);
+  call.connection().giveBackRows(&rows);
   return kRoutineOk;
 }
 
@@ -96,7 +97,7 @@ int fetchRows(const ListPackageSpec& spec, zqdb::RoutineCall& call) {
     for (std::vector<zqdb::DbValue>& row : state.rows) column.push_back(std::move(row[c]));
   }
   state.pending = false;
-  state.rows.clear();
+  call.connection().giveBackRows(&state.rows);
   return kRoutineOk;
 }
 
