@@ -343,7 +343,8 @@ DbStatus DbStatement::executeBlock(std::vector<DbBindValue>& binds) {
     if (params[i].mode == ParamMode::In || placeholder < 0) continue;
     DbBindValue& bind = binds[placeholder];
     bind.value = std::move(args[i].value);
-    if (params[i].isArray) bind.rows = std::move(args[i].rows);
+    // Swapped rather than moved: each side keeps storage for its next rows.
+    if (params[i].isArray) bind.rows.swap(args[i].rows);
   }
   if (block_.target >= 0) binds[block_.target].value = DbValue::integer(result);
   executed_ = true;

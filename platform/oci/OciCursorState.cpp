@@ -61,7 +61,8 @@ DbStatus OciCursorState::parse(std::string_view text, bool deferred) {
   releaseStatement();
   binds.clear();
   defines.clear();
-  values.clear();
+  // The values stay, made again in place by the next execute: the rows of
+  // an array bind keep their storage for the next statement's.
   rowsFetched = 0;
   nextBind = 0;
   deferredError = DbStatus::success();
@@ -116,7 +117,7 @@ DbStatus OciCursorState::describe(int position, zqdb::DbColumn* column) const {
 }
 
 DbStatus OciCursorState::readBinds() {
-  values.resize(binds.size());
+  if (values.size() < binds.size()) values.resize(binds.size());
   zqdb::DbBindValue* value = values.data();
   for (const OciBind& bind : binds) {
     // Nothing of the last execute stays: a value not read is NULL.

@@ -371,6 +371,49 @@ TEST_F(OciTest, CountThenArrayFetchKeepsStatePerSession) {
   }
 }
 
+// The rows of an array fetch keep their storage for the cursor's next
+// statements; each fetch still returns only its own rows, also after a
+// larger one and a statement of other binds in between.
+TEST_F(OciTest, AnArrayFetchReturnsOnlyItsOwnRowsAfterALargerOne) {
+  Session session(server_.path());
+  ASSERT_EQ(session.logonResult, 0);
+  constexpr uint32_t kMax = 4;
+  for (int count : {4, 1, 0, 2}) {
+    int rc = 1, key = 5;
+    ASSERT_EQ(oparse(&session.cursor, "BEGIN :rc := OCIT_PKG.LIST_CNT( :li_KEY, :lio_CNT ); END; ", -1, 0, 2), 0);
+    ASSERT_EQ(obndrv(&session.cursor, ":rc", -1, &rc, 4, kExtInteger, -1, nullptr, nullptr, -1, -1), 0);
+    ASSERT_EQ(obndrv(&session.cursor, ":li_key", -1, &key, 4, kExtInteger, -1, nullptr, nullptr, -1, -1), 0);
+    ASSERT_EQ(obndrv(&session.cursor, ":lio_cnt", -1, &count, 4, kExtInteger, -1, nullptr, nullptr, -1, -1), 0);
+    ASSERT_EQ(oexec(&session.cursor), 0);
+    char names[kMax][32];
+    int nums[kMax] = {-9, -9, -9, -9};
+    unsigned char days[kMax][7];
+    unsigned char blobs[kMax][2];
+    int16_t ind[4][kMax];
+    uint16_t len[4][kMax], code[4][kMax];
+    uint32_t current[4] = {kMax, kMax, kMax, kMax};
+    ASSERT_EQ(oparse(&session.cursor,
+                     "BEGIN :rc := OCIT_PKG.LIST_GET( :lo_NAMES, :lo_NUMS, :lo_DAYS, :lo_BLOBS ); END; ", -1, 0, 2),
+              0);
+    ASSERT_EQ(obndrv(&session.cursor, ":rc", -1, &rc, 4, kExtInteger, -1, nullptr, nullptr, -1, -1), 0);
+    void* buffers[] = {names, nums, days, blobs};
+    const char* placeholders[] = {":lo_names", ":lo_nums", ":lo_days", ":lo_blobs"};
+    int widths[] = {32, 4, 7, 2}, types[] = {kExtVarchar2, kExtInteger, kExtDate, kExtRaw};
+    for (int c = 0; c < 4; ++c) {
+      ASSERT_EQ(obndra(&session.cursor, placeholders[c], -1, buffers[c], widths[c], types[c], -1, ind[c], len[c],
+                       code[c], kMax, &current[c], nullptr, -1, -1),
+                0);
+    }
+    ASSERT_EQ(oexec(&session.cursor), 0);
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(current[c], static_cast<uint32_t>(count)) << count;
+    for (int i = 0; i < static_cast<int>(kMax); ++i) {
+      // The third row's number is NULL: its buffer keeps what it had.
+      EXPECT_EQ(nums[i], i < count && i != 2 ? key * 100 + i : -9) << count << " row " << i;
+    }
+    if (count > 0) EXPECT_EQ(std::string(names[0], len[0][0]), "name-5-0");
+  }
+}
+
 TEST_F(OciTest, QueryDescribeDefineAndFetch) {
   Session session(server_.path());
   ASSERT_EQ(session.logonResult, 0);
