@@ -6,9 +6,12 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "rules/include/rerror.h"
@@ -20,18 +23,55 @@
 
 namespace {
 
+constexpr long threshold(int i) { return i % 100; }
+constexpr std::string_view name(int i) { return rulesbench::kNames[i % 50]; }
+
+// A customer name as the generated code compares it: length, then bytes.
+template <int I>
+bool isName(std::string_view cust) {
+  constexpr std::string_view expected = name(I);
+  return cust.size() == expected.size() && std::memcmp(cust.data(), expected.data(), expected.size()) == 0;
+}
+
+template <int... I>
+void ifChain(long qty, std::string_view cust, int offset, std::vector<int>& hits, std::integer_sequence<int, I...>) {
+  ((void)((I % 2 == 0 ? qty > threshold(I) : isName<I>(cust)) ? (hits.push_back(offset + I), 0) : 0), ...);
+}
+
+// A chain longer than a thousand conditions is the hundred-rule chain
+// written out again for each further hundred.
+template <int N>
+void ruleChain(long qty, std::string_view cust, std::vector<int>& hits) {
+  if constexpr (N <= 1000) {
+    ifChain(qty, cust, 0, hits, std::make_integer_sequence<int, N>());
+  } else {
+    static_assert(N % rulesbench::kRepeat == 0);
+    for (int offset = 0; offset < N; offset += rulesbench::kRepeat) {
+      ifChain(qty, cust, offset, hits, std::make_integer_sequence<int, rulesbench::kRepeat>());
+    }
+  }
+}
+
 // The present shape: rule i (from 0) compares QTY with a threshold when i
 // is even and CUST with one of fifty names when odd, one argument per rule;
 // the message "c7|42|X1|" hits some of each.
 struct PresentShape {
-  static constexpr int kWhole = 1000;
   static constexpr long kIntGreater = 3;   // QTY INT> n
   static constexpr long kStringEqual = 8;  // CUST STRING= 'text'
 
-  static constexpr long threshold(int i) { return i % 100; }
-  static constexpr std::string_view name(int i) { return rulesbench::kNames[i % 50]; }
   static constexpr bool holds(int i, const rulesbench::Message& m) {
     return i % 2 == 0 ? m.qty > threshold(i) : m.cust == name(i);
+  }
+
+  // The hand-written program: each evaluation converts the quantity of the
+  // split message and runs the conditions one after another.
+  template <int N>
+  static int evaluateIfChain(const rulesbench::SplitMessage& message, std::vector<int>& hits) {
+    hits.clear();
+    if (message.fields.size() < 2) return -1;
+    const std::string& cust = message.fields[0];
+    ruleChain<N>(std::strtol(message.fields[1].c_str(), nullptr, 10), cust, hits);
+    return static_cast<int>(hits.size());
   }
 
   // The rule set as the loader would build it: one operation per field and

@@ -7,11 +7,16 @@
 // they found hit before they are timed.
 //
 // A shape is a type with
-//   static constexpr int kWhole;   // chains up to this length are one piece
 //   static constexpr bool holds(int i, const rulesbench::Message& m);
 //                                  // rule i (from 0) holds for the message
 //   static void build(RuleSet& rules, int count);  // rules i + 1 = rule i
-// whose rules repeat every kRepeat rules.
+//   template <int N> static int evaluateIfChain(const SplitMessage&,
+//                                               std::vector<int>& hits);
+//                                  // its hand-written program: the hits'
+//                                  // indexes and their number, or -1
+// whose rules repeat every kRepeat rules. Each shape writes its if-chain
+// itself, as it was first measured: how the compiler lays out a chain of
+// a thousand conditions depends on how they are written.
 #ifndef BENCH_RULES_BENCH_SUPPORT_H_
 #define BENCH_RULES_BENCH_SUPPORT_H_
 
@@ -137,47 +142,19 @@ void ruleSet(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(evaluateRuleSet(rules, record, message.holder()));
 }
 
-template <typename Shape, int... I>
-void ifChain(const Message& m, int offset, std::vector<int>& hits, std::integer_sequence<int, I...>) {
-  ((void)(Shape::holds(I, m) ? (hits.push_back(offset + I), 0) : 0), ...);
-}
-
-template <typename Shape, int N>
-void ruleChain(const Message& m, std::vector<int>& hits) {
-  if constexpr (N <= Shape::kWhole) {
-    ifChain<Shape>(m, 0, hits, std::make_integer_sequence<int, N>());
-  } else {
-    static_assert(N % kRepeat == 0);
-    for (int offset = 0; offset < N; offset += kRepeat) {
-      ifChain<Shape>(m, offset, hits, std::make_integer_sequence<int, kRepeat>());
-    }
-  }
-}
-
-// The hand-written program: each evaluation converts the quantity of the
-// split message and runs the conditions one after another.
-template <typename Shape, int N>
-int evaluateIfChain(const SplitMessage& message, std::vector<int>& hits) {
-  hits.clear();
-  if (message.fields.size() < 3) return -1;
-  const Message m{std::strtol(message.fields[1].c_str(), nullptr, 10), message.fields[0], message.fields[2]};
-  ruleChain<Shape, N>(m, hits);
-  return static_cast<int>(hits.size());
-}
-
 template <typename Shape, int N>
 void generatedIfChain(benchmark::State& state) {
   const SplitMessage message(kMessage);
   std::vector<int> hits;
   hits.reserve(N);
-  evaluateIfChain<Shape, N>(message, hits);
+  Shape::template evaluateIfChain<N>(message, hits);
   std::vector<std::string> names;
   for (int i : hits) names.push_back(ruleName(i));
   if (names != expectedHits<Shape>(N)) {
     state.SkipWithError("the if-chain does not decide as expected");
     return;
   }
-  for (auto _ : state) benchmark::DoNotOptimize(evaluateIfChain<Shape, N>(message, hits));
+  for (auto _ : state) benchmark::DoNotOptimize(Shape::template evaluateIfChain<N>(message, hits));
 }
 
 }  // namespace rulesbench

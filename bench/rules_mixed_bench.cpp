@@ -5,8 +5,11 @@
 // the rules they found hit before they are timed.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "rules/include/rules.h"
 #include "rules_bench_support.h"
@@ -56,20 +59,49 @@ constexpr bool holds(Condition c, int i, int j, const Message& m) {
   }
 }
 
-struct MixedShape {
-  static constexpr int kWhole = kRepeat;
+constexpr bool ruleHolds(int i, const Message& m) {
+  switch (argumentCount(i)) {
+    case 1:
+      return holds(condition(i, 0), i, 0, m);
+    case 2:
+      return i % 4 == 1 ? holds(condition(i, 0), i, 0, m) && holds(condition(i, 1), i, 1, m)
+                        : holds(condition(i, 0), i, 0, m) || holds(condition(i, 1), i, 1, m);
+    default:
+      return holds(condition(i, 0), i, 0, m) && (holds(condition(i, 1), i, 1, m) || holds(condition(i, 2), i, 2, m));
+  }
+}
 
-  static constexpr bool holds(int i, const Message& m) {
-    switch (argumentCount(i)) {
-      case 1:
-        return ::holds(condition(i, 0), i, 0, m);
-      case 2:
-        return i % 4 == 1 ? ::holds(condition(i, 0), i, 0, m) && ::holds(condition(i, 1), i, 1, m)
-                          : ::holds(condition(i, 0), i, 0, m) || ::holds(condition(i, 1), i, 1, m);
-      default:
-        return ::holds(condition(i, 0), i, 0, m) &&
-               (::holds(condition(i, 1), i, 1, m) || ::holds(condition(i, 2), i, 2, m));
+template <int... I>
+void ifChain(const Message& m, int offset, std::vector<int>& hits, std::integer_sequence<int, I...>) {
+  ((void)(ruleHolds(I, m) ? (hits.push_back(offset + I), 0) : 0), ...);
+}
+
+// A chain longer than a hundred conditions is the hundred-rule chain
+// written out again for each further hundred.
+template <int N>
+void ruleChain(const Message& m, std::vector<int>& hits) {
+  if constexpr (N <= kRepeat) {
+    ifChain(m, 0, hits, std::make_integer_sequence<int, N>());
+  } else {
+    static_assert(N % kRepeat == 0);
+    for (int offset = 0; offset < N; offset += kRepeat) {
+      ifChain(m, offset, hits, std::make_integer_sequence<int, kRepeat>());
     }
+  }
+}
+
+struct MixedShape {
+  static constexpr bool holds(int i, const Message& m) { return ruleHolds(i, m); }
+
+  // The hand-written program: each evaluation converts the quantity of the
+  // split message and runs the conditions one after another.
+  template <int N>
+  static int evaluateIfChain(const rulesbench::SplitMessage& message, std::vector<int>& hits) {
+    hits.clear();
+    if (message.fields.size() < 3) return -1;
+    const Message m{std::strtol(message.fields[1].c_str(), nullptr, 10), message.fields[0], message.fields[2]};
+    ruleChain<N>(m, hits);
+    return static_cast<int>(hits.size());
   }
 
   // The rule set as the loader builds it: the rules, the operations, the
