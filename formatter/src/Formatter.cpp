@@ -46,6 +46,7 @@ Formatter::Formatter(DbmsSession* session, FormatterHolder* owner, ZQFunctionKey
   spareInputs_.reserve(kSpareInputs);
   groups_.reserve(kListCapacity);
   parsed_.reserve(kListCapacity);
+  spareParsed_.reserve(kListCapacity);
   ownCursor_ = cursors_->addCursor();
   if (session == nullptr) {
     makeCurrent();
@@ -194,7 +195,13 @@ std::unique_ptr<InputMessage> Formatter::makeMessage(InputFormat* format) const 
 }
 
 void Formatter::addParsedMessage(std::unique_ptr<InputMessage> message) {
-  parsed_.push_back(std::make_unique<ParsedMessage>(std::move(message)));
+  if (spareParsed_.empty()) {
+    parsed_.push_back(std::make_unique<ParsedMessage>(std::move(message)));
+    return;
+  }
+  parsed_.push_back(std::move(spareParsed_.back()));
+  spareParsed_.pop_back();
+  parsed_.back()->hold(std::move(message));
 }
 
 ParsedMessage* Formatter::getParsedMsg(int i) const {
@@ -475,6 +482,10 @@ void Formatter::reset() {
   groups_.clear();
   // The tree points into the parsed messages: it goes first.
   tree_.clear();
+  for (std::unique_ptr<ParsedMessage>& parsed : parsed_) {
+    parsed->hold(nullptr);
+    if (spareParsed_.size() < static_cast<std::size_t>(kListCapacity)) spareParsed_.push_back(std::move(parsed));
+  }
   parsed_.clear();
   cursors_->resetAll();
   parsedFlag_ = 0;
@@ -483,4 +494,5 @@ void Formatter::reset() {
 void Formatter::dropSpares() {
   spareInputs_.clear();
   spareGroups_.clear();
+  spareParsed_.clear();
 }

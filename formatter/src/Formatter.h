@@ -224,6 +224,8 @@ class Formatter {
   // next: a caller reformats message after message into the same formats.
   std::vector<std::unique_ptr<OutMsgGroup>> spareGroups_;
   std::vector<std::unique_ptr<ParsedMessage>> parsed_;
+  // Handles of earlier parsed messages, emptied, for the next ones.
+  std::vector<std::unique_ptr<ParsedMessage>> spareParsed_;
   DbmsSession* session_;  // not owned
   FieldInstanceTree tree_;
   std::unique_ptr<ReformatErrorKeeper> error_;

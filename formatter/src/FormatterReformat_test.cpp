@@ -150,7 +150,8 @@ TEST_F(ReformatTest, MessageAfterMessageEachGivesItsOwnBytes) {
     EXPECT_EQ(built ? c.name + c.amount : "<none>", message("NAME_AMOUNT", 0));
     EXPECT_EQ("<none>", message("NAME_AMOUNT", 1));
     EXPECT_EQ(c.withId ? c.id : "<none>", message("ID", 0));
-    if (!built) continue;
+    // The first message's view is left unopened, to be kept for the next.
+    if (!built || c.id == "C1") continue;
     // The message behind the bytes is this input's too.
     MessageView* view = formatter_.getOutMsgGroup("NAME_AMOUNT")->group()->viewAt(0);
     ASSERT_NE(nullptr, view);

@@ -29,6 +29,8 @@ class MessageView {
   void setInputMessage(InputMessage* message) { input_ = message; }
   void setOutputMessage(OutputMessage* message) { output_ = message; }
   OutputMessage* outputMessage() const { return output_; }
+  // Non-zero once the views of the parts are made.
+  int childrenBuilt() const { return childrenBuilt_; }
   int kind() const { return kind_; }
 
   int childCount();

@@ -13,6 +13,8 @@ class ParsedMessage {
   explicit ParsedMessage(std::unique_ptr<InputMessage> message) : message_(std::move(message)) {}
 
   InputMessage* message() const { return message_.get(); }
+  // The handle now stands for this message; the one before goes.
+  void hold(std::unique_ptr<InputMessage> message) { message_ = std::move(message); }
 
  private:
   std::unique_ptr<InputMessage> message_;

@@ -78,10 +78,14 @@ int FlatOutputMessage::buildAndSerialise(Formatter* formatter, OutMsgGroup* grou
   // As length() maps, each item here is mapped and then written at once,
   // into a buffer that grows as the bytes come.
   FormatterErrorManager::clearCurrent();
+  const FormatterError* current = &FormatterErrorManager::current();
   int sum = 0;
   for (OutputFieldItem& item : items_) {
     const int part = item.length();
-    if (!addPartLength(sum, part)) break;
+    // Controls may run the application's code (user exits), which may make
+    // another error current: it is looked up again after them.
+    if (item.definition()->controls.count() != 0) current = &FormatterErrorManager::current();
+    if (!addPartLength(sum, part, *current)) break;
     if (part == 0) continue;
     char* bytes = into.room(sum);
     if (bytes == nullptr) return 0;

@@ -69,6 +69,16 @@ class OutputMessage : public MessageBase {
     sum = 0;
     return false;
   }
+  // The same with the current error the caller looked up, for a run of
+  // parts that makes no other error current (the fields of a flat message
+  // without controls, mapped one after the other).
+  static bool addPartLength(int& sum, int partLength, const FormatterError& current) {
+    sum += partLength;
+    const int code = current.number();
+    if (code == 0 || code == kFmtBooleanFalse) return true;
+    sum = 0;
+    return false;
+  }
 
   int cachedLength_ = 0;
 };

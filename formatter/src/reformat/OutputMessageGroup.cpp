@@ -32,7 +32,9 @@ void OutputMessageGroup::addBuffer(OutputBuffer* buffer) {
 
 void OutputMessageGroup::addMessage(OutputMessage* message) {
   const int kind = message->messageType() == OutputMessage::kFlat ? MessageView::kFlat : MessageView::kCompound;
-  std::unique_ptr<MessageView> view(new (std::nothrow) MessageView(kind, 0));
+  std::unique_ptr<MessageView> view =
+      kind == MessageView::kFlat && spareView_ != nullptr ? std::move(spareView_) : nullptr;
+  if (view == nullptr) view.reset(new (std::nothrow) MessageView(kind, 0));
   if (view == nullptr) {
     delete message;
     return;
@@ -52,8 +54,12 @@ void OutputMessageGroup::recycle() {
     if (message != nullptr && message->messageType() == OutputMessage::kFlat) {
       last.setOutputMessage(nullptr);
       keepSpareMessage(std::unique_ptr<OutputMessage>(message));
+      // A view whose parts were never asked for holds nothing of it.
+      if (!last.childrenBuilt()) spareView_ = std::move(views_.back());
     }
-    for (const std::unique_ptr<MessageView>& view : views_) view->releaseMessages();
+    for (const std::unique_ptr<MessageView>& view : views_) {
+      if (view != nullptr) view->releaseMessages();
+    }
     views_.clear();
   }
   if (!buffers_.empty()) {

@@ -86,6 +86,8 @@ class OutputMessageGroup {
   std::vector<std::unique_ptr<MessageView>> views_;
   SortedPointerList<FieldControlPair> pairs_;
   std::unique_ptr<OutputBuffer> spareBuffer_;
+  // A flat view of no parts yet, for the next flat message.
+  std::unique_ptr<MessageView> spareView_;
   std::unique_ptr<OutputMessage> spareMessage_;
 };
 
