@@ -39,12 +39,7 @@ ZQRMgrRuleRecord recordOf(const ZQRMgrKey& key, const ZQRMgrRuleDetails& details
 // An action's record: the row of its first option.
 ZQRMgrAction actionOf(const ZQRMgrOption& row) {
   ZQRMgrAction action = markedRecord<ZQRMgrAction>();
-  action.changeDate = row.changeDate;
-  action.changeAction = row.changeAction;
-  std::memcpy(action.actionName, row.actionName, sizeof action.actionName);
-  action.actionSeq = row.actionSeq;
-  std::memcpy(action.optionName, row.optionName, sizeof action.optionName);
-  std::memcpy(action.optionValue, row.optionValue, sizeof action.optionValue);
+  static_cast<ZQRMgrActionRow&>(action) = row;
   return action;
 }
 

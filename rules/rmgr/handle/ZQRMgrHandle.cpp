@@ -46,10 +46,57 @@ int handOutNext(ZQRMgrHandle* handle, RMgrRowList<Row>& list, Row* out, int badR
   return 1;
 }
 
+// The next row of one of the handle's lists; 0 for a null handle.
+template <class Row>
+int handOutNext(ZQRMgrHandle* handle, RMgrRowList<Row> ZQRMgrHandle::*list, Row* out, int badRecordCode, int endCode) {
+  return handle != nullptr && handOutNext(handle, handle->*list, out, badRecordCode, endCode);
+}
+
 // A first call's records: both present and marked.
 template <class Key, class Row>
 bool marked(const Key* key, const Row* row) {
   return isMarked(key) && isMarked(row);
+}
+
+// The start of a call that reads by a key into a record: a handle, the
+// error cleared, and both records present and marked (else `badCode`).
+template <class Key, class Row>
+bool startRead(ZQRMgrHandle* handle, const Key* key, const Row* row, int badCode) {
+  if (handle == nullptr) return false;
+  clearError(handle);
+  if (marked(key, row)) return true;
+  refuse(handle, badCode);
+  return false;
+}
+
+// The start of a call on a rule's component: a handle, the error cleared, a
+// marked key (else "bad rule") and the component's key.
+bool startOnRuleComponent(ZQRMgrHandle* handle, const ZQRMgrKey* key, ZQPermKey* component) {
+  if (handle == nullptr) return false;
+  clearError(handle);
+  if (!isMarked(key)) {
+    refuse(handle, kRMgrBadRule);
+    return false;
+  }
+  return rmgrComponentKey(handle, rmgrRuleNames(key), component) != 0;
+}
+
+// The permission module's answer to whether the current user owns a rule:
+// `known` is its result, `failure` why it gave none or refused.
+struct RuleOwnership {
+  int known = 0;
+  int owner = 0;
+  int componentId = 0;
+  ZQSecurityError failure;
+};
+
+// Asks who owns the rule of the key; false when the call cannot start.
+bool askOwnership(ZQRMgrHandle* handle, const ZQRMgrKey* key, RuleOwnership* out) {
+  ZQPermKey component;
+  if (!startOnRuleComponent(handle, key, &component)) return false;
+  out->known = ZQPermission::isOwner(handle->session, &out->failure, &component, out->componentId, out->owner,
+                                     rmgrKeptPermissionIds(handle));
+  return true;
 }
 
 RMgrActionContext& actionContext(ZQRMgrHandle* handle) {
@@ -128,11 +175,8 @@ int ZQRMgrAddRule(ZQRMgrHandle* handle, ZQRMgrKey* key, ZQRMgrRuleDetails* detai
 }
 
 int ZQRMgrSetRulePermission(ZQRMgrHandle* handle, ZQRMgrKey* key, ZQPermRecord* permission) {
-  if (handle == nullptr) return 0;
-  clearError(handle);
-  if (!isMarked(key)) return refuse(handle, kRMgrBadRule);
   ZQPermKey component;
-  if (!rmgrComponentKey(handle, rmgrRuleNames(key), &component)) return 0;
+  if (!startOnRuleComponent(handle, key, &component)) return 0;
   ZQSecurityError failure;
   if (ZQPermission::setPermission(handle->session, &failure, &component, permission, rmgrKeptPermissionIds(handle)))
     return 1;
@@ -141,23 +185,16 @@ int ZQRMgrSetRulePermission(ZQRMgrHandle* handle, ZQRMgrKey* key, ZQPermRecord* 
 }
 
 int ZQRMgrDeleteRule(ZQRMgrHandle* handle, ZQRMgrKey* key) {
-  if (handle == nullptr) return 0;
-  clearError(handle);
-  if (!isMarked(key)) return refuse(handle, kRMgrBadRule);
-  ZQPermKey component;
-  if (!rmgrComponentKey(handle, rmgrRuleNames(key), &component)) return 0;
-  ZQSecurityError failure;
-  int componentId = 0;
-  int owner = 0;
-  if (!ZQPermission::isOwner(handle->session, &failure, &component, componentId, owner,
-                             rmgrKeptPermissionIds(handle))) {
-    rmgrRecordPermissionError(&handle->error, failure, RMgrComponent::kRule);
+  RuleOwnership rule;
+  if (!askOwnership(handle, key, &rule)) return 0;
+  if (!rule.known) {
+    rmgrRecordPermissionError(&handle->error, rule.failure, RMgrComponent::kRule);
     return 0;
   }
-  if (owner) {
+  if (rule.owner) {
     if (!handle->store->deleteRule(key)) return 0;
-    if (ZQPermission::deleteComponent(handle->session, &failure, componentId)) return 1;
-    rmgrRecordPermissionError(&handle->error, failure, RMgrComponent::kRule);
+    if (ZQPermission::deleteComponent(handle->session, &rule.failure, rule.componentId)) return 1;
+    rmgrRecordPermissionError(&handle->error, rule.failure, RMgrComponent::kRule);
     return 0;
   }
   // A non-owner who may change the rule switches it off instead.
@@ -170,45 +207,32 @@ int ZQRMgrDeleteRule(ZQRMgrHandle* handle, ZQRMgrKey* key) {
 int ZQRMgrRefuse(ZQRMgrHandle* handle, int code) { return handle == nullptr ? 0 : refuse(handle, code); }
 
 int ZQRMgrCheckRuleOwner(ZQRMgrHandle* handle, ZQRMgrKey* key) {
-  if (handle == nullptr) return 0;
-  clearError(handle);
-  if (!isMarked(key)) return refuse(handle, kRMgrBadRule);
-  ZQPermKey component;
-  if (!rmgrComponentKey(handle, rmgrRuleNames(key), &component)) return 0;
-  ZQSecurityError failure;
-  int componentId = 0;
-  int owner = 0;
-  int known =
-      ZQPermission::isOwner(handle->session, &failure, &component, componentId, owner, rmgrKeptPermissionIds(handle));
-  if (known && owner) return 1;
+  RuleOwnership rule;
+  if (!askOwnership(handle, key, &rule)) return 0;
+  if (rule.known && rule.owner) return 1;
   // Every answer that tells this user apart from the owner is a refusal.
-  int code = failure.code();
-  if (known || code == kZQSecNotOwnerToDelete || code == kZQSecNoUpdatePermission || code == kZQSecUnknownUser ||
+  int code = rule.failure.code();
+  if (rule.known || code == kZQSecNotOwnerToDelete || code == kZQSecNoUpdatePermission || code == kZQSecUnknownUser ||
       code == kZQSecPermNotFound)
     return refuse(handle, kRMgrNotOwner);
-  rmgrRecordPermissionError(&handle->error, failure, RMgrComponent::kRule);
+  rmgrRecordPermissionError(&handle->error, rule.failure, RMgrComponent::kRule);
   return 0;
 }
 
 int ZQRMgrGetRule(ZQRMgrHandle* handle, ZQRMgrKey* key, ZQRMgrRuleDetails* details) {
-  if (handle == nullptr) return 0;
-  clearError(handle);
-  if (!marked(key, details)) return refuse(handle, kRMgrBadRule);
+  if (!startRead(handle, key, details, kRMgrBadRule)) return 0;
   if (!rmgrCheckAccess(handle, rmgrRuleNames(key), RMgrAccess::kRead)) return 0;
   return handle->store->readRule(key, details);
 }
 
 int ZQRMgrGetFirstRule(ZQRMgrHandle* handle, ZQRMgrKey* key, ZQRMgrRuleRecord* rule) {
-  if (handle == nullptr) return 0;
-  clearError(handle);
-  if (!marked(key, rule)) return refuse(handle, kRMgrBadRule);
+  if (!startRead(handle, key, rule, kRMgrBadRule)) return 0;
   return handOutFirst(handle, handle->rules, handle->store->readRules(key, &handle->rules.rows), rule,
                       kRMgrNoMoreRules);
 }
 
 int ZQRMgrGetNextRule(ZQRMgrHandle* handle, ZQRMgrRuleRecord* rule) {
-  if (handle == nullptr) return 0;
-  return handOutNext(handle, handle->rules, rule, kRMgrBadObject, kRMgrNoMoreRules);
+  return handOutNext(handle, &ZQRMgrHandle::rules, rule, kRMgrBadObject, kRMgrNoMoreRules);
 }
 
 int ZQRMgrGetFirstOperator(ZQRMgrHandle* handle, ZQRMgrOperator* op) {
@@ -220,14 +244,11 @@ int ZQRMgrGetFirstOperator(ZQRMgrHandle* handle, ZQRMgrOperator* op) {
 }
 
 int ZQRMgrGetNextOperator(ZQRMgrHandle* handle, ZQRMgrOperator* op) {
-  if (handle == nullptr) return 0;
-  return handOutNext(handle, handle->operators, op, kRMgrBadOperation, kRMgrNoMoreOperators);
+  return handOutNext(handle, &ZQRMgrHandle::operators, op, kRMgrBadOperation, kRMgrNoMoreOperators);
 }
 
 int ZQRMgrGetFirstArgument(ZQRMgrHandle* handle, ZQRMgrKey* key, ZQRMgrArgument* argument) {
-  if (handle == nullptr) return 0;
-  clearError(handle);
-  if (!marked(key, argument)) return refuse(handle, kRMgrBadArgument);
+  if (!startRead(handle, key, argument, kRMgrBadArgument)) return 0;
   if (!rmgrCheckAccess(handle, rmgrRuleNames(key), RMgrAccess::kRead)) return 0;
   if (handle->arguments == nullptr) handle->arguments = std::make_unique<RMgrRowList<ZQRMgrArgument>>();
   RMgrRowList<ZQRMgrArgument>& list = *handle->arguments;
@@ -265,23 +286,19 @@ int ZQRMgrAddSubscription(ZQRMgrHandle* handle, ZQRMgrSubsKey* key, ZQRMgrNewSub
 }
 
 int ZQRMgrGetFirstSubscription(ZQRMgrHandle* handle, ZQRMgrSubsKey* key, ZQRMgrSubscription* subscription) {
-  if (handle == nullptr) return 0;
-  clearError(handle);
-  if (!marked(key, subscription)) return refuse(handle, kRMgrBadSubscription);
+  if (!startRead(handle, key, subscription, kRMgrBadSubscription)) return 0;
   RMgrRowList<ZQRMgrSubscription>& list = handle->subscriptions;
   return handOutFirst(handle, list, handle->store->readSubscriptions(key, &list.rows), subscription,
                       kRMgrNoMoreSubscriptions);
 }
 
 int ZQRMgrGetNextSubscription(ZQRMgrHandle* handle, ZQRMgrSubscription* subscription) {
-  if (handle == nullptr) return 0;
-  return handOutNext(handle, handle->subscriptions, subscription, kRMgrBadSubscription, kRMgrNoMoreSubscriptions);
+  return handOutNext(handle, &ZQRMgrHandle::subscriptions, subscription, kRMgrBadSubscription,
+                     kRMgrNoMoreSubscriptions);
 }
 
 int ZQRMgrGetFirstAction(ZQRMgrHandle* handle, ZQRMgrActionKey* key, ZQRMgrAction* action) {
-  if (handle == nullptr) return 0;
-  clearError(handle);
-  if (!marked(key, action)) return refuse(handle, kRMgrBadAction);
+  if (!startRead(handle, key, action, kRMgrBadAction)) return 0;
   RMgrActionContext& context = actionContext(handle);
   if (!rmgrCheckAccess(handle, rmgrSubscriptionNames(key), RMgrAccess::kRead)) return 0;
   ZQRMgrSubsKey subs = subscriptionKey(key);
@@ -295,9 +312,7 @@ int ZQRMgrGetNextAction(ZQRMgrHandle* handle, ZQRMgrAction* action) {
 }
 
 int ZQRMgrGetFirstOption(ZQRMgrHandle* handle, ZQRMgrOptionKey* key, ZQRMgrOption* option) {
-  if (handle == nullptr) return 0;
-  clearError(handle);
-  if (!marked(key, option)) return refuse(handle, kRMgrBadAction);
+  if (!startRead(handle, key, option, kRMgrBadAction)) return 0;
   RMgrActionContext& context = actionContext(handle);
   if (!rmgrCheckAccess(handle, rmgrSubscriptionNames(key), RMgrAccess::kRead)) return 0;
   return context.options.readFirstOption(key, option);

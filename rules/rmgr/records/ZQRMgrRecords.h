@@ -131,7 +131,8 @@ struct ZQRMgrSubsKey {
   uint32_t marker;
 };
 
-struct ZQRMgrNewSubs {
+// What a subscription holds beside its names and id.
+struct ZQRMgrSubsFields {
   ZQRMgrDate changeDate;
   int32_t changeAction;
   int32_t active;
@@ -139,22 +140,20 @@ struct ZQRMgrNewSubs {
   ZQRMgrDate expiry;
   char owner[kRMgrLongSize];
   char comment[kRMgrLongSize];
+};
+
+// A subscription to add.
+struct ZQRMgrNewSubs : ZQRMgrSubsFields {
   uint32_t marker;
 };
 
-struct ZQRMgrSubscription {
+// A stored subscription with its names and id.
+struct ZQRMgrSubscription : ZQRMgrSubsFields {
   char appGroup[kRMgrNameSize];
   char msgType[kRMgrNameSize];
   char ruleName[kRMgrNameSize];
   char subsName[kRMgrLongSize];
   int32_t subsId;
-  ZQRMgrDate changeDate;
-  int32_t changeAction;
-  int32_t active;
-  ZQRMgrDate effective;
-  ZQRMgrDate expiry;
-  char owner[kRMgrLongSize];
-  char comment[kRMgrLongSize];
   uint32_t marker;
 };
 
@@ -168,15 +167,19 @@ struct ZQRMgrActionKey {
   uint32_t marker;
 };
 
-// An action: its name and position, and the name and value of its first
-// option (the row that stands for the action).
-struct ZQRMgrAction {
+// One row of a subscription's actions: an action's name and position with
+// the name and value of one of its options.
+struct ZQRMgrActionRow {
   ZQRMgrDate changeDate;
   int32_t changeAction;
   char actionName[kRMgrNameSize];
   int32_t actionSeq;
   char optionName[kRMgrNameSize];
   char optionValue[kRMgrNameSize];
+};
+
+// An action: the row of its first option, which stands for the action.
+struct ZQRMgrAction : ZQRMgrActionRow {
   uint32_t marker;
 };
 
@@ -198,13 +201,8 @@ struct ZQRMgrOptionKey {
   uint32_t marker;
 };
 
-struct ZQRMgrOption {
-  ZQRMgrDate changeDate;
-  int32_t changeAction;
-  char actionName[kRMgrNameSize];
-  int32_t actionSeq;
-  char optionName[kRMgrNameSize];
-  char optionValue[kRMgrNameSize];
+// An option: its action's row with its own position.
+struct ZQRMgrOption : ZQRMgrActionRow {
   int32_t optionSeq;
   uint32_t marker;
 };
