@@ -9,6 +9,8 @@
 #include <new>
 #include <string>
 
+#include "platform/common/FreeSpace.h"
+
 namespace zqtest {
 
 namespace {
@@ -19,6 +21,7 @@ sqlite3_vfs* own = nullptr;  // the engine's file system underneath
 sqlite3_vfs layer;
 std::atomic<bool> full{false};
 std::atomic<int> refused{0};
+std::atomic<long long> reportedFree{0};
 
 // The layer's file: its methods, then the engine's own file.
 struct File {
@@ -177,6 +180,7 @@ FullDisk::FullDisk() {
 
 FullDisk::~FullDisk() {
   full = false;
+  zqplatform::setFreeSpaceProbe(nullptr);
   if (ok_) sqlite3_vfs_unregister(&layer);  // the engine's own is the default again
   if (own != nullptr && sqlite3_vfs_find(nullptr) != own) sqlite3_vfs_register(own, 1);
 }
@@ -184,5 +188,13 @@ FullDisk::~FullDisk() {
 void FullDisk::fill() { full = true; }
 void FullDisk::clear() { full = false; }
 int FullDisk::refusals() const { return refused; }
+
+void FullDisk::reportFree(long long bytes) {
+  reportedFree = bytes;
+  zqplatform::FreeSpaceProbe reported = [](const std::string&) {
+    return static_cast<std::int64_t>(reportedFree.load());
+  };
+  zqplatform::setFreeSpaceProbe(bytes < 0 ? nullptr : reported);
+}
 
 }  // namespace zqtest

@@ -22,6 +22,9 @@ class FullDisk {
   bool ok() const { return ok_; }
   void fill();   // from now on no file may grow
   void clear();  // room again
+  // From now on the file system reports bytes free (what a store's reserve
+  // is held to) while the files may still grow; negative: the real figure.
+  void reportFree(long long bytes);
   // How many times a file could not grow since the object was made.
   int refusals() const;
 

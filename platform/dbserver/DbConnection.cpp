@@ -20,19 +20,16 @@ namespace zqdb {
 
 namespace {
 
-// The server's BUSY_TIMEOUT_MS: milliseconds from 0 to a day; anything
-// else, or none, is the default.
-int busyTimeoutSetting(sqlite3* db) {
+// A whole-number setting of the server from 0 to most; anything else, or
+// none, is the default.
+int64_t numberSetting(sqlite3* db, const char* name, int64_t most, int64_t byDefault) {
   std::string text;
   bool known = false;
-  int milliseconds = kDefaultBusyTimeoutMs;
-  if (!readSetting(db, "BUSY_TIMEOUT_MS", &text, &known).ok() || !known) return milliseconds;
-  int value = 0;
+  if (!readSetting(db, name, &text, &known).ok() || !known) return byDefault;
+  int64_t value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error == std::errc() && end == text.data() + text.size() && value >= 0 && value <= 86400000) {
-    milliseconds = value;
-  }
-  return milliseconds;
+  bool valid = error == std::errc() && end == text.data() + text.size() && value >= 0 && value <= most;
+  return valid ? value : byDefault;
 }
 
 }  // namespace
@@ -72,7 +69,10 @@ DbStatus DbConnection::logon(std::string_view server, std::string_view user, std
     return DbStatus::error(kLogonDenied);
   }
   if (!stored.matches(password)) return DbStatus::error(kLogonDenied);
-  connection->setBusyTimeout(busyTimeoutSetting(connection->db_));
+  // BUSY_TIMEOUT_MS is milliseconds up to a day.
+  connection->setBusyTimeout(
+      static_cast<int>(numberSetting(connection->db_, "BUSY_TIMEOUT_MS", 86400000, kDefaultBusyTimeoutMs)));
+  connection->diskReserve_ = numberSetting(connection->db_, "DISK_RESERVE_BYTES", INT64_MAX, kDefaultDiskReserveBytes);
   connection->sandbox_.install(connection->db_);
   DbConnection* session = connection.get();
   connection->limits_.install(
@@ -110,6 +110,12 @@ int DbConnection::waitWhileBusy(void* wait, int tries) {
   thread_local std::minstd_rand jitter(static_cast<unsigned>(now.time_since_epoch().count()));
   std::this_thread::sleep_for(std::chrono::microseconds(50 + jitter() % 200));
   return 1;
+}
+
+DbStatus DbConnection::roomToAdd() {
+  if (room_.aboveReserve(path_, diskReserve_)) return DbStatus::success();
+  return DbStatus::error(kInternal, "database or disk is full (free space below DISK_RESERVE_BYTES " +
+                                        std::to_string(diskReserve_) + ", kept for gets)");
 }
 
 bool DbConnection::hasUncommittedChanges() const {

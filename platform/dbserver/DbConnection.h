@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/common/FreeSpace.h"
 #include "platform/dbserver/DbStatus.h"
 #include "platform/dbserver/DbValue.h"
 #include "platform/dbserver/EngineCommands.h"
@@ -50,6 +51,15 @@ class DbConnection {
   // BUSY_TIMEOUT_MS at log-on, else kDefaultBusyTimeoutMs.
   void setBusyTimeout(int milliseconds);
   int busyTimeout() const { return busyWait_.timeoutMs; }
+  // The room a call that adds data leaves to the calls that free it (gets
+  // and deletes, which need a little of it to commit): the server's setting
+  // DISK_RESERVE_BYTES at log-on, else kDefaultDiskReserveBytes; 0 keeps
+  // none. roomToAdd is the engine's "disk full" once the free space of the
+  // server file's file system is below it, read at most every
+  // zqplatform::RoomCheck::kInterval.
+  static constexpr int64_t kDefaultDiskReserveBytes = 8 * 1024 * 1024;
+  int64_t diskReserve() const { return diskReserve_; }
+  DbStatus roomToAdd();
 
   // Writes what is pending first; when that fails, the transaction is
   // rolled back and the failure returned.
@@ -212,6 +222,8 @@ class DbConnection {
   };
   static int waitWhileBusy(void* wait, int tries);
   BusyWait busyWait_;
+  int64_t diskReserve_ = kDefaultDiskReserveBytes;
+  zqplatform::RoomCheck room_;
   bool inHoldingRoutine_ = false;  // the innermost routine running holds writes
   PendingWrites* pending_ = nullptr;
   StatementSandbox sandbox_{StatementSandbox::Mode::Session};

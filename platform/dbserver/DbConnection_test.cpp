@@ -531,5 +531,42 @@ TEST(FullDiskTest, ASessionLogsOnAndReadsAndWritesOnceThereIsRoom) {
   EXPECT_EQ(rows[0][0].integerValue(), 2);
 }
 
+// A call that adds data asks roomToAdd first: below the server's
+// DISK_RESERVE_BYTES (read at log-on; a value that is no byte count is the
+// default, 0 keeps none) it answers the engine's "disk full", and room
+// again once the file system reports enough free.
+TEST(FullDiskTest, RoomToAddKeepsTheServersReserve) {
+  zqtest::FullDisk disk;
+  DbTestServer server;
+  ASSERT_TRUE(server.status().ok()) << server.status().text;
+  struct Case {
+    const char* setting;  // nullptr: none
+    int64_t reserve;
+    bool roomAt1Mb;
+  };
+  const Case cases[] = {{nullptr, DbConnection::kDefaultDiskReserveBytes, false},
+                        {"524288", 524288, true},
+                        {"0", 0, true},
+                        {"-1", DbConnection::kDefaultDiskReserveBytes, false},
+                        {"8 MB", DbConnection::kDefaultDiskReserveBytes, false}};
+  for (const Case& c : cases) {
+    if (c.setting != nullptr) {
+      ASSERT_TRUE(server.admin().setSetting("DISK_RESERVE_BYTES", c.setting).ok());
+    }
+    std::unique_ptr<DbConnection> session;
+    ASSERT_TRUE(DbConnection::logon(server.path(), DbTestServer::kUser, DbTestServer::password(), &session).ok());
+    EXPECT_EQ(session->diskReserve(), c.reserve) << (c.setting ? c.setting : "none");
+    disk.reportFree(1 << 20);
+    DbStatus room = session->roomToAdd();
+    EXPECT_EQ(room.ok(), c.roomAt1Mb) << (c.setting ? c.setting : "none");
+    if (!room.ok()) {
+      EXPECT_NE(room.text.find("database or disk is full"), std::string::npos) << room.text;
+    }
+    disk.reportFree(c.reserve);
+    EXPECT_TRUE(session->roomToAdd().ok()) << (c.setting ? c.setting : "none");
+    disk.reportFree(-1);
+  }
+}
+
 }  // namespace
 }  // namespace zqdb

@@ -214,6 +214,8 @@ MQLONG MqConnection::putInto(const OpenObject& object, MQMD* md, const MQPMO& pm
   if (reason != MQRC_NONE) return reason;
   if (static_cast<std::int64_t>(body.size()) > queue.maxMessageLength) return MQRC_MSG_TOO_BIG_FOR_Q;
   if (queue.depth >= queue.maxDepth) return MQRC_Q_FULL;
+  // The last of the disk is kept for gets, which free room.
+  if (!store_->roomAbove(queue.diskReserve)) return MQRC_RESOURCE_PROBLEM;
   MQMD stored = *md;
   reason = stored.Priority > kMaxPriority ? MQRC_PRIORITY_EXCEEDS_MAXIMUM : MQRC_NONE;
   completeDescriptor(pmo.Options, &stored);

@@ -134,6 +134,18 @@ bool QueueManagerAdmin::maxMessageLength(std::int64_t* length, std::string* erro
   return inTransaction(error, [&] { return store_->maxMessageLength(length); });
 }
 
+bool QueueManagerAdmin::setDiskReserve(std::int64_t bytes, std::string* error) {
+  if (bytes < 0) {
+    *error = "the disk reserve must be 0 or more bytes";
+    return false;
+  }
+  return inTransaction(error, [&] { return store_->setDiskReserve(bytes); });
+}
+
+bool QueueManagerAdmin::diskReserve(std::int64_t* bytes, std::string* error) {
+  return inTransaction(error, [&] { return store_->diskReserve(bytes); });
+}
+
 bool QueueManagerAdmin::setOptionRefused(std::string_view queue, MQLONG option, bool refused, std::string* error) {
   return inTransaction(error, [&] {
     QueueDefinition definition;

@@ -42,6 +42,11 @@ class QueueManagerAdmin {
   // get of a longer message stored before, which stays on its queue.
   bool setMaxMessageLength(std::int64_t length, std::string* error);
   bool maxMessageLength(std::int64_t* length, std::string* error);
+  // The free space, in bytes, that puts leave on the manager file's file
+  // system for gets (0 keeps none): once less is free a put fails with
+  // MQRC_RESOURCE_PROBLEM and gets still free room.
+  bool setDiskReserve(std::int64_t bytes, std::string* error);
+  bool diskReserve(std::int64_t* bytes, std::string* error);
 
  private:
   explicit QueueManagerAdmin(std::unique_ptr<QueueStore> store) : store_(std::move(store)) {}

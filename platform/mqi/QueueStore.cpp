@@ -66,6 +66,8 @@ const char kJournal[] = "PRAGMA journal_mode=WAL";
 static_assert(LONGEST_SPARE_BODY == QueueStore::kLongestSpareBody, "the triggers keep the same bodies");
 #define DEFAULT_MAX_MESSAGE_LENGTH 104857600
 static_assert(DEFAULT_MAX_MESSAGE_LENGTH == QueueStore::kDefaultMaxMessageLength, "the layout states the default");
+#define DEFAULT_DISK_RESERVE 8388608
+static_assert(DEFAULT_DISK_RESERVE == QueueStore::kDefaultDiskReserve, "the layout states the default");
 
 // The layout the first build made files in (see kLayoutChanges below).
 const char kSchema[] =
@@ -150,6 +152,11 @@ const LayoutChange kLayoutChanges[] = {
     // put nor a get ever holds more.
     {"SELECT 1 FROM pragma_table_info('manager') WHERE name = 'max_msg_length'",
      "ALTER TABLE manager ADD COLUMN max_msg_length INTEGER NOT NULL DEFAULT " SQL_NUMBER(DEFAULT_MAX_MESSAGE_LENGTH) ";"},
+    // The manager keeps the last of its disk for gets: a put is refused for
+    // lack of room once less than this is free, while the deletes of gets,
+    // which need a little room in the write-ahead log, still commit.
+    {"SELECT 1 FROM pragma_table_info('manager') WHERE name = 'disk_reserve'",
+     "ALTER TABLE manager ADD COLUMN disk_reserve INTEGER NOT NULL DEFAULT " SQL_NUMBER(DEFAULT_DISK_RESERVE) ";"},
 };
 static_assert(kApplicationId == 1515277649, "the schema text names the same application id");
 
@@ -263,7 +270,7 @@ StoreResult QueueStore::open(const std::string& path, std::unique_ptr<QueueStore
   }
   sqlite3_busy_handler(db, waitWhileBusy, nullptr);
   keepLogFiles(db);
-  std::unique_ptr<QueueStore> opened(new QueueStore(db));
+  std::unique_ptr<QueueStore> opened(new QueueStore(db, path));
   bool isManager = false;
   {
     Statement id(opened->statements_, "PRAGMA application_id");
@@ -324,13 +331,26 @@ StoreResult QueueStore::setMaxMessageLength(std::int64_t length) {
   return Statement(statements_, "UPDATE manager SET max_msg_length = ?1 WHERE id = 1").number(1, length).run();
 }
 
+StoreResult QueueStore::diskReserve(std::int64_t* bytes) {
+  Statement select(statements_, "SELECT disk_reserve FROM manager WHERE id = 1");
+  if (select.step() != SQLITE_ROW) return StoreResult::kFailed;
+  *bytes = select.numberAt(0);
+  return StoreResult::kOk;
+}
+
+StoreResult QueueStore::setDiskReserve(std::int64_t bytes) {
+  return Statement(statements_, "UPDATE manager SET disk_reserve = ?1 WHERE id = 1").number(1, bytes).run();
+}
+
 StoreResult QueueStore::findQueue(std::string_view name, QueueDefinition* queue, bool* available) {
   Statement select(statements_,
-                   "SELECT m.available, q.max_depth, q.refused_options, q.depth, q.spare_content, m.max_msg_length"
+                   "SELECT m.available, q.max_depth, q.refused_options, q.depth, q.spare_content, m.max_msg_length,"
+                   " m.disk_reserve"
                    " FROM manager m LEFT JOIN queues q ON q.name = ?1 WHERE m.id = 1");
   if (select.text(1, name).step() != SQLITE_ROW) return StoreResult::kFailed;
   if (available != nullptr) *available = select.numberAt(0) != 0;
   queue->maxMessageLength = select.numberAt(5);
+  queue->diskReserve = select.numberAt(6);
   if (select.isNull(1)) return StoreResult::kNotFound;
   queue->name.assign(name);
   queue->maxDepth = select.numberAt(1);

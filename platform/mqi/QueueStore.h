@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/common/FreeSpace.h"
 #include "platform/mqi/StatementCache.h"
 #include "platform/mqi/mqi.h"
 
@@ -34,6 +35,8 @@ struct QueueDefinition {
   std::int64_t spareContent = 0;  // the content row kept for the next put, or 0
   // The manager's longest message, the same for every queue.
   std::int64_t maxMessageLength = 0;
+  // The free space the manager keeps for gets, the same for every queue.
+  std::int64_t diskReserve = 0;
 };
 
 struct StoredMessage {
@@ -61,6 +64,9 @@ class QueueStore {
   static constexpr std::int64_t kLongestSpareBody = 1 << 20;
   // The longest message of a manager made without saying otherwise (100 MB).
   static constexpr std::int64_t kDefaultMaxMessageLength = 104857600;
+  // The free space of a manager made without saying otherwise (8 MB) that
+  // puts leave to gets, whose deletes need a little room to commit.
+  static constexpr std::int64_t kDefaultDiskReserve = 8388608;
 
   // Makes a new manager file; kExists when the file is already there.
   static StoreResult create(const std::string& path, std::string* error);
@@ -84,6 +90,13 @@ class QueueStore {
   // The longest message a put may store and a get may read, in bytes.
   StoreResult maxMessageLength(std::int64_t* length);
   StoreResult setMaxMessageLength(std::int64_t length);
+  // The free space, in bytes, that puts leave on the file's file system for
+  // gets: a put is refused for lack of room once less is free.
+  StoreResult diskReserve(std::int64_t* bytes);
+  StoreResult setDiskReserve(std::int64_t bytes);
+  // Whether the file's file system has at least reserve bytes free, read at
+  // most every zqplatform::RoomCheck::kInterval.
+  bool roomAbove(std::int64_t reserve) { return room_.aboveReserve(path_, reserve); }
 
   // available, when given, tells whether the manager is switched on: every
   // call on a queue asks both first, and one read answers both.
@@ -116,9 +129,11 @@ class QueueStore {
   StoreResult pendingUnits(std::vector<std::string>* tokens);
 
  private:
-  explicit QueueStore(sqlite3* db) : db_(db), statements_(db) {}
+  QueueStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)), statements_(db) {}
 
   sqlite3* db_;
+  std::string path_;
+  zqplatform::RoomCheck room_;
   bool commitOutOfRoom_ = false;  // the last commit failed for lack of room
   StatementCache statements_;  // every statement a call runs, prepared once
 };

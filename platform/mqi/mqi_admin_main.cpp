@@ -6,6 +6,7 @@
 //   zqmqadmin stop QMGR | start QMGR
 //   zqmqadmin refuse QMGR QUEUE OPTION | allow QMGR QUEUE OPTION
 //   zqmqadmin max-msg-length QMGR | set-max-msg-length QMGR BYTES
+//   zqmqadmin disk-reserve QMGR | set-disk-reserve QMGR BYTES
 //   zqmqadmin --help | --version
 //
 // A command line it does not take exits with 2 and a failed command with 1,
@@ -28,6 +29,7 @@ const char kUsage[] =
     "       zqmqadmin stop QMGR | start QMGR\n"
     "       zqmqadmin refuse QMGR QUEUE OPTION | allow QMGR QUEUE OPTION\n"
     "       zqmqadmin max-msg-length QMGR | set-max-msg-length QMGR BYTES\n"
+    "       zqmqadmin disk-reserve QMGR | set-disk-reserve QMGR BYTES\n"
     "       zqmqadmin --help | --version\n"
     "OPTION is INPUT, OUTPUT, INQUIRE, SET_IDENTITY_CONTEXT or SET_ALL_CONTEXT.\n"
     "A QMGR with '/' is a file path; another name N is $ZQ_MQ_DIR/N.qm (default folder: .);\n"
@@ -51,6 +53,8 @@ const CommandForm kCommands[] = {
     {"allow", {"QUEUE", "OPTION"}, nullptr},
     {"max-msg-length", {}, nullptr},
     {"set-max-msg-length", {"BYTES"}, nullptr},
+    {"disk-reserve", {}, nullptr},
+    {"set-disk-reserve", {"BYTES"}, nullptr},
 };
 
 bool parseDepth(const std::string& text, std::int64_t* depth) {
@@ -121,6 +125,8 @@ int main(int argc, char** argv) {
   std::int64_t length = 0;
   if (command == "set-max-msg-length" && (!parseDepth(values[1], &length) || length < 1))
     return usageError("set-max-msg-length: BYTES '" + values[1] + "' is not a number (1 to 2147483647)");
+  if (command == "set-disk-reserve" && !parseDepth(values[1], &length))
+    return usageError("set-disk-reserve: BYTES '" + values[1] + "' is not a number (0 to 9999999999)");
   MQLONG openOption = 0;
   if ((command == "refuse" || command == "allow") && !zqmq::QueueManagerAdmin::openOptionByName(values[2], &openOption))
     return usageError(command + ": unknown OPTION '" + values[2] +
@@ -152,6 +158,11 @@ int main(int argc, char** argv) {
     if (done) std::cout << length << "\n";
   } else if (command == "set-max-msg-length") {
     done = admin->setMaxMessageLength(length, &error);
+  } else if (command == "disk-reserve") {
+    done = admin->diskReserve(&length, &error);
+    if (done) std::cout << length << "\n";
+  } else if (command == "set-disk-reserve") {
+    done = admin->setDiskReserve(length, &error);
   } else if (command == "delete") {
     what = "delete queue " + values[1] + " on " + manager;
     done = admin->deleteQueue(values[1], option, &error);

@@ -527,15 +527,18 @@ TEST_F(MqiTest, ALongMessageIsTruncatedToTheBufferWithItsFullLengthReported) {
 // zqmqadmin sets another): a longer put fails with MQRC_MSG_TOO_BIG_FOR_Q,
 // and a message stored before the length was lowered is not read by a get,
 // which fails the same way and leaves it on its queue.
+// Runs the admin program as a user would: its output, or "failed: " and
+// its output when it exits with another status than 0.
+std::string zqmqadmin(const std::string& arguments) {
+  std::string output;
+  FILE* pipe = popen((std::string(ZQMQADMIN_PROGRAM) + " " + arguments).c_str(), "r");
+  if (pipe == nullptr) return std::string("no program");
+  char line[64];
+  while (std::fgets(line, sizeof line, pipe) != nullptr) output += line;
+  return pclose(pipe) == 0 ? output : "failed: " + output;
+}
+
 TEST_F(MqiTest, TheManagersLongestMessageBoundsEveryPutAndGet) {
-  auto zqmqadmin = [&](const std::string& arguments) {
-    std::string output;
-    FILE* pipe = popen((std::string(ZQMQADMIN_PROGRAM) + " " + arguments).c_str(), "r");
-    if (pipe == nullptr) return std::string("no program");
-    char line[64];
-    while (std::fgets(line, sizeof line, pipe) != nullptr) output += line;
-    return pclose(pipe) == 0 ? output : "failed: " + output;
-  };
   MQHCONN hconn = connect();
   MQHOBJ queue = open(hconn);
   auto longest = [&] {
@@ -885,6 +888,44 @@ TEST_F(MqiFullDiskTest, ConnectsAndReadsAndNamesTheLackOfRoomUntilThereIsRoom) {
   }
   EXPECT_EQ(settle(hconn, true), kOk);
   EXPECT_EQ(depth(hconn, queue), 0);
+}
+
+// Below the manager's disk reserve a put is refused for lack of room while a
+// get and its commit go through, which is what the reserve is kept for;
+// once the free space is back above it (or the reserve is lowered) puts go
+// through again. The reserve is the manager's own setting.
+TEST_F(MqiFullDiskTest, KeepsTheReserveForGetsAndPutsAgainOnceThereIsRoom) {
+  if (!disk_.ok()) GTEST_SKIP() << "the full-disk layer could not be put under the manager's file";
+  const std::int64_t reserve = QueueStore::kDefaultDiskReserve;
+  EXPECT_EQ(zqmqadmin("disk-reserve " + manager_), std::to_string(reserve) + "\n");
+  EXPECT_EQ(zqmqadmin("set-disk-reserve " + manager_ + " -1 2>/dev/null").rfind("failed", 0), 0u);
+  EXPECT_FALSE(admin_->setDiskReserve(-1, &error_));
+  MQHCONN hconn = connect();
+  MQHOBJ queue = open(hconn);
+  for (const char* body : {"one", "two"}) EXPECT_EQ(put(hconn, queue, body), kOk);
+  EXPECT_EQ(settle(hconn, true), kOk);
+
+  disk_.reportFree(reserve - 1);
+  for (MQLONG options : {MQPMO_SYNCPOINT, MQPMO_NO_SYNCPOINT}) {
+    EXPECT_EQ(put(hconn, queue, "three", options), failed(MQRC_RESOURCE_PROBLEM)) << options;
+  }
+  std::string body;
+  EXPECT_EQ(get(hconn, queue, &body), kOk);
+  EXPECT_EQ(body, "one");
+  EXPECT_EQ(settle(hconn, true), kOk);
+  EXPECT_EQ(zqmqadmin("set-disk-reserve " + manager_ + " " + std::to_string(reserve - 1)), "");
+  EXPECT_EQ(put(hconn, queue, "three"), kOk);
+  ASSERT_TRUE(admin_->setDiskReserve(reserve, &error_)) << error_;
+  EXPECT_EQ(put(hconn, queue, "four"), failed(MQRC_RESOURCE_PROBLEM));
+
+  disk_.reportFree(reserve);
+  EXPECT_EQ(put(hconn, queue, "four"), kOk);
+  EXPECT_EQ(settle(hconn, true), kOk);
+  for (const char* expected : {"two", "three", "four"}) {
+    EXPECT_EQ(get(hconn, queue, &body), kOk);
+    EXPECT_EQ(body, expected);
+  }
+  EXPECT_EQ(settle(hconn, true), kOk);
 }
 
 }  // namespace

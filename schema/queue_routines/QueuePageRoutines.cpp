@@ -277,6 +277,12 @@ int putPage(RoutineCall& call) {
   PutPage put;
   if (!readPutArguments(call, &put)) return 0;
   if (!pageShapeValid(put.page)) return answer(call, kPageSequenceInvalid);
+  // The last of the disk is kept for gets, which free room.
+  DbStatus room = call.connection().roomToAdd();
+  if (!room.ok()) {
+    call.raise(room);
+    return 0;
+  }
   QueueSectionRows rows(call.connection(), put.queueId, put.section);
   beginCall(call, rows);
   return endCall(call, rows, putOnePage(call, rows, put));
