@@ -82,28 +82,43 @@ void pasteMessage(benchmark::State& state) {
   }
 }
 
+// Test pressed on a message just pasted over the last one: the page takes
+// the typed message from the field. The paste is not timed.
 void testMessage(benchmark::State& state) {
   Page page(state.range(0));
+  const std::string texts[] = {page.text, message(state.range(0), 'a')};
   page.page.test();
-  if (!page.prompt.errors.empty() || !page.shows(page.text) || page.page.input().message().bytes() != page.text)
+  if (!page.prompt.errors.empty() || !page.shows(texts[0]) || page.page.input().message().bytes() != texts[0])
     return state.SkipWithError("Test did not take the typed message");
+  page.paste(texts[1]);
+  page.page.test();
+  if (!page.prompt.errors.empty() || !page.shows(texts[1]) || page.page.input().message().bytes() != texts[1])
+    return state.SkipWithError("Test did not take the message pasted over the last one");
+  int next = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    page.paste(texts[next]);
+    next = 1 - next;
+    state.ResumeTiming();
     page.page.test();
     page.settle();
   }
 }
 
-// From Raw to the mode; the way back is not timed.
+// From another mode to the mode (to Raw from Hex, to the others from Raw);
+// the way back is not timed.
 void displayMode(benchmark::State& state) {
   static const char* const kModes[] = {"optb_raw", "optb_ascii", "optb_ebcdic", "optb_hex"};
   Page page(state.range(1));
   const char* mode = kModes[state.range(0)];
+  const char* from = state.range(0) == kDisplayRaw ? "optb_hex" : "optb_raw";
+  page.clickRadio(from);
   page.clickRadio(mode);
   if (!page.shows(RenderMessage(page.text, static_cast<int>(state.range(0)))))
     return state.SkipWithError("the display mode did not show");
   for (auto _ : state) {
     state.PauseTiming();
-    page.clickRadio("optb_raw");
+    page.clickRadio(from);
     state.ResumeTiming();
     page.clickRadio(mode);
   }

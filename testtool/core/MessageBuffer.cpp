@@ -74,6 +74,7 @@ std::optional<char> ebcdicPlain(unsigned char byte) {
 std::string renderEscaped(std::string_view bytes, std::optional<char> (*plain)(unsigned char),
                           const char* (*name)(unsigned char)) {
   std::string out;
+  out.reserve(bytes.size() * 2);
   bool runOpen = false;
   for (char c : bytes) {
     auto byte = static_cast<unsigned char>(c);
@@ -108,8 +109,16 @@ std::string RenderMessage(std::string_view bytes, int mode) {
     case kDisplayEbcdic:
       return renderEscaped(bytes, ebcdicPlain, nullptr);
     default: {
-      std::string out;
-      for (char c : bytes) appendHexEscape(out, static_cast<unsigned char>(c));
+      // Three characters a byte, written in place: a message of a megabyte
+      // renders without growing its text a character at a time.
+      std::string out(bytes.size() * 3, '\\');
+      char* next = out.data();
+      for (char c : bytes) {
+        auto byte = static_cast<unsigned char>(c);
+        next[1] = kHexDigits[byte >> 4];
+        next[2] = kHexDigits[byte & 0x0F];
+        next += 3;
+      }
       return out;
     }
   }

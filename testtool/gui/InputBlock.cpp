@@ -16,6 +16,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <mutex>
 
@@ -99,15 +103,41 @@ MessageField::MessageField(QWidget* parent) : QPlainTextEdit(parent) {
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
     mallopt(M_TOP_PAD, 256 << 20);
   });
+  // A line's glyphs are kept with its layout: otherwise every paint, a
+  // blink of the cursor included, shapes the whole line of a large message
+  // again to draw the part in view.
+  connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
+    for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() <= from + added;
+         block = block.next()) {
+      block.layout()->setCacheEnabled(true);
+    }
+  });
 }
 
 void MessageField::showText(const std::string& text) {
   // Setting the field lays its text out again, which takes long for a large
   // message: only a text other than the one shown is set.
   if (text == shown_) return;
-  setPlainText(toQt(text));
+  replaceText(toQt(text));
   shown_ = text;
   document()->setModified(false);
+}
+
+void MessageField::replaceText(const QString& text) {
+  // The text replaces the old one in its line, in one edit, so that the new
+  // line is laid out once; setPlainText lays it out twice (once to select
+  // the new text, once more when the edit ends). As setPlainText does, the
+  // change cannot be undone and the view goes back to the start.
+  QTextDocument* doc = document();
+  doc->setUndoRedoEnabled(false);
+  QTextCursor cursor(doc);
+  cursor.beginEditBlock();
+  cursor.select(QTextCursor::Document);
+  cursor.insertText(text);
+  cursor.endEditBlock();
+  doc->setUndoRedoEnabled(true);
+  cursor.movePosition(QTextCursor::Start);
+  setTextCursor(cursor);
 }
 
 std::optional<std::string> MessageField::takeTyped() {

@@ -31,6 +31,7 @@ class MessageField : public QPlainTextEdit {
   std::optional<std::string> takeTyped();
 
  private:
+  void replaceText(const QString& text);
   std::string shown_;
 };
 
