@@ -159,7 +159,8 @@ InputBlock::InputBlock(MessageInput& input, Prompt& prompt, QWidget* parent)
   auto* source = new QGroupBox("Data Source", this);
   auto* sourceRow = new QHBoxLayout(source);
   sourceRow->addWidget(radio("optb_queue", "&Queue", sources_, kSourceQueue, source));
-  sourceRow->addWidget(radio("optb_file", "&File", sources_, kSourceFile, source));
+  // The menu bar has Alt+F (File) and Alt+H (Help): the block keeps clear of them.
+  sourceRow->addWidget(radio("optb_file", "F&ile", sources_, kSourceFile, source));
   sourceRow->addWidget(radio("optb_screen", "&Screen", sources_, kSourceScreen, source));
 
   nameGroup_ = new QGroupBox("Input Queue", this);
@@ -188,7 +189,7 @@ InputBlock::InputBlock(MessageInput& input, Prompt& prompt, QWidget* parent)
   auto* display = new QGroupBox(this);
   auto* displayRow = new QHBoxLayout(display);
   const char* modeNames[] = {"optb_raw", "optb_ascii", "optb_ebcdic", "optb_hex"};
-  const char* modeTexts[] = {"&Raw", "&Ascii", "&Ebcdic", "&Hex"};
+  const char* modeTexts[] = {"&Raw", "&Ascii", "&Ebcdic", "He&x"};
   for (int mode = 0; mode < 4; ++mode) {
     displayRow->addWidget(radio(modeNames[mode], modeTexts[mode], modes_, mode, display));
   }

@@ -63,7 +63,10 @@ TestReformatPage::TestReformatPage(ToolContext& context, QWidget* parent)
   QGroupBox* typeBox = nullptr;
   outputAppGroup_ = boxedField("Output Application Group", this, &groupBox);
   outputMsgType_ = boxedField("Output Message Type", this, &typeBox);
-  QGroupBox* display = radios("", {"Ra&w", "As&cii", "Ebcd&ic", "He&x"}, 0, outputDisplay_, this);
+  // With the menu bar, the page has 22 captions and their words 20 letters:
+  // the output's Ebcdic and Hex share their keys with the input's, and a
+  // second press of the key moves on to the other.
+  QGroupBox* display = radios("", {"Ra&w", "As&cii", "&Ebcdic", "He&x"}, 0, outputDisplay_, this);
   outputMessage_ = new MessageField(this);
   const char* modeNames[] = {"optb_outputQueue", "optb_outputFile", "optb_outputScreen"};
   for (int mode = kOutputQueue; mode <= kOutputScreen; ++mode) {
@@ -96,7 +99,7 @@ TestReformatPage::TestReformatPage(ToolContext& context, QWidget* parent)
   QPushButton* testButton = nullptr;
   QPushButton* recacheButton = nullptr;
   // The page has two blocks of display modes and two Browse buttons: its
-  // own mnemonics keep every one of them unique on the page.
+  // own mnemonics keep them apart but for the display modes above.
   QHBoxLayout* buttons = TestButtons(this, &testButton, &recacheButton, "Recache For&matter");
   block_->optionsButton()->setText("O&ptions...");
   auto* column = new QVBoxLayout(this);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <fstream>
 #include <map>
@@ -189,6 +191,29 @@ TEST_F(UserInputTest, AMnemonicTestsTheMessageJustTyped) {
     EXPECT_EQ(tested.back().second, message);
     EXPECT_EQ(child<QPlainTextEdit>(page, "textb_msg")->toPlainText(), message);
   }
+  EXPECT_TRUE(prompt.errors.empty()) << prompt.errors.front();
+}
+
+// The message field is one unwrapped line, set again only when the text it
+// shows changes; a new text cannot be undone back into the old one.
+TEST_F(UserInputTest, TheMessageFieldIsSetOnlyWhenItsTextChanges) {
+  QWidget* page = showTab(1);
+  click(page, "optb_screen");
+  typeOnly(page, "textb_msg", "A17");
+  type(page, "textb_msgType", "CP_ORDER");
+  auto* field = child<QPlainTextEdit>(page, "textb_msg");
+  EXPECT_EQ(field->lineWrapMode(), QPlainTextEdit::NoWrap);
+  int changes = 0;
+  QObject::connect(field->document(), &QTextDocument::contentsChange, [&] { ++changes; });
+  click(page, "cb_test");
+  click(page, "optb_ascii");  // the same text for a message of printable ASCII
+  EXPECT_EQ(changes, 0);
+  click(page, "optb_hex");
+  EXPECT_EQ(changes, 1);
+  field->setFocus();
+  QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(field->toPlainText(), "\\41\\31\\37");
+  EXPECT_EQ(field->textCursor().position(), 0);
   EXPECT_TRUE(prompt.errors.empty()) << prompt.errors.front();
 }
 
@@ -369,14 +394,23 @@ TEST_F(LongServerPathTest, TheStatusBarShowsBothEndsOfTheServerPathAndEachPageHa
   EXPECT_TRUE(shown.endsWith("zq_server.db")) << shown.toStdString();
   EXPECT_TRUE(SaveSnapshot(window, "FormMainLongServer"));
 
+  // The menu bar's keys are live on every page. Test Reformat has more
+  // captions than their words have letters: only its output display modes
+  // share a key, each with the input's mode of the same name.
   for (int tab = 0; tab < window.tabs()->count(); ++tab) {
-    std::map<QChar, QString> seen;
+    std::map<QChar, QString> seen;  // key, the caption's widget name or menu title
+    for (QAction* menu : window.menuBar()->actions()) seen.emplace(mnemonic(menu->text()), menu->text());
+    EXPECT_EQ(seen.size(), 2u);
     for (QAbstractButton* button : window.tabs()->widget(tab)->findChildren<QAbstractButton*>()) {
       QChar key = mnemonic(button->text());
       if (key.isNull()) continue;
-      auto [at, added] = seen.emplace(key, button->text());
-      EXPECT_TRUE(added) << "tab " << tab << ": " << button->text().toStdString() << " and "
-                         << at->second.toStdString();
+      auto [at, added] = seen.emplace(key, button->objectName());
+      auto outputOf = [](const QString& input, const QString& output) {
+        return output.compare("optb_new" + input.mid(5), Qt::CaseInsensitive) == 0;
+      };
+      bool namesakes = outputOf(at->second, button->objectName()) || outputOf(button->objectName(), at->second);
+      EXPECT_TRUE(added || (tab == 2 && namesakes))
+          << "tab " << tab << ": " << button->objectName().toStdString() << " and " << at->second.toStdString();
     }
   }
 
