@@ -49,9 +49,10 @@ constexpr const char* kCompoundName = "BENCH_ORDER";
 class DefinitionSql {
  public:
   DefinitionSql() {
-    sql_ = "INSERT INTO ZQF_LITRL (LITRL_ID, LITRL_NAME, LITRL_LEN, LITRL_VAL) VALUES (2000, 'B_COMMA', 1, '2c');\n"
-           "INSERT INTO ZQF_LITRL (LITRL_ID, LITRL_NAME, LITRL_LEN, LITRL_VAL) VALUES (2001, 'B_SEMI', 1, '3b');\n"
-           "INSERT INTO ZQF_LITRL (LITRL_ID, LITRL_NAME, LITRL_LEN, LITRL_VAL) VALUES (2002, 'B_CRLF', 2, '0d0a');\n";
+    sql_ =
+        "INSERT INTO ZQF_LITRL (LITRL_ID, LITRL_NAME, LITRL_LEN, LITRL_VAL) VALUES (2000, 'B_COMMA', 1, '2c');\n"
+        "INSERT INTO ZQF_LITRL (LITRL_ID, LITRL_NAME, LITRL_LEN, LITRL_VAL) VALUES (2001, 'B_SEMI', 1, '3b');\n"
+        "INSERT INTO ZQF_LITRL (LITRL_ID, LITRL_NAME, LITRL_LEN, LITRL_VAL) VALUES (2002, 'B_CRLF', 2, '0d0a');\n";
   }
 
   // A flat input format of fieldCount fields; returns its id.
@@ -69,12 +70,14 @@ class DefinitionSql {
   void compound(const std::string& name, int head, int line, int tail) {
     const int id = nextFormat_++;
     format(id, name, 1);
-    sql_ += "INSERT INTO ZQF_COMPOUND_FMT (FMT_ID, SEQ_NUM, CMPNT_FMT_ID) VALUES (" + key(id) + ", 1, " +
-            key(head) + ");\n"
+    sql_ += "INSERT INTO ZQF_COMPOUND_FMT (FMT_ID, SEQ_NUM, CMPNT_FMT_ID) VALUES (" + key(id) + ", 1, " + key(head) +
+            ");\n"
             "INSERT INTO ZQF_COMPOUND_FMT (FMT_ID, SEQ_NUM, CMPNT_FMT_ID, REPEAT_IND, REPEAT_TERM_ID, "
-            "REPEAT_DELIM_ID) VALUES (" + key(id) + ", 2, " + key(line) + ", 1, 1, 2002);\n"
-            "INSERT INTO ZQF_COMPOUND_FMT (FMT_ID, SEQ_NUM, CMPNT_FMT_ID, OPTL_IND) VALUES (" + key(id) + ", 3, " +
-            key(tail) + ", 1);\n";
+            "REPEAT_DELIM_ID) VALUES (" +
+            key(id) + ", 2, " + key(line) +
+            ", 1, 1, 2002);\n"
+            "INSERT INTO ZQF_COMPOUND_FMT (FMT_ID, SEQ_NUM, CMPNT_FMT_ID, OPTL_IND) VALUES (" +
+            key(id) + ", 3, " + key(tail) + ", 1);\n";
   }
 
   const std::string& text() const { return sql_; }
@@ -90,14 +93,14 @@ class DefinitionSql {
   void field(int formatId, int seq) {
     const std::string id = key(nextField_++);
     const std::string dataType = seq % 2 == 0 ? "2" : "1";
-    sql_ += "INSERT INTO ZQF_FLD (FLD_ID, FLD_NAME, FLD_COMMENT) VALUES (" + id + ", 'BF_" + id + "', 'field " +
-            id + "');\n";
+    sql_ += "INSERT INTO ZQF_FLD (FLD_ID, FLD_NAME, FLD_COMMENT) VALUES (" + id + ", 'BF_" + id + "', 'field " + id +
+            "');\n";
     std::string control;
     if (seq % 7 == 0) {
       const std::string tag = "T" + key(seq) + "=";
       const std::string literalId = key(nextLiteral_++);
-      sql_ += "INSERT INTO ZQF_LITRL (LITRL_ID, LITRL_NAME, LITRL_LEN, LITRL_VAL) VALUES (" + literalId +
-              ", 'BL_" + literalId + "', " + key(static_cast<int>(tag.size())) + ", '" + hex(tag) + "');\n";
+      sql_ += "INSERT INTO ZQF_LITRL (LITRL_ID, LITRL_NAME, LITRL_LEN, LITRL_VAL) VALUES (" + literalId + ", 'BL_" +
+              literalId + "', " + key(static_cast<int>(tag.size())) + ", '" + hex(tag) + "');\n";
       control = "FLD_TYPE_ID, DATA_TYPE_ID, DATA_TERM_ID, DATA_DELIM_ID, TAG_ID, TAG_TYPE_ID) VALUES (" + id +
                 ", 'BC_" + id + "', 2, " + dataType + ", 1, 2001, " + literalId + ", 1";
     } else if (seq % 5 == 0) {
@@ -108,8 +111,8 @@ class DefinitionSql {
                 dataType + ", 1, 2000";
     }
     sql_ += "INSERT INTO ZQF_INPUT_CNTL (INPUT_CNTL_ID, CNTL_NAME, " + control + ");\n";
-    sql_ += "INSERT INTO ZQF_INPUT_FMT_FLD (FMT_ID, SEQ_NUM, FLD_ID, INPUT_CNTL_ID) VALUES (" + key(formatId) +
-            ", " + key(seq) + ", " + id + ", " + id + ");\n";
+    sql_ += "INSERT INTO ZQF_INPUT_FMT_FLD (FMT_ID, SEQ_NUM, FLD_ID, INPUT_CNTL_ID) VALUES (" + key(formatId) + ", " +
+            key(seq) + ", " + id + ", " + id + ");\n";
   }
 
   static std::string hex(const std::string& bytes) {

@@ -108,7 +108,8 @@ std::vector<OutFieldShape> doubledOutput(const FlatLayout& layout) {
   std::vector<OutFieldShape> fields;
   for (int round = 0; round < 2; ++round) {
     for (size_t i = 0; i < layout.names.size(); ++i) {
-      fields.push_back({.name = "O" + std::to_string(round) + layout.names[i], .inputFieldId = static_cast<int>(i) + 1});
+      fields.push_back(
+          {.name = "O" + std::to_string(round) + layout.names[i], .inputFieldId = static_cast<int>(i) + 1});
     }
   }
   return fields;

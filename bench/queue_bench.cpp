@@ -290,12 +290,16 @@ void payloadsAndDepths(benchmark::internal::Benchmark* benchmark) {
 }  // namespace
 
 BENCHMARK(tableQueueRoundTrip<Storage::kDisk>)->Name("queue_round_trip/ours")->Apply(payloadsAndDepths);
-BENCHMARK(bareSqliteRoundTrip<Storage::kDisk, Durability::kTableQueue>)->Name("queue_round_trip/baseline")->Apply(payloadsAndDepths);
+BENCHMARK(bareSqliteRoundTrip<Storage::kDisk, Durability::kTableQueue>)
+    ->Name("queue_round_trip/baseline")
+    ->Apply(payloadsAndDepths);
 BENCHMARK(tableQueueRoundTrip<Storage::kMemory>)->Name("queue_round_trip_noflush/ours")->Apply(payloadsAndDepths);
 BENCHMARK(bareSqliteRoundTrip<Storage::kMemory, Durability::kTableQueue>)
     ->Name("queue_round_trip_noflush/baseline")
     ->Apply(payloadsAndDepths);
 BENCHMARK(queueManagerRoundTrip)->Name("qmgr_round_trip/ours")->Apply(payloadsAndDepths);
-BENCHMARK(bareSqliteRoundTrip<Storage::kDisk, Durability::kQueueManager>)->Name("qmgr_round_trip/baseline")->Apply(payloadsAndDepths);
+BENCHMARK(bareSqliteRoundTrip<Storage::kDisk, Durability::kQueueManager>)
+    ->Name("qmgr_round_trip/baseline")
+    ->Apply(payloadsAndDepths);
 
 BENCHMARK_MAIN();

@@ -116,25 +116,37 @@ class StoredRules {
  private:
   static std::string rowsSql(int count) {
     const std::string key = std::to_string(kApplication) + ", " + std::to_string(kMessage);
-    std::string sql = "INSERT INTO ZQR_APP (APP_ID, APP_NAME) VALUES (150, 'BENCH_RULES');\n"
-                      "INSERT INTO ZQR_MSG (APP_ID, MSG_ID) VALUES (" + key + ");\n"
-                      "INSERT INTO ZQR_OPERATION (APP_ID, MSG_ID, OPERN_ID, FLD_NAME1, OPER_ID, FLD_NAME2, REF_CNT)"
-                      " VALUES (" + key + ", 1, 'QTY', 3, ' ', 1);\n"
-                      "INSERT INTO ZQR_OPERATION (APP_ID, MSG_ID, OPERN_ID, FLD_NAME1, OPER_ID, FLD_NAME2, REF_CNT)"
-                      " VALUES (" + key + ", 2, 'CUST', 8, ' ', 1);\n"
-                      "INSERT INTO ZQR_SUBN_LIST (APP_ID, MSG_ID, SUBN_ID, SUBN_NAME, SUBN_OWNER, SUBN_COMMENT,"
-                      " SUBN_ACTIVE) VALUES (" + key + ", 1, 'BENCH', ' ', ' ', 1);\n"
-                      "INSERT INTO ZQR_SUBN_ACT (APP_ID, MSG_ID, SUBN_ID, ACT_SEQ_NUM, ACT_NAME, OPT_SEQ_NUM, OPT_NAME,"
-                      " OPT_VAL) VALUES (" + key + ", 1, 1, 'putqueue', 1, 'QLV_FORMAT', 'MQSTR');\n";
+    std::string sql =
+        "INSERT INTO ZQR_APP (APP_ID, APP_NAME) VALUES (150, 'BENCH_RULES');\n"
+        "INSERT INTO ZQR_MSG (APP_ID, MSG_ID) VALUES (" +
+        key +
+        ");\n"
+        "INSERT INTO ZQR_OPERATION (APP_ID, MSG_ID, OPERN_ID, FLD_NAME1, OPER_ID, FLD_NAME2, REF_CNT)"
+        " VALUES (" +
+        key +
+        ", 1, 'QTY', 3, ' ', 1);\n"
+        "INSERT INTO ZQR_OPERATION (APP_ID, MSG_ID, OPERN_ID, FLD_NAME1, OPER_ID, FLD_NAME2, REF_CNT)"
+        " VALUES (" +
+        key +
+        ", 2, 'CUST', 8, ' ', 1);\n"
+        "INSERT INTO ZQR_SUBN_LIST (APP_ID, MSG_ID, SUBN_ID, SUBN_NAME, SUBN_OWNER, SUBN_COMMENT,"
+        " SUBN_ACTIVE) VALUES (" +
+        key +
+        ", 1, 'BENCH', ' ', ' ', 1);\n"
+        "INSERT INTO ZQR_SUBN_ACT (APP_ID, MSG_ID, SUBN_ID, ACT_SEQ_NUM, ACT_NAME, OPT_SEQ_NUM, OPT_NAME,"
+        " OPT_VAL) VALUES (" +
+        key + ", 1, 1, 'putqueue', 1, 'QLV_FORMAT', 'MQSTR');\n";
     for (int i = 1; i <= count; ++i) {
       const std::string id = std::to_string(i);
       const bool even = i % 2 == 0;
       sql += "INSERT INTO ZQR_RULE (APP_ID, MSG_ID, RULE_ID, RULE_NAME, ARG_CNT, RULE_ACTIVE) VALUES (" + key + ", " +
              id + ", 'RULE_" + id + "', 1, 1);\n";
       const std::string value = even ? " " : "c" + id;
-      sql += "INSERT INTO ZQR_ARG (APP_ID, MSG_ID, RULE_ID, SEQ_NUM, OPERN_ID, ARG_VAL, WHOLE_NUM_PART, DECIMAL_PART,"
-             " ARG_ACTIVE, BOOLEAN_SEQ_NUM, ARG_VAL_LEN) VALUES (" + key + ", " + id + ", 1, " + (even ? "1" : "2") +
-             ", '" + value + "', " + (even ? id : "0") + ", ' ', 1, 0, " + std::to_string(value.size()) + ");\n";
+      sql +=
+          "INSERT INTO ZQR_ARG (APP_ID, MSG_ID, RULE_ID, SEQ_NUM, OPERN_ID, ARG_VAL, WHOLE_NUM_PART, DECIMAL_PART,"
+          " ARG_ACTIVE, BOOLEAN_SEQ_NUM, ARG_VAL_LEN) VALUES (" +
+          key + ", " + id + ", 1, " + (even ? "1" : "2") + ", '" + value + "', " + (even ? id : "0") + ", ' ', 1, 0, " +
+          std::to_string(value.size()) + ");\n";
       sql += "INSERT INTO ZQR_SUBN_MSTR (APP_ID, MSG_ID, RULE_ID, SUBN_ID) VALUES (" + key + ", " + id + ", 1);\n";
     }
     return sql;

@@ -17,8 +17,8 @@
 // whose rules repeat every kRepeat rules. Each shape writes its if-chain
 // itself, as it was first measured: how the compiler lays out a chain of
 // a thousand conditions depends on how they are written.
-#ifndef BENCH_RULES_BENCH_SUPPORT_H_
-#define BENCH_RULES_BENCH_SUPPORT_H_
+#ifndef ZQ_BENCH_RULES_BENCH_SUPPORT_H_
+#define ZQ_BENCH_RULES_BENCH_SUPPORT_H_
 
 #include <benchmark/benchmark.h>
 
@@ -41,11 +41,11 @@ namespace rulesbench {
 
 inline const std::string kMessage = "c7|42|X1|";
 
-inline constexpr std::string_view kNames[] = {
-    "c0",  "c1",  "c2",  "c3",  "c4",  "c5",  "c6",  "c7",  "c8",  "c9",  "c10", "c11", "c12",
-    "c13", "c14", "c15", "c16", "c17", "c18", "c19", "c20", "c21", "c22", "c23", "c24", "c25",
-    "c26", "c27", "c28", "c29", "c30", "c31", "c32", "c33", "c34", "c35", "c36", "c37", "c38",
-    "c39", "c40", "c41", "c42", "c43", "c44", "c45", "c46", "c47", "c48", "c49"};
+inline constexpr std::string_view kNames[] = {"c0",  "c1",  "c2",  "c3",  "c4",  "c5",  "c6",  "c7",  "c8",  "c9",
+                                              "c10", "c11", "c12", "c13", "c14", "c15", "c16", "c17", "c18", "c19",
+                                              "c20", "c21", "c22", "c23", "c24", "c25", "c26", "c27", "c28", "c29",
+                                              "c30", "c31", "c32", "c33", "c34", "c35", "c36", "c37", "c38", "c39",
+                                              "c40", "c41", "c42", "c43", "c44", "c45", "c46", "c47", "c48", "c49"};
 
 // The conditions of both shapes repeat every hundred rules: a longer
 // if-chain is the hundred-rule chain written out again for each further
@@ -171,4 +171,4 @@ void generatedIfChain(benchmark::State& state) {
   BENCHMARK(rulesbench::ruleSet<Shape, 10000>)->Name(prefix "_10000/ours");            \
   BENCHMARK(rulesbench::generatedIfChain<Shape, 10000>)->Name(prefix "_10000/baseline")
 
-#endif  // BENCH_RULES_BENCH_SUPPORT_H_
+#endif  // ZQ_BENCH_RULES_BENCH_SUPPORT_H_

@@ -1,6 +1,7 @@
 // What every formatter harness needs once per process: no log lines, and
 // the data type objects kept alive between inputs.
-#pragma once
+#ifndef ZQ_FUZZ_FORMATTERSETUP_H_
+#define ZQ_FUZZ_FORMATTERSETUP_H_
 
 #include <stdlib.h>
 
@@ -14,3 +15,5 @@ inline void prepareFormatterOnce() {
   }();
   (void)ready;
 }
+
+#endif  // ZQ_FUZZ_FORMATTERSETUP_H_

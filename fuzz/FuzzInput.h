@@ -1,10 +1,11 @@
 // Reads a fuzzer's input as a sequence of small choices followed by the
 // bytes the choices are applied to, so that one input describes both a
 // shape (a format, a type, a pattern) and the data it is used on.
-#pragma once
+#ifndef ZQ_FUZZ_FUZZINPUT_H_
+#define ZQ_FUZZ_FUZZINPUT_H_
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -47,3 +48,5 @@ class FuzzInput {
   size_t size_;
   size_t at_ = 0;
 };
+
+#endif  // ZQ_FUZZ_FUZZINPUT_H_

@@ -39,11 +39,21 @@ void readItems(ZQADR& adr, FuzzInput& choices) {
     double asDouble = 0;
     char text[8];
     switch (choices.below(5)) {
-      case 0: adr.transferInt(&asInt); break;
-      case 1: adr.transferUnsigned(&asUnsigned); break;
-      case 2: adr.transferUnsignedLong(&asLong); break;
-      case 3: adr.transferDouble(&asDouble); break;
-      default: adr.transferString(text, 1 + choices.below(sizeof text)); break;
+      case 0:
+        adr.transferInt(&asInt);
+        break;
+      case 1:
+        adr.transferUnsigned(&asUnsigned);
+        break;
+      case 2:
+        adr.transferUnsignedLong(&asLong);
+        break;
+      case 3:
+        adr.transferDouble(&asDouble);
+        break;
+      default:
+        adr.transferString(text, 1 + choices.below(sizeof text));
+        break;
     }
   }
   int past = 0;

@@ -2,9 +2,9 @@
 
 #include <new>
 
-#include "formatter/src/parse/InputMessage.h"
 #include "formatter/src/MessageView.h"
 #include "formatter/src/ParsedMessage.h"
+#include "formatter/src/parse/InputMessage.h"
 
 ParsedMessageViews::ParsedMessageViews() = default;
 ParsedMessageViews::~ParsedMessageViews() = default;

@@ -31,10 +31,9 @@ TEST(ZQDbmsWithoutSession, OperationsThroughTheCheckLeaveTheGeneralRecord) {
 
   int type = 42;
   void* handle = &type;
-  const int results[] = {dbms.ok(),         dbms.connected(),         dbms.beginXact(),
-                         dbms.commitXact(), dbms.rollbackXact(),      dbms.connect(),
-                         dbms.lockMutex(),  dbms.unlockMutex(),       dbms.dbmsType(type),
-                         dbms.handle(handle), dbms.setTCPNoDelay(1), dbms.setDbPacketSize(4096)};
+  const int results[] = {dbms.ok(),           dbms.connected(),    dbms.beginXact(),      dbms.commitXact(),
+                         dbms.rollbackXact(), dbms.connect(),      dbms.lockMutex(),      dbms.unlockMutex(),
+                         dbms.dbmsType(type), dbms.handle(handle), dbms.setTCPNoDelay(1), dbms.setDbPacketSize(4096)};
   for (int result : results) EXPECT_EQ(result, 0);
   EXPECT_EQ(type, 42);
   EXPECT_EQ(handle, &type);
@@ -79,8 +78,8 @@ class ZQDbmsOnServer : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(server_.ok());
     setenv("ZQ_CONFIG_FILE_PATH", server_.folder().c_str(), 1);
-    server_.writeFile("sqlsvses.crypt",
-                      "S1:" + server_.server() + ":SESSIONS:" + SessionTestServer::encode(server_.password()) + ":db\n");
+    server_.writeFile("sqlsvses.crypt", "S1:" + server_.server() +
+                                            ":SESSIONS:" + SessionTestServer::encode(server_.password()) + ":db\n");
   }
   void TearDown() override { unsetenv("ZQ_CONFIG_FILE_PATH"); }
 
@@ -134,7 +133,10 @@ TEST_F(ZQDbmsOnServer, SessionNameAndKind) {
     int type;
   };
   const Case cases[] = {
-      {"S1", 0, 1, 1, 3}, {"S1", 1, 1, 1, 3}, {"S1", 7, 1, 1, 3}, {"S1", -1, 1, 1, 3},
+      {"S1", 0, 1, 1, 3},
+      {"S1", 1, 1, 1, 3},
+      {"S1", 7, 1, 1, 3},
+      {"S1", -1, 1, 1, 3},
       // The queue-manager type is not built here: the session is made but
       // refuses to work.
       {"S1", 2, 1, 0, 0},
@@ -169,9 +171,9 @@ TEST_F(ZQDbmsOnServer, ConstructorsOpenTheirSessions) {
   // Around a logon the application made and keeps.
   OciLogon lda{};
   OciHostArea hda{};
-  ASSERT_EQ(olog(&lda, &hda, SessionTestServer::kUser, -1, server_.password().c_str(), -1,
-                 server_.server().c_str(), -1, 0),
-            0);
+  ASSERT_EQ(
+      olog(&lda, &hda, SessionTestServer::kUser, -1, server_.password().c_str(), -1, server_.server().c_str(), -1, 0),
+      0);
   auto aroundHandle = std::make_unique<ZQDbms>(&lda, 3);
   EXPECT_EQ(aroundHandle->ok(), 1);
   ZQDbms nullHandle(static_cast<void*>(nullptr), 3);

@@ -62,7 +62,9 @@ int ZQFormatter::getFieldAsciiByTag(const char* tag, int instance, const char*& 
   return RV(impl_->guarded([&] { return impl_->getFieldAsciiByTag(tag, instance, value); }), 0, nullptr);
 }
 
-int ZQFormatter::getOutMsgCount(int& count) { return RV(impl_->guarded([&] { return impl_->getOutMsgCount(count); }), 0, nullptr); }
+int ZQFormatter::getOutMsgCount(int& count) {
+  return RV(impl_->guarded([&] { return impl_->getOutMsgCount(count); }), 0, nullptr);
+}
 
 int ZQFormatter::getOutMsgGroup(const char* formatName, OutMsgGroup*& group) {
   return RV(impl_->guarded([&] { return impl_->getOutMsgGroup(formatName, group); }), 0, nullptr);
@@ -76,7 +78,9 @@ int ZQFormatter::getOutMsgGroupMsg(OutMsgGroup* group, int index, const char*& d
   return RV(impl_->guarded([&] { return impl_->getOutMsgGroupMsg(group, index, data, length); }), 0, nullptr);
 }
 
-int ZQFormatter::getParsedMsgCount(int& count) { return RV(impl_->guarded([&] { return impl_->getParsedMsgCount(count); }), 0, nullptr); }
+int ZQFormatter::getParsedMsgCount(int& count) {
+  return RV(impl_->guarded([&] { return impl_->getParsedMsgCount(count); }), 0, nullptr);
+}
 
 int ZQFormatter::getParsedMsg(int index, ParsedMessage*& msg) {
   return RV(impl_->guarded([&] { return impl_->getParsedMsg(index, msg); }), 0, nullptr);
@@ -102,16 +106,28 @@ int ZQFormatter::getParsedMsgFieldName(ParsedMessage* msg, int index, const char
   return RV(impl_->guarded([&] { return impl_->getParsedMsgFieldName(msg, index, name); }), 0, nullptr);
 }
 
-int ZQFormatter::getParsedMsgFieldRawValue(ParsedMessage* msg, int index, const char*& data, int& length,
-                                           int& dataType, const char*& typeName) {
-  return RV(impl_->guarded([&] { return impl_->getParsedMsgFieldRawValue(msg, index, data, length, dataType, typeName); }), 0, nullptr);
+int ZQFormatter::getParsedMsgFieldRawValue(ParsedMessage* msg, int index, const char*& data, int& length, int& dataType,
+                                           const char*& typeName) {
+  return RV(
+      impl_->guarded([&] { return impl_->getParsedMsgFieldRawValue(msg, index, data, length, dataType, typeName); }), 0,
+      nullptr);
 }
 
-int ZQFormatter::parse() { return RV(impl_->guarded([&] { return impl_->parse(); }), 0, nullptr); }
-int ZQFormatter::preloadInFormat(const char* name) { return RV(impl_->guarded([&] { return impl_->preloadFormat(name, 1); }), 0, nullptr); }
-int ZQFormatter::preloadOutFormat(const char* name) { return RV(impl_->guarded([&] { return impl_->preloadFormat(name, 0); }), 0, nullptr); }
-int ZQFormatter::reformat() { return RV(impl_->guarded([&] { return impl_->reformat(); }), 0, nullptr); }
+int ZQFormatter::parse() {
+  return RV(impl_->guarded([&] { return impl_->parse(); }), 0, nullptr);
+}
+int ZQFormatter::preloadInFormat(const char* name) {
+  return RV(impl_->guarded([&] { return impl_->preloadFormat(name, 1); }), 0, nullptr);
+}
+int ZQFormatter::preloadOutFormat(const char* name) {
+  return RV(impl_->guarded([&] { return impl_->preloadFormat(name, 0); }), 0, nullptr);
+}
+int ZQFormatter::reformat() {
+  return RV(impl_->guarded([&] { return impl_->reformat(); }), 0, nullptr);
+}
 void ZQFormatter::setUserTypeValidationOn() { impl_->setUserTypeValidation(1); }
 void ZQFormatter::setUserTypeValidationOff() { impl_->setUserTypeValidation(0); }
-int ZQFormatter::userTypeValidationIsOn() { return RV(impl_->guarded([&] { return impl_->userTypeValidationIsOn(); }), 0, nullptr); }
+int ZQFormatter::userTypeValidationIsOn() {
+  return RV(impl_->guarded([&] { return impl_->userTypeValidationIsOn(); }), 0, nullptr);
+}
 void ZQFormatter::resetDbmsSession(DbmsSession* session) { impl_->resetDbmsSession(session); }

@@ -2,13 +2,13 @@
 
 #include <new>
 
-#include "formatter/src/base/FormatterErrorCodes.h"
-#include "formatter/src/base/FormatterErrorMessages.h"
-#include "formatter/src/types/DataType.h"
 #include "formatter/src/FieldView.h"
 #include "formatter/src/Formatter.h"
 #include "formatter/src/FormatterHolder.h"
 #include "formatter/src/MessageView.h"
+#include "formatter/src/base/FormatterErrorCodes.h"
+#include "formatter/src/base/FormatterErrorMessages.h"
+#include "formatter/src/types/DataType.h"
 
 ZQFormatterImpl::ZQFormatterImpl() = default;
 ZQFormatterImpl::~ZQFormatterImpl() = default;

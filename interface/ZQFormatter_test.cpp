@@ -120,9 +120,8 @@ TEST_F(ZQFormatterOnServer, ParsedMessageGetters) {
     int dataType;
     const char* typeName;
   };
-  const Field fields[] = {{"CUST", "acme", 1, "Ascii String"},
-                          {"QTY", "0042", 2, "Ascii Numeric"},
-                          {"CODE", "X1", 1, "Ascii String"}};
+  const Field fields[] = {
+      {"CUST", "acme", 1, "Ascii String"}, {"QTY", "0042", 2, "Ascii Numeric"}, {"CODE", "X1", 1, "Ascii String"}};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(fields[i].name);
     const char* fieldName = nullptr;
@@ -221,9 +220,8 @@ TEST_F(ZQFormatterOnServer, CompoundMessagesShowTheirComponents) {
     const char* text;
   };
   const Expected expected[] = {
-      {{}, "CP_NEST", 2, nullptr, nullptr},      {{0}, "CP_HEAD", 1, "CP_H", "h"},
-      {{1}, "CP_ALT", 2, nullptr, nullptr},      {{1, 0}, "CP_ITEM", 1, "CP_I", "a"},
-      {{2}, "CP_ALT", 2, nullptr, nullptr},      {{2, 0}, "CP_HEAD", 1, "CP_H", "g"},
+      {{}, "CP_NEST", 2, nullptr, nullptr}, {{0}, "CP_HEAD", 1, "CP_H", "h"},     {{1}, "CP_ALT", 2, nullptr, nullptr},
+      {{1, 0}, "CP_ITEM", 1, "CP_I", "a"},  {{2}, "CP_ALT", 2, nullptr, nullptr}, {{2, 0}, "CP_HEAD", 1, "CP_H", "g"},
   };
   const int children[] = {3, 1, 1, 1, 1, 1};
   for (size_t row = 0; row < std::size(expected); ++row) {

@@ -30,10 +30,18 @@ TEST(ZQQueueWithoutQueue, EveryOperationFailsWithTheNoQueueRecord) {
   int count = -1;
   ZqmsgStruct* msg = nullptr;
   char bytes[] = "abc";
-  const int results[] = {queue.ok(),          queue.clrOpt("A"),        queue.getOpt("A", value),
-                         queue.getOptList(tags), queue.getOptionCount(count), queue.put(bytes, 3),
-                         queue.put(msg),      queue.get(msg),           queue.setOpt("A", "1"),
-                         queue.setOpt("A", 1), queue.setOptionSet("A\x01" "1\x02")};
+  const int results[] = {queue.ok(),
+                         queue.clrOpt("A"),
+                         queue.getOpt("A", value),
+                         queue.getOptList(tags),
+                         queue.getOptionCount(count),
+                         queue.put(bytes, 3),
+                         queue.put(msg),
+                         queue.get(msg),
+                         queue.setOpt("A", "1"),
+                         queue.setOpt("A", 1),
+                         queue.setOptionSet("A\x01"
+                                            "1\x02")};
   for (int result : results) EXPECT_EQ(result, 0);
   EXPECT_EQ(count, -1);
   expectRecord(queue, 0, kNoQueueText);

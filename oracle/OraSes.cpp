@@ -86,9 +86,7 @@ bool OraSes::loggedOn() const {
 
 int OraSes::ok() const { return handle_ != nullptr && logonOk_ == 1 ? 1 : 0; }
 
-int OraSes::connected() const {
-  return logonOk_ == 1 && record_ != nullptr && record_->lda != nullptr ? 1 : 0;
-}
+int OraSes::connected() const { return logonOk_ == 1 && record_ != nullptr && record_->lda != nullptr ? 1 : 0; }
 
 void OraSes::forgetConnectInfo() {
   server_.reset();
@@ -113,8 +111,8 @@ int OraSes::readConnectInfo(const char* name, const char* file) {
 int OraSes::setTCPNoDelay(int) { return -1; }
 
 int OraSes::connect() {
-  if (server_ == nullptr || userId_ == nullptr || passwd_ == nullptr || record_ == nullptr ||
-      record_->lda == nullptr || record_->cursor == nullptr) {
+  if (server_ == nullptr || userId_ == nullptr || passwd_ == nullptr || record_ == nullptr || record_->lda == nullptr ||
+      record_->cursor == nullptr) {
     return 0;
   }
   // A logon in use is ended first: its areas are about to be zeroed.

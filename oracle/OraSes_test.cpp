@@ -29,8 +29,7 @@ class OraSesTest : public ::testing::Test {
     return oexec(cursor) == 0 ? 1 : 0;
   }
   std::string line(const char* session, const std::string& password) {
-    return std::string(session) + ":" + server_.server() + ":" + SessionTestServer::kUser + ":" + password +
-           ":db\n";
+    return std::string(session) + ":" + server_.server() + ":" + SessionTestServer::kUser + ":" + password + ":db\n";
   }
 
   SessionTestServer server_;
@@ -68,8 +67,8 @@ TEST_F(OraSesTest, OpensByNameThroughTheConfigurationFile) {
 }
 
 TEST_F(OraSesTest, RefusesAConfigurationFileOthersMayRead) {
-  std::string path = server_.writeFile("sqlsvses.crypt", line("S1", SessionTestServer::encode(server_.password())),
-                                       0644);
+  std::string path =
+      server_.writeFile("sqlsvses.crypt", line("S1", SessionTestServer::encode(server_.password())), 0644);
   OraSes session("S1");
   EXPECT_EQ(session.ok(), 0);
   ASSERT_EQ(session.errorCount(), 1);
@@ -203,9 +202,9 @@ TEST_F(OraSesTest, ParseErrorReportsItsOffset) {
 TEST_F(OraSesTest, WrapsTheCallersLogonAndLeavesIt) {
   OciLogon lda{};
   OciHostArea hda{};
-  ASSERT_EQ(olog(&lda, &hda, SessionTestServer::kUser, -1, server_.password().c_str(), -1,
-                 server_.server().c_str(), -1, 0),
-            0);
+  ASSERT_EQ(
+      olog(&lda, &hda, SessionTestServer::kUser, -1, server_.password().c_str(), -1, server_.server().c_str(), -1, 0),
+      0);
   {
     OraSes session(&lda);
     EXPECT_EQ(session.dbmsType(), 3);

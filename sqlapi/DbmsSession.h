@@ -41,11 +41,11 @@ class DbmsSession {
   virtual int connected();                                          // [0]
   virtual int readConnectInfo(const char* name, const char* file);  // [0]
   // In the default file "sqlsvses.crypt".
-  virtual int readConnectInfo(const char* name);                    // [0]
-  virtual int setTCPNoDelay(int on);                                // [0]
-  virtual int connect();                                            // [0]
+  virtual int readConnectInfo(const char* name);  // [0]
+  virtual int setTCPNoDelay(int on);              // [0]
+  virtual int connect();                          // [0]
   virtual void disconnect();
-  virtual int dbmsType();                                           // [0]
+  virtual int dbmsType();  // [0]
   virtual void debug();
   // Records the DBMS's last error; without implementation the handle's own
   // error "0006".
@@ -53,8 +53,7 @@ class DbmsSession {
 
   // Records an error of the session layer in the implementation's list, or
   // without implementation as the handle's own error (replacing the last).
-  void setError(const char* code, const char* message, const char* originator, const char* file, int line,
-                int number);
+  void setError(const char* code, const char* message, const char* originator, const char* file, int line, int number);
   // Forgets every recorded error; each execution on the session starts so.
   void clearErrors();
 

@@ -51,8 +51,7 @@ class DbmsSessionImpl {
   void clearErrors();
   // Builds a session error record (see makeSessionError), reports it and
   // appends it to the list.
-  void addError(const char* code, const char* message, const char* originator, const char* file, int line,
-                int number);
+  void addError(const char* code, const char* message, const char* originator, const char* file, int line, int number);
 
   int errorCount() const { return static_cast<int>(errors_.size()); }
   // 1 when at least one error is recorded, else 0.

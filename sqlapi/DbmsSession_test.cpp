@@ -28,8 +28,8 @@ class DbmsSessionTest : public ::testing::Test {
   }
 
   std::unique_ptr<DbmsSession> open(const std::string& password, int type = kDbmsOracle) {
-    return std::unique_ptr<DbmsSession>(OpenDbmsSession(server_.server().c_str(), SessionTestServer::kUser,
-                                                        password.c_str(), "db", type));
+    return std::unique_ptr<DbmsSession>(
+        OpenDbmsSession(server_.server().c_str(), SessionTestServer::kUser, password.c_str(), "db", type));
   }
   static int insertRow(DbmsSession& session) {
     OciCursor* cursor = static_cast<OraLogon*>(session.handle())->cursor;
@@ -49,14 +49,12 @@ TEST_F(DbmsSessionTest, HandleRecordsItsOwnErrors) {
   const std::string s = server_.server();
   const char* pw = server_.password().c_str();
   Case cases[] = {
-      {"0001", "Unknown DbmsType in DbmsSession constructor",
-       std::make_unique<DbmsSession>("S1", kDbmsQueueManager)},
+      {"0001", "Unknown DbmsType in DbmsSession constructor", std::make_unique<DbmsSession>("S1", kDbmsQueueManager)},
       {"0001", "Unknown DbmsType in DbmsSession constructor",
        std::make_unique<DbmsSession>(s.c_str(), "SESSIONS", pw, "db", kDbmsSybase)},
       {"0001", "Unknown DbmsType in DbmsSession constructor",
        std::make_unique<DbmsSession>(static_cast<void*>(&server_), kDbmsReserved4)},
-      {"0002", "NULL or empty session name in DbmsSession constructor",
-       std::make_unique<DbmsSession>("", kDbmsOracle)},
+      {"0002", "NULL or empty session name in DbmsSession constructor", std::make_unique<DbmsSession>("", kDbmsOracle)},
       {"0002", "NULL or empty session name in DbmsSession constructor",
        std::make_unique<DbmsSession>(kNull, kDbmsOracle)},
       {"0003", "User specified NULL handle in DbmsSession constructor",
@@ -83,8 +81,7 @@ TEST_F(DbmsSessionTest, HandleRecordsItsOwnErrors) {
     EXPECT_EQ(error->dbErrorNumber(), "DbmsSession");
     EXPECT_EQ(error->dbErrorText(), c.message);
     EXPECT_EQ(error->severity(), 2);
-    EXPECT_NE(server_.log().find(std::string("SQLSTATE: ") + c.code + ", ERRNUM: DbmsSession, ERRTEXT: " +
-                                 c.message),
+    EXPECT_NE(server_.log().find(std::string("SQLSTATE: ") + c.code + ", ERRNUM: DbmsSession, ERRTEXT: " + c.message),
               std::string::npos);
 
     EXPECT_EQ(session.hasErrors(), 1);
@@ -132,9 +129,9 @@ TEST_F(DbmsSessionTest, OpensEachWay) {
 
   OciLogon lda{};
   OciHostArea hda{};
-  ASSERT_EQ(olog(&lda, &hda, SessionTestServer::kUser, -1, server_.password().c_str(), -1,
-                 server_.server().c_str(), -1, 0),
-            0);
+  ASSERT_EQ(
+      olog(&lda, &hda, SessionTestServer::kUser, -1, server_.password().c_str(), -1, server_.server().c_str(), -1, 0),
+      0);
   std::unique_ptr<DbmsSession> byHandle(OpenDbmsSessionByHandle(&lda, kDbmsOracle));
 
   for (DbmsSession* session : {byName.get(), byData.get(), byHandle.get()}) {

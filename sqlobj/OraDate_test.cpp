@@ -39,7 +39,7 @@ TEST(OraDateTest, ValidateClampsEveryFieldToTheCalendar) {
       {"20001332000000", "20001231000000", false},
       {"20000100000000", "20000101000000", false},
       {"20000101246061", "20000101235959", false},
-      {"2000010112", "20000101120000", false},     // too short: the rest reads as zeros
+      {"2000010112", "20000101120000", false},  // too short: the rest reads as zeros
       {"20000101x20000", "20000101000000", false},
   };
   for (const Case& c : cases) {

@@ -51,8 +51,8 @@ bool OraRowFetcher::define() {
       bufferLength = column->size();
       externalType = kExtRaw;
     }
-    if (odefin(logon_->cursor, i + 1, buffer.data.data(), bufferLength, externalType, -1, &buffer.indicator,
-               nullptr, -1, -1, &buffer.returnedLength, nullptr) != 0) {
+    if (odefin(logon_->cursor, i + 1, buffer.data.data(), bufferLength, externalType, -1, &buffer.indicator, nullptr,
+               -1, -1, &buffer.returnedLength, nullptr) != 0) {
       lastError_.recordDbms(logon_->lda, logon_->cursor, __FILE__, __LINE__);
       return false;
     }
@@ -96,8 +96,8 @@ bool OraRowFetcher::storeValue(int i, SQLvalue& value) {
   switch (oraColumnValueType(column->dbmsType())) {
     case kSQLvalueText:
       // The text and its terminator; null data (zeros) for a null value.
-      stored = buffer.data.empty() ? value.set(type, nullptr, 0)
-                                   : value.set(type, isNull ? nullptr : data, returned + 1);
+      stored =
+          buffer.data.empty() ? value.set(type, nullptr, 0) : value.set(type, isNull ? nullptr : data, returned + 1);
       break;
     case kSQLvalueInteger:
       if (!isNull && !readInteger(i, data, &integer)) return false;

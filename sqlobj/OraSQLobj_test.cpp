@@ -19,10 +19,10 @@ TEST(OraColumnTypeTest, EveryDescribedTypeMapsToItsValueTypeAndSize) {
     int valueType;
     int size;
   };
-  const Case cases[] = {{1, kSQLvalueText, 9},    {5, kSQLvalueText, 9},    {96, kSQLvalueText, 9},
+  const Case cases[] = {{1, kSQLvalueText, 9},     {5, kSQLvalueText, 9},    {96, kSQLvalueText, 9},
                         {8, kSQLvalueText, 32768}, {11, kSQLvalueText, 18},  {2, kSQLvalueInteger, 9},
-                        {3, kSQLvalueInteger, 9}, {4, kSQLvalueInteger, 9}, {23, kSQLvalueBinary, 9},
-                        {12, kSQLvalueDate, 9},   {24, kSQLvalueOther, 9},  {0, kSQLvalueOther, 9}};
+                        {3, kSQLvalueInteger, 9},  {4, kSQLvalueInteger, 9}, {23, kSQLvalueBinary, 9},
+                        {12, kSQLvalueDate, 9},    {24, kSQLvalueOther, 9},  {0, kSQLvalueOther, 9}};
   for (const Case& c : cases) {
     EXPECT_EQ(oraColumnValueType(c.dbmsType), c.valueType) << c.dbmsType;
     EXPECT_EQ(oraColumnSize(c.dbmsType, 9), c.size) << c.dbmsType;
@@ -42,12 +42,12 @@ std::string bytesOf(SQLrow* row, int column) {
 
 TEST_F(OraSQLobjTest, SelectFetchesEveryRowWithTypedValues) {
   serverSql("CREATE TABLE V (N NUMBER(9), S VARCHAR2(20), C CHAR(3), D DATE, R RAW(4), L LONG, X LONG RAW)");
-  serverSql("INSERT INTO V VALUES (42, 'abc', 'xy', to_date('19990115172457','yyyymmddhh24miss'), "
-            "hextoraw('0aff'), 'long text', hextoraw('01'))");
+  serverSql(
+      "INSERT INTO V VALUES (42, 'abc', 'xy', to_date('19990115172457','yyyymmddhh24miss'), "
+      "hextoraw('0aff'), 'long text', hextoraw('01'))");
   serverSql("INSERT INTO V VALUES (NULL, NULL, NULL, NULL, NULL, NULL, NULL)");
   SQLobj query(kDbmsOracle);
-  ASSERT_EQ(query.executeChecked(session(), "SELECT N, S, C, D, R, L, X FROM V ORDER BY N DESC"), 2)
-      << lastError();
+  ASSERT_EQ(query.executeChecked(session(), "SELECT N, S, C, D, R, L, X FROM V ORDER BY N DESC"), 2) << lastError();
 
   struct ColumnCase {
     const char* name;
@@ -56,9 +56,12 @@ TEST_F(OraSQLobjTest, SelectFetchesEveryRowWithTypedValues) {
     int size;
   };
   const ColumnCase columns[] = {
-      {"N", kOraColumnNumber, kSQLvalueInteger, 22}, {"S", kOraColumnVarchar2, kSQLvalueText, 20},
-      {"C", kOraColumnChar, kSQLvalueText, 3},       {"D", kOraColumnDate, kSQLvalueDate, 7},
-      {"R", kOraColumnRaw, kSQLvalueBinary, 4},      {"L", kOraColumnLong, kSQLvalueText, 32768},
+      {"N", kOraColumnNumber, kSQLvalueInteger, 22},
+      {"S", kOraColumnVarchar2, kSQLvalueText, 20},
+      {"C", kOraColumnChar, kSQLvalueText, 3},
+      {"D", kOraColumnDate, kSQLvalueDate, 7},
+      {"R", kOraColumnRaw, kSQLvalueBinary, 4},
+      {"L", kOraColumnLong, kSQLvalueText, 32768},
       {"X", 24, kSQLvalueOther, 32768},
   };
   SQLresult& result = query.impl()->result();

@@ -13,8 +13,8 @@
 
 #include "platform/dbserver/RoutineCall.h"
 #include "platform/dbserver/RoutineRegistry.h"
-#include "sqlobj/StoredProc.h"
 #include "sqlobj/SQLobjTestSupport.h"
+#include "sqlobj/StoredProc.h"
 
 namespace {
 
@@ -75,10 +75,10 @@ class StoredProcTest : public SQLobjSessionTest {
     using zqdb::ParamMode;
     zqdb::RoutineDef routine;
     routine.name = kRoutine;
-    routine.params = {{"I_TEXT", DbType::Text, ParamMode::In},  {"I_INT", DbType::Integer, ParamMode::In},
-                      {"I_RAW", DbType::Bytes, ParamMode::In},  {"I_DATE", DbType::Date, ParamMode::In},
+    routine.params = {{"I_TEXT", DbType::Text, ParamMode::In},    {"I_INT", DbType::Integer, ParamMode::In},
+                      {"I_RAW", DbType::Bytes, ParamMode::In},    {"I_DATE", DbType::Date, ParamMode::In},
                       {"O_LEN", DbType::Integer, ParamMode::Out}, {"IO_TEXT", DbType::Text, ParamMode::InOut},
-                      {"O_DATE", DbType::Date, ParamMode::Out}, {"O_RAW", DbType::Bytes, ParamMode::Out}};
+                      {"O_DATE", DbType::Date, ParamMode::Out},   {"O_RAW", DbType::Bytes, ParamMode::Out}};
     routine.body = [](zqdb::RoutineCall& call) {
       const std::string& text = call.in("I_TEXT").data();
       call.setOut("O_LEN", zqdb::DbValue::integer(static_cast<int64_t>(text.size())));

@@ -12,7 +12,7 @@ enum SQLvalueType : int {
   kSQLvalueInteger = 1,  // 4-byte signed integer
   kSQLvalueText = 2,     // NUL-terminated text; the length counts the NUL
   kSQLvalueBinary = 3,
-  kSQLvalueDate = 4,     // 14 digits YYYYMMDDHHMMSS; the length counts the NUL
+  kSQLvalueDate = 4,  // 14 digits YYYYMMDDHHMMSS; the length counts the NUL
 };
 
 class SQLvalue {

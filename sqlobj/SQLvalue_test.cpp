@@ -21,9 +21,9 @@ TEST(SQLvalueTest, SetKeepsACopyEndingInNulOrAZeroedNullBuffer) {
   };
   const Case cases[] = {
       {"abc", 3, 0, 0, 3},
-      {"abc", 0, 0, 1, 0},      // length 0: empty and null
-      {nullptr, 4, 0, 1, 4},    // null data: zeros, null
-      {"abc", -1, -1, 1, 0},    // refused: the new value stays as it was
+      {"abc", 0, 0, 1, 0},    // length 0: empty and null
+      {nullptr, 4, 0, 1, 4},  // null data: zeros, null
+      {"abc", -1, -1, 1, 0},  // refused: the new value stays as it was
   };
   for (const Case& c : cases) {
     SQLvalue value;
@@ -71,8 +71,11 @@ TEST(SQLvalueTest, GetStringCopiesUpToSizeWithoutTerminatorAndZeroFillsNulls) {
     int size;
     std::string want;
   };
-  const Case cases[] = {{4, "abcd#####"}, {2, "ab#######"}, {9, std::string("abcd\0####", 9)},
-                        {-1, std::string("abcd\0####", 9)}, {0, "#########"}};
+  const Case cases[] = {{4, "abcd#####"},
+                        {2, "ab#######"},
+                        {9, std::string("abcd\0####", 9)},
+                        {-1, std::string("abcd\0####", 9)},
+                        {0, "#########"}};
   for (const Case& c : cases) {
     char buffer[9];
     std::memset(buffer, '#', sizeof buffer);
@@ -111,7 +114,8 @@ TEST(SQLvalueTest, GetShortAndGetTextAnswerOnlyForTheirTypes) {
     int size;
     std::string want;
   };
-  const Case cases[] = {{3, std::string("abc\0####", 8)}, {-1, std::string("abcde\0\0#", 8)}, {0, std::string("\0#######", 8)}};
+  const Case cases[] = {
+      {3, std::string("abc\0####", 8)}, {-1, std::string("abcde\0\0#", 8)}, {0, std::string("\0#######", 8)}};
   for (const Case& c : cases) {
     char buffer[8];
     std::memset(buffer, '#', sizeof buffer);

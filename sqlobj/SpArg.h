@@ -19,7 +19,7 @@ enum SpArgType : int {
 };
 
 enum SpArgDirection : int {
-  kSpArgIn = 0,     // written into the call text
+  kSpArgIn = 0,  // written into the call text
   kSpArgOut = 1,
   kSpArgInOut = 2,
 };

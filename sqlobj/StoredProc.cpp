@@ -11,8 +11,6 @@ void StoredProc::noOp() {
   if (impl_ != nullptr) impl_->noOp();
 }
 
-int StoredProc::executeChecked(DbmsSession* session) {
-  return impl_ == nullptr ? 0 : impl_->executeChecked(session);
-}
+int StoredProc::executeChecked(DbmsSession* session) { return impl_ == nullptr ? 0 : impl_->executeChecked(session); }
 
 int StoredProc::execute(DbmsSession* session) { return impl_ == nullptr ? 0 : impl_->execute(session); }

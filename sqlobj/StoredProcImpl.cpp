@@ -23,11 +23,11 @@ bool StoredProcImpl::refuseUnwritableCall(DbmsSession* session) const {
     reason = "Stored procedure without a name";
   } else {
     for (int i = 0; i < argCount() && reason.empty(); ++i) {
-      if (!(*this)[i]->ok()) reason = "Argument " + std::to_string(i + 1) + " of " + name() + " has no name or no value";
+      if (!(*this)[i]->ok())
+        reason = "Argument " + std::to_string(i + 1) + " of " + name() + " has no name or no value";
     }
   }
   if (reason.empty()) return false;
-  session->setError(std::to_string(kSQLobjEmptyStatement).c_str(), reason.c_str(), "StoredProc", __FILE__, __LINE__,
-                    0);
+  session->setError(std::to_string(kSQLobjEmptyStatement).c_str(), reason.c_str(), "StoredProc", __FILE__, __LINE__, 0);
   return true;
 }

@@ -64,8 +64,8 @@ int ctlExecute(CtCommand* command, const char* text);
 // The conversion of kCtlTrimmedChar: the value without trailing blanks and
 // a NUL; an all-blank value becomes the empty text (length 1). A value that
 // does not fit keeps maximum - 1 bytes and gives CS_EOVERFLOW.
-CS_RETCODE ctlTrimConvert(CtContext* context, CtDataFormat* sourceFormat, void* source,
-                          CtDataFormat* destinationFormat, void* destination, CS_INT* destinationLength);
+CS_RETCODE ctlTrimConvert(CtContext* context, CtDataFormat* sourceFormat, void* source, CtDataFormat* destinationFormat,
+                          void* destination, CS_INT* destinationLength);
 // Print a message to standard error (the server one ignores severity 10); 1.
 CS_RETCODE ctlDefaultClientMessage(CtContext* context, CtConnection* connection, CtClientMessage* message);
 CS_RETCODE ctlDefaultServerMessage(CtContext* context, CtConnection* connection, CtServerMessage* message);

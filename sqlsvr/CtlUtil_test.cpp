@@ -18,12 +18,9 @@ TEST(CtlTrimConvertTest, CutsTrailingBlanksAndOverlongValues) {
     CS_RETCODE result;
   };
   const Case cases[] = {
-      {"          ", 20, "", 1, CS_SUCCEED},
-      {"ab  ", 20, "ab", 3, CS_SUCCEED},
-      {" a b", 20, " a b", 5, CS_SUCCEED},
-      {"abcdefgh", 5, "abcd", 5, CS_EOVERFLOW},
-      {"abcd", 5, "abcd", 5, CS_SUCCEED},
-      {"abc  ", 5, "abc", 4, CS_EOVERFLOW},
+      {"          ", 20, "", 1, CS_SUCCEED}, {"ab  ", 20, "ab", 3, CS_SUCCEED},
+      {" a b", 20, " a b", 5, CS_SUCCEED},   {"abcdefgh", 5, "abcd", 5, CS_EOVERFLOW},
+      {"abcd", 5, "abcd", 5, CS_SUCCEED},    {"abc  ", 5, "abc", 4, CS_EOVERFLOW},
   };
   for (const Case& c : cases) {
     CtDataFormat source{};

@@ -24,9 +24,7 @@ DbmsSessionImpl* OpenSybaseSession(const char* server, const char* userId, const
   return new (std::nothrow) SybaseSession(server, userId, passwd, dbName);
 }
 
-int sybBeginTransaction(DbmsSessionImpl* impl, const char* name) {
-  return sybaseSession(impl)->beginTransaction(name);
-}
+int sybBeginTransaction(DbmsSessionImpl* impl, const char* name) { return sybaseSession(impl)->beginTransaction(name); }
 
 int sybCommitTransaction(DbmsSessionImpl* impl, const char* name) {
   return sybaseSession(impl)->commitTransaction(name);

@@ -1,7 +1,7 @@
 #include "sqlsvr/SybaseResults.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -106,7 +106,8 @@ bool SybaseResults::describe() {
     ColumnClass kind = classifyColumn(format.datatype, format.maxlength);
     char unnamed[32];
     std::snprintf(unnamed, sizeof unnamed, "Unnamed%d", static_cast<int>(item));
-    std::string name(format.name, static_cast<size_t>(std::max(0, std::min<int>(format.namelen, sizeof format.name - 1))));
+    std::string name(format.name,
+                     static_cast<size_t>(std::max(0, std::min<int>(format.namelen, sizeof format.name - 1))));
     result.addColumn(name.empty() ? unnamed : name.c_str(), kind.valueType, format.datatype, kind.bufferLength);
     classes_.push_back(kind);
   }

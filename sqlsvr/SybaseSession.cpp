@@ -85,8 +85,8 @@ CS_RETCODE sybaseClientMessage(CtContext*, CtConnection* connection, CtClientMes
 CS_RETCODE sybaseServerMessage(CtContext*, CtConnection* connection, CtServerMessage* message) {
   if (message->msgnumber == kDatabaseChanged || message->msgnumber == kLanguageChanged) return CS_SUCCEED;
   std::string number = std::to_string(message->msgnumber);
-  std::string text = "CTLIB MSG: [msgno] " + number + " [severity] " + std::to_string(message->severity) +
-                     " [msg] " + message->text + " [server] " + message->svrname + " ";
+  std::string text = "CTLIB MSG: [msgno] " + number + " [severity] " + std::to_string(message->severity) + " [msg] " +
+                     message->text + " [server] " + message->svrname + " ";
   if (message->proclen > 0) text += std::string("[procedure] ") + message->proc + " ";
   SybaseSession* session = sessionOf(connection);
   if (session == nullptr) return CS_FAIL;
@@ -241,8 +241,8 @@ bool SybaseSession::logOn() {
     }
     clearMessages();
     clearErrors();
-    std::string warning = "Packet size " + std::to_string(size) + " failed.  Trying " +
-                          std::to_string(size - kPacketStep);
+    std::string warning =
+        "Packet size " + std::to_string(size) + " failed.  Trying " + std::to_string(size - kPacketStep);
     size -= kPacketStep;
     makeSessionError(kPacketSizeRefused, warning.c_str(), kOriginator, __FILE__, __LINE__, 1);
   }

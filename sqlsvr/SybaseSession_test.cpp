@@ -109,8 +109,7 @@ TEST_F(SybaseSessionTest, RefusedPacketSizesAreLoweredWithAWarning) {
 
 TEST_F(SybaseSessionTest, ConnectDataRules) {
   admin([](zqdb::DbServer& server) { return server.addUser("BLANKPW", " "); });
-  std::unique_ptr<SybaseSession> blank =
-      std::make_unique<SybaseSession>(server_.server().c_str(), "BLANKPW", "", "");
+  std::unique_ptr<SybaseSession> blank = std::make_unique<SybaseSession>(server_.server().c_str(), "BLANKPW", "", "");
   EXPECT_EQ(blank->ok(), 1) << "an empty password goes as one blank";
 
   ScopedEnv defaultServer("ZQ_DEFAULT_DBSERVER", server_.server().c_str());
@@ -168,8 +167,7 @@ TEST_F(SybaseSessionTest, ServerMessagesWaitUnlessTheFirstIsInformational) {
   sybaseServerMessage(nullptr, connection, &message);
   EXPECT_EQ(session->errorCount(), 0);
   ASSERT_EQ(session->hasMessages(), 1);
-  EXPECT_STREQ(session->messageText(0),
-               "CTLIB MSG: [msgno] 456 [severity] 16 [msg] note [server] srv [procedure] P ");
+  EXPECT_STREQ(session->messageText(0), "CTLIB MSG: [msgno] 456 [severity] 16 [msg] note [server] srv [procedure] P ");
   CtClientMessage client{};
   client.msgnumber = (1 << 24) | (2 << 16) | (5 << 8) | 44;
   std::strcpy(client.msgstring, "gone");

@@ -35,8 +35,8 @@ std::string hexPairs(const void* value, int size) {
 std::string dateText(const void* value) {
   std::string digits = boundedText(value, 14);
   digits.resize(14, '0');
-  return digits.substr(0, 4) + "-" + digits.substr(4, 2) + "-" + digits.substr(6, 2) + " " + digits.substr(8, 2) +
-         ":" + digits.substr(10, 2) + ":" + digits.substr(12, 2);
+  return digits.substr(0, 4) + "-" + digits.substr(4, 2) + "-" + digits.substr(6, 2) + " " + digits.substr(8, 2) + ":" +
+         digits.substr(10, 2) + ":" + digits.substr(12, 2);
 }
 
 }  // namespace

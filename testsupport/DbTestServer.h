@@ -2,7 +2,8 @@
 // otherwise) holding one
 // server file with a user, made through the same code as the admin program.
 // The folder goes with the object.
-#pragma once
+#ifndef ZQ_TESTSUPPORT_DBTESTSERVER_H_
+#define ZQ_TESTSUPPORT_DBTESTSERVER_H_
 
 #include <memory>
 #include <string>
@@ -42,3 +43,5 @@ class DbTestServer {
 };
 
 }  // namespace zqdb
+
+#endif  // ZQ_TESTSUPPORT_DBTESTSERVER_H_

@@ -8,7 +8,8 @@
 // as on a real full disk; a shared-memory index that cannot grow is its I/O
 // error, as there. Connections opened before the object keep the engine's
 // own file system.
-#pragma once
+#ifndef ZQ_TESTSUPPORT_FULLDISK_H_
+#define ZQ_TESTSUPPORT_FULLDISK_H_
 
 namespace zqtest {
 
@@ -33,3 +34,5 @@ class FullDisk {
 };
 
 }  // namespace zqtest
+
+#endif  // ZQ_TESTSUPPORT_FULLDISK_H_

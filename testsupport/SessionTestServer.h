@@ -1,7 +1,8 @@
 // Test support for the session layer: a throw-away server with one user
 // and a table T, the server's folder for configuration files, and the log
 // lines the session layer writes (to a file of the folder).
-#pragma once
+#ifndef ZQ_TESTSUPPORT_SESSIONTESTSERVER_H_
+#define ZQ_TESTSUPPORT_SESSIONTESTSERVER_H_
 
 #include <sys/stat.h>
 
@@ -40,3 +41,5 @@ class SessionTestServer {
   std::string logFile_;
   bool ok_ = false;
 };
+
+#endif  // ZQ_TESTSUPPORT_SESSIONTESTSERVER_H_

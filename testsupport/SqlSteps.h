@@ -1,7 +1,8 @@
 // Table tests as lists of statements: each statement run on a connection,
 // with the rows it must process (or fetch) and the first value it must give,
 // or the code with which the server must refuse it.
-#pragma once
+#ifndef ZQ_TESTSUPPORT_SQLSTEPS_H_
+#define ZQ_TESTSUPPORT_SQLSTEPS_H_
 
 #include <cstdint>
 #include <string>
@@ -34,3 +35,5 @@ void runSqlSteps(DbConnection& session, const std::vector<SqlStep>& steps);
 void expectRefusals(DbConnection& session, const std::vector<SqlRefusal>& refusals);
 
 }  // namespace zqdb
+
+#endif  // ZQ_TESTSUPPORT_SQLSTEPS_H_

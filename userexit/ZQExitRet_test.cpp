@@ -23,9 +23,9 @@ TEST(ZQExitRetTest, BytesConstructorCopiesExactlyLengthBytesOrFailsWithStatusOne
     bool wantData;
   };
   const Case cases[] = {
-      {"abcdef", 3, 0, 0, "abc", true},       // no terminator is needed or added
+      {"abcdef", 3, 0, 0, "abc", true},  // no terminator is needed or added
       {"a\0b", 3, 7, 7, std::string("a\0b", 3), true},
-      {"", 0, 0, 0, "", true},                // an empty result still has data
+      {"", 0, 0, 0, "", true},  // an empty result still has data
       {nullptr, 5, 0, 1, "", false},
       {"abc", -1, 0, 1, "", false},
   };

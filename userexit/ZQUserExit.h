@@ -33,7 +33,6 @@ inline constexpr const char* kZQUserExitLookupName = "DllZQGetUserExitFuncPtrs";
 // null. Names are compared byte for byte.
 extern "C" ZQ_USEREXIT_API void DllZQGetUserExitFuncPtrs(char* routineName, ZQExitRoutine& exitRoutine,
                                                          ZQExitCleanupRoutine& cleanupRoutine);
-using ZQUserExitLookup = void (*)(char* routineName, ZQExitRoutine& exitRoutine,
-                                  ZQExitCleanupRoutine& cleanupRoutine);
+using ZQUserExitLookup = void (*)(char* routineName, ZQExitRoutine& exitRoutine, ZQExitCleanupRoutine& cleanupRoutine);
 
 #endif  // ZQ_USEREXIT_ZQUSEREXIT_H_

@@ -45,8 +45,8 @@ TEST(UserExitLibraryTest, LooksUpOnlyTheExactTimestampNameAndNeverHandsOutAClean
     const char* name;
     bool timestamp;
   };
-  const Case cases[] = {{"UE_Timestamp", true}, {"ue_timestamp", false}, {"UE_Timestamp ", false},
-                        {"", false},            {"UE_Other", false}};
+  const Case cases[] = {
+      {"UE_Timestamp", true}, {"ue_timestamp", false}, {"UE_Timestamp ", false}, {"", false}, {"UE_Other", false}};
   ZQExitRoutine timestamp = nullptr;
   ZQExitCleanupRoutine cleanup = nullptr;
   char name[] = "UE_Timestamp";

@@ -2,8 +2,8 @@
 // runs on the fixtures of the deliverable test, each printing "ok" or "FAIL"
 // per check. A client includes this in its one source file and returns
 // failures == 0.
-#ifndef KESTRIX_EXAMPLES_CLIENTSTEPS_H_
-#define KESTRIX_EXAMPLES_CLIENTSTEPS_H_
+#ifndef ZQ_EXAMPLES_CLIENT_CLIENTSTEPS_H_
+#define ZQ_EXAMPLES_CLIENT_CLIENTSTEPS_H_
 
 #include <kestrix/ZQDbms.h>
 #include <kestrix/ZQFormatter.h>
@@ -132,4 +132,4 @@ inline void failedConnect(const char* server, const char* user) {
 
 }  // namespace client_steps
 
-#endif  // KESTRIX_EXAMPLES_CLIENTSTEPS_H_
+#endif  // ZQ_EXAMPLES_CLIENT_CLIENTSTEPS_H_

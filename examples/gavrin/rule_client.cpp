@@ -51,14 +51,13 @@ std::string taken(char* text) {
 
 void buildAndSave(ZQDbms& dbms) {
   ZQMgrRule manager(dbms);
-  const bool built =
-      manager.addRule(kApp, kMsg, kRule, 1) == 1 &&
-      manager.addArgument(kApp, kMsg, kRule, "QTY", kIntGreater, "10", 1) == 1 &&
-      manager.addArgument(kApp, kMsg, kRule, "CUST", kStringEqual, "acme", 1) == 1 &&
-      manager.addSubscription(kApp, kMsg, kRule, "ROUTE", "ops", "client route", 1) == 1 &&
-      manager.addAction(kApp, kMsg, kRule, "ROUTE", "putqueue") == 1 &&
-      manager.addOption(kApp, kMsg, kRule, "ROUTE", "putqueue", "QLV_FORMAT", "MQSTR") == 1 &&
-      manager.addOption(kApp, kMsg, kRule, "ROUTE", "putqueue", "QLV_PERSIST", "PERSIST") == 1;
+  const bool built = manager.addRule(kApp, kMsg, kRule, 1) == 1 &&
+                     manager.addArgument(kApp, kMsg, kRule, "QTY", kIntGreater, "10", 1) == 1 &&
+                     manager.addArgument(kApp, kMsg, kRule, "CUST", kStringEqual, "acme", 1) == 1 &&
+                     manager.addSubscription(kApp, kMsg, kRule, "ROUTE", "ops", "client route", 1) == 1 &&
+                     manager.addAction(kApp, kMsg, kRule, "ROUTE", "putqueue") == 1 &&
+                     manager.addOption(kApp, kMsg, kRule, "ROUTE", "putqueue", "QLV_FORMAT", "MQSTR") == 1 &&
+                     manager.addOption(kApp, kMsg, kRule, "ROUTE", "putqueue", "QLV_PERSIST", "PERSIST") == 1;
   checkCall(manager, built, "rule built in the cache");
   checkCall(manager, manager.saveRule(kApp, kMsg, kRule) == 1, "rule saved");
   check(dbms.commitXact() == 1, "save committed");

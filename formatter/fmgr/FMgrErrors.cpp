@@ -37,8 +37,7 @@ constexpr ErrorText kTexts[] = {
     {-2624, "default value required for Default control"},
     {-2625, "cannot convert 4.0 features into 3.2 object"},
     {-2626, "substring must start >= 0 and have length > 0"},
-    {-2627,
-     "output master control does not have a collection as its child, and cannot accept sub-controls."},
+    {-2627, "output master control does not have a collection as its child, and cannot accept sub-controls."},
     {-2628, "date/time fields require data only or tag/data and exact length termination"},
     {-2629, "date/time fields with 2 digit years MUST be given a yearCutoff value between 0 and 100 inclusive"},
 };

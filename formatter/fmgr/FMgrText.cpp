@@ -79,7 +79,8 @@ int hexDecode(const char* text, int length, unsigned char* out, int outSize) {
   int count = length < outSize ? length : outSize;
   if (count < 0) count = 0;
   if (static_cast<size_t>(count) > available) count = static_cast<int>(available);
-  for (int i = 0; i < count; ++i) out[i] = static_cast<unsigned char>(hexDigit(text[2 * i]) << 4 | hexDigit(text[2 * i + 1]));
+  for (int i = 0; i < count; ++i)
+    out[i] = static_cast<unsigned char>(hexDigit(text[2 * i]) << 4 | hexDigit(text[2 * i + 1]));
   return count;
 }
 

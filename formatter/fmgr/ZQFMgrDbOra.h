@@ -272,8 +272,10 @@ FMgrStatus ZQFMgrDbOra::readByMode(int32_t mode, T* record, FMgrModeCache<T>& ca
       return 0;
     }
     if constexpr (requires { decoded.marker; }) decoded.marker = kFMgrRecordMarker;
-    if (mode == 0) *record = decoded;
-    else cache.items.push_back(decoded);
+    if (mode == 0)
+      *record = decoded;
+    else
+      cache.items.push_back(decoded);
   }
   if (mode == 1) {
     *record = cache.items[0];

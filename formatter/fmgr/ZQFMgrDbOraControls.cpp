@@ -12,9 +12,7 @@
 
 namespace {
 // A literal of a control record counts as given by its name or by a value.
-bool literalGiven(const FMgrLiteral& literal) {
-  return isNamed(fieldOf(literal.name).c_str()) || literal.length > 0;
-}
+bool literalGiven(const FMgrLiteral& literal) { return isNamed(fieldOf(literal.name).c_str()) || literal.length > 0; }
 
 // A literal the store can keep: no longer than the loaders can hold.
 bool literalFits(const FMgrLiteral& literal) { return literal.length <= kFMgrLiteralMaxLength; }
@@ -38,10 +36,11 @@ std::string padMatch(const FMgrLiteral& pad, const char* column) {
 
 // Control name, then the columns of a kind's read after it.
 std::string controlSelect(int type, const char* columns, const char* from, const char* joins) {
-  return sqlf("select cntl.CNTL_NAME%s%s from %s, ZQF_CNTL_DSCR cntl where %s.CNTL_ID = cntl.CNTL_ID and "
-              "cntl.CNTL_TYPE = %d%s",
-              columns[0] ? ", " : "", columns, from, std::string(from).substr(std::string(from).rfind(' ') + 1).c_str(),
-              type, joins);
+  return sqlf(
+      "select cntl.CNTL_NAME%s%s from %s, ZQF_CNTL_DSCR cntl where %s.CNTL_ID = cntl.CNTL_ID and "
+      "cntl.CNTL_TYPE = %d%s",
+      columns[0] ? ", " : "", columns, from, std::string(from).substr(std::string(from).rfind(' ') + 1).c_str(), type,
+      joins);
 }
 
 std::string substituteRow() {

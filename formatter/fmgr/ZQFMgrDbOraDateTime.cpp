@@ -60,7 +60,8 @@ FMgrStatus ZQFMgrDbOra::addCustomDateTime(const char* pattern) {
   if (readDateTimeFormat(0, 1, copy)) return succeed();
   if (exec("  UPDATE ZQF_CODE   SET CD_ID = CD_ID   WHERE CD_TYPE = 'DATA_TYPE' AND         CD_ID = 30") != 1)
     return dbFailure();
-  if (exec("  SELECT         MAX(CD_ID) + 1   FROM ZQF_CODE   WHERE CD_TYPE = 'ZQF_CUST_DT_TM'") != 1) return dbFailure();
+  if (exec("  SELECT         MAX(CD_ID) + 1   FROM ZQF_CODE   WHERE CD_TYPE = 'ZQF_CUST_DT_TM'") != 1)
+    return dbFailure();
   SQLvalue* next = sql_->GetRow(0)->value(0);
   long id = next == nullptr || next->isNull() ? 1001 : columnInt(sql_->GetRow(0), 0);
   if (exec(sqlf("  INSERT INTO ZQF_CODE   VALUES(%ld, 'ZQF_CUST_DT_TM', '%s')", id, sqlEscape(copy).c_str())) != 1)
@@ -72,8 +73,9 @@ FMgrStatus ZQFMgrDbOra::readDateTimeFormat(int32_t mode, uint16_t kind, char* pa
   if (pattern == nullptr) return fail(kFMgrIncompleteArgs);
   Pattern record{};
   copyText(record.text, sizeof record.text, pattern);
-  ModeQuery query{sqlf("select DSCR from ZQF_CODE where CD_TYPE = '%s'", kind == 1 ? "ZQF_CUST_DT_TM" : "ZQF_DEF_DT_TM"),
-                  sqlf(" and DSCR = '%s'", sqlEscape(record.text).c_str()), ""};
+  ModeQuery query{
+      sqlf("select DSCR from ZQF_CODE where CD_TYPE = '%s'", kind == 1 ? "ZQF_CUST_DT_TM" : "ZQF_DEF_DT_TM"),
+      sqlf(" and DSCR = '%s'", sqlEscape(record.text).c_str()), ""};
   FMgrStatus status = readByMode<Pattern>(mode, &record, patterns_, query, [](SQLrow* row, Pattern* out) {
     columnRaw(row, 0, out->text, sizeof out->text);
     return 1;

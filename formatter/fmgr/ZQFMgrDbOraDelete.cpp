@@ -14,8 +14,8 @@ bool missing(const char* name) { return name == nullptr || name[0] == '\0'; }
 
 FMgrStatus ZQFMgrDbOra::deleteFormat(const char* name) {
   if (missing(name)) return fail(kFMgrIncompleteArgs);
-  if (exec(sqlf("select FMT_ID, INPUT_IND, COMPOUND_IND from ZQF_FMT where FMT_NAME = '%s'", sqlEscape(name).c_str())) !=
-      1)
+  if (exec(sqlf("select FMT_ID, INPUT_IND, COMPOUND_IND from ZQF_FMT where FMT_NAME = '%s'",
+                sqlEscape(name).c_str())) != 1)
     return fail(kFMgrNoData);
   int id = columnInt(sql_->GetRow(0), 0);
   int input = columnInt(sql_->GetRow(0), 1);
@@ -86,8 +86,7 @@ FMgrStatus ZQFMgrDbOra::deleteControlDescription(uint32_t controlId) {
   return succeed();
 }
 
-FMgrStatus ZQFMgrDbOra::deleteControlOfKind(const char* name, int type, const char* deleteText,
-                                            const char* linesText) {
+FMgrStatus ZQFMgrDbOra::deleteControlOfKind(const char* name, int type, const char* deleteText, const char* linesText) {
   if (missing(name)) return fail(kFMgrIncompleteArgs);
   uint32_t id = controlIdByNameType(name, type);
   if (lastError_ != 0) return fail(kFMgrNoData);
@@ -97,9 +96,9 @@ FMgrStatus ZQFMgrDbOra::deleteControlOfKind(const char* name, int type, const ch
   return succeed();
 }
 
-#define FMGR_DELETE_KIND(operation, type, table)                                            \
-  FMgrStatus ZQFMgrDbOra::operation(const char* name) {                                    \
-    return deleteControlOfKind(name, type, "delete " table " where CNTL_ID = %ld");        \
+#define FMGR_DELETE_KIND(operation, type, table)                                    \
+  FMgrStatus ZQFMgrDbOra::operation(const char* name) {                             \
+    return deleteControlOfKind(name, type, "delete " table " where CNTL_ID = %ld"); \
   }
 FMGR_DELETE_KIND(deleteSubstitute, 1, "ZQF_SUBSTITUTE")
 FMGR_DELETE_KIND(deleteFix, 2, "ZQF_FIX")

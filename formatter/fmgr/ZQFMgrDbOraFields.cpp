@@ -86,8 +86,10 @@ FMgrStatus ZQFMgrDbOra::addOutputField(const char* formatName, OutFmtFldInfo* fi
   if (!optionalId(fieldOf(field->controlName).c_str(), &ZQFMgrDbOra::outputControlIdByName, controlId)) return 0;
   std::string inputName = fieldOf(field->inputFieldName);
   uint32_t inputId = fieldId;
-  if (inputName == "NONE") inputId = 0;
-  else if (!inputName.empty() && (inputId = fieldIdByName(inputName.c_str()), lastError_ != 0)) return 0;
+  if (inputName == "NONE")
+    inputId = 0;
+  else if (!inputName.empty() && (inputId = fieldIdByName(inputName.c_str()), lastError_ != 0))
+    return 0;
   if (exec(sqlf("insert into ZQF_OUT_FMT_FLD (FMT_ID, SEQ_NUM, FLD_ID, OUTPUT_CNTL_ID, ACCESS_MODE, SUBSCRIPT, "
                 "IN_FLD_ID) values (%u, %d, %u, %u, %d, %d, %u)",
                 formatId, seq, fieldId, controlId, field->accessMode, field->subscript, inputId)) != 1)

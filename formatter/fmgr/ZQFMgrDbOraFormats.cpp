@@ -7,8 +7,8 @@ FMgrStatus ZQFMgrDbOra::createFormat(FormatInfo* format, FlatFormatInfo* flat) {
   if (format == nullptr || format->marker != kFMgrRecordMarker || format->name[0] == '\0')
     return fail(kFMgrIncompleteArgs);
   // A format name is the key of every operation on it, whatever its direction.
-  int taken = exec(sqlf("select FMT_ID from ZQF_FMT where FMT_NAME = '%s'",
-                        sqlEscape(format->name, sizeof format->name).c_str()));
+  int taken = exec(
+      sqlf("select FMT_ID from ZQF_FMT where FMT_NAME = '%s'", sqlEscape(format->name, sizeof format->name).c_str()));
   if (taken < 0) return dbFailure();
   if (taken > 0) return fail(kFMgrInconsistentArgs);  // the name exists, as for user types
   uint32_t id = nextId("ZQF_FMT");

@@ -57,9 +57,10 @@ FMgrStatus ZQFMgrDbOra::readNextLiteral(LiteralInfo* literal) {
 }
 
 uint32_t ZQFMgrDbOra::findDefaultLiteral(const std::string& hex, uint16_t length) {
-  int rows = exec(sqlf("select LITRL_ID from ZQF_LITRL where LITRL_NAME like 'ZQDef_Literal_%%' and LITRL_VAL = '%s' "
-                       "and LITRL_LEN = %d",
-                       sqlEscape(hex.c_str()).c_str(), length));
+  int rows =
+      exec(sqlf("select LITRL_ID from ZQF_LITRL where LITRL_NAME like 'ZQDef_Literal_%%' and LITRL_VAL = '%s' "
+                "and LITRL_LEN = %d",
+                sqlEscape(hex.c_str()).c_str(), length));
   if (rows < 1) return fail(kFMgrNoData);
   lastError_ = 0;
   return static_cast<uint32_t>(columnInt(sql_->GetRow(0), 0));
@@ -99,9 +100,9 @@ FMgrStatus ZQFMgrDbOra::createLiteralValue(LiteralValueInfo* literal) {
 }
 
 FMgrStatus ZQFMgrDbOra::readLiteralValue(int32_t mode, LiteralValueInfo* literal) {
-  ModeQuery query{kLiteralColumns,
-                  literal ? sqlf(" where LITRL_NAME = '%s'", sqlEscape(literal->name, sizeof literal->name).c_str()) : "",
-                  ""};
+  ModeQuery query{
+      kLiteralColumns,
+      literal ? sqlf(" where LITRL_NAME = '%s'", sqlEscape(literal->name, sizeof literal->name).c_str()) : "", ""};
   return readByMode<LiteralValueInfo>(mode, literal, literalValues_, query, [](SQLrow* row, LiteralValueInfo* out) {
     columnLiteral(row, 0, out->name, out->value, sizeof out->value, &out->length);
     return 1;

@@ -43,8 +43,8 @@ FMgrStatus ZQFMgrDbOra::makeDefaultControlName(int32_t type, char* name) {
   // that still exists, so the number goes up until the name is free.
   for (int number = columnInt(sql_->GetRow(0), 0);; ++number) {
     std::string candidate = sqlf("ZQDef_%s_%d", controlTypeName(type), number);
-    int taken = exec(sqlf("select CNTL_ID from ZQF_CNTL_DSCR where CNTL_NAME = '%s' and CNTL_TYPE = %d",
-                          candidate.c_str(), type));
+    int taken = exec(
+        sqlf("select CNTL_ID from ZQF_CNTL_DSCR where CNTL_NAME = '%s' and CNTL_TYPE = %d", candidate.c_str(), type));
     if (taken < 0) return dbFailure();
     if (taken == 0) {
       copyText(name, kFMgrNameSize, candidate.c_str());
@@ -237,17 +237,16 @@ FMgrStatus walkChildren(DbmsSession* session, const std::string& sql, uint32_t i
 }  // namespace
 
 FMgrStatus ZQFMgrDbOra::walkFormatComponents(uint32_t formatId, uint32_t* path, int depth, uint16_t* flag) {
-  return walkChildren(session_, sqlf("SELECT CMPNT_FMT_ID FROM ZQF_COMPOUND_FMT WHERE FMT_ID = %lu",
-                                     static_cast<unsigned long>(formatId)),
-                      formatId, path, depth, flag, [this](uint32_t id, uint32_t* p, int d, uint16_t* f) {
-                        return walkFormatComponents(id, p, d, f);
-                      });
+  return walkChildren(
+      session_,
+      sqlf("SELECT CMPNT_FMT_ID FROM ZQF_COMPOUND_FMT WHERE FMT_ID = %lu", static_cast<unsigned long>(formatId)),
+      formatId, path, depth, flag,
+      [this](uint32_t id, uint32_t* p, int d, uint16_t* f) { return walkFormatComponents(id, p, d, f); });
 }
 
 FMgrStatus ZQFMgrDbOra::walkCollectionItems(uint32_t controlId, uint32_t* path, int depth, uint16_t* flag) {
-  return walkChildren(session_, sqlf("SELECT CHILD_ID FROM ZQF_COLL_ITEM WHERE CNTL_ID = %lu",
-                                     static_cast<unsigned long>(controlId)),
-                      controlId, path, depth, flag, [this](uint32_t id, uint32_t* p, int d, uint16_t* f) {
-                        return walkCollectionItems(id, p, d, f);
-                      });
+  return walkChildren(
+      session_, sqlf("SELECT CHILD_ID FROM ZQF_COLL_ITEM WHERE CNTL_ID = %lu", static_cast<unsigned long>(controlId)),
+      controlId, path, depth, flag,
+      [this](uint32_t id, uint32_t* p, int d, uint16_t* f) { return walkCollectionItems(id, p, d, f); });
 }

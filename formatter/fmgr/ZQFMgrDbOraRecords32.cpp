@@ -88,11 +88,11 @@ FMgrStatus ZQFMgrDbOra::addSubControl(const char* collection, int type, const ch
 }
 
 // Creates an unnamed control of a kind and appends it to the collection.
-#define FMGR_ADD_CONTROL(record, create, type)                            \
-  do {                                                                    \
-    (record).marker = kFMgrRecordMarker;                                  \
+#define FMGR_ADD_CONTROL(record, create, type)                                     \
+  do {                                                                             \
+    (record).marker = kFMgrRecordMarker;                                           \
     if (!create(&(record)) || !addSubControl(name, type, (record).name)) return 0; \
-    ++itemsAdded;                                                         \
+    ++itemsAdded;                                                                  \
   } while (0)
 
 FMgrStatus ZQFMgrDbOra::buildCollection32(const OutMstrCntl32Info& in, int& itemsAdded) {
@@ -251,7 +251,8 @@ FMgrStatus ZQFMgrDbOra::applyItem32(const CollItemInfo& item, OutMstrCntl32Info*
     case kControlFix: {
       FixCntlInfo control{};
       if (!read(control, &ZQFMgrDbOra::readFix)) return 0;
-      copyText(out->nullAction, sizeof out->nullAction, control.nullAction ? "Add Prefix and Suffix" : "Not Applicable");
+      copyText(out->nullAction, sizeof out->nullAction,
+               control.nullAction ? "Add Prefix and Suffix" : "Not Applicable");
       char* target = control.place == 1 ? out->prefixName : out->suffixName;
       if (control.place == 1 || control.place == 2) copyText(target, kFMgrNameSize, control.literal.name);
       ++counts[control.place == 1 ? kPrefix : kSuffix];
@@ -380,8 +381,10 @@ FMgrStatus ZQFMgrDbOra::readOutMstrCntlByMode(int32_t mode, OutMstrCntl32Info* c
     masters32_.items.push_back(converted);
   }
   *control = masters32_.items[0];
-  if (mode == 0) masters32_.reset();
-  else masters32_.cursor = 2;
+  if (mode == 0)
+    masters32_.reset();
+  else
+    masters32_.cursor = 2;
   return succeed();
 }
 

@@ -524,23 +524,23 @@ TEST_F(FMgrStoreTest, StoredDefinitionsReadBackAndDelete) {
                                  store->createInputControl(&input));
        },
        [&] {
-         std::string formats = listOf<FormatInfo>(
-             [&](FormatInfo* f) { return store->readFirstFormat(f, nullptr); },
-             [&](FormatInfo* f) { return store->readNextFormat(f, nullptr); },
-             [](const FormatInfo& f) { return std::string(f.name) + (f.inputInd ? "<" : ">"); });
+         std::string formats =
+             listOf<FormatInfo>([&](FormatInfo* f) { return store->readFirstFormat(f, nullptr); },
+                                [&](FormatInfo* f) { return store->readNextFormat(f, nullptr); },
+                                [](const FormatInfo& f) { return std::string(f.name) + (f.inputInd ? "<" : ">"); });
          std::string fields = listOf<FldInfo>([&](FldInfo* f) { return store->readFirstField(f); },
                                               [&](FldInfo* f) { return store->readNextField(f); },
                                               [](const FldInfo& f) { return unlessReserved(f.name); });
          std::string literals = listOf<LiteralInfo>([&](LiteralInfo* l) { return store->readFirstLiteral(l); },
                                                     [&](LiteralInfo* l) { return store->readNextLiteral(l); },
                                                     [](const LiteralInfo& l) { return unlessReserved(l.name); });
-         std::string controls = listOf<ParseControlInfo>(
-             [&](ParseControlInfo* c) { return store->readFirstInputControl(c); },
-             [&](ParseControlInfo* c) { return store->readNextInputControl(c); },
-             [](const ParseControlInfo& c) {
-               delete[] c.pairs;
-               return unlessReserved(c.name);
-             });
+         std::string controls =
+             listOf<ParseControlInfo>([&](ParseControlInfo* c) { return store->readFirstInputControl(c); },
+                                      [&](ParseControlInfo* c) { return store->readNextInputControl(c); },
+                                      [](const ParseControlInfo& c) {
+                                        delete[] c.pairs;
+                                        return unlessReserved(c.name);
+                                      });
          std::string all = formats + " " + fields + " " + literals + " " + controls;
          return all == "   " ? "" : all;
        },

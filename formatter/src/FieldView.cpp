@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "formatter/src/parse/FieldInstance.h"
 #include "formatter/src/model/InputFieldDef.h"
 #include "formatter/src/model/OutputFieldDef.h"
+#include "formatter/src/parse/FieldInstance.h"
 #include "formatter/src/reformat/OutputFieldItem.h"
 
 const char* FieldView::name() const {

@@ -1,7 +1,7 @@
 // FieldView: a read-only view of one field of a parsed input message (a
 // field instance) or of a built output message (an output field item).
-#ifndef FORMATTER_SRC_FIELDVIEW_H_
-#define FORMATTER_SRC_FIELDVIEW_H_
+#ifndef ZQ_FORMATTER_SRC_FIELDVIEW_H_
+#define ZQ_FORMATTER_SRC_FIELDVIEW_H_
 
 class FieldInstance;
 class OutputFieldItem;
@@ -30,9 +30,9 @@ class FieldView {
   int offset() const;
 
  private:
-  FieldInstance* instance_ = nullptr;  // not owned
+  FieldInstance* instance_ = nullptr;      // not owned
   const OutputFieldItem* item_ = nullptr;  // not owned
   int inputFlag_;
 };
 
-#endif  // FORMATTER_SRC_FIELDVIEW_H_
+#endif  // ZQ_FORMATTER_SRC_FIELDVIEW_H_

@@ -4,24 +4,24 @@
 #include <new>
 #include <string>
 
-#include "formatter/src/parse/FieldCursor.h"
-#include "formatter/src/parse/FieldCursorStack.h"
+#include "formatter/src/InputMessageCopy.h"
+#include "formatter/src/OutMsgGroup.h"
+#include "formatter/src/ParsedMessage.h"
+#include "formatter/src/RuleEngine.h"
+#include "formatter/src/base/FormatterErrorManager.h"
+#include "formatter/src/debug/ParseDebugger.h"
+#include "formatter/src/model/CompoundInputFormat.h"
+#include "formatter/src/model/CompoundOutputFormat.h"
 #include "formatter/src/model/FlatInputFormat.h"
 #include "formatter/src/model/FormatContainer.h"
-#include "formatter/src/base/FormatterErrorManager.h"
-#include "formatter/src/InputMessageCopy.h"
-#include "formatter/src/model/CompoundInputFormat.h"
 #include "formatter/src/parse/CompoundInputMessage.h"
-#include "formatter/src/model/CompoundOutputFormat.h"
+#include "formatter/src/parse/FieldCursor.h"
+#include "formatter/src/parse/FieldCursorStack.h"
+#include "formatter/src/parse/UserTypeValidation.h"
 #include "formatter/src/reformat/FlatOutputMessage.h"
-#include "formatter/src/OutMsgGroup.h"
 #include "formatter/src/reformat/OutputCompoundAlternative.h"
 #include "formatter/src/reformat/OutputCompoundOrdinal.h"
 #include "formatter/src/reformat/OutputFormatBinding.h"
-#include "formatter/src/debug/ParseDebugger.h"
-#include "formatter/src/ParsedMessage.h"
-#include "formatter/src/RuleEngine.h"
-#include "formatter/src/parse/UserTypeValidation.h"
 
 namespace {
 
@@ -313,8 +313,10 @@ int Formatter::reformat() {
   }
   rulesEvaluated_ = 0;
   parsedFlag_ = 1;
-  if (result) FormatterErrorManager::clearCurrent();
-  else error_->restore();
+  if (result)
+    FormatterErrorManager::clearCurrent();
+  else
+    error_->restore();
   return result;
 }
 
@@ -392,9 +394,12 @@ int Formatter::evaluateOutputControlRules() {
       }
       while (const OPTIONPAIR* option = rules_->getOpt()) {
         const char* name = textOrEmpty(option->optionName);
-        if (std::strcmp(name, "FIELD_NAME") == 0) fieldName = textOrEmpty(option->optionValue);
-        else if (std::strcmp(name, "FORMAT_CONTROL") == 0) controlName = textOrEmpty(option->optionValue);
-        else if (std::strcmp(name, "OUTPUT_FORMAT") == 0) formatName = textOrEmpty(option->optionValue);
+        if (std::strcmp(name, "FIELD_NAME") == 0)
+          fieldName = textOrEmpty(option->optionValue);
+        else if (std::strcmp(name, "FORMAT_CONTROL") == 0)
+          controlName = textOrEmpty(option->optionValue);
+        else if (std::strcmp(name, "OUTPUT_FORMAT") == 0)
+          formatName = textOrEmpty(option->optionValue);
       }
       if (fieldName.empty() || controlName.empty() || formatName.empty()) {
         FormatterErrorManager::raise(kFmtRulesOptionMissing);

@@ -27,19 +27,19 @@
 // input. Every operation that can fail starts by making the formatter's own
 // error object current and clearing it, so each call reports its own first
 // error. Callers reach a formatter through its FormatterHolder.
-#ifndef FORMATTER_SRC_FORMATTER_H_
-#define FORMATTER_SRC_FORMATTER_H_
+#ifndef ZQ_FORMATTER_SRC_FORMATTER_H_
+#define ZQ_FORMATTER_SRC_FORMATTER_H_
 
 #include <iosfwd>
 #include <memory>
 #include <vector>
 
-#include "formatter/src/parse/FieldInstanceTree.h"
 #include "formatter/src/base/FormatterError.h"
 #include "formatter/src/base/PointerList.h"
-#include "formatter/src/reformat/ReformatErrorKeeper.h"
 #include "formatter/src/controls/UserExitRegistry.h"
 #include "formatter/src/model/OutputControlDefList.h"
+#include "formatter/src/parse/FieldInstanceTree.h"
+#include "formatter/src/reformat/ReformatErrorKeeper.h"
 
 class DbmsSession;
 class DebugEventSink;
@@ -164,9 +164,7 @@ class Formatter {
   // The output-master controls by name (see OutputControlDefList): the
   // output-side loaders add every definition they read, the output mapping
   // looks up the controls the rules name.
-  void addOutputControlDef(const char* name, OutputFieldDef* definition) {
-    outputControls_.add(name, definition);
-  }
+  void addOutputControlDef(const char* name, OutputFieldDef* definition) { outputControls_.add(name, definition); }
   void sortOutputControlDefs() { outputControls_.sort(); }
   int findOutputControlDef(const char* name) const { return outputControls_.find(name); }
   OutputFieldDef* getOutputControlDef(int i) const { return outputControls_.get(i); }
@@ -236,4 +234,4 @@ class Formatter {
   int ownCursor_ = -1;
 };
 
-#endif  // FORMATTER_SRC_FORMATTER_H_
+#endif  // ZQ_FORMATTER_SRC_FORMATTER_H_

@@ -2,10 +2,10 @@
 
 #include <new>
 
-#include "formatter/src/types/DataTypeRegistry.h"
-#include "formatter/src/types/DateTimePatternCache.h"
 #include "formatter/src/Formatter.h"
 #include "formatter/src/controls/LoadedControlRegistry.h"
+#include "formatter/src/types/DataTypeRegistry.h"
+#include "formatter/src/types/DateTimePatternCache.h"
 
 FormatterHolder::FormatterHolder(DbmsSession* session) : FormatterHolder(session, nullptr) {}
 

@@ -6,8 +6,8 @@
 // alive: each holder retains
 // them while it lives, and they are freed only when the last holder goes,
 // never under a formatter that still uses them.
-#ifndef FORMATTER_SRC_FORMATTERHOLDER_H_
-#define FORMATTER_SRC_FORMATTERHOLDER_H_
+#ifndef ZQ_FORMATTER_SRC_FORMATTERHOLDER_H_
+#define ZQ_FORMATTER_SRC_FORMATTERHOLDER_H_
 
 class DbmsSession;
 class Formatter;
@@ -34,4 +34,4 @@ class FormatterHolder {
   Formatter* formatter_;
 };
 
-#endif  // FORMATTER_SRC_FORMATTERHOLDER_H_
+#endif  // ZQ_FORMATTER_SRC_FORMATTERHOLDER_H_

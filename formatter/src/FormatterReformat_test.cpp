@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "formatter/src/model/FormatContainer.h"
-#include "formatter/src/model/FormatTestSupport.h"
 #include "formatter/src/Formatter.h"
 #include "formatter/src/FormatterHolder.h"
 #include "formatter/src/MessageView.h"
 #include "formatter/src/OutMsgGroup.h"
+#include "formatter/src/model/FormatContainer.h"
+#include "formatter/src/model/FormatTestSupport.h"
 
 namespace {
 
@@ -21,9 +21,7 @@ FieldShape comma(const char* name, int optional = 0) {
 // CUST_IN: "id,name,amount," (field ids 1, 2, 3).
 const FlatShape kCustomer{.fields = {comma("CUST_ID"), comma("NAME"), comma("AMOUNT", 1)}};
 
-OutFieldShape out(const char* name, int inputFieldId) {
-  return {.name = name, .inputFieldId = inputFieldId};
-}
+OutFieldShape out(const char* name, int inputFieldId) { return {.name = name, .inputFieldId = inputFieldId}; }
 
 // A formatter without a database whose formats are held in memory.
 class ReformatTest : public ::testing::Test {
@@ -46,9 +44,7 @@ class ReformatTest : public ::testing::Test {
     return std::string(data, length);
   }
 
-  int messageCount(const char* group) {
-    return Formatter::getOutMsgGroupMsgCount(formatter_.getOutMsgGroup(group));
-  }
+  int messageCount(const char* group) { return Formatter::getOutMsgGroupMsgCount(formatter_.getOutMsgGroup(group)); }
 
   FormatterHolder holder_{nullptr};
   Formatter& formatter_ = *holder_.formatter();

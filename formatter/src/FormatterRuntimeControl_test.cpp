@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "formatter/src/model/FormatContainer.h"
-#include "formatter/src/model/FormatTestSupport.h"
 #include "formatter/src/Formatter.h"
 #include "formatter/src/FormatterHolder.h"
 #include "formatter/src/OutMsgGroup.h"
 #include "formatter/src/RuleEngine.h"
+#include "formatter/src/model/FormatContainer.h"
+#include "formatter/src/model/FormatTestSupport.h"
 
 namespace {
 
@@ -133,9 +133,14 @@ TEST_F(RuntimeControlTest, RulesThatCannotBeUsedFailTheReformat) {
   const Case cases[] = {
       {"evaluation fails", {}, 0, kFmtRulesError},
       {"another action", {{"Route", {}}}, 1, kFmtRulesActionMissing},
-      {"an option missing", {{"OutputFormatControl", {{"FIELD_NAME", "RULED"}, {"OUTPUT_FORMAT", "OUT_A"}}}}, 1, kFmtRulesOptionMissing},
+      {"an option missing",
+       {{"OutputFormatControl", {{"FIELD_NAME", "RULED"}, {"OUTPUT_FORMAT", "OUT_A"}}}},
+       1,
+       kFmtRulesOptionMissing},
       {"two controls for one field",
-       {choose("RULED", "M_FIXED", "OUT_A"), choose("RULED", "M_OTHER", "OUT_A")}, 1, kFmtRulesControlsConflict},
+       {choose("RULED", "M_FIXED", "OUT_A"), choose("RULED", "M_OTHER", "OUT_A")},
+       1,
+       kFmtRulesControlsConflict},
       {"a control the database does not have", {choose("RULED", "M_NONE", "OUT_A")}, 1, kFmtControlNotRead},
   };
   for (const Case& c : cases) {

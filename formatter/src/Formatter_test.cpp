@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "formatter/src/types/DateTimePatternCache.h"
 #include "formatter/src/FormatterHolder.h"
 #include "formatter/src/model/FormatContainer.h"
 #include "formatter/src/model/FormatTestSupport.h"
+#include "formatter/src/types/DateTimePatternCache.h"
 
 namespace {
 
@@ -105,7 +105,8 @@ TEST_F(FormatterWithoutSessionTest, EachParseReadsTheMessagesAddedForIt) {
       {{{"NOWHERE", "c,d,"}}, {}, "Input format 'NOWHERE' not in database"},
   };
   for (const Case& c : cases) {
-    for (const auto& [name, bytes] : c.messages) formatter_.addInputMessage(name, bytes.data(), static_cast<int>(bytes.size()));
+    for (const auto& [name, bytes] : c.messages)
+      formatter_.addInputMessage(name, bytes.data(), static_cast<int>(bytes.size()));
     EXPECT_EQ(c.error == nullptr ? 1 : 0, formatter_.parse());
     if (c.error != nullptr) {
       EXPECT_STREQ(c.error, formatter_.getErrorMsg());

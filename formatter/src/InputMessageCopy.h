@@ -1,8 +1,8 @@
 // InputMessageCopy: one input message as the caller handed it to the
 // formatter: its format name and its bytes, both copied. A copy may be
 // filled again with another message, reusing its storage.
-#ifndef FORMATTER_SRC_INPUTMESSAGECOPY_H_
-#define FORMATTER_SRC_INPUTMESSAGECOPY_H_
+#ifndef ZQ_FORMATTER_SRC_INPUTMESSAGECOPY_H_
+#define ZQ_FORMATTER_SRC_INPUTMESSAGECOPY_H_
 
 #include <string>
 #include <vector>
@@ -28,4 +28,4 @@ class InputMessageCopy {
   std::vector<char> bytes_;
 };
 
-#endif  // FORMATTER_SRC_INPUTMESSAGECOPY_H_
+#endif  // ZQ_FORMATTER_SRC_INPUTMESSAGECOPY_H_

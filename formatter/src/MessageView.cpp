@@ -3,13 +3,13 @@
 #include <cstring>
 #include <new>
 
-#include "formatter/src/parse/CompoundInputMessage.h"
-#include "formatter/src/reformat/CompoundOutputMessage.h"
-#include "formatter/src/parse/FieldMessage.h"
-#include "formatter/src/reformat/FlatOutputMessage.h"
 #include "formatter/src/model/Format.h"
 #include "formatter/src/model/InputFormat.h"
+#include "formatter/src/parse/CompoundInputMessage.h"
+#include "formatter/src/parse/FieldMessage.h"
 #include "formatter/src/parse/InputMessage.h"
+#include "formatter/src/reformat/CompoundOutputMessage.h"
+#include "formatter/src/reformat/FlatOutputMessage.h"
 
 MessageView::MessageView(int kind, int inputFlag)
     : kind_(kind),
@@ -76,8 +76,10 @@ void MessageView::releaseMessages() {
 
 void MessageView::buildChildren() {
   if (childrenBuilt_) return;
-  if (kind_ == kFlat) buildFieldViews();
-  else buildComponentViews();
+  if (kind_ == kFlat)
+    buildFieldViews();
+  else
+    buildComponentViews();
   childrenBuilt_ = 1;
 }
 

@@ -5,8 +5,8 @@
 // views of its children (literals that end a run of repeats are not shown).
 // The view does not own the messages it views; releaseMessages() deletes
 // them for the owner that handed them over.
-#ifndef FORMATTER_SRC_MESSAGEVIEW_H_
-#define FORMATTER_SRC_MESSAGEVIEW_H_
+#ifndef ZQ_FORMATTER_SRC_MESSAGEVIEW_H_
+#define ZQ_FORMATTER_SRC_MESSAGEVIEW_H_
 
 #include "formatter/src/FieldView.h"
 #include "formatter/src/base/PointerList.h"
@@ -62,4 +62,4 @@ class MessageView {
   PointerList<MessageView> components_;
 };
 
-#endif  // FORMATTER_SRC_MESSAGEVIEW_H_
+#endif  // ZQ_FORMATTER_SRC_MESSAGEVIEW_H_

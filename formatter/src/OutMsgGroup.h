@@ -1,7 +1,7 @@
 // OutMsgGroup: the handle of one output message group as the client holds
 // it. Deleting the handle deletes the group.
-#ifndef FORMATTER_SRC_OUTMSGGROUP_H_
-#define FORMATTER_SRC_OUTMSGGROUP_H_
+#ifndef ZQ_FORMATTER_SRC_OUTMSGGROUP_H_
+#define ZQ_FORMATTER_SRC_OUTMSGGROUP_H_
 
 #include <memory>
 
@@ -17,4 +17,4 @@ class OutMsgGroup {
   std::unique_ptr<OutputMessageGroup> group_;
 };
 
-#endif  // FORMATTER_SRC_OUTMSGGROUP_H_
+#endif  // ZQ_FORMATTER_SRC_OUTMSGGROUP_H_

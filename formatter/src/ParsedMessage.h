@@ -1,8 +1,8 @@
 // ParsedMessage: the handle of one parsed input message, as the formatter
 // hands it out. The handle owns the message; the formatter deletes its
 // handles when it resets.
-#ifndef FORMATTER_SRC_PARSEDMESSAGE_H_
-#define FORMATTER_SRC_PARSEDMESSAGE_H_
+#ifndef ZQ_FORMATTER_SRC_PARSEDMESSAGE_H_
+#define ZQ_FORMATTER_SRC_PARSEDMESSAGE_H_
 
 #include <memory>
 
@@ -20,4 +20,4 @@ class ParsedMessage {
   std::unique_ptr<InputMessage> message_;
 };
 
-#endif  // FORMATTER_SRC_PARSEDMESSAGE_H_
+#endif  // ZQ_FORMATTER_SRC_PARSEDMESSAGE_H_

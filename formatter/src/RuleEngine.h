@@ -11,8 +11,8 @@
 // nothing of the rules layer but this header; the rules engine implements it.
 // Its operations keep one fixed order (after the option set's own), which
 // engines built into other libraries rely on.
-#ifndef FORMATTER_SRC_RULEENGINE_H_
-#define FORMATTER_SRC_RULEENGINE_H_
+#ifndef ZQ_FORMATTER_SRC_RULEENGINE_H_
+#define ZQ_FORMATTER_SRC_RULEENGINE_H_
 
 #include "interface/ZQRuleRecords.h"
 #include "tools/misc/OptionSet.h"
@@ -57,4 +57,4 @@ void DestroyRuleEngine(VRule* engine);
 // The text of a rules error code, owned by the rules side.
 const char* RulesErrorText(long code);
 
-#endif  // FORMATTER_SRC_RULEENGINE_H_
+#endif  // ZQ_FORMATTER_SRC_RULEENGINE_H_

@@ -2,7 +2,8 @@
 // store can keep a reserve for the calls that free room: once the free
 // space falls below the reserve, calls that add messages are refused and
 // gets, whose deletes need a little room in the write-ahead log, still run.
-#pragma once
+#ifndef ZQ_PLATFORM_COMMON_FREESPACE_H_
+#define ZQ_PLATFORM_COMMON_FREESPACE_H_
 
 #include <chrono>
 #include <cstdint>
@@ -37,3 +38,5 @@ class RoomCheck {
 };
 
 }  // namespace zqplatform
+
+#endif  // ZQ_PLATFORM_COMMON_FREESPACE_H_

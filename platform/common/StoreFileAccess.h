@@ -1,7 +1,8 @@
 // Why a file an admin program works on cannot be used, in the system's own
 // words: the engine behind a store (a database server, a queue manager)
 // reports a file it cannot open or write only as such, without the reason.
-#pragma once
+#ifndef ZQ_PLATFORM_COMMON_STOREFILEACCESS_H_
+#define ZQ_PLATFORM_COMMON_STOREFILEACCESS_H_
 
 #include <string>
 
@@ -21,3 +22,5 @@ enum class FileUse {
 std::string fileProblem(const std::string& path, FileUse use);
 
 }  // namespace zqplatform
+
+#endif  // ZQ_PLATFORM_COMMON_STOREFILEACCESS_H_

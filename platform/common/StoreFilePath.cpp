@@ -19,8 +19,7 @@ bool isPlainName(std::string_view name) {
 
 }  // namespace
 
-bool resolveStoreFilePath(std::string_view name, const char* folderVariable, const char* extension,
-                          std::string* path) {
+bool resolveStoreFilePath(std::string_view name, const char* folderVariable, const char* extension, std::string* path) {
   if (name.find('\0') != std::string_view::npos) return false;
   if (name.find('/') != std::string_view::npos) {
     path->assign(name);

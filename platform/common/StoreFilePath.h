@@ -5,7 +5,8 @@
 //     environment variable, or in the current directory when it is unset or
 //     empty. Such a name is letters, digits, '_', '-' and '.', and does not
 //     begin with '.', so it cannot leave that folder.
-#pragma once
+#ifndef ZQ_PLATFORM_COMMON_STOREFILEPATH_H_
+#define ZQ_PLATFORM_COMMON_STOREFILEPATH_H_
 
 #include <string>
 #include <string_view>
@@ -13,8 +14,7 @@
 namespace zqplatform {
 
 // The file of a store name; false (and no path) for a name the rule refuses.
-bool resolveStoreFilePath(std::string_view name, const char* folderVariable, const char* extension,
-                          std::string* path);
+bool resolveStoreFilePath(std::string_view name, const char* folderVariable, const char* extension, std::string* path);
 
 // A store's engine keeps its write-ahead log and the log's shared index
 // beside the file (path-wal, path-shm), also while no connection is open:
@@ -25,3 +25,5 @@ bool resolveStoreFilePath(std::string_view name, const char* folderVariable, con
 void removeLeftLogFiles(const std::string& path);
 
 }  // namespace zqplatform
+
+#endif  // ZQ_PLATFORM_COMMON_STOREFILEPATH_H_

@@ -221,10 +221,12 @@ class Runner {
 
   void use(const std::string& database) {
     if (!acceptsDatabase(database)) {
-      return fail(notice(kMsgUnknownDatabase, kSeverityUserError, "Database '" + database + "' is not on this server."));
+      return fail(
+          notice(kMsgUnknownDatabase, kSeverityUserError, "Database '" + database + "' is not on this server."));
     }
     connection_.database = database;
-    pending_.push_back(notice(kMsgDatabaseChanged, kSeverityInformation, "Database context is now '" + database + "'."));
+    pending_.push_back(
+        notice(kMsgDatabaseChanged, kSeverityInformation, "Database context is now '" + database + "'."));
     succeed(0);
   }
 
@@ -324,8 +326,8 @@ class Runner {
       if (variable == nullptr) return false;
       value = variable->value;
     }
-    DbStatus status = param.isArray ? DbStatus::error(zqdb::kValueError, "a table argument")
-                                    : value.convertTo(param.type, out);
+    DbStatus status =
+        param.isArray ? DbStatus::error(zqdb::kValueError, "a table argument") : value.convertTo(param.type, out);
     if (status.ok()) return true;
     pending_.push_back(notice(kMsgBadValue, kSeverityUserError,
                               "Argument " + std::to_string(i + 1) + " (" + param.name + "): " + status.text,
@@ -346,8 +348,8 @@ class Runner {
       if (procedure.params[i].mode != zqdb::ParamMode::In) {
         DbStatus status = toVariableType(variable.type, args[i].value, &variable.value);
         if (!status.ok()) {
-          pending_.push_back(notice(kMsgBadValue, kSeverityUserError, "@" + given[i].variable + ": " + status.text,
-                                    procedure.name));
+          pending_.push_back(
+              notice(kMsgBadValue, kSeverityUserError, "@" + given[i].variable + ": " + status.text, procedure.name));
         }
       }
       outputs.columns.push_back(describeVariable(given[i].variable, variable.type));

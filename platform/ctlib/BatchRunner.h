@@ -1,7 +1,8 @@
 // Runs a batch of the batch language on a connection's server session and
 // collects what the server sends back (see ctlib.h for the statements and
 // the results they give).
-#pragma once
+#ifndef ZQ_PLATFORM_CTLIB_BATCHRUNNER_H_
+#define ZQ_PLATFORM_CTLIB_BATCHRUNNER_H_
 
 #include <string_view>
 #include <vector>
@@ -20,3 +21,5 @@ std::vector<BatchResult> runBatch(CtConnection& connection, std::string_view tex
 ResultColumn describeServerColumn(const zqdb::DbColumn& column);
 
 }  // namespace zqct
+
+#endif  // ZQ_PLATFORM_CTLIB_BATCHRUNNER_H_

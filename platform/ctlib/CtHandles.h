@@ -1,6 +1,7 @@
 // The state behind the client library's handles. A context owns its
 // connections, a connection its commands and its session on the server.
-#pragma once
+#ifndef ZQ_PLATFORM_CTLIB_CTHANDLES_H_
+#define ZQ_PLATFORM_CTLIB_CTHANDLES_H_
 
 #include <map>
 #include <memory>
@@ -58,10 +59,12 @@ struct CtCommand {
   State state = State::Idle;
   std::string text;
   std::vector<zqct::BatchResult> results;
-  size_t next = 0;        // the result ct_results hands out next
-  int current = -1;       // the result being read, -1 before the first
-  size_t row = 0;         // the next row of the current result
+  size_t next = 0;   // the result ct_results hands out next
+  int current = -1;  // the result being read, -1 before the first
+  size_t row = 0;    // the next row of the current result
   bool rowsCanceled = false;
   CS_INT lastRowCount = -1;
   std::map<CS_INT, CtBinding> bindings;  // of the current result, by item
 };
+
+#endif  // ZQ_PLATFORM_CTLIB_CTHANDLES_H_

@@ -1,7 +1,8 @@
 // What the server sends back for a batch, as the command keeps it until
 // ct_results and ct_fetch hand it out: results in server order, each with
 // the server messages that came before it.
-#pragma once
+#ifndef ZQ_PLATFORM_CTLIB_CTRESULT_H_
+#define ZQ_PLATFORM_CTLIB_CTRESULT_H_
 
 #include <string>
 #include <vector>
@@ -23,15 +24,15 @@ struct ServerNotice {
 
 // Server message numbers and severities of this server.
 enum : CS_INT {
-  kMsgPacketSizeRefused = 4024,  // severity 16
-  kMsgLogonRefused = 4510,       // severity 14
-  kMsgDatabaseChanged = 5701,    // severity 10
-  kMsgUnknownDatabase = 5710,    // severity 16
-  kMsgUnknownProcedure = 5720,   // severity 16
-  kMsgProcedureArguments = 5721, // severity 16: too many or too few arguments
-  kMsgBatchUnreadable = 5730,    // severity 15
-  kMsgUndeclaredVariable = 5731, // severity 15
-  kMsgBadValue = 5732,           // severity 16: a value its variable or parameter cannot take
+  kMsgPacketSizeRefused = 4024,   // severity 16
+  kMsgLogonRefused = 4510,        // severity 14
+  kMsgDatabaseChanged = 5701,     // severity 10
+  kMsgUnknownDatabase = 5710,     // severity 16
+  kMsgUnknownProcedure = 5720,    // severity 16
+  kMsgProcedureArguments = 5721,  // severity 16: too many or too few arguments
+  kMsgBatchUnreadable = 5730,     // severity 15
+  kMsgUndeclaredVariable = 5731,  // severity 15
+  kMsgBadValue = 5732,            // severity 16: a value its variable or parameter cannot take
 };
 // Other errors of a statement or procedure come with the server's own error
 // number (zqdb::DbErrorCode) and severity 16.
@@ -56,3 +57,5 @@ struct BatchResult {
 };
 
 }  // namespace zqct
+
+#endif  // ZQ_PLATFORM_CTLIB_CTRESULT_H_

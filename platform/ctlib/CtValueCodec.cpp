@@ -49,9 +49,7 @@ void civilFromDays(int64_t z, int64_t* y, unsigned* m, unsigned* d) {
 
 const int64_t kEpoch1900 = daysFromCivil(1900, 1, 1);
 
-int digitsAt(const std::string& digits, size_t at, size_t count) {
-  return std::atoi(digits.substr(at, count).c_str());
-}
+int digitsAt(const std::string& digits, size_t at, size_t count) { return std::atoi(digits.substr(at, count).c_str()); }
 
 // Days since 1900-01-01 and seconds since midnight of date digits.
 bool splitDigits(const std::string& digits, int64_t* days, int* seconds) {

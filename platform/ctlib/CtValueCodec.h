@@ -1,6 +1,7 @@
 // Values of the server as the client library writes them into bound
 // buffers, and the library's date forms.
-#pragma once
+#ifndef ZQ_PLATFORM_CTLIB_CTVALUECODEC_H_
+#define ZQ_PLATFORM_CTLIB_CTVALUECODEC_H_
 
 #include <string>
 
@@ -36,3 +37,5 @@ bool crackDateTime(const CtDateTime& value, CtDateRec* out);
 bool crackDateTime4(const CtDateTime4& value, CtDateRec* out);
 
 }  // namespace zqct
+
+#endif  // ZQ_PLATFORM_CTLIB_CTVALUECODEC_H_

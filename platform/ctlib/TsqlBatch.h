@@ -1,7 +1,8 @@
 // Reads a batch of the server's batch language (see ctlib.h) into its
 // statements. Statements need no separator: each begins with its keyword,
 // so the reader splits on keywords, not on line ends.
-#pragma once
+#ifndef ZQ_PLATFORM_CTLIB_TSQLBATCH_H_
+#define ZQ_PLATFORM_CTLIB_TSQLBATCH_H_
 
 #include <cstddef>
 #include <string>
@@ -44,3 +45,5 @@ struct BatchStatement {
 bool readBatch(std::string_view text, std::vector<BatchStatement>* out, size_t* errorOffset, std::string* reason);
 
 }  // namespace zqct
+
+#endif  // ZQ_PLATFORM_CTLIB_TSQLBATCH_H_

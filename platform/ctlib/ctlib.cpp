@@ -141,9 +141,9 @@ BatchResult* currentResult(CtCommand* command) {
 }
 
 bool hasColumns(const BatchResult* result) {
-  return result != nullptr && (result->type == CS_ROW_RESULT || result->type == CS_PARAM_RESULT ||
-                               result->type == CS_STATUS_RESULT || result->type == CS_CURSOR_RESULT ||
-                               result->type == CS_COMPUTE_RESULT);
+  return result != nullptr &&
+         (result->type == CS_ROW_RESULT || result->type == CS_PARAM_RESULT || result->type == CS_STATUS_RESULT ||
+          result->type == CS_CURSOR_RESULT || result->type == CS_COMPUTE_RESULT);
 }
 
 // The current result's column item (from 1), or null with a message.
@@ -332,10 +332,11 @@ CS_RETCODE ct_connect(CtConnection* connection, const char* server, CS_INT lengt
   }
   CS_INT largest = maxPacketSize(*session);
   if (largest > 0 && connection->packetSize > largest) {
-    serverMessage(connection, ServerNotice{zqct::kMsgPacketSizeRefused, zqct::kSeverityUserError, 1, 1,
-                                           "Packet size " + std::to_string(connection->packetSize) +
-                                               " is larger than this server's largest, " + std::to_string(largest) + ".",
-                                           ""});
+    serverMessage(connection,
+                  ServerNotice{zqct::kMsgPacketSizeRefused, zqct::kSeverityUserError, 1, 1,
+                               "Packet size " + std::to_string(connection->packetSize) +
+                                   " is larger than this server's largest, " + std::to_string(largest) + ".",
+                               ""});
     return CS_FAIL;
   }
   connection->session = std::move(session);

@@ -40,7 +40,8 @@
 //
 // Nothing is written past a bound buffer's maximum length. Handles are
 // freed only by their drop calls (a context's drop also frees what it holds).
-#pragma once
+#ifndef ZQ_PLATFORM_CTLIB_CTLIB_H_
+#define ZQ_PLATFORM_CTLIB_CTLIB_H_
 
 #include <cstdint>
 
@@ -97,9 +98,9 @@ enum : CS_INT {
   CS_USERNAME = 9100,
   CS_PASSWORD = 9101,
   CS_APPNAME = 9102,
-  CS_PACKETSIZE = 9107,   // CS_INT bytes
-  CS_USERDATA = 9108,     // up to kCtUserDataSize bytes of the caller's
-  CS_PARENT_HANDLE = 9130,  // the owning context (of a connection) or connection (of a command)
+  CS_PACKETSIZE = 9107,        // CS_INT bytes
+  CS_USERDATA = 9108,          // up to kCtUserDataSize bytes of the caller's
+  CS_PARENT_HANDLE = 9130,     // the owning context (of a connection) or connection (of a command)
   CT_CONNECTION_STATE = 9143,  // CS_INT: kCtConnectionOpen while logged on
   CT_CURRENT_DATABASE = 9144,  // text: the database `use` made current
 };
@@ -165,8 +166,8 @@ struct CtDataFormat {
   CS_INT maxlength;  // bytes of the bound buffer
   CS_INT scale;
   CS_INT precision;
-  CS_INT status;     // kCtColumnNullable when the column may be NULL
-  CS_INT count;      // rows per fetch: 1
+  CS_INT status;  // kCtColumnNullable when the column may be NULL
+  CS_INT count;   // rows per fetch: 1
   CS_INT usertype;
   void* locale;
 };
@@ -292,3 +293,5 @@ CS_RETCODE ct_fetch(CtCommand* command, CS_INT type, CS_INT offset, CS_INT optio
 // every pending result of the command (or, command null, of each command of
 // the connection).
 CS_RETCODE ct_cancel(CtConnection* connection, CtCommand* command, CS_INT type);
+
+#endif  // ZQ_PLATFORM_CTLIB_CTLIB_H_

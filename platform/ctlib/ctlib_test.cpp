@@ -10,8 +10,8 @@
 #include "platform/dbserver/DbConnection.h"
 #include "platform/dbserver/RoutineCall.h"
 #include "platform/dbserver/RoutineRegistry.h"
-#include "testsupport/SampleProcedure.h"
 #include "testsupport/DbTestServer.h"
+#include "testsupport/SampleProcedure.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ CS_RETCODE onServerMessage(CtContext*, CtConnection*, CtServerMessage* message) 
 }
 
 CS_RETCODE onClientMessage(CtContext*, CtConnection*, CtClientMessage* message) {
-  gClientMessages.push_back(std::to_string(message->msgnumber & 0xff) + ":" + std::to_string(message->severity) +
-                            ":" + message->msgstring);
+  gClientMessages.push_back(std::to_string(message->msgnumber & 0xff) + ":" + std::to_string(message->severity) + ":" +
+                            message->msgstring);
   return CS_SUCCEED;
 }
 
@@ -154,8 +154,8 @@ TEST(BatchReaderTest, RefusesWhatItCannotRead) {
     size_t offset;
   };
   const Case cases[] = {
-      {"declare @a char(", 16},       {"select @a = \"open", 12}, {"declare @a money", 11},
-      {"execute P @a,", 13},          {"frobnicate", 0},          {"select @a = 0x123", 12},
+      {"declare @a char(", 16}, {"select @a = \"open", 12}, {"declare @a money", 11},
+      {"execute P @a,", 13},    {"frobnicate", 0},          {"select @a = 0x123", 12},
   };
   for (const Case& c : cases) {
     std::vector<zqct::BatchStatement> statements;
@@ -204,7 +204,8 @@ TEST_F(CtlibTest, AFixedSizeDatatypeNeedsRoomForItsWholeValue) {
 TEST_F(CtlibTest, ExecuteGivesRowsThenOutputsThenStatusThenDone) {
   CtCommand* command = open();
   send(command,
-       "declare @a char(10)\nselect @a=\"x\"declare @n int\ndeclare @b int\n\nexecute P  @a OUTPUT, \n7, \n @b OUTPUT\n");
+       "declare @a char(10)\nselect @a=\"x\"declare @n int\ndeclare @b int\n\nexecute P  @a OUTPUT, \n7, \n @b "
+       "OUTPUT\n");
   ASSERT_EQ(nextResult(command), CS_ROW_RESULT);
   CtDataFormat format{};
   ASSERT_EQ(ct_describe(command, 2, &format), CS_SUCCEED);
@@ -277,8 +278,9 @@ TEST_F(CtlibTest, BatchesCommitThemselvesOutsideATransaction) {
   CtCommand* command = open();
   auto committedRows = [&] {
     std::unique_ptr<zqdb::DbConnection> other;
-    EXPECT_TRUE(zqdb::DbConnection::logon(server_.path(), zqdb::DbTestServer::kUser, zqdb::DbTestServer::password(),
-                                          &other).ok());
+    EXPECT_TRUE(
+        zqdb::DbConnection::logon(server_.path(), zqdb::DbTestServer::kUser, zqdb::DbTestServer::password(), &other)
+            .ok());
     std::vector<std::vector<DbValue>> rows;
     EXPECT_TRUE(other->execute("SELECT COUNT(*) FROM T", {}, &rows).ok());
     return rows.at(0).at(0).integerValue();

@@ -145,8 +145,8 @@ class BlockParser {
     const RoutineDef& routine = *out_->routine;
     if (out_->args.size() != routine.params.size()) {
       return DbStatus::error(kBlockNotUnderstood,
-                             routine.name + " takes " + std::to_string(routine.params.size()) +
-                                 " arguments, not " + std::to_string(out_->args.size()),
+                             routine.name + " takes " + std::to_string(routine.params.size()) + " arguments, not " +
+                                 std::to_string(out_->args.size()),
                              static_cast<int>(nameOffset));
     }
     for (size_t i = 0; i < out_->args.size(); ++i) {

@@ -4,7 +4,8 @@
 // An argument is a placeholder or a literal: NULL, 'text' (with '' for a
 // quote), an integer, hextoraw('hex') or to_date('digits','yyyymmddhh24miss').
 // Nothing but blanks may follow the final END;.
-#pragma once
+#ifndef ZQ_PLATFORM_DBSERVER_BLOCKCALL_H_
+#define ZQ_PLATFORM_DBSERVER_BLOCKCALL_H_
 
 #include <string>
 #include <string_view>
@@ -21,7 +22,7 @@ struct RoutineDef;
 struct BlockArg {
   int placeholder = -1;  // index into BlockCall::placeholders, or -1 for a literal
   DbValue literal;
-  size_t offset = 0;     // where the argument starts in the text
+  size_t offset = 0;  // where the argument starts in the text
 };
 
 struct BlockCall {
@@ -36,3 +37,5 @@ struct BlockCall {
 DbStatus parseBlockCall(std::string_view text, const RoutineRegistry& registry, BlockCall* out);
 
 }  // namespace zqdb
+
+#endif  // ZQ_PLATFORM_DBSERVER_BLOCKCALL_H_

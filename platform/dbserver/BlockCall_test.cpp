@@ -77,7 +77,8 @@ struct ListState : PackageState {
 void registerListRoutines() {
   RoutineDef count;
   count.name = "ZQT_LIST.CNT";
-  count.params = {{"P_KEY", DbType::Integer, ParamMode::In, false}, {"P_CNT", DbType::Integer, ParamMode::InOut, false}};
+  count.params = {{"P_KEY", DbType::Integer, ParamMode::In, false},
+                  {"P_CNT", DbType::Integer, ParamMode::InOut, false}};
   count.body = [](RoutineCall& call) {
     int64_t key = call.inInteger(0);
     call.connection().packageState().get<ListState>("ZQT_LIST").key = key;
@@ -257,9 +258,9 @@ TEST_F(BlockCallTest, PackageStateLastsBetweenCallsAndBelongsToTheSession) {
 TEST_F(BlockCallTest, AFailedCallUndoesItsChangesAndWritesNoOutputs) {
   std::vector<DbBindValue> binds;
   for (int key : {-1, 5, -1}) {  // first in a fresh transaction, then in one with changes
-    DbStatus status = run(*session_, key < 0 ? "BEGIN :rc := ZQT_LIST.CNT(-1, :n); END;"
-                                             : "BEGIN :rc := ZQT_LIST.CNT(5, :n); END;",
-                          &binds);
+    DbStatus status =
+        run(*session_, key < 0 ? "BEGIN :rc := ZQT_LIST.CNT(-1, :n); END;" : "BEGIN :rc := ZQT_LIST.CNT(5, :n); END;",
+            &binds);
     EXPECT_EQ(status.code, key < 0 ? kValueError : kOk);
     EXPECT_EQ(binds[1].value, DbValue::integer(key < 0 ? 0 : 3));
   }

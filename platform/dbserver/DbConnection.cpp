@@ -258,15 +258,13 @@ DbStatus DbConnection::handOut(const StatementCache::Key& key, std::unique_ptr<D
   return status;
 }
 
-void DbConnection::keepStatement(std::string_view sql, std::unique_ptr<DbStatement> statement,
-                                 const DbStatus& status) {
+void DbConnection::keepStatement(std::string_view sql, std::unique_ptr<DbStatement> statement, const DbStatus& status) {
   StatementCache::Key key(sql, statement->textHash());
   if (!status.ok()) {
     forgetStatements();
   } else if (statement->kind() == StatementKind::Sql) {
     statements_.keep(key, std::move(statement));
-  } else if (statement->kind() == StatementKind::Block &&
-             statement->routinesGeneration() == routines_->generation()) {
+  } else if (statement->kind() == StatementKind::Block && statement->routinesGeneration() == routines_->generation()) {
     // A block checked against routines that have changed since is dropped.
     blocks_.keep(key, std::move(statement));
   }

@@ -1,7 +1,8 @@
 // A user's session on a server: logged on with a checked password, one
 // transaction at a time that begins with the first statement and ends only
 // at commit or rollback, and the package state of the routines it calls.
-#pragma once
+#ifndef ZQ_PLATFORM_DBSERVER_DBCONNECTION_H_
+#define ZQ_PLATFORM_DBSERVER_DBCONNECTION_H_
 
 #include <chrono>
 #include <cstdint>
@@ -128,9 +129,7 @@ class DbConnection {
   void discardPending();
   // Before a statement reaches the engine: what is pending is written,
   // unless the statement is one of the holding routine's own.
-  DbStatus beforeStatement() {
-    return pending_ == nullptr || inHoldingRoutine_ ? DbStatus::success() : writePending();
-  }
+  DbStatus beforeStatement() { return pending_ == nullptr || inHoldingRoutine_ ? DbStatus::success() : writePending(); }
   sqlite3* engine() { return db_; }
   // Runs a transaction command on the engine connection.
   DbStatus run(EngineCommand command);
@@ -242,8 +241,10 @@ class DbConnection {
   int64_t schemaVersion_ = -1;
   uint64_t transactionEvents_ = 0;
   uint64_t schemaGeneration_ = 0;
-  int64_t generationVersion_ = -1;  // the schema's version schemaGeneration last saw
+  int64_t generationVersion_ = -1;        // the schema's version schemaGeneration last saw
   uint64_t schemaObjectsGeneration_ = 0;  // the schema generation the sandbox's list was read in
 };
 
 }  // namespace zqdb
+
+#endif  // ZQ_PLATFORM_DBSERVER_DBCONNECTION_H_

@@ -47,7 +47,7 @@ TEST_F(DbConnectionTest, LogonChecksUserAndPassword) {
     const char* password;
     int code;
   } cases[] = {
-      {nullptr, "zqtester", DbTestServer::password(), kOk},  // user names in any letter case
+      {nullptr, "zqtester", DbTestServer::password(), kOk},               // user names in any letter case
       {nullptr, DbTestServer::kUser, "pw-for-tests-only", kLogonDenied},  // passwords are exact
       {nullptr, DbTestServer::kUser, "", kLogonDenied},
       {nullptr, "NOBODY", DbTestServer::password(), kLogonDenied},
@@ -424,7 +424,8 @@ TEST_F(DbConnectionTest, AWriteHeldByARoutineIsMadeAtCommitOrTheCommitFails) {
   ASSERT_TRUE(server_.admin().runSqlText("CREATE TABLE T (N NUMBER(10));").ok());
   HeldInsert held;
   auto holding = [&held](bool holdsWrites) {
-    return RoutineDef{"ZQT_HOLD", {},
+    return RoutineDef{"ZQT_HOLD",
+                      {},
                       [&held](RoutineCall& call) {
                         DbStatus status = call.connection().execute("INSERT INTO T VALUES (1)", {});
                         if (!status.ok() || !call.connection().holdWrites(&held)) call.raise(kInternal, "not held");

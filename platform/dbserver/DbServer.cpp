@@ -25,8 +25,7 @@ namespace {
 
 // Runs one statement of a script through the dialect. A script that joined
 // a caller's transaction may not commit it.
-DbStatus runScriptStatement(sqlite3* db, StatementSandbox& sandbox, const ScriptStatement& statement,
-                            bool joined) {
+DbStatus runScriptStatement(sqlite3* db, StatementSandbox& sandbox, const ScriptStatement& statement, bool joined) {
   RewrittenSql rewritten;
   DbStatus status = rewriteSql(statement.text, &rewritten);
   if (status.ok() && rewritten.kind == StatementKind::Block) {
@@ -41,8 +40,9 @@ DbStatus runScriptStatement(sqlite3* db, StatementSandbox& sandbox, const Script
   }
   switch (rewritten.kind) {
     case StatementKind::Commit:
-      if (joined) return DbStatus::error(kNotUnderstood, "a script inside a transaction cannot commit",
-                                         static_cast<int>(statement.offset));
+      if (joined)
+        return DbStatus::error(kNotUnderstood, "a script inside a transaction cannot commit",
+                               static_cast<int>(statement.offset));
       status = runEngineStatement(db, "COMMIT");
       return status.ok() ? runEngineStatement(db, "BEGIN") : status;
     case StatementKind::Rollback:
@@ -196,9 +196,12 @@ DbStatus DbServer::queryInteger(std::string_view sql, const std::vector<std::str
                            SQLITE_TRANSIENT);
   DbStatus status;
   if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
-  if (rc == SQLITE_ROW) *value = sqlite3_column_int64(stmt, 0);
-  else if (rc == SQLITE_DONE) status = DbStatus::error(kNoData, "no row");
-  else status = sandbox_.engineStatus(db_, false);
+  if (rc == SQLITE_ROW)
+    *value = sqlite3_column_int64(stmt, 0);
+  else if (rc == SQLITE_DONE)
+    status = DbStatus::error(kNoData, "no row");
+  else
+    status = sandbox_.engineStatus(db_, false);
   sqlite3_finalize(stmt);
   return status;
 }

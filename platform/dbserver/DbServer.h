@@ -1,7 +1,8 @@
 // Administration of a server: create its file, apply the schema, add users,
 // set passwords, grant roles and run SQL files. The admin program and the
 // tests use this class; sessions use DbConnection.
-#pragma once
+#ifndef ZQ_PLATFORM_DBSERVER_DBSERVER_H_
+#define ZQ_PLATFORM_DBSERVER_DBSERVER_H_
 
 #include <functional>
 #include <memory>
@@ -73,3 +74,5 @@ class DbServer {
 };
 
 }  // namespace zqdb
+
+#endif  // ZQ_PLATFORM_DBSERVER_DBSERVER_H_

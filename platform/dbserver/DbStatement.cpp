@@ -309,7 +309,8 @@ DbStatus DbStatement::executeBlock(std::vector<DbBindValue>& binds) {
       const std::string& name = block_.placeholders[blockArg.placeholder];
       if (!bind.bound) return DbStatus::error(kNotAllBound, ":" + name);
       if (bind.isArray != param.isArray) {
-        return DbStatus::error(kBlockNotUnderstood, ":" + name + (param.isArray ? " needs an array bind" : " needs a scalar bind"));
+        return DbStatus::error(kBlockNotUnderstood,
+                               ":" + name + (param.isArray ? " needs an array bind" : " needs a scalar bind"));
       }
       arg.maxRows = bind.maxRows;
       if (param.mode == ParamMode::Out) {
@@ -351,7 +352,9 @@ DbStatus DbStatement::executeBlock(std::vector<DbBindValue>& binds) {
   return DbStatus::success();
 }
 
-size_t DbStatement::columnCount() const { return stmt_ == nullptr ? 0 : static_cast<size_t>(sqlite3_column_count(stmt_)); }
+size_t DbStatement::columnCount() const {
+  return stmt_ == nullptr ? 0 : static_cast<size_t>(sqlite3_column_count(stmt_));
+}
 
 DbStatus DbStatement::describe(int position, DbColumn* out) const {
   if (position < 1 || static_cast<size_t>(position) > columnCount()) {
@@ -362,8 +365,8 @@ DbStatus DbStatement::describe(int position, DbColumn* out) const {
   const char* name = sqlite3_column_name(stmt_, i);
   column.name = upperCase(name == nullptr ? "" : name);
   bool known = static_cast<size_t>(i) < firstRowTypes_.size();
-  columnTypeOf(declared_[i].type, known ? firstRowTypes_[i].first : SQLITE_NULL,
-               known ? firstRowTypes_[i].second : 0, &column);
+  columnTypeOf(declared_[i].type, known ? firstRowTypes_[i].first : SQLITE_NULL, known ? firstRowTypes_[i].second : 0,
+               &column);
   *out = column;
   return DbStatus::success();
 }

@@ -2,7 +2,8 @@
 // command or an anonymous block that calls a routine. Client layers bind
 // values to its placeholders by name, execute it, describe a query's columns
 // and fetch its rows.
-#pragma once
+#ifndef ZQ_PLATFORM_DBSERVER_DBSTATEMENT_H_
+#define ZQ_PLATFORM_DBSERVER_DBSTATEMENT_H_
 
 #include <cstdint>
 #include <memory>
@@ -47,9 +48,9 @@ struct DbColumn {
 struct DbBindValue {
   bool bound = false;
   bool isArray = false;
-  DbValue value;               // scalar
-  std::vector<DbValue> rows;   // array: rows in; for an out array, rows out
-  size_t maxRows = 0;          // array: rows the caller can take back
+  DbValue value;              // scalar
+  std::vector<DbValue> rows;  // array: rows in; for an out array, rows out
+  size_t maxRows = 0;         // array: rows the caller can take back
 };
 
 class DbStatement {
@@ -141,12 +142,12 @@ class DbStatement {
   // What each column's declared type says, worked out once per compilation
   // rather than searched for in the type's text on every value fetched.
   struct DeclaredColumn {
-    std::string type;        // upper case; empty for an expression
+    std::string type;         // upper case; empty for an expression
     bool holdsDates = false;  // date digits read as dates
     bool holdsRaw = false;    // hex text read as the bytes it spells
   };
   std::vector<DeclaredColumn> declared_;
-  int compilations_ = 0;  // the engine's count of recompilations when declared_ was read
+  int compilations_ = 0;                            // the engine's count of recompilations when declared_ was read
   std::vector<std::pair<int, int>> firstRowTypes_;  // engine type and bytes of the first row's values
   bool executed_ = false;
   bool hasRow_ = false;  // a stepped row waits for fetch
@@ -154,3 +155,5 @@ class DbStatement {
 };
 
 }  // namespace zqdb
+
+#endif  // ZQ_PLATFORM_DBSERVER_DBSTATEMENT_H_

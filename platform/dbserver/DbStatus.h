@@ -1,6 +1,7 @@
 // Outcome of a server operation: an error number (0 for success), its text
 // and, for statements the server could not parse, the offset of the fault.
-#pragma once
+#ifndef ZQ_PLATFORM_DBSERVER_DBSTATUS_H_
+#define ZQ_PLATFORM_DBSERVER_DBSTATUS_H_
 
 #include <string>
 
@@ -60,3 +61,5 @@ struct DbStatus {
 };
 
 }  // namespace zqdb
+
+#endif  // ZQ_PLATFORM_DBSERVER_DBSTATUS_H_

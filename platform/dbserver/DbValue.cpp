@@ -90,8 +90,7 @@ bool isDateDigits(std::string_view digits) {
   if (year < 1 || month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) return false;
   bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   if (month == 2 && day == 29 && !leap) return false;
-  return digitsValue(digits, 8, 2) < 24 && digitsValue(digits, 10, 2) < 60 &&
-         digitsValue(digits, 12, 2) < 60;
+  return digitsValue(digits, 8, 2) < 24 && digitsValue(digits, 10, 2) < 60 && digitsValue(digits, 12, 2) < 60;
 }
 
 std::string bytesToHex(std::string_view bytes) {
@@ -223,8 +222,7 @@ DbStatus DbValue::convertToOtherType(DbType type, DbValue* out) const {
 }
 
 bool DbValue::operator==(const DbValue& other) const {
-  return type_ == other.type_ && integer_ == other.integer_ && real_ == other.real_ &&
-         data_ == other.data_;
+  return type_ == other.type_ && integer_ == other.integer_ && real_ == other.real_ && data_ == other.data_;
 }
 
 }  // namespace zqdb

@@ -1,7 +1,8 @@
 // One value as the server hands it between statements, routines and client
 // layers: NULL, an integer, a real number, text, bytes or a date. Dates travel
 // as their 14-digit text YYYYMMDDHHMMSS, which is also how they are stored.
-#pragma once
+#ifndef ZQ_PLATFORM_DBSERVER_DBVALUE_H_
+#define ZQ_PLATFORM_DBSERVER_DBVALUE_H_
 
 #include <cstdint>
 #include <string>
@@ -58,7 +59,7 @@ class DbValue {
     return DbStatus::success();
   }
   DbStatus toReal(double* out) const;
-  std::string toText() const;            // RAW bytes become upper-case hex
+  std::string toText() const;                // RAW bytes become upper-case hex
   DbStatus toBytes(std::string* out) const;  // text is read as hex digits
   DbStatus toDate(std::string* digits) const;
   // This value converted to a parameter's type (NULL stays NULL).
@@ -109,3 +110,5 @@ std::string bytesToHex(std::string_view bytes);
 bool hexToBytes(std::string_view hex, std::string* out);
 
 }  // namespace zqdb
+
+#endif  // ZQ_PLATFORM_DBSERVER_DBVALUE_H_

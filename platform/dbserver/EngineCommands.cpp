@@ -32,7 +32,8 @@ DbStatus EngineCommands::run(EngineCommand command) {
     if (rc != SQLITE_OK) return statusFromEngine(db_, sqlite3_extended_errcode(db_), false);
   }
   int rc = sqlite3_step(statement);
-  DbStatus status = rc == SQLITE_DONE ? DbStatus::success() : statusFromEngine(db_, sqlite3_extended_errcode(db_), false);
+  DbStatus status =
+      rc == SQLITE_DONE ? DbStatus::success() : statusFromEngine(db_, sqlite3_extended_errcode(db_), false);
   sqlite3_reset(statement);
   return status;
 }

@@ -2,7 +2,8 @@
 // over (every statement may begin a transaction, every routine call sets and
 // releases a savepoint), compiled once on first use and kept for the life of
 // the connection rather than compiled again on every call.
-#pragma once
+#ifndef ZQ_PLATFORM_DBSERVER_ENGINECOMMANDS_H_
+#define ZQ_PLATFORM_DBSERVER_ENGINECOMMANDS_H_
 
 #include "platform/dbserver/DbStatus.h"
 
@@ -39,3 +40,5 @@ class EngineCommands {
 };
 
 }  // namespace zqdb
+
+#endif  // ZQ_PLATFORM_DBSERVER_ENGINECOMMANDS_H_

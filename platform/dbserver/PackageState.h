@@ -1,7 +1,8 @@
 // State a stored routine keeps for one session between two calls, such as
 // the key a count call remembers for the fetch call that follows it.
 // Each session holds its own; it ends with the session.
-#pragma once
+#ifndef ZQ_PLATFORM_DBSERVER_PACKAGESTATE_H_
+#define ZQ_PLATFORM_DBSERVER_PACKAGESTATE_H_
 
 #include <map>
 #include <memory>
@@ -37,3 +38,5 @@ class PackageStateStore {
 };
 
 }  // namespace zqdb
+
+#endif  // ZQ_PLATFORM_DBSERVER_PACKAGESTATE_H_

@@ -11,9 +11,8 @@ namespace {
 bool derive(std::string_view password, const std::string& salt, int iterations, std::string* key) {
   key->assign(PasswordHash::kKeyBytes, '\0');
   return PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
-                           reinterpret_cast<const unsigned char*>(salt.data()),
-                           static_cast<int>(salt.size()), iterations, EVP_sha256(),
-                           static_cast<int>(key->size()),
+                           reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
+                           iterations, EVP_sha256(), static_cast<int>(key->size()),
                            reinterpret_cast<unsigned char*>(key->data())) == 1;
 }
 

@@ -1,6 +1,7 @@
 // Password storage: PBKDF2-HMAC-SHA256 with a random salt per user. Only the
 // salt, the iteration count and the derived key are ever stored.
-#pragma once
+#ifndef ZQ_PLATFORM_DBSERVER_PASSWORDHASH_H_
+#define ZQ_PLATFORM_DBSERVER_PASSWORDHASH_H_
 
 #include <string>
 #include <string_view>
@@ -27,3 +28,5 @@ struct PasswordHash {
 };
 
 }  // namespace zqdb
+
+#endif  // ZQ_PLATFORM_DBSERVER_PASSWORDHASH_H_

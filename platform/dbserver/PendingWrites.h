@@ -3,7 +3,8 @@
 // value here and write it once. The session writes them before anything
 // else of its own could read the tables (DbConnection::holdWrites) and
 // discards them when their transaction ends without them.
-#pragma once
+#ifndef ZQ_PLATFORM_DBSERVER_PENDINGWRITES_H_
+#define ZQ_PLATFORM_DBSERVER_PENDINGWRITES_H_
 
 #include "platform/dbserver/DbStatus.h"
 
@@ -25,3 +26,5 @@ class PendingWrites {
 };
 
 }  // namespace zqdb
+
+#endif  // ZQ_PLATFORM_DBSERVER_PENDINGWRITES_H_

@@ -2,7 +2,8 @@
 // with typed, named parameters. The block form (BEGIN :rc := NAME(...); END;)
 // matches arguments to parameters by position, a procedure form by name;
 // both reach the same body through a RoutineCall.
-#pragma once
+#ifndef ZQ_PLATFORM_DBSERVER_ROUTINE_H_
+#define ZQ_PLATFORM_DBSERVER_ROUTINE_H_
 
 #include <functional>
 #include <string>
@@ -17,10 +18,10 @@ class RoutineCall;
 enum class ParamMode { In, Out, InOut };
 
 struct RoutineParam {
-  std::string name;           // upper case, without a prefix
+  std::string name;               // upper case, without a prefix
   DbType type = DbType::Integer;  // Integer, Real, Text, Bytes or Date
   ParamMode mode = ParamMode::In;
-  bool isArray = false;       // a table of rows (one call fills all of them)
+  bool isArray = false;  // a table of rows (one call fills all of them)
 };
 
 // The body returns the routine's integer result; it reports a failure with
@@ -51,3 +52,5 @@ struct RoutineDef {
 };
 
 }  // namespace zqdb
+
+#endif  // ZQ_PLATFORM_DBSERVER_ROUTINE_H_

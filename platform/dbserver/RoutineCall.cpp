@@ -7,8 +7,7 @@
 
 namespace zqdb {
 
-RoutineCall::RoutineCall(const RoutineDef& routine, DbConnection& connection,
-                         std::vector<RoutineArg>& args)
+RoutineCall::RoutineCall(const RoutineDef& routine, DbConnection& connection, std::vector<RoutineArg>& args)
     : routine_(routine), connection_(connection), args_(args) {}
 
 RoutineArg& RoutineCall::spareArg() {

@@ -1,6 +1,7 @@
 // What a routine body sees of one call: its arguments by position or name,
 // the session it runs in (for SQL and package state) and a way to fail.
-#pragma once
+#ifndef ZQ_PLATFORM_DBSERVER_ROUTINECALL_H_
+#define ZQ_PLATFORM_DBSERVER_ROUTINECALL_H_
 
 #include <string>
 #include <string_view>
@@ -97,3 +98,5 @@ DbStatus invokeRoutine(DbConnection& connection, const RoutineDef& routine, std:
                        std::vector<RoutineResultSet>* resultSets = nullptr);
 
 }  // namespace zqdb
+
+#endif  // ZQ_PLATFORM_DBSERVER_ROUTINECALL_H_

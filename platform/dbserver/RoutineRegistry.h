@@ -5,7 +5,8 @@
 // Two name spaces: routines called as functions from an anonymous block, and
 // procedures called by a language batch's execute statement. One name may be
 // a routine of one shape and a procedure of another; the two never meet.
-#pragma once
+#ifndef ZQ_PLATFORM_DBSERVER_ROUTINEREGISTRY_H_
+#define ZQ_PLATFORM_DBSERVER_ROUTINEREGISTRY_H_
 
 #include <cstdint>
 #include <map>
@@ -51,3 +52,5 @@ class RoutineRegistry {
 };
 
 }  // namespace zqdb
+
+#endif  // ZQ_PLATFORM_DBSERVER_ROUTINEREGISTRY_H_

@@ -4,7 +4,8 @@
 //     variable ZQ_DBSERVER_DIR, or in the current directory when it is unset
 //     or empty. Such a name is letters, digits, '_', '-' and '.', and does
 //     not begin with '.'.
-#pragma once
+#ifndef ZQ_PLATFORM_DBSERVER_SERVERPATH_H_
+#define ZQ_PLATFORM_DBSERVER_SERVERPATH_H_
 
 #include <string>
 #include <string_view>
@@ -15,3 +16,5 @@ namespace zqdb {
 bool resolveServerPath(std::string_view name, std::string* path);
 
 }  // namespace zqdb
+
+#endif  // ZQ_PLATFORM_DBSERVER_SERVERPATH_H_

@@ -14,8 +14,7 @@ size_t nextSignificant(const std::vector<SqlToken>& tokens, size_t i) {
   return tokens.size();
 }
 
-DbStatus transactionCommand(const std::vector<SqlToken>& significant, StatementKind kind,
-                            RewrittenSql* out) {
+DbStatus transactionCommand(const std::vector<SqlToken>& significant, StatementKind kind, RewrittenSql* out) {
   size_t i = 1;
   if (i < significant.size() && significant[i].isWord("WORK")) ++i;
   if (i < significant.size()) {
@@ -37,8 +36,8 @@ class Rewriter {
       const SqlToken& token = tokens_[i];
       size_t next = nextSignificant(tokens_, i);
       bool afterDot = previous < tokens_.size() && tokens_[previous].isOperator(".");
-      bool bare = !afterDot && !(next < tokens_.size() &&
-                                 (tokens_[next].isOperator("(") || tokens_[next].isOperator(".")));
+      bool bare =
+          !afterDot && !(next < tokens_.size() && (tokens_[next].isOperator("(") || tokens_[next].isOperator(".")));
       if (token.kind == TokenKind::Placeholder) {
         emit(token, "?" + std::to_string(placeholderNumber(token.placeholderName())));
       } else if (bare && token.isWord("USER")) {

@@ -14,7 +14,8 @@
 // DUAL is a real one-row table of every server; RPAD, hextoraw, to_date, NVL
 // and a case-sensitive LIKE are functions the connection registers; DATE
 // columns keep their declared type, which describe reports as a date.
-#pragma once
+#ifndef ZQ_PLATFORM_DBSERVER_SQLDIALECT_H_
+#define ZQ_PLATFORM_DBSERVER_SQLDIALECT_H_
 
 #include <string>
 #include <string_view>
@@ -29,8 +30,8 @@ enum class StatementKind { Sql, Commit, Rollback, Block };
 
 struct RewrittenSql {
   StatementKind kind = StatementKind::Sql;
-  std::string text;                       // engine text (kind Sql)
-  std::vector<std::string> placeholders;  // upper-case names; name i is ?(i+1)
+  std::string text;                                  // engine text (kind Sql)
+  std::vector<std::string> placeholders;             // upper-case names; name i is ?(i+1)
   std::vector<std::pair<size_t, size_t>> offsetMap;  // (engine offset, original offset)
   // CREATE, DROP and ALTER change the schema; the engine's own transaction
   // statements (END, SAVEPOINT, RELEASE) may end the transaction or begin
@@ -46,3 +47,5 @@ struct RewrittenSql {
 DbStatus rewriteSql(std::string_view text, RewrittenSql* out);
 
 }  // namespace zqdb
+
+#endif  // ZQ_PLATFORM_DBSERVER_SQLDIALECT_H_

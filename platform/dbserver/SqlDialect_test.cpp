@@ -46,16 +46,22 @@ TEST_F(SqlDialectTest, EachFormOfTheDialectRuns) {
       {{"INSERT INTO T (N) VALUES (1)", "COMMIT WORK"}, "SELECT COUNT(*) FROM T", true, "1"},
       {{"INSERT INTO T (N) VALUES (1)", "ROLLBACK WORK"}, "SELECT COUNT(*) FROM T", false, "0"},
       {{"INSERT INTO T (N) VALUES (1)", "INSERT INTO T (N) VALUES (2)", "delete T where N = 1"},
-       "SELECT SUM(N) FROM T", false, "2"},
+       "SELECT SUM(N) FROM T",
+       false,
+       "2"},
       {{}, "SELECT DUMMY FROM DUAL", false, "X"},
       {{}, "SELECT USER FROM dual", false, "ZQTESTER"},
       {{}, "SELECT RPAD('00', 6, '00') || '|' || RPAD('ab', 4) || '|' FROM DUAL", false, "000000|ab  |"},
       {{}, "SELECT hextoraw('0aFF') FROM DUAL", false, "0AFF"},
-      {{"INSERT INTO T (D) VALUES (to_date('19990115172457', 'yyyymmddhh24miss'))"}, "SELECT D FROM T", false,
+      {{"INSERT INTO T (D) VALUES (to_date('19990115172457', 'yyyymmddhh24miss'))"},
+       "SELECT D FROM T",
+       false,
        "19990115172457"},
       {{"INSERT INTO T VALUES (7, 'seven', NULL)"}, "SELECT S FROM T WHERE N = 7", false, "seven"},
       {{"INSERT INTO T (S) VALUES ('abc')", "INSERT INTO T (S) VALUES ('ABC')"},
-       "SELECT COUNT(*) FROM T WHERE S LIKE 'ab%'", false, "1"},
+       "SELECT COUNT(*) FROM T WHERE S LIKE 'ab%'",
+       false,
+       "1"},
       {{"INSERT INTO T (N) VALUES (3)"}, "SELECT N FROM T MINUS SELECT 4 FROM DUAL", false, "3"},
   };
   for (const Case& c : cases) {
@@ -81,7 +87,8 @@ TEST_F(SqlDialectTest, DateColumnsDescribeAsDatesAndReadAsDates) {
   struct Expected {
     int type, size;
     const char* name;
-  } expected[] = {{kColumnDate, 7, "D"}, {kColumnNumber, 22, "N"}, {kColumnVarchar, 20, "S"}, {kColumnNumber, 22, "COUNT(*)"}};
+  } expected[] = {
+      {kColumnDate, 7, "D"}, {kColumnNumber, 22, "N"}, {kColumnVarchar, 20, "S"}, {kColumnNumber, 22, "COUNT(*)"}};
   for (int i = 0; i < 4; ++i) {
     DbColumn column;
     ASSERT_TRUE(statement->describe(i + 1, &column).ok());

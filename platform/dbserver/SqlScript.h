@@ -1,7 +1,8 @@
 // Splits a file of statements (a schema file, an admin's SQL file) at the
 // semicolons that end statements; semicolons inside quotes, comments and
 // trigger bodies do not split.
-#pragma once
+#ifndef ZQ_PLATFORM_DBSERVER_SQLSCRIPT_H_
+#define ZQ_PLATFORM_DBSERVER_SQLSCRIPT_H_
 
 #include <string>
 #include <string_view>
@@ -19,3 +20,5 @@ struct ScriptStatement {
 bool splitSqlScript(std::string_view script, std::vector<ScriptStatement>* out, size_t* errorOffset);
 
 }  // namespace zqdb
+
+#endif  // ZQ_PLATFORM_DBSERVER_SQLSCRIPT_H_

@@ -1,6 +1,7 @@
 // Splits statement text into tokens, keeping each token's place in the
 // original text so that rewrites and parse errors can point back into it.
-#pragma once
+#ifndef ZQ_PLATFORM_DBSERVER_SQLTOKENIZER_H_
+#define ZQ_PLATFORM_DBSERVER_SQLTOKENIZER_H_
 
 #include <string>
 #include <string_view>
@@ -9,8 +10,8 @@
 namespace zqdb {
 
 enum class TokenKind {
-  Identifier,   // word or "quoted identifier"
-  String,       // 'text' with '' for a quote
+  Identifier,  // word or "quoted identifier"
+  String,      // 'text' with '' for a quote
   Number,
   Placeholder,  // :name or :1
   Operator,     // punctuation, := || <= >= <> != =>
@@ -47,3 +48,5 @@ std::string upperCase(std::string_view text);
 bool equalsUpperCase(std::string_view text, std::string_view upper);
 
 }  // namespace zqdb
+
+#endif  // ZQ_PLATFORM_DBSERVER_SQLTOKENIZER_H_

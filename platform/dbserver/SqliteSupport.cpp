@@ -169,16 +169,20 @@ struct FunctionEntry {
 };
 
 const FunctionEntry kFunctions[] = {
-    {"zq_sysdate", 0, sysdateFunction, false}, {"rpad", 2, rpadFunction, true},
-    {"rpad", 3, rpadFunction, true},           {"hextoraw", 1, hextorawFunction, true},
-    {"to_date", 1, toDateFunction, true},      {"to_date", 2, toDateFunction, true},
-    {"nvl", 2, nvlFunction, true},             {"like", 2, likeFunction, true},
+    {"zq_sysdate", 0, sysdateFunction, false},
+    {"rpad", 2, rpadFunction, true},
+    {"rpad", 3, rpadFunction, true},
+    {"hextoraw", 1, hextorawFunction, true},
+    {"to_date", 1, toDateFunction, true},
+    {"to_date", 2, toDateFunction, true},
+    {"nvl", 2, nvlFunction, true},
+    {"like", 2, likeFunction, true},
     {"like", 3, likeFunction, true},
 };
 
 DbStatus registerFunctions(sqlite3* db, const std::string* userName) {
-  int rc = sqlite3_create_function(db, "zq_user", 0, SQLITE_UTF8, const_cast<std::string*>(userName),
-                                   userFunction, nullptr, nullptr);
+  int rc = sqlite3_create_function(db, "zq_user", 0, SQLITE_UTF8, const_cast<std::string*>(userName), userFunction,
+                                   nullptr, nullptr);
   for (const FunctionEntry& entry : kFunctions) {
     if (rc != SQLITE_OK) break;
     int flags = SQLITE_UTF8 | (entry.deterministic ? SQLITE_DETERMINISTIC : 0);
@@ -246,7 +250,8 @@ DbStatus openServerFile(const std::string& path, bool create, const std::string*
   sqlite3* handle = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
-    DbStatus status = DbStatus::error(kServerUnknown, path + ": " + (handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc)));
+    DbStatus status =
+        DbStatus::error(kServerUnknown, path + ": " + (handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc)));
     sqlite3_close(handle);
     return status;
   }

@@ -1,7 +1,8 @@
 // What every connection to a server file shares: opening it (WAL, busy
 // timeout, foreign keys, the dialect's functions) and turning the engine's
 // result codes into the server's error numbers.
-#pragma once
+#ifndef ZQ_PLATFORM_DBSERVER_SQLITESUPPORT_H_
+#define ZQ_PLATFORM_DBSERVER_SQLITESUPPORT_H_
 
 #include <string>
 
@@ -33,3 +34,5 @@ DbStatus statusFromEngine(sqlite3* db, int rc, bool parsing);
 DbStatus runEngineStatement(sqlite3* db, const char* sql);
 
 }  // namespace zqdb
+
+#endif  // ZQ_PLATFORM_DBSERVER_SQLITESUPPORT_H_

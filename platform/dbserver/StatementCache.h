@@ -7,7 +7,8 @@
 // and forgets everything when it changes. Each session has its own cache, on
 // its own engine connection, so a statement never crosses into another
 // session's transaction.
-#pragma once
+#ifndef ZQ_PLATFORM_DBSERVER_STATEMENTCACHE_H_
+#define ZQ_PLATFORM_DBSERVER_STATEMENTCACHE_H_
 
 #include <cstdint>
 #include <functional>
@@ -70,3 +71,5 @@ class StatementCache {
 };
 
 }  // namespace zqdb
+
+#endif  // ZQ_PLATFORM_DBSERVER_STATEMENTCACHE_H_

@@ -4,7 +4,8 @@
 // with the copy kept beside it, which costs a fraction of hashing it again.
 // A text compared unequal is hashed afresh, so a place whose text has
 // changed can never lend its old hash to the new text.
-#pragma once
+#ifndef ZQ_PLATFORM_DBSERVER_STATEMENTKEYS_H_
+#define ZQ_PLATFORM_DBSERVER_STATEMENTKEYS_H_
 
 #include <array>
 #include <cstdint>
@@ -37,3 +38,5 @@ class StatementKeys {
 };
 
 }  // namespace zqdb
+
+#endif  // ZQ_PLATFORM_DBSERVER_STATEMENTKEYS_H_

@@ -7,7 +7,8 @@
 //                                above every message the queues take)
 // A statement that reaches a limit fails with an error naming it; a write
 // it was making is undone. The administrator's connection has no limits.
-#pragma once
+#ifndef ZQ_PLATFORM_DBSERVER_STATEMENTLIMITS_H_
+#define ZQ_PLATFORM_DBSERVER_STATEMENTLIMITS_H_
 
 #include <chrono>
 #include <cstdint>
@@ -55,3 +56,5 @@ class StatementLimits {
 };
 
 }  // namespace zqdb
+
+#endif  // ZQ_PLATFORM_DBSERVER_STATEMENTLIMITS_H_

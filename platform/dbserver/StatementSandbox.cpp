@@ -11,8 +11,8 @@ namespace zqdb {
 namespace {
 
 // Pragmas that only describe the schema's own objects.
-const char* const kSafePragmas[] = {"TABLE_INFO",  "TABLE_XINFO",     "INDEX_LIST",
-                                    "INDEX_INFO",  "INDEX_XINFO",     "FOREIGN_KEY_LIST"};
+const char* const kSafePragmas[] = {"TABLE_INFO", "TABLE_XINFO", "INDEX_LIST",
+                                    "INDEX_INFO", "INDEX_XINFO", "FOREIGN_KEY_LIST"};
 
 // Functions that reach outside the statement: loading code into the
 // process, or handing the engine a pointer.

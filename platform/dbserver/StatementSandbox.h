@@ -19,7 +19,8 @@
 // too a trigger or a view that a session made cannot reach the server's own
 // tables: the admin program's writes must not carry a session's code into
 // them.
-#pragma once
+#ifndef ZQ_PLATFORM_DBSERVER_STATEMENTSANDBOX_H_
+#define ZQ_PLATFORM_DBSERVER_STATEMENTSANDBOX_H_
 
 #include <set>
 #include <string>
@@ -74,3 +75,5 @@ class StatementSandbox {
 };
 
 }  // namespace zqdb
+
+#endif  // ZQ_PLATFORM_DBSERVER_STATEMENTSANDBOX_H_

@@ -103,21 +103,27 @@ TEST_F(StatementSandboxTest, HostileStatementsAreRefusedAndTheServerStaysIntact)
       {{}, "SELECT COUNT(*) FROM ZQDB_USER", kInsufficientPrivileges},
       {{}, "SELECT (SELECT MAX(PASSWORD_KEY) FROM ZQDB_USER) FROM DUAL", kInsufficientPrivileges},
       {{}, "WITH K AS (SELECT * FROM ZQDB_USER) SELECT * FROM K", kInsufficientPrivileges},
-      {{"CREATE TEMP VIEW KEYS AS SELECT SALT, PASSWORD_KEY FROM main.ZQDB_USER"}, "SELECT * FROM KEYS",
+      {{"CREATE TEMP VIEW KEYS AS SELECT SALT, PASSWORD_KEY FROM main.ZQDB_USER"},
+       "SELECT * FROM KEYS",
        kInsufficientPrivileges},
       {{}, "CREATE TABLE LOOT AS SELECT * FROM ZQDB_USER", kInsufficientPrivileges},
       // Triggers on the server's tables, and a session's trigger that reaches them.
-      {{}, "CREATE TRIGGER STEAL AFTER UPDATE ON ZQDB_USER BEGIN INSERT INTO T VALUES (1); END",
+      {{},
+       "CREATE TRIGGER STEAL AFTER UPDATE ON ZQDB_USER BEGIN INSERT INTO T VALUES (1); END",
        kInsufficientPrivileges},
-      {{}, "CREATE TEMP TRIGGER STEAL AFTER UPDATE ON main.\"ZQDB_USER\" BEGIN DELETE FROM T; END",
+      {{},
+       "CREATE TEMP TRIGGER STEAL AFTER UPDATE ON main.\"ZQDB_USER\" BEGIN DELETE FROM T; END",
        kInsufficientPrivileges},
       {{"CREATE TABLE MINE (N NUMBER(10))",
-        "CREATE TEMP TRIGGER GRANT_ME AFTER INSERT ON MINE BEGIN INSERT INTO ZQDB_ROLE_GRANT VALUES (USER, 'DBA'); END"},
-       "INSERT INTO MINE VALUES (1)", kInsufficientPrivileges},
+        "CREATE TEMP TRIGGER GRANT_ME AFTER INSERT ON MINE BEGIN INSERT INTO ZQDB_ROLE_GRANT VALUES (USER, 'DBA'); "
+        "END"},
+       "INSERT INTO MINE VALUES (1)",
+       kInsufficientPrivileges},
       // The role views: neither dropped nor forged.
       {{}, "DROP VIEW DBA_ROLE_PRIVS", kInsufficientPrivileges},
       {{}, "DROP VIEW main.\"user_role_privs\"", kInsufficientPrivileges},
-      {{}, "CREATE TEMP VIEW DBA_ROLE_PRIVS AS SELECT USER AS GRANTEE, 'DBA' AS GRANTED_ROLE FROM DUAL",
+      {{},
+       "CREATE TEMP VIEW DBA_ROLE_PRIVS AS SELECT USER AS GRANTEE, 'DBA' AS GRANTED_ROLE FROM DUAL",
        kInsufficientPrivileges},
       {{}, "CREATE TRIGGER FORGE INSTEAD OF DELETE ON DBA_ROLE_PRIVS BEGIN SELECT 1; END", kInsufficientPrivileges},
       // Other files, the engine's settings and catalogue, code from outside.
@@ -271,7 +277,8 @@ TEST_F(StatementSandboxTest, ASessionsTriggerCannotCarryTheAdministratorsWritesI
   }
   // The administrator's own statements and a view that only reads grants still run.
   EXPECT_TRUE(server_.admin().runSqlText("CREATE VIEW ROLES AS SELECT * FROM DBA_ROLE_PRIVS;").ok());
-  EXPECT_TRUE(server_.admin().runSqlText("DROP TRIGGER COPY_KEYS; DROP TRIGGER GRANT_ME; INSERT INTO T VALUES (3);").ok());
+  EXPECT_TRUE(
+      server_.admin().runSqlText("DROP TRIGGER COPY_KEYS; DROP TRIGGER GRANT_ME; INSERT INTO T VALUES (3);").ok());
   EXPECT_TRUE(query(*session, "SELECT * FROM LOOT").empty());
   EXPECT_EQ(query(*session, "SELECT GRANTED_ROLE FROM ROLES WHERE GRANTEE = 'ZQTESTER'").size(), 1u);
 }

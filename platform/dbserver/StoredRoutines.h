@@ -3,7 +3,8 @@
 // schema library defines this function, and each copy of the server library
 // calls it once, when its first session opens a server, so no program
 // registers a routine of the schema by hand.
-#pragma once
+#ifndef ZQ_PLATFORM_DBSERVER_STOREDROUTINES_H_
+#define ZQ_PLATFORM_DBSERVER_STOREDROUTINES_H_
 
 namespace zqdb {
 
@@ -14,3 +15,5 @@ class RoutineRegistry;
 bool addStoredRoutines(RoutineRegistry& registry);
 
 }  // namespace zqdb
+
+#endif  // ZQ_PLATFORM_DBSERVER_STOREDROUTINES_H_

@@ -1,7 +1,8 @@
 // The server's own tables: its settings, its users with their password
 // hashes, their role grants, the one-row DUAL table and the role views that
 // the permission store reads (DBA_ROLE_PRIVS, USER_ROLE_PRIVS).
-#pragma once
+#ifndef ZQ_PLATFORM_DBSERVER_SYSTEMTABLES_H_
+#define ZQ_PLATFORM_DBSERVER_SYSTEMTABLES_H_
 
 #include <set>
 #include <string>
@@ -60,3 +61,5 @@ DbStatus insertRoleGrant(sqlite3* db, const std::string& upperUser, const std::s
 bool isValidAccountName(std::string_view name);
 
 }  // namespace zqdb
+
+#endif  // ZQ_PLATFORM_DBSERVER_SYSTEMTABLES_H_

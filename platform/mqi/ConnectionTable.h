@@ -2,7 +2,8 @@
 // process, so a handle kept after its connection went is refused, not taken
 // for a newer connection. The table may be used from several threads; one
 // connection is used by one thread at a time.
-#pragma once
+#ifndef ZQ_PLATFORM_MQI_CONNECTIONTABLE_H_
+#define ZQ_PLATFORM_MQI_CONNECTIONTABLE_H_
 
 #include <map>
 #include <memory>
@@ -30,3 +31,5 @@ class ConnectionTable {
 };
 
 }  // namespace zqmq
+
+#endif  // ZQ_PLATFORM_MQI_CONNECTIONTABLE_H_

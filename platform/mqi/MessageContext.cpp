@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
-#include <cstring>
-#include <ctime>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <string_view>
 
 namespace zqmq {
@@ -75,8 +75,8 @@ void setOriginContext(MQMD* md) {
   std::tm utc{};
   gmtime_r(&seconds, &utc);
   char stamp[64];
-  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d%02d", utc.tm_year + 1900, utc.tm_mon + 1,
-                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, hundredths);
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d%02d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+                utc.tm_hour, utc.tm_min, utc.tm_sec, hundredths);
   md->PutApplType = MQAT_UNIX;
   setBlankPadded(md->PutApplName, MQ_PUT_APPL_NAME_LENGTH, program_invocation_short_name);
   std::memcpy(md->PutDate, stamp, MQ_PUT_DATE_LENGTH);
@@ -103,7 +103,8 @@ void setBlankPadded(char* field, int width, std::string_view text) {
 
 std::string_view fieldText(const char* field, int width) {
   const void* nul = std::memchr(field, '\0', static_cast<size_t>(width));
-  size_t size = nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - field) : static_cast<size_t>(width);
+  size_t size =
+      nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - field) : static_cast<size_t>(width);
   while (size > 0 && field[size - 1] == ' ') --size;
   return std::string_view(field, size);
 }

@@ -1,7 +1,8 @@
 // What the manager writes into a message descriptor at a put: a new message
 // id where the caller gave none, and the context fields that the put's
 // context option leaves to the manager.
-#pragma once
+#ifndef ZQ_PLATFORM_MQI_MESSAGECONTEXT_H_
+#define ZQ_PLATFORM_MQI_MESSAGECONTEXT_H_
 
 #include <string_view>
 
@@ -33,3 +34,5 @@ void setBlankPadded(char* field, int width, std::string_view text);
 std::string_view fieldText(const char* field, int width);
 
 }  // namespace zqmq
+
+#endif  // ZQ_PLATFORM_MQI_MESSAGECONTEXT_H_

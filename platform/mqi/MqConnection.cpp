@@ -109,8 +109,7 @@ MQLONG MqConnection::connect(std::string_view managerName, std::unique_ptr<MqCon
   if (opened != StoreResult::kOk) {
     return opened == StoreResult::kNotFound ? MQRC_Q_MGR_NAME_ERROR : MQRC_Q_MGR_NOT_AVAILABLE;
   }
-  std::unique_ptr<MqConnection> made(
-      new MqConnection(std::move(store), effectiveManagerName(managerName), newOwner()));
+  std::unique_ptr<MqConnection> made(new MqConnection(std::move(store), effectiveManagerName(managerName), newOwner()));
   made->unitFolder_ = UnitLock::folderOf(path);
   if (!made->unitLock_.hold(made->unitFolder_, made->owner_.token)) return MQRC_Q_MGR_NOT_AVAILABLE;
   StoreTransaction transaction(made->store_.get());
@@ -243,7 +242,8 @@ MQLONG MqConnection::get(MQHOBJ hobj, MQMD* md, MQGMO* gmo, MQLONG bufferLength,
   const bool waits = (options & MQGMO_WAIT) != 0 && gmo->WaitInterval != 0;
   if (waits && gmo->WaitInterval < MQWI_UNLIMITED) return MQRC_WAIT_INTERVAL_ERROR;
   const bool unlimited = gmo->WaitInterval == MQWI_UNLIMITED;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waits && !unlimited ? gmo->WaitInterval : 0);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(waits && !unlimited ? gmo->WaitInterval : 0);
   for (;;) {
     GetStep step = GetStep::kDone;
     MQLONG reason = getOnce(*object, md, *gmo, bufferLength, buffer, dataLength, &step);
@@ -259,8 +259,8 @@ MQLONG MqConnection::get(MQHOBJ hobj, MQMD* md, MQGMO* gmo, MQLONG bufferLength,
 }
 
 // One look at the queue: step kEmpty when no message is there to get.
-MQLONG MqConnection::getOnce(const OpenObject& object, MQMD* md, const MQGMO& gmo, MQLONG bufferLength,
-                             void* buffer, MQLONG* dataLength, GetStep* step) {
+MQLONG MqConnection::getOnce(const OpenObject& object, MQMD* md, const MQGMO& gmo, MQLONG bufferLength, void* buffer,
+                             MQLONG* dataLength, GetStep* step) {
   StoreTransaction transaction(store_.get());
   QueueDefinition queue;
   MQLONG reason = enterQueue(&transaction, object.queue, MQRC_Q_DELETED, &queue);

@@ -2,7 +2,8 @@
 // the queues it has open and its unit of work. Each operation checks its
 // arguments, then runs in one write transaction of the file, and answers the
 // reason code of the call (MQCompletionOf gives the completion code).
-#pragma once
+#ifndef ZQ_PLATFORM_MQI_MQCONNECTION_H_
+#define ZQ_PLATFORM_MQI_MQCONNECTION_H_
 
 #include <map>
 #include <memory>
@@ -76,3 +77,5 @@ class MqConnection {
 };
 
 }  // namespace zqmq
+
+#endif  // ZQ_PLATFORM_MQI_MQCONNECTION_H_

@@ -1,7 +1,8 @@
 // Administration of a queue manager's file: making the manager, defining and
 // deleting queues, and the switches with which tests make the manager
 // unavailable or a queue refuse an open option.
-#pragma once
+#ifndef ZQ_PLATFORM_MQI_QUEUEMANAGERADMIN_H_
+#define ZQ_PLATFORM_MQI_QUEUEMANAGERADMIN_H_
 
 #include <cstdint>
 #include <memory>
@@ -58,3 +59,5 @@ class QueueManagerAdmin {
 };
 
 }  // namespace zqmq
+
+#endif  // ZQ_PLATFORM_MQI_QUEUEMANAGERADMIN_H_

@@ -8,7 +8,8 @@
 //     environment variable ZQ_MQ_DEFAULT_QMGR, or "default" when it is unset
 //     or blank.
 // Trailing blanks of a name do not count (names travel blank-padded).
-#pragma once
+#ifndef ZQ_PLATFORM_MQI_QUEUEMANAGERPATH_H_
+#define ZQ_PLATFORM_MQI_QUEUEMANAGERPATH_H_
 
 #include <string>
 #include <string_view>
@@ -23,3 +24,5 @@ std::string effectiveManagerName(std::string_view name);
 bool resolveQueueManagerPath(std::string_view name, std::string* path);
 
 }  // namespace zqmq
+
+#endif  // ZQ_PLATFORM_MQI_QUEUEMANAGERPATH_H_

@@ -17,9 +17,9 @@ void setOrUnset(const char* variable, const char* value) {
 TEST(QueueManagerPathTest, NamesLeadToFilesByTheDocumentedRule) {
   struct Case {
     const char* name;
-    const char* dir;           // ZQ_MQ_DIR, null for unset
-    const char* defaultQmgr;   // ZQ_MQ_DEFAULT_QMGR, null for unset
-    const char* path;          // null: refused
+    const char* dir;          // ZQ_MQ_DIR, null for unset
+    const char* defaultQmgr;  // ZQ_MQ_DEFAULT_QMGR, null for unset
+    const char* path;         // null: refused
   } cases[] = {
       {"/var/q/one.qm", "/d", nullptr, "/var/q/one.qm"},
       {"rel/two", nullptr, nullptr, "rel/two"},

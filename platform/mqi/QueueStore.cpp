@@ -78,8 +78,7 @@ const char kSchema[] =
     " refused_options INTEGER NOT NULL DEFAULT 0);"
     "CREATE TABLE messages(id INTEGER PRIMARY KEY AUTOINCREMENT, queue TEXT NOT NULL,"
     " priority INTEGER NOT NULL, state INTEGER NOT NULL, owner TEXT, owner_pid INTEGER,"
-    " backout_count INTEGER NOT NULL DEFAULT 0, descriptor BLOB NOT NULL, body BLOB NOT NULL);"
-    MESSAGES_ORDER_INDEX
+    " backout_count INTEGER NOT NULL DEFAULT 0, descriptor BLOB NOT NULL, body BLOB NOT NULL);" MESSAGES_ORDER_INDEX
     "CREATE INDEX messages_owner ON messages(owner);";
 
 // What the file layout above has gained since it was first used: a new file
@@ -131,8 +130,7 @@ const LayoutChange kLayoutChanges[] = {
      "INSERT INTO messages_moved SELECT id, queue, priority, state, owner, owner_pid, backout_count,"
      " descriptor, body, NULL FROM messages;"
      "DROP TABLE messages;"
-     "ALTER TABLE messages_moved RENAME TO messages;"
-     MESSAGES_ORDER_INDEX MESSAGES_UNIT_INDEX
+     "ALTER TABLE messages_moved RENAME TO messages;" MESSAGES_ORDER_INDEX MESSAGES_UNIT_INDEX
      "ALTER TABLE queues ADD COLUMN spare_content INTEGER;"
      "CREATE TRIGGER messages_added AFTER INSERT ON messages BEGIN"
      " UPDATE queues SET depth = depth + 1, spare_content = nullif(spare_content, NEW.content)"
@@ -141,17 +139,21 @@ const LayoutChange kLayoutChanges[] = {
      " UPDATE queues SET depth = depth - 1 WHERE name = OLD.queue; END;"
      "CREATE TRIGGER messages_content_removed AFTER DELETE ON messages WHEN OLD.content IS NOT NULL BEGIN"
      " UPDATE queues SET spare_content = OLD.content WHERE name = OLD.queue AND spare_content IS NULL"
-     " AND (SELECT length(body) FROM contents WHERE slot = OLD.content) <= " SQL_NUMBER(LONGEST_SPARE_BODY) ";"
-     " UPDATE contents SET descriptor = zeroblob(length(descriptor)), body = zeroblob(length(body))"
-     " WHERE slot = OLD.content AND slot = (SELECT spare_content FROM queues WHERE name = OLD.queue);"
-     " DELETE FROM contents WHERE slot = OLD.content"
-     " AND slot IS NOT (SELECT spare_content FROM queues WHERE name = OLD.queue); END;"
-     "CREATE TRIGGER queues_removed AFTER DELETE ON queues BEGIN"
-     " DELETE FROM contents WHERE slot = OLD.spare_content; END;"},
+     " AND (SELECT length(body) FROM contents WHERE slot = OLD.content) <= " SQL_NUMBER(
+         LONGEST_SPARE_BODY) ";"
+                             " UPDATE contents SET descriptor = zeroblob(length(descriptor)), body = "
+                             "zeroblob(length(body))"
+                             " WHERE slot = OLD.content AND slot = (SELECT spare_content FROM queues WHERE name = "
+                             "OLD.queue);"
+                             " DELETE FROM contents WHERE slot = OLD.content"
+                             " AND slot IS NOT (SELECT spare_content FROM queues WHERE name = OLD.queue); END;"
+                             "CREATE TRIGGER queues_removed AFTER DELETE ON queues BEGIN"
+                             " DELETE FROM contents WHERE slot = OLD.spare_content; END;"},
     // The manager states the longest message it takes, so that neither a
     // put nor a get ever holds more.
     {"SELECT 1 FROM pragma_table_info('manager') WHERE name = 'max_msg_length'",
-     "ALTER TABLE manager ADD COLUMN max_msg_length INTEGER NOT NULL DEFAULT " SQL_NUMBER(DEFAULT_MAX_MESSAGE_LENGTH) ";"},
+     "ALTER TABLE manager ADD COLUMN max_msg_length INTEGER NOT NULL DEFAULT " SQL_NUMBER(
+         DEFAULT_MAX_MESSAGE_LENGTH) ";"},
     // The manager keeps the last of its disk for gets: a put is refused for
     // lack of room once less than this is free, while the deletes of gets,
     // which need a little room in the write-ahead log, still commit.
@@ -173,11 +175,13 @@ class Statement {
 
   bool ok() const { return stmt_ != nullptr; }
   Statement& text(int index, std::string_view value) {
-    if (stmt_ != nullptr) sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    if (stmt_ != nullptr)
+      sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
     return *this;
   }
   Statement& blob(int index, std::string_view value) {
-    if (stmt_ != nullptr) sqlite3_bind_blob(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    if (stmt_ != nullptr)
+      sqlite3_bind_blob(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
     return *this;
   }
   Statement& number(int index, std::int64_t value) {
@@ -362,7 +366,8 @@ StoreResult QueueStore::findQueue(std::string_view name, QueueDefinition* queue,
 
 StoreResult QueueStore::defineQueue(const QueueDefinition& queue) {
   Statement insert(statements_, "INSERT OR IGNORE INTO queues(name, max_depth, refused_options) VALUES (?1, ?2, ?3)");
-  StoreResult result = insert.text(1, queue.name).number(2, queue.maxDepth).number(3, queue.refusedOpenOptions).change(db_);
+  StoreResult result =
+      insert.text(1, queue.name).number(2, queue.maxDepth).number(3, queue.refusedOpenOptions).change(db_);
   return result == StoreResult::kNotFound ? StoreResult::kExists : result;
 }
 
@@ -377,7 +382,10 @@ StoreResult QueueStore::deleteQueue(std::string_view name, bool purge) {
 }
 
 StoreResult QueueStore::setRefusedOpenOptions(std::string_view name, MQLONG options) {
-  return Statement(statements_, "UPDATE queues SET refused_options = ?2 WHERE name = ?1").text(1, name).number(2, options).change(db_);
+  return Statement(statements_, "UPDATE queues SET refused_options = ?2 WHERE name = ?1")
+      .text(1, name)
+      .number(2, options)
+      .change(db_);
 }
 
 StoreResult QueueStore::depth(std::string_view name, std::int64_t* count) {
@@ -396,7 +404,8 @@ StoreResult QueueStore::addMessage(const QueueDefinition& queue, MQLONG priority
   if (content != 0) {
     // The message's insert below makes the row no longer the queue's spare.
     Statement fill(statements_, "UPDATE contents SET descriptor = ?2, body = ?3 WHERE slot = ?1");
-    if (fill.number(1, content).blob(2, descriptor).blob(3, body).change(db_) != StoreResult::kOk) return StoreResult::kFailed;
+    if (fill.number(1, content).blob(2, descriptor).blob(3, body).change(db_) != StoreResult::kOk)
+      return StoreResult::kFailed;
   } else if (!inRow) {
     Statement insert(statements_, "INSERT INTO contents(descriptor, body) VALUES (?1, ?2)");
     if (insert.blob(1, descriptor).blob(2, body).run() != StoreResult::kOk) return StoreResult::kFailed;
@@ -406,10 +415,14 @@ StoreResult QueueStore::addMessage(const QueueDefinition& queue, MQLONG priority
                    "INSERT INTO messages(queue, priority, state, owner, owner_pid, descriptor, body, content)"
                    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
   insert.text(1, queue.name).number(2, priority);
-  if (inRow) insert.blob(6, descriptor).blob(7, body);
-  else insert.number(8, content);
-  if (owner != nullptr) insert.number(3, kPutPending).text(4, owner->token).number(5, owner->pid);
-  else insert.number(3, kVisible);
+  if (inRow)
+    insert.blob(6, descriptor).blob(7, body);
+  else
+    insert.number(8, content);
+  if (owner != nullptr)
+    insert.number(3, kPutPending).text(4, owner->token).number(5, owner->pid);
+  else
+    insert.number(3, kVisible);
   return insert.run();
 }
 

@@ -6,7 +6,8 @@
 // A message is visible to every connection, or pending in one connection's
 // unit of work: put and not yet committed (seen by no one), or got and not yet
 // committed (still counted on the queue, given to no one else).
-#pragma once
+#ifndef ZQ_PLATFORM_MQI_QUEUESTORE_H_
+#define ZQ_PLATFORM_MQI_QUEUESTORE_H_
 
 #include <sys/types.h>
 
@@ -42,8 +43,8 @@ struct QueueDefinition {
 struct StoredMessage {
   std::int64_t id = 0;
   std::int64_t backoutCount = 0;
-  std::string descriptor;  // the message descriptor's bytes as put
-  std::string body;        // empty when longer than the get's limit
+  std::string descriptor;       // the message descriptor's bytes as put
+  std::string body;             // empty when longer than the get's limit
   std::int64_t bodyLength = 0;  // as stored
 };
 
@@ -135,7 +136,7 @@ class QueueStore {
   std::string path_;
   zqplatform::RoomCheck room_;
   bool commitOutOfRoom_ = false;  // the last commit failed for lack of room
-  StatementCache statements_;  // every statement a call runs, prepared once
+  StatementCache statements_;     // every statement a call runs, prepared once
 };
 
 // A write transaction that rolls back unless committed.
@@ -160,3 +161,5 @@ class StoreTransaction {
 };
 
 }  // namespace zqmq
+
+#endif  // ZQ_PLATFORM_MQI_QUEUESTORE_H_

@@ -10,7 +10,8 @@
 // again by itself when the file's schema has changed, as when another process
 // brings an older file up to date. Like its connection, a cache is used by one
 // thread at a time.
-#pragma once
+#ifndef ZQ_PLATFORM_MQI_STATEMENTCACHE_H_
+#define ZQ_PLATFORM_MQI_STATEMENTCACHE_H_
 
 #include <map>
 #include <string>
@@ -47,3 +48,5 @@ class StatementCache {
 };
 
 }  // namespace zqmq
+
+#endif  // ZQ_PLATFORM_MQI_STATEMENTCACHE_H_

@@ -10,7 +10,8 @@
 //
 // A process that forks keeps the lock in the child as well: a unit is then
 // taken for live until both have ended.
-#pragma once
+#ifndef ZQ_PLATFORM_MQI_UNITLOCK_H_
+#define ZQ_PLATFORM_MQI_UNITLOCK_H_
 
 #include <string>
 #include <vector>
@@ -45,3 +46,5 @@ class UnitLock {
 };
 
 }  // namespace zqmq
+
+#endif  // ZQ_PLATFORM_MQI_UNITLOCK_H_

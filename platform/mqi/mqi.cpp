@@ -104,8 +104,7 @@ void MQCONN(const char* qmgrName, MQHCONN* hconn, MQLONG* compCode, MQLONG* reas
 
 void MQDISC(MQHCONN* hconn, MQLONG* compCode, MQLONG* reason) {
   if (compCode == nullptr || reason == nullptr) return;
-  std::unique_ptr<MqConnection> connection =
-      hconn == nullptr ? nullptr : ConnectionTable::instance().remove(*hconn);
+  std::unique_ptr<MqConnection> connection = hconn == nullptr ? nullptr : ConnectionTable::instance().remove(*hconn);
   if (connection == nullptr) return report(MQRC_HCONN_ERROR, compCode, reason);
   *hconn = MQHC_UNUSABLE_HCONN;
   report(connection->disconnect(), compCode, reason);
@@ -135,9 +134,8 @@ void MQGET(MQHCONN hconn, MQHOBJ hobj, MQMD* msgDesc, MQGMO* getMsgOpts, MQLONG 
            MQLONG* dataLength, MQLONG* compCode, MQLONG* reason) {
   if (compCode == nullptr || reason == nullptr) return;
   MqConnection* connection = connectionOf(hconn);
-  report(connection == nullptr
-             ? MQRC_HCONN_ERROR
-             : connection->get(hobj, msgDesc, getMsgOpts, bufferLength, buffer, dataLength),
+  report(connection == nullptr ? MQRC_HCONN_ERROR
+                               : connection->get(hobj, msgDesc, getMsgOpts, bufferLength, buffer, dataLength),
          compCode, reason);
 }
 

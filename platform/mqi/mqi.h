@@ -10,7 +10,8 @@
 // does nothing. Puts and gets under syncpoint belong to the connection's unit
 // of work until MQCMIT or MQBACK settles it; no other connection sees them
 // before then. Handles are valid only in the process that received them.
-#pragma once
+#ifndef ZQ_PLATFORM_MQI_MQI_H_
+#define ZQ_PLATFORM_MQI_MQI_H_
 
 #include <cstdint>
 
@@ -246,3 +247,5 @@ const char* MQReasonName(MQLONG reason);
 
 // The completion code that goes with a reason code.
 MQLONG MQCompletionOf(MQLONG reason);
+
+#endif  // ZQ_PLATFORM_MQI_MQI_H_

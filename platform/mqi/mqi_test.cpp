@@ -105,14 +105,13 @@ class MqiTest : public ::testing::Test {
     return hobj;
   }
 
-  Outcome put(MQHCONN hconn, MQHOBJ hobj, std::string_view body, MQLONG options = MQPMO_SYNCPOINT,
-              MQMD* md = nullptr) {
+  Outcome put(MQHCONN hconn, MQHOBJ hobj, std::string_view body, MQLONG options = MQPMO_SYNCPOINT, MQMD* md = nullptr) {
     MQMD local;
     MQPMO pmo;
     pmo.Options = options;
     Outcome outcome;
-    MQPUT(hconn, hobj, md != nullptr ? md : &local, &pmo, static_cast<MQLONG>(body.size()), body.data(),
-          &outcome.cc, &outcome.rc);
+    MQPUT(hconn, hobj, md != nullptr ? md : &local, &pmo, static_cast<MQLONG>(body.size()), body.data(), &outcome.cc,
+          &outcome.rc);
     return outcome;
   }
 
@@ -502,8 +501,7 @@ TEST_F(MqiTest, ALongMessageIsTruncatedToTheBufferWithItsFullLengthReported) {
 
   std::string body;
   MQLONG length = 0;
-  EXPECT_EQ(get(hconn, queue, &body, MQGMO_SYNCPOINT, 0, 1000, nullptr, &length),
-            warning(MQRC_TRUNCATED_MSG_FAILED));
+  EXPECT_EQ(get(hconn, queue, &body, MQGMO_SYNCPOINT, 0, 1000, nullptr, &length), warning(MQRC_TRUNCATED_MSG_FAILED));
   EXPECT_EQ(length, 3000);
   EXPECT_EQ(body, message.substr(0, 1000));
   EXPECT_EQ(depth(hconn, queue), 1) << "the message stays";
@@ -715,8 +713,11 @@ TEST_F(MqiTest, AFileOfAnEarlierLayoutIsBroughtUpToDateWhenOpened) {
   EXPECT_EQ(put(hconn, q, "5", MQPMO_NO_SYNCPOINT), kOk);
   EXPECT_EQ(depth(hconn, q), 4);
   sqlite3_stmt* indexes = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT group_concat(name, ' ') FROM sqlite_master WHERE type = 'index' AND name"
-                                   " LIKE 'messages%' ORDER BY name", -1, &indexes, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_prepare_v2(db,
+                               "SELECT group_concat(name, ' ') FROM sqlite_master WHERE type = 'index' AND name"
+                               " LIKE 'messages%' ORDER BY name",
+                               -1, &indexes, nullptr),
+            SQLITE_OK);
   ASSERT_EQ(sqlite3_step(indexes), SQLITE_ROW);
   EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(indexes, 0)), "messages_order messages_unit");
   sqlite3_finalize(indexes);
@@ -750,9 +751,11 @@ TEST_F(MqiTest, AFileOfAnEarlierLayoutIsBroughtUpToDateWhenOpened) {
 // byte other than zero.
 std::pair<int, int> unheldContents(sqlite3* db) {
   sqlite3_stmt* select = nullptr;
-  EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT count(*), count(CASE WHEN body <> zeroblob(length(body)) OR descriptor <>"
-                                   " zeroblob(length(descriptor)) THEN 1 END) FROM contents"
-                                   " WHERE slot NOT IN (SELECT content FROM messages WHERE content IS NOT NULL)", -1, &select, nullptr),
+  EXPECT_EQ(sqlite3_prepare_v2(db,
+                               "SELECT count(*), count(CASE WHEN body <> zeroblob(length(body)) OR descriptor <>"
+                               " zeroblob(length(descriptor)) THEN 1 END) FROM contents"
+                               " WHERE slot NOT IN (SELECT content FROM messages WHERE content IS NOT NULL)",
+                               -1, &select, nullptr),
             SQLITE_OK);
   EXPECT_EQ(sqlite3_step(select), SQLITE_ROW);
   std::pair<int, int> counts{sqlite3_column_int(select, 0), sqlite3_column_int(select, 1)};
@@ -779,9 +782,14 @@ TEST_F(MqiTest, ATakenMessageLeavesOnlyZerosBehindForTheNextPutToFill) {
     int unheldAfterGet;
   };
   const Case cases[] = {
-      {std::string(10240, 'a'), 0, 1}, {std::string(10240, 'b'), 0, 1}, {std::string(inRow, 'c'), 1, 1},
-      {std::string(5000, 'd'), 0, 1},  {"", 1, 1},                       {std::string(longest, 'e'), 0, 1},
-      {std::string(longest + 1, 'f'), 0, 0}, {std::string(inRow + 1, 'g'), 0, 1},
+      {std::string(10240, 'a'), 0, 1},
+      {std::string(10240, 'b'), 0, 1},
+      {std::string(inRow, 'c'), 1, 1},
+      {std::string(5000, 'd'), 0, 1},
+      {"", 1, 1},
+      {std::string(longest, 'e'), 0, 1},
+      {std::string(longest + 1, 'f'), 0, 0},
+      {std::string(inRow + 1, 'g'), 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body.size());

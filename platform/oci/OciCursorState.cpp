@@ -19,9 +19,8 @@ void keepWorst(DbStatus* kept, const DbStatus& status) {
 // The rows an array bind sends: as many as its current count says, at most
 // its maximum.
 DbStatus readRows(const OciBind& bind, std::vector<DbValue>* rows) {
-  uint32_t count = bind.currentElements != nullptr && *bind.currentElements < bind.maxElements
-                       ? *bind.currentElements
-                       : bind.maxElements;
+  uint32_t count = bind.currentElements != nullptr && *bind.currentElements < bind.maxElements ? *bind.currentElements
+                                                                                               : bind.maxElements;
   rows->resize(count);
   for (uint32_t r = 0; r < count; ++r) {
     DbStatus status = readElement(bind.element(r), &(*rows)[r]);
@@ -150,7 +149,8 @@ DbStatus OciCursorState::writeBinds() const {
     }
     // The statement has checked that the rows fit the bind's maximum.
     const std::vector<DbValue>& rows = written.rows;
-    for (uint32_t r = 0; r < rows.size() && r < bind.maxElements; ++r) keepWorst(&result, writeElement(rows[r], bind.element(r)));
+    for (uint32_t r = 0; r < rows.size() && r < bind.maxElements; ++r)
+      keepWorst(&result, writeElement(rows[r], bind.element(r)));
     if (bind.currentElements != nullptr) *bind.currentElements = static_cast<uint32_t>(rows.size());
   }
   // A value cut to its bind is told through its indicator and return code.

@@ -1,7 +1,8 @@
 // The server side of an open cursor: its parsed statement, the callers'
 // bind and define buffers, and the moves between those buffers and the
 // statement's values on execute and fetch.
-#pragma once
+#ifndef ZQ_PLATFORM_OCI_OCICURSORSTATE_H_
+#define ZQ_PLATFORM_OCI_OCICURSORSTATE_H_
 
 #include <cstdint>
 #include <memory>
@@ -52,9 +53,9 @@ struct OciDefine {
 struct OciCursorState {
   OciLogonState* logon = nullptr;  // null once the logon has ended
   std::unique_ptr<zqdb::DbStatement> statement;
-  std::string statementText;     // the text statement was parsed from
-  zqdb::DbStatus deferredError;  // a deferred parse's fault, reported by the next execute
-  std::vector<OciBind> binds;    // by placeholder
+  std::string statementText;       // the text statement was parsed from
+  zqdb::DbStatus deferredError;    // a deferred parse's fault, reported by the next execute
+  std::vector<OciBind> binds;      // by placeholder
   std::vector<OciDefine> defines;  // by select-list position - 1
   uint32_t rowsFetched = 0;
   size_t nextBind = 0;  // where the next bind's name is looked for first
@@ -84,3 +85,5 @@ struct OciCursorState {
   zqdb::DbStatus writeRow(uint32_t element) const;
   zqdb::DbStatus usable() const;
 };
+
+#endif  // ZQ_PLATFORM_OCI_OCICURSORSTATE_H_

@@ -1,7 +1,8 @@
 // What a logged-on data area holds: the server session, the last error (for
 // the error-message routine) and the cursors opened on it, which lose their
 // session when the logon ends.
-#pragma once
+#ifndef ZQ_PLATFORM_OCI_OCILOGONSTATE_H_
+#define ZQ_PLATFORM_OCI_OCILOGONSTATE_H_
 
 #include <memory>
 #include <vector>
@@ -16,3 +17,5 @@ struct OciLogonState {
   zqdb::DbStatus lastError;
   std::vector<OciCursorState*> cursors;
 };
+
+#endif  // ZQ_PLATFORM_OCI_OCILOGONSTATE_H_

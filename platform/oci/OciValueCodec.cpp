@@ -17,18 +17,30 @@ bool isIntegerWidth(int width) { return width == 1 || width == 2 || width == 4 |
 DbStatus readInteger(const void* buffer, int width, DbValue* out) {
   int64_t v = 0;
   switch (width) {
-    case 1: v = *static_cast<const int8_t*>(buffer); break;
-    case 2: { int16_t x; std::memcpy(&x, buffer, 2); v = x; break; }
-    case 4: { int32_t x; std::memcpy(&x, buffer, 4); v = x; break; }
-    default: std::memcpy(&v, buffer, 8); break;
+    case 1:
+      v = *static_cast<const int8_t*>(buffer);
+      break;
+    case 2: {
+      int16_t x;
+      std::memcpy(&x, buffer, 2);
+      v = x;
+      break;
+    }
+    case 4: {
+      int32_t x;
+      std::memcpy(&x, buffer, 4);
+      v = x;
+      break;
+    }
+    default:
+      std::memcpy(&v, buffer, 8);
+      break;
   }
   out->setInteger(v);
   return DbStatus::success();
 }
 
-uint16_t clampLength(size_t length) {
-  return static_cast<uint16_t>(length > 65535 ? 65535 : length);
-}
+uint16_t clampLength(size_t length) { return static_cast<uint16_t>(length > 65535 ? 65535 : length); }
 
 DbStatus writeInteger(const DbValue& value, const OciElement& element) {
   // Fetched numbers are mostly integers already: no conversion to call.
@@ -43,10 +55,24 @@ DbStatus writeInteger(const DbValue& value, const OciElement& element) {
   if (v < low || v > high) return DbStatus::error(zqdb::kIntegerOverflow, std::to_string(v));
   void* buffer = element.value;
   switch (width) {
-    case 1: { int8_t x = static_cast<int8_t>(v); std::memcpy(buffer, &x, 1); break; }
-    case 2: { int16_t x = static_cast<int16_t>(v); std::memcpy(buffer, &x, 2); break; }
-    case 4: { int32_t x = static_cast<int32_t>(v); std::memcpy(buffer, &x, 4); break; }
-    default: std::memcpy(buffer, &v, 8); break;
+    case 1: {
+      int8_t x = static_cast<int8_t>(v);
+      std::memcpy(buffer, &x, 1);
+      break;
+    }
+    case 2: {
+      int16_t x = static_cast<int16_t>(v);
+      std::memcpy(buffer, &x, 2);
+      break;
+    }
+    case 4: {
+      int32_t x = static_cast<int32_t>(v);
+      std::memcpy(buffer, &x, 4);
+      break;
+    }
+    default:
+      std::memcpy(buffer, &v, 8);
+      break;
   }
   if (element.length != nullptr) *element.length = clampLength(static_cast<size_t>(width));
   return DbStatus::success();
@@ -123,17 +149,26 @@ bool bytesToDate(const unsigned char bytes[7], std::string* digits) {
 DbStatus checkExternalType(int type, int width) {
   bool ok = false;
   switch (type) {
-    case kExtInteger: ok = isIntegerWidth(width); break;
-    case kExtFloat: ok = width == 4 || width == 8; break;
-    case kExtDate: ok = width >= 7; break;
+    case kExtInteger:
+      ok = isIntegerWidth(width);
+      break;
+    case kExtFloat:
+      ok = width == 4 || width == 8;
+      break;
+    case kExtDate:
+      ok = width >= 7;
+      break;
     case kExtVarchar2:
     case kExtString:
-    case kExtRaw: ok = width > 0; break;
+    case kExtRaw:
+      ok = width > 0;
+      break;
     default:
       return DbStatus::error(zqdb::kUnsupportedType, "type " + std::to_string(type));
   }
   if (ok) return DbStatus::success();
-  return DbStatus::error(zqdb::kUnsupportedType, "type " + std::to_string(type) + " of " + std::to_string(width) + " bytes");
+  return DbStatus::error(zqdb::kUnsupportedType,
+                         "type " + std::to_string(type) + " of " + std::to_string(width) + " bytes");
 }
 
 DbStatus readElement(const OciElement& element, DbValue* out) {

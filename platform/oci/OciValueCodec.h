@@ -1,6 +1,7 @@
 // Moves values between the callers' typed buffers (external types) and the
 // server's values, within the buffer lengths the callers give.
-#pragma once
+#ifndef ZQ_PLATFORM_OCI_OCIVALUECODEC_H_
+#define ZQ_PLATFORM_OCI_OCIVALUECODEC_H_
 
 #include <cstdint>
 #include <cstring>
@@ -12,10 +13,10 @@
 // One element of a caller's buffer with its optional companions.
 struct OciElement {
   void* value = nullptr;
-  int width = 0;                  // bytes of the value buffer
-  int type = 0;                   // external type
+  int width = 0;  // bytes of the value buffer
+  int type = 0;   // external type
   int16_t* indicator = nullptr;
-  uint16_t* length = nullptr;     // sent length (types 1, 23) and returned length
+  uint16_t* length = nullptr;  // sent length (types 1, 23) and returned length
   uint16_t* returnCode = nullptr;
 };
 
@@ -73,3 +74,5 @@ inline bool writeIntegerElement(const zqdb::DbValue& value, const OciElement& el
 // The seven-byte date form of a 14-digit date and back.
 void dateToBytes(const std::string& digits, unsigned char bytes[7]);
 bool bytesToDate(const unsigned char bytes[7], std::string* digits);
+
+#endif  // ZQ_PLATFORM_OCI_OCIVALUECODEC_H_

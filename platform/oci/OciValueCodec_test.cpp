@@ -49,30 +49,78 @@ TEST_P(WriteElementTest, WritesTheValueInTheElementsType) {
   EXPECT_EQ(buffer[c.written.size()], '#');  // nothing written past the value
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, WriteElementTest,
-    ::testing::Values(
-        WriteCase{.what = "TextAsString", .value = DbValue::text("abc"), .type = kExtString, .width = 8,
-                  .written = std::string("abc\0", 4), .length = 3, .code = zqdb::kOk},
-        WriteCase{.what = "DateAsVarchar", .value = DbValue::date("19990115172457"), .type = kExtVarchar2,
-                  .width = 14, .written = "19990115172457", .length = 14, .code = zqdb::kOk},
-        WriteCase{.what = "BytesAsHexString", .value = DbValue::bytes("\x0a\xff"), .type = kExtString, .width = 8,
-                  .written = std::string("0AFF\0", 5), .length = 4, .code = zqdb::kOk},
-        WriteCase{.what = "IntegerAsVarchar", .value = DbValue::integer(-42), .type = kExtVarchar2, .width = 8,
-                  .written = "-42", .length = 3, .code = zqdb::kOk},
-        WriteCase{.what = "LongTextCut", .value = DbValue::text("abcdef"), .type = kExtVarchar2, .width = 4,
-                  .written = "abcd", .length = 6, .code = zqdb::kTruncated},
-        WriteCase{.what = "BytesAsRaw", .value = DbValue::bytes(std::string("\x01\x00", 2)), .type = kExtRaw,
-                  .width = 4, .written = std::string("\x01\x00", 2), .length = 2, .code = zqdb::kOk},
-        WriteCase{.what = "HexTextAsRaw", .value = DbValue::text("0aff"), .type = kExtRaw, .width = 4,
-                  .written = "\x0a\xff", .length = 2, .code = zqdb::kOk},
-        WriteCase{.what = "OtherTextAsRaw", .value = DbValue::text("xyz"), .type = kExtRaw, .width = 4,
-                  .written = "", .length = 0, .code = zqdb::kValueError},
-        WriteCase{.what = "DigitsAsInteger", .value = DbValue::text("1234"), .type = kExtInteger, .width = 2,
-                  .written = "\xd2\x04", .length = 2, .code = zqdb::kOk},
-        WriteCase{.what = "IntegerTooWide", .value = DbValue::integer(70000), .type = kExtInteger, .width = 2,
-                  .written = "", .length = 0, .code = zqdb::kIntegerOverflow}),
-    [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Values, WriteElementTest,
+                         ::testing::Values(WriteCase{.what = "TextAsString",
+                                                     .value = DbValue::text("abc"),
+                                                     .type = kExtString,
+                                                     .width = 8,
+                                                     .written = std::string("abc\0", 4),
+                                                     .length = 3,
+                                                     .code = zqdb::kOk},
+                                           WriteCase{.what = "DateAsVarchar",
+                                                     .value = DbValue::date("19990115172457"),
+                                                     .type = kExtVarchar2,
+                                                     .width = 14,
+                                                     .written = "19990115172457",
+                                                     .length = 14,
+                                                     .code = zqdb::kOk},
+                                           WriteCase{.what = "BytesAsHexString",
+                                                     .value = DbValue::bytes("\x0a\xff"),
+                                                     .type = kExtString,
+                                                     .width = 8,
+                                                     .written = std::string("0AFF\0", 5),
+                                                     .length = 4,
+                                                     .code = zqdb::kOk},
+                                           WriteCase{.what = "IntegerAsVarchar",
+                                                     .value = DbValue::integer(-42),
+                                                     .type = kExtVarchar2,
+                                                     .width = 8,
+                                                     .written = "-42",
+                                                     .length = 3,
+                                                     .code = zqdb::kOk},
+                                           WriteCase{.what = "LongTextCut",
+                                                     .value = DbValue::text("abcdef"),
+                                                     .type = kExtVarchar2,
+                                                     .width = 4,
+                                                     .written = "abcd",
+                                                     .length = 6,
+                                                     .code = zqdb::kTruncated},
+                                           WriteCase{.what = "BytesAsRaw",
+                                                     .value = DbValue::bytes(std::string("\x01\x00", 2)),
+                                                     .type = kExtRaw,
+                                                     .width = 4,
+                                                     .written = std::string("\x01\x00", 2),
+                                                     .length = 2,
+                                                     .code = zqdb::kOk},
+                                           WriteCase{.what = "HexTextAsRaw",
+                                                     .value = DbValue::text("0aff"),
+                                                     .type = kExtRaw,
+                                                     .width = 4,
+                                                     .written = "\x0a\xff",
+                                                     .length = 2,
+                                                     .code = zqdb::kOk},
+                                           WriteCase{.what = "OtherTextAsRaw",
+                                                     .value = DbValue::text("xyz"),
+                                                     .type = kExtRaw,
+                                                     .width = 4,
+                                                     .written = "",
+                                                     .length = 0,
+                                                     .code = zqdb::kValueError},
+                                           WriteCase{.what = "DigitsAsInteger",
+                                                     .value = DbValue::text("1234"),
+                                                     .type = kExtInteger,
+                                                     .width = 2,
+                                                     .written = "\xd2\x04",
+                                                     .length = 2,
+                                                     .code = zqdb::kOk},
+                                           WriteCase{.what = "IntegerTooWide",
+                                                     .value = DbValue::integer(70000),
+                                                     .type = kExtInteger,
+                                                     .width = 2,
+                                                     .written = "",
+                                                     .length = 0,
+                                                     .code = zqdb::kIntegerOverflow}),
+                         [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.what); });
 
 // The inline integer paths a cursor takes first must leave every element
 // exactly as the general read and write would, or decline and touch
@@ -80,10 +128,17 @@ INSTANTIATE_TEST_SUITE_P(
 // every integer width, NULL indicators and elements without companions.
 TEST(IntegerElementTest, InlinePathsActAsTheGeneralOnesOrDecline) {
   const int64_t big = int64_t{1} << 40;
-  const DbValue values[] = {DbValue::integer(0),         DbValue::integer(-1),         DbValue::integer(INT32_MAX),
-                            DbValue::integer(INT32_MIN), DbValue::integer(int64_t{INT32_MAX} + 1),
-                            DbValue::integer(int64_t{INT32_MIN} - 1), DbValue::integer(big),
-                            DbValue::integer(INT64_MIN), DbValue::text("77"), DbValue::real(2.0), DbValue::null()};
+  const DbValue values[] = {DbValue::integer(0),
+                            DbValue::integer(-1),
+                            DbValue::integer(INT32_MAX),
+                            DbValue::integer(INT32_MIN),
+                            DbValue::integer(int64_t{INT32_MAX} + 1),
+                            DbValue::integer(int64_t{INT32_MIN} - 1),
+                            DbValue::integer(big),
+                            DbValue::integer(INT64_MIN),
+                            DbValue::text("77"),
+                            DbValue::real(2.0),
+                            DbValue::null()};
   struct Companions {
     int16_t indicator = 99;
     uint16_t length = 99, returnCode = 99;
@@ -97,9 +152,17 @@ TEST(IntegerElementTest, InlinePathsActAsTheGeneralOnesOrDecline) {
           std::memset(general, '#', 8);
           std::memset(fast, '#', 8);
           Companions g, f;
-          OciElement ge{general, width, type, companions ? &g.indicator : nullptr, companions ? &g.length : nullptr,
+          OciElement ge{general,
+                        width,
+                        type,
+                        companions ? &g.indicator : nullptr,
+                        companions ? &g.length : nullptr,
                         companions ? &g.returnCode : nullptr};
-          OciElement fe{fast, width, type, companions ? &f.indicator : nullptr, companions ? &f.length : nullptr,
+          OciElement fe{fast,
+                        width,
+                        type,
+                        companions ? &f.indicator : nullptr,
+                        companions ? &f.length : nullptr,
                         companions ? &f.returnCode : nullptr};
           std::string what = "type " + std::to_string(type) + " width " + std::to_string(width) + " value " +
                              value.toText() + (companions ? " with companions" : "");
@@ -124,8 +187,8 @@ TEST(IntegerElementTest, InlinePathsActAsTheGeneralOnesOrDecline) {
           std::memcpy(buffer, &pattern, 8);
           OciElement element{buffer, width, type, companions ? &indicator : nullptr, nullptr, nullptr};
           DbValue general = DbValue::text("old"), fast = DbValue::text("old");
-          std::string what = "read type " + std::to_string(type) + " width " + std::to_string(width) +
-                             " indicator " + std::to_string(indicator) + (companions ? "" : " none");
+          std::string what = "read type " + std::to_string(type) + " width " + std::to_string(width) + " indicator " +
+                             std::to_string(indicator) + (companions ? "" : " none");
           if (!readIntegerElement(element, &fast)) {
             EXPECT_EQ(fast, DbValue::text("old")) << what;
             continue;

@@ -16,7 +16,8 @@
 // - Nothing is ever written past a buffer length the caller gives: a value
 //   that does not fit is cut, its full length goes to the indicator and the
 //   column return code becomes 1406.
-#pragma once
+#ifndef ZQ_PLATFORM_OCI_OCI_H_
+#define ZQ_PLATFORM_OCI_OCI_H_
 
 #include <cstdint>
 
@@ -33,8 +34,8 @@ enum OciExternalType : int {
 
 // Return codes the callers test.
 enum OciReturnCode : int {
-  kOciNoData = 1403,        // no (more) rows
-  kOciNullFetched = 1405,   // a NULL fetched into a define without indicator
+  kOciNoData = 1403,           // no (more) rows
+  kOciNullFetched = 1405,      // a NULL fetched into a define without indicator
   kOciNotInSelectList = 1007,  // odescr past the last column
   kOciTruncated = 1406,
   kOciLogonDenied = 1017,
@@ -50,18 +51,18 @@ struct OciCursorState;
 
 // Logon data area.
 struct OciLogon {
-  int16_t returnCode;      // of the last call on this logon
-  OciLogonState* state;    // made by olog, released by ologof
-  char refusal[256];       // the server's text of a refused log-on, cut to fit
+  int16_t returnCode;    // of the last call on this logon
+  OciLogonState* state;  // made by olog, released by ologof
+  char refusal[256];     // the server's text of a refused log-on, cut to fit
 };
 
 // Cursor data area.
 struct OciCursor {
-  int16_t returnCode;        // of the last call on this cursor
-  uint32_t rowsProcessed;    // rows changed by DML, or fetched so far by a query
-  uint16_t parseErrorOffset; // offset of a parse fault in the statement text
-  OciLogon* logon;           // the logon the cursor was opened on
-  OciCursorState* state;     // made by oopen, released by oclose
+  int16_t returnCode;         // of the last call on this cursor
+  uint32_t rowsProcessed;     // rows changed by DML, or fetched so far by a query
+  uint16_t parseErrorOffset;  // offset of a parse fault in the statement text
+  OciLogon* logon;            // the logon the cursor was opened on
+  OciCursorState* state;      // made by oopen, released by oclose
 };
 
 // Host data area: room the interface may use for a logon; nothing in it is
@@ -72,8 +73,8 @@ struct OciHostArea {
 
 // Logs on with user, password and connect string (the server name). mode 0 is
 // blocking; no other mode is known. Refused logons give 1017.
-int olog(OciLogon* lda, OciHostArea* hda, const char* user, int userLength, const char* password,
-         int passwordLength, const char* connect, int connectLength, uint32_t mode);
+int olog(OciLogon* lda, OciHostArea* hda, const char* user, int userLength, const char* password, int passwordLength,
+         const char* connect, int connectLength, uint32_t mode);
 // Logs off; what was not committed is rolled back.
 int ologof(OciLogon* lda);
 // Writes the text of error code into buffer (at most bufferSize bytes, always
@@ -81,8 +82,8 @@ int ologof(OciLogon* lda);
 int oerhms(OciLogon* lda, int code, char* buffer, int bufferSize);
 
 // Opens a cursor on a logon. dbName, areaSize and user are accepted and not used.
-int oopen(OciCursor* cursor, OciLogon* lda, const char* dbName, int dbNameLength, int areaSize,
-          const char* user, int userLength);
+int oopen(OciCursor* cursor, OciLogon* lda, const char* dbName, int dbNameLength, int areaSize, const char* user,
+          int userLength);
 int oclose(OciCursor* cursor);
 
 // Parses a statement (SQL, COMMIT/ROLLBACK [WORK] or an anonymous block).
@@ -124,3 +125,5 @@ int oexec(OciCursor* cursor);
 int oexfet(OciCursor* cursor, uint32_t rows, int cancel, int exact);
 // Fetches the next row into the defines; 1403 after the last.
 int ofetch(OciCursor* cursor);
+
+#endif  // ZQ_PLATFORM_OCI_OCI_H_

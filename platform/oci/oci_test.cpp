@@ -31,7 +31,8 @@ struct ListState : zqdb::PackageState {
 void registerRoutines() {
   zqdb::RoutineDef count;
   count.name = "OCIT_PKG.LIST_CNT";
-  count.params = {{"P_KEY", DbType::Integer, ParamMode::In, false}, {"P_CNT", DbType::Integer, ParamMode::InOut, false}};
+  count.params = {{"P_KEY", DbType::Integer, ParamMode::In, false},
+                  {"P_CNT", DbType::Integer, ParamMode::InOut, false}};
   count.body = [](zqdb::RoutineCall& call) {
     ListState& state = call.connection().packageState().get<ListState>("OCIT_PKG");
     state.key = call.inInteger(0);
@@ -119,9 +120,8 @@ class OciTest : public ::testing::Test {
   static void SetUpTestSuite() { registerRoutines(); }
   void SetUp() override {
     ASSERT_TRUE(server_.status().ok()) << server_.status().text;
-    ASSERT_TRUE(server_.admin()
-                    .runSqlText("CREATE TABLE T (N NUMBER(10), S VARCHAR2(8), D DATE, R RAW(4), X NUMBER);")
-                    .ok());
+    ASSERT_TRUE(
+        server_.admin().runSqlText("CREATE TABLE T (N NUMBER(10), S VARCHAR2(8), D DATE, R RAW(4), X NUMBER);").ok());
   }
   DbTestServer server_;
 };
@@ -182,10 +182,10 @@ TEST_F(OciTest, ParseErrorReportsItsOffset) {
 TEST_F(OciTest, BlockWithScalarBindsOfEveryDirection) {
   Session session(server_.path());
   ASSERT_EQ(session.logonResult, 0);
-  ASSERT_EQ(oparse(&session.cursor,
-                   "begin :SPRetValue := OCIT_SCALARS( 'it''s me', :Greeting, :COUNTER, :day, :nothing); end;", -1,
-                   0, 2),
-            0);
+  ASSERT_EQ(
+      oparse(&session.cursor,
+             "begin :SPRetValue := OCIT_SCALARS( 'it''s me', :Greeting, :COUNTER, :day, :nothing); end;", -1, 0, 2),
+      0);
   int rc = 0, counter = 41, nothing = 5;
   char greeting[9];
   std::memset(greeting, '#', sizeof greeting);
@@ -230,7 +230,7 @@ TEST_F(OciTest, NothingOfAnEarlierExecuteCarriesOverToTheNext) {
   // Out values the routine does not set come back NULL, and each execute
   // reads the binds afresh, also when they become shorter or NULL.
   struct Step {
-    const char* in;  // null: bound as NULL
+    const char* in;   // null: bound as NULL
     const char* out;  // null: NULL comes back
     int16_t firstInd;
   } steps[] = {{"first", "first", 0}, {"second call", "second call", -1}, {"x", "x", -1}, {nullptr, nullptr, -1}};
@@ -338,16 +338,18 @@ TEST_F(OciTest, CountThenArrayFetchKeepsStatePerSession) {
     uint16_t len[4][n], code[4][n];
     uint32_t current[4] = {n, n, n, n};
     int rc = 1;
-    ASSERT_EQ(oparse(&session->cursor, "BEGIN :rc := OCIT_PKG.LIST_GET( :lo_NAMES, :lo_NUMS, :lo_DAYS, :lo_BLOBS ); END; ",
-                     -1, 0, 2),
+    ASSERT_EQ(oparse(&session->cursor,
+                     "BEGIN :rc := OCIT_PKG.LIST_GET( :lo_NAMES, :lo_NUMS, :lo_DAYS, :lo_BLOBS ); END; ", -1, 0, 2),
               0);
     ASSERT_EQ(obndrv(&session->cursor, ":rc", -1, &rc, 4, kExtInteger, -1, nullptr, nullptr, -1, -1), 0);
     struct Column {
       const char* name;
       void* values;
       int width, type;
-    } columns[] = {{":lo_names", names, 32, kExtVarchar2}, {":lo_nums", nums, 4, kExtInteger},
-                   {":lo_days", days, 7, kExtDate}, {":lo_blobs", blobs, 2, kExtRaw}};
+    } columns[] = {{":lo_names", names, 32, kExtVarchar2},
+                   {":lo_nums", nums, 4, kExtInteger},
+                   {":lo_days", days, 7, kExtDate},
+                   {":lo_blobs", blobs, 2, kExtRaw}};
     for (int c = 0; c < 4; ++c) {
       ASSERT_EQ(obndra(&session->cursor, columns[c].name, -1, columns[c].values, columns[c].width, columns[c].type, -1,
                        ind[c], len[c], code[c], n, &current[c], nullptr, -1, -1),

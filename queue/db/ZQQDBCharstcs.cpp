@@ -20,8 +20,7 @@ ZQQDBCharstcs::ZQQDBCharstcs(DbmsSession* session)
 ZQQDBCharstcs::~ZQQDBCharstcs() { emptyRows(myRowList, myRowsShared); }
 
 int ZQQDBCharstcs::init(int aQueID, const char* aQueName, const char* aVerInfo, int aTotSlots) {
-  ZQQDB_SESSION_PRECONDITION("ZQQDBCharstcs::init()",
-                             sessionOk() && aQueID >= 0 && aQueName != 0 && aTotSlots > 0,
+  ZQQDB_SESSION_PRECONDITION("ZQQDBCharstcs::init()", sessionOk() && aQueID >= 0 && aQueName != 0 && aTotSlots > 0,
                              "mySession && mySession->Ok() && aQueID >= 0 && aQueName != 0 && aTotSlots > 0");
   clearSessionErrors();
   myQueID = aQueID;
@@ -44,8 +43,7 @@ int ZQQDBCharstcs::select() {
     return 0;
   }
   int appended = appendRows<ZQQDBCharstcs>(
-      n, myRowList, "ZQQDBCharstcs::select new ZQQDBCharstcs", kSource, __LINE__,
-      [](SQLrow* row, ZQQDBCharstcs& into) {
+      n, myRowList, "ZQQDBCharstcs::select new ZQQDBCharstcs", kSource, __LINE__, [](SQLrow* row, ZQQDBCharstcs& into) {
         int id = 0, slots = 0;
         ZQString name, version;
         if (!readInt(row, 0, id) || !readText(row, 1, kZQQQueNameWidth, name) ||

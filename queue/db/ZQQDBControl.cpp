@@ -20,9 +20,9 @@ ZQQDBControl::ZQQDBControl(DbmsSession* session) : ZQQDBAbs(session), myRowsShar
 ZQQDBControl::~ZQQDBControl() { emptyRows(myRowList, myRowsShared); }
 
 void ZQQDBControl::setPositionFields(const int values[kPositionColumns]) {
-  int* fields[kPositionColumns] = {&myCntlStyle,   &myQueDisbl,     &myQueOffset,   &myWrapCnt,    &myLuwCnt,
-                                   &myLuwLock,     &mySegNum,       &mySlotPhyLow,  &mySlotPhyHi,  &mySlotLgclLow,
-                                   &mySlotLgclHi,  &myRefreshOffset, &myRefreshWrap, &mySectnSize, &myMsgCnt};
+  int* fields[kPositionColumns] = {&myCntlStyle,  &myQueDisbl,      &myQueOffset,   &myWrapCnt,   &myLuwCnt,
+                                   &myLuwLock,    &mySegNum,        &mySlotPhyLow,  &mySlotPhyHi, &mySlotLgclLow,
+                                   &mySlotLgclHi, &myRefreshOffset, &myRefreshWrap, &mySectnSize, &myMsgCnt};
   for (int i = 0; i < kPositionColumns; ++i) *fields[i] = values[i];
 }
 
@@ -48,9 +48,9 @@ int ZQQDBControl::init(int aQueID, int aSectnNum, int aCntlType, int aCntlStyle,
   myQueID = aQueID;
   mySectnNum = aSectnNum;
   myCntlType = aCntlType;
-  const int values[kPositionColumns] = {aCntlStyle,   aQueDisbl,      aQueOffset,   aWrapCnt,   aLuwCnt,
-                                        aLuwLock,     aSegNum,        aSlotPhyLow,  aSlotPhyHi, aSlotLgclLow,
-                                        aSlotLgclHi,  aRefreshOffset, aRefreshWrap, aSectnSize, aMsgCnt};
+  const int values[kPositionColumns] = {aCntlStyle,  aQueDisbl,      aQueOffset,   aWrapCnt,   aLuwCnt,
+                                        aLuwLock,    aSegNum,        aSlotPhyLow,  aSlotPhyHi, aSlotLgclLow,
+                                        aSlotLgclHi, aRefreshOffset, aRefreshWrap, aSectnSize, aMsgCnt};
   setPositionFields(values);
   return 1;
 }
@@ -169,8 +169,8 @@ int ZQQDBControl::updateRow() {
                        "            SECTN_SIZE = %d, MSG_CNT = %d        where            QUE_ID = %d and"
                        "            SECTN_NUM = %d and            CNTL_TYPE = %d",
                        myCntlStyle, myQueDisbl, myQueOffset, myWrapCnt, myLuwCnt, myLuwLock, mySegNum, mySlotPhyLow,
-                       mySlotPhyHi, mySlotLgclLow, mySlotLgclHi, myRefreshOffset, myRefreshWrap, mySectnSize,
-                       myMsgCnt, myQueID, mySectnNum, myCntlType);
+                       mySlotPhyHi, mySlotLgclLow, mySlotLgclHi, myRefreshOffset, myRefreshWrap, mySectnSize, myMsgCnt,
+                       myQueID, mySectnNum, myCntlType);
   return oneRowAnswer(n, kSource, __LINE__, [this] { clear(); });
 }
 

@@ -63,17 +63,17 @@ int ZQQDBOption::select() {
     return 0;
   }
   int queID = myQueID, sectnNum = mySectnNum;
-  int appended = appendRows<ZQQDBOption>(n, myRowList, "ZQQDBOption::select new ZQQDBOption", kSource, __LINE__,
-                                         [queID, sectnNum](SQLrow* row, ZQQDBOption& into) {
-                                           ZQString tag, value;
-                                           if (!readText(row, 0, kZQQOptTagWidth, tag) ||
-                                               !readText(row, 1, kZQQOptValWidth, value)) {
-                                             return false;
-                                           }
-                                           into.myQueID = queID, into.mySectnNum = sectnNum;
-                                           into.setPair(tag.data(), value.data());
-                                           return true;
-                                         });
+  int appended = appendRows<ZQQDBOption>(
+      n, myRowList, "ZQQDBOption::select new ZQQDBOption", kSource, __LINE__,
+      [queID, sectnNum](SQLrow* row, ZQQDBOption& into) {
+        ZQString tag, value;
+        if (!readText(row, 0, kZQQOptTagWidth, tag) || !readText(row, 1, kZQQOptValWidth, value)) {
+          return false;
+        }
+        into.myQueID = queID, into.mySectnNum = sectnNum;
+        into.setPair(tag.data(), value.data());
+        return true;
+      });
   if (appended == 0) clear();
   return appended == 1 ? 1 : 0;
 }
@@ -113,8 +113,7 @@ int ZQQDBOption::exists() {
 
 int ZQQDBOption::insertRow() {
   ZQQDB_SESSION_PRECONDITION(
-      "ZQQDBOption::insertRow()",
-      sessionOk() && myQueID > 0 && mySectnNum >= 0 && tag() != 0 && value() != 0,
+      "ZQQDBOption::insertRow()", sessionOk() && myQueID > 0 && mySectnNum >= 0 && tag() != 0 && value() != 0,
       "mySession && mySession->Ok() && myQueID > 0 && mySectnNum >= 0 && tag() != 0 && value() != 0");
   if (exists() == 1) return updateRow();
   int n = runFormatted(kSource, __LINE__,
@@ -128,8 +127,7 @@ int ZQQDBOption::insertRow() {
 }
 
 int ZQQDBOption::updateRow() {
-  ZQQDB_SESSION_PRECONDITION("ZQQDBOption::updateRow()",
-                             sessionOk() && myQueID > 0 && mySectnNum >= 0 && tag() != 0,
+  ZQQDB_SESSION_PRECONDITION("ZQQDBOption::updateRow()", sessionOk() && myQueID > 0 && mySectnNum >= 0 && tag() != 0,
                              "mySession && mySession->Ok() && myQueID > 0 && mySectnNum >= 0 && tag() != 0");
   int n = runFormatted(kSource, __LINE__,
                        "       update            ZQQ_OPT        set            OPT_VAL = %s"
@@ -142,8 +140,7 @@ int ZQQDBOption::updateRow() {
 }
 
 int ZQQDBOption::deleteRow() {
-  ZQQDB_SESSION_PRECONDITION("ZQQDBOption::deleteRow()",
-                             sessionOk() && myQueID > 0 && mySectnNum >= 0 && tag() != 0,
+  ZQQDB_SESSION_PRECONDITION("ZQQDBOption::deleteRow()", sessionOk() && myQueID > 0 && mySectnNum >= 0 && tag() != 0,
                              "mySession && mySession->Ok() && myQueID > 0 && mySectnNum >= 0 && tag() != 0");
   int n = runFormatted(kSource, __LINE__,
                        "       delete from            ZQQ_OPT"

@@ -23,8 +23,7 @@ ZQQDBSection::ZQQDBSection(DbmsSession* session)
 
 ZQQDBSection::~ZQQDBSection() { emptyRows(myRowList, myRowsShared); }
 
-int ZQQDBSection::init(int aQueID, int aSectnNum, int aSectSize, const char* aAltQue, int aAltSectnNum,
-                       int aAltFlag) {
+int ZQQDBSection::init(int aQueID, int aSectnNum, int aSectSize, const char* aAltQue, int aAltSectnNum, int aAltFlag) {
   ZQQDB_SESSION_PRECONDITION("ZQQDBSection::init()", sessionOk(), kSessionOk);
   // A stop reports the condition as written: kept out of clang-format.
   // clang-format off

@@ -16,7 +16,8 @@ struct SlotRange {
 
 bool readRange(SQLrow* row, int firstColumn, SlotRange& range) {
   return ZQQDBAbs::readInt(row, firstColumn, range.phyLow) && ZQQDBAbs::readInt(row, firstColumn + 1, range.phyHi) &&
-         ZQQDBAbs::readInt(row, firstColumn + 2, range.lgclLow) && ZQQDBAbs::readInt(row, firstColumn + 3, range.lgclHi);
+         ZQQDBAbs::readInt(row, firstColumn + 2, range.lgclLow) &&
+         ZQQDBAbs::readInt(row, firstColumn + 3, range.lgclHi);
 }
 
 }  // namespace
@@ -114,7 +115,8 @@ int ZQQDBSegment::singleRowResult(int n, int line, bool withSegNum) {
   SlotRange range;
   int segNum = mySegNum;
   SQLrow* row = resultRow(0);
-  bool readable = n == 1 && (withSegNum ? readInt(row, 0, segNum) && readRange(row, 1, range) : readRange(row, 0, range));
+  bool readable =
+      n == 1 && (withSegNum ? readInt(row, 0, segNum) && readRange(row, 1, range) : readRange(row, 0, range));
   if (n < 0 || (n == 1 && !readable)) record(kSource, line);
   if (!readable) {
     clear();
@@ -170,12 +172,13 @@ int ZQQDBSegment::insertRow() {
   // clang-format off
   ZQ_RANGE_PRECONDITION("ZQQDBSegment::insertRow", mySlotLgclLow>=0 && mySlotLgclHi>=mySlotLgclLow);
   // clang-format on
-  int n = runFormatted(kSource, __LINE__,
-                       "       insert into ZQQ_SEG              ( QUE_ID, SECTN_NUM, SEG_NUM, SLOT_PHY_LOW, SLOT_PHY_HI,"
-                       "               SLOT_LGCL_LOW, SLOT_LGCL_HI, FILLER1, FILLER2, FILLER3,"
-                       "              FILLER4, FILLER5, FILLER6, FILLER7)        values"
-                       "              ( %d, %d, %d, %d, %d, %d, %d, ' ',' ',' ',' ',' ',' ',' ' )",
-                       myQueID, mySectnNum, mySegNum, mySlotPhyLow, mySlotPhyHi, mySlotLgclLow, mySlotLgclHi);
+  int n =
+      runFormatted(kSource, __LINE__,
+                   "       insert into ZQQ_SEG              ( QUE_ID, SECTN_NUM, SEG_NUM, SLOT_PHY_LOW, SLOT_PHY_HI,"
+                   "               SLOT_LGCL_LOW, SLOT_LGCL_HI, FILLER1, FILLER2, FILLER3,"
+                   "              FILLER4, FILLER5, FILLER6, FILLER7)        values"
+                   "              ( %d, %d, %d, %d, %d, %d, %d, ' ',' ',' ',' ',' ',' ',' ' )",
+                   myQueID, mySectnNum, mySegNum, mySlotPhyLow, mySlotPhyHi, mySlotLgclLow, mySlotLgclHi);
   return oneRowAnswer(n, kSource, __LINE__, [this] { clear(); });
 }
 

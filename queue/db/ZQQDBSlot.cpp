@@ -173,8 +173,8 @@ int ZQQDBSlot::deleteRow() {
   // clang-format off
   ZQ_RANGE_PRECONDITION("ZQQDBSlot::deleteRow", mySlot>=0);
   // clang-format on
-  int n = runFormatted(kSource, __LINE__, "       delete from           ZQQ_SLOT        where           SLOT = %d",
-                       mySlot);
+  int n =
+      runFormatted(kSource, __LINE__, "       delete from           ZQQ_SLOT        where           SLOT = %d", mySlot);
   return oneRowAnswer(n, kSource, __LINE__, [this] { clear(); });
 }
 
@@ -203,8 +203,8 @@ int ZQQDBSlot::deleteTable(int aSlot) {
   // clang-format off
   ZQ_RANGE_PRECONDITION("ZQQDBSlot::deleteTable()", aSlot>=0);
   // clang-format on
-  int n = runFormatted(kSource, __LINE__, "       delete from           ZQQ_SLOT        where           SLOT >= %d",
-                       aSlot);
+  int n =
+      runFormatted(kSource, __LINE__, "       delete from           ZQQ_SLOT        where           SLOT >= %d", aSlot);
   return rowCountResult(n, __LINE__);
 }
 

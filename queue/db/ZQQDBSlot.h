@@ -39,15 +39,15 @@ class ZQQDBSlot : public ZQQDBAbs {
   virtual int select(int* count);
   virtual int clear();
 
-  int mySlot;      // SLOT
-  int mySlotSkip;  // SLOT_SKIP
-  int myDataSize;  // DATA_SIZE: bytes of the whole message
-  int myWrapCnt;   // WRAP_CNT
-  int myMsgSeg;    // MSG_SEG: page number from 1
-  int myMsgTot;    // MSG_TOT: pages of the message
-  int myLuwInd;    // LUW_IND
-  int myLuwSeg;    // LUW_SEG
-  int myLuwTot;    // LUW_TOT
+  int mySlot;       // SLOT
+  int mySlotSkip;   // SLOT_SKIP
+  int myDataSize;   // DATA_SIZE: bytes of the whole message
+  int myWrapCnt;    // WRAP_CNT
+  int myMsgSeg;     // MSG_SEG: page number from 1
+  int myMsgTot;     // MSG_TOT: pages of the message
+  int myLuwInd;     // LUW_IND
+  int myLuwSeg;     // LUW_SEG
+  int myLuwTot;     // LUW_TOT
   ZQString myDtTm;  // DT_TM
 
  private:

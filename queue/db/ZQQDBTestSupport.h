@@ -30,9 +30,9 @@ class ZQQDBTest : public ::testing::Test {
     EXPECT_EQ(session_->commitTransaction(""), 1);
     std::unique_ptr<zqdb::DbConnection> other;
     std::vector<std::vector<zqdb::DbValue>> rows;
-    EXPECT_TRUE(zqdb::DbConnection::logon(server_.server(), zqqschema::QueueTestServer::kUser, server_.password(),
-                                          &other)
-                    .ok());
+    EXPECT_TRUE(
+        zqdb::DbConnection::logon(server_.server(), zqqschema::QueueTestServer::kUser, server_.password(), &other)
+            .ok());
     if (other) {
       EXPECT_TRUE(other->execute(query, {}, &rows).ok()) << query;
     }

@@ -109,8 +109,8 @@ class ManagerQueue : public CrashQueue {
 class TableQueue : public CrashQueue {
  public:
   TableQueue(const std::string& server, const std::string& password, const std::string& queue) {
-    session_.reset(OpenDbmsSession(server.c_str(), zqqschema::QueueTestServer::kUser, password.c_str(), "db",
-                                   kDbmsOracle));
+    session_.reset(
+        OpenDbmsSession(server.c_str(), zqqschema::QueueTestServer::kUser, password.c_str(), "db", kDbmsOracle));
     if (session_ && session_->ok()) queue_.reset(CreateQueue(queue.c_str(), session_.get(), kDbmsOracle, 0));
   }
   bool usable() override { return queue_ && queue_->ok(); }

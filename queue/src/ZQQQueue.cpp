@@ -83,8 +83,8 @@ int ZQQQueue::init(int section) {
   bool ready = (queID() >= 0 || (myQueName.length() > 0 && getQueueId() != 0));
   if (ready) {
     clrAll();
-    ready = getCharacteristics() != 0 && initSection(section) != 0 && setNameOptions() != 0 &&
-            myAddress.init() != 0 && messageStringSize(messageStringSizeDefault) != 0;
+    ready = getCharacteristics() != 0 && initSection(section) != 0 && setNameOptions() != 0 && myAddress.init() != 0 &&
+            messageStringSize(messageStringSizeDefault) != 0;
   }
   if (ready) {
     myMsg.extraText = new (std::nothrow) char[ZqmsgStruct::kExtraTextSize]();
@@ -209,8 +209,7 @@ int ZQQQueue::initMonitor() {
   }
   int depth = getOpt("ZQQ_WARNING_DEPTH") != nullptr ? optionInt("ZQQ_WARNING_DEPTH") : kDefaultWarningDepth;
   int port = getOpt("ZQQ_MONITOR_PORT") != nullptr ? optionInt("ZQQ_MONITOR_PORT") : -1;
-  if (port > kLowestMonitorPort &&
-      pool->add(myQueName.data(), queID(), mySection->sectnNum(), depth, port) == 0) {
+  if (port > kLowestMonitorPort && pool->add(myQueName.data(), queID(), mySection->sectnNum(), depth, port) == 0) {
     return 0;
   }
   return 1;
@@ -282,8 +281,8 @@ int ZQQQueue::setArchivePutInfo() {
   // Made again in the same string for every put.
   ZQString& info = myArchiveInfo;
   info.clear();
-  info << myAddress.hostName() << "|" << myAddress.pid() << "|" << myQueName << "|" << mySection->sectnNum()
-       << "|" << wrap << "|" << offset << "|" << (when != nullptr ? when : "");
+  info << myAddress.hostName() << "|" << myAddress.pid() << "|" << myQueName << "|" << mySection->sectnNum() << "|"
+       << wrap << "|" << offset << "|" << (when != nullptr ? when : "");
   myOptions.setOpt("ZQQ_ARCHIVE_PUT_INFO", info.data());
   return 1;
 }
@@ -555,8 +554,8 @@ int ZQQQueue::read(std::istream& in) {
   in >> myQueueOK;
   bool good = zqExpectChar(in, ',');
   in >> myQueID;
-  good = good && zqExpectChar(in, ',') && zqReadListItem(in, &name) && zqExpectChar(in, ',') && zqReadListItem(in, &version) &&
-         zqExpectChar(in, ',');
+  good = good && zqExpectChar(in, ',') && zqReadListItem(in, &name) && zqExpectChar(in, ',') &&
+         zqReadListItem(in, &version) && zqExpectChar(in, ',');
   in >> slots;
   good = good && zqExpectChar(in, ',');
   if (good && mySection != nullptr) good = mySection->read(in) != 0;

@@ -141,7 +141,8 @@ TEST_F(TableQueue, EachPutStampsWhereAndWhenItWasPut) {
   ASSERT_NE(queue, nullptr);
   ZQAddress address;
   address.init();
-  const std::string origin = std::string(address.hostName().data()) + "|" + std::to_string(address.pid()) + "|ORDERS|0|";
+  const std::string origin =
+      std::string(address.hostName().data()) + "|" + std::to_string(address.pid()) + "|ORDERS|0|";
   const struct {
     int local;
     const char* position;  // wrap and offset

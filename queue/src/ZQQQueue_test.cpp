@@ -40,8 +40,8 @@ TEST(ZQQQueueErrors, TextsAndSeverities) {
 }
 
 TEST(ZQQSectionOra, TranslatesResultCodes) {
-  const int cases[][2] = {{1, -28},     {4, -29},     {7, -55},  {-1001, -7}, {-1004, -32}, {-1014, -36},
-                          {-1020, -48}, {-1021, -67}, {8, -35},  {0, -35},    {-13, -35},   {-58, -35}};
+  const int cases[][2] = {{1, -28},     {4, -29},     {7, -55}, {-1001, -7}, {-1004, -32}, {-1014, -36},
+                          {-1020, -48}, {-1021, -67}, {8, -35}, {0, -35},    {-13, -35},   {-58, -35}};
   for (const auto& c : cases) EXPECT_EQ(resultToQueueError(c[0]), c[1]) << c[0];
 }
 
@@ -70,8 +70,8 @@ class QueueOnSession : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(server_.ok());
-    session_.reset(OpenDbmsSession(server_.server().c_str(), SessionTestServer::kUser, server_.password().c_str(),
-                                   "db", kDbmsOracle));
+    session_.reset(OpenDbmsSession(server_.server().c_str(), SessionTestServer::kUser, server_.password().c_str(), "db",
+                                   kDbmsOracle));
     ASSERT_TRUE(session_ && session_->ok());
   }
 
@@ -105,7 +105,11 @@ TEST_F(QueueOnSession, StoresOptionsNulThenData) {
   queue.setOpt("B", "2");
   // Larger than the buffer: it grows to twice what is needed.
   EXPECT_EQ(queue.buildStoredMessage(data, 3), 12);
-  EXPECT_EQ(std::string(queue.storedMessage(), 12), std::string("A\x01" "1\x02" "B\x01" "2\x02\0x\0y", 12));
+  EXPECT_EQ(std::string(queue.storedMessage(), 12), std::string("A\x01"
+                                                                "1\x02"
+                                                                "B\x01"
+                                                                "2\x02\0x\0y",
+                                                                12));
   EXPECT_EQ(queue.buildStoredMessage(nullptr, 3), 0);
   EXPECT_EQ(queue.buildStoredMessage(data, -1), 0);
 }

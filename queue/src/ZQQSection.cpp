@@ -52,8 +52,7 @@ ZQQSection::~ZQQSection() {
   delete[] myGetBuf;
 }
 
-int ZQQSection::init(int aQueID, int aSectnNum, int aSectSize, const char* aAltQue, int aAltSectnNum,
-                     int aAltFlag) {
+int ZQQSection::init(int aQueID, int aSectnNum, int aSectSize, const char* aAltQue, int aAltSectnNum, int aAltFlag) {
   return ZQQDBSection::init(aQueID, aSectnNum, aSectSize, aAltQue, aAltSectnNum, aAltFlag);
 }
 

@@ -159,9 +159,9 @@ int ZQQSection::expand(ZQQDBControl& put, ZQQDBControl& get, ZQQDBControl& archi
   if (*slots < 1) return 0;
   ZQQDBCharstcs queue(mySession);
   if (queue.select(queID()) == 0) return 0;
-  bool archiveOldest = archive.myQueDisbl == 0 && (archive.myWrapCnt < get.myWrapCnt ||
-                                                   (archive.myWrapCnt == get.myWrapCnt &&
-                                                    archive.myQueOffset <= get.myQueOffset));
+  bool archiveOldest =
+      archive.myQueDisbl == 0 && (archive.myWrapCnt < get.myWrapCnt ||
+                                  (archive.myWrapCnt == get.myWrapCnt && archive.myQueOffset <= get.myQueOffset));
   ZQQDBControl& oldest = archiveOldest ? archive : get;
   ZQQDBCharstcs pool(mySession);
   if (pool.select(0) == 0 || pool.myTotSlots == 0) return 0;
@@ -247,8 +247,7 @@ int ZQQSection::shiftReader(ZQQDBControl& reader, int n, int refreshOffset, int 
 }
 
 int ZQQSection::shiftReaders(ZQQDBControl& put, int n, ZQQDBControl& get, ZQQDBControl& archive) {
-  if (get.myQueOffset > put.myQueOffset &&
-      shiftReader(get, n, put.myQueOffset, put.myWrapCnt) == 0) {
+  if (get.myQueOffset > put.myQueOffset && shiftReader(get, n, put.myQueOffset, put.myWrapCnt) == 0) {
     return 0;
   }
   if (archive.myQueDisbl == 0 && archive.myQueOffset > put.myQueOffset) {

@@ -18,38 +18,38 @@ namespace {
 constexpr const char kSource[] = "queue/src/ZQQSectionOra";
 
 // The arguments of both get functions, after the opening parenthesis.
-#define ZQQ_GET_ARGUMENTS \
-    "      :LI_QUE_ID,\n" \
-    "      :LI_SECTN_NUM,\n" \
-    "      :LI_GET_STATE,\n" \
-    "      :LIO_QUE_OFFSET,\n" \
-    "      :LIO_WRAP_CNT,\n" \
-    "      :LIO_REFRESH_OFFSET,\n" \
-    "      :LIO_REFRESH_WRAP,\n" \
-    "      :LIO_SEG_NUM,\n" \
-    "      :LIO_SLOT_LGCL_LOW,\n" \
-    "      :LIO_SLOT_LGCL_HI,\n" \
-    "      :LIO_SLOT_PHY_LOW,\n" \
-    "      :LIO_SLOT_PHY_HI,\n" \
-    "      :LIO_SECTN_SIZE,\n" \
-    "      :LIO_DATA_SIZE,\n" \
-    "      :LIO_MSG_SEG,\n" \
-    "      :LIO_MSG_TOT,\n" \
-    "      :LIO_LUW_IND,\n" \
-    "      :LIO_LUW_SEG,\n" \
-    "      :LIO_LUW_TOT,\n" \
-    "      :LIO_MSG_CNT,\n" \
-    "      :LO_DT_TM,\n" \
-    "      :LO_DATA_BLK1,\n" \
-    "      :LO_DATA_BLK2,\n" \
-    "      :LO_DATA_BLK3,\n" \
-    "      :LO_DATA_BLK4,\n" \
-    "      :LO_DATA_BLK5,\n" \
-    "      :LO_DATA_BLK6,\n" \
-    "      :LO_DATA_BLK7,\n" \
-    "      :LO_DATA_BLK8,\n" \
-    "      :LIO_RESULT_CODE);\n" \
-    "  END;"
+#define ZQQ_GET_ARGUMENTS        \
+  "      :LI_QUE_ID,\n"          \
+  "      :LI_SECTN_NUM,\n"       \
+  "      :LI_GET_STATE,\n"       \
+  "      :LIO_QUE_OFFSET,\n"     \
+  "      :LIO_WRAP_CNT,\n"       \
+  "      :LIO_REFRESH_OFFSET,\n" \
+  "      :LIO_REFRESH_WRAP,\n"   \
+  "      :LIO_SEG_NUM,\n"        \
+  "      :LIO_SLOT_LGCL_LOW,\n"  \
+  "      :LIO_SLOT_LGCL_HI,\n"   \
+  "      :LIO_SLOT_PHY_LOW,\n"   \
+  "      :LIO_SLOT_PHY_HI,\n"    \
+  "      :LIO_SECTN_SIZE,\n"     \
+  "      :LIO_DATA_SIZE,\n"      \
+  "      :LIO_MSG_SEG,\n"        \
+  "      :LIO_MSG_TOT,\n"        \
+  "      :LIO_LUW_IND,\n"        \
+  "      :LIO_LUW_SEG,\n"        \
+  "      :LIO_LUW_TOT,\n"        \
+  "      :LIO_MSG_CNT,\n"        \
+  "      :LO_DT_TM,\n"           \
+  "      :LO_DATA_BLK1,\n"       \
+  "      :LO_DATA_BLK2,\n"       \
+  "      :LO_DATA_BLK3,\n"       \
+  "      :LO_DATA_BLK4,\n"       \
+  "      :LO_DATA_BLK5,\n"       \
+  "      :LO_DATA_BLK6,\n"       \
+  "      :LO_DATA_BLK7,\n"       \
+  "      :LO_DATA_BLK8,\n"       \
+  "      :LIO_RESULT_CODE);\n"   \
+  "  END;"
 
 constexpr const char kGetBlock[] =
     "BEGIN\n"
@@ -62,7 +62,7 @@ constexpr const char kArchiveGetBlock[] =
 #undef ZQQ_GET_ARGUMENTS
 
 constexpr const char kPutBlock[] =
-"BEGIN\n"
+    "BEGIN\n"
     "    :rc := ZQQ_PUT(\n"
     "      :LI_QUE_ID,\n"
     "      :LI_SECTN_NUM,\n"

@@ -6,7 +6,6 @@
 #include "platform/oci/oci.h"
 #include "queue/src/ZQQSection.h"
 
-
 // The queue error of a page operation's result code.
 int resultToQueueError(int resultCode);
 

@@ -1,8 +1,8 @@
 // DateTimeValue: a date (type 6), a time (7) or a date and time (8) held in
 // the 14-character form YYYYMMDDHHMMSS; a time's date part may be zeros.
 // A date whose month or day is "00" is not valid.
-#ifndef RULES_INCLUDE_DATETIMEVALUE_H_
-#define RULES_INCLUDE_DATETIMEVALUE_H_
+#ifndef ZQ_RULES_INCLUDE_DATETIMEVALUE_H_
+#define ZQ_RULES_INCLUDE_DATETIMEVALUE_H_
 
 #include "rules/include/ValueBase.h"
 
@@ -32,4 +32,4 @@ class DateTimeValue : public ValueBase {
   unsigned char type_ = 8;
 };
 
-#endif  // RULES_INCLUDE_DATETIMEVALUE_H_
+#endif  // ZQ_RULES_INCLUDE_DATETIMEVALUE_H_

@@ -4,8 +4,8 @@
 // leading '-' of the fraction. Numbers outside the 32-bit range are clamped
 // to its ends and flagged, so that they still order below or above every
 // number in range.
-#ifndef RULES_INCLUDE_DECIMALVALUE_H_
-#define RULES_INCLUDE_DECIMALVALUE_H_
+#ifndef ZQ_RULES_INCLUDE_DECIMALVALUE_H_
+#define ZQ_RULES_INCLUDE_DECIMALVALUE_H_
 
 #include <cstdint>
 
@@ -54,4 +54,4 @@ class DecimalValue : public ValueBase {
   bool hasFraction_ = false;
 };
 
-#endif  // RULES_INCLUDE_DECIMALVALUE_H_
+#endif  // ZQ_RULES_INCLUDE_DECIMALVALUE_H_

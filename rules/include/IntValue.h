@@ -1,7 +1,7 @@
 // IntValue: a 32-bit integer value; also the integer key of the rule-set
 // cache's groups and entries.
-#ifndef RULES_INCLUDE_INTVALUE_H_
-#define RULES_INCLUDE_INTVALUE_H_
+#ifndef ZQ_RULES_INCLUDE_INTVALUE_H_
+#define ZQ_RULES_INCLUDE_INTVALUE_H_
 
 #include <cstdint>
 
@@ -29,4 +29,4 @@ class IntValue : public ValueBase {
   int32_t value_;
 };
 
-#endif  // RULES_INCLUDE_INTVALUE_H_
+#endif  // ZQ_RULES_INCLUDE_INTVALUE_H_

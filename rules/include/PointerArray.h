@@ -17,8 +17,8 @@
 // Sorted lists (the rule-set cache, the name lists, the argument lists) are
 // ordered with sort() by a three-way comparison of two elements and searched
 // with search() by a three-way comparison of an element with a key.
-#ifndef RULES_INCLUDE_POINTERARRAY_H_
-#define RULES_INCLUDE_POINTERARRAY_H_
+#ifndef ZQ_RULES_INCLUDE_POINTERARRAY_H_
+#define ZQ_RULES_INCLUDE_POINTERARRAY_H_
 
 #include <algorithm>
 #include <new>
@@ -225,4 +225,4 @@ class PointerArray {
   int sorted_ = 0;
 };
 
-#endif  // RULES_INCLUDE_POINTERARRAY_H_
+#endif  // ZQ_RULES_INCLUDE_POINTERARRAY_H_

@@ -11,8 +11,8 @@
 //
 // The empty flag marks a value that stands for an empty text (a field that
 // is present with nothing in it).
-#ifndef RULES_INCLUDE_RULEVALUE_H_
-#define RULES_INCLUDE_RULEVALUE_H_
+#ifndef ZQ_RULES_INCLUDE_RULEVALUE_H_
+#define ZQ_RULES_INCLUDE_RULEVALUE_H_
 
 #include <cstdint>
 #include <memory>
@@ -83,4 +83,4 @@ class RuleValue {
   ImplKind implKind_ = kNoImpl;
 };
 
-#endif  // RULES_INCLUDE_RULEVALUE_H_
+#endif  // ZQ_RULES_INCLUDE_RULEVALUE_H_

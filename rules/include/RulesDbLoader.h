@@ -2,8 +2,8 @@
 // object library says which kinds it reads rules from (RulesDbLoaderFor);
 // rulesql.h checks the session and its ids and then calls these with the
 // arguments and results described there.
-#ifndef RULES_INCLUDE_RULESDBLOADER_H_
-#define RULES_INCLUDE_RULESDBLOADER_H_
+#ifndef ZQ_RULES_INCLUDE_RULESDBLOADER_H_
+#define ZQ_RULES_INCLUDE_RULESDBLOADER_H_
 
 class DbmsSession;
 class RuleSet;
@@ -12,8 +12,8 @@ struct RulesDbLoader {
   using ListReader = int (*)(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode,
                              RuleSet* ruleSet);
 
-  int (*getAppMsg)(DbmsSession* session, const char* applicationGroup, const char* messageType,
-                   int* applicationId, int* messageTypeId, int* resultCode);
+  int (*getAppMsg)(DbmsSession* session, const char* applicationGroup, const char* messageType, int* applicationId,
+                   int* messageTypeId, int* resultCode);
   ListReader getRules;
   ListReader getOperations;
   ListReader getBooleans;
@@ -30,4 +30,4 @@ struct RulesDbLoader {
 // own.
 const RulesDbLoader* RulesDbLoaderFor(int dbmsType);
 
-#endif  // RULES_INCLUDE_RULESDBLOADER_H_
+#endif  // ZQ_RULES_INCLUDE_RULESDBLOADER_H_

@@ -5,8 +5,8 @@
 // upper case, made once when the text is set, so that comparing two such
 // values (an argument with a field value, many times per message) compares
 // bytes instead of folding each differing pair again.
-#ifndef RULES_INCLUDE_STRINGVALUE_H_
-#define RULES_INCLUDE_STRINGVALUE_H_
+#ifndef ZQ_RULES_INCLUDE_STRINGVALUE_H_
+#define ZQ_RULES_INCLUDE_STRINGVALUE_H_
 
 #include <string>
 
@@ -58,4 +58,4 @@ class StringValue : public ValueBase {
   int ignoreCase_ = 1;
 };
 
-#endif  // RULES_INCLUDE_STRINGVALUE_H_
+#endif  // ZQ_RULES_INCLUDE_STRINGVALUE_H_

@@ -1,8 +1,8 @@
 // ThreadSlot: one value per calling thread. The libraries start no threads
 // and run on their caller's, so a slot holds one plain value; creating and
 // setting it cannot fail.
-#ifndef RULES_INCLUDE_THREADSLOT_H_
-#define RULES_INCLUDE_THREADSLOT_H_
+#ifndef ZQ_RULES_INCLUDE_THREADSLOT_H_
+#define ZQ_RULES_INCLUDE_THREADSLOT_H_
 
 template <typename T>
 class ThreadSlot {
@@ -19,4 +19,4 @@ class ThreadSlot {
   T value_ = T();
 };
 
-#endif  // RULES_INCLUDE_THREADSLOT_H_
+#endif  // ZQ_RULES_INCLUDE_THREADSLOT_H_

@@ -4,8 +4,8 @@
 // The text forms of integers and decimals are written into one buffer
 // shared by the process (valueTextBuffer) and stay valid until the next such
 // call: the engine runs on one thread and reads each text at once.
-#ifndef RULES_INCLUDE_VALUEBASE_H_
-#define RULES_INCLUDE_VALUEBASE_H_
+#ifndef ZQ_RULES_INCLUDE_VALUEBASE_H_
+#define ZQ_RULES_INCLUDE_VALUEBASE_H_
 
 class ValueBase {
  public:
@@ -30,4 +30,4 @@ class ValueBase {
 constexpr int kValueTextSize = 64;
 char* valueTextBuffer();
 
-#endif  // RULES_INCLUDE_VALUEBASE_H_
+#endif  // ZQ_RULES_INCLUDE_VALUEBASE_H_

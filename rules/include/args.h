@@ -4,8 +4,8 @@
 // boolean sequence number 0), and a trigger of the boolean nodes in its
 // trigger list. Operations own their arguments; the lists do not own what
 // they point to.
-#ifndef RULES_INCLUDE_ARGS_H_
-#define RULES_INCLUDE_ARGS_H_
+#ifndef ZQ_RULES_INCLUDE_ARGS_H_
+#define ZQ_RULES_INCLUDE_ARGS_H_
 
 #include <cstdint>
 
@@ -74,4 +74,4 @@ constexpr int kArgumentTextSize = 65;
 // (at most kArgumentTextSize - 1). text holds kArgumentTextSize bytes.
 void restoreArgumentText(char* text, int length, long storedLength);
 
-#endif  // RULES_INCLUDE_ARGS_H_
+#endif  // ZQ_RULES_INCLUDE_ARGS_H_

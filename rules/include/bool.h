@@ -13,8 +13,8 @@
 //   - a parent with required n > 1: its arguments' hits are only counted
 //     (trigger count 0) and its child nodes drive it;
 //   - a parent with required 1: every argument triggers.
-#ifndef RULES_INCLUDE_BOOL_H_
-#define RULES_INCLUDE_BOOL_H_
+#ifndef ZQ_RULES_INCLUDE_BOOL_H_
+#define ZQ_RULES_INCLUDE_BOOL_H_
 
 #include <cstdint>
 
@@ -91,4 +91,4 @@ class BooleanNode {
   int32_t seq_;
 };
 
-#endif  // RULES_INCLUDE_BOOL_H_
+#endif  // ZQ_RULES_INCLUDE_BOOL_H_

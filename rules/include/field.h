@@ -4,8 +4,8 @@
 // the operations of a rule set that read the same field the same way share:
 // the field is fetched and converted once per evaluation (once per
 // setFormatter call) and every later read gives the same value.
-#ifndef RULES_INCLUDE_FIELD_H_
-#define RULES_INCLUDE_FIELD_H_
+#ifndef ZQ_RULES_INCLUDE_FIELD_H_
+#define ZQ_RULES_INCLUDE_FIELD_H_
 
 #include <cstdint>
 #include <memory>
@@ -61,4 +61,4 @@ class FieldFetcher {
   FormatterHolder* formatter_ = nullptr;  // not owned
 };
 
-#endif  // RULES_INCLUDE_FIELD_H_
+#endif  // ZQ_RULES_INCLUDE_FIELD_H_

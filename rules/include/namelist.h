@@ -3,8 +3,8 @@
 // ignoring letter case, with trailing white space cut. The engine adds a
 // name only after a search missed it and sorts the list right after, so a
 // list is sorted whenever it is searched and holds each name once.
-#ifndef RULES_INCLUDE_NAMELIST_H_
-#define RULES_INCLUDE_NAMELIST_H_
+#ifndef ZQ_RULES_INCLUDE_NAMELIST_H_
+#define ZQ_RULES_INCLUDE_NAMELIST_H_
 
 #include "rules/include/PointerArray.h"
 #include "rules/include/StringValue.h"
@@ -32,4 +32,4 @@ class NameList {
   PointerArray<NameEntry> entries_;
 };
 
-#endif  // RULES_INCLUDE_NAMELIST_H_
+#endif  // ZQ_RULES_INCLUDE_NAMELIST_H_

@@ -7,8 +7,8 @@
 // which evaluator runs. Comparing families have six ids in the order
 // = > < >= <= <>. Each operation is evaluated once per message; the
 // arguments that match pass the hit on to their rules and boolean nodes.
-#ifndef RULES_INCLUDE_OPER_H_
-#define RULES_INCLUDE_OPER_H_
+#ifndef ZQ_RULES_INCLUDE_OPER_H_
+#define ZQ_RULES_INCLUDE_OPER_H_
 
 #include <cstdint>
 #include <set>
@@ -110,4 +110,4 @@ class Operation {
   int trim_ = 0;
 };
 
-#endif  // RULES_INCLUDE_OPER_H_
+#endif  // ZQ_RULES_INCLUDE_OPER_H_

@@ -2,8 +2,8 @@
 // field is compared with, whether field texts are trimmed, and its name. The
 // rules engine evaluates by this table and the rule manager prints names and
 // checks values by it, so both read the one table.
-#ifndef RULES_INCLUDE_OPERTYPE_H_
-#define RULES_INCLUDE_OPERTYPE_H_
+#ifndef ZQ_RULES_INCLUDE_OPERTYPE_H_
+#define ZQ_RULES_INCLUDE_OPERTYPE_H_
 
 // What a field is compared with.
 enum OperatorKind { kOperatorUnusable, kOperatorExistence, kOperatorList, kOperatorField };
@@ -24,4 +24,4 @@ const char* operatorName(long operatorId);
 
 enum ExistencePosition { kNotExist, kExist };
 
-#endif  // RULES_INCLUDE_OPERTYPE_H_
+#endif  // ZQ_RULES_INCLUDE_OPERTYPE_H_

@@ -7,8 +7,8 @@
 // template with the error's arguments ("%s" texts quoted, "%d" numbers)
 // into a bounded buffer and, with the record's alert switch on, hands the
 // text to the alert sink under the component "Rules".
-#ifndef RULES_INCLUDE_RERROR_H_
-#define RULES_INCLUDE_RERROR_H_
+#ifndef ZQ_RULES_INCLUDE_RERROR_H_
+#define ZQ_RULES_INCLUDE_RERROR_H_
 
 #include <initializer_list>
 
@@ -133,4 +133,4 @@ const char* RulesErrorText(long code);
 // The severity of a code.
 int rulesErrorSeverityOf(long code);
 
-#endif  // RULES_INCLUDE_RERROR_H_
+#endif  // ZQ_RULES_INCLUDE_RERROR_H_

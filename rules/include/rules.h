@@ -15,8 +15,8 @@
 // that did not hit, the actions of the hit rules' subscriptions and the
 // options of each action, through records that the rule set owns and
 // overwrites at each call.
-#ifndef RULES_INCLUDE_RULES_H_
-#define RULES_INCLUDE_RULES_H_
+#ifndef ZQ_RULES_INCLUDE_RULES_H_
+#define ZQ_RULES_INCLUDE_RULES_H_
 
 #include <string>
 #include <vector>
@@ -98,8 +98,7 @@ class RuleSet {
   // Empties operations, rules and subscriptions and the result lists.
   void clear();
   // 1 when both names equal this set's (ignoring case), with its ids.
-  int matches(const char* applicationGroup, const char* messageType, long* applicationId,
-              long* messageTypeId) const;
+  int matches(const char* applicationGroup, const char* messageType, long* applicationId, long* messageTypeId) const;
   // Evaluates the rules on what the holder's formatter parsed last.
   int evaluate(RuleErrorRecord* record, FormatterHolder* formatter);
 
@@ -107,8 +106,7 @@ class RuleSet {
   int addRule(long ruleId, long argumentCount, const char* ruleName);
   int addOperation(long operationId, const char* fieldName, long operatorId, const char* secondFieldName);
   int addBoolean(long ruleId, long seq, const char* booleanOperator, long argumentCount, long parentSeq);
-  int addArgument(long ruleId, long operationId, const char* value, long whole, const char* fraction,
-                  long booleanSeq);
+  int addArgument(long ruleId, long operationId, const char* value, long whole, const char* fraction, long booleanSeq);
   int addSubscription(long ruleId, long subscriptionId, const char* subscriptionName);
   int addSubscriptionAction(long subscriptionId, long actionSeq, const char* action, long optionSeq,
                             const char* optionName, const char* optionValue);
@@ -157,9 +155,9 @@ class RuleSet {
   long optionIndex_ = 0;
   long evaluation_ = 0;
   bool fresh_ = true;
-  DbmsSession* session_ = nullptr;           // not owned
-  const Action* currentAction_ = nullptr;    // whose options the option cursor walks
-  RuleErrorRecord* record_ = nullptr;        // not owned
+  DbmsSession* session_ = nullptr;         // not owned
+  const Action* currentAction_ = nullptr;  // whose options the option cursor walks
+  RuleErrorRecord* record_ = nullptr;      // not owned
   PointerArray<Operation> operations_;
   PointerArray<Rule> rules_;
   PointerArray<Subscription> subscriptions_;
@@ -174,4 +172,4 @@ class RuleSet {
   RULE noHitRule_{};
 };
 
-#endif  // RULES_INCLUDE_RULES_H_
+#endif  // ZQ_RULES_INCLUDE_RULES_H_

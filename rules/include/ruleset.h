@@ -6,8 +6,8 @@
 // the same pair gets a private copy (use 2), which is destroyed when its
 // caller lets it go. An entry marked for reload (state 1) is loaded again
 // at its next use.
-#ifndef RULES_INCLUDE_RULESET_H_
-#define RULES_INCLUDE_RULESET_H_
+#ifndef ZQ_RULES_INCLUDE_RULESET_H_
+#define ZQ_RULES_INCLUDE_RULESET_H_
 
 #include <memory>
 
@@ -60,4 +60,4 @@ void releaseRuleSetEntry(RuleSetEntry* entry);
 int compareKeys(const IntValue* a, const IntValue* b);
 int compareKey(const IntValue* element, const long& key);
 
-#endif  // RULES_INCLUDE_RULESET_H_
+#endif  // ZQ_RULES_INCLUDE_RULESET_H_

@@ -4,8 +4,8 @@
 // the result code is the caller's, started at 0, and tells the rules error
 // of a failure (the loaders set it; the dispatch sets it only for a dead
 // session and an unsupported database type).
-#ifndef RULES_INCLUDE_RULESQL_H_
-#define RULES_INCLUDE_RULESQL_H_
+#ifndef ZQ_RULES_INCLUDE_RULESQL_H_
+#define ZQ_RULES_INCLUDE_RULESQL_H_
 
 class DbmsSession;
 class RuleSet;
@@ -17,14 +17,11 @@ int dbGetAppMsg(DbmsSession* session, const char* applicationGroup, const char* 
 
 // The six lists of a rule set, handed row by row to its callbacks.
 int dbGetRules(DbmsSession* session, long applicationId, long messageTypeId, int* resultCode, RuleSet* ruleSet);
-int dbGetOperations(DbmsSession* session, long applicationId, long messageTypeId, int* resultCode,
-                    RuleSet* ruleSet);
+int dbGetOperations(DbmsSession* session, long applicationId, long messageTypeId, int* resultCode, RuleSet* ruleSet);
 int dbGetBooleans(DbmsSession* session, long applicationId, long messageTypeId, int* resultCode, RuleSet* ruleSet);
-int dbGetArguments(DbmsSession* session, long applicationId, long messageTypeId, int* resultCode,
-                   RuleSet* ruleSet);
-int dbGetSubscriptions(DbmsSession* session, long applicationId, long messageTypeId, int* resultCode,
-                       RuleSet* ruleSet);
+int dbGetArguments(DbmsSession* session, long applicationId, long messageTypeId, int* resultCode, RuleSet* ruleSet);
+int dbGetSubscriptions(DbmsSession* session, long applicationId, long messageTypeId, int* resultCode, RuleSet* ruleSet);
 int dbGetSubscriptionActions(DbmsSession* session, long applicationId, long messageTypeId, int* resultCode,
                              RuleSet* ruleSet);
 
-#endif  // RULES_INCLUDE_RULESQL_H_
+#endif  // ZQ_RULES_INCLUDE_RULESQL_H_

@@ -7,8 +7,8 @@
 // caller's: the database writes the rules configuration codes (kRuleNoApplicationGroup to
 // kRuleDbSubscriptions) into it; the loaders write kRuleDeadSession for a missing or dead session and
 // their list's code when the rule set refuses a row.
-#ifndef RULES_INCLUDE_RULESQLORA_H_
-#define RULES_INCLUDE_RULESQLORA_H_
+#ifndef ZQ_RULES_INCLUDE_RULESQLORA_H_
+#define ZQ_RULES_INCLUDE_RULESQLORA_H_
 
 class DbmsSession;
 class RuleSet;
@@ -19,14 +19,11 @@ int oraGetAppMsg(DbmsSession* session, const char* applicationGroup, const char*
                  int* messageTypeId, int* resultCode);
 
 int oraGetRules(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode, RuleSet* ruleSet);
-int oraGetOperations(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode,
-                     RuleSet* ruleSet);
+int oraGetOperations(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode, RuleSet* ruleSet);
 int oraGetBooleans(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode, RuleSet* ruleSet);
-int oraGetArguments(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode,
-                    RuleSet* ruleSet);
-int oraGetSubscriptions(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode,
-                        RuleSet* ruleSet);
+int oraGetArguments(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode, RuleSet* ruleSet);
+int oraGetSubscriptions(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode, RuleSet* ruleSet);
 int oraGetSubscriptionActions(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode,
                               RuleSet* ruleSet);
 
-#endif  // RULES_INCLUDE_RULESQLORA_H_
+#endif  // ZQ_RULES_INCLUDE_RULESQLORA_H_

@@ -5,8 +5,8 @@
 //
 // Both queues share one walking flag: while it is clear, the next step of
 // either queue gives its first entry.
-#ifndef RULES_INCLUDE_SCORE_H_
-#define RULES_INCLUDE_SCORE_H_
+#ifndef ZQ_RULES_INCLUDE_SCORE_H_
+#define ZQ_RULES_INCLUDE_SCORE_H_
 
 #include <vector>
 
@@ -55,4 +55,4 @@ class HitCollector {
   long nodeCursor_ = 0;
 };
 
-#endif  // RULES_INCLUDE_SCORE_H_
+#endif  // ZQ_RULES_INCLUDE_SCORE_H_

@@ -7,8 +7,8 @@
 // option. Records that cannot be used (a number below 1, a missing text)
 // stay in their lists numbered -1 rather than being refused, except that an
 // unusable subscription refuses every action.
-#ifndef RULES_INCLUDE_SUBS_H_
-#define RULES_INCLUDE_SUBS_H_
+#ifndef ZQ_RULES_INCLUDE_SUBS_H_
+#define ZQ_RULES_INCLUDE_SUBS_H_
 
 #include <string>
 
@@ -85,4 +85,4 @@ class Subscription {
   PointerArray<Action> actions_;
 };
 
-#endif  // RULES_INCLUDE_SUBS_H_
+#endif  // ZQ_RULES_INCLUDE_SUBS_H_

@@ -17,8 +17,8 @@
 //       while (OPTIONPAIR* o = rules->getOpt()) use(s, o);
 //   }
 //   DestroyRuleEngine(rules);
-#ifndef RULES_INCLUDE_VRULE_H_
-#define RULES_INCLUDE_VRULE_H_
+#ifndef ZQ_RULES_INCLUDE_VRULE_H_
+#define ZQ_RULES_INCLUDE_VRULE_H_
 
 #include <memory>
 #include <string>
@@ -94,8 +94,8 @@ class RuleEngine : public VRule {
   int resolveIds(const char* applicationGroup, const char* messageType, long* applicationId, long* messageTypeId,
                  RuleErrorRecord* record, int databaseAllowed);
   // Mode 0 marks for reload only, 1 finds or loads, 2 reloads.
-  int getRuleSetEntry(long applicationId, long messageTypeId, const char* applicationGroup,
-                      const char* messageType, RuleErrorRecord* record, RuleSetEntry** entry, int mode);
+  int getRuleSetEntry(long applicationId, long messageTypeId, const char* applicationGroup, const char* messageType,
+                      RuleErrorRecord* record, RuleSetEntry** entry, int mode);
   // Stores the thread's current entry, letting the previous one go.
   int setCurrentEntry(RuleSetEntry* entry);
   void releaseCurrentEntry();
@@ -120,4 +120,4 @@ class RuleEngine : public VRule {
   ThreadSlot<RuleErrorRecord*> errorRecord_;
 };
 
-#endif  // RULES_INCLUDE_VRULE_H_
+#endif  // ZQ_RULES_INCLUDE_VRULE_H_

@@ -1,6 +1,7 @@
 // A throw-away server with the format and rules fixtures of FLAT_CUST and a
 // rules store on a session to it, for the tests of rule management.
-#pragma once
+#ifndef ZQ_RULES_RMGR_RMGRTESTSUPPORT_H_
+#define ZQ_RULES_RMGR_RMGRTESTSUPPORT_H_
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,8 @@
 
 #include "formatter/fmgr/FMgrRow.h"
 #include "formatter/fmgr/FMgrText.h"
-#include "rules/rmgr/store/ZQRMgrDbAbs.h"
 #include "rules/rmgr/records/RMgrKeys.h"
+#include "rules/rmgr/store/ZQRMgrDbAbs.h"
 #include "schema/routines/FormatTestServer.h"
 #include "sqlapi/DbmsSession.h"
 #include "sqlapi/DbmsType.h"
@@ -22,7 +23,6 @@ namespace rmgrtest {
 
 using rmgr::keyOf;
 using rmgr::set;
-
 
 // Rows of a statement of the test's own run on the session (negative on
 // failure); the first column of the first row goes to *first.
@@ -116,3 +116,5 @@ class RMgrStoreTest : public ::testing::Test {
 };
 
 }  // namespace rmgrtest
+
+#endif  // ZQ_RULES_RMGR_RMGRTESTSUPPORT_H_

@@ -57,9 +57,16 @@ TEST(DecimalValueTest, OrdersNumbersIncludingClampedOnes) {
     int order;
   };
   const Case cases[] = {
-      {"1.5", "1.50", 0},     {"1.5", "1.500", 0},  {"1.5", "1.51", -1},         {"-3.5", "-3.7", 1},
-      {"-0.5", "0.5", -1},    {"-0.5", "-0.25", -1}, {"3000000000", "2147483647", 1},
-      {"3000000000", "4000000000", 0}, {"-3000000000", "-2147483648", -1}, {"2", "10", -1},
+      {"1.5", "1.50", 0},
+      {"1.5", "1.500", 0},
+      {"1.5", "1.51", -1},
+      {"-3.5", "-3.7", 1},
+      {"-0.5", "0.5", -1},
+      {"-0.5", "-0.25", -1},
+      {"3000000000", "2147483647", 1},
+      {"3000000000", "4000000000", 0},
+      {"-3000000000", "-2147483648", -1},
+      {"2", "10", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
@@ -130,8 +137,8 @@ TEST(RuleValueTest, JudgesDateValidity) {
     int valid;
   };
   const Case cases[] = {
-      {"20000001", kValueDate, 0},       {"20000100", kValueDate, 0},      {"20000001120000", kValueDateTime, 0},
-      {"00000000120000", kValueTime, 1}, {"20000101", kValueDate, 1},      {"", kValueDate, 1},
+      {"20000001", kValueDate, 0},       {"20000100", kValueDate, 0}, {"20000001120000", kValueDateTime, 0},
+      {"00000000120000", kValueTime, 1}, {"20000101", kValueDate, 1}, {"", kValueDate, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -157,9 +164,9 @@ TEST(RuleValueTest, ComparesAcrossTypesAndWithoutImplementation) {
   EXPECT_EQ(1, integer.compare(none));
   RuleValue decimal(5, "5");
   EXPECT_EQ(-1, sign(integer.compare(decimal)));  // 5 against 5.5 as floating numbers
-  EXPECT_EQ(0, decimal.compare(integer));          // 5.5 against 5 as integers: 5 = 5
+  EXPECT_EQ(0, decimal.compare(integer));         // 5.5 against 5 as integers: 5 = 5
   RuleValue text("5", 1, 0);
-  EXPECT_EQ(0, integer.compare(text));             // texts "5" and "5"
+  EXPECT_EQ(0, integer.compare(text));  // texts "5" and "5"
   EXPECT_EQ(0, integer.compare(5, nullptr));
   EXPECT_EQ(-1, sign(integer.compare(5, "1")));
   EXPECT_EQ(-1, none.compare(5));

@@ -1,8 +1,8 @@
 // Test support for the rules engine: a fresh server with the format and
 // rules schemas and the flat_cust fixtures, a real Oracle session on it, and
 // a formatter that has parsed a FLAT_CUST message ("CUST|QTY|CODE").
-#ifndef RULES_SRC_RULESTESTSUPPORT_H_
-#define RULES_SRC_RULESTESTSUPPORT_H_
+#ifndef ZQ_RULES_SRC_RULESTESTSUPPORT_H_
+#define ZQ_RULES_SRC_RULESTESTSUPPORT_H_
 
 #include <gtest/gtest.h>
 
@@ -46,4 +46,4 @@ class ParsedFlatCust {
 
 }  // namespace rulestest
 
-#endif  // RULES_SRC_RULESTESTSUPPORT_H_
+#endif  // ZQ_RULES_SRC_RULESTESTSUPPORT_H_

@@ -130,8 +130,8 @@ Argument* Operation::mergeByValue(const char* text, long whole, const char* frac
   return row.release();
 }
 
-int Operation::addArgument(long ruleId, const char* text, long whole, const char* fraction,
-                           PointerArray<Rule>& rules, long booleanSequence) {
+int Operation::addArgument(long ruleId, const char* text, long whole, const char* fraction, PointerArray<Rule>& rules,
+                           long booleanSequence) {
   if (!ok_) {
     errorCode_ = kRuleLoadFailure2;
     return 0;

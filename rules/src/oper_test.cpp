@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "rules/include/rerror.h"
 #include "rules/include/field.h"
+#include "rules/include/rerror.h"
 #include "rules/include/rules.h"
 #include "rules/include/score.h"
 #include "rules/src/RulesTestSupport.h"
@@ -160,11 +160,11 @@ TEST(OperatorArgumentsTest, RowsOfEqualValueShareOneArgument) {
     std::vector<ArgumentRow> rows;
     long arguments;
   } cases[] = {
-      {8, {text("abc"), text("ABC"), text("abd"), text("Abc")}, 2},   // STRING= ignores letter case
-      {56, {text("abc"), text("ABC"), text("abc")}, 2},               // CSSTRING= does not
-      {106, {text("abc"), text("abc  "), text("ABC ")}, 1},           // STRING_TRIM= cuts blanks
+      {8, {text("abc"), text("ABC"), text("abd"), text("Abc")}, 2},  // STRING= ignores letter case
+      {56, {text("abc"), text("ABC"), text("abc")}, 2},              // CSSTRING= does not
+      {106, {text("abc"), text("abc  "), text("ABC ")}, 1},          // STRING_TRIM= cuts blanks
       {2, {whole(5), whole(10), whole(5), whole(-5)}, 3},
-      {2, {whole(5), whole(10), whole(10), whole(20)}, 3},             // ascending, as the database sends them
+      {2, {whole(5), whole(10), whole(10), whole(20)}, 3},            // ascending, as the database sends them
       {2, {whole(5), whole(10), whole(20), whole(10), whole(7)}, 4},  // ascending, then not
   };
   for (const Case& c : cases) {

@@ -19,9 +19,13 @@ TEST(RuleErrorTest, FormatsTemplatesWithTheirArguments) {
     const char* text;
   };
   const Case cases[] = {
-      {kRuleNoApplicationGroup, {"A", "B"}, "Rules configuration missing Application Group -- AppGrp - 'A', MsgType - 'B'"},
+      {kRuleNoApplicationGroup,
+       {"A", "B"},
+       "Rules configuration missing Application Group -- AppGrp - 'A', MsgType - 'B'"},
       {kRuleBadMessageLength, {0L}, "Input message had an invalid length -- 0 (<=0)"},
-      {kRuleParseFailed, {"FLAT_CUST", 12L}, "Formatter failed to parse input message - check format -- Format -  'FLAT_CUST', msg length - 12"},
+      {kRuleParseFailed,
+       {"FLAT_CUST", 12L},
+       "Formatter failed to parse input message - check format -- Format -  'FLAT_CUST', msg length - 12"},
       {kRuleNoMessageType, {nullptr, "B"}, "Rules configuration missing Message Type -- AppGrp - '', MsgType - 'B'"},
       {kRuleBadMonthOrDay, {}, "Field value does not have valid Month and/or Day"},
       {kRuleDbSubscriptions, {}, "Major Database Error Retrieving Subscriptions"},
@@ -57,9 +61,15 @@ TEST(RuleErrorTest, GivesSeveritiesAndTextsByCode) {
     long code;
     int severity;
   };
-  const Case cases[] = {{kRuleNoBooleanOperators, kRuleInfo},     {kRuleNoError, kRuleInfo},     {-9999, kRuleInfo},
-                        {kRuleDeadSession, kRuleCritical}, {kRuleNullFormatter, kRuleCritical}, {kRuleNullEngine, kRuleCritical},
-                        {kRuleThreadDataNotSet, kRuleCritical}, {kRuleNoApplicationGroup, kRuleWarning},  {kRuleBadMonthOrDay, kRuleWarning}};
+  const Case cases[] = {{kRuleNoBooleanOperators, kRuleInfo},
+                        {kRuleNoError, kRuleInfo},
+                        {-9999, kRuleInfo},
+                        {kRuleDeadSession, kRuleCritical},
+                        {kRuleNullFormatter, kRuleCritical},
+                        {kRuleNullEngine, kRuleCritical},
+                        {kRuleThreadDataNotSet, kRuleCritical},
+                        {kRuleNoApplicationGroup, kRuleWarning},
+                        {kRuleBadMonthOrDay, kRuleWarning}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     EXPECT_EQ(c.severity, rulesErrorSeverityOf(c.code));

@@ -97,7 +97,8 @@ RuleSet::RuleSet(const RuleSet& other)
     const Rule* rule = other.rules_.at(i);
     if (rule == nullptr) continue;
     for (long seq = 0; seq < rule->booleanNodes().capacity(); ++seq) {
-      if (const BooleanNode* node = rule->booleanNode(seq)) rules_.at(i)->booleanNode(seq)->relinkFrom(*node, operations_);
+      if (const BooleanNode* node = rule->booleanNode(seq))
+        rules_.at(i)->booleanNode(seq)->relinkFrom(*node, operations_);
     }
   }
   for (long i = 0; i < other.subscriptions_.capacity(); ++i) {

@@ -82,7 +82,7 @@ void RuleEngine::logLoadFailure() {
 // ---- Lookup ----------------------------------------------------------------------
 
 int RuleEngine::findRuleSet(const char* applicationGroup, const char* messageType, int logSwitch,
-                                RuleErrorRecord* record) {
+                            RuleErrorRecord* record) {
   switchLog(logSwitch);
   record->clear();
   ZQMutexLocker lock(mutex_.get());
@@ -127,7 +127,7 @@ RuleEngine::PairStart RuleEngine::startLookup(const char* applicationGroup, cons
 }
 
 int RuleEngine::resolveIds(const char* applicationGroup, const char* messageType, long* applicationId,
-                               long* messageTypeId, RuleErrorRecord* record, int databaseAllowed) {
+                           long* messageTypeId, RuleErrorRecord* record, int databaseAllowed) {
   long knownApplication = applicationNames_.find(applicationGroup);
   long knownMessageType = messageTypeNames_.find(messageType);
   if ((knownApplication >= 0 && knownMessageType >= 0) || !databaseAllowed) {
@@ -164,8 +164,7 @@ int RuleEngine::resolveIds(const char* applicationGroup, const char* messageType
 // ---- Cache -------------------------------------------------------------------------
 
 int RuleEngine::getRuleSetEntry(long applicationId, long messageTypeId, const char* applicationGroup,
-                                    const char* messageType, RuleErrorRecord* record, RuleSetEntry** entry,
-                                    int mode) {
+                                const char* messageType, RuleErrorRecord* record, RuleSetEntry** entry, int mode) {
   *entry = nullptr;
   if (!initialised_) return 0;
   RuleSetGroup* group = nullptr;

@@ -113,15 +113,15 @@ int countRows(OciCursor* cursor, const ListSpec& spec, int applicationId, int me
   int number = 0;
   int count = 0;
   int16_t indicators[6] = {};
-  bool ran = oraParse(cursor, spec.countBlock) &&
-             oraBindScalar(cursor, ":l_number", &number, kIntegerWidth, kExtInteger, &indicators[0]) &&
-             oraBindScalar(cursor, spec.applicationIdName, &applicationId, kIntegerWidth, kExtInteger,
-                           &indicators[1]) &&
-             oraBindScalar(cursor, spec.messageIdName, &messageTypeId, kIntegerWidth, kExtInteger, &indicators[2]) &&
-             oraBindScalar(cursor, spec.batchSizeName, batchSize, kIntegerWidth, kExtInteger, &indicators[3]) &&
-             oraBindScalar(cursor, spec.countName, &count, kIntegerWidth, kExtInteger, &indicators[4]) &&
-             oraBindScalar(cursor, ":lio_Result_Code", resultCode, kIntegerWidth, kExtInteger, &indicators[5]) &&
-             oexec(cursor) == 0;
+  bool ran =
+      oraParse(cursor, spec.countBlock) &&
+      oraBindScalar(cursor, ":l_number", &number, kIntegerWidth, kExtInteger, &indicators[0]) &&
+      oraBindScalar(cursor, spec.applicationIdName, &applicationId, kIntegerWidth, kExtInteger, &indicators[1]) &&
+      oraBindScalar(cursor, spec.messageIdName, &messageTypeId, kIntegerWidth, kExtInteger, &indicators[2]) &&
+      oraBindScalar(cursor, spec.batchSizeName, batchSize, kIntegerWidth, kExtInteger, &indicators[3]) &&
+      oraBindScalar(cursor, spec.countName, &count, kIntegerWidth, kExtInteger, &indicators[4]) &&
+      oraBindScalar(cursor, ":lio_Result_Code", resultCode, kIntegerWidth, kExtInteger, &indicators[5]) &&
+      oexec(cursor) == 0;
   return ran ? count : 0;
 }
 
@@ -140,15 +140,15 @@ int fetchBatch(OciCursor* cursor, const ListSpec& spec, ColumnBuffers* buffers, 
   int number = -1;
   int16_t numberIndicator = 0;
   uint16_t numberLength = kIntegerWidth;
-  if (obndra(cursor, ":l_number", -1, &number, kIntegerWidth, kExtInteger, -1, &numberIndicator, &numberLength,
-             nullptr, 0, nullptr, nullptr, -1, -1) != 0) {
+  if (obndra(cursor, ":l_number", -1, &number, kIntegerWidth, kExtInteger, -1, &numberIndicator, &numberLength, nullptr,
+             0, nullptr, nullptr, -1, -1) != 0) {
     return 0;
   }
   for (int c = 0; c < spec.columnCount; ++c) {
     ColumnBuffers& buffer = buffers[c];
-    if (obndra(cursor, spec.columns[c].name, -1, buffer.values.base(), spec.columns[c].width, spec.columns[c].type,
-               -1, buffer.indicatorArray(), buffer.lengthArray(), buffer.returnCodeArray(),
-               static_cast<uint32_t>(n), &buffer.currentElements, nullptr, -1, -1) != 0) {
+    if (obndra(cursor, spec.columns[c].name, -1, buffer.values.base(), spec.columns[c].width, spec.columns[c].type, -1,
+               buffer.indicatorArray(), buffer.lengthArray(), buffer.returnCodeArray(), static_cast<uint32_t>(n),
+               &buffer.currentElements, nullptr, -1, -1) != 0) {
       return 0;
     }
   }
@@ -203,7 +203,13 @@ const ListSpec kRules = {
     "      :lio_Batchsize,\n      :lio_Count,\n      :lio_Result_Code);\n  END;",
     "  BEGIN    :l_number := ZQR_GET_RULES.GET_RULES(      :lo_R_Rule_Id,\n      :lo_R_Argument_Count,\n"
     "      :lo_R_Rule_Name);\n  END;",
-    1, ":li_R_Application_Id", ":li_R_Message_Id", ":lio_BatchSize", ":lio_Count", kRuleColumns, 3,
+    1,
+    ":li_R_Application_Id",
+    ":li_R_Message_Id",
+    ":lio_BatchSize",
+    ":lio_Count",
+    kRuleColumns,
+    3,
     kRuleRuleNotAdded};
 
 const ListColumn kOperationColumns[] = {integerColumn(":lo_R_Operation_Id"), textColumn(":lo_R_Field_Name", kTextWidth),
@@ -214,7 +220,13 @@ const ListSpec kOperations = {
     "      :lo_Batchsize,\n      :lo_Count,\n      :lio_Result_Code);\n  END;",
     "  BEGIN\n    :l_number := ZQR_GET_OPERNS.GET_OPERNS(\n      :lo_R_Operation_Id,\n      :lo_R_Field_Name,\n"
     "      :lo_R_Operator_Id,\n      :lo_R_Field_Name2);\n  END;",
-    0, ":li_R_Application_Id", ":li_R_Message_Id", ":lo_BatchSize", ":lo_Count", kOperationColumns, 4,
+    0,
+    ":li_R_Application_Id",
+    ":li_R_Message_Id",
+    ":lo_BatchSize",
+    ":lo_Count",
+    kOperationColumns,
+    4,
     kRuleOperationNotAdded};
 
 const ListColumn kBooleanColumns[] = {integerColumn(":lo_RULE_ID"), integerColumn(":lo_BOOLEAN_SEQ_NUM"),
@@ -225,7 +237,13 @@ const ListSpec kBooleans = {
     "        :lio_Batchsize,\n        :lio_Count,\n        :lio_Result_Code);\n  END;",
     "  BEGIN\n    :l_number := ZQR_GET_BOOLEAN.GET_BOOLEAN(\n      :lo_RULE_ID,\n      :lo_BOOLEAN_SEQ_NUM,\n"
     "      :lo_BOOLEAN_OPER,\n      :lo_ARG_CNT,\n      :lo_PARNT_SEQ_NUM);\n  END;",
-    0, ":li_APP_ID", ":li_MSG_ID", ":lio_BatchSize", ":lio_Count", kBooleanColumns, 5,
+    0,
+    ":li_APP_ID",
+    ":li_MSG_ID",
+    ":lio_BatchSize",
+    ":lio_Count",
+    kBooleanColumns,
+    5,
     kRuleBooleanOperatorsNotLoaded};
 
 const ListColumn kArgumentColumns[] = {integerColumn(":lo_R_Rule_Id"),
@@ -241,7 +259,13 @@ const ListSpec kArguments = {
     "  BEGIN\n    :l_number := ZQR_GET_ARG.GET_ARG(\n      :lo_R_Rule_Id,\n      :lo_R_OperationId,\n"
     "      :lo_R_Argument_Value,\n      :lo_R_Whole_Number_Part,\n      :lo_R_Decimal_Part,\n"
     "      :lo_BOOLEAN_SEQ_NUM,\n      :lo_ARG_VAL_LEN);\n  END;",
-    0, ":li_R_Application_Id", ":li_R_Message_Id", ":lio_BatchSize", ":lio_Count", kArgumentColumns, 7,
+    0,
+    ":li_R_Application_Id",
+    ":li_R_Message_Id",
+    ":lio_BatchSize",
+    ":lio_Count",
+    kArgumentColumns,
+    7,
     kRuleArgumentNotAdded};
 
 const ListColumn kSubscriptionColumns[] = {integerColumn(":lo_R_Rule_Id"), integerColumn(":lo_R_Subscription_Id"),
@@ -251,20 +275,32 @@ const ListSpec kSubscriptions = {
     "      :lo_Batchsize,\n      :lo_Count,\n      :lio_Result_Code);\n  END;",
     "  BEGIN\n    :l_number := ZQR_GET_SUBS.GET_SUBS(\n      :lo_R_Rule_Id,\n      :lo_R_Subscription_Id,\n"
     "\t  :lo_Sub_Name);\n  END;",
-    0, ":li_R_Application_Id", ":li_R_Message_Id", ":lo_BatchSize", ":lo_Count", kSubscriptionColumns, 3,
+    0,
+    ":li_R_Application_Id",
+    ":li_R_Message_Id",
+    ":lo_BatchSize",
+    ":lo_Count",
+    kSubscriptionColumns,
+    3,
     kRuleRuleSubscriptionNotAdded};
 
-const ListColumn kActionColumns[] = {integerColumn(":lo_R_Subscription_Id"), integerColumn(":lo_R_Action_Sequence"),
-                                     textColumn(":lo_R_Action", kTextWidth), integerColumn(":lo_R_Option_Sequence"),
-                                     textColumn(":lo_R_Option_Name", kTextWidth),
-                                     textColumn(":lo_R_Option_Value", kTextWidth)};
+const ListColumn kActionColumns[] = {
+    integerColumn(":lo_R_Subscription_Id"),      integerColumn(":lo_R_Action_Sequence"),
+    textColumn(":lo_R_Action", kTextWidth),      integerColumn(":lo_R_Option_Sequence"),
+    textColumn(":lo_R_Option_Name", kTextWidth), textColumn(":lo_R_Option_Value", kTextWidth)};
 const ListSpec kSubscriptionActions = {
     "  BEGIN\n    :l_number := ZQR_GET_SUBACT.CNT_SUBACT(\n        :li_R_Application_Id,\n        :li_R_Message_Id,\n"
     "        :lio_Batchsize,\n        :lio_Count,\n        :lio_Result_Code);\n  END;",
     "  BEGIN\n    :l_number := ZQR_GET_SUBACT.GET_SUBACT(\n        :lo_R_Subscription_Id,\n"
     "        :lo_R_Action_Sequence,\n        :lo_R_Action,\n        :lo_R_Option_Sequence,\n"
     "        :lo_R_Option_Name,\n        :lo_R_Option_Value);\n  END;",
-    0, ":li_R_Application_Id", ":li_R_Message_Id", ":lio_BatchSize", ":lio_Count", kActionColumns, 6,
+    0,
+    ":li_R_Application_Id",
+    ":li_R_Message_Id",
+    ":lio_BatchSize",
+    ":lio_Count",
+    kActionColumns,
+    6,
     kRuleRuleSubscriptionNotAdded};
 
 // The argument value as stored: cut to its returned length (at most 64
@@ -314,25 +350,21 @@ int oraGetRules(DbmsSession* session, int applicationId, int messageTypeId, int*
                   });
 }
 
-int oraGetOperations(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode,
-                     RuleSet* ruleSet) {
+int oraGetOperations(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode, RuleSet* ruleSet) {
   return loadList(session, applicationId, messageTypeId, resultCode, ruleSet, kOperations,
                   [](RuleSet& rules, const ListRow& row) {
                     char field[kTextWidth];
                     char second[kTextWidth];
-                    return rules.addOperation(row.integer(0), row.text(1, field), row.integer(2),
-                                              row.text(3, second));
+                    return rules.addOperation(row.integer(0), row.text(1, field), row.integer(2), row.text(3, second));
                   });
 }
 
-int oraGetBooleans(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode,
-                   RuleSet* ruleSet) {
+int oraGetBooleans(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode, RuleSet* ruleSet) {
   int loaded = loadList(session, applicationId, messageTypeId, resultCode, ruleSet, kBooleans,
                         [](RuleSet& rules, const ListRow& row) {
                           char oper[kTextWidth];
                           row.rawText(2, kTextWidth - 1, oper);  // keeps its trailing blanks
-                          return rules.addBoolean(row.integer(0), row.integer(1), oper, row.integer(3),
-                                                  row.integer(4));
+                          return rules.addBoolean(row.integer(0), row.integer(1), oper, row.integer(3), row.integer(4));
                         });
   // A rule set without boolean nodes is answered with kRuleNoBooleanOperators and no rows.
   if (!loaded && *resultCode == kRuleNoBooleanOperators) {
@@ -342,20 +374,17 @@ int oraGetBooleans(DbmsSession* session, int applicationId, int messageTypeId, i
   return loaded;
 }
 
-int oraGetArguments(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode,
-                    RuleSet* ruleSet) {
-  return loadList(session, applicationId, messageTypeId, resultCode, ruleSet, kArguments,
-                  [](RuleSet& rules, const ListRow& row) {
-                    char value[kLongTextWidth];
-                    char fraction[kTextWidth];
-                    return rules.addArgument(row.integer(0), row.integer(1),
-                                             argumentValue(row, 2, row.integer(6), value), row.integer(3),
-                                             row.text(4, fraction), row.integer(5));
-                  });
+int oraGetArguments(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode, RuleSet* ruleSet) {
+  return loadList(
+      session, applicationId, messageTypeId, resultCode, ruleSet, kArguments, [](RuleSet& rules, const ListRow& row) {
+        char value[kLongTextWidth];
+        char fraction[kTextWidth];
+        return rules.addArgument(row.integer(0), row.integer(1), argumentValue(row, 2, row.integer(6), value),
+                                 row.integer(3), row.text(4, fraction), row.integer(5));
+      });
 }
 
-int oraGetSubscriptions(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode,
-                        RuleSet* ruleSet) {
+int oraGetSubscriptions(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode, RuleSet* ruleSet) {
   return loadList(session, applicationId, messageTypeId, resultCode, ruleSet, kSubscriptions,
                   [](RuleSet& rules, const ListRow& row) {
                     char name[kLongTextWidth];

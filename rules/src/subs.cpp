@@ -66,9 +66,7 @@ int Action::addOption(long sequence, const char* name, const char* value) {
   ActionOption* existing = sequence > highestOptionSequence_ ? nullptr : options_.at(sequence - 1);
   if (sequence > highestOptionSequence_) highestOptionSequence_ = sequence;
   if (existing == nullptr) return options_.append(new ActionOption(sequence, name, value));
-  return existing->setNumber(sequence) != 0 && existing->setName(name) != 0 && existing->setValue(value) != 0
-             ? 1
-             : 0;
+  return existing->setNumber(sequence) != 0 && existing->setName(name) != 0 && existing->setValue(value) != 0 ? 1 : 0;
 }
 
 Subscription::Subscription(long id, const char* name) {

@@ -50,10 +50,13 @@ TEST(SubscriptionTest, FilesOptionsUnderTheirActions) {
        {{1, "put", 1, "A", "1"}, {1, "put", 2, "B", "2"}, {2, "note", 1, "C", "3"}, {2, "note", 2, "D", "4"}},
        {"put: 1 A=1 2 B=2", "note: 1 C=3 2 D=4"}},
       {"action 2 first", {{2, "note", 1, "C", "3"}, {1, "put", 1, "A", "1"}}, {"note: 1 A=1"}},
-      {"repeated option", {{1, "put", 1, "A", "1"}, {1, "put", 2, "B", "2"}, {1, "put", 2, "LONG_NAME", "a longer value"}},
+      {"repeated option",
+       {{1, "put", 1, "A", "1"}, {1, "put", 2, "B", "2"}, {1, "put", 2, "LONG_NAME", "a longer value"}},
        {"put: 1 A=1 2 LONG_NAME=a longer value"}},
       {"trailing blanks", {{1, "put  ", 1, "A  ", "1  "}}, {"put: 1 A=1"}},
-      {"unusable option", {{1, "put", 0, "A", "1"}, {1, "put", 1, "B", nullptr}}, {"put: -1 (none)=(none) -1 (none)=(none)"}},
+      {"unusable option",
+       {{1, "put", 0, "A", "1"}, {1, "put", 1, "B", nullptr}},
+       {"put: -1 (none)=(none) -1 (none)=(none)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

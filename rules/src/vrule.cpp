@@ -45,7 +45,8 @@ RuleEngine::~RuleEngine() {
 
 RuleErrorRecord* RuleEngine::engineRecord() {
   if (engineError_ == nullptr) {
-    engineError_ = std::make_unique<RuleErrorRecord>(alertSwitch_, hasAlertFileName_ ? alertFileName_.c_str() : nullptr);
+    engineError_ =
+        std::make_unique<RuleErrorRecord>(alertSwitch_, hasAlertFileName_ ? alertFileName_.c_str() : nullptr);
   }
   return engineError_.get();
 }
@@ -92,7 +93,7 @@ const char* RuleEngine::getLog() { return log_ != nullptr ? log_->c_str() : null
 // ---- Evaluation --------------------------------------------------------------
 
 int RuleEngine::eval(const char* applicationGroup, const char* messageType, const char* message, long length,
-                         int logSwitch) {
+                     int logSwitch) {
   if (!initialised_) return 0;
   RuleErrorRecord* record = threadRecord();
   if (record == nullptr) return 0;
@@ -121,8 +122,8 @@ int RuleEngine::eval(const char* applicationGroup, const char* messageType, cons
   formatter->addInputMessage(messageType, message, static_cast<int>(length));
   if (!formatter->parse()) {
     record->raise(kRuleParseFailed, {messageType, length});
-    log(std::string("The formatter failed to parse the input message ") + "for format " + messageType +
-        " which was " + std::to_string(length) + " bytes long");
+    log(std::string("The formatter failed to parse the input message ") + "for format " + messageType + " which was " +
+        std::to_string(length) + " bytes long");
     return 0;
   }
   return evaluatePair(applicationGroup, messageType, logSwitch, record, formatter_.get(), true);
@@ -147,7 +148,7 @@ int RuleEngine::eval(const char* messageType, FormatterHolder* formatter, int lo
 }
 
 int RuleEngine::evaluatePair(const char* applicationGroup, const char* messageType, int logSwitch,
-                                 RuleErrorRecord* record, FormatterHolder* formatter, bool withErrorText) {
+                             RuleErrorRecord* record, FormatterHolder* formatter, bool withErrorText) {
   if (!findRuleSet(applicationGroup, messageType, logSwitch, record)) return 0;
   if (!currentRuleSet()->evaluate(record, formatter)) {
     std::string line = "Engine evaluation failed, error(" + std::to_string(getErrorNo());

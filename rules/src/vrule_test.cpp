@@ -94,7 +94,7 @@ TEST_F(RuleEngineTest, ResolvesAndLoadsEachPairOnce) {
   EXPECT_EQ(1, engine_.loadRules("CUST_ROUTING", "FLAT_CUST", 1));  // the current pair, reloaded at once
   EXPECT_EQ(3, loads.calls());
   EXPECT_EQ(1, engine_.loadRules("KESTRIX_FORMATTER", "FLAT_CUST", 0));  // marked: reloaded at next use
-  EXPECT_EQ(1, engine_.loadRules("NEVER_SEEN", "FLAT_CUST", 0));  // unknown names, no database
+  EXPECT_EQ(1, engine_.loadRules("NEVER_SEEN", "FLAT_CUST", 0));         // unknown names, no database
   EXPECT_EQ(2, lookups.calls());
   ASSERT_EQ(1, eval("KESTRIX_FORMATTER", "FLAT_CUST", kMessage));
   EXPECT_EQ(4, loads.calls());
@@ -201,7 +201,8 @@ TEST(RuleEngineInterface, OperationsKeepTheirOrder) {
       slotOf(&RuleEngine::getFormatter),
   };
   EXPECT_EQ(slots[0], 6);
-  for (size_t i = 1; i < sizeof slots / sizeof slots[0]; ++i) EXPECT_EQ(slots[i], slots[0] + static_cast<std::ptrdiff_t>(i)) << i;
+  for (size_t i = 1; i < sizeof slots / sizeof slots[0]; ++i)
+    EXPECT_EQ(slots[i], slots[0] + static_cast<std::ptrdiff_t>(i)) << i;
 }
 
 TEST_F(RuleEngineTest, BothGetOptsAreCalledThroughTheInterface) {

@@ -15,7 +15,8 @@ using Rows = std::vector<std::vector<zqdb::DbValue>>;
 // ZQQ_CNTL and of triggers: a row for each, type and definition.
 constexpr const char kControlCatalogue[] =
     "SELECT type, sql FROM sqlite_schema WHERE type = 'trigger' OR tbl_name = 'ZQQ_CNTL' COLLATE NOCASE"
-    " UNION ALL SELECT type, sql FROM sqlite_temp_schema WHERE type = 'trigger' OR tbl_name = 'ZQQ_CNTL' COLLATE NOCASE";
+    " UNION ALL SELECT type, sql FROM sqlite_temp_schema WHERE type = 'trigger' OR tbl_name = 'ZQQ_CNTL' COLLATE "
+    "NOCASE";
 
 // True for a definition of ZQQ_CNTL with no constraint or computed column
 // beyond the two checks (of the control's type and style, which a position

@@ -31,7 +31,8 @@
 // commit either way. A row is held only while the rows kept hold, and only
 // where its write can neither fail nor do more than change that row (see
 // catalogueAllowsHolding).
-#pragma once
+#ifndef ZQ_SCHEMA_QUEUE_ROUTINES_KEPTSECTIONROWS_H_
+#define ZQ_SCHEMA_QUEUE_ROUTINES_KEPTSECTIONROWS_H_
 
 #include <cstdint>
 #include <vector>
@@ -133,11 +134,11 @@ class KeptSectionRows : public zqdb::PackageState, private zqdb::PendingWrites {
   std::vector<Section> sections_;
   PageOrder lastPage_;
   HeldControl held_;
-  bool pending_ = false;   // some section has a pending row
-  bool kept_ = false;      // kept for the next call
-  bool spoiled_ = false;   // not to be kept past this call
-  uint64_t events_ = 0;    // the session's transaction events when claimed
-  int64_t changes_ = -1;   // the session's changed rows the kept rows allow for
+  bool pending_ = false;  // some section has a pending row
+  bool kept_ = false;     // kept for the next call
+  bool spoiled_ = false;  // not to be kept past this call
+  uint64_t events_ = 0;   // the session's transaction events when claimed
+  int64_t changes_ = -1;  // the session's changed rows the kept rows allow for
   // What catalogueAllowsHolding found, and the schema generation it is for.
   bool catalogueRead_ = false;
   bool catalogueAllows_ = false;
@@ -145,3 +146,5 @@ class KeptSectionRows : public zqdb::PackageState, private zqdb::PendingWrites {
 };
 
 }  // namespace zqqschema
+
+#endif  // ZQ_SCHEMA_QUEUE_ROUTINES_KEPTSECTIONROWS_H_

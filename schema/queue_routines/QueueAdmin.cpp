@@ -58,14 +58,22 @@ zqdb::DbStatus removeQueue(zqdb::DbServer& server, const std::string& name) {
   if (!status.ok()) return status;
   if (id == 0) return refused("the pool of free slots is not a queue");
   std::string queue = std::to_string(id);
-  return server.runSqlText(
-      "DELETE FROM ZQQ_SLOT WHERE EXISTS (SELECT 1 FROM ZQQ_SEG WHERE ZQQ_SEG.QUE_ID = " + queue +
-      " AND ZQQ_SLOT.SLOT BETWEEN ZQQ_SEG.SLOT_PHY_LOW AND ZQQ_SEG.SLOT_PHY_HI);\n"
-      "DELETE FROM ZQQ_SEG WHERE QUE_ID = " + queue + ";\n"
-      "DELETE FROM ZQQ_CNTL WHERE QUE_ID = " + queue + ";\n"
-      "DELETE FROM ZQQ_OPT WHERE QUE_ID = " + queue + ";\n"
-      "DELETE FROM ZQQ_SECTN WHERE QUE_ID = " + queue + ";\n"
-      "DELETE FROM ZQQ_CHARSTCS WHERE QUE_ID = " + queue + ";\n");
+  return server.runSqlText("DELETE FROM ZQQ_SLOT WHERE EXISTS (SELECT 1 FROM ZQQ_SEG WHERE ZQQ_SEG.QUE_ID = " + queue +
+                           " AND ZQQ_SLOT.SLOT BETWEEN ZQQ_SEG.SLOT_PHY_LOW AND ZQQ_SEG.SLOT_PHY_HI);\n"
+                           "DELETE FROM ZQQ_SEG WHERE QUE_ID = " +
+                           queue +
+                           ";\n"
+                           "DELETE FROM ZQQ_CNTL WHERE QUE_ID = " +
+                           queue +
+                           ";\n"
+                           "DELETE FROM ZQQ_OPT WHERE QUE_ID = " +
+                           queue +
+                           ";\n"
+                           "DELETE FROM ZQQ_SECTN WHERE QUE_ID = " +
+                           queue +
+                           ";\n"
+                           "DELETE FROM ZQQ_CHARSTCS WHERE QUE_ID = " +
+                           queue + ";\n");
 }
 
 }  // namespace
@@ -77,8 +85,7 @@ bool isValidQueueName(std::string_view name) {
   return true;
 }
 
-zqdb::DbStatus createTableQueue(zqdb::DbServer& server, const std::string& name,
-                                const std::vector<int>& sectionSizes) {
+zqdb::DbStatus createTableQueue(zqdb::DbServer& server, const std::string& name, const std::vector<int>& sectionSizes) {
   if (!isValidQueueName(name)) return refused("not a valid queue name");
   zqdb::DbStatus status = checkSections(sectionSizes);
   if (!status.ok()) return status;

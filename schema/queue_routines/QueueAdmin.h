@@ -2,7 +2,8 @@
 // queue's name is checked, the queue gets the next free id and fresh
 // physical slots; what is read to decide that and the rows written or
 // removed belong to one transaction.
-#pragma once
+#ifndef ZQ_SCHEMA_QUEUE_ROUTINES_QUEUEADMIN_H_
+#define ZQ_SCHEMA_QUEUE_ROUTINES_QUEUEADMIN_H_
 
 #include <string>
 #include <string_view>
@@ -32,3 +33,5 @@ zqdb::DbStatus createTableQueue(zqdb::DbServer& server, const std::string& name,
 zqdb::DbStatus dropTableQueue(zqdb::DbServer& server, const std::string& name);
 
 }  // namespace zqqschema
+
+#endif  // ZQ_SCHEMA_QUEUE_ROUTINES_QUEUEADMIN_H_

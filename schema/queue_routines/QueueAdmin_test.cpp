@@ -25,16 +25,17 @@ class QueueAdminTest : public ::testing::Test {
 
   int64_t count(const std::string& sql, const std::string& name = "") {
     int64_t value = -1;
-    zqdb::DbStatus status = admin_->queryInteger(sql, name.empty() ? std::vector<std::string>{}
-                                                                   : std::vector<std::string>{name}, &value);
+    zqdb::DbStatus status =
+        admin_->queryInteger(sql, name.empty() ? std::vector<std::string>{} : std::vector<std::string>{name}, &value);
     EXPECT_TRUE(status.ok()) << status.text << " in " << sql;
     return value;
   }
 
   // Rows of every queue table, so a refused command can be seen to change nothing.
   int64_t allRows() {
-    return count("SELECT (SELECT COUNT(*) FROM ZQQ_CHARSTCS) + (SELECT COUNT(*) FROM ZQQ_SECTN) + (SELECT COUNT(*) "
-                 "FROM ZQQ_CNTL) + (SELECT COUNT(*) FROM ZQQ_SEG) + (SELECT COUNT(*) FROM ZQQ_SLOT)");
+    return count(
+        "SELECT (SELECT COUNT(*) FROM ZQQ_CHARSTCS) + (SELECT COUNT(*) FROM ZQQ_SECTN) + (SELECT COUNT(*) "
+        "FROM ZQQ_CNTL) + (SELECT COUNT(*) FROM ZQQ_SEG) + (SELECT COUNT(*) FROM ZQQ_SLOT)");
   }
 
   QueueTestServer server_;
@@ -60,8 +61,8 @@ TEST_F(QueueAdminTest, QueuesAreMadeOnFreshSlotsAndDroppedWithThem) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM ZQQ_SLOT WHERE " + column + " = zeroblob(235)"), 13) << column;
   }
 
-  ASSERT_TRUE(admin_->runSqlText("INSERT INTO ZQQ_OPT (QUE_ID, SECTN_NUM, OPT_TAG, OPT_VAL) VALUES (1, 0, 'T', 'V')")
-                  .ok());
+  ASSERT_TRUE(
+      admin_->runSqlText("INSERT INTO ZQQ_OPT (QUE_ID, SECTN_NUM, OPT_TAG, OPT_VAL) VALUES (1, 0, 'T', 'V')").ok());
   zqdb::DbStatus dropped = dropTableQueue(*admin_, "ORDERS");
   ASSERT_TRUE(dropped.ok()) << dropped.text;
   EXPECT_EQ(count("SELECT COUNT(*) FROM ZQQ_CHARSTCS WHERE QUE_ID = 1"), 0);

@@ -24,9 +24,10 @@ std::string slotRowsSql(int firstSlot, int count) {
   std::string sql;
   const std::string zeros = "HEXTORAW(RPAD('00', 470, '00'))";
   for (int slot = firstSlot; slot < firstSlot + count; ++slot) {
-    sql += "INSERT INTO ZQQ_SLOT (SLOT, SLOT_SKIP, DATA_SIZE, WRAP_CNT, MSG_SEG, MSG_TOT, LUW_IND, LUW_SEG, LUW_TOT,"
-           " DT_TM, DATA_BLK1, DATA_BLK2, DATA_BLK3, DATA_BLK4, DATA_BLK5, DATA_BLK6, DATA_BLK7, DATA_BLK8) VALUES (" +
-           std::to_string(slot) + ", 0, 0, 0, 0, 0, 0, 0, 0, 'Jan 15 1999 17:24:57'";
+    sql +=
+        "INSERT INTO ZQQ_SLOT (SLOT, SLOT_SKIP, DATA_SIZE, WRAP_CNT, MSG_SEG, MSG_TOT, LUW_IND, LUW_SEG, LUW_TOT,"
+        " DT_TM, DATA_BLK1, DATA_BLK2, DATA_BLK3, DATA_BLK4, DATA_BLK5, DATA_BLK6, DATA_BLK7, DATA_BLK8) VALUES (" +
+        std::to_string(slot) + ", 0, 0, 0, 0, 0, 0, 0, 0, 'Jan 15 1999 17:24:57'";
     for (int block = 0; block < 8; ++block) sql += ", " + zeros;
     sql += ");\n";
   }
@@ -47,8 +48,8 @@ std::string controlSql(const QueueLayout& layout, int section, int type, int phy
   return "INSERT INTO ZQQ_CNTL (QUE_ID, SECTN_NUM, CNTL_TYPE, CNTL_STYLE, QUE_DISBL, QUE_OFFSET, WRAP_CNT, LUW_CNT,"
          " LUW_LOCK, SEG_NUM, SLOT_PHY_LOW, SLOT_PHY_HI, SLOT_LGCL_LOW, SLOT_LGCL_HI, REFRESH_OFFSET, REFRESH_WRAP,"
          " SECTN_SIZE, MSG_CNT, FILLER1, FILLER2, FILLER3, FILLER4, FILLER5, FILLER6) VALUES (" +
-         numbers({layout.queueId, section, type, style, disabled, 0, 0, 0, 0, 1, phyLow, phyLow + size - 1, 0,
-                  size - 1, 0, 0, size, 0}) +
+         numbers({layout.queueId, section, type, style, disabled, 0, 0, 0, 0, 1, phyLow, phyLow + size - 1, 0, size - 1,
+                  0, 0, size, 0}) +
          ", ' ', ' ', ' ', ' ', ' ', ' ');\n";
 }
 

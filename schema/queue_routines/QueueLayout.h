@@ -2,7 +2,8 @@
 // each on one segment of fresh physical slots, and free ranges of the slot
 // pool. Used by the admin tools and the tests to make queues; the libraries
 // never create queues themselves.
-#pragma once
+#ifndef ZQ_SCHEMA_QUEUE_ROUTINES_QUEUELAYOUT_H_
+#define ZQ_SCHEMA_QUEUE_ROUTINES_QUEUELAYOUT_H_
 
 #include <string>
 #include <vector>
@@ -28,3 +29,5 @@ std::string queueLayoutSql(const QueueLayout& layout);
 std::string freeSlotsSql(int firstSlot, int count, int segNum);
 
 }  // namespace zqqschema
+
+#endif  // ZQ_SCHEMA_QUEUE_ROUTINES_QUEUELAYOUT_H_

@@ -22,33 +22,71 @@ using zqdb::RoutineCall;
 // these positions: a look-up by name on every call would cost more than the
 // statements it runs.
 enum PutParam : size_t {
-  kPutQueueId, kPutSection, kPutDataSize, kPutMessageSegment, kPutTotalSlots, kPutTimeStamp, kPutFirstBlock,
-  kPutPutCount = kPutFirstBlock + kBlocksPerPage, kPutGetCount, kPutOffset, kPutRefreshOffset, kPutRefreshWrap,
-  kPutWrap, kPutLuwLock, kPutPhyLow, kPutPhyHi, kPutSectionSize, kPutLgclLow, kPutLgclHi, kPutSegment,
-  kPutResultCode, kPutParamCount
+  kPutQueueId,
+  kPutSection,
+  kPutDataSize,
+  kPutMessageSegment,
+  kPutTotalSlots,
+  kPutTimeStamp,
+  kPutFirstBlock,
+  kPutPutCount = kPutFirstBlock + kBlocksPerPage,
+  kPutGetCount,
+  kPutOffset,
+  kPutRefreshOffset,
+  kPutRefreshWrap,
+  kPutWrap,
+  kPutLuwLock,
+  kPutPhyLow,
+  kPutPhyHi,
+  kPutSectionSize,
+  kPutLgclLow,
+  kPutLgclHi,
+  kPutSegment,
+  kPutResultCode,
+  kPutParamCount
 };
 const char* const kPutParams[kPutParamCount] = {
-    "LI_QUE_ID",         "LI_SECTN_NUM",      "LI_DATA_SIZE",       "LI_MSG_SEG",         "LI_TOT_SLOTS",
-    "LI_DT_TM",          "LI_DATA_BLK1",      "LI_DATA_BLK2",       "LI_DATA_BLK3",       "LI_DATA_BLK4",
-    "LI_DATA_BLK5",      "LI_DATA_BLK6",      "LI_DATA_BLK7",       "LI_DATA_BLK8",       "LIO_PUT_MSG_CNT",
-    "LIO_GET_MSG_CNT",   "LIO_QUE_PUT_OFFSET", "LIO_REFRESH_OFFSET", "LIO_REFRESH_WRAP",  "LIO_PUT_WRAP_CNT",
-    "LIO_LUW_LOCK",      "LIO_SLOT_PHY_LOW",  "LIO_SLOT_PHY_HI",    "LIO_SECTN_SIZE",     "LIO_SLOT_LGCL_LOW",
-    "LIO_SLOT_LGCL_HI",  "LIO_SEG_NUM",       "LIO_RESULT_CODE"};
+    "LI_QUE_ID",        "LI_SECTN_NUM",       "LI_DATA_SIZE",       "LI_MSG_SEG",       "LI_TOT_SLOTS",
+    "LI_DT_TM",         "LI_DATA_BLK1",       "LI_DATA_BLK2",       "LI_DATA_BLK3",     "LI_DATA_BLK4",
+    "LI_DATA_BLK5",     "LI_DATA_BLK6",       "LI_DATA_BLK7",       "LI_DATA_BLK8",     "LIO_PUT_MSG_CNT",
+    "LIO_GET_MSG_CNT",  "LIO_QUE_PUT_OFFSET", "LIO_REFRESH_OFFSET", "LIO_REFRESH_WRAP", "LIO_PUT_WRAP_CNT",
+    "LIO_LUW_LOCK",     "LIO_SLOT_PHY_LOW",   "LIO_SLOT_PHY_HI",    "LIO_SECTN_SIZE",   "LIO_SLOT_LGCL_LOW",
+    "LIO_SLOT_LGCL_HI", "LIO_SEG_NUM",        "LIO_RESULT_CODE"};
 
 // The parameters of ZQQ_GET and ZQQ_GET_ARCH, in their order.
 enum GetParam : size_t {
-  kGetQueueId, kGetSection, kGetState, kGetOffset, kGetWrap, kGetRefreshOffset, kGetRefreshWrap, kGetSegment,
-  kGetLgclLow, kGetLgclHi, kGetPhyLow, kGetPhyHi, kGetSectionSize, kGetDataSize, kGetMessageSegment,
-  kGetMessageTotal, kGetLuwIndicator, kGetLuwSegment, kGetLuwTotal, kGetMessageCount, kGetTimeStamp,
-  kGetFirstBlock, kGetResultCode = kGetFirstBlock + kBlocksPerPage, kGetParamCount
+  kGetQueueId,
+  kGetSection,
+  kGetState,
+  kGetOffset,
+  kGetWrap,
+  kGetRefreshOffset,
+  kGetRefreshWrap,
+  kGetSegment,
+  kGetLgclLow,
+  kGetLgclHi,
+  kGetPhyLow,
+  kGetPhyHi,
+  kGetSectionSize,
+  kGetDataSize,
+  kGetMessageSegment,
+  kGetMessageTotal,
+  kGetLuwIndicator,
+  kGetLuwSegment,
+  kGetLuwTotal,
+  kGetMessageCount,
+  kGetTimeStamp,
+  kGetFirstBlock,
+  kGetResultCode = kGetFirstBlock + kBlocksPerPage,
+  kGetParamCount
 };
 const char* const kGetParams[kGetParamCount] = {
-    "LI_QUE_ID",        "LI_SECTN_NUM",      "LI_GET_STATE",     "LIO_QUE_OFFSET",    "LIO_WRAP_CNT",
-    "LIO_REFRESH_OFFSET", "LIO_REFRESH_WRAP", "LIO_SEG_NUM",      "LIO_SLOT_LGCL_LOW", "LIO_SLOT_LGCL_HI",
-    "LIO_SLOT_PHY_LOW", "LIO_SLOT_PHY_HI",   "LIO_SECTN_SIZE",   "LIO_DATA_SIZE",     "LIO_MSG_SEG",
-    "LIO_MSG_TOT",      "LIO_LUW_IND",       "LIO_LUW_SEG",      "LIO_LUW_TOT",       "LIO_MSG_CNT",
-    "LO_DT_TM",         "LO_DATA_BLK1",      "LO_DATA_BLK2",     "LO_DATA_BLK3",      "LO_DATA_BLK4",
-    "LO_DATA_BLK5",     "LO_DATA_BLK6",      "LO_DATA_BLK7",     "LO_DATA_BLK8",      "LIO_RESULT_CODE"};
+    "LI_QUE_ID",          "LI_SECTN_NUM",     "LI_GET_STATE",   "LIO_QUE_OFFSET",    "LIO_WRAP_CNT",
+    "LIO_REFRESH_OFFSET", "LIO_REFRESH_WRAP", "LIO_SEG_NUM",    "LIO_SLOT_LGCL_LOW", "LIO_SLOT_LGCL_HI",
+    "LIO_SLOT_PHY_LOW",   "LIO_SLOT_PHY_HI",  "LIO_SECTN_SIZE", "LIO_DATA_SIZE",     "LIO_MSG_SEG",
+    "LIO_MSG_TOT",        "LIO_LUW_IND",      "LIO_LUW_SEG",    "LIO_LUW_TOT",       "LIO_MSG_CNT",
+    "LO_DT_TM",           "LO_DATA_BLK1",     "LO_DATA_BLK2",   "LO_DATA_BLK3",      "LO_DATA_BLK4",
+    "LO_DATA_BLK5",       "LO_DATA_BLK6",     "LO_DATA_BLK7",   "LO_DATA_BLK8",      "LIO_RESULT_CODE"};
 
 // A routine's parameters from their names: integers unless listed as text
 // or bytes; the mode from the prefix (LI_ in, LO_ out, LIO_ in/out).
@@ -56,12 +94,12 @@ std::vector<zqdb::RoutineParam> params(const char* const* names, size_t count) {
   std::vector<zqdb::RoutineParam> out;
   for (size_t i = 0; i < count; ++i) {
     std::string name(names[i]);
-    ParamMode mode = name.rfind("LIO_", 0) == 0 ? ParamMode::InOut
+    ParamMode mode = name.rfind("LIO_", 0) == 0  ? ParamMode::InOut
                      : name.rfind("LO_", 0) == 0 ? ParamMode::Out
-                                                  : ParamMode::In;
+                                                 : ParamMode::In;
     DbType type = name.find("DATA_BLK") != std::string::npos ? DbType::Bytes
                   : name.find("DT_TM") != std::string::npos  ? DbType::Text
-                                                              : DbType::Integer;
+                                                             : DbType::Integer;
     out.push_back(zqdb::RoutineParam{name, type, mode, false});
   }
   return out;

@@ -12,7 +12,8 @@
 // behind it). A put checks on every page that the rest of its message fits.
 // The archive reader reads up to the put position, or up to the get
 // position when its CNTL_STYLE is 2 (it archives what was got).
-#pragma once
+#ifndef ZQ_SCHEMA_QUEUE_ROUTINES_QUEUEPAGEROUTINES_H_
+#define ZQ_SCHEMA_QUEUE_ROUTINES_QUEUEPAGEROUTINES_H_
 
 #include "platform/dbserver/Routine.h"
 
@@ -23,3 +24,5 @@ zqdb::RoutineDef getPageRoutine();
 zqdb::RoutineDef archiveGetPageRoutine();
 
 }  // namespace zqqschema
+
+#endif  // ZQ_SCHEMA_QUEUE_ROUTINES_QUEUEPAGEROUTINES_H_

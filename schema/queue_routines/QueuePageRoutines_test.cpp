@@ -54,8 +54,8 @@ class QueuePageRoutinesTest : public ::testing::Test {
     layout.sectionSizes = {4, 10};
     layout.archiveEnabled = true;
     ASSERT_TRUE(server_.createQueue(layout).ok());
-    ASSERT_TRUE(zqdb::DbConnection::logon(server_.server(), QueueTestServer::kUser, server_.password(), &connection_)
-                    .ok());
+    ASSERT_TRUE(
+        zqdb::DbConnection::logon(server_.server(), QueueTestServer::kUser, server_.password(), &connection_).ok());
     session_ = connection_.get();
   }
 
@@ -132,7 +132,8 @@ class QueuePageRoutinesTest : public ::testing::Test {
   // tell a page call that what it kept from an earlier transaction is gone.
   void beginWritingWithoutChanges() {
     int64_t changed = -1;
-    ASSERT_TRUE(session_->execute("UPDATE ZQQ_OPT SET OPT_VAL = OPT_VAL WHERE QUE_ID = -1", {}, nullptr, &changed).ok());
+    ASSERT_TRUE(
+        session_->execute("UPDATE ZQQ_OPT SET OPT_VAL = OPT_VAL WHERE QUE_ID = -1", {}, nullptr, &changed).ok());
     ASSERT_EQ(changed, 0);
     ASSERT_TRUE(session_->hasUncommittedChanges());
   }
@@ -141,9 +142,10 @@ class QueuePageRoutinesTest : public ::testing::Test {
   // session reads it.
   int64_t putOffset(int section, zqdb::DbConnection* session = nullptr) {
     std::vector<std::vector<DbValue>> rows;
-    DbStatus status = (session != nullptr ? session : session_)
-                          ->execute("SELECT QUE_OFFSET FROM ZQQ_CNTL WHERE QUE_ID = 1 AND SECTN_NUM = :s AND CNTL_TYPE = 1",
-                                    {DbValue::integer(section)}, &rows);
+    DbStatus status =
+        (session != nullptr ? session : session_)
+            ->execute("SELECT QUE_OFFSET FROM ZQQ_CNTL WHERE QUE_ID = 1 AND SECTN_NUM = :s AND CNTL_TYPE = 1",
+                      {DbValue::integer(section)}, &rows);
     EXPECT_TRUE(status.ok()) << status.text;
     return rows.size() == 1 ? rows[0][0].integerValue() : -1;
   }
@@ -206,8 +208,10 @@ TEST_F(QueuePageRoutinesTest, RefusalsChangeNothing) {
   stray["LIO_PUT_WRAP_CNT"] = DbValue::integer(0);
   EXPECT_EQ(code(put(1, kPageSize + 1, 2, 'z', stray)), kPutWrapInvalid);
   // Page count and size disagree.
-  Values shape{{"LI_QUE_ID", DbValue::integer(1)},   {"LI_SECTN_NUM", DbValue::integer(1)},
-                {"LI_DATA_SIZE", DbValue::integer(10)}, {"LI_MSG_SEG", DbValue::integer(1)}};
+  Values shape{{"LI_QUE_ID", DbValue::integer(1)},
+               {"LI_SECTN_NUM", DbValue::integer(1)},
+               {"LI_DATA_SIZE", DbValue::integer(10)},
+               {"LI_MSG_SEG", DbValue::integer(1)}};
   shape["LI_TOT_SLOTS"] = DbValue::integer(2);
   DbStatus status;
   EXPECT_EQ(code(call(kPutBlock, shape, &status)), kPageSequenceInvalid);
@@ -355,8 +359,8 @@ TEST_F(QueuePageRoutinesTest, MalformedArgumentsFailTheCall) {
     call(kPutBlock, in, &status);
     EXPECT_EQ(status.code, zqdb::kValueError) << c.name;
   }
-  Values in{{"LI_QUE_ID", DbValue::integer(1)}, {"LI_SECTN_NUM", DbValue::integer(1)},
-            {"LI_GET_STATE", DbValue::integer(2)}};
+  Values in{
+      {"LI_QUE_ID", DbValue::integer(1)}, {"LI_SECTN_NUM", DbValue::integer(1)}, {"LI_GET_STATE", DbValue::integer(2)}};
   DbStatus status;
   call(getBlock("ZQQ_GET"), in, &status);
   EXPECT_EQ(status.code, zqdb::kValueError);
@@ -426,17 +430,17 @@ TEST_F(QueuePageRoutinesTest, KeptRowsGiveWayToTheSessionsOwnStatements) {
                             " WHERE SLOT BETWEEN 4 AND 13",
                             {})
                   .ok());
-  ASSERT_TRUE(session_->execute("UPDATE ZQQ_SEG SET SLOT_PHY_LOW = 20, SLOT_PHY_HI = 29 WHERE QUE_ID = 1 AND SECTN_NUM = 1",
-                                {})
-                  .ok());
+  ASSERT_TRUE(
+      session_->execute("UPDATE ZQQ_SEG SET SLOT_PHY_LOW = 20, SLOT_PHY_HI = 29 WHERE QUE_ID = 1 AND SECTN_NUM = 1", {})
+          .ok());
   Values got = get("ZQQ_GET", 1, 0);
   ASSERT_EQ(code(got), kQueueOk);
   EXPECT_EQ(got.at("LO_DT_TM").data(), "moved");
   EXPECT_EQ(got.at("LIO_SLOT_PHY_LOW").integerValue(), 20);
   // And then locks the get position.
-  ASSERT_TRUE(session_->execute("UPDATE ZQQ_CNTL SET QUE_DISBL = 1 WHERE QUE_ID = 1 AND SECTN_NUM = 1 AND CNTL_TYPE = 2",
-                                {})
-                  .ok());
+  ASSERT_TRUE(
+      session_->execute("UPDATE ZQQ_CNTL SET QUE_DISBL = 1 WHERE QUE_ID = 1 AND SECTN_NUM = 1 AND CNTL_TYPE = 2", {})
+          .ok());
   EXPECT_EQ(code(get("ZQQ_GET", 1, 0)), kQueueGetLocked);
 }
 
@@ -471,8 +475,9 @@ TEST_F(QueuePageRoutinesTest, KeptRowsGiveWayToACallThatFailedAfterWriting) {
 }
 
 TEST_F(QueuePageRoutinesTest, AMessageCountPastThirtyTwoBitsIsRefusedByTheNextCallOfTheTransaction) {
-  ASSERT_TRUE(server_.run("UPDATE ZQQ_CNTL SET MSG_CNT = 2147483647 WHERE QUE_ID = 1 AND SECTN_NUM = 1 AND CNTL_TYPE = 1")
-                  .ok());
+  ASSERT_TRUE(
+      server_.run("UPDATE ZQQ_CNTL SET MSG_CNT = 2147483647 WHERE QUE_ID = 1 AND SECTN_NUM = 1 AND CNTL_TYPE = 1")
+          .ok());
   ASSERT_EQ(code(put(1, 1, 1, 'a')), kQueueOk);
   // The count now stored no longer reads as a position column, whether the
   // call reads it afresh or finds it where the earlier call left it.
@@ -486,17 +491,18 @@ TEST_F(QueuePageRoutinesTest, AMessageCountPastThirtyTwoBitsIsRefusedByTheNextCa
 // written by its call at once; the same row held by an earlier call of the
 // transaction must not be written over it afterwards.
 TEST_F(QueuePageRoutinesTest, ARowWrittenAtOnceIsNotUndoneByTheSameRowHeldEarlier) {
-  ASSERT_TRUE(server_.run("UPDATE ZQQ_CNTL SET MSG_CNT = 2147483646 WHERE QUE_ID = 1 AND SECTN_NUM = 1 AND CNTL_TYPE = 1")
-                  .ok());
+  ASSERT_TRUE(
+      server_.run("UPDATE ZQQ_CNTL SET MSG_CNT = 2147483646 WHERE QUE_ID = 1 AND SECTN_NUM = 1 AND CNTL_TYPE = 1")
+          .ok());
   ASSERT_EQ(code(put(1, 1, 1, 'a')), kQueueOk);  // count 2147483647: held
   Values second = put(1, 1, 1, 'b');             // count 2147483648: written at once
   ASSERT_EQ(code(second), kQueueOk);
   EXPECT_EQ(second.at("LIO_QUE_PUT_OFFSET").integerValue(), 2);
   EXPECT_EQ(putOffset(1), 2);
   std::vector<std::vector<DbValue>> rows;
-  ASSERT_TRUE(session_->execute("SELECT MSG_CNT FROM ZQQ_CNTL WHERE QUE_ID = 1 AND SECTN_NUM = 1 AND CNTL_TYPE = 1", {},
-                                &rows)
-                  .ok());
+  ASSERT_TRUE(
+      session_->execute("SELECT MSG_CNT FROM ZQQ_CNTL WHERE QUE_ID = 1 AND SECTN_NUM = 1 AND CNTL_TYPE = 1", {}, &rows)
+          .ok());
   EXPECT_EQ(rows[0][0].integerValue(), int64_t{2147483648});
   // As a fresh read always did, the next call refuses the count.
   DbStatus status;
@@ -535,7 +541,8 @@ TEST_F(QueuePageRoutinesTest, AHeldPositionIsWrittenBeforeTheSessionReadsTheTabl
 
   std::unique_ptr<zqdb::DbStatement> cursor;
   ASSERT_TRUE(zqdb::DbStatement::prepare(
-                  *session_, "SELECT SECTN_NUM, QUE_OFFSET FROM ZQQ_CNTL WHERE QUE_ID = 1 AND CNTL_TYPE = 1 ORDER BY SECTN_NUM",
+                  *session_,
+                  "SELECT SECTN_NUM, QUE_OFFSET FROM ZQQ_CNTL WHERE QUE_ID = 1 AND CNTL_TYPE = 1 ORDER BY SECTN_NUM",
                   &cursor)
                   .ok());
   std::vector<zqdb::DbBindValue> none;
@@ -565,8 +572,10 @@ TEST_F(QueuePageRoutinesTest, AHeldPositionIsWrittenBeforeTheSessionReadsTheTabl
 TEST_F(QueuePageRoutinesTest, HeldPositionsEndWithTheirTransaction) {
   auto positions = [](zqdb::DbConnection& session) {
     std::vector<std::vector<DbValue>> rows;
-    EXPECT_TRUE(session.execute("SELECT SECTN_NUM * 10 + CNTL_TYPE, QUE_OFFSET FROM ZQQ_CNTL WHERE QUE_ID = 1"
-                                " ORDER BY SECTN_NUM, CNTL_TYPE", {}, &rows)
+    EXPECT_TRUE(session
+                    .execute("SELECT SECTN_NUM * 10 + CNTL_TYPE, QUE_OFFSET FROM ZQQ_CNTL WHERE QUE_ID = 1"
+                             " ORDER BY SECTN_NUM, CNTL_TYPE",
+                             {}, &rows)
                     .ok());
     std::map<int64_t, int64_t> offsets;
     for (const auto& row : rows) offsets[row[0].integerValue()] = row[1].integerValue();
@@ -661,8 +670,10 @@ TEST_F(QueuePageRoutinesTest, AFailedCallIsUndoneWholeWhereATriggerActsOnItsLock
   };
   int64_t before = logged();
   DbStatus status;
-  call(getBlock("ZQQ_GET"), {{"LI_QUE_ID", DbValue::integer(1)}, {"LI_SECTN_NUM", DbValue::integer(1)},
-                             {"LI_GET_STATE", DbValue::integer(0)}},
+  call(getBlock("ZQQ_GET"),
+       {{"LI_QUE_ID", DbValue::integer(1)},
+        {"LI_SECTN_NUM", DbValue::integer(1)},
+        {"LI_GET_STATE", DbValue::integer(0)}},
        &status);
   EXPECT_NE(status.text.find("MSG_CNT"), std::string::npos) << status.text;
   EXPECT_EQ(logged(), before);
@@ -678,8 +689,7 @@ struct SchemaChange {
   bool byAdministrator;
 };
 
-class HeldPositionsAndTheSchema : public QueuePageRoutinesTest,
-                                  public ::testing::WithParamInterface<SchemaChange> {};
+class HeldPositionsAndTheSchema : public QueuePageRoutinesTest, public ::testing::WithParamInterface<SchemaChange> {};
 
 TEST_P(HeldPositionsAndTheSchema, APositionWriteThatCouldBeRefusedIsNotHeld) {
   ASSERT_EQ(code(put(0, 1, 1, 'a')), kQueueOk);
@@ -700,15 +710,18 @@ TEST_P(HeldPositionsAndTheSchema, APositionWriteThatCouldBeRefusedIsNotHeld) {
 INSTANTIATE_TEST_SUITE_P(
     Refusals, HeldPositionsAndTheSchema,
     ::testing::Values(
-        SchemaChange{"CREATE UNIQUE INDEX ZQQ_TEST_ONE_PUT_AT ON ZQQ_CNTL (QUE_OFFSET) WHERE CNTL_TYPE = 1 AND QUE_OFFSET > 0",
-                     true},
+        SchemaChange{
+            "CREATE UNIQUE INDEX ZQQ_TEST_ONE_PUT_AT ON ZQQ_CNTL (QUE_OFFSET) WHERE CNTL_TYPE = 1 AND QUE_OFFSET > 0",
+            true},
         SchemaChange{"CREATE TRIGGER ZQQ_TEST_NO_PUT BEFORE UPDATE OF QUE_OFFSET ON ZQQ_CNTL WHEN NEW.SECTN_NUM = 1"
                      " BEGIN SELECT RAISE(ABORT, 'no put on section 1'); END",
                      true},
-        SchemaChange{"ALTER TABLE ZQQ_CNTL ADD COLUMN ZQQ_TEST NUMBER(1) CHECK (SECTN_NUM = 0 OR QUE_OFFSET = 0)", true},
-        SchemaChange{"ALTER TABLE ZQQ_CNTL ADD COLUMN ZQQ_TEST AS (CASE WHEN SECTN_NUM = 0 OR QUE_OFFSET = 0 THEN 1 END)"
-                     " NOT NULL",
-                     true}));
+        SchemaChange{"ALTER TABLE ZQQ_CNTL ADD COLUMN ZQQ_TEST NUMBER(1) CHECK (SECTN_NUM = 0 OR QUE_OFFSET = 0)",
+                     true},
+        SchemaChange{
+            "ALTER TABLE ZQQ_CNTL ADD COLUMN ZQQ_TEST AS (CASE WHEN SECTN_NUM = 0 OR QUE_OFFSET = 0 THEN 1 END)"
+            " NOT NULL",
+            true}));
 
 }  // namespace
 }  // namespace zqqschema

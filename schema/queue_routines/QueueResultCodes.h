@@ -1,6 +1,7 @@
 // Result codes of the queue's page routines (LIO_RESULT_CODE). The client
 // turns each into a queue error; 0 is success.
-#pragma once
+#ifndef ZQ_SCHEMA_QUEUE_ROUTINES_QUEUERESULTCODES_H_
+#define ZQ_SCHEMA_QUEUE_ROUTINES_QUEUERESULTCODES_H_
 
 namespace zqqschema {
 
@@ -22,3 +23,5 @@ enum QueueResultCode : int {
 };
 
 }  // namespace zqqschema
+
+#endif  // ZQ_SCHEMA_QUEUE_ROUTINES_QUEUERESULTCODES_H_

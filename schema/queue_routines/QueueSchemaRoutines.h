@@ -7,7 +7,8 @@
 //                     and flag out)
 //   ZQQ_PUT, ZQQ_GET, ZQQ_GET_ARCH (QueuePageRoutines.h)
 // The readers answer 0 when the row exists and 1403 when none does.
-#pragma once
+#ifndef ZQ_SCHEMA_QUEUE_ROUTINES_QUEUESCHEMAROUTINES_H_
+#define ZQ_SCHEMA_QUEUE_ROUTINES_QUEUESCHEMAROUTINES_H_
 
 #include "platform/dbserver/RoutineRegistry.h"
 
@@ -19,3 +20,5 @@ namespace zqqschema {
 bool registerQueueSchemaRoutines(zqdb::RoutineRegistry& registry);
 
 }  // namespace zqqschema
+
+#endif  // ZQ_SCHEMA_QUEUE_ROUTINES_QUEUESCHEMAROUTINES_H_

@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "gtest/gtest.h"
+#include "schema/queue_routines/QueueTestServer.h"
 #include "sqlapi/DbmsSession.h"
 #include "sqlapi/DbmsType.h"
 #include "sqlobj/StoredProc.h"
-#include "schema/queue_routines/QueueTestServer.h"
 
 namespace zqqschema {
 namespace {

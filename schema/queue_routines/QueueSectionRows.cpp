@@ -94,9 +94,9 @@ DbStatus storedControl(const std::vector<DbValue>& row, size_t first, ControlRow
 // True when every position column of the row would read back as a stored
 // 32-bit integer, so that keeping the row answers as a fresh read would.
 bool holdsStoredIntegers(const ControlRow& row) {
-  for (int64_t value : {row.style, row.disabled, row.offset, row.wrap, row.luwCount, row.luwLock, row.segment,
-                        row.phyLow, row.phyHi, row.lgclLow, row.lgclHi, row.refreshOffset, row.refreshWrap,
-                        row.sectionSize, row.messageCount}) {
+  for (int64_t value :
+       {row.style, row.disabled, row.offset, row.wrap, row.luwCount, row.luwLock, row.segment, row.phyLow, row.phyHi,
+        row.lgclLow, row.lgclHi, row.refreshOffset, row.refreshWrap, row.sectionSize, row.messageCount}) {
     if (value < INT32_MIN || value > INT32_MAX) return false;
   }
   return true;
@@ -115,8 +115,7 @@ DbStatus storedSegment(const std::vector<DbValue>& row, SegmentRow* out) {
 // comparing the converted values answers as the engine's comparison would.
 bool allStoredIntegers(const std::vector<DbValue>& row) {
   for (const DbValue& value : row) {
-    if (value.type() != zqdb::DbType::Integer || value.integerValue() < INT32_MIN ||
-        value.integerValue() > INT32_MAX) {
+    if (value.type() != zqdb::DbType::Integer || value.integerValue() < INT32_MIN || value.integerValue() > INT32_MAX) {
       return false;
     }
   }
@@ -134,14 +133,13 @@ int64_t storedLength(const DbValue& block) {
 
 DbStatus storedPage(std::vector<DbValue>& row, PageRow* page) {
   PageRow read;
-  DbStatus status = storedIntegers(row,
-                                   {{"WRAP_CNT", &read.wrap},
-                                    {"DATA_SIZE", &read.dataSize},
-                                    {"MSG_SEG", &read.messageSegment},
-                                    {"MSG_TOT", &read.messageTotal},
-                                    {"LUW_IND", &read.luwIndicator},
-                                    {"LUW_SEG", &read.luwSegment},
-                                    {"LUW_TOT", &read.luwTotal}});
+  DbStatus status = storedIntegers(row, {{"WRAP_CNT", &read.wrap},
+                                         {"DATA_SIZE", &read.dataSize},
+                                         {"MSG_SEG", &read.messageSegment},
+                                         {"MSG_TOT", &read.messageTotal},
+                                         {"LUW_IND", &read.luwIndicator},
+                                         {"LUW_SEG", &read.luwSegment},
+                                         {"LUW_TOT", &read.luwTotal}});
   const DbValue& stamp = row[7];
   read.timeStamp = stamp.isNull() ? std::string() : stamp.toText();
   if (status.ok() && read.timeStamp.size() > static_cast<size_t>(kTimeStampWidth)) {
@@ -353,10 +351,10 @@ DbStatus QueueSectionRows::readPageOrder(int64_t slot, PageOrder* page, bool* fo
 
 DbStatus QueueSectionRows::writePage(int64_t slot, PageRow&& page, bool* found) {
   PageOrder order{slot, page.wrap, page.dataSize, page.messageSegment, page.messageTotal};
-  std::vector<DbValue> params = {DbValue::integer(page.wrap),         DbValue::integer(page.dataSize),
+  std::vector<DbValue> params = {DbValue::integer(page.wrap),           DbValue::integer(page.dataSize),
                                  DbValue::integer(page.messageSegment), DbValue::integer(page.messageTotal),
-                                 DbValue::integer(page.luwIndicator), DbValue::integer(page.luwSegment),
-                                 DbValue::integer(page.luwTotal),     DbValue::text(page.timeStamp)};
+                                 DbValue::integer(page.luwIndicator),   DbValue::integer(page.luwSegment),
+                                 DbValue::integer(page.luwTotal),       DbValue::text(page.timeStamp)};
   params.reserve(params.size() + kBlocksPerPage + 1);
   for (DbValue& block : page.blocks) params.push_back(std::move(block));
   params.push_back(DbValue::integer(slot));

@@ -2,7 +2,8 @@
 // position rows (ZQQ_CNTL), the segment that holds a logical slot (ZQQ_SEG)
 // and the physical slots (ZQQ_SLOT). Every value reaches SQL as a bound
 // parameter; every statement runs in the calling block's transaction.
-#pragma once
+#ifndef ZQ_SCHEMA_QUEUE_ROUTINES_QUEUESECTIONROWS_H_
+#define ZQ_SCHEMA_QUEUE_ROUTINES_QUEUESECTIONROWS_H_
 
 #include <cstdint>
 #include <string>
@@ -135,3 +136,5 @@ class QueueSectionRows {
 bool isLockConflict(const zqdb::DbStatus& status);
 
 }  // namespace zqqschema
+
+#endif  // ZQ_SCHEMA_QUEUE_ROUTINES_QUEUESECTIONROWS_H_

@@ -1,7 +1,8 @@
 // A throw-away server for tests of the table queue: a fresh server with a
 // user whose password is chosen at random and the whole schema applied (the
 // server brings the routines). Queues are laid out with QueueLayout.
-#pragma once
+#ifndef ZQ_SCHEMA_QUEUE_ROUTINES_QUEUETESTSERVER_H_
+#define ZQ_SCHEMA_QUEUE_ROUTINES_QUEUETESTSERVER_H_
 
 #include <memory>
 #include <string>
@@ -45,3 +46,5 @@ class QueueTestServer {
 };
 
 }  // namespace zqqschema
+
+#endif  // ZQ_SCHEMA_QUEUE_ROUTINES_QUEUETESTSERVER_H_

@@ -16,9 +16,7 @@ bool isText(ColumnKind kind) {
   return kind == ColumnKind::Text || kind == ColumnKind::LiteralText || kind == ColumnKind::HexText;
 }
 
-bool isHexDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 bool isHexText(const std::string& text) {
   for (char c : text) {
@@ -157,8 +155,8 @@ zqdb::DbStatus convertDefinitionRow(const std::vector<DefinitionColumn>& columns
   return error;
 }
 
-zqdb::DbStatus convertDefinitionRow(const std::vector<DefinitionColumn>& columns,
-                                    const std::vector<zqdb::DbValue>& row, std::vector<zqdb::DbValue>* out) {
+zqdb::DbStatus convertDefinitionRow(const std::vector<DefinitionColumn>& columns, const std::vector<zqdb::DbValue>& row,
+                                    std::vector<zqdb::DbValue>* out) {
   *out = row;
   return convertDefinitionRow(columns, out);
 }

@@ -2,7 +2,8 @@
 // before its values leave the server. The loaders copy what they receive into
 // fixed buffers, so a value that does not fit the loader's contract is
 // refused here rather than handed out.
-#pragma once
+#ifndef ZQ_SCHEMA_ROUTINES_DEFINITIONCOLUMNS_H_
+#define ZQ_SCHEMA_ROUTINES_DEFINITIONCOLUMNS_H_
 
 #include <vector>
 
@@ -45,10 +46,12 @@ void addDefinitionRows(zqdb::RoutineCall& call, const std::vector<DefinitionColu
 // the values handed out. A NULL (a definition that names a row which does not
 // exist), an integer outside 32 bits or a literal that its length and text do
 // not describe fails with an error that names the column.
-zqdb::DbStatus convertDefinitionRow(const std::vector<DefinitionColumn>& columns,
-                                    const std::vector<zqdb::DbValue>& row, std::vector<zqdb::DbValue>* out);
+zqdb::DbStatus convertDefinitionRow(const std::vector<DefinitionColumn>& columns, const std::vector<zqdb::DbValue>& row,
+                                    std::vector<zqdb::DbValue>* out);
 // The same conversion in place: each value of the row is replaced by the
 // value handed out (a row that fails is left part converted).
 zqdb::DbStatus convertDefinitionRow(const std::vector<DefinitionColumn>& columns, std::vector<zqdb::DbValue>* row);
 
 }  // namespace zqschema
+
+#endif  // ZQ_SCHEMA_ROUTINES_DEFINITIONCOLUMNS_H_

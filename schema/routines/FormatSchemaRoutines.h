@@ -1,6 +1,7 @@
 // The stored routines of the format-definition schema that the formatter's
 // loaders call, and their registration with the embedded server.
-#pragma once
+#ifndef ZQ_SCHEMA_ROUTINES_FORMATSCHEMAROUTINES_H_
+#define ZQ_SCHEMA_ROUTINES_FORMATSCHEMAROUTINES_H_
 
 #include "platform/dbserver/RoutineRegistry.h"
 
@@ -12,3 +13,5 @@ namespace zqschema {
 bool registerFormatSchemaRoutines(zqdb::RoutineRegistry& registry);
 
 }  // namespace zqschema
+
+#endif  // ZQ_SCHEMA_ROUTINES_FORMATSCHEMAROUTINES_H_

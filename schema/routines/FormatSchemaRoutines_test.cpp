@@ -63,7 +63,8 @@ class FormatRoutinesTest : public ::testing::Test {
     zqdb::DbStatus fixture = server_.loadFixture("flat_cust.sql");
     ASSERT_TRUE(fixture.ok()) << fixture.text;
     const std::string& path = server_.path();
-    ASSERT_EQ(olog(&lda_, &hda_, FormatTestServer::kUser, -1, FormatTestServer::password(), -1, path.c_str(), -1, 0), 0);
+    ASSERT_EQ(olog(&lda_, &hda_, FormatTestServer::kUser, -1, FormatTestServer::password(), -1, path.c_str(), -1, 0),
+              0);
     ASSERT_EQ(oopen(&cursor_, &lda_, nullptr, -1, -1, nullptr, -1), 0);
   }
   void TearDown() override {
@@ -116,16 +117,14 @@ class FormatRoutinesTest : public ::testing::Test {
   }
 
   std::vector<Column> fieldColumns() {
-    return columnsOf({{":lo_FLD_ID", 4},          {":lo_FLD_NAME", 32},       {":lo_OPTL_IND", 4},
-                      {":lo_FLD_TYPE_ID", 4},     {":lo_DATA_TYPE_ID", 4},    {":lo_DATA_LEN", 4},
-                      {":lo_DATA_TERM_ID", 4},    {":lo_DATA_DELIM_LEN", 4},  {":lo_DATA_DELIM_VAL", 254},
-                      {":lo_TAG_TYPE_ID", 4},     {":lo_TAG_LEN", 4},         {":lo_TAG_VAL", 254},
-                      {":lo_TAG_TERM_ID", 4},     {":lo_TAG_DELIM_LEN", 4},   {":lo_TAG_DELIM_VAL", 254},
-                      {":lo_LEN_LOC_ID", 4},      {":lo_LEN_TYPE_ID", 4},     {":lo_LEN_LEN", 4},
-                      {":lo_LEN_TERM_ID", 4},     {":lo_LEN_DELIM_LEN", 4},   {":lo_LEN_DELIM_VAL", 254},
-                      {":lo_DECIMAL_LOC", 4},     {":lo_USER_PARM_NAME", 32}, {":lo_INPUT_CNTL_ID", 4},
-                      {":lo_BASE_DATA_ID", 4},    {":lo_DATA_ATTR_ID", 4},    {":lo_TAG_LENGTH", 4},
-                      {":lo_YEAR_CUTOFF", 4}});
+    return columnsOf(
+        {{":lo_FLD_ID", 4},           {":lo_FLD_NAME", 32},     {":lo_OPTL_IND", 4},        {":lo_FLD_TYPE_ID", 4},
+         {":lo_DATA_TYPE_ID", 4},     {":lo_DATA_LEN", 4},      {":lo_DATA_TERM_ID", 4},    {":lo_DATA_DELIM_LEN", 4},
+         {":lo_DATA_DELIM_VAL", 254}, {":lo_TAG_TYPE_ID", 4},   {":lo_TAG_LEN", 4},         {":lo_TAG_VAL", 254},
+         {":lo_TAG_TERM_ID", 4},      {":lo_TAG_DELIM_LEN", 4}, {":lo_TAG_DELIM_VAL", 254}, {":lo_LEN_LOC_ID", 4},
+         {":lo_LEN_TYPE_ID", 4},      {":lo_LEN_LEN", 4},       {":lo_LEN_TERM_ID", 4},     {":lo_LEN_DELIM_LEN", 4},
+         {":lo_LEN_DELIM_VAL", 254},  {":lo_DECIMAL_LOC", 4},   {":lo_USER_PARM_NAME", 32}, {":lo_INPUT_CNTL_ID", 4},
+         {":lo_BASE_DATA_ID", 4},     {":lo_DATA_ATTR_ID", 4},  {":lo_TAG_LENGTH", 4},      {":lo_YEAR_CUTOFF", 4}});
   }
 
   FormatTestServer server_;
@@ -283,7 +282,8 @@ TEST_F(FormatRoutinesTest, UnknownFormatCountsNoFields) {
 TEST_F(FormatRoutinesTest, DanglingReferenceFailsTheCount) {
   // A control whose data delimiter literal was deleted: the field is not
   // handed out without its delimiter, the whole list fails.
-  ASSERT_TRUE(server_.admin().runSqlText("UPDATE ZQF_INPUT_CNTL SET DATA_DELIM_ID = 777 WHERE INPUT_CNTL_ID = 101").ok());
+  ASSERT_TRUE(
+      server_.admin().runSqlText("UPDATE ZQF_INPUT_CNTL SET DATA_DELIM_ID = 777 WHERE INPUT_CNTL_ID = 101").ok());
   int32_t rc = 1, cnt = 0;
   EXPECT_EQ(count(kFieldCount, ":li_FMT_ID", 100, &rc, &cnt), zqdb::kParentMissing);
   std::vector<Column> columns = fieldColumns();
@@ -300,16 +300,23 @@ TEST_F(FormatRoutinesTest, ComponentsInPositionOrder) {
   int32_t rc = 1, cnt = 0;
   ASSERT_EQ(count(kComponentCount, ":li_CMPNT_FMT_ID", 150, &rc, &cnt), 0);
   ASSERT_EQ(cnt, 2);
-  std::vector<Column> columns = columnsOf({{":lo_COMPNT_FMT_ID", 4}, {":lo_COMPOUND_IND", 4}, {":lo_OPTL_IND", 4},
-                                           {":lo_REPEAT_IND", 4}, {":lo_REPEAT_TERM_ID", 4}, {":lo_REPEAT_CNT", 4},
-                                           {":lo_LITRL_LEN", 4}, {":lo_LITRL_VAL", 254}, {":lo_FMT_NAME", 32},
+  std::vector<Column> columns = columnsOf({{":lo_COMPNT_FMT_ID", 4},
+                                           {":lo_COMPOUND_IND", 4},
+                                           {":lo_OPTL_IND", 4},
+                                           {":lo_REPEAT_IND", 4},
+                                           {":lo_REPEAT_TERM_ID", 4},
+                                           {":lo_REPEAT_CNT", 4},
+                                           {":lo_LITRL_LEN", 4},
+                                           {":lo_LITRL_VAL", 254},
+                                           {":lo_FMT_NAME", 32},
                                            {":lo_REPEAT_FLD_ID", 4}});
   ASSERT_EQ(fetch(kComponentFetch, 2, &columns, &rc), 0);
   const int32_t integers[2][8] = {{100, 0, 0, 0, 0, 0, 0, 0}, {100, 0, 1, 1, 1, 3, 1, 101}};
   const int integerColumns[8] = {0, 1, 2, 3, 4, 5, 6, 9};
   for (size_t row = 0; row < 2; ++row) {
     SCOPED_TRACE(row);
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(columns[integerColumns[i]].integer(row), integers[row][i]) << columns[integerColumns[i]].name;
+    for (int i = 0; i < 8; ++i)
+      EXPECT_EQ(columns[integerColumns[i]].integer(row), integers[row][i]) << columns[integerColumns[i]].name;
     EXPECT_EQ(columns[7].text(row), row == 0 ? "" : "7c");
     EXPECT_EQ(columns[8].text(row), "FLAT_CUST");
   }
@@ -323,12 +330,9 @@ TEST_F(FormatRoutinesTest, DateTimePatternsByCodeType) {
     int32_t rc;
     const char* pattern;
   } cases[] = {
-      {1, "ZQF_DEF_DT_TM", 0, "YYYYMNDDHHMMSS"},
-      {2, "ZQF_DEF_DT_TM", 0, "HHMMSS"},
-      {3, "ZQF_DEF_DT_TM", 0, "YYYYMNDD"},
-      {1001, "ZQF_CUST_DT_TM", 0, "DD-MON-YY"},
-      {1001, "ZQF_DEF_DT_TM", 1403, ""},
-      {1, "DATA_TYPE", 1403, ""},  // other codes are not patterns
+      {1, "ZQF_DEF_DT_TM", 0, "YYYYMNDDHHMMSS"}, {2, "ZQF_DEF_DT_TM", 0, "HHMMSS"},
+      {3, "ZQF_DEF_DT_TM", 0, "YYYYMNDD"},       {1001, "ZQF_CUST_DT_TM", 0, "DD-MON-YY"},
+      {1001, "ZQF_DEF_DT_TM", 1403, ""},         {1, "DATA_TYPE", 1403, ""},  // other codes are not patterns
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.attribute) + c.type);

@@ -79,7 +79,8 @@ TEST_F(FormatTablesTest, StoreStatementsRunOnTheTables) {
        1, "1"},
       {"delete from ZQF_LITRL where LITRL_NAME = 'NONE' and LITRL_ID <> 0", 0, nullptr},
       // An input control, inserted without a column list, read with its four literals.
-      {"insert into ZQF_INPUT_CNTL values (1, 'CTL', 0, 1, 1, 0, 0, 101, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ' ')",
+      {"insert into ZQF_INPUT_CNTL values (1, 'CTL', 0, 1, 1, 0, 0, 101, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ' "
+       "')",
        1, nullptr},
       {"select c.CNTL_NAME, dd.LITRL_NAME, tag.LITRL_NAME, tag.LITRL_LEN, tag.LITRL_VAL, td.LITRL_NAME, ld.LITRL_NAME "
        "from ZQF_INPUT_CNTL c, ZQF_LITRL dd, ZQF_LITRL tag, ZQF_LITRL td, ZQF_LITRL ld where c.DATA_DELIM_ID = "

@@ -1,7 +1,8 @@
 // A throw-away server for tests of the format definitions: a fresh server
 // with a user and the schema applied (the server brings the routines),
 // ready for fixtures of testdata/formats.
-#pragma once
+#ifndef ZQ_SCHEMA_ROUTINES_FORMATTESTSERVER_H_
+#define ZQ_SCHEMA_ROUTINES_FORMATTESTSERVER_H_
 
 #include <string>
 #include <string_view>
@@ -49,3 +50,5 @@ class FormatTestServer {
 };
 
 }  // namespace zqschema
+
+#endif  // ZQ_SCHEMA_ROUTINES_FORMATTESTSERVER_H_

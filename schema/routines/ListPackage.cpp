@@ -37,8 +37,8 @@ int readList(const ListPackageSpec& spec, zqdb::RoutineCall& call, std::vector<z
   std::vector<zqdb::DbValue> params;
   if (hasKey(spec) && !readRoutineInputs(call, {spec.key}, &params)) return kRoutineNoData;
   if (!spec.headerQuery.empty()) {
-    int rc = readDefinitionRow(call, spec.package + "." + spec.countName, spec.headerQuery, params, spec.header,
-                               header);
+    int rc =
+        readDefinitionRow(call, spec.package + "." + spec.countName, spec.headerQuery, params, spec.header, header);
     if (rc != kRoutineOk) return rc;
   }
   // The rows are converted where the query left them.
@@ -85,8 +85,8 @@ int selectList(const ListPackageSpec& spec, const std::vector<size_t>& order, zq
 int fetchRows(const ListPackageSpec& spec, zqdb::RoutineCall& call) {
   PendingRows& state = call.connection().packageState().get<PendingRows>(spec.package);
   if (!state.pending) {
-    call.raise(zqdb::kFetchOutOfSequence, spec.package + "." + spec.fetchName + " needs " + spec.package + "." +
-                                              spec.countName + " first");
+    call.raise(zqdb::kFetchOutOfSequence,
+               spec.package + "." + spec.fetchName + " needs " + spec.package + "." + spec.countName + " first");
     return kRoutineNoData;
   }
   // The kept rows are forgotten below, so their values move out.

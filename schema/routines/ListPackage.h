@@ -11,7 +11,8 @@
 // them. So the rows fetched always match the count, even when another
 // session changes the tables in between; a fetch without a count before it
 // fails with kFetchOutOfSequence.
-#pragma once
+#ifndef ZQ_SCHEMA_ROUTINES_LISTPACKAGE_H_
+#define ZQ_SCHEMA_ROUTINES_LISTPACKAGE_H_
 
 #include <string>
 #include <vector>
@@ -23,12 +24,12 @@
 namespace zqschema {
 
 struct ListPackageSpec {
-  std::string package;     // "ZQF_GET_CMPNT"
-  std::string countName;   // "CNT_CMPNT"
-  std::string fetchName;   // "GET_CMPNT"
-  RoutineInput key;        // the count call's first parameter; none when its name is null
+  std::string package;                    // "ZQF_GET_CMPNT"
+  std::string countName;                  // "CNT_CMPNT"
+  std::string fetchName;                  // "GET_CMPNT"
+  RoutineInput key;                       // the count call's first parameter; none when its name is null
   std::vector<DefinitionColumn> columns;  // the fetch call's parameters
-  std::string query;       // the rows in list order; one placeholder: the key (or none)
+  std::string query;                      // the rows in list order; one placeholder: the key (or none)
   // The definition's own settings: the one row of headerQuery (placeholders
   // as query's), handed out by the count call as the outputs header, with CNT
   // standing at position countAt among them (0 to header.size()).
@@ -50,3 +51,5 @@ zqdb::RoutineDef listFetchRoutine(const ListPackageSpec& spec);
 zqdb::RoutineDef listProcedure(const ListPackageSpec& spec, std::vector<size_t> columnOrder = {});
 
 }  // namespace zqschema
+
+#endif  // ZQ_SCHEMA_ROUTINES_LISTPACKAGE_H_

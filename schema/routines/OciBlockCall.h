@@ -3,7 +3,8 @@
 // Integers are 32-bit INTEGER binds; texts go in as NUL-terminated STRING and
 // come back as VARCHAR2 of the loader's width; array columns are bound with
 // one element a row.
-#pragma once
+#ifndef ZQ_SCHEMA_ROUTINES_OCIBLOCKCALL_H_
+#define ZQ_SCHEMA_ROUTINES_OCIBLOCKCALL_H_
 
 #include <algorithm>
 #include <cstdint>
@@ -144,3 +145,5 @@ class OciBlockCall {
 };
 
 }  // namespace zqschema
+
+#endif  // ZQ_SCHEMA_ROUTINES_OCIBLOCKCALL_H_

@@ -39,8 +39,7 @@ ListPackageSpec allControlTypesSpec() {
 // The description row of a control of one type, whose name the count call
 // of its list hands out.
 std::string describedAs(int controlType) {
-  return "SELECT CNTL_NAME FROM ZQF_CNTL_DSCR WHERE CNTL_ID = :cntl_id AND CNTL_TYPE = " +
-         std::to_string(controlType);
+  return "SELECT CNTL_NAME FROM ZQF_CNTL_DSCR WHERE CNTL_ID = :cntl_id AND CNTL_TYPE = " + std::to_string(controlType);
 }
 
 // A list of a control's rows, counted with the control's name.
@@ -61,12 +60,11 @@ ListPackageSpec controlListSpec(const char* package, const char* countName, cons
 // ZQF_GET_COL_ITEM: the items of a collection in COLL_SEQ order, each child
 // with its type.
 ListPackageSpec collectionItemSpec() {
-  ListPackageSpec spec = controlListSpec(
-      "ZQF_GET_COL_ITEM", "CNT_COLL_ITEM", "GET_COLL_ITEM",
-      {{"CHILD_ID", K::Id}, {"CNTL_TYPE", K::Integer}, {"COLL_SEQ", K::Integer}},
-      "SELECT child.CNTL_ID, child.CNTL_TYPE, item.COLL_SEQ FROM ZQF_COLL_ITEM item"
-      " LEFT JOIN ZQF_CNTL_DSCR child ON child.CNTL_ID = item.CHILD_ID"
-      " WHERE item.CNTL_ID = :cntl_id ORDER BY item.COLL_SEQ, item.CHILD_ID");
+  ListPackageSpec spec = controlListSpec("ZQF_GET_COL_ITEM", "CNT_COLL_ITEM", "GET_COLL_ITEM",
+                                         {{"CHILD_ID", K::Id}, {"CNTL_TYPE", K::Integer}, {"COLL_SEQ", K::Integer}},
+                                         "SELECT child.CNTL_ID, child.CNTL_TYPE, item.COLL_SEQ FROM ZQF_COLL_ITEM item"
+                                         " LEFT JOIN ZQF_CNTL_DSCR child ON child.CNTL_ID = item.CHILD_ID"
+                                         " WHERE item.CNTL_ID = :cntl_id ORDER BY item.COLL_SEQ, item.CHILD_ID");
   spec.headerQuery = describedAs(kControlCollection);
   return spec;
 }
@@ -125,7 +123,9 @@ SingleRowSpec controlKindSpec(const char* routine, const char* table, std::vecto
 }
 
 // The literal (alias lit) that a setting column of the kind's row names.
-std::string literalJoin(const char* column) { return std::string(" LEFT JOIN ZQF_LITRL lit ON lit.LITRL_ID = k.") + column; }
+std::string literalJoin(const char* column) {
+  return std::string(" LEFT JOIN ZQF_LITRL lit ON lit.LITRL_ID = k.") + column;
+}
 
 // The pad and trim characters: the literal's text cut to its length (empty
 // for the reserved literal 0); the loader takes its first byte.
@@ -141,16 +141,15 @@ std::vector<SingleRowSpec> controlKindSpecs() {
                        {"PLACE_ID", K::Integer},
                        {"NULL_ACTION_IND", K::Integer}},
                       "lit.LITRL_LEN, lit.LITRL_VAL, k.PLACE_ID, k.NULL_ACTION_IND", literalJoin("LITRL_ID")),
-      controlKindSpec("ZQF_GET_LEN", "ZQF_LGTH",
-                      {{"LEN_LITRL_LEN", K::LiteralLength}, {"LEN_LITRL_VAL", K::LiteralText}, {"DATA_LEN", K::Integer}},
-                      "lit.LITRL_LEN, lit.LITRL_VAL, k.DATA_LEN", literalJoin("LITRL_ID")),
+      controlKindSpec(
+          "ZQF_GET_LEN", "ZQF_LGTH",
+          {{"LEN_LITRL_LEN", K::LiteralLength}, {"LEN_LITRL_VAL", K::LiteralText}, {"DATA_LEN", K::Integer}},
+          "lit.LITRL_LEN, lit.LITRL_VAL, k.DATA_LEN", literalJoin("LITRL_ID")),
       controlKindSpec("ZQF_GET_SUBSTR", "ZQF_SUBSTRING",
                       {{"PAD_CHAR_VAL", K::HexText}, {"SUBSTRING_START", K::Integer}, {"SUBSTRING_LEN", K::Integer}},
-                      std::string(kCharacterText) + ", k.SUBSTRING_START, k.SUBSTRING_LEN",
-                      literalJoin("PAD_CHAR_ID")),
+                      std::string(kCharacterText) + ", k.SUBSTRING_START, k.SUBSTRING_LEN", literalJoin("PAD_CHAR_ID")),
       controlKindSpec("ZQF_GET_TRIM", "ZQF_TRIM", {{"TRIM_CHAR", K::HexText}, {"TRIM_ID", K::Integer}},
-                      std::string(kCharacterText) + ", k.TRIM_ID",
-                      literalJoin("TRIM_CHAR_ID")),
+                      std::string(kCharacterText) + ", k.TRIM_ID", literalJoin("TRIM_CHAR_ID")),
       controlKindSpec("ZQF_GET_CASE", "ZQF_CASE", {{"CASE_ID", K::Integer}}, "k.CASE_ID"),
       controlKindSpec("ZQF_GET_JUSTIFY", "ZQF_JUSTIFY", {{"JUSTIFY_ID", K::Integer}}, "k.JUSTIFY_ID"),
       controlKindSpec("ZQF_GET_EXIT", "ZQF_EXIT", {{"EXIT_ROUTINE", K::Text}}, "k.EXIT_ROUTINE"),

@@ -1,6 +1,7 @@
 // The routines that read output controls: the type of every control id and
 // the settings of each control kind, by control id.
-#pragma once
+#ifndef ZQ_SCHEMA_ROUTINES_OUTPUTCONTROLROUTINES_H_
+#define ZQ_SCHEMA_ROUTINES_OUTPUTCONTROLROUTINES_H_
 
 #include <vector>
 
@@ -20,3 +21,5 @@ std::vector<zqdb::RoutineDef> outputControlRoutines();
 std::vector<zqdb::RoutineDef> outputControlProcedures();
 
 }  // namespace zqschema
+
+#endif  // ZQ_SCHEMA_ROUTINES_OUTPUTCONTROLROUTINES_H_

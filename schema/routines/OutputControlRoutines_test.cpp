@@ -35,12 +35,14 @@ struct ListCase {
   int32_t rows;
   std::map<std::string, int32_t> settings;  // count outputs besides the name
   const char* name;
-  std::vector<std::pair<std::string, int>> columns;     // name, width
-  std::vector<std::vector<std::string>> expected;       // per row, every column as text
+  std::vector<std::pair<std::string, int>> columns;  // name, width
+  std::vector<std::vector<std::string>> expected;    // per row, every column as text
 };
 
-const char kCollectionCount[] = "BEGIN :rc := ZQF_GET_COL_ITEM.CNT_COLL_ITEM( :li_CNTL_ID, :lio_CNT, :lo_CNTL_NAME ); END; ";
-const char kCollectionFetch[] = "BEGIN :rc := ZQF_GET_COL_ITEM.GET_COLL_ITEM( :lo_CHILD_ID, :lo_CNTL_TYPE, :lo_COLL_SEQ ); END; ";
+const char kCollectionCount[] =
+    "BEGIN :rc := ZQF_GET_COL_ITEM.CNT_COLL_ITEM( :li_CNTL_ID, :lio_CNT, :lo_CNTL_NAME ); END; ";
+const char kCollectionFetch[] =
+    "BEGIN :rc := ZQF_GET_COL_ITEM.GET_COLL_ITEM( :lo_CHILD_ID, :lo_CNTL_TYPE, :lo_COLL_SEQ ); END; ";
 const char kSubCount[] = "BEGIN :rc := ZQF_GET_SUB.CNT_SUB( :li_CNTL_ID, :lio_CNT, :lo_CNTL_NAME ); END; ";
 const char kSubFetch[] =
     "BEGIN :rc := ZQF_GET_SUB.GET_SUB( :lo_IN_LITRL_LEN, :lo_IN_LITRL_VAL, :lo_OUT_LITRL_LEN, :lo_OUT_LITRL_VAL, "
@@ -99,23 +101,44 @@ TEST_F(OutputControlRoutinesTest, OneRowKinds) {
       "BEGIN :rc := ZQF_GET_SUBSTR( :li_CNTL_ID, :lo_PAD_CHAR_VAL, :lo_SUBSTRING_START, :lo_SUBSTRING_LEN, "
       ":lo_CNTL_NAME ); END; ";
   const KindCase cases[] = {
-      {"BEGIN :rc := ZQF_GET_DEFAULT( :li_CNTL_ID, :lo_DEF_LEN, :lo_DEF_VAL, :lo_CNTL_NAME ); END; ", 503, 0,
-       {{":lo_DEF_LEN", 3}}, {{":lo_DEF_VAL", "4e2f41"}, {":lo_CNTL_NAME", "OC_DEF_NA"}}},
-      {kFix, 502, 0, {{":lo_FIX_LEN", 4}, {":lo_PLACE_ID", 1}, {":lo_NULL_ACTION_IND", 0}},
+      {"BEGIN :rc := ZQF_GET_DEFAULT( :li_CNTL_ID, :lo_DEF_LEN, :lo_DEF_VAL, :lo_CNTL_NAME ); END; ",
+       503,
+       0,
+       {{":lo_DEF_LEN", 3}},
+       {{":lo_DEF_VAL", "4e2f41"}, {":lo_CNTL_NAME", "OC_DEF_NA"}}},
+      {kFix,
+       502,
+       0,
+       {{":lo_FIX_LEN", 4}, {":lo_PLACE_ID", 1}, {":lo_NULL_ACTION_IND", 0}},
        {{":lo_FIX_VAL", "55534420"}, {":lo_CNTL_NAME", "OC_FIX_USD"}}},
       {"BEGIN :rc := ZQF_GET_LEN( :li_CNTL_ID, :lo_LEN_LITRL_LEN, :lo_LEN_LITRL_VAL, :lo_DATA_LEN, :lo_CNTL_NAME ); "
        "END; ",
-       504, 0, {{":lo_LEN_LITRL_LEN", 1}, {":lo_DATA_LEN", 10}}, {{":lo_LEN_LITRL_VAL", "30"}, {":lo_CNTL_NAME", "OC_LEN_10"}}},
-      {substring, 505, 0, {{":lo_SUBSTRING_START", 2}, {":lo_SUBSTRING_LEN", 3}},
+       504,
+       0,
+       {{":lo_LEN_LITRL_LEN", 1}, {":lo_DATA_LEN", 10}},
+       {{":lo_LEN_LITRL_VAL", "30"}, {":lo_CNTL_NAME", "OC_LEN_10"}}},
+      {substring,
+       505,
+       0,
+       {{":lo_SUBSTRING_START", 2}, {":lo_SUBSTRING_LEN", 3}},
        {{":lo_PAD_CHAR_VAL", "2A"}, {":lo_CNTL_NAME", "OC_SUBSTR_2_3"}}},
-      {substring, 590, 0, {{":lo_SUBSTRING_START", 1}, {":lo_SUBSTRING_LEN", 4}},
+      {substring,
+       590,
+       0,
+       {{":lo_SUBSTRING_START", 1}, {":lo_SUBSTRING_LEN", 4}},
        {{":lo_PAD_CHAR_VAL", ""}, {":lo_CNTL_NAME", "OC_SUBSTR_NOPAD"}}},
       {kTrim, 510, 0, {{":lo_TRIM_ID", 3}}, {{":lo_TRIM_CHAR", "20"}, {":lo_CNTL_NAME", "OC_TRIM_BLANKS"}}},
       {kCase, 2, 0, {{":lo_CASE_ID", 2}}, {{":lo_CNTL_NAME", "UPPER_CASE"}}},
       {kCase, 506, 0, {{":lo_CASE_ID", 3}}, {{":lo_CNTL_NAME", "OC_CASE_BAD"}}},
-      {"BEGIN :rc := ZQF_GET_JUSTIFY( :li_CNTL_ID, :lo_JUSTIFY_ID, :lo_CNTL_NAME ); END; ", 4, 0,
-       {{":lo_JUSTIFY_ID", 2}}, {{":lo_CNTL_NAME", "RIGHT_JUSTIFY"}}},
-      {"BEGIN :rc := ZQF_GET_EXIT( :li_CNTL_ID, :lo_EXIT_ROUTINE, :lo_CNTL_NAME ); END; ", 507, 0, {},
+      {"BEGIN :rc := ZQF_GET_JUSTIFY( :li_CNTL_ID, :lo_JUSTIFY_ID, :lo_CNTL_NAME ); END; ",
+       4,
+       0,
+       {{":lo_JUSTIFY_ID", 2}},
+       {{":lo_CNTL_NAME", "RIGHT_JUSTIFY"}}},
+      {"BEGIN :rc := ZQF_GET_EXIT( :li_CNTL_ID, :lo_EXIT_ROUTINE, :lo_CNTL_NAME ); END; ",
+       507,
+       0,
+       {},
        {{":lo_EXIT_ROUTINE", "UE_Timestamp"}, {":lo_CNTL_NAME", "OC_EXIT_TS"}}},
       {"BEGIN :rc := ZQF_GET_CNTL( :li_CNTL_ID, :lo_CNTL_TYPE ); END; ", 522, 0, {{":lo_CNTL_TYPE", 11}}, {}},
       // Nothing of that kind under the id: 1403 and the outputs left alone.
@@ -134,22 +157,52 @@ TEST_F(OutputControlRoutinesTest, OneRowKinds) {
 
 TEST_F(OutputControlRoutinesTest, ListsCountedWithTheirControl) {
   const ListCase cases[] = {
-      {kCollectionCount, kCollectionFetch, 520, 0, 3, {}, "OC_NAME_CTLS",
+      {kCollectionCount,
+       kCollectionFetch,
+       520,
+       0,
+       3,
+       {},
+       "OC_NAME_CTLS",
        {{":lo_CHILD_ID", 4}, {":lo_CNTL_TYPE", 4}, {":lo_COLL_SEQ", 4}},
        {{"510", "12", "1"}, {"2", "6", "2"}, {"504", "4", "3"}}},
-      {kCollectionCount, kCollectionFetch, 522, 0, 2, {}, "OC_AMOUNT_CTLS",
-       {{":lo_CHILD_ID", 4}, {":lo_CNTL_TYPE", 4}, {":lo_COLL_SEQ", 4}}, {{"521", "11", "1"}, {"4", "10", "2"}}},
+      {kCollectionCount,
+       kCollectionFetch,
+       522,
+       0,
+       2,
+       {},
+       "OC_AMOUNT_CTLS",
+       {{":lo_CHILD_ID", 4}, {":lo_CNTL_TYPE", 4}, {":lo_COLL_SEQ", 4}},
+       {{"521", "11", "1"}, {"4", "10", "2"}}},
       {kCollectionCount, kCollectionFetch, 523, 0, 0, {}, "OC_COLL_EMPTY", {}, {}},
       {kCollectionCount, kCollectionFetch, 500, 1403, 0, {}, "", {}, {}},  // a Substitute, no collection
-      {kSubCount, kSubFetch, 500, 0, 3, {}, "OC_SUB_CODE",
-       {{":lo_IN_LITRL_LEN", 4}, {":lo_IN_LITRL_VAL", 254}, {":lo_OUT_LITRL_LEN", 4}, {":lo_OUT_LITRL_VAL", 254},
-        {":lo_OUTPUT_DATA_TYPE", 4}, {":lo_SEQ_NUM", 4}},
+      {kSubCount,
+       kSubFetch,
+       500,
+       0,
+       3,
+       {},
+       "OC_SUB_CODE",
+       {{":lo_IN_LITRL_LEN", 4},
+        {":lo_IN_LITRL_VAL", 254},
+        {":lo_OUT_LITRL_LEN", 4},
+        {":lo_OUT_LITRL_VAL", 254},
+        {":lo_OUTPUT_DATA_TYPE", 4},
+        {":lo_SEQ_NUM", 4}},
        {{"2", "4142", "5", "414c504841", "1", "1"},
         {"1", "43", "7", "434841524c4945", "1", "2"},
         {"2", "4141", "6", "444f55424c45", "1", "3"}}},
       {kSubCount, kSubFetch, 501, 0, 0, {}, "OC_SUB_EMPTY", {}, {}},  // the store's empty pair is no pair
-      {kMathCount, kMathFetch, 508, 0, 2, {{":lo_DEC_PRECISION", 2}, {":lo_ROUNDING_MODE", 1}}, "OC_MATH_TOTAL",
-       {{":lo_MATH_EXP", 256}, {":lo_SEQ_NUM", 4}}, {{"'OC_AMOUNT'*", "1"}, {"2+1", "2"}}},
+      {kMathCount,
+       kMathFetch,
+       508,
+       0,
+       2,
+       {{":lo_DEC_PRECISION", 2}, {":lo_ROUNDING_MODE", 1}},
+       "OC_MATH_TOTAL",
+       {{":lo_MATH_EXP", 256}, {":lo_SEQ_NUM", 4}},
+       {{"'OC_AMOUNT'*", "1"}, {"2+1", "2"}}},
       {kMathCount, kMathFetch, 502, 1403, 0, {{":lo_DEC_PRECISION", -5}, {":lo_ROUNDING_MODE", -5}}, "", {}, {}},
   };
   for (const ListCase& c : cases) {
@@ -212,12 +265,14 @@ TEST_F(OutputControlRoutinesTest, AllControlTypesWithoutKey) {
 // a longer one is refused by the table.
 TEST_F(OutputControlRoutinesTest, MathLinesHoldUpTo256Characters) {
   const std::string line(256, '7');
-  ASSERT_TRUE(server_.admin()
-                  .runSqlText("UPDATE ZQF_MATH_EXP_SEQ SET MATH_EXP = '" + line + "' WHERE CNTL_ID = 508 AND SEQ_NUM = 1")
-                  .ok());
-  EXPECT_FALSE(server_.admin()
-                   .runSqlText("UPDATE ZQF_MATH_EXP_SEQ SET MATH_EXP = '" + line + "7' WHERE CNTL_ID = 508 AND SEQ_NUM = 2")
-                   .ok());
+  ASSERT_TRUE(
+      server_.admin()
+          .runSqlText("UPDATE ZQF_MATH_EXP_SEQ SET MATH_EXP = '" + line + "' WHERE CNTL_ID = 508 AND SEQ_NUM = 1")
+          .ok());
+  EXPECT_FALSE(
+      server_.admin()
+          .runSqlText("UPDATE ZQF_MATH_EXP_SEQ SET MATH_EXP = '" + line + "7' WHERE CNTL_ID = 508 AND SEQ_NUM = 2")
+          .ok());
   OciBlockCall count(session_.cursor());
   int32_t rows = -1;
   ListCase math = {kMathCount, kMathFetch, 508, 0, 2, {{":lo_DEC_PRECISION", 2}, {":lo_ROUNDING_MODE", 1}}, "", {}, {}};

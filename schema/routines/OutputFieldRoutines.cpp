@@ -22,12 +22,22 @@ const char kMasterJoins[] =
 // The columns of an output master as a row hands them out, its name among
 // them, and the select of them from ZQF_OUT_MSTR om with kMasterJoins.
 std::vector<DefinitionColumn> masterColumns() {
-  return {{"OPTL_IND", K::Integer},        {"CNTL_ID", K::Integer},       {"DATA_TYPE_ID", K::Integer},
-          {"TAG_TYPE_ID", K::Integer},     {"LEN_TYPE_ID", K::Integer},   {"TAG_BFOR_LEN_IND", K::Integer},
-          {"OUTPUT_CNTL_ID", K::Integer},  {"CNTL_NAME", K::Text},        {"DATA_ATTR_ID", K::Integer},
-          {"BASE_DATA_ID", K::Integer},    {"FLD_TYPE_ID", K::Integer},   {"OPERN_ID", K::Integer},
-          {"TAG_LITRL_LEN", K::LiteralLength}, {"TAG_LITRL_VAL", K::LiteralText},
-          {"CMPR_LITRL_LEN", K::LiteralLength}, {"CMPR_LITRL_VAL", K::LiteralText}};
+  return {{"OPTL_IND", K::Integer},
+          {"CNTL_ID", K::Integer},
+          {"DATA_TYPE_ID", K::Integer},
+          {"TAG_TYPE_ID", K::Integer},
+          {"LEN_TYPE_ID", K::Integer},
+          {"TAG_BFOR_LEN_IND", K::Integer},
+          {"OUTPUT_CNTL_ID", K::Integer},
+          {"CNTL_NAME", K::Text},
+          {"DATA_ATTR_ID", K::Integer},
+          {"BASE_DATA_ID", K::Integer},
+          {"FLD_TYPE_ID", K::Integer},
+          {"OPERN_ID", K::Integer},
+          {"TAG_LITRL_LEN", K::LiteralLength},
+          {"TAG_LITRL_VAL", K::LiteralText},
+          {"CMPR_LITRL_LEN", K::LiteralLength},
+          {"CMPR_LITRL_VAL", K::LiteralText}};
 }
 const char kMasterColumns[] =
     " om.OPTL_IND, child.CNTL_ID, om.DATA_TYPE_ID, om.TAG_TYPE_ID, om.LEN_TYPE_ID, om.TAG_BFOR_LEN_IND,"
@@ -50,18 +60,18 @@ std::vector<DefinitionColumn> fieldColumns() {
 // literals, and the master's name, under which the loader registers the
 // field's definition.
 ListPackageSpec outputFieldSpec() {
-  return ListPackageSpec{
-      "ZQF_GET_OUTFLD",
-      "CNT_OUTFLD",
-      "GET_OUTFLD",
-      {"FMT_ID", InputKind::Id},
-      fieldColumns(),
-      std::string("SELECT f.FLD_ID, fld.FLD_NAME, f.ACCESS_MODE, f.SUBSCRIPT, infld.FLD_ID,") + kMasterColumns +
-          " FROM ZQF_OUT_FMT_FLD f"
-          " LEFT JOIN ZQF_FLD fld ON fld.FLD_ID = f.FLD_ID"
-          " LEFT JOIN ZQF_FLD infld ON infld.FLD_ID = f.IN_FLD_ID"
-          " LEFT JOIN ZQF_OUT_MSTR om ON om.OUTPUT_CNTL_ID = f.OUTPUT_CNTL_ID" +
-          kMasterJoins + " WHERE f.FMT_ID = :fmt_id ORDER BY f.SEQ_NUM"};
+  return ListPackageSpec{"ZQF_GET_OUTFLD",
+                         "CNT_OUTFLD",
+                         "GET_OUTFLD",
+                         {"FMT_ID", InputKind::Id},
+                         fieldColumns(),
+                         std::string("SELECT f.FLD_ID, fld.FLD_NAME, f.ACCESS_MODE, f.SUBSCRIPT, infld.FLD_ID,") +
+                             kMasterColumns +
+                             " FROM ZQF_OUT_FMT_FLD f"
+                             " LEFT JOIN ZQF_FLD fld ON fld.FLD_ID = f.FLD_ID"
+                             " LEFT JOIN ZQF_FLD infld ON infld.FLD_ID = f.IN_FLD_ID"
+                             " LEFT JOIN ZQF_OUT_MSTR om ON om.OUTPUT_CNTL_ID = f.OUTPUT_CNTL_ID" +
+                             kMasterJoins + " WHERE f.FMT_ID = :fmt_id ORDER BY f.SEQ_NUM"};
 }
 
 // ZQF_GET_OUT_MSTR: one output master by its name, for the output controls

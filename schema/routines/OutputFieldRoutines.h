@@ -1,6 +1,7 @@
 // The routines that read the fields of flat output formats and the output
 // master controls they are built from.
-#pragma once
+#ifndef ZQ_SCHEMA_ROUTINES_OUTPUTFIELDROUTINES_H_
+#define ZQ_SCHEMA_ROUTINES_OUTPUTFIELDROUTINES_H_
 
 #include <vector>
 
@@ -16,3 +17,5 @@ std::vector<zqdb::RoutineDef> outputFieldRoutines();
 std::vector<zqdb::RoutineDef> outputFieldProcedures();
 
 }  // namespace zqschema
+
+#endif  // ZQ_SCHEMA_ROUTINES_OUTPUTFIELDROUTINES_H_

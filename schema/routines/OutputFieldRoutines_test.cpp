@@ -59,10 +59,10 @@ class OutputFieldRoutinesTest : public ::testing::Test {
 
   static void fieldColumns(OciBlockCall* call) {
     const char* texts[] = {":lo_FLD_NAME", ":lo_CNTL_NAME", ":lo_TAG_LITRL_VAL", ":lo_CMPR_LITRL_VAL"};
-    const char* integers[] = {":lo_FLD_ID",         ":lo_ACCESS_MODE",   ":lo_SUBSCRIPT",      ":lo_IN_FLD_ID",
-                              ":lo_OPTL_IND",       ":lo_CNTL_ID",       ":lo_DATA_TYPE_ID",   ":lo_TAG_TYPE_ID",
-                              ":lo_LEN_TYPE_ID",    ":lo_TAG_BFOR_LEN_IND", ":lo_OUTPUT_CNTL_ID", ":lo_DATA_ATTR_ID",
-                              ":lo_BASE_DATA_ID",   ":lo_FLD_TYPE_ID",   ":lo_OPERN_ID",       ":lo_TAG_LITRL_LEN",
+    const char* integers[] = {":lo_FLD_ID",        ":lo_ACCESS_MODE",      ":lo_SUBSCRIPT",      ":lo_IN_FLD_ID",
+                              ":lo_OPTL_IND",      ":lo_CNTL_ID",          ":lo_DATA_TYPE_ID",   ":lo_TAG_TYPE_ID",
+                              ":lo_LEN_TYPE_ID",   ":lo_TAG_BFOR_LEN_IND", ":lo_OUTPUT_CNTL_ID", ":lo_DATA_ATTR_ID",
+                              ":lo_BASE_DATA_ID",  ":lo_FLD_TYPE_ID",      ":lo_OPERN_ID",       ":lo_TAG_LITRL_LEN",
                               ":lo_CMPR_LITRL_LEN"};
     for (const char* name : integers) call->column(name, 4);
     call->column(texts[0], 32);

@@ -1,7 +1,8 @@
 // The input arguments of a schema routine, checked before they reach a
 // statement: ids must be 32-bit integers and names must fit their columns.
 // Every value goes to the statement as a bound parameter, never as text.
-#pragma once
+#ifndef ZQ_SCHEMA_ROUTINES_ROUTINEINPUTS_H_
+#define ZQ_SCHEMA_ROUTINES_ROUTINEINPUTS_H_
 
 #include <cstddef>
 #include <vector>
@@ -39,3 +40,5 @@ bool readRoutineInputs(zqdb::RoutineCall& call, const std::vector<RoutineInput>&
                        std::vector<zqdb::DbValue>* params);
 
 }  // namespace zqschema
+
+#endif  // ZQ_SCHEMA_ROUTINES_ROUTINEINPUTS_H_

@@ -16,7 +16,8 @@
 // could not be read or a stored value does not fit its column. In those two
 // cases the count call answers kRoutineNoData or the error number without
 // failing, so that the loader receives the result code.
-#pragma once
+#ifndef ZQ_SCHEMA_ROUTINES_RULESLISTPACKAGE_H_
+#define ZQ_SCHEMA_ROUTINES_RULESLISTPACKAGE_H_
 
 #include <string>
 #include <vector>
@@ -63,3 +64,5 @@ zqdb::RoutineDef rulesListFetchRoutine(const RulesListSpec& spec);
 zqdb::RoutineDef rulesListProcedure(const RulesListSpec& spec, bool withCount);
 
 }  // namespace zqschema
+
+#endif  // ZQ_SCHEMA_ROUTINES_RULESLISTPACKAGE_H_

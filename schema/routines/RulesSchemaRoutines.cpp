@@ -36,16 +36,16 @@ constexpr int kFaultSubscriptions = -1015;
 // effective and expiry dates (when those are set). Rows of other rules and
 // subscriptions are left out of every list, so none of them reaches the
 // engine.
-std::string loadedRule(const std::string &r) {
+std::string loadedRule(const std::string& r) {
   return " " + r + ".RULE_ACTIVE <> 0 AND (" + r + ".RULE_EFF_DT_TM IS NULL OR " + r + ".RULE_EFF_DT_TM <= SYSDATE)" +
          " AND (" + r + ".RULE_EXPIR_DT_TM IS NULL OR " + r + ".RULE_EXPIR_DT_TM > SYSDATE) ";
 }
-std::string loadedSubscription(const std::string &s) {
+std::string loadedSubscription(const std::string& s) {
   return " " + s + ".SUBN_ACTIVE <> 0 AND (" + s + ".SUBN_EFF_DT_TM IS NULL OR " + s + ".SUBN_EFF_DT_TM <= SYSDATE)" +
          " AND (" + s + ".SUBN_EXPIR_DT_TM IS NULL OR " + s + ".SUBN_EXPIR_DT_TM > SYSDATE) ";
 }
 // Joins rule r to the row of alias x of the same rule.
-std::string sameRule(const std::string &r, const std::string &x) {
+std::string sameRule(const std::string& r, const std::string& x) {
   return " " + r + ".APP_ID = " + x + ".APP_ID AND " + r + ".MSG_ID = " + x + ".MSG_ID AND " + r + ".RULE_ID = " + x +
          ".RULE_ID ";
 }
@@ -69,16 +69,12 @@ RowLookup loadedSubscriptionNames(size_t subscriptionColumn) {
 RulesListSpec ruleSpec() {
   std::string query =
       "SELECT r.RULE_ID, r.ARG_CNT, r.RULE_NAME FROM ZQR_RULE r"
-      " WHERE r.APP_ID = :app_id AND r.MSG_ID = :msg_id AND" + loadedRule("r") +
-      "ORDER BY r.RULE_ID";
-  return RulesListSpec{"ZQR_GET_RULES",
-                       "CNT_RULES",
-                       "GET_RULES",
-                       {{"RULE_ID", K::Integer}, {"ARG_CNT", K::Integer}, {"RULE_NAME", K::Text}},
-                       query,
-                       kMissingRules,
-                       kFaultRules,
-                       {}};
+      " WHERE r.APP_ID = :app_id AND r.MSG_ID = :msg_id AND" +
+      loadedRule("r") + "ORDER BY r.RULE_ID";
+  return RulesListSpec{"ZQR_GET_RULES", "CNT_RULES",
+                       "GET_RULES",     {{"RULE_ID", K::Integer}, {"ARG_CNT", K::Integer}, {"RULE_NAME", K::Text}},
+                       query,           kMissingRules,
+                       kFaultRules,     {}};
 }
 
 // ZQR_GET_OPERNS: the operations that arguments of the rules use, by id.
@@ -86,16 +82,17 @@ RulesListSpec operationSpec() {
   std::string query =
       "SELECT o.OPERN_ID, o.FLD_NAME1, o.OPER_ID, o.FLD_NAME2 FROM ZQR_OPERATION o"
       " WHERE o.APP_ID = :app_id AND o.MSG_ID = :msg_id AND EXISTS (SELECT 1 FROM ZQR_ARG a, ZQR_RULE r"
-      " WHERE a.APP_ID = o.APP_ID AND a.MSG_ID = o.MSG_ID AND a.OPERN_ID = o.OPERN_ID AND" + sameRule("r", "a") +
-      "AND" + loadedRule("r") + ") ORDER BY o.OPERN_ID";
-  return RulesListSpec{"ZQR_GET_OPERNS",
-                       "CNT_OPERNS",
-                       "GET_OPERNS",
-                       {{"OPERN_ID", K::Integer}, {"FLD_NAME1", K::Text}, {"OPER_ID", K::Integer}, {"FLD_NAME2", K::Text}},
-                       query,
-                       kMissingOperations,
-                       kFaultOperations,
-                       {}};
+      " WHERE a.APP_ID = o.APP_ID AND a.MSG_ID = o.MSG_ID AND a.OPERN_ID = o.OPERN_ID AND" +
+      sameRule("r", "a") + "AND" + loadedRule("r") + ") ORDER BY o.OPERN_ID";
+  return RulesListSpec{
+      "ZQR_GET_OPERNS",
+      "CNT_OPERNS",
+      "GET_OPERNS",
+      {{"OPERN_ID", K::Integer}, {"FLD_NAME1", K::Text}, {"OPER_ID", K::Integer}, {"FLD_NAME2", K::Text}},
+      query,
+      kMissingOperations,
+      kFaultOperations,
+      {}};
 }
 
 // ZQR_GET_BOOLEAN: the nodes rule by rule, each rule's node 1 after its
@@ -103,8 +100,8 @@ RulesListSpec operationSpec() {
 RulesListSpec booleanSpec() {
   std::string query =
       "SELECT b.RULE_ID, b.BOOLEAN_SEQ_NUM, b.BOOLEAN_OPER, b.ARG_CNT, b.PARNT_SEQ_NUM FROM ZQR_BOOLEAN b, ZQR_RULE r"
-      " WHERE b.APP_ID = :app_id AND b.MSG_ID = :msg_id AND" + sameRule("r", "b") + "AND" + loadedRule("r") +
-      "ORDER BY b.RULE_ID, b.BOOLEAN_SEQ_NUM DESC";
+      " WHERE b.APP_ID = :app_id AND b.MSG_ID = :msg_id AND" +
+      sameRule("r", "b") + "AND" + loadedRule("r") + "ORDER BY b.RULE_ID, b.BOOLEAN_SEQ_NUM DESC";
   return RulesListSpec{"ZQR_GET_BOOLEAN",
                        "CNT_BOOLEAN",
                        "GET_BOOLEAN",
@@ -176,10 +173,11 @@ RulesListSpec subscriptionActionSpec() {
   std::string query =
       "SELECT c.SUBN_ID, c.ACT_SEQ_NUM, c.ACT_NAME, c.OPT_SEQ_NUM, c.OPT_NAME, c.OPT_VAL"
       " FROM ZQR_SUBN_ACT c, ZQR_SUBN_LIST s WHERE c.APP_ID = :app_id AND c.MSG_ID = :msg_id"
-      " AND s.APP_ID = c.APP_ID AND s.MSG_ID = c.MSG_ID AND s.SUBN_ID = c.SUBN_ID AND" + loadedSubscription("s") +
+      " AND s.APP_ID = c.APP_ID AND s.MSG_ID = c.MSG_ID AND s.SUBN_ID = c.SUBN_ID AND" +
+      loadedSubscription("s") +
       "AND EXISTS (SELECT 1 FROM ZQR_SUBN_MSTR m, ZQR_RULE r"
-      " WHERE m.APP_ID = c.APP_ID AND m.MSG_ID = c.MSG_ID AND m.SUBN_ID = c.SUBN_ID AND" + sameRule("r", "m") +
-      "AND" + loadedRule("r") + ") ORDER BY c.SUBN_ID, c.ACT_SEQ_NUM, c.OPT_SEQ_NUM";
+      " WHERE m.APP_ID = c.APP_ID AND m.MSG_ID = c.MSG_ID AND m.SUBN_ID = c.SUBN_ID AND" +
+      sameRule("r", "m") + "AND" + loadedRule("r") + ") ORDER BY c.SUBN_ID, c.ACT_SEQ_NUM, c.OPT_SEQ_NUM";
   return RulesListSpec{"ZQR_GET_SUBACT",
                        "CNT_SUBACT",
                        "GET_SUBACT",
@@ -199,8 +197,8 @@ RulesListSpec subscriptionActionSpec() {
 enum AppMsgParam : size_t { kApplicationIdParam = 2, kMessageIdParam = 3, kAppMsgResultParam = 4 };
 
 // One id by a query that finds at most one row. *found tells whether it did.
-zqdb::DbStatus lookUpId(zqdb::DbConnection &connection, const std::string &query,
-                        const std::vector<zqdb::DbValue> &params, zqdb::DbValue *id, bool *found) {
+zqdb::DbStatus lookUpId(zqdb::DbConnection& connection, const std::string& query,
+                        const std::vector<zqdb::DbValue>& params, zqdb::DbValue* id, bool* found) {
   static const std::vector<DefinitionColumn> idColumn = {{"ID", K::Integer}};
   std::vector<std::vector<zqdb::DbValue>> rows;
   zqdb::DbStatus status = connection.execute(query, params, &rows);
@@ -218,7 +216,7 @@ zqdb::DbStatus lookUpId(zqdb::DbConnection &connection, const std::string &query
 // ZQR_GET_APP_MSG: the ids of an application group and of one of its
 // message types, by name (trailing blanks ignored). Both ids are handed out
 // only when both names are found; the result code says which was missing.
-int getAppMsg(zqdb::RoutineCall &call) {
+int getAppMsg(zqdb::RoutineCall& call) {
   static const std::vector<RoutineInput> names = {{"APPLICATION_NAME", InputKind::Name},
                                                   {"MESSAGE_NAME", InputKind::Name}};
   std::vector<zqdb::DbValue> params;
@@ -258,7 +256,7 @@ zqdb::RoutineDef appMsgRoutine() {
   zqdb::RoutineDef routine;
   routine.name = "ZQR_GET_APP_MSG";
   routine.params = {inputParam({"APPLICATION_NAME", InputKind::Name}), inputParam({"MESSAGE_NAME", InputKind::Name})};
-  for (const char *name : {"APPLICATION_ID", "MESSAGE_ID", "RESULT_CODE"}) {
+  for (const char* name : {"APPLICATION_ID", "MESSAGE_ID", "RESULT_CODE"}) {
     zqdb::RoutineParam param;
     param.name = name;
     param.type = zqdb::DbType::Integer;
@@ -271,12 +269,12 @@ zqdb::RoutineDef appMsgRoutine() {
 
 }  // namespace
 
-bool registerRulesSchemaRoutines(zqdb::RoutineRegistry &registry) {
+bool registerRulesSchemaRoutines(zqdb::RoutineRegistry& registry) {
   std::vector<zqdb::RoutineDef> routines = {appMsgRoutine()};
   // The procedure forms read the same lists; those of the rules and the
   // operations also hand out their count.
   std::vector<zqdb::RoutineDef> procedures = {appMsgRoutine()};
-  for (const RulesListSpec &list :
+  for (const RulesListSpec& list :
        {ruleSpec(), operationSpec(), booleanSpec(), argumentSpec(), subscriptionSpec(), subscriptionActionSpec()}) {
     routines.push_back(rulesListCountRoutine(list));
     routines.push_back(rulesListFetchRoutine(list));
@@ -284,8 +282,8 @@ bool registerRulesSchemaRoutines(zqdb::RoutineRegistry &registry) {
     procedures.push_back(rulesListProcedure(list, withCount));
   }
   bool all = true;
-  for (zqdb::RoutineDef &routine : routines) all = registry.add(std::move(routine)) && all;
-  for (zqdb::RoutineDef &procedure : procedures) all = registry.addProcedure(std::move(procedure)) && all;
+  for (zqdb::RoutineDef& routine : routines) all = registry.add(std::move(routine)) && all;
+  for (zqdb::RoutineDef& procedure : procedures) all = registry.addProcedure(std::move(procedure)) && all;
   return all;
 }
 

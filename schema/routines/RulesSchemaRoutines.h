@@ -1,6 +1,7 @@
 // The stored routines of the rules schema that the rules engine's loaders
 // call, and their registration with the embedded server.
-#pragma once
+#ifndef ZQ_SCHEMA_ROUTINES_RULESSCHEMAROUTINES_H_
+#define ZQ_SCHEMA_ROUTINES_RULESSCHEMAROUTINES_H_
 
 #include "platform/dbserver/RoutineRegistry.h"
 
@@ -13,3 +14,5 @@ namespace zqschema {
 bool registerRulesSchemaRoutines(zqdb::RoutineRegistry& registry);
 
 }  // namespace zqschema
+
+#endif  // ZQ_SCHEMA_ROUTINES_RULESSCHEMAROUTINES_H_

@@ -51,7 +51,10 @@ const ListCall kBooleans{
     "        :lio_Batchsize,\n        :lio_Count,\n        :lio_Result_Code);\n  END;",
     "  BEGIN\n    :l_number := ZQR_GET_BOOLEAN.GET_BOOLEAN(\n      :lo_RULE_ID,\n      :lo_BOOLEAN_SEQ_NUM,\n"
     "      :lo_BOOLEAN_OPER,\n      :lo_ARG_CNT,\n      :lo_PARNT_SEQ_NUM);\n  END;",
-    {{":lo_RULE_ID", 4}, {":lo_BOOLEAN_SEQ_NUM", 4}, {":lo_BOOLEAN_OPER", 33}, {":lo_ARG_CNT", 4},
+    {{":lo_RULE_ID", 4},
+     {":lo_BOOLEAN_SEQ_NUM", 4},
+     {":lo_BOOLEAN_OPER", 33},
+     {":lo_ARG_CNT", 4},
      {":lo_PARNT_SEQ_NUM", 4}}};
 const ListCall kArguments{
     "  BEGIN\n    :l_number := ZQR_GET_ARG.CNT_ARG(\n        :li_R_Application_Id,\n        :li_R_Message_Id,\n"
@@ -59,8 +62,13 @@ const ListCall kArguments{
     "  BEGIN\n    :l_number := ZQR_GET_ARG.GET_ARG(\n      :lo_R_Rule_Id,\n      :lo_R_OperationId,\n"
     "      :lo_R_Argument_Value,\n      :lo_R_Whole_Number_Part,\n      :lo_R_Decimal_Part,\n"
     "      :lo_BOOLEAN_SEQ_NUM,\n      :lo_ARG_VAL_LEN);\n  END;",
-    {{":lo_R_Rule_Id", 4}, {":lo_R_OperationId", 4}, {":lo_R_Argument_Value", 65}, {":lo_R_Whole_Number_Part", 4},
-     {":lo_R_Decimal_Part", 33}, {":lo_BOOLEAN_SEQ_NUM", 4}, {":lo_ARG_VAL_LEN", 4}}};
+    {{":lo_R_Rule_Id", 4},
+     {":lo_R_OperationId", 4},
+     {":lo_R_Argument_Value", 65},
+     {":lo_R_Whole_Number_Part", 4},
+     {":lo_R_Decimal_Part", 33},
+     {":lo_BOOLEAN_SEQ_NUM", 4},
+     {":lo_ARG_VAL_LEN", 4}}};
 const ListCall kSubscriptions{
     "  BEGIN\n    :l_number := ZQR_GET_SUBS.CNT_SUBS(\n      :li_R_Application_Id,\n      :li_R_Message_Id,\n"
     "      :lo_Batchsize,\n      :lo_Count,\n      :lio_Result_Code);\n  END;",
@@ -73,8 +81,12 @@ const ListCall kSubscriptionActions{
     "  BEGIN\n    :l_number := ZQR_GET_SUBACT.GET_SUBACT(\n        :lo_R_Subscription_Id,\n"
     "        :lo_R_Action_Sequence,\n        :lo_R_Action,\n        :lo_R_Option_Sequence,\n"
     "        :lo_R_Option_Name,\n        :lo_R_Option_Value);\n  END;",
-    {{":lo_R_Subscription_Id", 4}, {":lo_R_Action_Sequence", 4}, {":lo_R_Action", 33}, {":lo_R_Option_Sequence", 4},
-     {":lo_R_Option_Name", 33}, {":lo_R_Option_Value", 33}}};
+    {{":lo_R_Subscription_Id", 4},
+     {":lo_R_Action_Sequence", 4},
+     {":lo_R_Action", 33},
+     {":lo_R_Option_Sequence", 4},
+     {":lo_R_Option_Name", 33},
+     {":lo_R_Option_Value", 33}}};
 
 // The answer of a count block.
 struct Count {
@@ -235,8 +247,7 @@ TEST_F(RulesRoutinesTest, RuleSetListsOfTheFixture) {
   EXPECT_EQ(load(kOperations, kRouting, kFlatCust),
             (std::vector<std::string>{"1|QTY|3| ", "2|CUST|8| ", "3|CODE|1| ", "4|QTY|36| "}));
   // Node 1 of a rule after its other nodes.
-  EXPECT_EQ(load(kBooleans, kRouting, kFlatCust),
-            (std::vector<std::string>{"2|1|&|2|0", "3|2|||1|1", "3|1|&|2|0"}));
+  EXPECT_EQ(load(kBooleans, kRouting, kFlatCust), (std::vector<std::string>{"2|1|&|2|0", "3|2|||1|1", "3|1|&|2|0"}));
   EXPECT_EQ(load(kArguments, kRouting, kFlatCust),
             (std::vector<std::string>{"1|1| |40| |0|1", "5|1| |500| |0|1", "2|2|acme|0| |1|4", "3|2|zenith|0| |2|6",
                                       "2|3| |0| |1|1", "3|3| |0| |1|1", "3|4| |100|25|2|1"}));
@@ -265,9 +276,9 @@ TEST_F(RulesRoutinesTest, NumericArgumentsArriveAscending) {
     size_t operation = row.find('|') + 1;
     if (row[operation] == '1' || row[operation] == '4') values.push_back(row.substr(operation));
   }
-  EXPECT_EQ(values, (std::vector<std::string>{"1| |7| |0|1", "1| |40| |0|1", "1| |500| |0|1", "4| |-3|25|0|1",
-                                              "4| |0|-5|0|1", "4| |1|  |0|1", "4| |2|0|0|1", "4| |2| |0|1",
-                                              "4| |2|5|0|1", "4| |100|25|2|1"}));
+  EXPECT_EQ(values,
+            (std::vector<std::string>{"1| |7| |0|1", "1| |40| |0|1", "1| |500| |0|1", "4| |-3|25|0|1", "4| |0|-5|0|1",
+                                      "4| |1|  |0|1", "4| |2|0|0|1", "4| |2| |0|1", "4| |2|5|0|1", "4| |100|25|2|1"}));
 }
 
 // Rules and subscriptions on either side of every load condition (active
@@ -278,13 +289,24 @@ TEST_F(RulesRoutinesTest, ListsHoldTheRowsOfLoadedRulesAndSubscriptionsOnly) {
   const std::string past = "'20000101000000'", future = "'20990101000000'";
   sql("INSERT INTO ZQR_RULE (APP_ID, MSG_ID, RULE_ID, RULE_NAME, ARG_CNT, RULE_ACTIVE, RULE_EFF_DT_TM,"
       " RULE_EXPIR_DT_TM) VALUES"
-      " (100, 100, 20, 'IN_DATES', 2, 1, " + past + ", " + future + "),"
-      " (100, 100, 21, 'NOT_YET', 1, 1, " + future + ", NULL),"
-      " (100, 100, 22, 'EXPIRED', 1, 1, NULL, " + past + "),"
+      " (100, 100, 20, 'IN_DATES', 2, 1, " +
+      past + ", " + future +
+      "),"
+      " (100, 100, 21, 'NOT_YET', 1, 1, " +
+      future +
+      ", NULL),"
+      " (100, 100, 22, 'EXPIRED', 1, 1, NULL, " +
+      past +
+      "),"
       " (100, 100, 23, 'ACTIVE_TWO', 2, 2, NULL, NULL),"
-      " (100, 100, 24, 'OFF_IN_DATES', 1, 0, " + past + ", " + future + "),"
-      " (100, 100, 25, 'OPEN_END', 1, 1, " + past + ", NULL),"
-      " (100, 100, 26, 'NEGATIVE', 1, -1, NULL, " + future + ")");
+      " (100, 100, 24, 'OFF_IN_DATES', 1, 0, " +
+      past + ", " + future +
+      "),"
+      " (100, 100, 25, 'OPEN_END', 1, 1, " +
+      past +
+      ", NULL),"
+      " (100, 100, 26, 'NEGATIVE', 1, -1, NULL, " +
+      future + ")");
   sql("INSERT INTO ZQR_BOOLEAN (APP_ID, MSG_ID, RULE_ID, BOOLEAN_SEQ_NUM, BOOLEAN_OPER, ARG_CNT, PARNT_SEQ_NUM) VALUES"
       " (100, 100, 20, 1, '&', 2, 0), (100, 100, 21, 1, '|', 1, 0), (100, 100, 23, 1, '|', 1, 0),"
       " (100, 100, 24, 1, '&', 1, 0)");
@@ -299,8 +321,12 @@ TEST_F(RulesRoutinesTest, ListsHoldTheRowsOfLoadedRulesAndSubscriptionsOnly) {
       " (100, 100, 26, 1, 2, 'acme', 0, ' ', 0, 6), (100, 100, 26, 2, 1, ' ', -40, ' ', 0, 1),"
       " (100, 100, 99, 1, 1, ' ', 41, ' ', 0, 1)");
   sql("INSERT INTO ZQR_SUBN_LIST (APP_ID, MSG_ID, SUBN_ID, SUBN_NAME, SUBN_ACTIVE, SUBN_EFF_DT_TM, SUBN_EXPIR_DT_TM)"
-      " VALUES (100, 100, 10, 'IN_DATES_SUB', 1, " + past + ", " + future + "),"
-      " (100, 100, 11, 'LATER_SUB', 1, " + future + ", NULL), (100, 100, 12, 'OVER_SUB', 1, NULL, " + past + "),"
+      " VALUES (100, 100, 10, 'IN_DATES_SUB', 1, " +
+      past + ", " + future +
+      "),"
+      " (100, 100, 11, 'LATER_SUB', 1, " +
+      future + ", NULL), (100, 100, 12, 'OVER_SUB', 1, NULL, " + past +
+      "),"
       " (100, 100, 13, 'OFF_SUB', 0, NULL, NULL), (100, 100, 14, 'TWO_SUB', 2, NULL, NULL)");
   sql("INSERT INTO ZQR_SUBN_MSTR (APP_ID, MSG_ID, RULE_ID, SUBN_ID) VALUES (100, 100, 20, 11), (100, 100, 20, 10),"
       " (100, 100, 21, 10), (100, 100, 22, 14), (100, 100, 23, 14), (100, 100, 23, 12), (100, 100, 24, 14),"
@@ -319,33 +345,43 @@ TEST_F(RulesRoutinesTest, ListsHoldTheRowsOfLoadedRulesAndSubscriptionsOnly) {
   const std::string ruleOfRow = " r.APP_ID = x.APP_ID AND r.MSG_ID = x.MSG_ID AND r.RULE_ID = x.RULE_ID AND";
   const std::string key = " WHERE x.APP_ID = 100 AND x.MSG_ID = 100 AND";
   const std::pair<const ListCall*, std::string> lists[] = {
-      {&kRules, "SELECT r.RULE_ID, r.ARG_CNT, r.RULE_NAME FROM ZQR_RULE r WHERE r.APP_ID = 100 AND r.MSG_ID = 100"
-                    " AND" + loadedRule + "ORDER BY r.RULE_ID"},
+      {&kRules,
+       "SELECT r.RULE_ID, r.ARG_CNT, r.RULE_NAME FROM ZQR_RULE r WHERE r.APP_ID = 100 AND r.MSG_ID = 100"
+       " AND" +
+           loadedRule + "ORDER BY r.RULE_ID"},
       {&kOperations, "SELECT x.OPERN_ID, x.FLD_NAME1, x.OPER_ID, x.FLD_NAME2 FROM ZQR_OPERATION x" + key +
                          " EXISTS (SELECT 1 FROM ZQR_ARG a, ZQR_RULE r WHERE a.APP_ID = x.APP_ID AND"
                          " a.MSG_ID = x.MSG_ID AND a.OPERN_ID = x.OPERN_ID AND r.APP_ID = a.APP_ID AND"
-                         " r.MSG_ID = a.MSG_ID AND r.RULE_ID = a.RULE_ID AND" + loadedRule + ") ORDER BY x.OPERN_ID"},
-      {&kBooleans, "SELECT x.RULE_ID, x.BOOLEAN_SEQ_NUM, x.BOOLEAN_OPER, x.ARG_CNT, x.PARNT_SEQ_NUM"
-                       " FROM ZQR_BOOLEAN x, ZQR_RULE r" + key + ruleOfRow + loadedRule +
-                       "ORDER BY x.RULE_ID, x.BOOLEAN_SEQ_NUM DESC"},
-      {&kArguments, "SELECT x.RULE_ID, x.OPERN_ID, x.ARG_VAL, x.WHOLE_NUM_PART, x.DECIMAL_PART, x.BOOLEAN_SEQ_NUM,"
-                        " x.ARG_VAL_LEN FROM ZQR_ARG x, ZQR_RULE r" + key + ruleOfRow + loadedRule +
-                        "ORDER BY x.OPERN_ID, x.WHOLE_NUM_PART + CASE WHEN x.WHOLE_NUM_PART < 0 OR"
-                        " substr(ltrim(x.DECIMAL_PART), 1, 1) = '-' THEN -1 ELSE 1 END *"
-                        " CAST('0.' || replace(trim(x.DECIMAL_PART), '-', '') AS REAL), x.RULE_ID, x.SEQ_NUM"},
+                         " r.MSG_ID = a.MSG_ID AND r.RULE_ID = a.RULE_ID AND" +
+                         loadedRule + ") ORDER BY x.OPERN_ID"},
+      {&kBooleans,
+       "SELECT x.RULE_ID, x.BOOLEAN_SEQ_NUM, x.BOOLEAN_OPER, x.ARG_CNT, x.PARNT_SEQ_NUM"
+       " FROM ZQR_BOOLEAN x, ZQR_RULE r" +
+           key + ruleOfRow + loadedRule + "ORDER BY x.RULE_ID, x.BOOLEAN_SEQ_NUM DESC"},
+      {&kArguments,
+       "SELECT x.RULE_ID, x.OPERN_ID, x.ARG_VAL, x.WHOLE_NUM_PART, x.DECIMAL_PART, x.BOOLEAN_SEQ_NUM,"
+       " x.ARG_VAL_LEN FROM ZQR_ARG x, ZQR_RULE r" +
+           key + ruleOfRow + loadedRule +
+           "ORDER BY x.OPERN_ID, x.WHOLE_NUM_PART + CASE WHEN x.WHOLE_NUM_PART < 0 OR"
+           " substr(ltrim(x.DECIMAL_PART), 1, 1) = '-' THEN -1 ELSE 1 END *"
+           " CAST('0.' || replace(trim(x.DECIMAL_PART), '-', '') AS REAL), x.RULE_ID, x.SEQ_NUM"},
       {&kSubscriptions, "SELECT x.RULE_ID, x.SUBN_ID, s.SUBN_NAME FROM ZQR_SUBN_MSTR x, ZQR_SUBN_LIST s, ZQR_RULE r" +
-                            key + ruleOfRow + " s.APP_ID = x.APP_ID AND s.MSG_ID = x.MSG_ID AND s.SUBN_ID = x.SUBN_ID"
-                            " AND" + loadedRule + "AND" + loadedSubscription + "ORDER BY x.RULE_ID, x.SUBN_ID"},
+                            key + ruleOfRow +
+                            " s.APP_ID = x.APP_ID AND s.MSG_ID = x.MSG_ID AND s.SUBN_ID = x.SUBN_ID"
+                            " AND" +
+                            loadedRule + "AND" + loadedSubscription + "ORDER BY x.RULE_ID, x.SUBN_ID"},
       {&kSubscriptionActions,
        "SELECT x.SUBN_ID, x.ACT_SEQ_NUM, x.ACT_NAME, x.OPT_SEQ_NUM, x.OPT_NAME, x.OPT_VAL FROM ZQR_SUBN_ACT x,"
-       " ZQR_SUBN_LIST s" + key + " s.APP_ID = x.APP_ID AND s.MSG_ID = x.MSG_ID AND s.SUBN_ID = x.SUBN_ID AND" +
-           loadedSubscription + "AND EXISTS (SELECT 1 FROM ZQR_SUBN_MSTR m, ZQR_RULE r WHERE m.APP_ID = x.APP_ID"
+       " ZQR_SUBN_LIST s" +
+           key + " s.APP_ID = x.APP_ID AND s.MSG_ID = x.MSG_ID AND s.SUBN_ID = x.SUBN_ID AND" + loadedSubscription +
+           "AND EXISTS (SELECT 1 FROM ZQR_SUBN_MSTR m, ZQR_RULE r WHERE m.APP_ID = x.APP_ID"
            " AND m.MSG_ID = x.MSG_ID AND m.SUBN_ID = x.SUBN_ID AND r.APP_ID = m.APP_ID AND r.MSG_ID = m.MSG_ID"
-           " AND r.RULE_ID = m.RULE_ID AND" + loadedRule + ") ORDER BY x.SUBN_ID, x.ACT_SEQ_NUM, x.OPT_SEQ_NUM"},
+           " AND r.RULE_ID = m.RULE_ID AND" +
+           loadedRule + ") ORDER BY x.SUBN_ID, x.ACT_SEQ_NUM, x.OPT_SEQ_NUM"},
   };
   std::unique_ptr<zqdb::DbConnection> session;
-  ASSERT_TRUE(zqdb::DbConnection::logon(server_.path(), FormatTestServer::kUser, FormatTestServer::password(),
-                                        &session).ok());
+  ASSERT_TRUE(
+      zqdb::DbConnection::logon(server_.path(), FormatTestServer::kUser, FormatTestServer::password(), &session).ok());
   std::vector<std::vector<std::string>> joinedRows;
   for (const auto& [list, joined] : lists) {
     std::vector<std::vector<zqdb::DbValue>> rows;
@@ -379,8 +415,8 @@ TEST_F(RulesRoutinesTest, BatchesAddUpToTheCount) {
   // five rows more.
   const int32_t last = 2 * kRulesBatchSize + 10;
   sql("INSERT INTO ZQR_RULE (APP_ID, MSG_ID, RULE_ID, RULE_NAME, ARG_CNT) WITH RECURSIVE ids(id) AS"
-      " (SELECT 10 UNION ALL SELECT id + 1 FROM ids WHERE id < " + std::to_string(last) +
-      ") SELECT 100, 100, id, 'R' || id, 0 FROM ids");
+      " (SELECT 10 UNION ALL SELECT id + 1 FROM ids WHERE id < " +
+      std::to_string(last) + ") SELECT 100, 100, id, 'R' || id, 0 FROM ids");
   Count answer;
   ASSERT_EQ(count(kRules, kRouting, kFlatCust, &answer), 0);
   EXPECT_EQ(answer.number, 0);
@@ -411,10 +447,8 @@ TEST_F(RulesRoutinesTest, EmptyListsAnswerTheirMissingCode) {
     int32_t resultCode;
   } cases[] = {
       {&kBooleans, kFormatter, kFlatCust, -1008},  // the formatter's rule has no node
-      {&kRules, 999, kFlatCust, -1005},
-      {&kOperations, 999, kFlatCust, -1003},
-      {&kArguments, kRouting, 999, -1004},
-      {&kSubscriptions, 999, 999, -1006},
+      {&kRules, 999, kFlatCust, -1005},           {&kOperations, 999, kFlatCust, -1003},
+      {&kArguments, kRouting, 999, -1004},        {&kSubscriptions, 999, 999, -1006},
       {&kSubscriptionActions, 999, 999, -1007},
   };
   for (const Case& c : cases) {

@@ -58,8 +58,8 @@ TEST_F(RulesTablesTest, StoreBuildsARuleWithArgumentsAndTree) {
        "ORDER BY APP_ID",
        1, "200"},
       // Rule ids: no counter row yet, so it is created with 1.
-      {"UPDATE ZQR_RULESET_CNTR SET SEQ_NUM=SEQ_NUM + 1 WHERE APP_ID = 200 AND MSG_ID = 100 AND ID_TYPE = 'RULE_ID'",
-       0, nullptr},
+      {"UPDATE ZQR_RULESET_CNTR SET SEQ_NUM=SEQ_NUM + 1 WHERE APP_ID = 200 AND MSG_ID = 100 AND ID_TYPE = 'RULE_ID'", 0,
+       nullptr},
       {"INSERT INTO ZQR_RULESET_CNTR (APP_ID, MSG_ID, ID_TYPE, CHG_ACT, SEQ_NUM) VALUES (200, 100, 'RULE_ID', 0, 1)", 1,
        nullptr},
       {"INSERT INTO ZQR_RULE (APP_ID, MSG_ID, RULE_ID, CHG_ACT, RULE_NAME, ARG_CNT, RULE_ACTIVE)VALUES (200, 100, 1, "
@@ -93,8 +93,8 @@ TEST_F(RulesTablesTest, StoreBuildsARuleWithArgumentsAndTree) {
       {"INSERT INTO ZQR_BOOLEAN(APP_ID,MSG_ID,RULE_ID,BOOLEAN_SEQ_NUM,BOOLEAN_OPER,ARG_CNT,PARNT_SEQ_NUM)VALUES (200, "
        "100, 1,1,'&', 2, 0) ",
        1, nullptr},
-      {"UPDATE ZQR_ARG SET BOOLEAN_SEQ_NUM = 1 WHERE APP_ID = 200 AND MSG_ID = 100 AND RULE_ID = 1 AND SEQ_NUM = 1 ",
-       1, nullptr},
+      {"UPDATE ZQR_ARG SET BOOLEAN_SEQ_NUM = 1 WHERE APP_ID = 200 AND MSG_ID = 100 AND RULE_ID = 1 AND SEQ_NUM = 1 ", 1,
+       nullptr},
       {"UPDATE ZQR_OPERATION SET REF_CNT = REF_CNT + 1 WHERE APP_ID = 200 AND MSG_ID = 100 AND OPERN_ID = 1 ", 1,
        nullptr},
       {"INSERT INTO ZQR_ARG (APP_ID,MSG_ID,RULE_ID,SEQ_NUM,OPERN_ID,ARG_VAL, "
@@ -161,8 +161,8 @@ TEST_F(RulesTablesTest, StoreKeepsSubscriptionsActionsAndOptions) {
       // A subscription of the fixture's message type, linked to a rule.
       {"SELECT ZQR_SUBN_LIST.SUBN_ID FROM ZQR_SUBN_LIST WHERE APP_ID = 100 AND MSG_ID = 100 AND SUBN_NAME = 'AUDIT' ",
        0, nullptr},
-      {"UPDATE ZQR_RULESET_CNTR SET SEQ_NUM=SEQ_NUM + 1 WHERE APP_ID = 100 AND MSG_ID = 100 AND ID_TYPE = 'SUBN_ID'",
-       1, nullptr},
+      {"UPDATE ZQR_RULESET_CNTR SET SEQ_NUM=SEQ_NUM + 1 WHERE APP_ID = 100 AND MSG_ID = 100 AND ID_TYPE = 'SUBN_ID'", 1,
+       nullptr},
       {"SELECT SEQ_NUM FROM ZQR_RULESET_CNTR WHERE APP_ID = 100 AND MSG_ID = 100 AND ID_TYPE = 'SUBN_ID'", 1, "4"},
       {"INSERT INTO ZQR_SUBN_LIST (APP_ID, MSG_ID, SUBN_ID, SUBN_NAME, SUBN_OWNER, SUBN_COMMENT, SUBN_ACTIVE) VALUES "
        "(100, 100, 4, 'AUDIT', ' ', ' ', 1) ",
@@ -193,19 +193,23 @@ TEST_F(RulesTablesTest, StoreKeepsSubscriptionsActionsAndOptions) {
        1, "2"},
       {"SELECT ZQR_RULE.RULE_NAME FROM ZQR_RULE, ZQR_SUBN_MSTR WHERE ZQR_SUBN_MSTR.APP_ID = 100 AND "
        "ZQR_SUBN_MSTR.MSG_ID = 100 AND ZQR_SUBN_MSTR.SUBN_ID = 1 AND ZQR_SUBN_MSTR.APP_ID = ZQR_RULE.APP_ID AND "
-       "ZQR_SUBN_MSTR.MSG_ID = ZQR_RULE.MSG_ID AND ZQR_SUBN_MSTR.RULE_ID = ZQR_RULE.RULE_ID ORDER BY ZQR_RULE.RULE_NAME ",
+       "ZQR_SUBN_MSTR.MSG_ID = ZQR_RULE.MSG_ID AND ZQR_SUBN_MSTR.RULE_ID = ZQR_RULE.RULE_ID ORDER BY "
+       "ZQR_RULE.RULE_NAME ",
        2, "ACME_CODED"},
       // Three actions, the first with two options.
       {"SELECT MAX (ACT_SEQ_NUM) FROM ZQR_SUBN_ACT WHERE APP_ID = 100 AND MSG_ID = 100 AND SUBN_ID = 4 AND OPT_SEQ_NUM "
        "= 1",
        1, "NULL"},
-      {"INSERT INTO ZQR_SUBN_ACT (APP_ID, MSG_ID,SUBN_ID, ACT_SEQ_NUM, ACT_NAME, OPT_SEQ_NUM, OPT_NAME, OPT_VAL) VALUES "
+      {"INSERT INTO ZQR_SUBN_ACT (APP_ID, MSG_ID,SUBN_ID, ACT_SEQ_NUM, ACT_NAME, OPT_SEQ_NUM, OPT_NAME, OPT_VAL) "
+       "VALUES "
        "(100,  100,4, 1, 'putqueue', 1, 'QLV_FORMAT', 'MQSTR')",
        1, nullptr},
-      {"INSERT INTO ZQR_SUBN_ACT (APP_ID, MSG_ID,SUBN_ID, ACT_SEQ_NUM, ACT_NAME, OPT_SEQ_NUM, OPT_NAME, OPT_VAL) VALUES "
+      {"INSERT INTO ZQR_SUBN_ACT (APP_ID, MSG_ID,SUBN_ID, ACT_SEQ_NUM, ACT_NAME, OPT_SEQ_NUM, OPT_NAME, OPT_VAL) "
+       "VALUES "
        "(100,  100,4, 2, 'notify', 1, 'default', 'default')",
        1, nullptr},
-      {"INSERT INTO ZQR_SUBN_ACT (APP_ID, MSG_ID,SUBN_ID, ACT_SEQ_NUM, ACT_NAME, OPT_SEQ_NUM, OPT_NAME, OPT_VAL) VALUES "
+      {"INSERT INTO ZQR_SUBN_ACT (APP_ID, MSG_ID,SUBN_ID, ACT_SEQ_NUM, ACT_NAME, OPT_SEQ_NUM, OPT_NAME, OPT_VAL) "
+       "VALUES "
        "(100,  100,4, 3, 'log', 1, 'default', 'default')",
        1, nullptr},
       {"SELECT ACT_NAME FROM ZQR_SUBN_ACT WHERE APP_ID = 100 AND MSG_ID = 100 AND SUBN_ID = 4 AND ACT_SEQ_NUM = 1 AND "
@@ -247,22 +251,27 @@ TEST_F(RulesTablesTest, StoreKeepsSubscriptionsActionsAndOptions) {
        "= 1 ",
        2, nullptr},
       // Options: read, moved, changed, deleted.
-      {"SELECT DT_TM_CHG, CHG_ACT, ACT_NAME, OPT_NAME, OPT_VAL, ACT_SEQ_NUM, OPT_SEQ_NUM FROM ZQR_SUBN_ACT WHERE APP_ID "
+      {"SELECT DT_TM_CHG, CHG_ACT, ACT_NAME, OPT_NAME, OPT_VAL, ACT_SEQ_NUM, OPT_SEQ_NUM FROM ZQR_SUBN_ACT WHERE "
+       "APP_ID "
        "= 100 AND MSG_ID = 100 AND SUBN_ID = 4 ORDER BY ACT_SEQ_NUM, OPT_SEQ_NUM",
        4, nullptr},
-      {"SELECT DT_TM_CHG, CHG_ACT, ACT_NAME, OPT_NAME, OPT_VAL, ACT_SEQ_NUM, OPT_SEQ_NUM FROM ZQR_SUBN_ACT WHERE APP_ID "
+      {"SELECT DT_TM_CHG, CHG_ACT, ACT_NAME, OPT_NAME, OPT_VAL, ACT_SEQ_NUM, OPT_SEQ_NUM FROM ZQR_SUBN_ACT WHERE "
+       "APP_ID "
        "= 100 AND MSG_ID = 100 AND SUBN_ID = 4 AND ACT_SEQ_NUM = 1 ORDER BY ACT_SEQ_NUM, OPT_SEQ_NUM",
        2, nullptr},
-      {"UPDATE ZQR_SUBN_ACT SET OPT_SEQ_NUM = 3 WHERE APP_ID = 100 AND MSG_ID = 100 AND SUBN_ID = 4 AND ACT_SEQ_NUM = 1 "
+      {"UPDATE ZQR_SUBN_ACT SET OPT_SEQ_NUM = 3 WHERE APP_ID = 100 AND MSG_ID = 100 AND SUBN_ID = 4 AND ACT_SEQ_NUM = "
+       "1 "
        "AND OPT_SEQ_NUM = 2 ",
        1, nullptr},
       {"UPDATE ZQR_SUBN_ACT SET OPT_SEQ_NUM = OPT_SEQ_NUM + 1 WHERE APP_ID = 100 AND MSG_ID = 100 AND SUBN_ID = 4 AND "
        "ACT_SEQ_NUM = 1 AND OPT_SEQ_NUM >= 1 AND OPT_SEQ_NUM <= 1 ",
        1, nullptr},
-      {"UPDATE ZQR_SUBN_ACT SET OPT_SEQ_NUM = 1 WHERE APP_ID = 100 AND MSG_ID = 100 AND SUBN_ID = 4 AND ACT_SEQ_NUM = 1 "
+      {"UPDATE ZQR_SUBN_ACT SET OPT_SEQ_NUM = 1 WHERE APP_ID = 100 AND MSG_ID = 100 AND SUBN_ID = 4 AND ACT_SEQ_NUM = "
+       "1 "
        "AND OPT_SEQ_NUM = 3 ",
        1, nullptr},
-      {"UPDATE ZQR_SUBN_ACT SET OPT_NAME = 'QLV_EXPIRY', OPT_VAL = '60' WHERE APP_ID = 100 AND MSG_ID = 100 AND SUBN_ID "
+      {"UPDATE ZQR_SUBN_ACT SET OPT_NAME = 'QLV_EXPIRY', OPT_VAL = '60' WHERE APP_ID = 100 AND MSG_ID = 100 AND "
+       "SUBN_ID "
        "= 4 AND ACT_SEQ_NUM = 1 AND OPT_SEQ_NUM = 1 ",
        1, nullptr},
       {"SELECT DT_TM_CHG, CHG_ACT, ACT_NAME, OPT_NAME, OPT_VAL FROM ZQR_SUBN_ACT WHERE APP_ID = 100 AND MSG_ID = 100 "
@@ -322,7 +331,8 @@ TEST_F(RulesTablesTest, PermissionStoreStatements) {
        nullptr},
       {"INSERT INTO ZQ_CMPNT_GRANT (GRANT_ID, HIERARCHY_ID, CMPNT_KEY, SEQ_NUM) VALUES (200, 4, 'CUST_ROUTING', 3)", 1,
        nullptr},
-      {"INSERT INTO ZQ_CMPNT_GRANT (GRANT_ID, HIERARCHY_ID, CMPNT_KEY, SEQ_NUM) VALUES (200, 5, 'ZQDB', 4)", 1, nullptr},
+      {"INSERT INTO ZQ_CMPNT_GRANT (GRANT_ID, HIERARCHY_ID, CMPNT_KEY, SEQ_NUM) VALUES (200, 5, 'ZQDB', 4)", 1,
+       nullptr},
       {"SELECT A.GRANT_ID FROM ZQ_CMPNT_GRANT A, ZQ_CMPNT_GRANT B, ZQ_CMPNT_GRANT C, ZQ_CMPNT_GRANT D WHERE A.GRANT_ID "
        "= B.GRANT_ID AND A.GRANT_ID = C.GRANT_ID AND A.GRANT_ID = D.GRANT_ID AND A.HIERARCHY_ID = 1 AND A.CMPNT_KEY = "
        "'O''Brien' AND B.HIERARCHY_ID = 3 AND B.CMPNT_KEY = 'FLAT_CUST' AND C.HIERARCHY_ID = 4 AND C.CMPNT_KEY = "
@@ -369,7 +379,8 @@ TEST_F(RulesTablesTest, PermissionStoreStatements) {
        "p.SEQ_NUM",
        4, "1"},
       {"SELECT g.GRANT_ID FROM ZQ_CMPNT_GRANT g, ZQ_PERMISSION_LIST p WHERE g.SEQ_NUM = 1 AND g.HIERARCHY_ID = 1 AND "
-       "p.GRANT_ID = g.GRANT_ID AND p.PARTICIPANT_ID = 100 AND p.ATTR_NAME = 'Read' AND p.ATTR_VAL = 'Granted' ORDER BY "
+       "p.GRANT_ID = g.GRANT_ID AND p.PARTICIPANT_ID = 100 AND p.ATTR_NAME = 'Read' AND p.ATTR_VAL = 'Granted' ORDER "
+       "BY "
        "g.GRANT_ID",
        7, "101"},
       // Renaming and deleting the component.
@@ -394,7 +405,8 @@ TEST_F(RulesTablesTest, TablesRefuseRowsNoReaderCouldUse) {
        zqdb::kUniqueViolated},
       {"INSERT INTO ZQR_RULE (APP_ID, MSG_ID, RULE_ID, RULE_NAME, RULE_EFF_DT_TM) VALUES (100, 100, 9, 'X', '2024')",
        zqdb::kCheckViolated},
-      {"INSERT INTO ZQR_OPERATION (APP_ID, MSG_ID, OPERN_ID, FLD_NAME1, OPER_ID, FLD_NAME2) VALUES (100, 100, 9, 'QTY', "
+      {"INSERT INTO ZQR_OPERATION (APP_ID, MSG_ID, OPERN_ID, FLD_NAME1, OPER_ID, FLD_NAME2) VALUES (100, 100, 9, "
+       "'QTY', "
        "3, ' ')",
        zqdb::kUniqueViolated},
       {"INSERT INTO ZQR_OPERATION (APP_ID, MSG_ID, OPERN_ID, FLD_NAME1, OPER_ID) VALUES (100, 100, 9, 'QTY', 130)",
@@ -404,8 +416,10 @@ TEST_F(RulesTablesTest, TablesRefuseRowsNoReaderCouldUse) {
        zqdb::kCheckViolated},
       {"INSERT INTO ZQR_ARG (APP_ID, MSG_ID, RULE_ID, SEQ_NUM, OPERN_ID, ARG_VAL_LEN) VALUES (100, 100, 1, 9, 1, 65)",
        zqdb::kCheckViolated},
-      {"INSERT INTO ZQR_SUBN_ACT (APP_ID, MSG_ID, SUBN_ID, ACT_SEQ_NUM, ACT_NAME, OPT_SEQ_NUM, OPT_NAME, OPT_VAL) VALUES "
-       "(100, 100, 1, 3, 'a', 1, 'o', '" + name33 + "')",
+      {"INSERT INTO ZQR_SUBN_ACT (APP_ID, MSG_ID, SUBN_ID, ACT_SEQ_NUM, ACT_NAME, OPT_SEQ_NUM, OPT_NAME, OPT_VAL) "
+       "VALUES "
+       "(100, 100, 1, 3, 'a', 1, 'o', '" +
+           name33 + "')",
        zqdb::kCheckViolated},
       {"INSERT INTO ZQR_SUBN_LIST (APP_ID, MSG_ID, SUBN_ID, SUBN_NAME) VALUES (100, 100, 9, 'BILLING')",
        zqdb::kUniqueViolated},

@@ -1,7 +1,8 @@
 // Where the schema's *.sql files and the test fixtures live: the folders
 // named by ZQ_SCHEMA_DIR and ZQ_TEST_DATA, else those of the source tree this
 // library was built from.
-#pragma once
+#ifndef ZQ_SCHEMA_ROUTINES_SCHEMAFILES_H_
+#define ZQ_SCHEMA_ROUTINES_SCHEMAFILES_H_
 
 #include <string>
 #include <string_view>
@@ -16,3 +17,5 @@ std::string formatFixturePath(std::string_view name);
 std::string testDataPath(std::string_view relative);
 
 }  // namespace zqschema
+
+#endif  // ZQ_SCHEMA_ROUTINES_SCHEMAFILES_H_

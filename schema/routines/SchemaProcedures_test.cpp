@@ -59,12 +59,13 @@ class SchemaProceduresTest : public ::testing::Test {
 };
 
 TEST_F(SchemaProceduresTest, TheServerHasEveryProcedureItsLoadersCall) {
-  const char* names[] = {"ZQF_GET_ID", "ZQF_GET_FLAT_FMT", "ZQF_GET_CMPNT", "ZQF_GET_INFIELDS", "ZQF_GET_OUTFLD",
-                         "ZQF_GET_OUT_MSTR", "ZQF_GET_ALL_DSCR", "ZQF_GET_CNTL", "ZQF_GET_COL_ITEM", "ZQF_GET_EXIT",
-                         "ZQF_GET_SUB", "ZQF_GET_DEFAULT", "ZQF_GET_SUBSTR", "ZQF_GET_FIX", "ZQF_GET_LEN",
-                         "ZQF_GET_CASE", "ZQF_GET_JUSTIFY", "ZQF_GET_TRIM", "ZQF_GET_MATH_EXP", "ZQF_GET_CSTM_DT",
-                         "ZQR_GET_APP_MSG", "ZQR_GET_OPERNS", "ZQR_GET_BOOLEAN", "ZQR_GET_ARG", "ZQR_GET_RULES",
-                         "ZQR_GET_SUBS", "ZQR_GET_SUBACT"};
+  const char* names[] = {"ZQF_GET_ID",       "ZQF_GET_FLAT_FMT", "ZQF_GET_CMPNT",    "ZQF_GET_INFIELDS",
+                         "ZQF_GET_OUTFLD",   "ZQF_GET_OUT_MSTR", "ZQF_GET_ALL_DSCR", "ZQF_GET_CNTL",
+                         "ZQF_GET_COL_ITEM", "ZQF_GET_EXIT",     "ZQF_GET_SUB",      "ZQF_GET_DEFAULT",
+                         "ZQF_GET_SUBSTR",   "ZQF_GET_FIX",      "ZQF_GET_LEN",      "ZQF_GET_CASE",
+                         "ZQF_GET_JUSTIFY",  "ZQF_GET_TRIM",     "ZQF_GET_MATH_EXP", "ZQF_GET_CSTM_DT",
+                         "ZQR_GET_APP_MSG",  "ZQR_GET_OPERNS",   "ZQR_GET_BOOLEAN",  "ZQR_GET_ARG",
+                         "ZQR_GET_RULES",    "ZQR_GET_SUBS",     "ZQR_GET_SUBACT"};
   for (const char* name : names) EXPECT_NE(zqdb::RoutineRegistry::global().findProcedure(name), nullptr) << name;
 }
 

@@ -41,7 +41,8 @@ int readDefinitionRow(zqdb::RoutineCall& call, const std::string& routine, const
   std::vector<std::vector<zqdb::DbValue>> rows;
   zqdb::DbStatus status = call.connection().execute(query, params, &rows);
   if (status.ok() && rows.size() > 1) {
-    status = zqdb::DbStatus::error(zqdb::kExactFetchTooMany, routine + " found " + std::to_string(rows.size()) + " rows");
+    status =
+        zqdb::DbStatus::error(zqdb::kExactFetchTooMany, routine + " found " + std::to_string(rows.size()) + " rows");
   }
   if (status.ok() && !rows.empty()) {
     *values = std::move(rows[0]);

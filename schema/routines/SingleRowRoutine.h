@@ -1,7 +1,8 @@
 // A routine that reads one definition by its key into scalar out values:
 // the block form "BEGIN :rc := NAME( inputs..., outputs... ); END;".
 // It answers kRoutineOk when the row exists and kRoutineNoData when none does.
-#pragma once
+#ifndef ZQ_SCHEMA_ROUTINES_SINGLEROWROUTINE_H_
+#define ZQ_SCHEMA_ROUTINES_SINGLEROWROUTINE_H_
 
 #include <string>
 #include <vector>
@@ -36,3 +37,5 @@ int readDefinitionRow(zqdb::RoutineCall& call, const std::string& routine, const
                       std::vector<zqdb::DbValue>* values);
 
 }  // namespace zqschema
+
+#endif  // ZQ_SCHEMA_ROUTINES_SINGLEROWROUTINE_H_

@@ -30,9 +30,9 @@
 
 namespace {
 
-constexpr int kNameWidth = 32;       // names: 32 characters (and a terminator)
-constexpr int kHexWidth = 254;       // hexadecimal values: 127 bytes
-constexpr int kLiteralSize = 128;    // decoded literals of rows
+constexpr int kNameWidth = 32;     // names: 32 characters (and a terminator)
+constexpr int kHexWidth = 254;     // hexadecimal values: 127 bytes
+constexpr int kLiteralSize = 128;  // decoded literals of rows
 constexpr int kPatternWidth = 32;
 
 // Where each column stands in the rows the procedures and queries answer:
@@ -260,8 +260,7 @@ int loadInputFields(InputFieldArray* target, int* lengthFieldIndex, DbmsSession*
   }
   for (int i = 0; i < rows; ++i) {
     InputFieldDef* field = target->at(i);
-    if (!storeInputField(session, call.row(i), field) ||
-        !cachePattern(session, field->dataTypeId, field->dataAttrId)) {
+    if (!storeInputField(session, call.row(i), field) || !cachePattern(session, field->dataTypeId, field->dataAttrId)) {
       target->setLoaded(0);
       return 0;
     }
@@ -453,8 +452,7 @@ int sybLoadInCompound(CompoundInputFormat* format, DbmsSession* session, FormatL
   return loadInCompoundWith(kCompoundSteps, format, session, formats);
 }
 
-int sybLoadOutCompound(Formatter* formatter, CompoundOutputFormat* format, DbmsSession* session,
-                       FormatList* formats) {
+int sybLoadOutCompound(Formatter* formatter, CompoundOutputFormat* format, DbmsSession* session, FormatList* formats) {
   return loadOutCompoundWith(kCompoundSteps, formatter, format, session, formats);
 }
 
@@ -537,7 +535,9 @@ int sybGetDefault(DbmsSession* session, int controlId, int* valueLength, char* v
   HexText hex;
   NameText name;
   ProcedureCall call(session, "ZQF_GET_DEFAULT");
-  call.in("cntl_id", &controlId).out("def_val", hex.text, kHexWidth).out("def_len", valueLength)
+  call.in("cntl_id", &controlId)
+      .out("def_val", hex.text, kHexWidth)
+      .out("def_len", valueLength)
       .out("pCntrlNameBuf", name.text, kNameWidth);
   if (call.run() < 0 || !decodeControlLiteral(hex, *valueLength, value)) return 0;
   giveName(name, controlName);
@@ -550,8 +550,11 @@ int sybGetSubstring(DbmsSession* session, int controlId, char* padCharacter, int
   HexText hex;
   NameText name;
   ProcedureCall call(session, "ZQF_GET_SUBSTR");
-  call.in("cntl_id", &controlId).out("pad_char_val", hex.text, kHexWidth).out("substr_start", start)
-      .out("substr_len", length).out("pCntrlNameBuf", name.text, kNameWidth);
+  call.in("cntl_id", &controlId)
+      .out("pad_char_val", hex.text, kHexWidth)
+      .out("substr_start", start)
+      .out("substr_len", length)
+      .out("pCntrlNameBuf", name.text, kNameWidth);
   if (call.run() < 0) return 0;
   decodeControlCharacter(hex, padCharacter);
   giveName(name, controlName);
@@ -563,8 +566,12 @@ int sybGetFix(DbmsSession* session, int controlId, int* valueLength, char* value
   HexText hex;
   NameText name;
   ProcedureCall call(session, "ZQF_GET_FIX");
-  call.in("cntl_id", &controlId).out("fix_len", valueLength).out("fix_val", hex.text, kHexWidth)
-      .out("place_id", placeId).out("null_action", nullActionInd).out("pCntrlNameBuf", name.text, kNameWidth);
+  call.in("cntl_id", &controlId)
+      .out("fix_len", valueLength)
+      .out("fix_val", hex.text, kHexWidth)
+      .out("place_id", placeId)
+      .out("null_action", nullActionInd)
+      .out("pCntrlNameBuf", name.text, kNameWidth);
   if (call.run() < 0 || !decodeControlLiteral(hex, *valueLength, value)) return 0;
   giveName(name, controlName);
   return 1;
@@ -575,8 +582,11 @@ int sybGetLength(DbmsSession* session, int controlId, int* literalLength, char* 
   HexText hex;
   NameText name;
   ProcedureCall call(session, "ZQF_GET_LEN");
-  call.in("cntl_id", &controlId).out("len_litrl_len", literalLength).out("len_litrl_val", hex.text, kHexWidth)
-      .out("data_len", dataLength).out("pCntrlNameBuf", name.text, kNameWidth);
+  call.in("cntl_id", &controlId)
+      .out("len_litrl_len", literalLength)
+      .out("len_litrl_val", hex.text, kHexWidth)
+      .out("data_len", dataLength)
+      .out("pCntrlNameBuf", name.text, kNameWidth);
   if (call.run() < 0 || !decodeControlLiteral(hex, *literalLength, literal)) return 0;
   giveName(name, controlName);
   return 1;
@@ -596,7 +606,9 @@ int sybGetMathExp(DbmsSession* session, int controlId, int* precision, int* roun
   if (expression == nullptr) return 0;
   NameText name;
   ProcedureCall call(session, "ZQF_GET_MATH_EXP");
-  call.in("cntl_id", &controlId).out("r_dec_prec", precision).out("r_rnd_mode", roundingMode)
+  call.in("cntl_id", &controlId)
+      .out("r_dec_prec", precision)
+      .out("r_rnd_mode", roundingMode)
       .out("pCntrlNameBuf", name.text, kNameWidth);
   const int rows = call.run();
   expression[0] = '\0';
@@ -627,7 +639,9 @@ int sybGetTrim(DbmsSession* session, int controlId, char* trimCharacter, int* tr
   HexText hex;
   NameText name;
   ProcedureCall call(session, "ZQF_GET_TRIM");
-  call.in("cntl_id", &controlId).out("trim_char", hex.text, kHexWidth).out("trim_id", trimId)
+  call.in("cntl_id", &controlId)
+      .out("trim_char", hex.text, kHexWidth)
+      .out("trim_id", trimId)
       .out("pCntrlNameBuf", name.text, kNameWidth);
   if (call.run() < 0) return 0;
   decodeControlCharacter(hex, trimCharacter);

@@ -30,8 +30,7 @@ int sybGetOutMaster(DbmsSession* session, Formatter* formatter, const char* cont
 // component rows fails, and a component format already in the list (a
 // shared one) is used as it is.
 int sybLoadInCompound(CompoundInputFormat* format, DbmsSession* session, FormatList* formats);
-int sybLoadOutCompound(Formatter* formatter, CompoundOutputFormat* format, DbmsSession* session,
-                       FormatList* formats);
+int sybLoadOutCompound(Formatter* formatter, CompoundOutputFormat* format, DbmsSession* session, FormatList* formats);
 
 int sybGetAllControlDescs(DbmsSession* session, ControlTypeTable* table);
 int sybGetControlType(DbmsSession* session, int controlId, int* controlType);

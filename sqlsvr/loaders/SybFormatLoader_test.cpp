@@ -180,7 +180,8 @@ TEST_F(SybFormatLoaderTest, FieldsThatCannotBeCompletedFailTheirFormat) {
   FlatOutputFormat controlled("OC_OUT", 501);
   EXPECT_EQ(sybLoadOutputFields(holder.formatter(), &controlled.fields(), session_.get(), 501), 1);
 
-  ASSERT_TRUE(server_.admin().runSqlText("UPDATE ZQF_INPUT_CNTL SET DATA_TYPE_ID = 1001 WHERE INPUT_CNTL_ID = 101").ok());
+  ASSERT_TRUE(
+      server_.admin().runSqlText("UPDATE ZQF_INPUT_CNTL SET DATA_TYPE_ID = 1001 WHERE INPUT_CNTL_ID = 101").ok());
   ZQFormatter formatter(session_.get());
   formatter.addInputMessage("FLAT_CUST", "acme|0042|X1", 12);
   EXPECT_EQ(formatter.parse(), 0);

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kTextSize = 33;      // names: 32 characters and the terminator
+constexpr int kTextSize = 33;                     // names: 32 characters and the terminator
 constexpr int kLongTextSize = kArgumentTextSize;  // argument texts and subscription names
 constexpr int kMissingBooleans = -1008;
 
@@ -76,9 +76,9 @@ struct RowCodes {
 // What distinguishes one list of a rule set from the others.
 struct ListSpec {
   const char* procedure;
-  bool withCount;       // the procedure also answers the number of rows
-  int minColumns;       // a row has at least these
-  int maxColumns;       // and at most these
+  bool withCount;  // the procedure also answers the number of rows
+  int minColumns;  // a row has at least these
+  int maxColumns;  // and at most these
   RowCodes codes;
   bool codeOnFailure;   // the procedure's result code is taken only when it failed
   bool loadsWhenEmpty;  // no rows is a successful load
@@ -218,8 +218,7 @@ int sybGetAppMsg(DbmsSession* session, const char* applicationGroup, const char*
   return call.run() >= 0 ? 1 : 0;
 }
 
-int sybGetOperations(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode,
-                     RuleSet* ruleSet) {
+int sybGetOperations(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode, RuleSet* ruleSet) {
   if (session == nullptr || !session->ok()) {
     *resultCode = kRuleDeadSession;
     return 0;
@@ -239,8 +238,7 @@ int sybGetOperations(DbmsSession* session, int applicationId, int messageTypeId,
       });
 }
 
-int sybGetBooleans(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode,
-                   RuleSet* ruleSet) {
+int sybGetBooleans(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode, RuleSet* ruleSet) {
   if (session == nullptr || ruleSet == nullptr) return 0;
   bool callFailed = false;
   int loaded = loadList(
@@ -262,8 +260,7 @@ int sybGetBooleans(DbmsSession* session, int applicationId, int messageTypeId, i
   return loaded;
 }
 
-int sybGetArguments(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode,
-                    RuleSet* ruleSet) {
+int sybGetArguments(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode, RuleSet* ruleSet) {
   if (session == nullptr || ruleSet == nullptr) return 0;
   return loadList(session, applicationId, messageTypeId, resultCode, ruleSet, kArguments, nullptr,
                   [](RuleSet& rules, const ProcedureRow& row) -> int {
@@ -293,8 +290,7 @@ int sybGetRules(DbmsSession* session, int applicationId, int messageTypeId, int*
       });
 }
 
-int sybGetSubscriptions(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode,
-                        RuleSet* ruleSet) {
+int sybGetSubscriptions(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode, RuleSet* ruleSet) {
   if (session == nullptr || ruleSet == nullptr) return 0;
   return loadList(session, applicationId, messageTypeId, resultCode, ruleSet, kSubscriptions, nullptr,
                   [](RuleSet& rules, const ProcedureRow& row) -> int {

@@ -19,17 +19,14 @@ class RuleSet;
 int sybGetAppMsg(DbmsSession* session, const char* applicationGroup, const char* messageType, int* applicationId,
                  int* messageTypeId, int* resultCode);
 int sybGetRules(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode, RuleSet* ruleSet);
-int sybGetOperations(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode,
-                     RuleSet* ruleSet);
+int sybGetOperations(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode, RuleSet* ruleSet);
 // A rule set without boolean nodes (the procedure fails with the code of
 // missing nodes) loads without them.
 int sybGetBooleans(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode, RuleSet* ruleSet);
 // An argument text is at most 64 characters (a longer one is refused); a
 // text the conversion cut is padded with blanks back to its stored length.
-int sybGetArguments(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode,
-                    RuleSet* ruleSet);
-int sybGetSubscriptions(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode,
-                        RuleSet* ruleSet);
+int sybGetArguments(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode, RuleSet* ruleSet);
+int sybGetSubscriptions(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode, RuleSet* ruleSet);
 int sybGetSubscriptionActions(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode,
                               RuleSet* ruleSet);
 

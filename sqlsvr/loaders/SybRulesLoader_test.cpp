@@ -93,7 +93,7 @@ TEST_F(SybRulesLoaderTest, LoadsTheRuleSetThroughTheBuildsLoader) {
 TEST_F(SybRulesLoaderTest, ArgumentTextsGetTheirCutBlanksBack) {
   ASSERT_TRUE(server_.admin()
                   .runSqlText("UPDATE ZQR_ARG SET ARG_VAL = 'AB', ARG_VAL_LEN = 5 WHERE APP_ID = 100 AND RULE_ID = 2"
-                          " AND SEQ_NUM = 1")
+                              " AND SEQ_NUM = 1")
                   .ok());
   RuleErrorRecord record(0, nullptr);
   RuleSet rules(kApplication, kMessage, "CUST_ROUTING", "FLAT_CUST");
@@ -131,26 +131,45 @@ TEST_F(SybRulesLoaderTest, RowsOfTheWrongShapeAreRefusedWithTheListsCode) {
     int code;
   };
   const std::vector<Case> cases = {
-      {"ZQR_GET_RULES", true, {DbValue::integer(1), DbValue::integer(1), DbValue::text("R"), DbValue::integer(9)},
-       sybGetRules, kRuleRuleColumnUnexpected},
+      {"ZQR_GET_RULES",
+       true,
+       {DbValue::integer(1), DbValue::integer(1), DbValue::text("R"), DbValue::integer(9)},
+       sybGetRules,
+       kRuleRuleColumnUnexpected},
       {"ZQR_GET_RULES", true, {DbValue::integer(1), DbValue::integer(1)}, sybGetRules, kRuleRuleColumnCount},
-      {"ZQR_GET_RULES", true, {DbValue::integer(1), DbValue::null(), DbValue::text("R")}, sybGetRules,
+      {"ZQR_GET_RULES",
+       true,
+       {DbValue::integer(1), DbValue::null(), DbValue::text("R")},
+       sybGetRules,
        kRuleRuleColumnNull},
-      {"ZQR_GET_OPERNS", true, {DbValue::integer(1), DbValue::text("QTY"), DbValue::integer(3)}, sybGetOperations,
+      {"ZQR_GET_OPERNS",
+       true,
+       {DbValue::integer(1), DbValue::text("QTY"), DbValue::integer(3)},
+       sybGetOperations,
        kRuleOperationColumnCount},
-      {"ZQR_GET_ARG", false, {DbValue::integer(1), DbValue::integer(1), DbValue::text("x")}, sybGetArguments,
+      {"ZQR_GET_ARG",
+       false,
+       {DbValue::integer(1), DbValue::integer(1), DbValue::text("x")},
+       sybGetArguments,
        kRuleArgumentColumnCount},
       // An argument text over 64 characters does not fit the rule set's buffer.
-      {"ZQR_GET_ARG", false, {DbValue::integer(1), DbValue::integer(1), DbValue::text(std::string(65, 'a')),
-                              DbValue::integer(0)},
-       sybGetArguments, kRuleArgumentNotAdded},
-      {"ZQR_GET_SUBACT", false, {DbValue::integer(1), DbValue::integer(1), DbValue::text("a")}, sybGetSubscriptionActions,
+      {"ZQR_GET_ARG",
+       false,
+       {DbValue::integer(1), DbValue::integer(1), DbValue::text(std::string(65, 'a')), DbValue::integer(0)},
+       sybGetArguments,
+       kRuleArgumentNotAdded},
+      {"ZQR_GET_SUBACT",
+       false,
+       {DbValue::integer(1), DbValue::integer(1), DbValue::text("a")},
+       sybGetSubscriptionActions,
        kRuleSubscriptionColumnCount},
       // A column too many is a wrong count as well.
-      {"ZQR_GET_SUBACT", false,
+      {"ZQR_GET_SUBACT",
+       false,
        {DbValue::integer(1), DbValue::integer(1), DbValue::text("a"), DbValue::integer(1), DbValue::text("o"),
         DbValue::text("v"), DbValue::text("x")},
-       sybGetSubscriptionActions, kRuleSubscriptionColumnCount},
+       sybGetSubscriptionActions,
+       kRuleSubscriptionColumnCount},
   };
   for (const Case& c : cases) {
     standIn(c.procedure, c.withCount, 1, {c.row});

@@ -68,9 +68,8 @@ int GavrinMgrs::getError(int32_t manager, int32_t& code, std::string& text) {
 
 int GavrinMgrs::getRule(int32_t manager, const std::string& appGroup, const std::string& msgType,
                         const std::string& ruleName, int32_t reload) {
-  return on(handles_, manager, [&](ZQMgrRule& m) {
-    return m.getRule(appGroup.c_str(), msgType.c_str(), ruleName.c_str(), reload);
-  });
+  return on(handles_, manager,
+            [&](ZQMgrRule& m) { return m.getRule(appGroup.c_str(), msgType.c_str(), ruleName.c_str(), reload); });
 }
 
 int GavrinMgrs::readExpression(int32_t manager, const std::string& appGroup, const std::string& msgType,
@@ -92,22 +91,19 @@ int GavrinMgrs::getOptionCount(int32_t manager, int32_t subscription, int32_t ac
   return on(handles_, manager, [&](ZQMgrRule& m) { return m.getOptionCount(subscription, action); });
 }
 
-int GavrinMgrs::getSubscription(int32_t manager, int32_t subscription, std::string& text,
-                                const std::string& format) {
-  return textOf(handles_, manager, text, [&](ZQMgrRule& m, char*& out) {
-    return m.getSubscription(subscription, out, format.c_str());
-  });
+int GavrinMgrs::getSubscription(int32_t manager, int32_t subscription, std::string& text, const std::string& format) {
+  return textOf(handles_, manager, text,
+                [&](ZQMgrRule& m, char*& out) { return m.getSubscription(subscription, out, format.c_str()); });
 }
 
 int GavrinMgrs::getAction(int32_t manager, int32_t subscription, int32_t action, std::string& text,
                           const std::string& format) {
-  return textOf(handles_, manager, text, [&](ZQMgrRule& m, char*& out) {
-    return m.getAction(subscription, action, out, format.c_str());
-  });
+  return textOf(handles_, manager, text,
+                [&](ZQMgrRule& m, char*& out) { return m.getAction(subscription, action, out, format.c_str()); });
 }
 
-int GavrinMgrs::getOption(int32_t manager, int32_t subscription, int32_t action, int32_t option,
-                          std::string& text, const std::string& format) {
+int GavrinMgrs::getOption(int32_t manager, int32_t subscription, int32_t action, int32_t option, std::string& text,
+                          const std::string& format) {
   return textOf(handles_, manager, text, [&](ZQMgrRule& m, char*& out) {
     return m.getOption(subscription, action, option, out, format.c_str());
   });

@@ -119,8 +119,7 @@ int VelqorObjs::formatterDisconnect(int32_t formatter) {
   });
 }
 
-int VelqorObjs::formatterAddInputMessage(int32_t formatter, const std::string& inputFormat,
-                                         std::string_view message) {
+int VelqorObjs::formatterAddInputMessage(int32_t formatter, const std::string& inputFormat, std::string_view message) {
   return on<FormatterObject>(handles_, formatter, [&](FormatterObject& f) {
     f.results.clear();
     f.formatter.addInputMessage(inputFormat.c_str(), message.data(), static_cast<int>(message.size()));
@@ -194,8 +193,7 @@ int VelqorObjs::formatterGetParsedMsg(int32_t formatter, int32_t index, int32_t&
   });
 }
 
-int VelqorObjs::formatterGetParsedMsgInfo(int32_t formatter, int32_t message, std::string& formatName,
-                                          int32_t& kind) {
+int VelqorObjs::formatterGetParsedMsgInfo(int32_t formatter, int32_t message, std::string& formatName, int32_t& kind) {
   kind = 0;
   formatName.clear();
   return on<FormatterObject>(handles_, formatter, [&](FormatterObject& f) {
@@ -214,8 +212,7 @@ int VelqorObjs::formatterGetParsedMsgCompCount(int32_t formatter, int32_t messag
   });
 }
 
-int VelqorObjs::formatterGetParsedMsgCompMsg(int32_t formatter, int32_t message, int32_t index,
-                                             int32_t& component) {
+int VelqorObjs::formatterGetParsedMsgCompMsg(int32_t formatter, int32_t message, int32_t index, int32_t& component) {
   component = 0;
   return on<FormatterObject>(handles_, formatter, [&](FormatterObject& f) {
     ParsedMessage* found = nullptr;
@@ -225,8 +222,7 @@ int VelqorObjs::formatterGetParsedMsgCompMsg(int32_t formatter, int32_t message,
   });
 }
 
-int VelqorObjs::formatterGetParsedMsgFieldName(int32_t formatter, int32_t message, int32_t index,
-                                               std::string& name) {
+int VelqorObjs::formatterGetParsedMsgFieldName(int32_t formatter, int32_t message, int32_t index, std::string& name) {
   name.clear();
   return on<FormatterObject>(handles_, formatter, [&](FormatterObject& f) {
     const char* found = nullptr;
@@ -300,8 +296,7 @@ int VelqorObjs::queueGetOpt(int32_t queue, const std::string& name, std::string&
 }
 
 int VelqorObjs::queueSetOpt(int32_t queue, const std::string& name, const std::string& value) {
-  return on<QueueObject>(handles_, queue,
-                         [&](QueueObject& q) { return q.queue.setOpt(name.c_str(), value.c_str()); });
+  return on<QueueObject>(handles_, queue, [&](QueueObject& q) { return q.queue.setOpt(name.c_str(), value.c_str()); });
 }
 
 int VelqorObjs::queueGetErrorNo(int32_t queue) {

@@ -35,19 +35,9 @@ struct EbcdicRun {
 };
 
 constexpr EbcdicRun kEbcdicRuns[] = {
-    {0x40, " "},
-    {0x4A, "\xA2.<(+|&"},
-    {0x5A, "!$*);\xAC-/"},
-    {0x6A, "\xA6,%_>?"},
-    {0x79, "`:#@'=\""},
-    {0x81, "abcdefghi"},
-    {0x91, "jklmnopqr"},
-    {0xA1, "~stuvwxyz"},
-    {0xC0, "{ABCDEFGHI"},
-    {0xD0, "}JKLMNOPQR"},
-    {0xE0, "\\"},
-    {0xE2, "STUVWXYZ"},
-    {0xF0, "0123456789"},
+    {0x40, " "},         {0x4A, "\xA2.<(+|&"}, {0x5A, "!$*);\xAC-/"}, {0x6A, "\xA6,%_>?"},  {0x79, "`:#@'=\""},
+    {0x81, "abcdefghi"}, {0x91, "jklmnopqr"},  {0xA1, "~stuvwxyz"},   {0xC0, "{ABCDEFGHI"}, {0xD0, "}JKLMNOPQR"},
+    {0xE0, "\\"},        {0xE2, "STUVWXYZ"},   {0xF0, "0123456789"},
 };
 
 const std::array<int, 256>& ebcdicTable() {

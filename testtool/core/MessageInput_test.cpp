@@ -46,8 +46,7 @@ class MessageInputTest : public ::testing::Test {
   std::string folder_;
 };
 
-constexpr const char* kEndOfFile =
-    "Error: The end of the input file has been reached.\nDo you want to reset the file?";
+constexpr const char* kEndOfFile = "Error: The end of the input file has been reached.\nDo you want to reset the file?";
 
 struct FileCase {
   const char* name;
@@ -79,22 +78,40 @@ INSTANTIATE_TEST_SUITE_P(
     Options, FileRecords,
     ::testing::Values(
         FileCase{.name = "LinesWithAnEmptyOneAndNoFinalNewLine", .bytes = "a\n\nb", .messages = {"a", "", "b"}},
-        FileCase{.name = "LongLineInPiecesOfBufferSizeLessOne", .bytes = "0123456789\n", .bufferSize = "4",
+        FileCase{.name = "LongLineInPiecesOfBufferSizeLessOne",
+                 .bytes = "0123456789\n",
+                 .bufferSize = "4",
                  .messages = {"012", "345", "678", "9"}},
-        FileCase{.name = "LineOfTheLimitIsFollowedByAnEmptyOne", .bytes = "abc\n", .bufferSize = "4",
+        FileCase{.name = "LineOfTheLimitIsFollowedByAnEmptyOne",
+                 .bytes = "abc\n",
+                 .bufferSize = "4",
                  .messages = {"abc", ""}},
-        FileCase{.name = "FixedLengthDropsAShortLastRecord", .bytes = "0123456789AB",
-                 .recordMode = FormOptionsFDXStruct::kFixedLength, .recordLength = "5",
+        FileCase{.name = "FixedLengthDropsAShortLastRecord",
+                 .bytes = "0123456789AB",
+                 .recordMode = FormOptionsFDXStruct::kFixedLength,
+                 .recordLength = "5",
                  .messages = {"01234", "56789"}},
-        FileCase{.name = "FixedLengthLongerThanTheBuffer", .bytes = "0123456789",
-                 .bufferSize = "4", .recordMode = FormOptionsFDXStruct::kFixedLength, .recordLength = "10",
+        FileCase{.name = "FixedLengthLongerThanTheBuffer",
+                 .bytes = "0123456789",
+                 .bufferSize = "4",
+                 .recordMode = FormOptionsFDXStruct::kFixedLength,
+                 .recordLength = "10",
                  .messages = {"0123456789"}},
-        FileCase{.name = "SpecialDelimiter", .bytes = "a|b\n|c", .recordMode = FormOptionsFDXStruct::kSpecialDelimiter,
-                 .delimiter = "7C", .messages = {"a", "b\n", "c"}},
-        FileCase{.name = "SingleDigitDelimiterIsItsHighNibble", .bytes = "ap\x70q", .recordMode =
-                 FormOptionsFDXStruct::kSpecialDelimiter, .delimiter = "7", .messages = {"a", "", "q"}},
-        FileCase{.name = "AppendedDelimiterAlsoAfterACutAndTheLastLine", .bytes = "abcd\nx", .bufferSize = "4",
-                 .append = true, .messages = {"abc\n", "d\n", "x\n"}},
+        FileCase{.name = "SpecialDelimiter",
+                 .bytes = "a|b\n|c",
+                 .recordMode = FormOptionsFDXStruct::kSpecialDelimiter,
+                 .delimiter = "7C",
+                 .messages = {"a", "b\n", "c"}},
+        FileCase{.name = "SingleDigitDelimiterIsItsHighNibble",
+                 .bytes = "ap\x70q",
+                 .recordMode = FormOptionsFDXStruct::kSpecialDelimiter,
+                 .delimiter = "7",
+                 .messages = {"a", "", "q"}},
+        FileCase{.name = "AppendedDelimiterAlsoAfterACutAndTheLastLine",
+                 .bytes = "abcd\nx",
+                 .bufferSize = "4",
+                 .append = true,
+                 .messages = {"abc\n", "d\n", "x\n"}},
         FileCase{.name = "NulBytesStayInTheMessage", .bytes = "a\0b\n"s, .messages = {"a\0b"s}}),
     [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 
@@ -210,8 +227,8 @@ TEST_F(MessageInputTest, OptionsRoundTripThroughTheDialogRecord) {
   input.applyOptions(record);
   EXPECT_FALSE(input.sourceOpen());
   ASSERT_TRUE(input.getMessage());
-  EXPECT_EQ(objs.calls, (std::vector<std::string>{"queueConnect Q1 0", "queueDisconnect", "queueConnect Q1 3",
-                                                  "begin", "commit"}));
+  EXPECT_EQ(objs.calls,
+            (std::vector<std::string>{"queueConnect Q1 0", "queueDisconnect", "queueConnect Q1 3", "begin", "commit"}));
 }
 
 TEST_F(MessageInputTest, BrowseRemembersThePathAndOpensTheNewFile) {

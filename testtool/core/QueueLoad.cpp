@@ -95,8 +95,7 @@ bool QueueLoad::takeGroupAndType() {
 bool QueueLoad::openDestination() {
   if (destination_ != 0) return true;
   objs_.queueCreate(destination_);
-  if (objs_.queueConnect(destination_, handles_.queueSession, loadQueueField,
-                         std::atoi(queueSectionField.c_str()))) {
+  if (objs_.queueConnect(destination_, handles_.queueSession, loadQueueField, std::atoi(queueSectionField.c_str()))) {
     return true;
   }
   prompt_.error(QueueErrorReport(objs_, destination_, "Could not connect to queue", loadQueueField) +
@@ -144,8 +143,8 @@ bool QueueLoad::putMessages() {
     stopped(input_.readFailure());
     return false;
   }
-  prompt_.information("Success!", "Successfully put " + std::to_string(done) + " message(s) to queue " +
-                                      loadQueueField + ".");
+  prompt_.information("Success!",
+                      "Successfully put " + std::to_string(done) + " message(s) to queue " + loadQueueField + ".");
   return true;
 }
 

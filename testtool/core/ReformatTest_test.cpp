@@ -80,9 +80,9 @@ TEST_F(ReformatTestTest, QueueOutputIsAUnitOfWorkWithTheGroupAndTypeOptions) {
   EXPECT_EQ(page.outputNameGroup(), "Output Queue");
   page.outputNameField = "OUTQ";
   ASSERT_EQ(page.test(), ReformatTest::Result::kDelivered);
-  EXPECT_EQ(objs.calls, (std::vector<std::string>{"formatterCreate", "formatterConnect 0", "queueConnect OUTQ 0",
-                                                  "begin", "queueSetOpt OPT_MSG_TYPE=OUT", "commit",
-                                                  "queueDisconnect"}));
+  EXPECT_EQ(objs.calls,
+            (std::vector<std::string>{"formatterCreate", "formatterConnect 0", "queueConnect OUTQ 0", "begin",
+                                      "queueSetOpt OPT_MSG_TYPE=OUT", "commit", "queueDisconnect"}));
   ASSERT_EQ(objs.queues["OUTQ"].messages.size(), 1u);
 
   // An empty message reaches the queue whole, with the group when given;
@@ -138,8 +138,8 @@ TEST_F(ReformatTestTest, MissingTypesAndEmptyGroupsFail) {
   page.outputMsgTypeField = "OUT";
   input.msgTypeField.clear();
   EXPECT_EQ(page.test(), ReformatTest::Result::kMissingField);
-  EXPECT_EQ(prompt.errors, (std::vector<std::string>{"You must supply an Output Message Type.",
-                                                     "You must supply a Message Type."}));
+  EXPECT_EQ(prompt.errors,
+            (std::vector<std::string>{"You must supply an Output Message Type.", "You must supply a Message Type."}));
   EXPECT_EQ(page.outputMessageField, "");
 }
 

@@ -78,8 +78,7 @@ bool RuleTest::evaluate() {
   if (!objs_.ruleEval(rule_, input_.appGroup, input_.msgType, input_.message().bytes(), 0)) {
     std::string text;
     objs_.ruleGetErrorMsg(rule_, text);
-    prompt_.error(
-        ErrorReport("The rule engine failed to evaluate the message.", objs_.ruleGetErrorNo(rule_), text));
+    prompt_.error(ErrorReport("The rule engine failed to evaluate the message.", objs_.ruleGetErrorNo(rule_), text));
     return false;
   }
   setProgress("Rules successfully evaluated. Loading hit rules into Vantivo...");

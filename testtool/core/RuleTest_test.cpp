@@ -9,8 +9,8 @@ namespace {
 
 // The tree as indented lines "text <icon>", with "+" before an open node.
 void dump(const RuleNode& node, int depth, std::string& out) {
-  out += std::string(2 * depth, ' ') + (node.expanded ? "+" : "") + node.text + " <" + std::to_string(node.icon) +
-         ">\n";
+  out +=
+      std::string(2 * depth, ' ') + (node.expanded ? "+" : "") + node.text + " <" + std::to_string(node.icon) + ">\n";
   for (const auto& child : node.children) dump(*child, depth + 1, out);
 }
 
@@ -31,9 +31,8 @@ struct RulePage {
     input.msgTypeField = "FLAT_CUST";
     // BIG_ORDER: two subscriptions, the first with two actions, the second
     // with none.
-    mgrs.rules["BIG_ORDER"] = {"\"QTY\" INT> 40",
-                               {{"BILLING", {{"1 putqueue", {"1 QLV_FORMAT : MQSTR"}}, {"2 notify", {}}}},
-                                {"AUDIT", {}}}};
+    mgrs.rules["BIG_ORDER"] = {
+        "\"QTY\" INT> 40", {{"BILLING", {{"1 putqueue", {"1 QLV_FORMAT : MQSTR"}}, {"2 notify", {}}}}, {"AUDIT", {}}}};
     mgrs.rules["HUGE_ORDER"] = {"\"QTY\" INT> 500", {}};
     objs.hitRules = {"BIG_ORDER   "};
     objs.missedRules = {"HUGE_ORDER"};
@@ -71,8 +70,9 @@ TEST_F(RuleTestTest, HitAndMissedRulesWithSubscriptionsEachFollowedByItsActions)
             "    Expression: \"QTY\" INT> 500 <15>\n"
             "    Subscriptions <8>\n");
   // The engine's padded name is looked up without its blanks.
-  EXPECT_EQ(mgrs.calls, (std::vector<std::string>{"create", "connect 41 8", "getRule CUST_ROUTING/FLAT_CUST/BIG_ORDER 0",
-                                                  "getRule CUST_ROUTING/FLAT_CUST/HUGE_ORDER 0"}));
+  EXPECT_EQ(mgrs.calls,
+            (std::vector<std::string>{"create", "connect 41 8", "getRule CUST_ROUTING/FLAT_CUST/BIG_ORDER 0",
+                                      "getRule CUST_ROUTING/FLAT_CUST/HUGE_ORDER 0"}));
   EXPECT_EQ(objs.evaluations, (std::vector<std::string>{"CUST_ROUTING/FLAT_CUST/acme|0042|X1/0"}));
   EXPECT_EQ(progress, (std::vector<std::string>{"Evaluating Rules...",
                                                 "Rules successfully evaluated. Loading hit rules into Vantivo...",
@@ -111,7 +111,10 @@ TEST_F(RuleTestTest, FailuresSayWhatFailedAndKeepWhatWasShown) {
        },
        RuleTest::Result::kFailed,
        "The rule engine failed to evaluate the message.\nError Code     = 5\nError Message  = no rules", 0},
-      {"rule unreadable", [](RulePage& t) { t.objs.missedRules = {"HUGE_ORDER", "GONE"}; },
+      {"rule unreadable",
+       [](RulePage& t) {
+         t.objs.missedRules = {"HUGE_ORDER", "GONE"};
+       },
        RuleTest::Result::kFailed,
        "Could not retrieve rule from the rule manager.\nError Code     = -2510\nError Message  = Rule not found", 2},
   };
@@ -149,9 +152,9 @@ TEST_F(RuleTestTest, AutoReadTakesTheNextQueueMessageOnlyAfterASuccessfulTest) {
   page.test();
   input.options.autoRead = false;
   page.test();
-  EXPECT_EQ(objs.evaluations, (std::vector<std::string>{"CUST_ROUTING/FLAT_CUST/first/0",
-                                                        "CUST_ROUTING/FLAT_CUST/second/0",
-                                                        "CUST_ROUTING/FLAT_CUST/second/0"}));
+  EXPECT_EQ(objs.evaluations,
+            (std::vector<std::string>{"CUST_ROUTING/FLAT_CUST/first/0", "CUST_ROUTING/FLAT_CUST/second/0",
+                                      "CUST_ROUTING/FLAT_CUST/second/0"}));
 }
 
 TEST_F(RuleTestTest, AnExpressionNodeShowsItsExpressionAndOtherNodesLeaveIt) {

@@ -50,8 +50,7 @@ void normaliseLogin(const LoginCapabilities& capabilities, FormLoginFDXStruct& r
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
   }
-  if (capabilities.vandbKind1 ||
-      (capabilities.vandbKind2 && record.unixValue == FormLoginFDXStruct::kUnixChosen)) {
+  if (capabilities.vandbKind1 || (capabilities.vandbKind2 && record.unixValue == FormLoginFDXStruct::kUnixChosen)) {
     record.database = record.server;
   }
 }

@@ -81,8 +81,8 @@ class LoginDialogRunner {
 
 struct LoginOutcome {
   bool cancelled = false;
-  bool quit = false;        // the program ends when control returns to its loop
-  bool dropLoadQ = false;   // no queue session: the "Load Q" page goes
+  bool quit = false;                       // the program ends when control returns to its loop
+  bool dropLoadQ = false;                  // no queue session: the "Load Q" page goes
   std::array<std::string, 3> statusParts;  // empty after a cancel
 };
 

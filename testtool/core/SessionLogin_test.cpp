@@ -173,12 +173,11 @@ TEST_F(SessionLoginTest, SettingsFailuresAreReportedAndTheLoginGoesOn) {
   settings.failWrites = true;
   LoginOutcome outcome = login();
   EXPECT_EQ(prompt.errors,
-            (std::vector<std::string>{"Error creating Key in Reg.", "Error creating Key in Reg.",
-                                      "Error creating Key in Reg.", "Error setting string for Registry Key",
-                                      "Error setting string for Registry Key", "Error setting string for Registry Key",
-                                      "Error setting string for Registry Key (server)",
-                                      "Error setting string for Registry Key (userid)",
-                                      "Error setting string for Registry Key (database)"}));
+            (std::vector<std::string>{
+                "Error creating Key in Reg.", "Error creating Key in Reg.", "Error creating Key in Reg.",
+                "Error setting string for Registry Key", "Error setting string for Registry Key",
+                "Error setting string for Registry Key", "Error setting string for Registry Key (server)",
+                "Error setting string for Registry Key (userid)", "Error setting string for Registry Key (database)"}));
   EXPECT_EQ(dialog.shown.userId, "");
   EXPECT_FALSE(outcome.quit);
 }

@@ -227,8 +227,8 @@ class FakeObjs : public ZQObjs {
     name = parsedAt(message).fields.at(index).name;
     return 1;
   }
-  int formatterGetParsedMsgFieldRawValue(int32_t, int32_t message, int32_t index, std::string& value,
-                                         int32_t& dataType, std::string& typeName) override {
+  int formatterGetParsedMsgFieldRawValue(int32_t, int32_t message, int32_t index, std::string& value, int32_t& dataType,
+                                         std::string& typeName) override {
     const auto& field = parsedAt(message).fields.at(index);
     value = field.value;
     dataType = 1;
@@ -423,7 +423,9 @@ class FakeMgrs : public ZQMgrs {
     return 1;
   }
   int getSubscriptionCount(int32_t) override { return static_cast<int>(current_->subscriptions.size()); }
-  int getActionCount(int32_t, int32_t s) override { return static_cast<int>(current_->subscriptions[s].actions.size()); }
+  int getActionCount(int32_t, int32_t s) override {
+    return static_cast<int>(current_->subscriptions[s].actions.size());
+  }
   int getOptionCount(int32_t, int32_t s, int32_t a) override {
     return static_cast<int>(current_->subscriptions[s].actions[a].options.size());
   }

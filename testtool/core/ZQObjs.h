@@ -85,8 +85,7 @@ class ZQObjs {
     return 0;
   }
   virtual int formatterGetParsedMsgFieldRawValue(int32_t /*formatter*/, int32_t /*message*/, int32_t /*index*/,
-                                                 std::string& /*value*/, int32_t& dataType,
-                                                 std::string& /*typeName*/) {
+                                                 std::string& /*value*/, int32_t& dataType, std::string& /*typeName*/) {
     return absent(dataType);
   }
 
@@ -100,9 +99,7 @@ class ZQObjs {
   virtual int queueGet(int32_t /*queue*/, std::string& /*message*/) { return 0; }
   virtual int queuePut(int32_t /*queue*/, std::string_view /*message*/) { return 0; }
   virtual int queueGetOpt(int32_t /*queue*/, const std::string& /*name*/, std::string& /*value*/) { return 0; }
-  virtual int queueSetOpt(int32_t /*queue*/, const std::string& /*name*/, const std::string& /*value*/) {
-    return 0;
-  }
+  virtual int queueSetOpt(int32_t /*queue*/, const std::string& /*name*/, const std::string& /*value*/) { return 0; }
   virtual int queueGetErrorNo(int32_t /*queue*/) { return 0; }
   virtual int queueGetErrorMsg(int32_t /*queue*/, std::string& /*text*/) { return 0; }
   virtual bool queueIsValidSessionType(int16_t /*kind*/) { return false; }
@@ -122,9 +119,7 @@ class ZQObjs {
   virtual int ruleGetErrorNo(int32_t /*rule*/) { return 0; }
   virtual int ruleGetErrorMsg(int32_t /*rule*/, std::string& /*text*/) { return 0; }
   virtual int ruleGetHitRule(int32_t /*rule*/, int32_t& ruleId, std::string& /*ruleName*/) { return absent(ruleId); }
-  virtual int ruleGetNoHitRule(int32_t /*rule*/, int32_t& ruleId, std::string& /*ruleName*/) {
-    return absent(ruleId);
-  }
+  virtual int ruleGetNoHitRule(int32_t /*rule*/, int32_t& ruleId, std::string& /*ruleName*/) { return absent(ruleId); }
 
  private:
   // An absent control leaves a number result at 0.

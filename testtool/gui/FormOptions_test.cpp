@@ -33,8 +33,9 @@ TEST(FormOptions, TheSpecialDelimiterTakesTwoHexDigitsInUpperCase) {
   field->clear();
   type(field, "g7c");
   EXPECT_EQ(field->text(), "7C");
-  EXPECT_EQ(prompt.errors, (std::vector<std::string>{
-                               "Only hexadecimal characters may be entered.\nValid characters are [0123456789ABCDEF]."}));
+  EXPECT_EQ(prompt.errors,
+            (std::vector<std::string>{
+                "Only hexadecimal characters may be entered.\nValid characters are [0123456789ABCDEF]."}));
   FormOptionsFDXStruct chosen = dialog.record();
   EXPECT_EQ(chosen.specialDelimiter, "7C");
   EXPECT_EQ(chosen.recordMode, FormOptionsFDXStruct::kSpecialDelimiter);

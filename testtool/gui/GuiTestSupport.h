@@ -10,8 +10,8 @@
 #include <QWidget>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <set>
+#include <sstream>
 
 #include "testtool/core/ControlFactory.h"
 #include "testtool/core/SessionLogin.h"

@@ -86,9 +86,9 @@ class LoadQOnServer : public ::testing::Test {
       layout.sectionSizes = {kSectionSize};
       ASSERT_TRUE(server.createQueue(layout).ok()) << name;
     }
-    ASSERT_TRUE(zqdb::DbConnection::logon(server.server(), zqqschema::QueueTestServer::kUser, server.password(),
-                                          &observer)
-                    .ok());
+    ASSERT_TRUE(
+        zqdb::DbConnection::logon(server.server(), zqqschema::QueueTestServer::kUser, server.password(), &observer)
+            .ok());
     ASSERT_TRUE(tool.create());
     ASSERT_TRUE(tool.prompt.errors.empty()) << tool.prompt.errors.front();
   }
@@ -128,8 +128,8 @@ TEST_F(LoadQOnServer, AnEntireFileCommitsEveryFiveAndAtTheEnd) {
   page.refreshLoadOptions();
   page.load();
   ASSERT_TRUE(tool.prompt.errors.empty()) << tool.prompt.errors.front();
-  EXPECT_EQ(tool.prompt.informations, (std::vector<std::string>{
-                                          "Success!: Successfully put 12 message(s) to queue LOADED."}));
+  EXPECT_EQ(tool.prompt.informations,
+            (std::vector<std::string>{"Success!: Successfully put 12 message(s) to queue LOADED."}));
   EXPECT_EQ(controls.made->seenBeforePuts, (std::vector<int>{0, 0, 0, 0, 0, 5, 5, 5, 5, 5, 10, 10}));
   EXPECT_EQ(controls.made->seenAfterCommits, (std::vector<int>{5, 10, 12}));
   EXPECT_TRUE(tool.prompt.questions.empty());

@@ -33,9 +33,10 @@ class PagesTest : public ::testing::Test {
     FakeParsed order;
     order.name = "CP_ORDER";
     order.kind = 2;
-    order.components = {flat("CP_HEAD", {{"ORDER_NO", "A17", "Ascii String"}}),
-                        flat("CP_ITEM", {{"ITEM", "bolt", "Ascii String"}, {"QTY", "00042", "Ascii Numeric"},
-                                         {"UNIT", "PC", "Ascii String"}})};
+    order.components = {
+        flat("CP_HEAD", {{"ORDER_NO", "A17", "Ascii String"}}),
+        flat("CP_ITEM",
+             {{"ITEM", "bolt", "Ascii String"}, {"QTY", "00042", "Ascii Numeric"}, {"UNIT", "PC", "Ascii String"}})};
     objs.parsed = {order};
     objs.outputs["REFORMAT_CUST"] = {"0042-ACME", "0043-ACME", "0044-ACME"};
   }

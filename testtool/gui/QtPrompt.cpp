@@ -5,9 +5,7 @@
 
 #include "testtool/gui/Latin1.h"
 
-void QtPrompt::error(const std::string& text) {
-  QMessageBox::critical(parent_, "Error", toQt(text));
-}
+void QtPrompt::error(const std::string& text) { QMessageBox::critical(parent_, "Error", toQt(text)); }
 
 bool QtPrompt::question(const std::string& title, const std::string& text) {
   return QMessageBox::question(parent_, toQt(title), toQt(text), QMessageBox::Yes | QMessageBox::No) ==
@@ -15,8 +13,7 @@ bool QtPrompt::question(const std::string& title, const std::string& text) {
 }
 
 bool QtPrompt::warning(const std::string& text) {
-  return QMessageBox::warning(parent_, "Warning", toQt(text), QMessageBox::Yes | QMessageBox::No) ==
-         QMessageBox::Yes;
+  return QMessageBox::warning(parent_, "Warning", toQt(text), QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 void QtPrompt::information(const std::string& title, const std::string& text) {

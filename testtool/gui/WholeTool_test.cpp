@@ -86,7 +86,8 @@ TEST(WholeTool, LoadAFileThenFormatReformatAndRulesFromTheQueue) {
   type(page, "textb_queueName", orders);
   loadOrders(page, "textb_commitInterval", 2);
   ASSERT_TRUE(prompt.errors.empty()) << prompt.errors.front();
-  EXPECT_EQ(prompt.informations, (std::vector<std::string>{"Success!: Successfully put 3 message(s) to queue ORDERS."}));
+  EXPECT_EQ(prompt.informations,
+            (std::vector<std::string>{"Success!: Successfully put 3 message(s) to queue ORDERS."}));
 
   // Test Format: the first order, its type taken from the message.
   page = showTab(1);
@@ -187,7 +188,8 @@ TEST(WholeTool, TheSecondBuildLogsInWithAQueueManagerSession) {
   QApplication::sendEvent(message, &leave);
   loadOrders(page, "textb_msgCount", 2);
   ASSERT_TRUE(prompt.errors.empty()) << prompt.errors.front();
-  EXPECT_EQ(prompt.informations, (std::vector<std::string>{"Success!: Successfully put 2 message(s) to queue ORDERS."}));
+  EXPECT_EQ(prompt.informations,
+            (std::vector<std::string>{"Success!: Successfully put 2 message(s) to queue ORDERS."}));
   // Read back from the queue, the group and type come with the message.
   click(page, "optb_queue");
   type(page, "textb_queueName", "ORDERS");

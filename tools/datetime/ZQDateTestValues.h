@@ -1,5 +1,5 @@
-#ifndef ZQ_TOOLS_DATETIME_ZQDATETESTVALUES_H
-#define ZQ_TOOLS_DATETIME_ZQDATETESTVALUES_H
+#ifndef ZQ_TOOLS_DATETIME_ZQDATETESTVALUES_H_
+#define ZQ_TOOLS_DATETIME_ZQDATETESTVALUES_H_
 
 // Short builders and text forms for the date/time tests.
 
@@ -8,9 +8,7 @@
 #include "tools/datetime/ZQDateTime.h"
 #include "tools/misc/ZQString.h"
 
-inline ZQMonthDayYear date(int y, int m, int d) {
-  return ZQMonthDayYear(ZQYear(y), ZQMonth(m), ZQDay(d));
-}
+inline ZQMonthDayYear date(int y, int m, int d) { return ZQMonthDayYear(ZQYear(y), ZQMonth(m), ZQDay(d)); }
 
 inline ZQDateTime dateTime(int y, int mo, int d, int h, int mi, int s) {
   return ZQDateTime(ZQYear(y), ZQMonth(mo), ZQDay(d), ZQHour(h), ZQMinute(mi), ZQSecond(s));
@@ -27,4 +25,4 @@ inline std::string compact(const ZQTextForms& value) {
   return value.asCompactString(text) ? text.data() : "<failed>";
 }
 
-#endif  // ZQ_TOOLS_DATETIME_ZQDATETESTVALUES_H
+#endif  // ZQ_TOOLS_DATETIME_ZQDATETESTVALUES_H_

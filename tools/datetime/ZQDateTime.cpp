@@ -16,13 +16,12 @@ const unsigned int kCompactDateLength = 8;
 
 ZQDateTime::ZQDateTime() = default;
 
-ZQDateTime::ZQDateTime(const ZQMonthDayYear& date, const ZQTime& time)
-    : myDate(date), myTime(time) {
+ZQDateTime::ZQDateTime(const ZQMonthDayYear& date, const ZQTime& time) : myDate(date), myTime(time) {
   ZQTimeCvtr::instance().normalizeDateTime(*this);
 }
 
-ZQDateTime::ZQDateTime(const ZQYear& year, const ZQMonth& month, const ZQDay& day,
-                       const ZQHour& hour, const ZQMinute& minute, const ZQSecond& second) {
+ZQDateTime::ZQDateTime(const ZQYear& year, const ZQMonth& month, const ZQDay& day, const ZQHour& hour,
+                       const ZQMinute& minute, const ZQSecond& second) {
   myDate.myYear = year;
   myDate.myMonth = month;
   myDate.myDay = day;
@@ -47,17 +46,11 @@ bool ZQDateTime::printDisplay(std::ostream& os) const {
   return myTime.printDisplay(os);
 }
 
-bool ZQDateTime::printCompact(std::ostream& os) const {
-  return myDate.printCompact(os) && myTime.printCompact(os);
-}
+bool ZQDateTime::printCompact(std::ostream& os) const { return myDate.printCompact(os) && myTime.printCompact(os); }
 
-bool ZQDateTime::readDisplay(std::istream& is) {
-  return myDate.readDisplay(is) && myTime.readDisplay(is);
-}
+bool ZQDateTime::readDisplay(std::istream& is) { return myDate.readDisplay(is) && myTime.readDisplay(is); }
 
-bool ZQDateTime::readCompact(std::istream& is) {
-  return myDate.readCompact(is) && myTime.readCompact(is);
-}
+bool ZQDateTime::readCompact(std::istream& is) { return myDate.readCompact(is) && myTime.readCompact(is); }
 
 bool ZQDateTime::transfer(ZQADR& adr) { return myDate.transfer(adr) && myTime.transfer(adr); }
 

@@ -1,5 +1,5 @@
-#ifndef ZQ_TOOLS_DATETIME_ZQDATETIME_H
-#define ZQ_TOOLS_DATETIME_ZQDATETIME_H
+#ifndef ZQ_TOOLS_DATETIME_ZQDATETIME_H_
+#define ZQ_TOOLS_DATETIME_ZQDATETIME_H_
 
 #include <iosfwd>
 
@@ -21,8 +21,8 @@ class ZQDateTime : public ZQTextForms {
   // seconds carry into minutes, minutes into hours, hours into days, months
   // into years, days into the following months.
   ZQDateTime(const ZQMonthDayYear& date, const ZQTime& time);
-  ZQDateTime(const ZQYear& year, const ZQMonth& month, const ZQDay& day,
-             const ZQHour& hour, const ZQMinute& minute, const ZQSecond& second);
+  ZQDateTime(const ZQYear& year, const ZQMonth& month, const ZQDay& day, const ZQHour& hour, const ZQMinute& minute,
+             const ZQSecond& second);
   ZQDateTime(const ZQDateTime&) = default;
   ZQDateTime& operator=(const ZQDateTime&) = default;
 
@@ -58,4 +58,4 @@ class ZQDateTime : public ZQTextForms {
   ZQTime myTime;
 };
 
-#endif  // ZQ_TOOLS_DATETIME_ZQDATETIME_H
+#endif  // ZQ_TOOLS_DATETIME_ZQDATETIME_H_

@@ -25,7 +25,11 @@ TEST(ZQDateTimeTest, TextFormsOfTheDefaultAndOfShortYears) {
 }
 
 TEST(ZQDateTimeTest, FromStringResultCodes) {
-  struct Case { const char* text; int result; const char* after; } cases[] = {
+  struct Case {
+    const char* text;
+    int result;
+    const char* after;
+  } cases[] = {
       {"19991231235959", 0, "12/31/1999 23:59:59"},
       {"1999123123595", -1, "05/06/2001 07:08:09"},    // 13 characters: nothing changes
       {"199912312359590", -1, "05/06/2001 07:08:09"},  // 15 characters

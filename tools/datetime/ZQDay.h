@@ -1,5 +1,5 @@
-#ifndef ZQ_TOOLS_DATETIME_ZQDAY_H
-#define ZQ_TOOLS_DATETIME_ZQDAY_H
+#ifndef ZQ_TOOLS_DATETIME_ZQDAY_H_
+#define ZQ_TOOLS_DATETIME_ZQDAY_H_
 
 #include "tools/datetime/ZQTimeUnit.h"
 
@@ -17,4 +17,4 @@ class ZQDay : public ZQTimeUnit {
   bool readFixed(std::istream& is) override;
 };
 
-#endif  // ZQ_TOOLS_DATETIME_ZQDAY_H
+#endif  // ZQ_TOOLS_DATETIME_ZQDAY_H_

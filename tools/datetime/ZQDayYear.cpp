@@ -7,9 +7,7 @@
 #include "tools/datetime/ZQTimeCvtr.h"
 #include "tools/misc/ZQADR.h"
 
-ZQDayYear::ZQDayYear(const ZQDay& day, const ZQYear& year) : myDay(day), myYear(year) {
-  normalize();
-}
+ZQDayYear::ZQDayYear(const ZQDay& day, const ZQYear& year) : myDay(day), myYear(year) { normalize(); }
 
 void ZQDayYear::normalize() { ZQTimeCvtr::instance().normalizeDayYear(*this); }
 

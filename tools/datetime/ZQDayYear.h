@@ -1,5 +1,5 @@
-#ifndef ZQ_TOOLS_DATETIME_ZQDAYYEAR_H
-#define ZQ_TOOLS_DATETIME_ZQDAYYEAR_H
+#ifndef ZQ_TOOLS_DATETIME_ZQDAYYEAR_H_
+#define ZQ_TOOLS_DATETIME_ZQDAYYEAR_H_
 
 #include <iosfwd>
 
@@ -43,4 +43,4 @@ class ZQDayYear {
   ZQYear myYear;
 };
 
-#endif  // ZQ_TOOLS_DATETIME_ZQDAYYEAR_H
+#endif  // ZQ_TOOLS_DATETIME_ZQDAYYEAR_H_

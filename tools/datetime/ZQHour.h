@@ -1,5 +1,5 @@
-#ifndef ZQ_TOOLS_DATETIME_ZQHOUR_H
-#define ZQ_TOOLS_DATETIME_ZQHOUR_H
+#ifndef ZQ_TOOLS_DATETIME_ZQHOUR_H_
+#define ZQ_TOOLS_DATETIME_ZQHOUR_H_
 
 #include "tools/datetime/ZQTimeUnit.h"
 
@@ -18,4 +18,4 @@ class ZQHour : public ZQTimeUnit {
   bool readFixed(std::istream& is) override;
 };
 
-#endif  // ZQ_TOOLS_DATETIME_ZQHOUR_H
+#endif  // ZQ_TOOLS_DATETIME_ZQHOUR_H_

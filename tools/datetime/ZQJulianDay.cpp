@@ -17,9 +17,7 @@ bool ZQJulianDay::fromString(const ZQString& text) {
   return ZQStreamText::readFrom(text, [this](std::istream& is) { return read(is); });
 }
 
-unsigned int ZQJulianDay::hash() const {
-  return static_cast<unsigned int>(ZQTimeCvtr::truncToInt(myValue));
-}
+unsigned int ZQJulianDay::hash() const { return static_cast<unsigned int>(ZQTimeCvtr::truncToInt(myValue)); }
 
 bool ZQJulianDay::print(std::ostream& os) const {
   os << myValue;

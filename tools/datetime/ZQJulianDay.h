@@ -1,5 +1,5 @@
-#ifndef ZQ_TOOLS_DATETIME_ZQJULIANDAY_H
-#define ZQ_TOOLS_DATETIME_ZQJULIANDAY_H
+#ifndef ZQ_TOOLS_DATETIME_ZQJULIANDAY_H_
+#define ZQ_TOOLS_DATETIME_ZQJULIANDAY_H_
 
 #include <iosfwd>
 
@@ -33,4 +33,4 @@ class ZQJulianDay {
   double myValue;
 };
 
-#endif  // ZQ_TOOLS_DATETIME_ZQJULIANDAY_H
+#endif  // ZQ_TOOLS_DATETIME_ZQJULIANDAY_H_

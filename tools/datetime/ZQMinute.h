@@ -1,5 +1,5 @@
-#ifndef ZQ_TOOLS_DATETIME_ZQMINUTE_H
-#define ZQ_TOOLS_DATETIME_ZQMINUTE_H
+#ifndef ZQ_TOOLS_DATETIME_ZQMINUTE_H_
+#define ZQ_TOOLS_DATETIME_ZQMINUTE_H_
 
 #include "tools/datetime/ZQTimeUnit.h"
 
@@ -18,4 +18,4 @@ class ZQMinute : public ZQTimeUnit {
   bool readFixed(std::istream& is) override;
 };
 
-#endif  // ZQ_TOOLS_DATETIME_ZQMINUTE_H
+#endif  // ZQ_TOOLS_DATETIME_ZQMINUTE_H_

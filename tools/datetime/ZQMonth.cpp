@@ -17,9 +17,7 @@ constinit const ZQMonth ZQMonth::October(10);
 constinit const ZQMonth ZQMonth::November(11);
 constinit const ZQMonth ZQMonth::December(12);
 
-bool ZQMonth::name(ZQString& out) const {
-  return ZQTimeCvtr::instance().monthName(myValue, out) == 1;
-}
+bool ZQMonth::name(ZQString& out) const { return ZQTimeCvtr::instance().monthName(myValue, out) == 1; }
 
 bool ZQMonth::fromName(const ZQString& name) {
   int number = ZQTimeCvtr::instance().monthNumber(name);

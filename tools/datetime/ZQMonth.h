@@ -1,5 +1,5 @@
-#ifndef ZQ_TOOLS_DATETIME_ZQMONTH_H
-#define ZQ_TOOLS_DATETIME_ZQMONTH_H
+#ifndef ZQ_TOOLS_DATETIME_ZQMONTH_H_
+#define ZQ_TOOLS_DATETIME_ZQMONTH_H_
 
 #include "tools/datetime/ZQTimeUnit.h"
 
@@ -34,4 +34,4 @@ class ZQMonth : public ZQTimeUnit {
   static const ZQMonth December;
 };
 
-#endif  // ZQ_TOOLS_DATETIME_ZQMONTH_H
+#endif  // ZQ_TOOLS_DATETIME_ZQMONTH_H_

@@ -25,9 +25,7 @@ ZQMonthDayYear::ZQMonthDayYear(const ZQYear& year, const ZQMonth& month, const Z
   ZQTimeCvtr::instance().normalizeDate(*this);
 }
 
-bool ZQMonthDayYear::setToday(int local) {
-  return ZQTimeCvtr::instance().setToday(*this, local) == 1;
-}
+bool ZQMonthDayYear::setToday(int local) { return ZQTimeCvtr::instance().setToday(*this, local) == 1; }
 
 int ZQMonthDayYear::compare(const ZQMonthDayYear& other) const {
   if (myYear.value() != other.myYear.value()) return myYear.value() < other.myYear.value() ? -1 : 1;
@@ -69,9 +67,8 @@ bool ZQMonthDayYear::readCompact(std::istream& is) {
 }
 
 bool ZQMonthDayYear::readDisplay(std::istream& is) {
-  const bool read = myMonth.readFree(is) && ZQStreamText::skipSeparator(is) &&
-                    myDay.readFree(is) && ZQStreamText::skipSeparator(is) &&
-                    myYear.readFree(is);
+  const bool read = myMonth.readFree(is) && ZQStreamText::skipSeparator(is) && myDay.readFree(is) &&
+                    ZQStreamText::skipSeparator(is) && myYear.readFree(is);
   if (!read || !ZQStreamText::isSound(is)) return false;
   ZQTimeCvtr::instance().normalizeDate(*this);
   return true;
@@ -79,19 +76,16 @@ bool ZQMonthDayYear::readDisplay(std::istream& is) {
 
 int ZQMonthDayYear::fromString(const ZQString& text) {
   if (text.length() != 8 || text.data() == nullptr) return kBadLength;
-  if (!myYear.fromString(text.substring(0, 3)) || myYear.value() < 0 ||
-      myYear.value() > 9999) {
+  if (!myYear.fromString(text.substring(0, 3)) || myYear.value() < 0 || myYear.value() > 9999) {
     myYear = ZQYear(1970);
     return kBadYear;
   }
-  if (!myMonth.fromString(text.substring(4, 5)) || myMonth.value() < 1 ||
-      myMonth.value() > 12) {
+  if (!myMonth.fromString(text.substring(4, 5)) || myMonth.value() < 1 || myMonth.value() > 12) {
     myMonth = ZQMonth::January;
     return kBadMonth;
   }
   const bool dayRead = myDay.fromString(text.substring(6, 7));
-  if (!dayRead || myDay.value() < 1 ||
-      myDay.value() > ZQTimeCvtr::instance().daysInMonth(myMonth, myYear)) {
+  if (!dayRead || myDay.value() < 1 || myDay.value() > ZQTimeCvtr::instance().daysInMonth(myMonth, myYear)) {
     myDay = ZQDay(1);
     return kBadDay;
   }

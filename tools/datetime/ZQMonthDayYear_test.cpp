@@ -22,11 +22,14 @@ TEST(ZQTimeUnitTest, DefaultsAndPlainText) {
 }
 
 TEST(ZQTimeUnitTest, FixedWidthReading) {
-  struct Case { const char* text; bool accepted; int value; bool streamFailed; } cases[] = {
-      {"07", true, 7, false},
-      {"13", false, 13, false},  // out of range: stored, stream intact
-      {"00", false, 0, false},
-      {"1a", false, 0, true},    // a non-digit fails the stream
+  struct Case {
+    const char* text;
+    bool accepted;
+    int value;
+    bool streamFailed;
+  } cases[] = {
+      {"07", true, 7, false},  {"13", false, 13, false},  // out of range: stored, stream intact
+      {"00", false, 0, false}, {"1a", false, 0, true},    // a non-digit fails the stream
       {"1", false, 0, true},
   };
   for (const Case& c : cases) {
@@ -66,16 +69,15 @@ TEST(ZQMonthDayYearTest, TextFormsDoNotPadTheYear) {
 }
 
 TEST(ZQMonthDayYearTest, FromStringResultCodes) {
-  struct Case { const char* text; int result; int y, m, d; } cases[] = {
-      {"20000229", 0, 2000, 2, 29},
-      {"19990229", -16, 1999, 2, 1},    // no 29 February in 1999
-      {"19000229", -16, 1900, 2, 1},
-      {"19990431", -16, 1999, 4, 1},
-      {"19990100", -16, 1999, 1, 1},
-      {"19991301", -15, 1999, 1, 9},    // the day is not read
-      {"1999a101", -15, 1999, 1, 9},
-      {"19x90101", -17, 1970, 5, 9},
-      {"1999011", -2, 2001, 5, 9},      // nothing changes
+  struct Case {
+    const char* text;
+    int result;
+    int y, m, d;
+  } cases[] = {
+      {"20000229", 0, 2000, 2, 29},  {"19990229", -16, 1999, 2, 1},  // no 29 February in 1999
+      {"19000229", -16, 1900, 2, 1}, {"19990431", -16, 1999, 4, 1}, {"19990100", -16, 1999, 1, 1},
+      {"19991301", -15, 1999, 1, 9},                                                              // the day is not read
+      {"1999a101", -15, 1999, 1, 9}, {"19x90101", -17, 1970, 5, 9}, {"1999011", -2, 2001, 5, 9},  // nothing changes
       {"199901011", -2, 2001, 5, 9},
   };
   for (const Case& c : cases) {
@@ -150,14 +152,13 @@ TEST(ZQTimeTest, DefaultsSettersAndTextForms) {
 }
 
 TEST(ZQTimeTest, FromStringResultCodes) {
-  struct Case { const char* text; int result; int h, m, s; } cases[] = {
-      {"235959", 0, 23, 59, 59},
-      {"240000", -18, 0, 9, 9},
-      {"126000", -19, 12, 0, 9},
-      {"123460", -20, 12, 34, 0},
-      {"12x400", -19, 12, 0, 9},
-      {"1234", -3, 9, 9, 9},
-      {"1234567", -3, 9, 9, 9},
+  struct Case {
+    const char* text;
+    int result;
+    int h, m, s;
+  } cases[] = {
+      {"235959", 0, 23, 59, 59}, {"240000", -18, 0, 9, 9}, {"126000", -19, 12, 0, 9}, {"123460", -20, 12, 34, 0},
+      {"12x400", -19, 12, 0, 9}, {"1234", -3, 9, 9, 9},    {"1234567", -3, 9, 9, 9},
   };
   for (const Case& c : cases) {
     ZQTime t(ZQHour(9), ZQMinute(9), ZQSecond(9));

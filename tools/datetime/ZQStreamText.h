@@ -1,5 +1,5 @@
-#ifndef ZQ_TOOLS_DATETIME_ZQSTREAMTEXT_H
-#define ZQ_TOOLS_DATETIME_ZQSTREAMTEXT_H
+#ifndef ZQ_TOOLS_DATETIME_ZQSTREAMTEXT_H_
+#define ZQ_TOOLS_DATETIME_ZQSTREAMTEXT_H_
 
 #include <iosfwd>
 #include <sstream>
@@ -40,4 +40,4 @@ class ZQStreamText {
   static bool skipSeparator(std::istream& is);
 };
 
-#endif  // ZQ_TOOLS_DATETIME_ZQSTREAMTEXT_H
+#endif  // ZQ_TOOLS_DATETIME_ZQSTREAMTEXT_H_

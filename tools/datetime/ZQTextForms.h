@@ -1,5 +1,5 @@
-#ifndef ZQ_TOOLS_DATETIME_ZQTEXTFORMS_H
-#define ZQ_TOOLS_DATETIME_ZQTEXTFORMS_H
+#ifndef ZQ_TOOLS_DATETIME_ZQTEXTFORMS_H_
+#define ZQ_TOOLS_DATETIME_ZQTEXTFORMS_H_
 
 #include <iosfwd>
 
@@ -30,4 +30,4 @@ class ZQTextForms {
   ZQTextForms& operator=(const ZQTextForms&) = default;
 };
 
-#endif  // ZQ_TOOLS_DATETIME_ZQTEXTFORMS_H
+#endif  // ZQ_TOOLS_DATETIME_ZQTEXTFORMS_H_

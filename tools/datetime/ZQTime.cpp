@@ -48,13 +48,9 @@ void ZQTime::setSecond(const ZQSecond& second) {
 
 bool ZQTime::setNow(int local) { return ZQTimeCvtr::instance().setTimeNow(*this, local) == 1; }
 
-double ZQTime::dayFraction() const {
-  return ZQTimeCvtr::instance().dayFraction(myHour, myMinute, mySecond);
-}
+double ZQTime::dayFraction() const { return ZQTimeCvtr::instance().dayFraction(myHour, myMinute, mySecond); }
 
-int ZQTime::secondsOfDay() const {
-  return ZQTimeCvtr::instance().secondsOfDay(myHour, myMinute, mySecond);
-}
+int ZQTime::secondsOfDay() const { return ZQTimeCvtr::instance().secondsOfDay(myHour, myMinute, mySecond); }
 
 int ZQTime::compare(const ZQTime& other) const {
   if (int d = myHour.compare(other.myHour)) return d;
@@ -95,9 +91,8 @@ bool ZQTime::readCompact(std::istream& is) {
 }
 
 bool ZQTime::readDisplay(std::istream& is) {
-  const bool read = myHour.readFree(is) && ZQStreamText::skipSeparator(is) &&
-                    myMinute.readFree(is) && ZQStreamText::skipSeparator(is) &&
-                    mySecond.readFree(is);
+  const bool read = myHour.readFree(is) && ZQStreamText::skipSeparator(is) && myMinute.readFree(is) &&
+                    ZQStreamText::skipSeparator(is) && mySecond.readFree(is);
   if (!read || !ZQStreamText::isSound(is)) return false;
   normalize();
   return true;
@@ -120,6 +115,4 @@ int ZQTime::fromString(const ZQString& text) {
   return kAccepted;
 }
 
-bool ZQTime::transfer(ZQADR& adr) {
-  return myHour.transfer(adr) && myMinute.transfer(adr) && mySecond.transfer(adr);
-}
+bool ZQTime::transfer(ZQADR& adr) { return myHour.transfer(adr) && myMinute.transfer(adr) && mySecond.transfer(adr); }

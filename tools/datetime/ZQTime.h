@@ -1,5 +1,5 @@
-#ifndef ZQ_TOOLS_DATETIME_ZQTIME_H
-#define ZQ_TOOLS_DATETIME_ZQTIME_H
+#ifndef ZQ_TOOLS_DATETIME_ZQTIME_H_
+#define ZQ_TOOLS_DATETIME_ZQTIME_H_
 
 #include <iosfwd>
 
@@ -62,4 +62,4 @@ class ZQTime : public ZQTextForms {
   ZQSecond mySecond;
 };
 
-#endif  // ZQ_TOOLS_DATETIME_ZQTIME_H
+#endif  // ZQ_TOOLS_DATETIME_ZQTIME_H_

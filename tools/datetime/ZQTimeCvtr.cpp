@@ -62,8 +62,7 @@ ZQTimeCvtr::Clock ZQTimeCvtr::setClock(Clock clock) {
 
 int ZQTimeCvtr::init() {
   int result = setConstants();
-  const bool tablesSet = setEpochJulianDay(kUnixEpochJulianDay) == 1 &&
-                         setMonthNames() == 1 && setDayNames() == 1;
+  const bool tablesSet = setEpochJulianDay(kUnixEpochJulianDay) == 1 && setMonthNames() == 1 && setDayNames() == 1;
   return tablesSet ? result : 0;
 }
 
@@ -80,11 +79,9 @@ int ZQTimeCvtr::daysInMonth(const ZQMonth& month, const ZQYear& year) const {
   return y.isLeap() ? leapDaysPerMonth[m.value()] : daysPerMonth[m.value()];
 }
 
-int ZQTimeCvtr::secondsOfDay(const ZQHour& hour, const ZQMinute& minute,
-                             const ZQSecond& second) const {
+int ZQTimeCvtr::secondsOfDay(const ZQHour& hour, const ZQMinute& minute, const ZQSecond& second) const {
   return clampToInt(hour.value() * static_cast<long long>(secondsPerHour()) +
-                    minute.value() * static_cast<long long>(secondsPerMinute()) +
-                    second.value());
+                    minute.value() * static_cast<long long>(secondsPerMinute()) + second.value());
 }
 
 int ZQTimeCvtr::dateToJulianDay(const ZQMonthDayYear& date, ZQJulianDay& jd) const {
@@ -96,8 +93,7 @@ int ZQTimeCvtr::dateToJulianDay(const ZQMonthDayYear& date, ZQJulianDay& jd) con
   }
   const long long a = y / 100;
   const long long b = 2 - a + a / 4;
-  jd.setValue(std::trunc(365.25 * y) + std::trunc(30.6001 * (m + 1)) + date.day().value() +
-              b + 1720994.5);
+  jd.setValue(std::trunc(365.25 * y) + std::trunc(30.6001 * (m + 1)) + date.day().value() + b + 1720994.5);
   return 1;
 }
 
@@ -175,9 +171,7 @@ int ZQTimeCvtr::monthName(int month, ZQString& out) const {
   return 1;
 }
 
-int ZQTimeCvtr::weekDayNumber(const ZQString& name) const {
-  return indexOf(dayNames, 7, name);
-}
+int ZQTimeCvtr::weekDayNumber(const ZQString& name) const { return indexOf(dayNames, 7, name); }
 
 int ZQTimeCvtr::weekDayName(int weekDay, ZQString& out) const {
   if (weekDay < 0 || weekDay > 6) return 0;
@@ -195,8 +189,7 @@ bool ZQTimeCvtr::brokenDownNow(int local, struct tm& out) {
 int ZQTimeCvtr::setToday(ZQMonthDayYear& date, int local) const {
   struct tm now;
   if (!brokenDownNow(local, now)) return 0;
-  date = ZQMonthDayYear(ZQYear(now.tm_year + 1900), ZQMonth(now.tm_mon + 1),
-                        ZQDay(now.tm_mday));
+  date = ZQMonthDayYear(ZQYear(now.tm_year + 1900), ZQMonth(now.tm_mon + 1), ZQDay(now.tm_mday));
   return 1;
 }
 
@@ -210,9 +203,8 @@ int ZQTimeCvtr::setTimeNow(ZQTime& time, int local) const {
 int ZQTimeCvtr::setNow(ZQDateTime& dateTime, int local) const {
   struct tm now;
   if (!brokenDownNow(local, now)) return 0;
-  dateTime = ZQDateTime(ZQYear(now.tm_year + 1900), ZQMonth(now.tm_mon + 1),
-                        ZQDay(now.tm_mday), ZQHour(now.tm_hour), ZQMinute(now.tm_min),
-                        ZQSecond(now.tm_sec));
+  dateTime = ZQDateTime(ZQYear(now.tm_year + 1900), ZQMonth(now.tm_mon + 1), ZQDay(now.tm_mday), ZQHour(now.tm_hour),
+                        ZQMinute(now.tm_min), ZQSecond(now.tm_sec));
   return 1;
 }
 
@@ -234,8 +226,7 @@ bool ZQTimeCvtr::dump(std::ostream& os) const {
 bool ZQTimeCvtr::read(std::istream& is) { return is.good(); }
 
 bool ZQTimeCvtr::transfer(ZQADR& adr) {
-  int* const constants[] = {&hrsPerDay, &minsPerDay, &minsPerHour,
-                            &secsPerDay, &secsPerHour, &secsPerMin};
+  int* const constants[] = {&hrsPerDay, &minsPerDay, &minsPerHour, &secsPerDay, &secsPerHour, &secsPerMin};
   for (int* constant : constants) {
     if (adr.transferInt(constant) != 1) return false;
   }

@@ -1,5 +1,5 @@
-#ifndef ZQ_TOOLS_DATETIME_ZQTIMECVTR_H
-#define ZQ_TOOLS_DATETIME_ZQTIMECVTR_H
+#ifndef ZQ_TOOLS_DATETIME_ZQTIMECVTR_H_
+#define ZQ_TOOLS_DATETIME_ZQTIMECVTR_H_
 
 #include <ctime>
 
@@ -27,8 +27,7 @@ class ZQTimeCvtr : public ZQTimeCvtrAbs {
   double epochJulianDay() const override { return myEpochJulianDay; }
   int setEpochJulianDay(double value) override;
   int daysInMonth(const ZQMonth& month, const ZQYear& year) const override;
-  int secondsOfDay(const ZQHour& hour, const ZQMinute& minute,
-                   const ZQSecond& second) const override;
+  int secondsOfDay(const ZQHour& hour, const ZQMinute& minute, const ZQSecond& second) const override;
   int dateToJulianDay(const ZQMonthDayYear& date, ZQJulianDay& jd) const override;
   int julianDayToDate(const ZQJulianDay& jd, ZQMonthDayYear& date) const override;
   int epochToJulianDay(std::time_t seconds, ZQJulianDay& jd) const override;
@@ -70,4 +69,4 @@ class ZQTimeCvtr : public ZQTimeCvtrAbs {
   double myEpochJulianDay = 0.0;
 };
 
-#endif  // ZQ_TOOLS_DATETIME_ZQTIMECVTR_H
+#endif  // ZQ_TOOLS_DATETIME_ZQTIMECVTR_H_

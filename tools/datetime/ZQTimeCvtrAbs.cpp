@@ -46,16 +46,11 @@ int ZQTimeCvtrAbs::setEpochJulianDay(double) { return 0; }
 
 int ZQTimeCvtrAbs::daysInMonth(const ZQMonth&, const ZQYear&) const { return 0; }
 
-int ZQTimeCvtrAbs::daysInYear(const ZQYear& year) const {
-  return year.isLeap() ? 366 : 365;
-}
+int ZQTimeCvtrAbs::daysInYear(const ZQYear& year) const { return year.isLeap() ? 366 : 365; }
 
-int ZQTimeCvtrAbs::secondsOfDay(const ZQHour&, const ZQMinute&, const ZQSecond&) const {
-  return 0;
-}
+int ZQTimeCvtrAbs::secondsOfDay(const ZQHour&, const ZQMinute&, const ZQSecond&) const { return 0; }
 
-int ZQTimeCvtrAbs::timeFromDayFraction(double fraction, ZQHour& hour, ZQMinute& minute,
-                                       ZQSecond& second) const {
+int ZQTimeCvtrAbs::timeFromDayFraction(double fraction, ZQHour& hour, ZQMinute& minute, ZQSecond& second) const {
   if (!std::isfinite(fraction)) return 0;
   double x = hoursPerDay() * fraction;
   const double hours = std::trunc(x);
@@ -70,10 +65,8 @@ int ZQTimeCvtrAbs::timeFromDayFraction(double fraction, ZQHour& hour, ZQMinute& 
   return 1;
 }
 
-double ZQTimeCvtrAbs::dayFraction(const ZQHour& hour, const ZQMinute& minute,
-                                  const ZQSecond& second) const {
-  return hour.value() / hoursPerDay() + minute.value() / minutesPerDay() +
-         second.value() / secondsPerDay();
+double ZQTimeCvtrAbs::dayFraction(const ZQHour& hour, const ZQMinute& minute, const ZQSecond& second) const {
+  return hour.value() / hoursPerDay() + minute.value() / minutesPerDay() + second.value() / secondsPerDay();
 }
 
 int ZQTimeCvtrAbs::carry(int& value, int base, bool exclusive) const {
@@ -108,8 +101,7 @@ int ZQTimeCvtrAbs::normalizeYearDay(ZQYear& year, ZQDay& day) const {
 
 int ZQTimeCvtrAbs::normalizeMonth(ZQYear& year, ZQMonth& month) const {
   long long months = month.value();
-  const long long years =
-      year.value() + carryWide(months, static_cast<long long>(monthsPerYear()), false);
+  const long long years = year.value() + carryWide(months, static_cast<long long>(monthsPerYear()), false);
   year = ZQYear(clampToInt(years));
   month = ZQMonth(clampToInt(months));
   return 1;
@@ -118,12 +110,12 @@ int ZQTimeCvtrAbs::normalizeMonth(ZQYear& year, ZQMonth& month) const {
 int ZQTimeCvtrAbs::normalizeDateTime(ZQDateTime& dateTime) const {
   ZQDay& day = dateTime.myDate.myDay;
   ZQTime& time = dateTime.myTime;
-  return normalizeDateTime(dateTime.myDate.myYear, dateTime.myDate.myMonth, day,
-                           time.myHour, time.myMinute, time.mySecond);
+  return normalizeDateTime(dateTime.myDate.myYear, dateTime.myDate.myMonth, day, time.myHour, time.myMinute,
+                           time.mySecond);
 }
 
-int ZQTimeCvtrAbs::normalizeDateTime(ZQYear& year, ZQMonth& month, ZQDay& day, ZQHour& hour,
-                                     ZQMinute& minute, ZQSecond& second) const {
+int ZQTimeCvtrAbs::normalizeDateTime(ZQYear& year, ZQMonth& month, ZQDay& day, ZQHour& hour, ZQMinute& minute,
+                                     ZQSecond& second) const {
   const long long days = normalizeTime(hour, minute, second);
   day = ZQDay(clampToInt(day.value() + days));
   return normalizeDate(year, month, day);
@@ -168,10 +160,8 @@ int ZQTimeCvtrAbs::normalizeTime(ZQTime& time) const {
 
 int ZQTimeCvtrAbs::normalizeTime(ZQHour& hour, ZQMinute& minute, ZQSecond& second) const {
   long long seconds = second.value();
-  long long minutes =
-      minute.value() + carryWide(seconds, static_cast<long long>(secondsPerMinute()), true);
-  long long hours =
-      hour.value() + carryWide(minutes, static_cast<long long>(minutesPerHour()), true);
+  long long minutes = minute.value() + carryWide(seconds, static_cast<long long>(secondsPerMinute()), true);
+  long long hours = hour.value() + carryWide(minutes, static_cast<long long>(minutesPerHour()), true);
   const long long days = carryWide(hours, static_cast<long long>(hoursPerDay()), true);
   second = ZQSecond(clampToInt(seconds));
   minute = ZQMinute(clampToInt(minutes));
@@ -282,8 +272,8 @@ bool ZQTimeCvtrAbs::getInt(std::istream& is, int& value) {
     if (std::isdigit(c)) {
       if (digits.size() == kMaxIntDigits) {
         is.get();
-        std::cerr << "ZQTimeCvtrAbs::getInt() failed: reached internal limit of"
-                  << kMaxIntDigits + 1 << " chars" << std::endl;
+        std::cerr << "ZQTimeCvtrAbs::getInt() failed: reached internal limit of" << kMaxIntDigits + 1 << " chars"
+                  << std::endl;
         is.setstate(std::ios::failbit);
         return false;
       }

@@ -1,5 +1,5 @@
-#ifndef ZQ_TOOLS_DATETIME_ZQTIMECVTRABS_H
-#define ZQ_TOOLS_DATETIME_ZQTIMECVTRABS_H
+#ifndef ZQ_TOOLS_DATETIME_ZQTIMECVTRABS_H_
+#define ZQ_TOOLS_DATETIME_ZQTIMECVTRABS_H_
 
 #include <ctime>
 #include <iosfwd>
@@ -46,14 +46,11 @@ class ZQTimeCvtrAbs {
   // the year, months below 1 have 0 days.
   virtual int daysInMonth(const ZQMonth& month, const ZQYear& year) const;
   virtual int daysInYear(const ZQYear& year) const;
-  virtual int secondsOfDay(const ZQHour& hour, const ZQMinute& minute,
-                           const ZQSecond& second) const;
+  virtual int secondsOfDay(const ZQHour& hour, const ZQMinute& minute, const ZQSecond& second) const;
   // Splits a fraction of a day into a normalised time; seconds are rounded
   // half away from zero, a whole-day carry is dropped.
-  virtual int timeFromDayFraction(double fraction, ZQHour& hour,
-                                  ZQMinute& minute, ZQSecond& second) const;
-  virtual double dayFraction(const ZQHour& hour, const ZQMinute& minute,
-                             const ZQSecond& second) const;
+  virtual int timeFromDayFraction(double fraction, ZQHour& hour, ZQMinute& minute, ZQSecond& second) const;
+  virtual double dayFraction(const ZQHour& hour, const ZQMinute& minute, const ZQSecond& second) const;
   // Brings `value` into range and returns the number of bases carried out of
   // it. Exclusive range: 0 to base - 1; inclusive: 1 to base (0 stays 0). A
   // negative value gets base added once and counts -1.
@@ -66,8 +63,7 @@ class ZQTimeCvtrAbs {
   virtual int normalizeMonth(ZQYear& year, ZQMonth& month) const;
   // The time, its day carry added to the day, then the date.
   virtual int normalizeDateTime(ZQDateTime& dateTime) const;
-  virtual int normalizeDateTime(ZQYear& year, ZQMonth& month, ZQDay& day,
-                                ZQHour& hour, ZQMinute& minute,
+  virtual int normalizeDateTime(ZQYear& year, ZQMonth& month, ZQDay& day, ZQHour& hour, ZQMinute& minute,
                                 ZQSecond& second) const;
   // Months, then days beyond their month into the following months.
   virtual int normalizeDate(ZQMonthDayYear& date) const;
@@ -75,8 +71,7 @@ class ZQTimeCvtrAbs {
   // Seconds into minutes into hours; returns the whole days carried out of
   // the hours (the object form drops them).
   virtual int normalizeTime(ZQTime& time) const;
-  virtual int normalizeTime(ZQHour& hour, ZQMinute& minute,
-                            ZQSecond& second) const;
+  virtual int normalizeTime(ZQHour& hour, ZQMinute& minute, ZQSecond& second) const;
 
   virtual int dateToJulianDay(const ZQMonthDayYear& date, ZQJulianDay& jd) const;
   virtual int julianDayToDate(const ZQJulianDay& jd, ZQMonthDayYear& date) const;
@@ -131,4 +126,4 @@ class ZQTimeCvtrAbs {
   ZQTimeCvtrAbs& operator=(const ZQTimeCvtrAbs&) = default;
 };
 
-#endif  // ZQ_TOOLS_DATETIME_ZQTIMECVTRABS_H
+#endif  // ZQ_TOOLS_DATETIME_ZQTIMECVTRABS_H_

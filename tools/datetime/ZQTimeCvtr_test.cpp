@@ -16,14 +16,14 @@ namespace {
 ZQTimeCvtr& cvtr() { return ZQTimeCvtr::instance(); }
 
 TEST(ZQTimeCvtrTest, MonthAndYearLengthsFollowTheGregorianLeapRule) {
-  struct Case { int month, year, days; } cases[] = {
-      {2, 1900, 28}, {2, 2000, 29}, {2, 1996, 29}, {2, 1999, 28}, {2, 2100, 28},
-      {14, 1999, 29},  // February 2000
+  struct Case {
+    int month, year, days;
+  } cases[] = {
+      {2, 1900, 28}, {2, 2000, 29}, {2, 1996, 29}, {2, 1999, 28},  {2, 2100, 28}, {14, 1999, 29},  // February 2000
       {0, 1999, 0},  {-3, 1999, 0}, {4, 2001, 30}, {12, 2001, 31}, {1, 2001, 31},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(c.days, cvtr().daysInMonth(ZQMonth(c.month), ZQYear(c.year)))
-        << c.month << "/" << c.year;
+    EXPECT_EQ(c.days, cvtr().daysInMonth(ZQMonth(c.month), ZQYear(c.year))) << c.month << "/" << c.year;
   }
   EXPECT_EQ(365, cvtr().daysInYear(ZQYear(1900)));
   EXPECT_EQ(366, cvtr().daysInYear(ZQYear(2000)));
@@ -44,7 +44,7 @@ TEST(ZQTimeCvtrTest, JulianDaysOfDatesAndBack) {
   ASSERT_EQ(1, cvtr().julianDayToDateTime(ZQJulianDay(jd.value() + 0.5), noon));
   EXPECT_EQ("01/01/2000 12:00:00", display(noon));
 
-  const ZQMonthDayYear dates[] = {date(1582, 10, 15), date(1900, 2, 28), date(1900, 3, 1),
+  const ZQMonthDayYear dates[] = {date(1582, 10, 15), date(1900, 2, 28),  date(1900, 3, 1),
                                   date(2000, 2, 29),  date(2024, 12, 31), date(1, 1, 1)};
   for (const ZQMonthDayYear& d : dates) {
     ZQMonthDayYear back;
@@ -55,7 +55,9 @@ TEST(ZQTimeCvtrTest, JulianDaysOfDatesAndBack) {
 }
 
 TEST(ZQTimeCvtrTest, WeekDaysAndTheirNames) {
-  struct Case { int y, m, d, weekDay; } cases[] = {
+  struct Case {
+    int y, m, d, weekDay;
+  } cases[] = {
       {1970, 1, 1, 4}, {2000, 1, 1, 6}, {1900, 1, 1, 1}, {2024, 2, 29, 4}, {1969, 12, 28, 0},
   };
   for (const Case& c : cases) {
@@ -92,13 +94,13 @@ TEST(ZQTimeCvtrTest, MonthNamesAreExactLowerCase) {
 }
 
 TEST(ZQTimeCvtrTest, EpochSecondsAreSecondsSince1970Utc) {
-  struct Case { long seconds; int y, mo, d, h, mi, s; } cases[] = {
-      {0, 1970, 1, 1, 0, 0, 0},
-      {-1, 1969, 12, 31, 23, 59, 59},
-      {946684800, 2000, 1, 1, 0, 0, 0},
-      {946730096, 2000, 1, 1, 12, 34, 56},
-      {951782400, 2000, 2, 29, 0, 0, 0},
-      {2147483648L, 2038, 1, 19, 3, 14, 8},  // beyond 32 bits
+  struct Case {
+    long seconds;
+    int y, mo, d, h, mi, s;
+  } cases[] = {
+      {0, 1970, 1, 1, 0, 0, 0},          {-1, 1969, 12, 31, 23, 59, 59},
+      {946684800, 2000, 1, 1, 0, 0, 0},  {946730096, 2000, 1, 1, 12, 34, 56},
+      {951782400, 2000, 2, 29, 0, 0, 0}, {2147483648L, 2038, 1, 19, 3, 14, 8},  // beyond 32 bits
   };
   for (const Case& c : cases) {
     const ZQDateTime expected = dateTime(c.y, c.mo, c.d, c.h, c.mi, c.s);
@@ -118,7 +120,9 @@ TEST(ZQTimeCvtrTest, EpochSecondsAreSecondsSince1970Utc) {
 }
 
 TEST(ZQTimeCvtrTest, DayOfYearBothWays) {
-  struct Case { int y, m, d, dayOfYear; } cases[] = {
+  struct Case {
+    int y, m, d, dayOfYear;
+  } cases[] = {
       {1999, 3, 1, 60}, {2000, 3, 1, 61}, {1999, 1, 1, 1}, {2000, 12, 31, 366}, {1999, 12, 31, 365},
   };
   for (const Case& c : cases) {
@@ -140,11 +144,15 @@ TEST(ZQTimeCvtrTest, DayOfYearBothWays) {
 }
 
 TEST(ZQTimeCvtrTest, CarryRules) {
-  struct Case { int value, base; bool exclusive; int after, carried; } cases[] = {
-      {59, 60, true, 59, 0},   {60, 60, true, 0, 1},      {121, 60, true, 1, 2},
-      {-1, 60, true, 59, -1},  {-100, 60, true, -40, -1},  // one step only
-      {12, 12, false, 12, 0},  {13, 12, false, 1, 1},     {24, 12, false, 12, 1},
-      {0, 12, false, 0, 0},    {-1, 12, false, 11, -1},
+  struct Case {
+    int value, base;
+    bool exclusive;
+    int after, carried;
+  } cases[] = {
+      {59, 60, true, 59, 0},  {60, 60, true, 0, 1},      {121, 60, true, 1, 2},
+      {-1, 60, true, 59, -1}, {-100, 60, true, -40, -1},  // one step only
+      {12, 12, false, 12, 0}, {13, 12, false, 1, 1},     {24, 12, false, 12, 1},
+      {0, 12, false, 0, 0},   {-1, 12, false, 11, -1},
   };
   for (const Case& c : cases) {
     int value = c.value;
@@ -183,9 +191,12 @@ TEST(ZQTimeCvtrTest, NormalisationCarriesOutOfRangeFields) {
 }
 
 TEST(ZQTimeCvtrTest, DayFractionsRoundToTheSecond) {
-  struct Case { double fraction; const char* time; } cases[] = {
-      {0.0, "00:00:00"}, {0.5, "12:00:00"}, {-0.25, "18:00:00"},
-      {45296.0 / 86400, "12:34:56"}, {0.9999999, "00:00:00"},  // 23:59:60 wraps
+  struct Case {
+    double fraction;
+    const char* time;
+  } cases[] = {
+      {0.0, "00:00:00"},       {0.5, "12:00:00"}, {-0.25, "18:00:00"}, {45296.0 / 86400, "12:34:56"},
+      {0.9999999, "00:00:00"},  // 23:59:60 wraps
   };
   for (const Case& c : cases) {
     ZQString text;

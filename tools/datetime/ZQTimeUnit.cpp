@@ -25,9 +25,7 @@ bool ZQTimeUnit::print(std::ostream& os) const {
   return ZQStreamText::isSound(os);
 }
 
-bool ZQTimeUnit::readFree(std::istream& is) {
-  return ZQTimeCvtrAbs::getInt(is, myValue);
-}
+bool ZQTimeUnit::readFree(std::istream& is) { return ZQTimeCvtrAbs::getInt(is, myValue); }
 
 bool ZQTimeUnit::transfer(ZQADR& adr) { return adr.transferInt(&myValue) == 1; }
 

@@ -1,5 +1,5 @@
-#ifndef ZQ_TOOLS_DATETIME_ZQTIMEUNIT_H
-#define ZQ_TOOLS_DATETIME_ZQTIMEUNIT_H
+#ifndef ZQ_TOOLS_DATETIME_ZQTIMEUNIT_H_
+#define ZQ_TOOLS_DATETIME_ZQTIMEUNIT_H_
 
 #include <iosfwd>
 
@@ -43,4 +43,4 @@ class ZQTimeUnit {
   int myValue;
 };
 
-#endif  // ZQ_TOOLS_DATETIME_ZQTIMEUNIT_H
+#endif  // ZQ_TOOLS_DATETIME_ZQTIMEUNIT_H_

@@ -33,16 +33,9 @@ void blankLineBreaks(char* text) {
 }  // namespace
 
 ZQAlertSkeleton::ZQAlertSkeleton()
-    : name_(128),
-      format_(512),
-      line_(1024),
-      word_(128),
-      component_(128),
-      localTime_(localTimeSetting()) {}
+    : name_(128), format_(512), line_(1024), word_(128), component_(128), localTime_(localTimeSetting()) {}
 
-ZQAlertSkeleton::ZQAlertSkeleton(const char* name, const char* word,
-                                 const char* format)
-    : ZQAlertSkeleton() {
+ZQAlertSkeleton::ZQAlertSkeleton(const char* name, const char* word, const char* format) : ZQAlertSkeleton() {
   setName(name);
   setWord(word);
   setFormat(format);
@@ -89,15 +82,13 @@ int ZQAlertSkeleton::formatList(va_list args) {
 
   int header;
   if (component_.length() == 0) {
-    header = std::snprintf(buffer, sizeof buffer, "%s|TIME=%s|PID=%d|",
-                           word_.data(), time.data(), gProcessId());
+    header = std::snprintf(buffer, sizeof buffer, "%s|TIME=%s|PID=%d|", word_.data(), time.data(), gProcessId());
   } else {
     ZQString component(component_);
     component.replaceChar('\r', ' ');
     component.replaceChar('\n', ' ');
-    header = std::snprintf(buffer, sizeof buffer, "%s|TIME=%s|PID=%d|SCOMP=%s|",
-                           word_.data(), time.data(), gProcessId(),
-                           component.data());
+    header = std::snprintf(buffer, sizeof buffer, "%s|TIME=%s|PID=%d|SCOMP=%s|", word_.data(), time.data(),
+                           gProcessId(), component.data());
   }
   if (header < 0) header = 0;
   if (header > kMaxLineLength) header = kMaxLineLength;
@@ -120,9 +111,7 @@ int ZQAlertSkeleton::formatArgs(const char* format, ...) {
   return result;
 }
 
-void ZQAlertSkeleton::setClock(Clock clock) {
-  gClock = clock != nullptr ? clock : systemClock;
-}
+void ZQAlertSkeleton::setClock(Clock clock) { gClock = clock != nullptr ? clock : systemClock; }
 
 void ZQAlertSkeleton::setProcessId(ProcessId processId) {
   gProcessId = processId != nullptr ? processId : systemProcessId;

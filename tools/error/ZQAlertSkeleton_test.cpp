@@ -31,8 +31,7 @@ class ZQAlertSkeletonTest : public testing::Test {
     ZQAlertSkeleton::setProcessId(nullptr);
   }
 
-  static std::string build(const char* word, const char* component,
-                           const char* message) {
+  static std::string build(const char* word, const char* component, const char* message) {
     ZQAlertSkeleton skeleton("TestSkel", word, "%s");
     skeleton.setComponent(component);
     EXPECT_EQ(1, skeleton.formatArgs("%s", message));
@@ -47,15 +46,12 @@ TEST_F(ZQAlertSkeletonTest, BuildsWholeLines) {
     const char* message;
     const char* line;
   } cases[] = {
-      {"WARN", "ZQQueue::put", "Queue full",
-       "WARN|TIME=03/02/1999 14:03:09|PID=312|SCOMP=ZQQueue::put|Queue full"},
+      {"WARN", "ZQQueue::put", "Queue full", "WARN|TIME=03/02/1999 14:03:09|PID=312|SCOMP=ZQQueue::put|Queue full"},
       {"INFO", "", "started", "INFO|TIME=03/02/1999 14:03:09|PID=312|started"},
-      {"CRIT", nullptr, "100% sure",
-       "CRIT|TIME=03/02/1999 14:03:09|PID=312|100% sure"},
+      {"CRIT", nullptr, "100% sure", "CRIT|TIME=03/02/1999 14:03:09|PID=312|100% sure"},
       // A line break can not forge a second line, in the message or the
       // component.
-      {"WARN", "A::b\r\nCRIT|x", "one\ntwo\r",
-       "WARN|TIME=03/02/1999 14:03:09|PID=312|SCOMP=A::b  CRIT|x|one two "},
+      {"WARN", "A::b\r\nCRIT|x", "one\ntwo\r", "WARN|TIME=03/02/1999 14:03:09|PID=312|SCOMP=A::b  CRIT|x|one two "},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.line, build(c.word, c.component, c.message));
@@ -109,8 +105,8 @@ TEST(ZQSkeletonTable, HoldsTheFiveSkeletonsByExactName) {
   const struct {
     const char* name;
     const char* word;
-  } cases[] = {{"IntrSkel", "INTR"}, {"EngrSkel", "ENGR"}, {"InfoSkel", "INFO"},
-               {"WarnSkel", "WARN"}, {"CritSkel", "CRIT"}};
+  } cases[] = {
+      {"IntrSkel", "INTR"}, {"EngrSkel", "ENGR"}, {"InfoSkel", "INFO"}, {"WarnSkel", "WARN"}, {"CritSkel", "CRIT"}};
   for (const auto& c : cases) {
     ZQAlertSkeleton* skeleton = findSkeleton(c.name);
     ASSERT_NE(nullptr, skeleton) << c.name;
@@ -147,9 +143,8 @@ TEST(ZQErrorManager, SeverityPicksTheSkeleton) {
   const struct {
     int severity;
     const char* name;
-  } cases[] = {{0, nullptr},       {1, "InfoSkel"}, {2, "WarnSkel"},
-               {3, "EngrSkel"},    {4, "CritSkel"}, {7, "CritSkel"},
-               {-1, "CritSkel"}};
+  } cases[] = {{0, nullptr},    {1, "InfoSkel"}, {2, "WarnSkel"}, {3, "EngrSkel"},
+               {4, "CritSkel"}, {7, "CritSkel"}, {-1, "CritSkel"}};
   for (const auto& c : cases) {
     const char* name = ZQErrorManager::skeletonName(c.severity);
     if (c.name) {

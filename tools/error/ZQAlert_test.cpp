@@ -21,10 +21,8 @@ void fixedClock(ZQDateTime& now, int) { now.fromDisplayString("03/02/1999 14:03:
 int fixedPid() { return 312; }
 
 const std::string kHeader = "|TIME=03/02/1999 14:03:09|PID=312|";
-const std::string kWarningLine =
-    "WARN" + kHeader + "SCOMP=ZQAlert|Failed to open connection to Alert Daemon";
-const char* const kVariables[] = {"ZQ_ALERT", "ZQALERT", "ZQ_ALERT_FILE_NAME", "ZQ_ALERT_PORT",
-                                  "ZQ_CONSOLE_MSG"};
+const std::string kWarningLine = "WARN" + kHeader + "SCOMP=ZQAlert|Failed to open connection to Alert Daemon";
+const char* const kVariables[] = {"ZQ_ALERT", "ZQALERT", "ZQ_ALERT_FILE_NAME", "ZQ_ALERT_PORT", "ZQ_CONSOLE_MSG"};
 
 void setOrUnset(const char* name, const char* value) {
   if (value != nullptr) {
@@ -56,9 +54,7 @@ class ZQAlertTest : public testing::Test {
 
   std::filesystem::path statusLog() const { return folder_.path() / "KestrixStatusLog"; }
   // The alert daemon's stand-in, made known through ZQ_ALERT_PORT.
-  void announce(const ZQTestPeer& daemon) {
-    setenv("ZQ_ALERT_PORT", std::to_string(daemon.port()).c_str(), 1);
-  }
+  void announce(const ZQTestPeer& daemon) { setenv("ZQ_ALERT_PORT", std::to_string(daemon.port()).c_str(), 1); }
   // Reads one frame; checks its length field and NUL; returns its text.
   static std::string readFrame(int connection) {
     std::string length = readExactly(connection, 4);
@@ -92,10 +88,9 @@ TEST_F(ZQAlertTest, AlertLevelDecidesWhichLinesAreWritten) {
     bool warnWritten;
     bool critWritten;
   } cases[] = {
-      {"OFF", nullptr, false, false},     {nullptr, "OFF", false, false},
-      {"", "OFF", false, false},          {"off", nullptr, true, true},
-      {"CRITICAL", nullptr, false, true}, {nullptr, "CRITICAL", false, true},
-      {"critical", nullptr, true, true},  {"ON", "OFF", true, true},
+      {"OFF", nullptr, false, false},    {nullptr, "OFF", false, false},     {"", "OFF", false, false},
+      {"off", nullptr, true, true},      {"CRITICAL", nullptr, false, true}, {nullptr, "CRITICAL", false, true},
+      {"critical", nullptr, true, true}, {"ON", "OFF", true, true},
   };
   ZQTestPeer daemon;
   announce(daemon);
@@ -133,8 +128,7 @@ TEST_F(ZQAlertTest, FileNameSettingAppendsToThatFile) {
 
   ASSERT_EQ(ZQAlert::reset(nullptr), 1);  // a new sink appends to the same file
   EXPECT_EQ(ZQAlert::alert("InfoSkel", "", "second"), 1);
-  EXPECT_EQ(fileLines(log),
-            (std::vector<std::string>{"INFO" + kHeader + "first", "INFO" + kHeader + "second"}));
+  EXPECT_EQ(fileLines(log), (std::vector<std::string>{"INFO" + kHeader + "first", "INFO" + kHeader + "second"}));
 
   EXPECT_EQ(ZQAlert::alert("NoSuchSkel", "", "lost"), 0);
   EXPECT_EQ(fileLines(log).size(), 2u);
@@ -143,8 +137,7 @@ TEST_F(ZQAlertTest, FileNameSettingAppendsToThatFile) {
 TEST_F(ZQAlertTest, WithoutDaemonLinesGoToStatusLogAndDaemonIsTriedOnce) {
   EXPECT_EQ(ZQAlert::alert("CritSkel", "ZQQueue::put", "%s", "Queue full"), 1);
   EXPECT_EQ(fileLines(statusLog()),
-            (std::vector<std::string>{kWarningLine,
-                                      "CRIT" + kHeader + "SCOMP=ZQQueue::put|Queue full"}));
+            (std::vector<std::string>{kWarningLine, "CRIT" + kHeader + "SCOMP=ZQQueue::put|Queue full"}));
 
   // A daemon that appears later is not tried again by a new sink.
   ZQTestPeer daemon;

@@ -1,15 +1,12 @@
 #include "tools/error/ZQAssertionViolation.h"
 
-ZQAssertionViolation::ZQAssertionViolation(const char* originator,
-                                           const char* info, int code)
+ZQAssertionViolation::ZQAssertionViolation(const char* originator, const char* info, int code)
     : ZQError(code, originator, info) {
   setSeverity(4);
 }
 
 const char* ZQAssertionViolation::categoryName(int category) {
-  static const char* const kNames[] = {"PRECONDITION", "POSTCONDITION",
-                                       "LOOPINVARIANT", "CLASSINVARIANT",
-                                       "ASSERTION"};
+  static const char* const kNames[] = {"PRECONDITION", "POSTCONDITION", "LOOPINVARIANT", "CLASSINVARIANT", "ASSERTION"};
   if (category < kPrecondition || category > kAssertion) return nullptr;
   return kNames[category];
 }

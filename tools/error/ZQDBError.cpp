@@ -1,9 +1,7 @@
 #include "tools/error/ZQDBError.h"
 
-ZQDBError::ZQDBError(int code, const ZQString& dbErrorNumber,
-                     const ZQString& sqlState, const ZQString& dbErrorText,
-                     int line, const char* file, const char* originator,
-                     const char* info)
+ZQDBError::ZQDBError(int code, const ZQString& dbErrorNumber, const ZQString& sqlState, const ZQString& dbErrorText,
+                     int line, const char* file, const char* originator, const char* info)
     : ZQRuntimeError(code, line, file, originator, info),
       dbErrorNumber_(dbErrorNumber),
       sqlState_(sqlState),
@@ -11,14 +9,13 @@ ZQDBError::ZQDBError(int code, const ZQString& dbErrorNumber,
 
 ZQString ZQDBError::text() const {
   ZQString out = ZQRuntimeError::text();
-  out << "\n\tSQLSTATE: " << sqlState_ << "\n\tdb specific ZQError number: "
-      << dbErrorNumber_ << "\n\tdb specific ZQError text: " << dbErrorText_;
+  out << "\n\tSQLSTATE: " << sqlState_ << "\n\tdb specific ZQError number: " << dbErrorNumber_
+      << "\n\tdb specific ZQError text: " << dbErrorText_;
   return out;
 }
 
 ZQString ZQDBError::briefText() const {
   ZQString out = ZQRuntimeError::text();
-  out << ", SQLSTATE: " << sqlState_ << ", ERRNUM: " << dbErrorNumber_
-      << ", ERRTEXT: " << dbErrorText_;
+  out << ", SQLSTATE: " << sqlState_ << ", ERRNUM: " << dbErrorNumber_ << ", ERRTEXT: " << dbErrorText_;
   return out;
 }

@@ -7,9 +7,8 @@
 // Its log line carries all three (see briefText).
 class ZQDBError : public ZQRuntimeError {
  public:
-  ZQDBError(int code, const ZQString& dbErrorNumber, const ZQString& sqlState,
-            const ZQString& dbErrorText, int line, const char* file,
-            const char* originator, const char* info);
+  ZQDBError(int code, const ZQString& dbErrorNumber, const ZQString& sqlState, const ZQString& dbErrorText, int line,
+            const char* file, const char* originator, const char* info);
 
   const char* className() const override { return "ZQDBError"; }
   ZQString text() const override;

@@ -6,8 +6,7 @@
 // A precondition on an object's state or arguments that did not hold; code 1.
 class ZQDomainError : public ZQAssertionViolation {
  public:
-  ZQDomainError(const char* originator, const char* info)
-      : ZQAssertionViolation(originator, info, 1) {}
+  ZQDomainError(const char* originator, const char* info) : ZQAssertionViolation(originator, info, 1) {}
 
   const char* className() const override { return "ZQDomainError"; }
 };

@@ -33,19 +33,15 @@ void ZQError::Text::borrow(const char* text) {
 
 ZQError::ZQError() = default;
 
-ZQError::ZQError(int code, const char* originator, const char* info) {
-  fill(code, 0, nullptr, originator, info);
-}
+ZQError::ZQError(int code, const char* originator, const char* info) { fill(code, 0, nullptr, originator, info); }
 
-ZQError::ZQError(int code, int line, const char* file, const char* originator,
-                 const char* info) {
+ZQError::ZQError(int code, int line, const char* file, const char* originator, const char* info) {
   fill(code, line, file, originator, info);
 }
 
 ZQError::~ZQError() = default;
 
-void ZQError::fill(int code, int line, const char* file, const char* originator,
-                   const char* info) {
+void ZQError::fill(int code, int line, const char* file, const char* originator, const char* info) {
   code_ = code;
   line_ = line;
   file_.copy(file);
@@ -112,9 +108,7 @@ void ZQError::appendFields(ZQString& out) const {
   appendField(out, time.data());
 }
 
-void ZQError::appendField(ZQString& out, int value) {
-  out << value << kDumpSeparator;
-}
+void ZQError::appendField(ZQString& out, int value) { out << value << kDumpSeparator; }
 
 void ZQError::appendField(ZQString& out, const char* value) {
   if (value != nullptr) out << value;
@@ -129,6 +123,4 @@ int ZQError::report() const {
   return ZQErrorManager().handle(this, nullptr);
 }
 
-int ZQError::raise() const {
-  return ZQErrorManager().handle(this, "\nException thrown.");
-}
+int ZQError::raise() const { return ZQErrorManager().handle(this, "\nException thrown."); }

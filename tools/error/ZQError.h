@@ -18,8 +18,7 @@ class ZQError {
   // An empty error: code 0, severity 0, no time stamp taken.
   ZQError();
   ZQError(int code, const char* originator, const char* info);
-  ZQError(int code, int line, const char* file, const char* originator,
-          const char* info);
+  ZQError(int code, int line, const char* file, const char* originator, const char* info);
   ZQError(const ZQError&) = default;
   ZQError& operator=(const ZQError&) = default;
   virtual ~ZQError();
@@ -85,8 +84,7 @@ class ZQError {
   };
 
   // Sets the code, line and texts, severity 1, and stamps the time.
-  void fill(int code, int line, const char* file, const char* originator,
-            const char* info);
+  void fill(int code, int line, const char* file, const char* originator, const char* info);
   // For errors made when memory may be exhausted: keeps the caller's
   // constant texts without copying them.
   void borrowTexts(const char* originator, const char* info);
@@ -100,7 +98,7 @@ class ZQError {
   Text file_;
   Text info_;
   int code_ = 0;
-  int line_ = 0;     // 0 means none
+  int line_ = 0;  // 0 means none
   int severity_ = 0;
   ZQDateTime timeStamp_;
 };

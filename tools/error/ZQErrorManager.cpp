@@ -30,7 +30,6 @@ int ZQErrorManager::handle(const ZQError* error, const char* extra) {
   if (extra != nullptr) message += extra;
   const char* component = error->originator();
   // The message is an argument, never a format: a '%' in it stays literal.
-  ZQAlert::alert(skeleton, component != nullptr ? component : "", "%s",
-                 message.data());
+  ZQAlert::alert(skeleton, component != nullptr ? component : "", "%s", message.data());
   return 0;
 }

@@ -71,11 +71,15 @@ TEST_F(ZQErrorManagerTest, OneLinePerReportedError) {
 
   EXPECT_EQ("WARN|" + kHeader +
                 "SCOMP=ZQQueue::put|File: q.cpp, Line: 3, Info: Queue 100% full\n"
-                "INFO|" + kHeader + ", Info: no component\n"
-                "WARN|" + kHeader +
+                "INFO|" +
+                kHeader +
+                ", Info: no component\n"
+                "WARN|" +
+                kHeader +
                 "SCOMP=ZQQueue::put|File: q.cpp, Line: 3, Info: Queue 100% full "
                 "Exception thrown.\n"
-                "ENGR|" + kHeader +
+                "ENGR|" +
+                kHeader +
                 "SCOMP=Db::run|Error class: ZQDBError, Procedure: Db::run, "
                 "SQLSTATE: 1403, ERRNUM: ORACLE, ERRTEXT: no data\n",
             written());
@@ -86,8 +90,7 @@ void failPrecondition(int n) { ZQ_PRECONDITION("Guard::check", n > 0); }
 TEST_F(ZQErrorManagerTest, PreconditionStopWritesACriticalLine) {
   EXPECT_EXIT(failPrecondition(0), testing::ExitedWithCode(255), "PRECONDITION");
   const std::string line = written();
-  EXPECT_EQ(0u, line.find("CRIT|" + kHeader + "SCOMP=Guard::check|File: "))
-      << line;
+  EXPECT_EQ(0u, line.find("CRIT|" + kHeader + "SCOMP=Guard::check|File: ")) << line;
   EXPECT_NE(std::string::npos, line.find("ZQErrorManager_test.cpp, Line: "));
 }
 

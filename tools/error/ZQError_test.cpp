@@ -43,8 +43,7 @@ TEST(ZQError, TextsLeaveOutWhatIsNotSet) {
   ZQError error(7, "ZQQueue::put", "Queue full");
   EXPECT_EQ(1, error.severity());
   EXPECT_STREQ("", error.message());  // no number has a message of its own
-  EXPECT_EQ("Error class: ZQError, Procedure: ZQQueue::put, Info: Queue full",
-            str(error.text()));
+  EXPECT_EQ("Error class: ZQError, Procedure: ZQQueue::put, Info: Queue full", str(error.text()));
   EXPECT_EQ(", Info: Queue full", str(error.briefText()));
 
   error.setFile("queue.cpp");
@@ -112,18 +111,15 @@ TEST(ZQError, FamilyTexts) {
   errno = 13;
   ZQSystemError system(3, 0, nullptr, "S::s", nullptr);
   EXPECT_EQ(13, system.errnoValue());
-  EXPECT_EQ("Error class: ZQSystemError, Procedure: S::s\n\terrnoValue: 13",
-            str(system.text()));
+  EXPECT_EQ("Error class: ZQSystemError, Procedure: S::s\n\terrnoValue: 13", str(system.text()));
 
   ZQMQError queue;
   queue.setSeverity(2);
   queue.setErrorNum(-42);
   queue.setOriginator("ZQQueue::get");
-  EXPECT_EQ("Error class: ZQMQError, Procedure: ZQQueue::get\n\terrorNum: -42",
-            str(queue.text()));
+  EXPECT_EQ("Error class: ZQMQError, Procedure: ZQQueue::get\n\terrorNum: -42", str(queue.text()));
 
-  ZQDBError db(0, "ORACLE", "1403", "no data found", 9, "sql.cpp", nullptr,
-               nullptr);
+  ZQDBError db(0, "ORACLE", "1403", "no data found", 9, "sql.cpp", nullptr, nullptr);
   EXPECT_EQ(1, db.severity());
   EXPECT_EQ(
       "Error class: ZQDBError, File: sql.cpp, Line: 9\n\tSQLSTATE: 1403"
@@ -153,17 +149,14 @@ TEST(ZQError, AssertionTexts) {
   EXPECT_EQ(1, domain.code());
   EXPECT_EQ(4, domain.severity());
   EXPECT_EQ(ZQAssertionViolation::kAssertion, domain.category());
-  EXPECT_EQ("[ASSERTION]\nError class: ZQDomainError, Procedure: A::b",
-            str(domain.text()));
+  EXPECT_EQ("[ASSERTION]\nError class: ZQDomainError, Procedure: A::b", str(domain.text()));
   domain.setCategory(ZQAssertionViolation::kPrecondition);
   domain.setExpression("n > 0");
-  EXPECT_EQ("[PRECONDITION, n > 0]\nError class: ZQDomainError, Procedure: A::b",
-            str(domain.text()));
+  EXPECT_EQ("[PRECONDITION, n > 0]\nError class: ZQDomainError, Procedure: A::b", str(domain.text()));
 
   ZQOutOfRange unbounded("A::b", nullptr, -1, -1, 3);
   EXPECT_EQ(5, unbounded.code());
-  EXPECT_EQ("[ASSERTION]\nError class: ZQOutOfRange, Procedure: A::b",
-            str(unbounded.text()));
+  EXPECT_EQ("[ASSERTION]\nError class: ZQOutOfRange, Procedure: A::b", str(unbounded.text()));
   ZQOutOfRange bounded("A::b", nullptr, 0, 9, 12);
   EXPECT_EQ(
       "[ASSERTION]\nError class: ZQOutOfRange, Procedure: A::b"
@@ -174,25 +167,21 @@ TEST(ZQError, AssertionTexts) {
 TEST(ZQError, DumpsFieldByField) {
   ZQError error(3, nullptr, nullptr);
   std::unique_ptr<ZQString> dump = error.dump();
-  EXPECT_EQ("ZQError" + S + "3" + S + S + S + S + S + "1" + S + stampOf(error) + S,
-            str(*dump));
+  EXPECT_EQ("ZQError" + S + "3" + S + S + S + S + S + "1" + S + stampOf(error) + S, str(*dump));
 
   ZQError full(8, 21, "a.cpp", "A::b", "info");
-  EXPECT_EQ("ZQError" + S + "8" + S + "A::b" + S + "a.cpp" + S + "21" + S +
-                "info" + S + "1" + S + stampOf(full) + S,
+  EXPECT_EQ("ZQError" + S + "8" + S + "A::b" + S + "a.cpp" + S + "21" + S + "info" + S + "1" + S + stampOf(full) + S,
             str(*full.dump()));
 
   ZQOutOfRange range("R::r", nullptr, 1, 2, 3);
   range.setExpression("x < 2");
-  EXPECT_EQ("ZQOutOfRange" + S + "5" + S + "R::r" + S + S + S + S + "4" + S +
-                stampOf(range) + S + "4" + S + "x < 2" + S + "3" + S + "1" +
-                S + "2" + S,
+  EXPECT_EQ("ZQOutOfRange" + S + "5" + S + "R::r" + S + S + S + S + "4" + S + stampOf(range) + S + "4" + S + "x < 2" +
+                S + "3" + S + "1" + S + "2" + S,
             str(*range.dump()));
 
   ZQMQError queue;
   queue.setErrorNum(6);
-  EXPECT_EQ("ZQMQError" + S + "0" + S + S + S + S + S + "0" + S +
-                "01/01/1970 00:00:00" + S + "6" + S,
+  EXPECT_EQ("ZQMQError" + S + "0" + S + S + S + S + S + "0" + S + "01/01/1970 00:00:00" + S + "6" + S,
             str(*queue.dump()));
 }
 

@@ -5,8 +5,7 @@
 #include "tools/error/ZQAlertSkeleton.h"
 #include "tools/error/ZQSkeletonTable.h"
 
-int ZQMsgSink::alertArgs(const char* skeletonName, const char* component, const char* format,
-                         va_list args) {
+int ZQMsgSink::alertArgs(const char* skeletonName, const char* component, const char* format, va_list args) {
   ZQAlertSkeleton* skeleton = findSkeleton(skeletonName);
   if (skeleton == nullptr) return 0;
   skeleton->setComponent(component);

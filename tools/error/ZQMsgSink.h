@@ -21,8 +21,7 @@ class ZQMsgSink {
   // Builds a line through the named skeleton with the component, the printf
   // format and its arguments, and sends it. 0 when no skeleton has that
   // name or the line cannot be built; otherwise the result of send().
-  virtual int alertArgs(const char* skeletonName, const char* component, const char* format,
-                        va_list args);
+  virtual int alertArgs(const char* skeletonName, const char* component, const char* format, va_list args);
   // Builds a line through the named skeleton (made with the word "UNKNOWN"
   // and this sink's name as component when the table has none) and keeps a
   // copy in the pending list instead of sending it. Returns 1.

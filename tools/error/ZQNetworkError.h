@@ -8,8 +8,7 @@ class ZQNetworkError : public ZQSystemError {
  public:
   ZQNetworkError() = default;
   // Takes errnoValue from errno.
-  ZQNetworkError(int code, int line, const char* file, const char* originator,
-                 const char* info)
+  ZQNetworkError(int code, int line, const char* file, const char* originator, const char* info)
       : ZQSystemError(code, line, file, originator, info) {}
 
   const char* className() const override { return "ZQNetworkError"; }

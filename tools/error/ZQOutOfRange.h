@@ -6,8 +6,7 @@
 // A value outside its bounds; code 5. Bounds of -1 and -1 mean none known.
 class ZQOutOfRange : public ZQAssertionViolation {
  public:
-  ZQOutOfRange(const char* originator, const char* info, int lower, int upper,
-               int value);
+  ZQOutOfRange(const char* originator, const char* info, int lower, int upper, int value);
 
   const char* className() const override { return "ZQOutOfRange"; }
   ZQString text() const override;

@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-void zqStopOnViolation(ZQAssertionViolation& error, int category,
-                       const char* expression, const char* file, int line) {
+void zqStopOnViolation(ZQAssertionViolation& error, int category, const char* expression, const char* file, int line) {
   error.setCategory(category);
   error.setLine(line);
   error.setFile(file);

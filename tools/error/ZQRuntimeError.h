@@ -7,8 +7,7 @@
 class ZQRuntimeError : public ZQError {
  public:
   ZQRuntimeError() = default;
-  ZQRuntimeError(int code, int line, const char* file, const char* originator,
-                 const char* info)
+  ZQRuntimeError(int code, int line, const char* file, const char* originator, const char* info)
       : ZQError(code, line, file, originator, info) {}
 
   const char* className() const override { return "ZQRuntimeError"; }

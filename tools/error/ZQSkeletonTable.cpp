@@ -19,8 +19,7 @@ ZQSkeletonTable& ZQSkeletonTable::pending() {
 
 int ZQSkeletonTable::init() {
   static const char* const kSkeletons[][2] = {
-      {"IntrSkel", "INTR"}, {"EngrSkel", "ENGR"}, {"InfoSkel", "INFO"},
-      {"WarnSkel", "WARN"}, {"CritSkel", "CRIT"}};
+      {"IntrSkel", "INTR"}, {"EngrSkel", "ENGR"}, {"InfoSkel", "INFO"}, {"WarnSkel", "WARN"}, {"CritSkel", "CRIT"}};
   for (const auto& skeleton : kSkeletons) {
     add(new ZQAlertSkeleton(skeleton[0], skeleton[1], "%s"));
   }
@@ -43,21 +42,16 @@ int ZQSkeletonTable::add(ZQAlertSkeleton* skeleton) {
 }
 
 int ZQSkeletonTable::remove(ZQAlertSkeleton* skeleton) {
-  auto found = std::find_if(entries_.begin(), entries_.end(),
-                            [skeleton](const auto& entry) {
-                              return entry.get() == skeleton;
-                            });
+  auto found =
+      std::find_if(entries_.begin(), entries_.end(), [skeleton](const auto& entry) { return entry.get() == skeleton; });
   if (found == entries_.end()) return 0;
   entries_.erase(found);
   return 1;
 }
 
-ZQAlertSkeleton* findSkeleton(const char* name) {
-  return ZQSkeletonTable::instance().find(name);
-}
+ZQAlertSkeleton* findSkeleton(const char* name) { return ZQSkeletonTable::instance().find(name); }
 
 void addPending(ZQAlertSkeleton* skeleton, int copy) {
   if (skeleton == nullptr) return;
-  ZQSkeletonTable::pending().add(copy ? new ZQAlertSkeleton(*skeleton)
-                                      : skeleton);
+  ZQSkeletonTable::pending().add(copy ? new ZQAlertSkeleton(*skeleton) : skeleton);
 }

@@ -35,9 +35,7 @@ class ZQSkeletonTable {
   void clear() { entries_.clear(); }
 
   std::size_t entries() const { return entries_.size(); }
-  ZQAlertSkeleton* at(std::size_t index) const {
-    return index < entries_.size() ? entries_[index].get() : nullptr;
-  }
+  ZQAlertSkeleton* at(std::size_t index) const { return index < entries_.size() ? entries_[index].get() : nullptr; }
 
  private:
   std::vector<std::unique_ptr<ZQAlertSkeleton>> entries_;

@@ -2,8 +2,7 @@
 
 #include <cerrno>
 
-ZQSystemError::ZQSystemError(int code, int line, const char* file,
-                             const char* originator, const char* info)
+ZQSystemError::ZQSystemError(int code, int line, const char* file, const char* originator, const char* info)
     : errnoValue_(errno) {
   fill(code, line, file, originator, info);
 }

@@ -8,8 +8,7 @@ class ZQSystemError : public ZQRuntimeError {
  public:
   ZQSystemError() = default;
   // Takes errnoValue from errno.
-  ZQSystemError(int code, int line, const char* file, const char* originator,
-                const char* info);
+  ZQSystemError(int code, int line, const char* file, const char* originator, const char* info);
 
   const char* className() const override { return "ZQSystemError"; }
   ZQString text() const override;

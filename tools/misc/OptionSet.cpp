@@ -145,8 +145,7 @@ const char** OptionSet::tagList() {
   const char** tags = new (std::nothrow) const char*[pairs_->entries() + 1];
   if (tags == nullptr) return nullptr;
   const char** next = tags;
-  for (ZQLinkNode* node = pairs_->head(); node != nullptr; node = node->next)
-    *next++ = pairOf(node)->tag.data();
+  for (ZQLinkNode* node = pairs_->head(); node != nullptr; node = node->next) *next++ = pairOf(node)->tag.data();
   *next = nullptr;
   delete[] tagArray_;
   tagArray_ = tags;
@@ -230,8 +229,7 @@ int OptionSet::fromText(const char* text) {
 int OptionSet::write(std::ostream& out) const {
   out << '[' << modified_ << ',' << count() << ',';
   if (valid_) {
-    for (ZQLinkNode* node = pairs_->head(); node != nullptr; node = node->next)
-      pairOf(node)->write(out);
+    for (ZQLinkNode* node = pairs_->head(); node != nullptr; node = node->next) pairOf(node)->write(out);
   }
   out << ']';
   return 1;
@@ -246,8 +244,7 @@ int OptionSet::read(std::istream& in) {
   modified_ = 1;
   int flag = 0;
   int n = 0;
-  if (!zqExpectChar(in, '[') || !(in >> flag) || !zqExpectChar(in, ',') || !(in >> n) ||
-      !zqExpectChar(in, ','))
+  if (!zqExpectChar(in, '[') || !(in >> flag) || !zqExpectChar(in, ',') || !(in >> n) || !zqExpectChar(in, ','))
     return 0;
   for (int i = 0; i < n; ++i) {
     if (!appendFilledPair([&](ZQTagValue& pair) { return pair.read(in) == 1; })) {

@@ -14,8 +14,7 @@ namespace {
 
 std::vector<std::string> tagsOf(OptionSet& set) {
   std::vector<std::string> tags;
-  for (const char** tag = set.tagList(); tag != nullptr && *tag != nullptr; ++tag)
-    tags.push_back(*tag);
+  for (const char** tag = set.tagList(); tag != nullptr && *tag != nullptr; ++tag) tags.push_back(*tag);
   return tags;
 }
 
@@ -60,13 +59,24 @@ TEST(OptionSetTest, SetOptRefusesTextsThatCannotBeStored) {
   set.setOpt("A", "1");
   set.toText();
   const char* tagValue[][2] = {
-      {"B", ""},         {"", "2"},          {nullptr, "2"},      {"B", nullptr},
-      {"B", "x\x01y"},   {"B", "x\x02y"},    {"B\x01y", "2"},     {"B\x02", "2"},
-      {"A", "1\x02" "C\x01" "3"},  // would add an option C to the stored form
+      {"B", ""},
+      {"", "2"},
+      {nullptr, "2"},
+      {"B", nullptr},
+      {"B", "x\x01y"},
+      {"B", "x\x02y"},
+      {"B\x01y", "2"},
+      {"B\x02", "2"},
+      {"A",
+       "1\x02"
+       "C\x01"
+       "3"},  // would add an option C to the stored form
   };
   for (const auto& pair : tagValue) EXPECT_EQ(set.setOpt(pair[0], pair[1]), 0);
   EXPECT_FALSE(set.isModified());
-  EXPECT_EQ(textOf(set), "A\x01" "1\x02");
+  EXPECT_EQ(textOf(set),
+            "A\x01"
+            "1\x02");
 }
 
 TEST(OptionSetTest, TextFormIsCached) {
@@ -74,14 +84,22 @@ TEST(OptionSetTest, TextFormIsCached) {
   EXPECT_EQ(set.toText(), nullptr);
   set.setOpt("A", "1");
   const char* first = set.toText();
-  EXPECT_STREQ(first, "A\x01" "1\x02");
+  EXPECT_STREQ(first,
+               "A\x01"
+               "1\x02");
   EXPECT_FALSE(set.isModified());
   EXPECT_EQ(set.toText(), first);
   set.setOpt("MSGTYPE", "ORDER");
   set.setOpt("APPGROUP", "SALES");
-  EXPECT_EQ(textOf(set), "A\x01" "1\x02" "MSGTYPE\x01ORDER\x02" "APPGROUP\x01SALES\x02");
+  EXPECT_EQ(textOf(set),
+            "A\x01"
+            "1\x02"
+            "MSGTYPE\x01ORDER\x02"
+            "APPGROUP\x01SALES\x02");
   set.removeOpt("A");
-  EXPECT_EQ(textOf(set), "MSGTYPE\x01ORDER\x02" "APPGROUP\x01SALES\x02");
+  EXPECT_EQ(textOf(set),
+            "MSGTYPE\x01ORDER\x02"
+            "APPGROUP\x01SALES\x02");
 }
 
 TEST(OptionSetTest, FromText) {
@@ -90,16 +108,53 @@ TEST(OptionSetTest, FromText) {
     int result;
     const char* kept;  // toText afterwards
   } cases[] = {
-      {"A\x01" "1\x02" "B\x01" "2\x02", 1, "A\x01" "1\x02" "B\x01" "2\x02"},
+      {"A\x01"
+       "1\x02"
+       "B\x01"
+       "2\x02",
+       1,
+       "A\x01"
+       "1\x02"
+       "B\x01"
+       "2\x02"},
       {"", 1, "<null>"},
-      {nullptr, -1, "X\x01" "9\x02"},             // the set is unchanged
-      {"A\x01" "1\x02" "B\x01" "2", -1, "A\x01" "1\x02"},  // no final 0x02
-      {"A\x01" "1\x02" "B", -1, "A\x01" "1\x02"},          // no 0x01
-      {"\x01" "1\x02", -1, "<null>"},                      // empty tag
-      {"A\x01\x02", -1, "<null>"},                         // empty value
-      {"A\x02" "B\x01" "1\x02", -1, "<null>"},             // 0x02 inside a tag
-      {"A\x01" "1\x01" "2\x02", -1, "<null>"},             // 0x01 inside a value
-      {"A\x01" "1\x02" "A\x01" "2\x02", 1, "A\x01" "1\x02" "A\x01" "2\x02"},
+      {nullptr, -1,
+       "X\x01"
+       "9\x02"},  // the set is unchanged
+      {"A\x01"
+       "1\x02"
+       "B\x01"
+       "2",
+       -1,
+       "A\x01"
+       "1\x02"},  // no final 0x02
+      {"A\x01"
+       "1\x02"
+       "B",
+       -1,
+       "A\x01"
+       "1\x02"},  // no 0x01
+      {"\x01"
+       "1\x02",
+       -1, "<null>"},               // empty tag
+      {"A\x01\x02", -1, "<null>"},  // empty value
+      {"A\x02"
+       "B\x01"
+       "1\x02",
+       -1, "<null>"},  // 0x02 inside a tag
+      {"A\x01"
+       "1\x01"
+       "2\x02",
+       -1, "<null>"},  // 0x01 inside a value
+      {"A\x01"
+       "1\x02"
+       "A\x01"
+       "2\x02",
+       1,
+       "A\x01"
+       "1\x02"
+       "A\x01"
+       "2\x02"},
   };
   for (const Case& c : cases) {
     OptionSet set;
@@ -108,7 +163,11 @@ TEST(OptionSetTest, FromText) {
     EXPECT_EQ(textOf(set), c.kept) << (c.text ? c.text : "null");
   }
   OptionSet twice;
-  twice.fromText("A\x01" "1\x02" "A\x01" "2\x02");
+  twice.fromText(
+      "A\x01"
+      "1\x02"
+      "A\x01"
+      "2\x02");
   EXPECT_EQ(twice.count(), 2);
   EXPECT_STREQ(twice.getOpt("A"), "1");
 }
@@ -130,7 +189,9 @@ std::vector<Pairs> sampleSets() {
   return {
       {},
       {{"A", "1"}},
-      {{"ZQQ_NAME", "ORDERS"}, {"ZQQ_SECTION", "0"}, {"ZQQ_ARCHIVE_PUT_INFO", "host|77|ORDERS|0|1|5|12/15/2026 07:16:25"}},
+      {{"ZQQ_NAME", "ORDERS"},
+       {"ZQQ_SECTION", "0"},
+       {"ZQQ_ARCHIVE_PUT_INFO", "host|77|ORDERS|0|1|5|12/15/2026 07:16:25"}},
       {{"q", "\"quoted\" [a,b] c\\d"}, {"sp ace", " lead and trail "}, {"\xff\xc3\xa9", "\x7f\x03\x80"}},
       {{"LONG", std::string(10000, 'v')}, {"T", std::string(300, 't')}},
       {{"A", "1"}, {"A", "2"}},  // a text form may repeat a tag
@@ -171,10 +232,24 @@ TEST(OptionSetTest, TextFormIsEachPairInTurnWhateverTheSetWentThrough) {
 TEST(OptionSetTest, ReadingATextLeavesNothingOfTheLastOne) {
   std::vector<std::string> texts;
   for (const Pairs& pairs : sampleSets()) texts.push_back(pairs.empty() ? "" : formOf(pairs));
-  texts.insert(texts.begin() + 3, "A\x01" "1\x02" "B\x01" "2");  // malformed after one pair
-  texts.push_back("X\x01" "1\x02" "Y\x01" "2\x02" "Z\x01" "3\x02");
-  texts.push_back("Y\x01" "2\x02");  // fewer pairs than the last text
-  texts.push_back("\x01" "1\x02");   // malformed at once
+  texts.insert(texts.begin() + 3,
+               "A\x01"
+               "1\x02"
+               "B\x01"
+               "2");  // malformed after one pair
+  texts.push_back(
+      "X\x01"
+      "1\x02"
+      "Y\x01"
+      "2\x02"
+      "Z\x01"
+      "3\x02");
+  texts.push_back(
+      "Y\x01"
+      "2\x02");  // fewer pairs than the last text
+  texts.push_back(
+      "\x01"
+      "1\x02");  // malformed at once
   texts.push_back(texts[2]);
   OptionSet reused;
   for (const std::string& text : texts) {
@@ -276,12 +351,8 @@ TEST(ZQTagValueTest, StreamForm) {
     const char* tag;
     const char* value;
   } cases[] = {
-      {"[x,\"a b\"]", 1, "x", "a b"},
-      {" [ \"t 1\" , v ] ", 1, "t 1", "v"},
-      {"[x \"a\"]", 0, nullptr, nullptr},
-      {"x,a]", 0, nullptr, nullptr},
-      {"[x,a", 0, nullptr, nullptr},
-      {"[,a]", 0, nullptr, nullptr},
+      {"[x,\"a b\"]", 1, "x", "a b"}, {" [ \"t 1\" , v ] ", 1, "t 1", "v"}, {"[x \"a\"]", 0, nullptr, nullptr},
+      {"x,a]", 0, nullptr, nullptr},  {"[x,a", 0, nullptr, nullptr},        {"[,a]", 0, nullptr, nullptr},
   };
   for (const Case& c : cases) {
     ZQTagValue read;

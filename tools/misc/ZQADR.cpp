@@ -135,8 +135,7 @@ int ZQADR::write(std::ostream& out) const {
 void ZQADR::writeItems(std::ostream& out) const {
   out << '[' << count_;
   const char* item = items();
-  for (unsigned int i = 0; i < count_; ++i, item = nextItem(item))
-    out << ",\"" << item << '"';
+  for (unsigned int i = 0; i < count_; ++i, item = nextItem(item)) out << ",\"" << item << '"';
   out << ']';
 }
 
@@ -201,9 +200,7 @@ int ZQADR::appendItem(const char* text) {
   return 1;
 }
 
-const char* ZQADR::nextItem(const char* position) const {
-  return position + std::strlen(position) + 1;
-}
+const char* ZQADR::nextItem(const char* position) const { return position + std::strlen(position) + 1; }
 
 int ZQADR::writeHeader() {
   int written = putSize() && putDirection() && putUsed() && putCount();
@@ -255,13 +252,9 @@ int ZQADR::transferNumber(T* value, const char* format, int (*parse)(const char*
 
 int ZQADR::transferInt(int* value) { return transferNumber(value, "%d", parseInt); }
 
-int ZQADR::transferUnsigned(unsigned int* value) {
-  return transferNumber(value, "%u", parseUnsigned);
-}
+int ZQADR::transferUnsigned(unsigned int* value) { return transferNumber(value, "%u", parseUnsigned); }
 
-int ZQADR::transferUnsignedLong(unsigned long* value) {
-  return transferNumber(value, "%lu", parseUnsignedLong);
-}
+int ZQADR::transferUnsignedLong(unsigned long* value) { return transferNumber(value, "%lu", parseUnsignedLong); }
 
 int ZQADR::transferDouble(double* value) { return transferNumber(value, "%.15e", parseDouble); }
 

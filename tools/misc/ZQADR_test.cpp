@@ -1,7 +1,6 @@
 #include "tools/misc/ZQADR.h"
 
 #include <gtest/gtest.h>
-
 #include <locale.h>
 
 #include <cfloat>
@@ -14,13 +13,9 @@
 
 namespace {
 
-std::string headerField(const ZQADR& adr, unsigned int offset) {
-  return std::string(adr.data() + offset);
-}
+std::string headerField(const ZQADR& adr, unsigned int offset) { return std::string(adr.data() + offset); }
 
-std::string itemBytes(const ZQADR& adr) {
-  return std::string(adr.data() + ZQADR::kHeaderSize, adr.used());
-}
+std::string itemBytes(const ZQADR& adr) { return std::string(adr.data() + ZQADR::kHeaderSize, adr.used()); }
 
 TEST(ZQADRTest, LayoutOfHeaderAndItems) {
   ZQADR adr(1024);
@@ -70,8 +65,8 @@ struct Values {
 
   // Every typed transfer in turn; the number that succeeded.
   int transferAll(ZQADR& adr) {
-    return adr.transferInt(&i) + adr.transferUnsigned(&u) + adr.transferUnsignedLong(&ul) +
-           adr.transferDouble(&d) + adr.transferString(text, sizeof text);
+    return adr.transferInt(&i) + adr.transferUnsigned(&u) + adr.transferUnsignedLong(&ul) + adr.transferDouble(&d) +
+           adr.transferString(text, sizeof text);
   }
 };
 
@@ -218,12 +213,8 @@ TEST(ZQADRTest, TextFormIsWrittenOnlyWhenEveryItemReadsBack) {
     std::string item;
     bool written;
   } cases[] = {
-      {longest, true},
-      {"", true},
-      {longest + "x", false},
-      {std::string(1000, 'y'), false},
-      {"say \"hi\"", false},
-      {"C:\\temp", false},
+      {longest, true},       {"", true},          {longest + "x", false}, {std::string(1000, 'y'), false},
+      {"say \"hi\"", false}, {"C:\\temp", false},
   };
   for (const Case& c : cases) {
     ZQADR adr;

@@ -25,9 +25,7 @@ char** ZQCmdLine::rewind() {
 }
 
 // Arguments end at argc or at the vector's null entry, whichever is first.
-static bool atEnd(char** at, char** argv, int argc) {
-  return at >= argv + argc || *at == nullptr;
-}
+static bool atEnd(char** at, char** argv, int argc) { return at >= argv + argc || *at == nullptr; }
 
 int ZQCmdLine::find(const char* flag) {
   if (cursor_ == nullptr || flag == nullptr || atEnd(cursor_, argv_, argc_)) {

@@ -57,8 +57,8 @@ class ZQCmdLine {
   char* valueAfter(const char* flag);
 
   int argc_ = 0;
-  char** argv_ = nullptr;   // null-terminated; not owned
-  char** cursor_ = nullptr; // null until the first rewind
+  char** argv_ = nullptr;    // null-terminated; not owned
+  char** cursor_ = nullptr;  // null until the first rewind
 };
 
 #endif  // ZQ_TOOLS_MISC_ZQCMDLINE_H_

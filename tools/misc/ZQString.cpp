@@ -31,9 +31,7 @@ std::string lowerCopy(const char* text) {
 
 ZQString::ZQString() { init(kDefaultCapacity); }
 
-ZQString::ZQString(int capacity) {
-  init(capacity > 0 ? static_cast<unsigned int>(capacity) + 1 : 1u);
-}
+ZQString::ZQString(int capacity) { init(capacity > 0 ? static_cast<unsigned int>(capacity) + 1 : 1u); }
 
 ZQString::ZQString(const char* text) { init(text); }
 
@@ -199,9 +197,7 @@ int ZQString::indexIgnoreCase(const char* text) const {
   return findIn(lowerCopy(buffer_).c_str(), lowerCopy(text).c_str());
 }
 
-int ZQString::indexIgnoreCase(const ZQString& other) const {
-  return indexIgnoreCase(other.buffer_);
-}
+int ZQString::indexIgnoreCase(const ZQString& other) const { return indexIgnoreCase(other.buffer_); }
 
 int ZQString::replaceChar(char from, char to) {
   int replaced = 0;
@@ -216,8 +212,7 @@ int ZQString::replaceChar(char from, char to) {
 
 unsigned int ZQString::hash() const {
   unsigned int h = length_;
-  for (unsigned int i = 0; i < length_; ++i)
-    h *= static_cast<unsigned int>(static_cast<signed char>(buffer_[i]));
+  for (unsigned int i = 0; i < length_; ++i) h *= static_cast<unsigned int>(static_cast<signed char>(buffer_[i]));
   return h;
 }
 

@@ -108,12 +108,12 @@ class ZQString {
   // Appenders: each returns this string after appending.
   ZQString& operator<<(const char* text);
   ZQString& operator<<(const ZQString& other);
-  ZQString& operator<<(char c);            // the character itself
-  ZQString& operator<<(int value);         // "%d"
-  ZQString& operator<<(unsigned int value);  // "%u"
-  ZQString& operator<<(long value);        // "%ld"
+  ZQString& operator<<(char c);               // the character itself
+  ZQString& operator<<(int value);            // "%d"
+  ZQString& operator<<(unsigned int value);   // "%u"
+  ZQString& operator<<(long value);           // "%ld"
   ZQString& operator<<(unsigned long value);  // "%lu"
-  ZQString& operator<<(double value);      // "%.15e"
+  ZQString& operator<<(double value);         // "%.15e"
 
   // Most characters one read() stores.
   static constexpr unsigned int maxReadLength() { return 256; }

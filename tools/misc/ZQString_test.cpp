@@ -115,8 +115,7 @@ TEST(ZQStringTest, AssignmentAndAppendAcceptAbsentTexts) {
 
 TEST(ZQStringTest, Appenders) {
   ZQString s;
-  s << "n=" << 42 << ' ' << -7 << ' ' << 7u << ' ' << 123456789012UL << ' ' << -5L << ' '
-    << ZQString("z");
+  s << "n=" << 42 << ' ' << -7 << ' ' << 7u << ' ' << 123456789012UL << ' ' << -5L << ' ' << ZQString("z");
   EXPECT_STREQ(s.data(), "n=42 -7 7 123456789012 -5 z");
   // The integers read as the C formats write them, at their limits too.
   ZQString limits;
@@ -193,12 +192,9 @@ TEST(ZQStringTest, WriteQuotesOnlyWhenNeeded) {
   struct Case {
     ZQString text;
     const char* written;
-  } cases[] = {{ZQString(""), "\"\""},
-               {ZQString("a b"), "\"a b\""},
-               {ZQString("a\tb"), "\"a\tb\""},
-               {ZQString("ab"), "ab"},
-               {ZQString("a\"b"), "a\"b"},
-               {ZQString(static_cast<const ZQString*>(nullptr)), "\"\""}};
+  } cases[] = {{ZQString(""), "\"\""},         {ZQString("a b"), "\"a b\""},
+               {ZQString("a\tb"), "\"a\tb\""}, {ZQString("ab"), "ab"},
+               {ZQString("a\"b"), "a\"b"},     {ZQString(static_cast<const ZQString*>(nullptr)), "\"\""}};
   for (const Case& c : cases) {
     std::ostringstream out;
     EXPECT_EQ(c.text.write(out), 1);
@@ -214,9 +210,9 @@ TEST(ZQStringTest, Read) {
     const char* rest;
   } cases[] = {
       {"  \"x y\"z", 1, "x y", "z"},
-      {"\"a\\bc", 1, "a\\", "c"},        // the character after a backslash is dropped
-      {"\"\\x y", 1, "", " y"},          // a leading backslash gives an empty text
-      {"\"\\", 0, "", ""},               // ... and nothing follows it
+      {"\"a\\bc", 1, "a\\", "c"},  // the character after a backslash is dropped
+      {"\"\\x y", 1, "", " y"},    // a leading backslash gives an empty text
+      {"\"\\", 0, "", ""},         // ... and nothing follows it
       {"  word rest", 1, "word", " rest"},
       {"\"\"after", 1, "", "after"},
       {"   ", 0, "", ""},
@@ -278,10 +274,10 @@ TEST(ZQStringTest, TransferLengthFollowsTheTextHeld) {
     int result;
     const char* text;
   } cases[] = {
-      {"2", "abcdef", 0, ""},          // the text does not fit what the length reserved
-      {"5", "abc", 1, "abc"},          // a text shorter than said
-      {"4000000000", "abc", 0, ""},    // an absurd length reserves nothing
-      {"junk", "abc", 0, ""},           // an unreadable length reads as 0
+      {"2", "abcdef", 0, ""},        // the text does not fit what the length reserved
+      {"5", "abc", 1, "abc"},        // a text shorter than said
+      {"4000000000", "abc", 0, ""},  // an absurd length reserves nothing
+      {"junk", "abc", 0, ""},        // an unreadable length reads as 0
   };
   for (const Case& c : cases) {
     ZQADR adr;

@@ -14,8 +14,8 @@ TEST(StrTrimRight, CutsTrailingWhiteSpaceWithinLength) {
     const char* left;
     int result;
   } cases[] = {
-      {"ab  ", 4, "ab", 2},    {"   ", 3, "", 0},       {"ab  ", 2, "ab  ", 2},
-      {"a\t\r\n\v\f", 6, "a", 1}, {"ab", 0, "ab", 0},   {" a b ", 5, " a b", 4},
+      {"ab  ", 4, "ab", 2},       {"   ", 3, "", 0},  {"ab  ", 2, "ab  ", 2},
+      {"a\t\r\n\v\f", 6, "a", 1}, {"ab", 0, "ab", 0}, {" a b ", 5, " a b", 4},
   };
   for (const auto& c : cases) {
     char buffer[16];
@@ -34,11 +34,8 @@ TEST(StrPadRight, PadsWithinTheBufferAndNeverCuts) {
     const char* padded;
     int result;
   } cases[] = {
-      {"ab", 5, 10, "ab   ", 1},
-      {"ab", 5, 4, "ab ", 0},
-      {"abcdef", 3, 10, "abcdef", 1},
-      {"", 2, 3, "  ", 1},
-      {"ab", 5, 0, "ab", 0},
+      {"ab", 5, 10, "ab   ", 1}, {"ab", 5, 4, "ab ", 0}, {"abcdef", 3, 10, "abcdef", 1},
+      {"", 2, 3, "  ", 1},       {"ab", 5, 0, "ab", 0},
   };
   for (const auto& c : cases) {
     char buffer[16];
@@ -63,14 +60,12 @@ TEST(StrCompare, NullSafeThreeWayComparisons) {
     int noCase;  // sign of strCompareNoCase
     int exact;   // strCompare
   } cases[] = {
-      {"abc", "ABC", 0, 1},    {"ab", "abc", -1, -1},   {"abc", "ab", 1, 1},
-      {same, same, 0, 0},      {nullptr, nullptr, 0, 0}, {"a", nullptr, 1, 1},
-      {nullptr, "a", -1, -1},  {"", "", 0, 0},          {"a", "", 1, 1},
-      {"", "a", -1, -1},       {"\xE9", "z", 1, 1},     {"abd", "ABC", 1, 1},
+      {"abc", "ABC", 0, 1},     {"ab", "abc", -1, -1}, {"abc", "ab", 1, 1},    {same, same, 0, 0},
+      {nullptr, nullptr, 0, 0}, {"a", nullptr, 1, 1},  {nullptr, "a", -1, -1}, {"", "", 0, 0},
+      {"a", "", 1, 1},          {"", "a", -1, -1},     {"\xE9", "z", 1, 1},    {"abd", "ABC", 1, 1},
   };
   for (const auto& c : cases) {
-    const std::string label = std::string(c.a ? c.a : "(null)") + " vs " +
-                              (c.b ? c.b : "(null)");
+    const std::string label = std::string(c.a ? c.a : "(null)") + " vs " + (c.b ? c.b : "(null)");
     EXPECT_EQ(c.noCase, sign(strCompareNoCase(c.a, c.b))) << label;
     EXPECT_EQ(c.exact, strCompare(c.a, c.b)) << label;
   }

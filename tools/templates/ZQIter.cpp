@@ -3,8 +3,7 @@
 #include "tools/templates/ZQCollection.h"
 #include "tools/templates/ZQIterator.h"
 
-ZQIter::ZQIter(ZQCollection* collection)
-    : iterator_(collection != nullptr ? collection->createIterator() : nullptr) {}
+ZQIter::ZQIter(ZQCollection* collection) : iterator_(collection != nullptr ? collection->createIterator() : nullptr) {}
 
 ZQIter::ZQIter(ZQCollection& collection) : ZQIter(&collection) {}
 

@@ -2,8 +2,7 @@
 
 #include "tools/templates/ZQCollection.h"
 
-ZQIterator::ZQIterator(ZQCollection* collection)
-    : next_(nullptr), previous_(nullptr), collection_(collection) {
+ZQIterator::ZQIterator(ZQCollection* collection) : next_(nullptr), previous_(nullptr), collection_(collection) {
   if (collection_ != nullptr) collection_->registerIterator(this);
 }
 

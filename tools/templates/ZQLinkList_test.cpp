@@ -25,8 +25,7 @@ class ZQLinkListTest : public ::testing::Test {
   // The items in list order as text.
   static std::string textOf(const ZQLinkList& list) {
     std::string text;
-    for (ZQLinkNode* node = list.head(); node != nullptr; node = node->next)
-      text += *static_cast<char*>(node->item);
+    for (ZQLinkNode* node = list.head(); node != nullptr; node = node->next) text += *static_cast<char*>(node->item);
     return text;
   }
 
@@ -52,9 +51,9 @@ TEST_F(ZQLinkListTest, InsertionAndAccess) {
 
   char x = 'x', y = 'y', z = 'z', w = 'w';
   list_.prepend(&x);
-  list_.insertAfter(list_.tail(), &y);          // becomes the tail
-  list_.insertBefore(list_.head()->next, &z);   // between x and a
-  list_.insertBefore(nullptr, &w);              // prepends
+  list_.insertAfter(list_.tail(), &y);         // becomes the tail
+  list_.insertBefore(list_.head()->next, &z);  // between x and a
+  list_.insertBefore(nullptr, &w);             // prepends
   EXPECT_EQ(textOf(list_), "wxzabcdey");
   EXPECT_EQ(list_.last(), &y);
   // The links are consistent backwards as well.
@@ -101,11 +100,11 @@ TEST_F(ZQLinkListTest, Removal) {
 TEST_F(ZQLinkListTest, IteratorsSurviveRemovalOfTheirNode) {
   struct Case {
     bool forward;
-    int steps;         // advances before the removal
+    int steps;  // advances before the removal
     char removed;
     const char* rest;  // what the iterator yields afterwards
   } cases[] = {
-      {true, 3, 'c', "de"},  {true, 1, 'a', "bcde"}, {true, 5, 'e', ""},
+      {true, 3, 'c', "de"},  {true, 1, 'a', "bcde"},  {true, 5, 'e', ""},
       {true, 2, 'd', "ce"},  // another node: the iterator is not moved
       {false, 3, 'c', "ba"}, {false, 1, 'e', "dcba"}, {false, 5, 'a', ""},
   };

@@ -60,8 +60,6 @@ int ZQListIter::insertOffNode(void* item) {
   return 0;
 }
 
-void* ZQListIter::removeCurrent() {
-  return state_ == kOnNode ? list_->removeNode(node_) : nullptr;
-}
+void* ZQListIter::removeCurrent() { return state_ == kOnNode ? list_->removeNode(node_) : nullptr; }
 
 void* ZQListIter::current() const { return state_ == kOnNode ? node_->item : nullptr; }

@@ -11,12 +11,10 @@ static void check(bool holds, int category, const char* expression, int line) {
 
 ZQMutexLocker::ZQMutexLocker(ZQMutex* mutex) : mutex_(mutex) {
   // A null mutex is refused like an unusable one rather than dereferenced.
-  check(mutex_ != nullptr && mutex_->isValid(),
-        ZQAssertionViolation::kPrecondition, "mutex->isValid()", __LINE__);
+  check(mutex_ != nullptr && mutex_->isValid(), ZQAssertionViolation::kPrecondition, "mutex->isValid()", __LINE__);
   error_ = mutex_->lock();
   locked_ = error_ == 0;
-  check((error_ == 0) == (locked() != 0), ZQAssertionViolation::kPostcondition,
-        "(error_ == 0) == locked()", __LINE__);
+  check((error_ == 0) == (locked() != 0), ZQAssertionViolation::kPostcondition, "(error_ == 0) == locked()", __LINE__);
 }
 
 ZQMutexLocker::~ZQMutexLocker() { unlock(); }

@@ -21,7 +21,7 @@ class ZQMutexLocker {
  private:
   ZQMutex* mutex_;  // not owned
   int locked_;
-  int error_;       // last result of the mutex's lock or unlock
+  int error_;  // last result of the mutex's lock or unlock
 };
 
 #endif  // ZQ_TOOLS_THREAD_ZQMUTEXLOCKER_H_

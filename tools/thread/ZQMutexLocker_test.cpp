@@ -72,10 +72,8 @@ TEST(ZQMutexLockerDeathTest, UnusableOrMissingMutexStopsTheProcess) {
       ".*ZQMutexLocker.cpp, Line: [0-9]+\n$";
   CountingMutex broken;
   broken.errorResult = 1;
-  EXPECT_EXIT(ZQMutexLocker locker(&broken), testing::ExitedWithCode(255),
-              expected);
-  EXPECT_EXIT(ZQMutexLocker locker(nullptr), testing::ExitedWithCode(255),
-              expected);
+  EXPECT_EXIT(ZQMutexLocker locker(&broken), testing::ExitedWithCode(255), expected);
+  EXPECT_EXIT(ZQMutexLocker locker(nullptr), testing::ExitedWithCode(255), expected);
   unsetenv("ZQ_ALERT");
 }
 

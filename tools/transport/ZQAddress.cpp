@@ -62,11 +62,7 @@ bool transferName(ZQADR& buffer, ZQString& name) {
 }  // namespace zq_address_text
 
 ZQAddress::ZQAddress()
-    : debug_(ZQCmdLine::instance().isPresent("-ipcDebug")),
-      userName_("?"),
-      hostName_("?"),
-      extraName_("?"),
-      pid_(-1) {}
+    : debug_(ZQCmdLine::instance().isPresent("-ipcDebug")), userName_("?"), hostName_("?"), extraName_("?"), pid_(-1) {}
 
 void ZQAddress::setUserName(const char* name) { userName_ = name; }
 const ZQString& ZQAddress::userName() const { return userName_; }
@@ -148,9 +144,8 @@ bool ZQAddress::read(std::istream& in) {
   using namespace zq_address_text;
   ZQString user, host, extra;
   int pid = 0;
-  if (!(expect(in, '[') && readName(in, user) && expect(in, ',') && readName(in, host) &&
-        expect(in, ',') && readName(in, extra) && expect(in, ',') && (in >> pid) &&
-        expect(in, ']'))) {
+  if (!(expect(in, '[') && readName(in, user) && expect(in, ',') && readName(in, host) && expect(in, ',') &&
+        readName(in, extra) && expect(in, ',') && (in >> pid) && expect(in, ']'))) {
     in.setstate(std::ios::failbit);
     return false;
   }
@@ -163,8 +158,8 @@ bool ZQAddress::read(std::istream& in) {
 
 bool ZQAddress::transferBody(ZQADR& buffer) {
   using zq_address_text::transferName;
-  return transferName(buffer, userName_) && transferName(buffer, hostName_) &&
-         transferName(buffer, extraName_) && buffer.transferInt(&pid_) == 1;
+  return transferName(buffer, userName_) && transferName(buffer, hostName_) && transferName(buffer, extraName_) &&
+         buffer.transferInt(&pid_) == 1;
 }
 
 void ZQAddress::dump() const {
@@ -175,9 +170,7 @@ void ZQAddress::dump() const {
 const char* ZQAddress::className() const { return "ZQAddress"; }
 
 bool ZQAddress::matches(const ZQAddress& other) const {
-  auto namesDiffer = [](const ZQString& a, const ZQString& b) {
-    return a != "?" && b != "?" && a != b;
-  };
+  auto namesDiffer = [](const ZQString& a, const ZQString& b) { return a != "?" && b != "?" && a != b; };
   if (namesDiffer(userName_, other.userName_) || namesDiffer(hostName_, other.hostName_) ||
       namesDiffer(extraName_, other.extraName_)) {
     return false;

@@ -54,8 +54,7 @@ int ZQAddressIP::lookupServicePort(const char* service, const char* protocol) {
   struct servent entry;
   struct servent* found = nullptr;
   char scratch[1024];
-  if (getservbyname_r(service, protocol, &entry, scratch, sizeof scratch, &found) != 0 ||
-      found == nullptr) {
+  if (getservbyname_r(service, protocol, &entry, scratch, sizeof scratch, &found) != 0 || found == nullptr) {
     return -1;
   }
   return static_cast<uint16_t>(found->s_port);
@@ -69,8 +68,7 @@ int ZQAddressIP::initPort() {
   int port = lookupServicePort(serviceName_.data(), protocolName_.data());
   if (port < 0) {
     const char* text = "ZQAddressIP::initPort()->getservbyname";
-    reportNetworkFailure(kSourceFile, __LINE__, text, debug_ ? text : nullptr,
-                         "service not found");
+    reportNetworkFailure(kSourceFile, __LINE__, text, debug_ ? text : nullptr, "service not found");
     return 0;
   }
   port_ = port;
@@ -78,8 +76,7 @@ int ZQAddressIP::initPort() {
 }
 
 bool ZQAddressIP::print(std::ostream& out) const {
-  out << '[' << family_ << ',' << socketType_ << ',' << addressType_ << ',' << ipv4_ << ','
-      << port_ << ',';
+  out << '[' << family_ << ',' << socketType_ << ',' << addressType_ << ',' << ipv4_ << ',' << port_ << ',';
   protocolName_.write(out);
   out << ',';
   serviceName_.write(out);
@@ -92,10 +89,9 @@ bool ZQAddressIP::read(std::istream& in) {
   int family = 0, type = 0, addressType = 0, port = 0;
   uint32_t ipv4 = 0;
   ZQString protocol, service;
-  if (!(expect(in, '[') && (in >> family) && expect(in, ',') && (in >> type) &&
-        expect(in, ',') && (in >> addressType) && expect(in, ',') && (in >> ipv4) &&
-        expect(in, ',') && (in >> port) && expect(in, ',') && readName(in, protocol) &&
-        expect(in, ',') && readName(in, service) && expect(in, ']'))) {
+  if (!(expect(in, '[') && (in >> family) && expect(in, ',') && (in >> type) && expect(in, ',') &&
+        (in >> addressType) && expect(in, ',') && (in >> ipv4) && expect(in, ',') && (in >> port) && expect(in, ',') &&
+        readName(in, protocol) && expect(in, ',') && readName(in, service) && expect(in, ']'))) {
     in.setstate(std::ios::failbit);
     return false;
   }
@@ -131,6 +127,6 @@ const char* ZQAddressIP::className() const { return "ZQAddressIP"; }
 
 bool ZQAddressIP::equals(const ZQAddressIP& other) const {
   return matches(other) && family_ == other.family_ && socketType_ == other.socketType_ &&
-         addressType_ == other.addressType_ && protocolName_ == other.protocolName_ &&
-         ipv4_ == other.ipv4_ && port_ == other.port_ && serviceName_ == other.serviceName_;
+         addressType_ == other.addressType_ && protocolName_ == other.protocolName_ && ipv4_ == other.ipv4_ &&
+         port_ == other.port_ && serviceName_ == other.serviceName_;
 }

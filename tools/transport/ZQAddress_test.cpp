@@ -39,7 +39,7 @@ TEST(ZQAddress, MatchesIgnoresUnknownParts) {
     int pidB;
     bool matches;
   } cases[] = {
-      {"?", 5, "bob", 5, true},   {"bob", 5, "ann", 5, false}, {"bob", -1, "bob", 7, true},
+      {"?", 5, "bob", 5, true},    {"bob", 5, "ann", 5, false}, {"bob", -1, "bob", 7, true},
       {"bob", 6, "bob", 7, false}, {"bob", 7, "bob", 7, true},
   };
   for (const Case& c : cases) {
@@ -57,9 +57,9 @@ TEST(ZQAddress, ReadsItsPrintedForm) {
     const char* text;
     bool ok;
   } cases[] = {
-      {"[a,b,c,5]", true},    {"[ \"x y\" , host.example-1 ,?, 42 ]", true},
-      {"[a;b,c,5]", false},   {"[a,b,c]", false},
-      {"(a,b,c,5]", false},   {"[a,b,c,5", false},
+      {"[a,b,c,5]", true},  {"[ \"x y\" , host.example-1 ,?, 42 ]", true},
+      {"[a;b,c,5]", false}, {"[a,b,c]", false},
+      {"(a,b,c,5]", false}, {"[a,b,c,5", false},
   };
   for (const Case& c : cases) {
     ZQAddress address;
@@ -87,8 +87,7 @@ TEST(ZQAddressIP, BufferWithAddressBeyond32BitsIsRefused) {
   for (const char* ipv4 : {"4294967295", "4294967297"}) {
     ZQADR buffer;
     buffer.setDirection(ZQADR::kWriting);
-    for (const char* item : {"ZQAddressIP", "u", "h", "x", "7", "2", "1", "2", ipv4, "5632",
-                             "tcp", "ssh"}) {
+    for (const char* item : {"ZQAddressIP", "u", "h", "x", "7", "2", "1", "2", ipv4, "5632", "tcp", "ssh"}) {
       ASSERT_EQ(buffer.appendItem(item), 1);
     }
     buffer.setDirection(ZQADR::kReading);
@@ -112,8 +111,8 @@ TEST(ZQAddressIP, TextAndBufferFormsRoundTrip) {
 
   std::ostringstream out;
   sent.print(out);
-  EXPECT_EQ(out.str(), "[2,1,2," + std::to_string(htonl(INADDR_LOOPBACK)) + "," +
-                           std::to_string(htons(22)) + ",tcp,ssh]");
+  EXPECT_EQ(out.str(),
+            "[2,1,2," + std::to_string(htonl(INADDR_LOOPBACK)) + "," + std::to_string(htons(22)) + ",tcp,ssh]");
   ZQAddressIP fromText;
   std::istringstream in(out.str());
   ASSERT_TRUE(fromText.read(in));

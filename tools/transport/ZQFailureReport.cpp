@@ -16,8 +16,8 @@ void report(ZQSystemError& error, int severity, const char* debugText, const cha
 
 }  // namespace
 
-void reportSystemFailure(const char* file, int line, const char* originator, int severity,
-                         const char* debugText, const char* cause) {
+void reportSystemFailure(const char* file, int line, const char* originator, int severity, const char* debugText,
+                         const char* cause) {
   int failure = errno;
   if (cause == nullptr) cause = std::strerror(failure);
   errno = failure;  // the error keeps the errno of the failed call
@@ -25,8 +25,8 @@ void reportSystemFailure(const char* file, int line, const char* originator, int
   report(error, severity, debugText, cause);
 }
 
-void reportNetworkFailure(const char* file, int line, const char* originator,
-                          const char* debugText, const char* cause) {
+void reportNetworkFailure(const char* file, int line, const char* originator, const char* debugText,
+                          const char* cause) {
   const int kCritical = 4;
   int failure = errno;
   if (cause == nullptr) cause = std::strerror(failure);

@@ -10,11 +10,11 @@
 // written to standard error as perror writes it: the text, ": ", the cause.
 
 // A ZQSystemError of the given severity.
-void reportSystemFailure(const char* file, int line, const char* originator, int severity,
-                         const char* debugText, const char* cause = nullptr);
+void reportSystemFailure(const char* file, int line, const char* originator, int severity, const char* debugText,
+                         const char* cause = nullptr);
 
 // A critical ZQNetworkError.
-void reportNetworkFailure(const char* file, int line, const char* originator,
-                          const char* debugText, const char* cause = nullptr);
+void reportNetworkFailure(const char* file, int line, const char* originator, const char* debugText,
+                          const char* cause = nullptr);
 
 #endif  // ZQ_TOOLS_TRANSPORT_ZQFAILUREREPORT_H_

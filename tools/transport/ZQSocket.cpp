@@ -36,8 +36,7 @@ bool waitWritable(int handle) {
 
 }  // namespace
 
-ZQSocket::ZQSocket()
-    : debug_(ZQCmdLine::instance().isPresent("-ipcDebug")), peer_(), handle_(-1), lastError_(0) {}
+ZQSocket::ZQSocket() : debug_(ZQCmdLine::instance().isPresent("-ipcDebug")), peer_(), handle_(-1), lastError_(0) {}
 
 ZQSocket::~ZQSocket() { close(); }
 
@@ -182,8 +181,7 @@ long ZQSocket::sendAll(const char* bytes, long length) {
   }
   if (address_.socketType() == kDatagram) {
     if (!fillPeer()) return -1;
-    return sendto(handle_, bytes, length, MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&peer_),
-                  sizeof peer_);
+    return sendto(handle_, bytes, length, MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&peer_), sizeof peer_);
   }
   // A stream may take fewer bytes than offered; a frame cut short would
   // corrupt every later one, so the rest is sent or the whole is a failure.
@@ -195,8 +193,7 @@ long ZQSocket::sendAll(const char* bytes, long length) {
       continue;
     }
     if (n == 0) return 0;
-    bool retry = errno == EINTR ||
-                 ((errno == EAGAIN || errno == EWOULDBLOCK) && waitWritable(handle_));
+    bool retry = errno == EINTR || ((errno == EAGAIN || errno == EWOULDBLOCK) && waitWritable(handle_));
     if (!retry) return -1;
   } while (sent < length);
   return sent;

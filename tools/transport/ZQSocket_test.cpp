@@ -195,10 +195,9 @@ using ZQSocketDeathTest = ::testing::Test;
 TEST(ZQSocketDeathTest, PreconditionsStopTheProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   setenv("ZQ_ALERT", "OFF", 1);
-  EXPECT_EXIT(ZQSocketUDP("127.0.0.1", 2000), ::testing::ExitedWithCode(255),
-              "host != \\(char \\*\\)0 && port > 2000");
-  EXPECT_EXIT(ZQSocketTCP(nullptr, static_cast<const char*>(nullptr)),
-              ::testing::ExitedWithCode(255), "serviceName != \\(char \\*\\)0");
+  EXPECT_EXIT(ZQSocketUDP("127.0.0.1", 2000), ::testing::ExitedWithCode(255), "host != \\(char \\*\\)0 && port > 2000");
+  EXPECT_EXIT(ZQSocketTCP(nullptr, static_cast<const char*>(nullptr)), ::testing::ExitedWithCode(255),
+              "serviceName != \\(char \\*\\)0");
   unsetenv("ZQ_ALERT");
 }
 

@@ -4,8 +4,7 @@
 
 #include "tools/misc/ZQCmdLine.h"
 
-ZQConfigFile::ZQConfigFile(const char* usageText, const char* defaultFileName, const char* fileOption,
-                           char commentChar)
+ZQConfigFile::ZQConfigFile(const char* usageText, const char* defaultFileName, const char* fileOption, char commentChar)
     : ZQConfigSource(usageText), comment_(commentChar), fileOption_(fileOption), fileName_(defaultFileName) {}
 
 ZQConfigFile::~ZQConfigFile() { close(); }

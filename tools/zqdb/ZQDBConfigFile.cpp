@@ -5,8 +5,8 @@
 
 #include "tools/error/ZQPreconditionStop.h"
 
-ZQDBConfigFile::ZQDBConfigFile(const ZQString& sessionHandle, ZQString& server, ZQString& userId,
-                               ZQString& passwd, ZQString& dbName, const char* defaultFileName)
+ZQDBConfigFile::ZQDBConfigFile(const ZQString& sessionHandle, ZQString& server, ZQString& userId, ZQString& passwd,
+                               ZQString& dbName, const char* defaultFileName)
     : ZQConfigFile("SessionHandle:ServerName:UserID:Passwd:DBname", defaultFileName, nullptr, '#'),
       session_(sessionHandle),
       server_(server),
@@ -15,8 +15,7 @@ ZQDBConfigFile::ZQDBConfigFile(const ZQString& sessionHandle, ZQString& server, 
       dbName_(dbName) {
   if (sessionHandle.length() == 0) {
     ZQDomainError violation("ZQDBConfigFile::ZQDBConfigFile", nullptr);
-    zqStopOnViolation(violation, ZQAssertionViolation::kPrecondition, "sessionHandle.notEmpty()", __FILE__,
-                      __LINE__);
+    zqStopOnViolation(violation, ZQAssertionViolation::kPrecondition, "sessionHandle.notEmpty()", __FILE__, __LINE__);
   }
 }
 

@@ -14,8 +14,8 @@ class ZQDBConfigFile : public ZQConfigFile {
  public:
   // The outputs belong to the caller and are written by a matching line.
   // An empty session name is a broken precondition (the process stops).
-  ZQDBConfigFile(const ZQString& sessionHandle, ZQString& server, ZQString& userId, ZQString& passwd,
-                 ZQString& dbName, const char* defaultFileName);
+  ZQDBConfigFile(const ZQString& sessionHandle, ZQString& server, ZQString& userId, ZQString& passwd, ZQString& dbName,
+                 const char* defaultFileName);
 
   int parseLine(const ZQString& line) override;
   // Hands out the text from the cursor to the next ':' and moves the cursor

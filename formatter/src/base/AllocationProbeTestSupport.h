@@ -6,8 +6,8 @@
 //
 // Replacement allocation functions may be defined once per program: include
 // this header in exactly one source file of a test program.
-#ifndef FORMATTER_SRC_BASE_ALLOCATIONPROBETESTSUPPORT_H_
-#define FORMATTER_SRC_BASE_ALLOCATIONPROBETESTSUPPORT_H_
+#ifndef ZQ_FORMATTER_SRC_BASE_ALLOCATIONPROBETESTSUPPORT_H_
+#define ZQ_FORMATTER_SRC_BASE_ALLOCATIONPROBETESTSUPPORT_H_
 
 #include <atomic>
 #include <cstddef>
@@ -76,4 +76,4 @@ void operator delete[](void* pointer) noexcept { allocation_probe::release(point
 void operator delete(void* pointer, std::size_t) noexcept { allocation_probe::release(pointer); }
 void operator delete[](void* pointer, std::size_t) noexcept { allocation_probe::release(pointer); }
 
-#endif  // FORMATTER_SRC_BASE_ALLOCATIONPROBETESTSUPPORT_H_
+#endif  // ZQ_FORMATTER_SRC_BASE_ALLOCATIONPROBETESTSUPPORT_H_

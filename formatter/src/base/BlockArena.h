@@ -10,8 +10,8 @@
 //   FieldTreeLeaf* leaf = arena.make<FieldTreeLeaf>(id, group, instance);
 //   ...
 //   arena.reset();  // every object made so far is gone
-#ifndef FORMATTER_SRC_BASE_BLOCKARENA_H_
-#define FORMATTER_SRC_BASE_BLOCKARENA_H_
+#ifndef ZQ_FORMATTER_SRC_BASE_BLOCKARENA_H_
+#define ZQ_FORMATTER_SRC_BASE_BLOCKARENA_H_
 
 #include <cstddef>
 #include <memory>
@@ -62,4 +62,4 @@ class BlockArena {
   std::size_t used_ = 0;     // bytes taken in it
 };
 
-#endif  // FORMATTER_SRC_BASE_BLOCKARENA_H_
+#endif  // ZQ_FORMATTER_SRC_BASE_BLOCKARENA_H_

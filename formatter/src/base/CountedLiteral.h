@@ -1,7 +1,7 @@
 // CountedLiteral: a run of bytes with its length and data type, kept with a
 // terminating NUL after the bytes so it can also be read as text.
-#ifndef FORMATTER_SRC_COUNTEDLITERAL_H_
-#define FORMATTER_SRC_COUNTEDLITERAL_H_
+#ifndef ZQ_FORMATTER_SRC_BASE_COUNTEDLITERAL_H_
+#define ZQ_FORMATTER_SRC_BASE_COUNTEDLITERAL_H_
 
 #include <vector>
 
@@ -25,4 +25,4 @@ class CountedLiteral {
   int dataTypeId_ = 0;
 };
 
-#endif  // FORMATTER_SRC_COUNTEDLITERAL_H_
+#endif  // ZQ_FORMATTER_SRC_BASE_COUNTEDLITERAL_H_

@@ -3,8 +3,8 @@
 // Errors are raised through FormatterErrorManager, which fills whichever
 // error object is current; the message texts and the dump helpers of the
 // engine live in FormatterErrorMessages.h.
-#ifndef FORMATTER_SRC_FORMATTERERROR_H_
-#define FORMATTER_SRC_FORMATTERERROR_H_
+#ifndef ZQ_FORMATTER_SRC_BASE_FORMATTERERROR_H_
+#define ZQ_FORMATTER_SRC_BASE_FORMATTERERROR_H_
 
 #include <cstdint>
 
@@ -57,4 +57,4 @@ class FallbackFormatterError : public FormatterError {
   void formatMessage(int32_t code, ...) override;
 };
 
-#endif  // FORMATTER_SRC_FORMATTERERROR_H_
+#endif  // ZQ_FORMATTER_SRC_BASE_FORMATTERERROR_H_

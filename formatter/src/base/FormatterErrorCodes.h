@@ -5,8 +5,8 @@
 // 1000 to 1079 are the engine's errors; -1 to -9 are the results of cutting a
 // field out of a message (FieldInstance), raised with the field's name; 1099
 // carries a whole text made elsewhere.
-#ifndef FORMATTER_SRC_BASE_FORMATTERERRORCODES_H_
-#define FORMATTER_SRC_BASE_FORMATTERERRORCODES_H_
+#ifndef ZQ_FORMATTER_SRC_BASE_FORMATTERERRORCODES_H_
+#define ZQ_FORMATTER_SRC_BASE_FORMATTERERRORCODES_H_
 
 #include <cstdint>
 
@@ -105,4 +105,4 @@ enum FormatterErrorCode : int32_t {
   kFmtRegexDelimiterNotFound = -9,    // the regular-expression delimiter is not there
 };
 
-#endif  // FORMATTER_SRC_BASE_FORMATTERERRORCODES_H_
+#endif  // ZQ_FORMATTER_SRC_BASE_FORMATTERERRORCODES_H_

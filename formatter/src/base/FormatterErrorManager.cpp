@@ -12,8 +12,7 @@ namespace {
 // closing marks that may follow it; the capacity itself is never passed.
 class RaiseText {
  public:
-  explicit RaiseText(char* buffer)
-      : buffer_(buffer), limit_(kErrorTextCapacity - 100) {}
+  explicit RaiseText(char* buffer) : buffer_(buffer), limit_(kErrorTextCapacity - 100) {}
 
   bool full() const { return pos_ >= limit_; }
 
@@ -59,8 +58,7 @@ class RaiseText {
         break;
       }
       char digits[16];
-      snprintf(digits, sizeof(digits), "%x",
-               static_cast<unsigned>(static_cast<signed char>(bytes[i])));
+      snprintf(digits, sizeof(digits), "%x", static_cast<unsigned>(static_cast<signed char>(bytes[i])));
       put(digits);
     }
     put(')');
@@ -74,14 +72,12 @@ class RaiseText {
 };
 
 // The argument of a conversion; a missing or mismatched one reads as empty.
-const ErrorArg* argOf(const ErrorArg* args, int count, int index,
-                      ErrorArg::Kind kind) {
+const ErrorArg* argOf(const ErrorArg* args, int count, int index, ErrorArg::Kind kind) {
   if (index >= count || args[index].kind() != kind) return nullptr;
   return &args[index];
 }
 
-void formatRaisedText(char* buffer, const char* format, const ErrorArg* args,
-                      int count) {
+void formatRaisedText(char* buffer, const char* format, const ErrorArg* args, int count) {
   RaiseText text(buffer);
   int next = 0;
   for (const char* p = format; *p != '\0' && !text.full(); ++p) {
@@ -98,8 +94,7 @@ void formatRaisedText(char* buffer, const char* format, const ErrorArg* args,
       text.putNumber(arg != nullptr ? arg->number() : 0);
     } else {
       const ErrorArg* arg = argOf(args, count, next++, ErrorArg::kBytes);
-      text.putBytes(arg != nullptr ? arg->text() : nullptr,
-                    arg != nullptr ? arg->number() : 0);
+      text.putBytes(arg != nullptr ? arg->text() : nullptr, arg != nullptr ? arg->number() : 0);
     }
   }
   text.finish();
@@ -118,8 +113,7 @@ int CurrentErrorSlot::set(FormatterError* error) {
 
 FormatterError* CurrentErrorSlot::get() const { return value_; }
 
-FormatterErrorManager::FormatterErrorManager()
-    : slot_(new (std::nothrow) CurrentErrorSlot), failed_(0) {
+FormatterErrorManager::FormatterErrorManager() : slot_(new (std::nothrow) CurrentErrorSlot), failed_(0) {
   if (slot_ == nullptr || slot_->error() != 0) failed_ = 1;
 }
 
@@ -178,12 +172,10 @@ void FormatterErrorManager::forget(const FormatterError* error) {
   if (lastSet == error) lastSet = nullptr;
 }
 
-void FormatterErrorManager::raiseArgs(int32_t code, const ErrorArg* args,
-                                      int count) {
+void FormatterErrorManager::raiseArgs(int32_t code, const ErrorArg* args, int count) {
   FormatterError& error = current();
   if (error.number() != 0) return;
   error.setNumber(code);
   formatRaisedText(error.text_, formatterErrorMessage(code), args, count);
-  ZQAlert::alert(formatterErrorSkeleton(code), "Formatter",
-                 "error code: %d, error message: %s", code, error.text());
+  ZQAlert::alert(formatterErrorSkeleton(code), "Formatter", "error code: %d, error message: %s", code, error.text());
 }

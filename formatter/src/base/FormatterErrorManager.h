@@ -10,8 +10,8 @@
 // is also written as an alert line. When no error object is current (none
 // made current yet, or the current one was destroyed) the fallback error
 // (kFmtThreadLibrary) is served and raises change nothing.
-#ifndef FORMATTER_SRC_FORMATTERERRORMANAGER_H_
-#define FORMATTER_SRC_FORMATTERERRORMANAGER_H_
+#ifndef ZQ_FORMATTER_SRC_BASE_FORMATTERERRORMANAGER_H_
+#define ZQ_FORMATTER_SRC_BASE_FORMATTERERRORMANAGER_H_
 
 #include <cstdint>
 
@@ -19,8 +19,7 @@
 
 // Bytes shown by the "%b" conversion: as characters and in hexadecimal.
 struct ErrorBytes {
-  ErrorBytes(const void* bytes, int length)
-      : data(static_cast<const char*>(bytes)), length(length) {}
+  ErrorBytes(const void* bytes, int length) : data(static_cast<const char*>(bytes)), length(length) {}
   const char* data;
   int length;
 };
@@ -34,8 +33,7 @@ class ErrorArg {
   ErrorArg(const char* text) : kind_(kText), text_(text) {}
   ErrorArg(char* text) : kind_(kText), text_(text) {}
   ErrorArg(int32_t number) : kind_(kNumber), number_(number) {}
-  ErrorArg(ErrorBytes bytes)
-      : kind_(kBytes), text_(bytes.data), number_(bytes.length) {}
+  ErrorArg(ErrorBytes bytes) : kind_(kBytes), text_(bytes.data), number_(bytes.length) {}
 
   Kind kind() const { return kind_; }
   const char* text() const { return text_; }
@@ -98,4 +96,4 @@ class FormatterErrorManager {
   FallbackFormatterError fallback_;
 };
 
-#endif  // FORMATTER_SRC_FORMATTERERRORMANAGER_H_
+#endif  // ZQ_FORMATTER_SRC_BASE_FORMATTERERRORMANAGER_H_

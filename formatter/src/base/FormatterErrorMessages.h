@@ -1,7 +1,7 @@
 // The formatter's message table, the severity of each code and the helpers
 // that open and indent the engine's diagnostic dumps.
-#ifndef FORMATTER_SRC_FORMATTERERRORMESSAGES_H_
-#define FORMATTER_SRC_FORMATTERERRORMESSAGES_H_
+#ifndef ZQ_FORMATTER_SRC_BASE_FORMATTERERRORMESSAGES_H_
+#define ZQ_FORMATTER_SRC_BASE_FORMATTERERRORMESSAGES_H_
 
 #include <cstdint>
 
@@ -18,4 +18,4 @@ void dumpIndent(int n);
 // end to standard error; nothing for a null text.
 void dumpTitle(const char* text, int hasIndex, int index);
 
-#endif  // FORMATTER_SRC_FORMATTERERRORMESSAGES_H_
+#endif  // ZQ_FORMATTER_SRC_BASE_FORMATTERERRORMESSAGES_H_

@@ -37,19 +37,17 @@ class RaiseTest : public ::testing::Test {
 TEST(FormatterErrorMessages, TableTextsAndSkeletons) {
   EXPECT_STREQ(formatterErrorMessage(kFmtNoError), "Unknown code or no error");
   EXPECT_STREQ(formatterErrorMessage(kFmtFieldNotFound), "Field %s not found");
-  EXPECT_STREQ(formatterErrorMessage(kFmtControlDataType),
-               "Cannot create datatype %d in output field control %s");
+  EXPECT_STREQ(formatterErrorMessage(kFmtControlDataType), "Cannot create datatype %d in output field control %s");
   EXPECT_STREQ(formatterErrorMessage(kFmtPassThrough), "%s");
-  EXPECT_STREQ(formatterErrorMessage(kFmtExactLengthTooLarge),
-               "Exact length %d is too large for input field %s");
+  EXPECT_STREQ(formatterErrorMessage(kFmtExactLengthTooLarge), "Exact length %d is too large for input field %s");
   EXPECT_STREQ(formatterErrorMessage(kFmtRegexDelimiterNotFound),
                "Regular expression delimiter %b not found for input field %s");
   for (int unknown : {0, 999, 1080, 1098, 1100, -10})
-    EXPECT_STREQ(formatterErrorMessage(unknown), "Unknown code or no error")
-        << unknown;
+    EXPECT_STREQ(formatterErrorMessage(unknown), "Unknown code or no error") << unknown;
 
-  for (int warning : {kFmtTagZeroLength, kFmtFieldMissing, kFmtOutputEmpty, kFmtEndOfSiblings, kFmtSequenceBreak,
-                      kFmtBooleanFalse, kFmtFieldTooWide, kFmtDecimalOutOfRange, kFmtNoInputMessage, kFmtNoOutputFormat})
+  for (int warning :
+       {kFmtTagZeroLength, kFmtFieldMissing, kFmtOutputEmpty, kFmtEndOfSiblings, kFmtSequenceBreak, kFmtBooleanFalse,
+        kFmtFieldTooWide, kFmtDecimalOutOfRange, kFmtNoInputMessage, kFmtNoOutputFormat})
     EXPECT_STREQ(formatterErrorSkeleton(warning), "WarnSkel") << warning;
   for (int32_t critical : std::initializer_list<int32_t>{kFmtNoError, kFmtMessageNotParsed, kFmtRulesNotCreated,
                                                          kFmtBadRegex, kFmtPassThrough, kFmtDelimiterNotFound, 5000})
@@ -58,8 +56,7 @@ TEST(FormatterErrorMessages, TableTextsAndSkeletons) {
 }
 
 TEST_F(RaiseTest, FillsTheTableText) {
-  const char kOddBytes[] = {0x05, 0x3A, static_cast<char>(0x80),
-                            static_cast<char>(0xFF)};
+  const char kOddBytes[] = {0x05, 0x3A, static_cast<char>(0x80), static_cast<char>(0xFF)};
   struct Case {
     int32_t code;
     std::function<void()> raise;
@@ -69,19 +66,15 @@ TEST_F(RaiseTest, FillsTheTableText) {
        "Field 'Amount' not found"},
       {kFmtTrailingBytes, [] { FormatterErrorManager::raise(kFmtTrailingBytes, 2, ErrorBytes("AB", 2)); },
        "2 trailing characters 'AB' (HEX: 0x4142) after message parse"},
-      {kFmtBadBinary,
-       [&] { FormatterErrorManager::raise(kFmtBadBinary, ErrorBytes(kOddBytes, 4), 4); },
+      {kFmtBadBinary, [&] { FormatterErrorManager::raise(kFmtBadBinary, ErrorBytes(kOddBytes, 4), 4); },
        std::string("Data ('") + std::string(kOddBytes, 4) +
            "' (HEX: 0x53affffff80ffffffff)) has odd length (4) or cannot be "
            "converted to Binary"},
       {kFmtDelimiterNotFound, [] { FormatterErrorManager::raise(kFmtDelimiterNotFound, ErrorBytes("", 0), "F"); },
        "Delimiter '' (HEX: 0x) not found for input field 'F'"},
-      {kFmtBadDataType, [] { FormatterErrorManager::raise(kFmtBadDataType, -1); },
-       "Data Type (-1) invalid"},
-      {kFmtPassThrough, [] { FormatterErrorManager::raise(kFmtPassThrough, "whole text"); },
-       "'whole text'"},
-      {kFmtNoMemory, [] { FormatterErrorManager::raise(kFmtNoMemory); },
-       "Memory allocation attempt failed"},
+      {kFmtBadDataType, [] { FormatterErrorManager::raise(kFmtBadDataType, -1); }, "Data Type (-1) invalid"},
+      {kFmtPassThrough, [] { FormatterErrorManager::raise(kFmtPassThrough, "whole text"); }, "'whole text'"},
+      {kFmtNoMemory, [] { FormatterErrorManager::raise(kFmtNoMemory); }, "Memory allocation attempt failed"},
       // Missing arguments read as empty rather than as stray memory.
       {kFmtRulesControlsConflict, [] { FormatterErrorManager::raise(kFmtRulesControlsConflict, "Fld"); },
        "Multiple controls returned from rules for field: 'Fld'.  Control '' "
@@ -91,9 +84,7 @@ TEST_F(RaiseTest, FillsTheTableText) {
     FormatterErrorManager::clearCurrent();
     c.raise();
     EXPECT_EQ(FormatterErrorManager::currentNumber(), c.code);
-    EXPECT_EQ(std::string(error_.text(), c.text.size() + 1),
-              c.text + std::string(1, '\0'))
-        << c.code;
+    EXPECT_EQ(std::string(error_.text(), c.text.size() + 1), c.text + std::string(1, '\0')) << c.code;
   }
 }
 
@@ -101,15 +92,13 @@ TEST_F(RaiseTest, LongValuesAreCutAtTheLimit) {
   std::string name(2000, 'x');
   FormatterErrorManager::raise(kFmtFieldNotFound, name.c_str());
   // "Field '" is 7 characters; the value fills up to position 924.
-  EXPECT_EQ(std::string(error_.text()),
-            "Field '" + std::string(917, 'x') + "...'");
+  EXPECT_EQ(std::string(error_.text()), "Field '" + std::string(917, 'x') + "...'");
 
   FormatterErrorManager::clearCurrent();
   std::string bytes(2000, 'y');
   FormatterErrorManager::raise(kFmtTrailingBytes, 7, ErrorBytes(bytes.data(), 2000));
   std::string head = "7 trailing characters '";
-  EXPECT_EQ(std::string(error_.text()),
-            head + std::string(924 - head.size(), 'y') + "...' (HEX: 0x...)");
+  EXPECT_EQ(std::string(error_.text()), head + std::string(924 - head.size(), 'y') + "...' (HEX: 0x...)");
 }
 
 TEST_F(RaiseTest, FirstErrorSinceClearIsKeptAndAlerted) {
@@ -169,8 +158,7 @@ TEST_F(RaiseTest, DestroyedCurrentErrorFallsBack) {
   FormatterError& current = FormatterErrorManager::current();
   EXPECT_EQ(current.number(), kFmtThreadLibrary);
   EXPECT_EQ(current.kind(), 4u);
-  EXPECT_STREQ(current.text(),
-               "Fatal error encountered in thread library component");
+  EXPECT_STREQ(current.text(), "Fatal error encountered in thread library component");
   current.setNumber(1);
   current.formatMessage(kFmtBadDataType, 3);
   EXPECT_EQ(FormatterErrorManager::currentNumber(), kFmtThreadLibrary);
@@ -214,8 +202,7 @@ TEST(FormatterErrorMessages, DumpTitleAndIndent) {
   dumpIndent(2);
   dumpIndent(0);
   dumpIndent(-1);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "=====Format[3]=====\n=====Plain=====\n  |  |");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "=====Format[3]=====\n=====Plain=====\n  |  |");
 }
 
 }  // namespace

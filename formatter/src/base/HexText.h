@@ -1,8 +1,8 @@
 // Stored literals (tags, delimiters, compare values, control values) are kept
 // in the format-definition tables as text of hexadecimal digit pairs, high
 // nibble first, beside a column holding their length in bytes.
-#ifndef FORMATTER_SRC_HEXTEXT_H_
-#define FORMATTER_SRC_HEXTEXT_H_
+#ifndef ZQ_FORMATTER_SRC_BASE_HEXTEXT_H_
+#define ZQ_FORMATTER_SRC_BASE_HEXTEXT_H_
 
 // Decodes n bytes of the hexadecimal text into out; digits decode alike in
 // either case. n = 0 writes a single 0 byte, a negative n writes nothing.
@@ -12,4 +12,4 @@
 // decoded ones are left as they were: callers clear their buffers first.
 void hexToBytes(const char* text, int textLength, char* out, int outSize, int n);
 
-#endif  // FORMATTER_SRC_HEXTEXT_H_
+#endif  // ZQ_FORMATTER_SRC_BASE_HEXTEXT_H_

@@ -1,8 +1,8 @@
 // LiteralKey: a counted byte string used as a search key, such as the
 // leading literal of a component format, by which a tagged compound message
 // finds where its components begin.
-#ifndef FORMATTER_SRC_LITERALKEY_H_
-#define FORMATTER_SRC_LITERALKEY_H_
+#ifndef ZQ_FORMATTER_SRC_BASE_LITERALKEY_H_
+#define ZQ_FORMATTER_SRC_BASE_LITERALKEY_H_
 
 #include <memory>
 
@@ -42,4 +42,4 @@ class LiteralKeyList : public PointerList<LiteralKey> {
   void addDistinct(const char* bytes, int length);
 };
 
-#endif  // FORMATTER_SRC_LITERALKEY_H_
+#endif  // ZQ_FORMATTER_SRC_BASE_LITERALKEY_H_

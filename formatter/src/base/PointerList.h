@@ -5,8 +5,8 @@
 // grow that way, as they start from one slot). An owning list deletes its
 // entries when it is cleared or destroyed. Memory exhaustion never throws:
 // an append that cannot grow the list leaves it unchanged and reports 0.
-#ifndef FORMATTER_SRC_POINTERLIST_H_
-#define FORMATTER_SRC_POINTERLIST_H_
+#ifndef ZQ_FORMATTER_SRC_BASE_POINTERLIST_H_
+#define ZQ_FORMATTER_SRC_BASE_POINTERLIST_H_
 
 #include <algorithm>
 #include <new>
@@ -73,4 +73,4 @@ class PointerList {
   int owns_;
 };
 
-#endif  // FORMATTER_SRC_POINTERLIST_H_
+#endif  // ZQ_FORMATTER_SRC_BASE_POINTERLIST_H_

@@ -6,8 +6,8 @@
 // entries end up next to each other in no defined order) and find() is a
 // binary search that answers the first of several equal entries. find() does
 // not look at the sorted flag: callers sort after adding.
-#ifndef FORMATTER_SRC_SORTEDPOINTERLIST_H_
-#define FORMATTER_SRC_SORTEDPOINTERLIST_H_
+#ifndef ZQ_FORMATTER_SRC_BASE_SORTEDPOINTERLIST_H_
+#define ZQ_FORMATTER_SRC_BASE_SORTEDPOINTERLIST_H_
 
 #include <utility>
 
@@ -17,8 +17,7 @@ template <typename T>
 class SortedPointerList : public PointerList<T> {
  public:
   // Sorted lists start with one slot and grow to twice plus one.
-  explicit SortedPointerList(int ownsEntries)
-      : PointerList<T>(1, PointerList<T>::kDoubledPlusOne, ownsEntries) {}
+  explicit SortedPointerList(int ownsEntries) : PointerList<T>(1, PointerList<T>::kDoubledPlusOne, ownsEntries) {}
 
   int append(T* entry) {
     sorted_ = 0;
@@ -105,4 +104,4 @@ class SortedPointerList : public PointerList<T> {
   int sorted_ = 0;
 };
 
-#endif  // FORMATTER_SRC_SORTEDPOINTERLIST_H_
+#endif  // ZQ_FORMATTER_SRC_BASE_SORTEDPOINTERLIST_H_

@@ -6,8 +6,8 @@
 // and taking them again costs more than the load's reads. A thread keeps
 // the largest few blocks it gave back, each at most kMaxKeptBytes, and
 // frees them when it ends.
-#ifndef FORMATTER_SRC_BASE_SPAREBLOCKS_H_
-#define FORMATTER_SRC_BASE_SPAREBLOCKS_H_
+#ifndef ZQ_FORMATTER_SRC_BASE_SPAREBLOCKS_H_
+#define ZQ_FORMATTER_SRC_BASE_SPAREBLOCKS_H_
 
 #include <cstddef>
 
@@ -26,4 +26,4 @@ void give(void* block, std::size_t capacity);
 
 }  // namespace spareblocks
 
-#endif  // FORMATTER_SRC_BASE_SPAREBLOCKS_H_
+#endif  // ZQ_FORMATTER_SRC_BASE_SPAREBLOCKS_H_

@@ -25,18 +25,30 @@ int nestingCounter = 0;
 ZQFControlCollectionPart* buildControl(DbmsSession* session, int controlId, int controlType) {
   using Collection = ZQFOutControlCollection;
   switch (controlType) {
-    case Collection::kSubstitute: return new ZQFOutCtrlSubstitute(session, controlId);
-    case Collection::kFix: return new ZQFOutCtrlFix(session, controlId);
-    case Collection::kDefault: return new ZQFOutCtrlDefault(session, controlId);
-    case Collection::kLength: return new ZQFOutCtrlLength(session, controlId);
-    case Collection::kSubstring: return new ZQFOutCtrlSubstring(session, controlId);
-    case Collection::kCase: return new ZQFOutCtrlCase(session, controlId);
-    case Collection::kUserExit: return new ZQFOutCtrlUserExit(session, controlId);
-    case Collection::kMathExpression: return new ZQFOutCtrlMathExpression(session, controlId);
-    case Collection::kJustify: return new ZQFOutCtrlJustify(session, controlId);
-    case Collection::kCollection: return new ZQFOutControlCollection(session, controlId);
-    case Collection::kTrim: return new ZQFOutCtrlTrim(session, controlId);
-    default: return nullptr;
+    case Collection::kSubstitute:
+      return new ZQFOutCtrlSubstitute(session, controlId);
+    case Collection::kFix:
+      return new ZQFOutCtrlFix(session, controlId);
+    case Collection::kDefault:
+      return new ZQFOutCtrlDefault(session, controlId);
+    case Collection::kLength:
+      return new ZQFOutCtrlLength(session, controlId);
+    case Collection::kSubstring:
+      return new ZQFOutCtrlSubstring(session, controlId);
+    case Collection::kCase:
+      return new ZQFOutCtrlCase(session, controlId);
+    case Collection::kUserExit:
+      return new ZQFOutCtrlUserExit(session, controlId);
+    case Collection::kMathExpression:
+      return new ZQFOutCtrlMathExpression(session, controlId);
+    case Collection::kJustify:
+      return new ZQFOutCtrlJustify(session, controlId);
+    case Collection::kCollection:
+      return new ZQFOutControlCollection(session, controlId);
+    case Collection::kTrim:
+      return new ZQFOutCtrlTrim(session, controlId);
+    default:
+      return nullptr;
   }
 }
 

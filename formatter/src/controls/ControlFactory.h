@@ -1,8 +1,8 @@
 // Builds output controls by control type, reading their settings through
 // the load dispatch, and keeps what loaded in the LoadedControlRegistry so
 // that each control id is read once per process.
-#ifndef FORMATTER_SRC_CONTROLFACTORY_H_
-#define FORMATTER_SRC_CONTROLFACTORY_H_
+#ifndef ZQ_FORMATTER_SRC_CONTROLS_CONTROLFACTORY_H_
+#define ZQ_FORMATTER_SRC_CONTROLS_CONTROLFACTORY_H_
 
 class DbmsSession;
 class ZQFControlCollectionPart;
@@ -20,4 +20,4 @@ int enterCollectionNesting();
 void leaveCollectionNesting();
 void resetCollectionNesting();
 
-#endif  // FORMATTER_SRC_CONTROLFACTORY_H_
+#endif  // ZQ_FORMATTER_SRC_CONTROLS_CONTROLFACTORY_H_

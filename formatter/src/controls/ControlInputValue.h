@@ -2,8 +2,8 @@
 // output field's data type) as the output controls see it. The bytes are
 // borrowed and never changed, so a control can look at the value the field
 // had before any earlier control rewrote it.
-#ifndef FORMATTER_SRC_CONTROLINPUTVALUE_H_
-#define FORMATTER_SRC_CONTROLINPUTVALUE_H_
+#ifndef ZQ_FORMATTER_SRC_CONTROLS_CONTROLINPUTVALUE_H_
+#define ZQ_FORMATTER_SRC_CONTROLS_CONTROLINPUTVALUE_H_
 
 #include "formatter/src/controls/ControlValue.h"
 
@@ -23,4 +23,4 @@ class ControlInputValue : public ControlValue {
   int length_;
 };
 
-#endif  // FORMATTER_SRC_CONTROLINPUTVALUE_H_
+#endif  // ZQ_FORMATTER_SRC_CONTROLS_CONTROLINPUTVALUE_H_

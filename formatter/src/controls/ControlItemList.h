@@ -1,7 +1,7 @@
 // ControlItemList: the stored items of a nested control collection, each a
 // child control id with its control type, in stored order.
-#ifndef FORMATTER_SRC_CONTROLITEMLIST_H_
-#define FORMATTER_SRC_CONTROLITEMLIST_H_
+#ifndef ZQ_FORMATTER_SRC_CONTROLS_CONTROLITEMLIST_H_
+#define ZQ_FORMATTER_SRC_CONTROLS_CONTROLITEMLIST_H_
 
 #include <vector>
 
@@ -22,4 +22,4 @@ class ControlItemList {
   std::vector<ControlItem> items_;
 };
 
-#endif  // FORMATTER_SRC_CONTROLITEMLIST_H_
+#endif  // ZQ_FORMATTER_SRC_CONTROLS_CONTROLITEMLIST_H_

@@ -5,8 +5,8 @@
 // The bytes are owned. A new value reuses the buffer when it is not longer
 // than the buffer, so controls that only shorten or overwrite a value do not
 // allocate. The buffer always holds a NUL after the value's bytes.
-#ifndef FORMATTER_SRC_CONTROLOUTPUTVALUE_H_
-#define FORMATTER_SRC_CONTROLOUTPUTVALUE_H_
+#ifndef ZQ_FORMATTER_SRC_CONTROLS_CONTROLOUTPUTVALUE_H_
+#define ZQ_FORMATTER_SRC_CONTROLS_CONTROLOUTPUTVALUE_H_
 
 #include <memory>
 
@@ -97,4 +97,4 @@ class ControlOutputValue : public ControlValue {
   int justify_ = kTypeDefault;
 };
 
-#endif  // FORMATTER_SRC_CONTROLOUTPUTVALUE_H_
+#endif  // ZQ_FORMATTER_SRC_CONTROLS_CONTROLOUTPUTVALUE_H_

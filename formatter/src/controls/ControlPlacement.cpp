@@ -28,8 +28,7 @@ bool inSet(char c, const char* set, int setLength) {
 
 }  // namespace
 
-void placeInField(int width, unsigned char pad, int typeId, int count, int start, ControlOutputValue& value,
-                  int mode) {
+void placeInField(int width, unsigned char pad, int typeId, int count, int start, ControlOutputValue& value, int mode) {
   const int alignment = mode >= 1 && mode <= 3 ? mode : typeDefaultAlignment(typeId);
   if (width < 0) width = 0;
   if (width == 0 && alignment != typeDefaultAlignment(typeId)) {
@@ -45,8 +44,7 @@ void placeInField(int width, unsigned char pad, int typeId, int count, int start
   count = std::clamp(count, 0, std::min(width, value.length() - start));
   std::vector<char> field(static_cast<size_t>(width), static_cast<char>(pad));
   if (count > 0) {
-    std::memcpy(field.data() + offsetFor(alignment, width, count), value.data() + start,
-                static_cast<size_t>(count));
+    std::memcpy(field.data() + offsetFor(alignment, width, count), value.data() + start, static_cast<size_t>(count));
   }
   value.setData(field.data(), width);
 }

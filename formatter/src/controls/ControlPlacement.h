@@ -1,7 +1,7 @@
 // How output controls lay a value into a field of fixed width and cut
 // characters from its ends. Both work on the value being built.
-#ifndef FORMATTER_SRC_CONTROLPLACEMENT_H_
-#define FORMATTER_SRC_CONTROLPLACEMENT_H_
+#ifndef ZQ_FORMATTER_SRC_CONTROLS_CONTROLPLACEMENT_H_
+#define ZQ_FORMATTER_SRC_CONTROLS_CONTROLPLACEMENT_H_
 
 class ControlOutputValue;
 
@@ -13,8 +13,7 @@ class ControlOutputValue;
 // A width of 0 with an alignment other than the type's default keeps the
 // value's length: its blanks and pad bytes at both ends are cut and the
 // rest is placed into blanks.
-void placeInField(int width, unsigned char pad, int typeId, int count, int start, ControlOutputValue& value,
-                  int mode);
+void placeInField(int width, unsigned char pad, int typeId, int count, int start, ControlOutputValue& value, int mode);
 
 // Cuts bytes that are in the set (`setLength` bytes): mode 1 from the start,
 // 2 from the end, 3 from both; other modes change nothing.
@@ -25,4 +24,4 @@ void trimChars(int mode, const char* set, int setLength, ControlOutputValue& val
 // is then unchanged).
 int setConvertedValue(ControlOutputValue& value, int sourceTypeId, const char* bytes, int length);
 
-#endif  // FORMATTER_SRC_CONTROLPLACEMENT_H_
+#endif  // ZQ_FORMATTER_SRC_CONTROLS_CONTROLPLACEMENT_H_

@@ -6,8 +6,8 @@
 // needed, and afterwards id by id for controls added to the database later.
 // The loaded count remembers how many entries the full load gave; 0 means
 // the full load has not succeeded yet, so the next need runs it again.
-#ifndef FORMATTER_SRC_CONTROLTYPETABLE_H_
-#define FORMATTER_SRC_CONTROLTYPETABLE_H_
+#ifndef ZQ_FORMATTER_SRC_CONTROLS_CONTROLTYPETABLE_H_
+#define ZQ_FORMATTER_SRC_CONTROLS_CONTROLTYPETABLE_H_
 
 #include <vector>
 
@@ -48,4 +48,4 @@ class ControlTypeTable {
 // The process-wide table.
 ControlTypeTable& controlTypeTable();
 
-#endif  // FORMATTER_SRC_CONTROLTYPETABLE_H_
+#endif  // ZQ_FORMATTER_SRC_CONTROLS_CONTROLTYPETABLE_H_

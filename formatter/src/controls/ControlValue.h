@@ -5,8 +5,8 @@
 // built (ControlOutputValue), which the controls rewrite in turn. Both carry
 // the failure trail that a collection writes when one of its controls
 // fails, and the nesting depth of the collections being applied.
-#ifndef FORMATTER_SRC_CONTROLVALUE_H_
-#define FORMATTER_SRC_CONTROLVALUE_H_
+#ifndef ZQ_FORMATTER_SRC_CONTROLS_CONTROLVALUE_H_
+#define ZQ_FORMATTER_SRC_CONTROLS_CONTROLVALUE_H_
 
 #include <memory>
 #include <sstream>
@@ -43,4 +43,4 @@ class ControlValue {
   int depth_ = 0;
 };
 
-#endif  // FORMATTER_SRC_CONTROLVALUE_H_
+#endif  // ZQ_FORMATTER_SRC_CONTROLS_CONTROLVALUE_H_

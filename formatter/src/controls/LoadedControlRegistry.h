@@ -10,8 +10,8 @@
 // deleted only when no holder is left, so a field definition of a living
 // formatter never points at a deleted control; the next load reads them
 // again.
-#ifndef FORMATTER_SRC_LOADEDCONTROLREGISTRY_H_
-#define FORMATTER_SRC_LOADEDCONTROLREGISTRY_H_
+#ifndef ZQ_FORMATTER_SRC_CONTROLS_LOADEDCONTROLREGISTRY_H_
+#define ZQ_FORMATTER_SRC_CONTROLS_LOADEDCONTROLREGISTRY_H_
 
 #include <memory>
 #include <vector>
@@ -53,4 +53,4 @@ void retainLoadedControls();
 // One holder fewer; the last one clears the registry.
 void releaseLoadedControls();
 
-#endif  // FORMATTER_SRC_LOADEDCONTROLREGISTRY_H_
+#endif  // ZQ_FORMATTER_SRC_CONTROLS_LOADEDCONTROLREGISTRY_H_

@@ -62,8 +62,10 @@ void MathExpressionParser::expression(MathValue& value) {
     const char op = text_[cursor_++];
     MathValue right;
     term(right);
-    if (op == '+') value += right;
-    else value -= right;
+    if (op == '+')
+      value += right;
+    else
+      value -= right;
     noteStatus();
   }
 }
@@ -130,8 +132,10 @@ void MathExpressionParser::number(MathValue& value) {
   const size_t start = cursor_;
   while (isDigit(peek()) || peek() == '.') ++cursor_;
   const std::string run = text_.substr(start, cursor_ - start);
-  if (run.find('.') != std::string::npos) realText(run, value);
-  else integerText(run, value, true);
+  if (run.find('.') != std::string::npos)
+    realText(run, value);
+  else
+    integerText(run, value, true);
 }
 
 void MathExpressionParser::fieldValue(const std::string& name, MathValue& value) {
@@ -154,11 +158,15 @@ void MathExpressionParser::fieldValue(const std::string& name, MathValue& value)
     return;
   }
   if (digits.empty()) return;  // a lone sign reads as 0
-  if (digits.find('.') != std::string::npos) realText(digits, value);
-  else integerText(digits, value, false);
+  if (digits.find('.') != std::string::npos)
+    realText(digits, value);
+  else
+    integerText(digits, value, false);
   if (negative) {
-    if (value.kind() == MathValue::kInteger) value.setInteger(static_cast<int64_t>(0 - static_cast<uint64_t>(value.integer())));
-    else value.setDouble(-value.asDouble());
+    if (value.kind() == MathValue::kInteger)
+      value.setInteger(static_cast<int64_t>(0 - static_cast<uint64_t>(value.integer())));
+    else
+      value.setDouble(-value.asDouble());
   }
 }
 
@@ -191,11 +199,20 @@ void MathExpressionParser::realText(const std::string& text, MathValue& value) {
 
 void MathExpressionParser::noteStatus() {
   switch (mathStatus()) {
-    case MathValue::kDivideByZero: mask_ |= kMathDivideByZero; break;
-    case MathValue::kRangeError: mask_ |= kMathRangeError; break;
-    case MathValue::kNotFinite: mask_ |= kMathNotFinite; break;
-    case MathValue::kStatusUnusable: mask_ |= kMathStatusUnusable; break;
-    default: break;
+    case MathValue::kDivideByZero:
+      mask_ |= kMathDivideByZero;
+      break;
+    case MathValue::kRangeError:
+      mask_ |= kMathRangeError;
+      break;
+    case MathValue::kNotFinite:
+      mask_ |= kMathNotFinite;
+      break;
+    case MathValue::kStatusUnusable:
+      mask_ |= kMathStatusUnusable;
+      break;
+    default:
+      break;
   }
 }
 

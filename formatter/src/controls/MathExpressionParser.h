@@ -15,8 +15,8 @@
 // the evaluation: each sets a bit of the returned mask and the failed
 // operand counts as 0. Nothing depends on the program's locale, and at most
 // kMaxExpressionLength characters of the text are read.
-#ifndef FORMATTER_SRC_MATHEXPRESSIONPARSER_H_
-#define FORMATTER_SRC_MATHEXPRESSIONPARSER_H_
+#ifndef ZQ_FORMATTER_SRC_CONTROLS_MATHEXPRESSIONPARSER_H_
+#define ZQ_FORMATTER_SRC_CONTROLS_MATHEXPRESSIONPARSER_H_
 
 #include <string>
 
@@ -31,10 +31,10 @@ enum MathExpressionError : int {
   kMathMissingParenthesis = 0x4,  // the parenthesised value counts as 0
   kMathOverflow = 0x8,            // a literal or field value out of range
   kMathFieldNotFound = 0x20,
-  kMathDivideByZero = 0x40,       // the division is skipped
+  kMathDivideByZero = 0x40,  // the division is skipped
   kMathRangeError = 0x80,
   kMathNotFinite = 0x100,
-  kMathNotANumber = 0x200,        // a field's value is not a number
+  kMathNotANumber = 0x200,  // a field's value is not a number
   kMathNoFieldTree = 0x400,
   kMathTrailingText = 0x800,
   kMathStatusUnusable = 0x1000,
@@ -78,4 +78,4 @@ class MathExpressionParser {
 // the error mask.
 int MEparse(const char* expression, MathValue& result, FieldInstanceTree* fieldTree, int occurrence);
 
-#endif  // FORMATTER_SRC_MATHEXPRESSIONPARSER_H_
+#endif  // ZQ_FORMATTER_SRC_CONTROLS_MATHEXPRESSIONPARSER_H_

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "formatter/src/model/FieldTestSupport.h"
 #include "formatter/src/parse/FieldInstance.h"
 #include "formatter/src/parse/FieldInstanceTree.h"
-#include "formatter/src/model/FieldTestSupport.h"
 
 namespace {
 
@@ -135,12 +135,8 @@ TEST_F(FieldExpressionTest, ReadsNamedFieldsAsNumbers) {
     const char* result;
   };
   const Case cases[] = {
-      {"AMOUNT*2", 0, "25.000000"},
-      {"'AMOUNT' + \"COUNT\"", 0, "8.500000"},
-      {"COUNT*COUNT", 0, "16"},
-      {"SIGN+1", 0, "1"},
-      {"PADDED*2", kMathNotANumber, "0"},
-      {"MISSING*2", kMathFieldNotFound, "0"},
+      {"AMOUNT*2", 0, "25.000000"}, {"'AMOUNT' + \"COUNT\"", 0, "8.500000"}, {"COUNT*COUNT", 0, "16"},
+      {"SIGN+1", 0, "1"},           {"PADDED*2", kMathNotANumber, "0"},      {"MISSING*2", kMathFieldNotFound, "0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expression);

@@ -96,9 +96,15 @@ void MathValue::combine(const MathValue& other, Operation operation) {
     const uint64_t a = static_cast<uint64_t>(integer_);
     const uint64_t b = static_cast<uint64_t>(other.integer_);
     switch (operation) {
-      case kAdd: setInteger(wrap(a + b)); break;
-      case kSubtract: setInteger(wrap(a - b)); break;
-      case kMultiply: setInteger(wrap(a * b)); break;
+      case kAdd:
+        setInteger(wrap(a + b));
+        break;
+      case kSubtract:
+        setInteger(wrap(a - b));
+        break;
+      case kMultiply:
+        setInteger(wrap(a * b));
+        break;
       case kDivide:
         if (other.integer_ == 0) {
           setInteger(int64_t{0});
@@ -114,9 +120,15 @@ void MathValue::combine(const MathValue& other, Operation operation) {
   const double a = asDouble();
   const double b = other.asDouble();
   switch (operation) {
-    case kAdd: setDouble(a + b); break;
-    case kSubtract: setDouble(a - b); break;
-    case kMultiply: setDouble(a * b); break;
+    case kAdd:
+      setDouble(a + b);
+      break;
+    case kSubtract:
+      setDouble(a - b);
+      break;
+    case kMultiply:
+      setDouble(a * b);
+      break;
     case kDivide:
       if (b == 0.0) {
         setDouble(0.0);

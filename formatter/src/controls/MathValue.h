@@ -7,8 +7,8 @@
 // double result that is not finite gives status 4. Each status is also
 // ORed into the process-wide math status word (mathStatus), which the
 // expression parser turns into its error mask.
-#ifndef FORMATTER_SRC_MATHVALUE_H_
-#define FORMATTER_SRC_MATHVALUE_H_
+#ifndef ZQ_FORMATTER_SRC_CONTROLS_MATHVALUE_H_
+#define ZQ_FORMATTER_SRC_CONTROLS_MATHVALUE_H_
 
 #include <cstdint>
 #include <string>
@@ -60,4 +60,4 @@ class MathValue {
 int32_t mathStatus();
 void clearMathStatus();
 
-#endif  // FORMATTER_SRC_MATHVALUE_H_
+#endif  // ZQ_FORMATTER_SRC_CONTROLS_MATHVALUE_H_

@@ -13,8 +13,8 @@ ZQFControlCollectionPart::ZQFControlCollectionPart(int controlId) : controlId_(c
 
 ZQFControlCollectionPart::~ZQFControlCollectionPart() = default;
 
-void ZQFControlCollectionPart::dumpBytes(std::ostream& stream, int indent, const char* valueLabel,
-                                         const char* hexLabel, const char* bytes, int length) {
+void ZQFControlCollectionPart::dumpBytes(std::ostream& stream, int indent, const char* valueLabel, const char* hexLabel,
+                                         const char* bytes, int length) {
   dumpLabel(stream, indent, valueLabel).write(bytes, length) << "\n";
   dumpHexBytes(dumpLabel(stream, indent, hexLabel), bytes, length);
   stream << "\n";

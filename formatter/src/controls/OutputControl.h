@@ -6,8 +6,8 @@
 // shared by every field, format and formatter that names them (see
 // LoadedControlRegistry.h). A control whose settings could not be read
 // stays "not loaded" and is never kept.
-#ifndef FORMATTER_SRC_OUTPUTCONTROL_H_
-#define FORMATTER_SRC_OUTPUTCONTROL_H_
+#ifndef ZQ_FORMATTER_SRC_CONTROLS_OUTPUTCONTROL_H_
+#define ZQ_FORMATTER_SRC_CONTROLS_OUTPUTCONTROL_H_
 
 #include <iosfwd>
 #include <string>
@@ -66,4 +66,4 @@ class ZQFControlCollectionPart {
   int loaded_;
 };
 
-#endif  // FORMATTER_SRC_OUTPUTCONTROL_H_
+#endif  // ZQ_FORMATTER_SRC_CONTROLS_OUTPUTCONTROL_H_

@@ -8,10 +8,6 @@
 
 #include "formatter/src/controls/ControlInputValue.h"
 #include "formatter/src/controls/ControlOutputValue.h"
-#include "formatter/src/types/DataType.h"
-#include "formatter/src/types/DataTypeRegistry.h"
-#include "formatter/src/parse/FieldInstanceTree.h"
-#include "formatter/src/model/FieldTestSupport.h"
 #include "formatter/src/controls/ZQFOutControlCollection.h"
 #include "formatter/src/controls/ZQFOutCtrlCase.h"
 #include "formatter/src/controls/ZQFOutCtrlDefault.h"
@@ -22,6 +18,10 @@
 #include "formatter/src/controls/ZQFOutCtrlSubstitute.h"
 #include "formatter/src/controls/ZQFOutCtrlSubstring.h"
 #include "formatter/src/controls/ZQFOutCtrlTrim.h"
+#include "formatter/src/model/FieldTestSupport.h"
+#include "formatter/src/parse/FieldInstanceTree.h"
+#include "formatter/src/types/DataType.h"
+#include "formatter/src/types/DataTypeRegistry.h"
 
 namespace {
 
@@ -174,7 +174,8 @@ TEST_F(OutputControlsTest, MathFailuresRaiseTheirErrors) {
   const Case cases[] = {
       {"", 0, kFmtMathNoExpression, "No mathematical expression to parse (NULL expression string)"},
       {"*2", 0, kFmtMathParseFailed, "Mathematical expression parse failed: 'MEparse mask = 00000002'"},
-      {"1+1", -1, kFmtMathBadPrecision, "Invalid mathematical expression precision value: 'Precision must be > 0 (-1)'"},
+      {"1+1", -1, kFmtMathBadPrecision,
+       "Invalid mathematical expression precision value: 'Precision must be > 0 (-1)'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expression);

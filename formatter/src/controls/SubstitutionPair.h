@@ -1,7 +1,7 @@
 // SubstitutionPair: one row of a substitution table, an input literal that a
 // field's value must equal and the output literal that replaces it.
-#ifndef FORMATTER_SRC_SUBSTITUTIONPAIR_H_
-#define FORMATTER_SRC_SUBSTITUTIONPAIR_H_
+#ifndef ZQ_FORMATTER_SRC_CONTROLS_SUBSTITUTIONPAIR_H_
+#define ZQ_FORMATTER_SRC_CONTROLS_SUBSTITUTIONPAIR_H_
 
 #include "formatter/src/base/CountedLiteral.h"
 
@@ -22,4 +22,4 @@ class SubstitutionPair {
   CountedLiteral output_;
 };
 
-#endif  // FORMATTER_SRC_SUBSTITUTIONPAIR_H_
+#endif  // ZQ_FORMATTER_SRC_CONTROLS_SUBSTITUTIONPAIR_H_

@@ -1,7 +1,7 @@
 // SubstitutionPairList: the owned pairs of a substitution table, sorted by
 // input literal so that a value is looked up by binary search.
-#ifndef FORMATTER_SRC_SUBSTITUTIONPAIRLIST_H_
-#define FORMATTER_SRC_SUBSTITUTIONPAIRLIST_H_
+#ifndef ZQ_FORMATTER_SRC_CONTROLS_SUBSTITUTIONPAIRLIST_H_
+#define ZQ_FORMATTER_SRC_CONTROLS_SUBSTITUTIONPAIRLIST_H_
 
 #include <memory>
 #include <vector>
@@ -30,4 +30,4 @@ class SubstitutionPairList {
   int sorted_ = 0;
 };
 
-#endif  // FORMATTER_SRC_SUBSTITUTIONPAIRLIST_H_
+#endif  // ZQ_FORMATTER_SRC_CONTROLS_SUBSTITUTIONPAIRLIST_H_

@@ -1,7 +1,7 @@
 // UserExitEntry: one exit routine a formatter has looked up, with its
 // clean-up routine, under the exit's name.
-#ifndef FORMATTER_SRC_USEREXITENTRY_H_
-#define FORMATTER_SRC_USEREXITENTRY_H_
+#ifndef ZQ_FORMATTER_SRC_CONTROLS_USEREXITENTRY_H_
+#define ZQ_FORMATTER_SRC_CONTROLS_USEREXITENTRY_H_
 
 #include <string>
 
@@ -26,4 +26,4 @@ class UserExitEntry {
   ZQExitCleanupRoutine cleanup_;
 };
 
-#endif  // FORMATTER_SRC_USEREXITENTRY_H_
+#endif  // ZQ_FORMATTER_SRC_CONTROLS_USEREXITENTRY_H_

@@ -24,8 +24,7 @@ bool UserExitRegistry::find(const char* name, UserExitEntry*& out) const {
   return true;
 }
 
-UserExitEntry* UserExitRegistry::add(const char* name, ZQExitRoutine exitRoutine,
-                                     ZQExitCleanupRoutine cleanupRoutine) {
+UserExitEntry* UserExitRegistry::add(const char* name, ZQExitRoutine exitRoutine, ZQExitCleanupRoutine cleanupRoutine) {
   UserExitEntry* entry = nullptr;
   if (find(name, entry)) {
     entry->setRoutines(exitRoutine, cleanupRoutine);

@@ -4,8 +4,8 @@
 // that the routine (even the library's not-found exit) is taken from here
 // until the formatter goes. Names are ordered byte by byte as unsigned
 // values, a prefix before the longer name.
-#ifndef FORMATTER_SRC_USEREXITREGISTRY_H_
-#define FORMATTER_SRC_USEREXITREGISTRY_H_
+#ifndef ZQ_FORMATTER_SRC_CONTROLS_USEREXITREGISTRY_H_
+#define ZQ_FORMATTER_SRC_CONTROLS_USEREXITREGISTRY_H_
 
 #include <memory>
 #include <vector>
@@ -30,4 +30,4 @@ class UserExitRegistry {
   std::vector<std::unique_ptr<UserExitEntry>> entries_;
 };
 
-#endif  // FORMATTER_SRC_USEREXITREGISTRY_H_
+#endif  // ZQ_FORMATTER_SRC_CONTROLS_USEREXITREGISTRY_H_

@@ -7,8 +7,8 @@
 #include "formatter/src/controls/ControlItemList.h"
 #include "formatter/src/controls/ControlTypeTable.h"
 #include "formatter/src/controls/ControlValue.h"
-#include "formatter/src/loader/FormatLoader.h"
 #include "formatter/src/controls/LoadedControlRegistry.h"
+#include "formatter/src/loader/FormatLoader.h"
 
 ZQFOutControlCollection::ZQFOutControlCollection() : ZQFOutControlCollection(0) {}
 
@@ -36,9 +36,7 @@ ZQFOutControlCollection& ZQFOutControlCollection::operator=(const ZQFOutControlC
 
 ZQFOutControlCollection::~ZQFOutControlCollection() = default;
 
-const char* ZQFOutControlCollection::className() const {
-  return controlId() != 0 ? "ZQFOutControlCollection" : "";
-}
+const char* ZQFOutControlCollection::className() const { return controlId() != 0 ? "ZQFOutControlCollection" : ""; }
 
 // The nodes are walked directly rather than through a list iterator, which
 // would be made and registered with the list for every field of every

@@ -11,8 +11,8 @@
 // the output value, walking back from the last control to the first: one
 // line per control, "+" repeated by the nesting depth, the class name, "->"
 // and the control name, the failing one marked " <<===== ERROR".
-#ifndef FORMATTER_SRC_ZQFOUTCONTROLCOLLECTION_H_
-#define FORMATTER_SRC_ZQFOUTCONTROLCOLLECTION_H_
+#ifndef ZQ_FORMATTER_SRC_CONTROLS_ZQFOUTCONTROLCOLLECTION_H_
+#define ZQ_FORMATTER_SRC_CONTROLS_ZQFOUTCONTROLCOLLECTION_H_
 
 #include "formatter/src/controls/OutputControl.h"
 #include "schema/ids/ControlTypeIds.h"
@@ -91,4 +91,4 @@ class ZQFOutControlCollection : public ZQFControlCollectionPart {
 // can be built inside one another below a field's collection.
 constexpr int kMaxCollectionNesting = 1000;
 
-#endif  // FORMATTER_SRC_ZQFOUTCONTROLCOLLECTION_H_
+#endif  // ZQ_FORMATTER_SRC_CONTROLS_ZQFOUTCONTROLCOLLECTION_H_

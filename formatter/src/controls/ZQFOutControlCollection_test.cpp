@@ -7,11 +7,11 @@
 #include "formatter/src/controls/ControlInputValue.h"
 #include "formatter/src/controls/ControlOutputValue.h"
 #include "formatter/src/controls/ControlTypeTable.h"
-#include "formatter/src/model/FieldTestSupport.h"
 #include "formatter/src/controls/LoadedControlRegistry.h"
 #include "formatter/src/controls/ZQFOutCtrlCase.h"
 #include "formatter/src/controls/ZQFOutCtrlMathExpression.h"
 #include "formatter/src/controls/ZQFOutCtrlTrim.h"
+#include "formatter/src/model/FieldTestSupport.h"
 
 namespace {
 

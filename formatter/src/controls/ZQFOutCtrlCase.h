@@ -1,8 +1,8 @@
 // ZQFOutCtrlCase: turns the letters A-Z and a-z of a field's value to lower
 // (caseId 1) or upper case (caseId 2); every other byte stays, whatever
 // locale the program runs in. Other case ids do not load.
-#ifndef FORMATTER_SRC_ZQFOUTCTRLCASE_H_
-#define FORMATTER_SRC_ZQFOUTCTRLCASE_H_
+#ifndef ZQ_FORMATTER_SRC_CONTROLS_ZQFOUTCTRLCASE_H_
+#define ZQ_FORMATTER_SRC_CONTROLS_ZQFOUTCTRLCASE_H_
 
 #include "formatter/src/controls/OutputControl.h"
 
@@ -26,4 +26,4 @@ class ZQFOutCtrlCase : public ZQFControlCollectionPart {
   int caseId_ = 0;
 };
 
-#endif  // FORMATTER_SRC_ZQFOUTCTRLCASE_H_
+#endif  // ZQ_FORMATTER_SRC_CONTROLS_ZQFOUTCTRLCASE_H_

@@ -1,7 +1,7 @@
 // ZQFOutCtrlDefault: gives a field a fixed value when its input field had
 // no data.
-#ifndef FORMATTER_SRC_ZQFOUTCTRLDEFAULT_H_
-#define FORMATTER_SRC_ZQFOUTCTRLDEFAULT_H_
+#ifndef ZQ_FORMATTER_SRC_CONTROLS_ZQFOUTCTRLDEFAULT_H_
+#define ZQ_FORMATTER_SRC_CONTROLS_ZQFOUTCTRLDEFAULT_H_
 
 #include "formatter/src/controls/OutputControl.h"
 
@@ -25,4 +25,4 @@ class ZQFOutCtrlDefault : public ZQFControlCollectionPart {
   char defaultValue_[kValueSize] = {};
 };
 
-#endif  // FORMATTER_SRC_ZQFOUTCTRLDEFAULT_H_
+#endif  // ZQ_FORMATTER_SRC_CONTROLS_ZQFOUTCTRLDEFAULT_H_

@@ -1,6 +1,6 @@
 // ZQFOutCtrlFix: puts a fixed prefix or suffix around a field's value.
-#ifndef FORMATTER_SRC_ZQFOUTCTRLFIX_H_
-#define FORMATTER_SRC_ZQFOUTCTRLFIX_H_
+#ifndef ZQ_FORMATTER_SRC_CONTROLS_ZQFOUTCTRLFIX_H_
+#define ZQ_FORMATTER_SRC_CONTROLS_ZQFOUTCTRLFIX_H_
 
 #include "formatter/src/controls/OutputControl.h"
 
@@ -12,8 +12,7 @@ class ZQFOutCtrlFix : public ZQFControlCollectionPart {
 
   // placeId 1 puts the fix value in front, any other behind; nullAction 1
   // adds it even when the field has no data.
-  ZQFOutCtrlFix(int controlId, const char* name, const char* fixValue, int fixLength, int placeId,
-                int nullAction);
+  ZQFOutCtrlFix(int controlId, const char* name, const char* fixValue, int fixLength, int placeId, int nullAction);
   // Reads the settings of the control id.
   ZQFOutCtrlFix(DbmsSession* session, int controlId);
 
@@ -30,4 +29,4 @@ class ZQFOutCtrlFix : public ZQFControlCollectionPart {
   int nullAction_ = 0;
 };
 
-#endif  // FORMATTER_SRC_ZQFOUTCTRLFIX_H_
+#endif  // ZQ_FORMATTER_SRC_CONTROLS_ZQFOUTCTRLFIX_H_

@@ -1,8 +1,8 @@
 // ZQFOutCtrlJustify: chooses how later Length and Substring controls align
 // a field's value (1 left, 2 right, any other centre), and re-pads a value
 // that is shorter than the width an earlier one set.
-#ifndef FORMATTER_SRC_ZQFOUTCTRLJUSTIFY_H_
-#define FORMATTER_SRC_ZQFOUTCTRLJUSTIFY_H_
+#ifndef ZQ_FORMATTER_SRC_CONTROLS_ZQFOUTCTRLJUSTIFY_H_
+#define ZQ_FORMATTER_SRC_CONTROLS_ZQFOUTCTRLJUSTIFY_H_
 
 #include "formatter/src/controls/OutputControl.h"
 
@@ -22,4 +22,4 @@ class ZQFOutCtrlJustify : public ZQFControlCollectionPart {
   int justifyId_ = 0;
 };
 
-#endif  // FORMATTER_SRC_ZQFOUTCTRLJUSTIFY_H_
+#endif  // ZQ_FORMATTER_SRC_CONTROLS_ZQFOUTCTRLJUSTIFY_H_

@@ -6,8 +6,8 @@
 
 #include "formatter/src/controls/ControlOutputValue.h"
 #include "formatter/src/controls/ControlPlacement.h"
-#include "formatter/src/types/DataType.h"
 #include "formatter/src/loader/FormatLoader.h"
+#include "formatter/src/types/DataType.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // (and no Justify before it) the value is padded with the natural filler of
 // its type: blanks, 0x00 for packed decimal, 0xF0 for zoned decimal; text
 // is left-aligned and numbers right-aligned.
-#ifndef FORMATTER_SRC_ZQFOUTCTRLLENGTH_H_
-#define FORMATTER_SRC_ZQFOUTCTRLLENGTH_H_
+#ifndef ZQ_FORMATTER_SRC_CONTROLS_ZQFOUTCTRLLENGTH_H_
+#define ZQ_FORMATTER_SRC_CONTROLS_ZQFOUTCTRLLENGTH_H_
 
 #include "formatter/src/controls/OutputControl.h"
 
@@ -33,4 +33,4 @@ class ZQFOutCtrlLength : public ZQFControlCollectionPart {
   int dataLength_ = 0;
 };
 
-#endif  // FORMATTER_SRC_ZQFOUTCTRLLENGTH_H_
+#endif  // ZQ_FORMATTER_SRC_CONTROLS_ZQFOUTCTRLLENGTH_H_

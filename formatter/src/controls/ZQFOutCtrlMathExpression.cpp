@@ -4,14 +4,14 @@
 #include <ostream>
 #include <string>
 
+#include "formatter/src/base/FormatterErrorManager.h"
 #include "formatter/src/controls/ControlOutputValue.h"
 #include "formatter/src/controls/ControlPlacement.h"
-#include "formatter/src/types/DataType.h"
 #include "formatter/src/loader/FormatLoader.h"
-#include "formatter/src/base/FormatterErrorManager.h"
+#include "formatter/src/types/DataType.h"
 
-ZQFOutCtrlMathExpression::ZQFOutCtrlMathExpression(int controlId, const char* name, int precision,
-                                                   int roundingMode, const char* expression)
+ZQFOutCtrlMathExpression::ZQFOutCtrlMathExpression(int controlId, const char* name, int precision, int roundingMode,
+                                                   const char* expression)
     : ZQFControlCollectionPart(controlId), precision_(precision), roundingMode_(roundingMode) {
   std::snprintf(expression_, sizeof(expression_), "%s", expression != nullptr ? expression : "");
   setName(name);

@@ -1,8 +1,8 @@
 // ZQFOutCtrlMathExpression: computes a field's value from an arithmetic
 // expression over numbers and input fields (see MathExpressionParser.h),
 // written with a number of decimals, rounded or cut.
-#ifndef FORMATTER_SRC_ZQFOUTCTRLMATHEXPRESSION_H_
-#define FORMATTER_SRC_ZQFOUTCTRLMATHEXPRESSION_H_
+#ifndef ZQ_FORMATTER_SRC_CONTROLS_ZQFOUTCTRLMATHEXPRESSION_H_
+#define ZQ_FORMATTER_SRC_CONTROLS_ZQFOUTCTRLMATHEXPRESSION_H_
 
 #include "formatter/src/controls/MathExpressionParser.h"
 #include "formatter/src/controls/OutputControl.h"
@@ -15,8 +15,7 @@ class ZQFOutCtrlMathExpression : public ZQFControlCollectionPart {
 
   // roundingMode 0 rounds half up, any other cuts; at most 511 characters
   // of the expression are kept.
-  ZQFOutCtrlMathExpression(int controlId, const char* name, int precision, int roundingMode,
-                           const char* expression);
+  ZQFOutCtrlMathExpression(int controlId, const char* name, int precision, int roundingMode, const char* expression);
   // Reads the settings of the control id.
   ZQFOutCtrlMathExpression(DbmsSession* session, int controlId);
 
@@ -34,4 +33,4 @@ class ZQFOutCtrlMathExpression : public ZQFControlCollectionPart {
   char expression_[kExpressionSize] = {};
 };
 
-#endif  // FORMATTER_SRC_ZQFOUTCTRLMATHEXPRESSION_H_
+#endif  // ZQ_FORMATTER_SRC_CONTROLS_ZQFOUTCTRLMATHEXPRESSION_H_

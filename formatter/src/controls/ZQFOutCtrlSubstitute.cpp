@@ -14,8 +14,7 @@ ZQFOutCtrlSubstitute::ZQFOutCtrlSubstitute(int controlId, const char* name, Subs
   markLoaded();
 }
 
-ZQFOutCtrlSubstitute::ZQFOutCtrlSubstitute(DbmsSession* session, int controlId)
-    : ZQFControlCollectionPart(controlId) {
+ZQFOutCtrlSubstitute::ZQFOutCtrlSubstitute(DbmsSession* session, int controlId) : ZQFControlCollectionPart(controlId) {
   if (fmtDbGetSubstitutions(session, controlId, &pairs_, nameBuffer()) != 1) {
     pairs_.clear();
     return;

@@ -4,13 +4,13 @@
 // left it). A key that matches no pair leaves the value as it is; a match
 // gives the pair's output literal, converted to the field's data type when
 // its own type differs.
-#ifndef FORMATTER_SRC_ZQFOUTCTRLSUBSTITUTE_H_
-#define FORMATTER_SRC_ZQFOUTCTRLSUBSTITUTE_H_
+#ifndef ZQ_FORMATTER_SRC_CONTROLS_ZQFOUTCTRLSUBSTITUTE_H_
+#define ZQ_FORMATTER_SRC_CONTROLS_ZQFOUTCTRLSUBSTITUTE_H_
 
 #include <memory>
 
-#include "formatter/src/controls/SubstitutionPairList.h"
 #include "formatter/src/controls/OutputControl.h"
+#include "formatter/src/controls/SubstitutionPairList.h"
 
 class DbmsSession;
 
@@ -29,4 +29,4 @@ class ZQFOutCtrlSubstitute : public ZQFControlCollectionPart {
   SubstitutionPairList pairs_;
 };
 
-#endif  // FORMATTER_SRC_ZQFOUTCTRLSUBSTITUTE_H_
+#endif  // ZQ_FORMATTER_SRC_CONTROLS_ZQFOUTCTRLSUBSTITUTE_H_

@@ -6,8 +6,8 @@
 
 #include "formatter/src/controls/ControlOutputValue.h"
 #include "formatter/src/controls/ControlPlacement.h"
-#include "formatter/src/types/DataType.h"
 #include "formatter/src/loader/FormatLoader.h"
+#include "formatter/src/types/DataType.h"
 
 ZQFOutCtrlSubstring::ZQFOutCtrlSubstring(int controlId, const char* name, unsigned char padChar, int storedStart,
                                          int length)
@@ -46,8 +46,8 @@ int ZQFOutCtrlSubstring::apply(ControlValue&, ControlValue& output) {
       value->truncate(0);
     } else if (start_ < value->length()) {
       const int mode = value->justify() != 0 ? value->justify() : ControlOutputValue::kLeft;
-      placeInField(length_, padChar_, value->baseTypeId(), std::min(length_, value->length() - start_), start_,
-                   *value, mode);
+      placeInField(length_, padChar_, value->baseTypeId(), std::min(length_, value->length() - start_), start_, *value,
+                   mode);
     } else {
       placeInField(length_, padChar_, value->baseTypeId(), 0, 0, *value, 0);
     }

@@ -1,8 +1,8 @@
 // ZQFOutCtrlSubstring: keeps `length` bytes of a field's value from a start
 // position, in a field of exactly `length` bytes filled with the pad byte.
 // Only values of the text and raw types (0 to 4) are cut.
-#ifndef FORMATTER_SRC_ZQFOUTCTRLSUBSTRING_H_
-#define FORMATTER_SRC_ZQFOUTCTRLSUBSTRING_H_
+#ifndef ZQ_FORMATTER_SRC_CONTROLS_ZQFOUTCTRLSUBSTRING_H_
+#define ZQ_FORMATTER_SRC_CONTROLS_ZQFOUTCTRLSUBSTRING_H_
 
 #include "formatter/src/controls/OutputControl.h"
 
@@ -28,7 +28,7 @@ class ZQFOutCtrlSubstring : public ZQFControlCollectionPart {
   unsigned char padChar_ = 0;
   int start_ = 0;  // from 0
   int length_ = 0;
-  int read_ = 0;   // the settings were read
+  int read_ = 0;  // the settings were read
 };
 
-#endif  // FORMATTER_SRC_ZQFOUTCTRLSUBSTRING_H_
+#endif  // ZQ_FORMATTER_SRC_CONTROLS_ZQFOUTCTRLSUBSTRING_H_

@@ -1,7 +1,7 @@
 // ZQFOutCtrlTrim: cuts one character from the start (trimId 1), the end (2)
 // or both ends (3) of a field's value; other trim ids change nothing.
-#ifndef FORMATTER_SRC_ZQFOUTCTRLTRIM_H_
-#define FORMATTER_SRC_ZQFOUTCTRLTRIM_H_
+#ifndef ZQ_FORMATTER_SRC_CONTROLS_ZQFOUTCTRLTRIM_H_
+#define ZQ_FORMATTER_SRC_CONTROLS_ZQFOUTCTRLTRIM_H_
 
 #include "formatter/src/controls/OutputControl.h"
 
@@ -22,4 +22,4 @@ class ZQFOutCtrlTrim : public ZQFControlCollectionPart {
   int trimId_ = 0;
 };
 
-#endif  // FORMATTER_SRC_ZQFOUTCTRLTRIM_H_
+#endif  // ZQ_FORMATTER_SRC_CONTROLS_ZQFOUTCTRLTRIM_H_

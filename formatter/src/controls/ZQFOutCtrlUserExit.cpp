@@ -4,14 +4,14 @@
 #include <ostream>
 #include <string>
 
+#include "formatter/src/base/FormatterErrorManager.h"
 #include "formatter/src/controls/ControlOutputValue.h"
 #include "formatter/src/controls/ControlPlacement.h"
-#include "formatter/src/types/DataType.h"
-#include "formatter/src/loader/FormatLoader.h"
-#include "formatter/src/base/FormatterErrorManager.h"
 #include "formatter/src/controls/MathValue.h"
 #include "formatter/src/controls/UserExitRegistry.h"
 #include "formatter/src/controls/ZQParsedFields.h"
+#include "formatter/src/loader/FormatLoader.h"
+#include "formatter/src/types/DataType.h"
 
 namespace {
 
@@ -108,8 +108,7 @@ int ZQFOutCtrlUserExit::apply(ControlValue&, ControlValue& output) {
   if (!isText && !setConvertedValue(*value, kAsciiString, value->data(), value->length())) failed = 1;
   const long cleanup = entry->callCleanup();
   if (cleanup != 0) {
-    std::snprintf(text, sizeof(text), "Exit '%s' clean up call failed, status = %ld", entry->name().c_str(),
-                  cleanup);
+    std::snprintf(text, sizeof(text), "Exit '%s' clean up call failed, status = %ld", entry->name().c_str(), cleanup);
     FormatterErrorManager::raise(kFmtUserExitCleanupFailed, text);
     failed = 1;
   }

@@ -6,8 +6,8 @@
 // long, double or bytes become the value, converted to the field's data
 // type; the exit's clean-up routine runs after each call that succeeded
 // with one of those results. The whole call runs on the caller's thread.
-#ifndef FORMATTER_SRC_ZQFOUTCTRLUSEREXIT_H_
-#define FORMATTER_SRC_ZQFOUTCTRLUSEREXIT_H_
+#ifndef ZQ_FORMATTER_SRC_CONTROLS_ZQFOUTCTRLUSEREXIT_H_
+#define ZQ_FORMATTER_SRC_CONTROLS_ZQFOUTCTRLUSEREXIT_H_
 
 #include "formatter/src/controls/OutputControl.h"
 #include "userexit/ZQUserExit.h"
@@ -37,4 +37,4 @@ class ZQFOutCtrlUserExit : public ZQFControlCollectionPart {
   char exitName_[kExitNameSize] = {};
 };
 
-#endif  // FORMATTER_SRC_ZQFOUTCTRLUSEREXIT_H_
+#endif  // ZQ_FORMATTER_SRC_CONTROLS_ZQFOUTCTRLUSEREXIT_H_

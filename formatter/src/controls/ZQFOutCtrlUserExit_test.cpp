@@ -7,11 +7,11 @@
 
 #include "formatter/src/controls/ControlInputValue.h"
 #include "formatter/src/controls/ControlOutputValue.h"
+#include "formatter/src/controls/UserExitRegistry.h"
+#include "formatter/src/model/FieldTestSupport.h"
+#include "formatter/src/parse/FieldInstanceTree.h"
 #include "formatter/src/types/DataType.h"
 #include "formatter/src/types/DataTypeRegistry.h"
-#include "formatter/src/parse/FieldInstanceTree.h"
-#include "formatter/src/model/FieldTestSupport.h"
-#include "formatter/src/controls/UserExitRegistry.h"
 #include "sqlapi/DbmsSession.h"
 
 namespace {
@@ -126,7 +126,8 @@ TEST_F(UserExitTest, ReplacementLibraryExitsOfEveryKind) {
   const Case cases[] = {
       {"UE_Long", 0, "42", 0, ""},
       {"UE_Double", 0, "1.500000", 0, ""},
-      {"UE_Fail", 1, "old", kFmtUserExitFailed, "'Exit 'UE_Fail' call failed, status = 5, message = replacement exit failed'"},
+      {"UE_Fail", 1, "old", kFmtUserExitFailed,
+       "'Exit 'UE_Fail' call failed, status = 5, message = replacement exit failed'"},
       {"UE_Other", 1, "old", kFmtUserExitFailed, "'Exit 'UE_Other' call failed, status = 1, message = '"},
   };
   for (const Case& c : cases) {

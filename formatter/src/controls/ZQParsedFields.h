@@ -1,7 +1,7 @@
 // ZQParsedFields: what an exit routine is told about the field it computes.
 // Built for one exit call and gone after it; it owns nothing.
-#ifndef FORMATTER_SRC_ZQPARSEDFIELDS_H_
-#define FORMATTER_SRC_ZQPARSEDFIELDS_H_
+#ifndef ZQ_FORMATTER_SRC_CONTROLS_ZQPARSEDFIELDS_H_
+#define ZQ_FORMATTER_SRC_CONTROLS_ZQPARSEDFIELDS_H_
 
 class FieldInstance;
 class FieldInstanceTree;
@@ -23,10 +23,10 @@ class ZQParsedFields {
   const char* exitName() const { return exitName_; }
 
  private:
-  FieldInstanceTree* fieldTree_;   // the parsed input message
-  OutputFieldItem* outputItem_;    // the field being built
-  FieldInstance* inputField_;      // its input instance, or null
+  FieldInstanceTree* fieldTree_;  // the parsed input message
+  OutputFieldItem* outputItem_;   // the field being built
+  FieldInstance* inputField_;     // its input instance, or null
   char exitName_[kExitNameSize];
 };
 
-#endif  // FORMATTER_SRC_ZQPARSEDFIELDS_H_
+#endif  // ZQ_FORMATTER_SRC_CONTROLS_ZQPARSEDFIELDS_H_

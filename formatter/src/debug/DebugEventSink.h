@@ -6,8 +6,8 @@
 // is about; the object reads what it needs through the writer and returns
 // 1, or 0 to make the formatter stop what it was building. The object must
 // outlive the writers made for it (until ParseDebugger::debugOff).
-#ifndef FORMATTER_SRC_DEBUGEVENTSINK_H_
-#define FORMATTER_SRC_DEBUGEVENTSINK_H_
+#ifndef ZQ_FORMATTER_SRC_DEBUG_DEBUGEVENTSINK_H_
+#define ZQ_FORMATTER_SRC_DEBUG_DEBUGEVENTSINK_H_
 
 class DebugWriter;
 
@@ -24,4 +24,4 @@ class DebugEventSink {
   ~DebugEventSink() = default;
 };
 
-#endif  // FORMATTER_SRC_DEBUGEVENTSINK_H_
+#endif  // ZQ_FORMATTER_SRC_DEBUG_DEBUGEVENTSINK_H_

@@ -3,19 +3,22 @@
 #include <iomanip>
 #include <ostream>
 
-#include "formatter/src/types/DataType.h"
-#include "formatter/src/debug/DebugEventSink.h"
-#include "formatter/src/parse/FieldInstance.h"
 #include "formatter/src/base/FormatterErrorManager.h"
+#include "formatter/src/debug/DebugEventSink.h"
 #include "formatter/src/model/InputFieldDef.h"
+#include "formatter/src/parse/FieldInstance.h"
+#include "formatter/src/types/DataType.h"
 
 namespace {
 
 const char* titleOf(int category) {
   switch (category) {
-    case DebugWriter::kParse: return "PARSE DEBUG";
-    case DebugWriter::kMap: return "MAP DEBUG";
-    default: return "OUTPUT DEBUG";
+    case DebugWriter::kParse:
+      return "PARSE DEBUG";
+    case DebugWriter::kMap:
+      return "MAP DEBUG";
+    default:
+      return "OUTPUT DEBUG";
   }
 }
 
@@ -70,10 +73,14 @@ void DebugWriter::setComponent(const char* name, int kind, int order, int option
 // Output formats: flat and literal formats have no order.
 const char* DebugWriter::kindText(int kind) const {
   switch (kind) {
-    case 1: return "Flat";
-    case 2: return "Compound";
-    case 3: return "Literal";
-    default: return "";
+    case 1:
+      return "Flat";
+    case 2:
+      return "Compound";
+    case 3:
+      return "Literal";
+    default:
+      return "";
   }
 }
 
@@ -81,9 +88,12 @@ const char* DebugWriter::orderText(int kind, int order) const {
   if (kind == 1 || kind == 3) return "(N/A)";
   if (kind != 2) return "";
   switch (order) {
-    case 1: return "Ordinal";
-    case 3: return "Alternative";
-    default: return "";
+    case 1:
+      return "Ordinal";
+    case 3:
+      return "Alternative";
+    default:
+      return "";
   }
 }
 
@@ -100,22 +110,32 @@ int DebugWriter::deliver(Event event) {
 
 int DebugWriter::notify(Event event) {
   switch (event) {
-    case kFormatEvent: return sink_->onFormat(*this);
-    case kComponentEvent: return sink_->onComponent(*this);
-    case kFieldEvent: return sink_->onField(*this);
-    case kCollectionEvent: return sink_->onCollection(*this);
-    case kControlEvent: return sink_->onControl(*this);
+    case kFormatEvent:
+      return sink_->onFormat(*this);
+    case kComponentEvent:
+      return sink_->onComponent(*this);
+    case kFieldEvent:
+      return sink_->onField(*this);
+    case kCollectionEvent:
+      return sink_->onCollection(*this);
+    case kControlEvent:
+      return sink_->onControl(*this);
   }
   return 0;
 }
 
 void DebugWriter::print(Event event, std::ostream& out) {
   switch (event) {
-    case kFormatEvent: return printHeader(out);
-    case kComponentEvent: return printComponent(out);
-    case kFieldEvent: return printField(out);
-    case kCollectionEvent: return printCollection(out);
-    case kControlEvent: return printControl(out);
+    case kFormatEvent:
+      return printHeader(out);
+    case kComponentEvent:
+      return printComponent(out);
+    case kFieldEvent:
+      return printField(out);
+    case kCollectionEvent:
+      return printCollection(out);
+    case kControlEvent:
+      return printControl(out);
   }
 }
 
@@ -132,8 +152,7 @@ void DebugWriter::printComponent(std::ostream& out) const {
   out << "Component Format Name='" << componentName_ << "'\n";
   indent(out);
   out << "Properties: Type=" << componentKind() << ", Order=" << componentOrder()
-      << ", Optional=" << yesNo(componentOptional_) << ", Repeating=" << yesNo(componentRepeating_)
-      << '\n';
+      << ", Optional=" << yesNo(componentOptional_) << ", Repeating=" << yesNo(componentRepeating_) << '\n';
 }
 
 void DebugWriter::indent(std::ostream& out) const {
@@ -146,9 +165,7 @@ void DebugWriter::openEntry(std::ostream& out) const {
   indent(out);
 }
 
-void DebugWriter::printCounter(std::ostream& out) const {
-  out << "[ " << std::setw(3) << fieldCounter_ << " ] ";
-}
+void DebugWriter::printCounter(std::ostream& out) const { out << "[ " << std::setw(3) << fieldCounter_ << " ] "; }
 
 void DebugWriter::printData(std::ostream& out, const DataItem& item) {
   out << "Data_Type=";
@@ -187,8 +204,12 @@ void DebugWriter::printInstanceData(std::ostream& out, const FieldInstance& fiel
   // The hexadecimal form never reaches past the value, whatever length the
   // caller asks for.
   const int shown = hexLength > 0 && hexLength < length ? hexLength : length;
-  DataItem item = {typeId, isValidDataTypeId(typeId) ? dataTypeDisplayName(typeId) : nullptr,
-                   definition != nullptr ? definition->baseDataId : 0, field.value(), length, shown};
+  DataItem item = {typeId,
+                   isValidDataTypeId(typeId) ? dataTypeDisplayName(typeId) : nullptr,
+                   definition != nullptr ? definition->baseDataId : 0,
+                   field.value(),
+                   length,
+                   shown};
   printData(out, item);
   out << "Byte Offset=" << field.valueOffset();
 }

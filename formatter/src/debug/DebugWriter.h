@@ -8,8 +8,8 @@
 // write first checks the stream: one that is not good fails the write with
 // kFmtBadStream. Each write ends with a flush. Lines are indented by four blanks per
 // depth level.
-#ifndef FORMATTER_SRC_DEBUGWRITER_H_
-#define FORMATTER_SRC_DEBUGWRITER_H_
+#ifndef ZQ_FORMATTER_SRC_DEBUG_DEBUGWRITER_H_
+#define ZQ_FORMATTER_SRC_DEBUG_DEBUGWRITER_H_
 
 #include <iosfwd>
 #include <string>
@@ -77,7 +77,7 @@ class DebugWriter {
     int baseTypeId;        // the base type of a date/time type
     const char* bytes;
     int length;
-    int hexLength;         // bytes shown in hexadecimal (at most length)
+    int hexLength;  // bytes shown in hexadecimal (at most length)
   };
 
   virtual void printField(std::ostream& out) = 0;
@@ -110,8 +110,8 @@ class DebugWriter {
   int depth_ = 0;
   int fieldCounter_ = 0;
   int target_;
-  std::ostream* stream_ = nullptr;   // not owned
-  DebugEventSink* sink_ = nullptr;   // not owned
+  std::ostream* stream_ = nullptr;  // not owned
+  DebugEventSink* sink_ = nullptr;  // not owned
   std::string formatName_;
   int formatKind_ = 0;
   int formatOrder_ = 0;
@@ -122,4 +122,4 @@ class DebugWriter {
   int componentRepeating_ = 0;
 };
 
-#endif  // FORMATTER_SRC_DEBUGWRITER_H_
+#endif  // ZQ_FORMATTER_SRC_DEBUG_DEBUGWRITER_H_

@@ -3,8 +3,8 @@
 //
 //   [   1 ] Output field='CUST_OUT', Access_Mode=Normal_Access
 //   Input field='CUST', Data_Type=Ascii String, Data='AB', Data_Length=2', Byte Offset=0
-#ifndef FORMATTER_SRC_MAPDEBUGWRITER_H_
-#define FORMATTER_SRC_MAPDEBUGWRITER_H_
+#ifndef ZQ_FORMATTER_SRC_DEBUG_MAPDEBUGWRITER_H_
+#define ZQ_FORMATTER_SRC_DEBUG_MAPDEBUGWRITER_H_
 
 #include "formatter/src/debug/DebugWriter.h"
 
@@ -38,4 +38,4 @@ class MapDebugWriter : public DebugWriter {
   const FieldInstance* input_ = nullptr;
 };
 
-#endif  // FORMATTER_SRC_MAPDEBUGWRITER_H_
+#endif  // ZQ_FORMATTER_SRC_DEBUG_MAPDEBUGWRITER_H_

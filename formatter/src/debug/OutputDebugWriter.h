@@ -9,8 +9,8 @@
 //       ZQFOutCtrlTrim='TRIM_ALL', Data_Type=Ascii_String, Data='AB', Data_Length=2',
 //
 // A control line is not ended: the next line starts right after it.
-#ifndef FORMATTER_SRC_OUTPUTDEBUGWRITER_H_
-#define FORMATTER_SRC_OUTPUTDEBUGWRITER_H_
+#ifndef ZQ_FORMATTER_SRC_DEBUG_OUTPUTDEBUGWRITER_H_
+#define ZQ_FORMATTER_SRC_DEBUG_OUTPUTDEBUGWRITER_H_
 
 #include <string>
 
@@ -61,4 +61,4 @@ class OutputDebugWriter : public DebugWriter {
   const ControlOutputValue* value_ = nullptr;
 };
 
-#endif  // FORMATTER_SRC_OUTPUTDEBUGWRITER_H_
+#endif  // ZQ_FORMATTER_SRC_DEBUG_OUTPUTDEBUGWRITER_H_

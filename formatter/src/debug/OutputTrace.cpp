@@ -1,19 +1,17 @@
 #include "formatter/src/debug/OutputTrace.h"
 
+#include "formatter/src/base/FormatterErrorManager.h"
 #include "formatter/src/model/CompoundOutputFormat.h"
 #include "formatter/src/model/FormatComponent.h"
-#include "formatter/src/base/FormatterErrorManager.h"
 
 namespace {
 
 // The trace's kind of a message: 1 flat, 2 compound, 3 literal.
-int traceKind(int messageType) {
-  return messageType == 1 ? 1 : (messageType == 2 ? 2 : 3);
-}
+int traceKind(int messageType) { return messageType == 1 ? 1 : (messageType == 2 ? 2 : 3); }
 
 int orderOf(const Format* format) {
   return format != nullptr && format->isCompound() ? static_cast<const CompoundOutputFormat*>(format)->compoundKind()
-                                                    : 0;
+                                                   : 0;
 }
 
 // A failed write stops the build only for a bad stream.

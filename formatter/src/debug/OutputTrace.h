@@ -7,8 +7,8 @@
 // Every call does nothing while its categories are off. A call that fails
 // answers 0 only when the trace failed with kFmtBadStream (a bad stream), which
 // fails what is being built.
-#ifndef FORMATTER_SRC_OUTPUTTRACE_H_
-#define FORMATTER_SRC_OUTPUTTRACE_H_
+#ifndef ZQ_FORMATTER_SRC_DEBUG_OUTPUTTRACE_H_
+#define ZQ_FORMATTER_SRC_DEBUG_OUTPUTTRACE_H_
 
 #include "formatter/src/debug/ParseDebugger.h"
 
@@ -49,4 +49,4 @@ class OutputTrace {
   static int writeOutputField(const OutputFieldDef* field, const char* bytes, int length, int byteOffset);
 };
 
-#endif  // FORMATTER_SRC_OUTPUTTRACE_H_
+#endif  // ZQ_FORMATTER_SRC_DEBUG_OUTPUTTRACE_H_

@@ -2,8 +2,8 @@
 
 #include <ostream>
 
-#include "formatter/src/parse/FieldInstance.h"
 #include "formatter/src/model/InputFieldDef.h"
+#include "formatter/src/parse/FieldInstance.h"
 
 void ParseDebugWriter::printField(std::ostream& out) {
   openEntry(out);
@@ -22,9 +22,12 @@ void ParseDebugWriter::printField(std::ostream& out) {
 // Input formats: flat formats are ordered or unordered.
 const char* ParseDebugWriter::kindText(int kind) const {
   switch (kind) {
-    case 1: return "Flat";
-    case 2: return "Compound";
-    default: return "";
+    case 1:
+      return "Flat";
+    case 2:
+      return "Compound";
+    default:
+      return "";
   }
 }
 

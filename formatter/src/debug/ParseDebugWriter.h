@@ -2,8 +2,8 @@
 // messages split into components and fields.
 //
 //   [   1 ] Field='CUST', Data_Type=Ascii String, Data='AB', Data_Length=2', Byte Offset=0
-#ifndef FORMATTER_SRC_PARSEDEBUGWRITER_H_
-#define FORMATTER_SRC_PARSEDEBUGWRITER_H_
+#ifndef ZQ_FORMATTER_SRC_DEBUG_PARSEDEBUGWRITER_H_
+#define ZQ_FORMATTER_SRC_DEBUG_PARSEDEBUGWRITER_H_
 
 #include "formatter/src/debug/DebugWriter.h"
 
@@ -29,4 +29,4 @@ class ParseDebugWriter : public DebugWriter {
   const FieldInstance* field_ = nullptr;
 };
 
-#endif  // FORMATTER_SRC_PARSEDEBUGWRITER_H_
+#endif  // ZQ_FORMATTER_SRC_DEBUG_PARSEDEBUGWRITER_H_

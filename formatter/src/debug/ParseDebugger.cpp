@@ -82,9 +82,7 @@ int ParseDebugger::emitCollection(DebugWriter* writer) {
   return result;
 }
 
-int ParseDebugger::emitControl(DebugWriter* writer) {
-  return writer != nullptr ? writer->writeControl() : 1;
-}
+int ParseDebugger::emitControl(DebugWriter* writer) { return writer != nullptr ? writer->writeControl() : 1; }
 
 void ParseDebugger::closeEntry(DebugWriter* writer) {
   if (writer != nullptr) writer->setDepth(writer->depth() - 1);

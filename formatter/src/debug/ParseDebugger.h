@@ -15,16 +15,16 @@
 //
 // The debugger also receives every field the flat parse extracts while the
 // PARSE category is on (parsedFieldWriter).
-#ifndef FORMATTER_SRC_PARSEDEBUGGER_H_
-#define FORMATTER_SRC_PARSEDEBUGGER_H_
+#ifndef ZQ_FORMATTER_SRC_DEBUG_PARSEDEBUGGER_H_
+#define ZQ_FORMATTER_SRC_DEBUG_PARSEDEBUGGER_H_
 
 #include <iosfwd>
 #include <memory>
 
-#include "formatter/src/parse/FieldInstance.h"
 #include "formatter/src/debug/MapDebugWriter.h"
 #include "formatter/src/debug/OutputDebugWriter.h"
 #include "formatter/src/debug/ParseDebugWriter.h"
+#include "formatter/src/parse/FieldInstance.h"
 
 class DebugEventSink;
 
@@ -86,4 +86,4 @@ inline ParseDebugger& parseDebugger() {
   return debugger;
 }
 
-#endif  // FORMATTER_SRC_PARSEDEBUGGER_H_
+#endif  // ZQ_FORMATTER_SRC_DEBUG_PARSEDEBUGGER_H_

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "formatter/src/Formatter.h"
+#include "formatter/src/FormatterHolder.h"
 #include "formatter/src/controls/ControlOutputValue.h"
+#include "formatter/src/controls/ZQFOutCtrlTrim.h"
 #include "formatter/src/debug/DebugEventSink.h"
 #include "formatter/src/model/FormatContainer.h"
 #include "formatter/src/model/FormatTestSupport.h"
-#include "formatter/src/Formatter.h"
-#include "formatter/src/FormatterHolder.h"
 #include "formatter/src/model/OutputFieldDef.h"
-#include "formatter/src/controls/ZQFOutCtrlTrim.h"
 
 namespace {
 
@@ -142,8 +142,8 @@ TEST_F(ParseDebuggerTest, HandsEventsToTheCallersObject) {
   RecordingSink sink;
   ASSERT_EQ(formatter().debugOn(DebugWriter::kParse | DebugWriter::kMap, 0, &sink), 1);
   ASSERT_EQ(parseSmall(), 1);
-  EXPECT_EQ(sink.events, (std::vector<std::string>{"1:format:Flat/Ordered", "1:field:NAME", "1:field:BIN",
-                                                   "1:field:RAW"}));
+  EXPECT_EQ(sink.events,
+            (std::vector<std::string>{"1:format:Flat/Ordered", "1:field:NAME", "1:field:BIN", "1:field:RAW"}));
   EXPECT_EQ(parseDebugger().mapWriter()->target(), DebugWriter::kCallerObject);
 
   sink.acceptFields = 0;  // a refused field fails the parse

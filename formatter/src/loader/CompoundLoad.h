@@ -10,8 +10,8 @@
 // takes back out of the list what it added there, except flat formats that
 // loaded completely, so that no format left in the list points at one that
 // is gone.
-#ifndef FORMATTER_SRC_COMPOUNDLOAD_H_
-#define FORMATTER_SRC_COMPOUNDLOAD_H_
+#ifndef ZQ_FORMATTER_SRC_LOADER_COMPOUNDLOAD_H_
+#define ZQ_FORMATTER_SRC_LOADER_COMPOUNDLOAD_H_
 
 class CompoundInputFormat;
 class CompoundOutputFormat;
@@ -40,4 +40,4 @@ int loadInCompoundWith(const CompoundLoadSteps& steps, CompoundInputFormat* form
 int loadOutCompoundWith(const CompoundLoadSteps& steps, Formatter* formatter, CompoundOutputFormat* format,
                         DbmsSession* session, FormatList* formats);
 
-#endif  // FORMATTER_SRC_COMPOUNDLOAD_H_
+#endif  // ZQ_FORMATTER_SRC_LOADER_COMPOUNDLOAD_H_

@@ -3,8 +3,8 @@
 // (FormatDbLoaderFor); FormatLoader.h checks the session, holds its mutex and
 // then calls these with the arguments and results described there. An entry
 // a build's loader leaves null reads nothing (the load fails).
-#ifndef FORMATTER_SRC_FORMATDBLOADER_H_
-#define FORMATTER_SRC_FORMATDBLOADER_H_
+#ifndef ZQ_FORMATTER_SRC_LOADER_FORMATDBLOADER_H_
+#define ZQ_FORMATTER_SRC_LOADER_FORMATDBLOADER_H_
 
 class CompoundInputFormat;
 class CompoundOutputFormat;
@@ -30,11 +30,9 @@ struct FormatDbLoader {
   int (*getFormatId)(DbmsSession* session, const char* name, int inputInd, int* formatId, int* compoundInd);
   int (*loadInFlat)(FlatInputFormat* format, DbmsSession* session);
   int (*loadOutputFields)(Formatter* formatter, OutputFieldArray* target, DbmsSession* session, int formatId);
-  int (*getOutMaster)(DbmsSession* session, Formatter* formatter, const char* controlName,
-                      OutputFieldDef* definition);
+  int (*getOutMaster)(DbmsSession* session, Formatter* formatter, const char* controlName, OutputFieldDef* definition);
   int (*loadInCompound)(CompoundInputFormat* format, DbmsSession* session, FormatList* formats);
-  int (*loadOutCompound)(Formatter* formatter, CompoundOutputFormat* format, DbmsSession* session,
-                         FormatList* formats);
+  int (*loadOutCompound)(Formatter* formatter, CompoundOutputFormat* format, DbmsSession* session, FormatList* formats);
   int (*getAllControlDescs)(DbmsSession* session, ControlTypeTable* table);
   int (*getControlType)(DbmsSession* session, int controlId, int* controlType);
   int (*getCollectionItems)(DbmsSession* session, int controlId, ControlItemList* items, char* controlName);
@@ -43,8 +41,8 @@ struct FormatDbLoader {
   int (*getDefault)(DbmsSession* session, int controlId, int* valueLength, char* value, char* controlName);
   int (*getSubstring)(DbmsSession* session, int controlId, char* padCharacter, int* start, int* length,
                       char* controlName);
-  int (*getFix)(DbmsSession* session, int controlId, int* valueLength, char* value, int* placeId,
-                int* nullActionInd, char* controlName);
+  int (*getFix)(DbmsSession* session, int controlId, int* valueLength, char* value, int* placeId, int* nullActionInd,
+                char* controlName);
   int (*getLength)(DbmsSession* session, int controlId, int* literalLength, char* literal, int* dataLength,
                    char* controlName);
   int (*getCase)(DbmsSession* session, int controlId, int* caseId, char* controlName);
@@ -62,4 +60,4 @@ struct FormatDbLoader {
 // own.
 const FormatDbLoader* FormatDbLoaderFor(int dbmsType);
 
-#endif  // FORMATTER_SRC_FORMATDBLOADER_H_
+#endif  // ZQ_FORMATTER_SRC_LOADER_FORMATDBLOADER_H_

@@ -41,7 +41,8 @@ int fmtDbGetFormatId(DbmsSession* session, const char* name, int inputInd, int* 
 
 int fmtDbLoadInFlat(FlatInputFormat* format, DbmsSession* session) {
   if (format == nullptr) return 0;
-  int result = dispatch(session, 0, [&](const FormatDbLoader& loader) { return call(loader.loadInFlat, format, session); });
+  int result =
+      dispatch(session, 0, [&](const FormatDbLoader& loader) { return call(loader.loadInFlat, format, session); });
   format->setLoaded(result == 1 ? 1 : 0);
   return result;
 }
@@ -74,12 +75,14 @@ int fmtDbLoadOutCompound(Formatter* formatter, CompoundOutputFormat* format, Dbm
 }
 
 int fmtDbGetAllControlDescs(DbmsSession* session, ControlTypeTable* table) {
-  return dispatch(session, 0, [&](const FormatDbLoader& loader) { return call(loader.getAllControlDescs, session, table); });
+  return dispatch(session, 0,
+                  [&](const FormatDbLoader& loader) { return call(loader.getAllControlDescs, session, table); });
 }
 
 int fmtDbGetControlType(DbmsSession* session, int controlId, int* controlType) {
-  return dispatch(session, 0,
-                  [&](const FormatDbLoader& loader) { return call(loader.getControlType, session, controlId, controlType); });
+  return dispatch(session, 0, [&](const FormatDbLoader& loader) {
+    return call(loader.getControlType, session, controlId, controlType);
+  });
 }
 
 int fmtDbGetCollectionItems(DbmsSession* session, int controlId, ControlItemList* items, char* controlName) {

@@ -11,8 +11,8 @@
 // output field's controls are loaded through here while its format's load
 // holds the lock), so a mutex put in place of the no-op one must admit its
 // holder again.
-#ifndef FORMATTER_SRC_FORMATLOADER_H_
-#define FORMATTER_SRC_FORMATLOADER_H_
+#ifndef ZQ_FORMATTER_SRC_LOADER_FORMATLOADER_H_
+#define ZQ_FORMATTER_SRC_LOADER_FORMATLOADER_H_
 
 class CompoundInputFormat;
 class CompoundOutputFormat;
@@ -43,29 +43,25 @@ int fmtDbLoadOutFlat(Formatter* formatter, FlatOutputFormat* format, DbmsSession
 // format not loaded yet; new component formats are added to the container's
 // list. The loaded flag ends 1 on success.
 int fmtDbLoadInCompound(CompoundInputFormat* format, DbmsSession* session, FormatList* formats);
-int fmtDbLoadOutCompound(Formatter* formatter, CompoundOutputFormat* format, DbmsSession* session,
-                         FormatList* formats);
+int fmtDbLoadOutCompound(Formatter* formatter, CompoundOutputFormat* format, DbmsSession* session, FormatList* formats);
 
 // Output-master control `controlName` into definition, which is then listed
 // under that name in the formatter's output-control list (a name already
 // listed keeps its first definition).
-int fmtDbGetOutMaster(DbmsSession* session, Formatter* formatter, const char* controlName,
-                      OutputFieldDef* definition);
+int fmtDbGetOutMaster(DbmsSession* session, Formatter* formatter, const char* controlName, OutputFieldDef* definition);
 
 // Output controls, with the arguments and results of the database type's
 // control readers.
 int fmtDbGetAllControlDescs(DbmsSession* session, ControlTypeTable* table);
 int fmtDbGetControlType(DbmsSession* session, int controlId, int* controlType);
-int fmtDbGetCollectionItems(DbmsSession* session, int controlId, ControlItemList* items,
-                            char* controlName);
+int fmtDbGetCollectionItems(DbmsSession* session, int controlId, ControlItemList* items, char* controlName);
 int fmtDbGetExit(DbmsSession* session, int controlId, char* exitRoutine, char* controlName);
-int fmtDbGetSubstitutions(DbmsSession* session, int controlId, SubstitutionPairList* pairs,
-                          char* controlName);
+int fmtDbGetSubstitutions(DbmsSession* session, int controlId, SubstitutionPairList* pairs, char* controlName);
 int fmtDbGetDefault(DbmsSession* session, int controlId, int* valueLength, char* value, char* controlName);
 int fmtDbGetSubstring(DbmsSession* session, int controlId, char* padCharacter, int* start, int* length,
                       char* controlName);
-int fmtDbGetFix(DbmsSession* session, int controlId, int* valueLength, char* value, int* placeId,
-                int* nullActionInd, char* controlName);
+int fmtDbGetFix(DbmsSession* session, int controlId, int* valueLength, char* value, int* placeId, int* nullActionInd,
+                char* controlName);
 int fmtDbGetLength(DbmsSession* session, int controlId, int* literalLength, char* literal, int* dataLength,
                    char* controlName);
 int fmtDbGetCase(DbmsSession* session, int controlId, int* caseId, char* controlName);
@@ -74,4 +70,4 @@ int fmtDbGetMathExp(DbmsSession* session, int controlId, int* precision, int* ro
 int fmtDbGetJustify(DbmsSession* session, int controlId, int* justifyId, char* controlName);
 int fmtDbGetTrim(DbmsSession* session, int controlId, char* trimCharacter, int* trimId, char* controlName);
 
-#endif  // FORMATTER_SRC_FORMATLOADER_H_
+#endif  // ZQ_FORMATTER_SRC_LOADER_FORMATLOADER_H_

@@ -6,10 +6,10 @@
 #include <set>
 #include <string>
 
-#include "formatter/src/types/DateTimePatternCache.h"
+#include "formatter/src/loader/LoaderTestSupport.h"
 #include "formatter/src/model/FlatInputFormat.h"
 #include "formatter/src/model/FlatOutputFormat.h"
-#include "formatter/src/loader/LoaderTestSupport.h"
+#include "formatter/src/types/DateTimePatternCache.h"
 #include "formatter/src/types/NameValuePair.h"
 #include "tools/thread/ZQDummyMutex.h"
 
@@ -227,8 +227,10 @@ TEST_F(FormatLoaderTest, FetchThatDisagreesWithTheCountFailsTheLoad) {
       int rc = body(call);
       for (size_t c = 0; c < call.argCount(); ++c) {
         std::vector<zqdb::DbValue>& rows = call.arg(c).rows;
-        if (surplus < 0) rows.pop_back();
-        else rows.push_back(rows.back());
+        if (surplus < 0)
+          rows.pop_back();
+        else
+          rows.push_back(rows.back());
       }
       return rc;
     });

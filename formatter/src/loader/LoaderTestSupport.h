@@ -1,8 +1,8 @@
 // Test support for the format-definition loaders: a fresh server with the
 // format schema and fixtures, a real Oracle session on it, and a way to
 // watch or bend one stored routine for the length of a test.
-#ifndef FORMATTER_SRC_LOADERTESTSUPPORT_H_
-#define FORMATTER_SRC_LOADERTESTSUPPORT_H_
+#ifndef ZQ_FORMATTER_SRC_LOADER_LOADERTESTSUPPORT_H_
+#define ZQ_FORMATTER_SRC_LOADER_LOADERTESTSUPPORT_H_
 
 #include <gtest/gtest.h>
 
@@ -80,4 +80,4 @@ class RoutineCounter {
 
 }  // namespace loadertest
 
-#endif  // FORMATTER_SRC_LOADERTESTSUPPORT_H_
+#endif  // ZQ_FORMATTER_SRC_LOADER_LOADERTESTSUPPORT_H_

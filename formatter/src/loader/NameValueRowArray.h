@@ -2,8 +2,8 @@
 // result set, kept until the loader has counted them and made its
 // parameter pairs. at(i) grows the array as needed; the highest index asked
 // for tells how many rows there are.
-#ifndef FORMATTER_SRC_NAMEVALUEROWARRAY_H_
-#define FORMATTER_SRC_NAMEVALUEROWARRAY_H_
+#ifndef ZQ_FORMATTER_SRC_LOADER_NAMEVALUEROWARRAY_H_
+#define ZQ_FORMATTER_SRC_LOADER_NAMEVALUEROWARRAY_H_
 
 #include <memory>
 
@@ -38,4 +38,4 @@ class NameValueRowArray {
   int highest_ = -1;
 };
 
-#endif  // FORMATTER_SRC_NAMEVALUEROWARRAY_H_
+#endif  // ZQ_FORMATTER_SRC_LOADER_NAMEVALUEROWARRAY_H_

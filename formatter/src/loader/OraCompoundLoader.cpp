@@ -1,13 +1,13 @@
 #include "formatter/src/loader/OraCompoundLoader.h"
 
 #include "formatter/src/loader/CompoundLoad.h"
-#include "formatter/src/model/CompoundParts.h"
-#include "formatter/src/model/FlatOutputFormat.h"
 #include "formatter/src/loader/OraCursorCalls.h"
 #include "formatter/src/loader/OraFormatLoader.h"
 #include "formatter/src/loader/OraListFetch.h"
 #include "formatter/src/loader/OraOutFieldLoader.h"
 #include "formatter/src/loader/OraRowBuffer.h"
+#include "formatter/src/model/CompoundParts.h"
+#include "formatter/src/model/FlatOutputFormat.h"
 #include "platform/oci/oci.h"
 
 namespace {
@@ -21,16 +21,30 @@ constexpr int kInt = OraRowBuffer::kIntegerWidth;
 
 // The fetched columns, in bind order.
 enum Column {
-  kFormatId, kCompoundInd, kOptionalInd, kRepeatInd, kRepeatTermId, kRepeatCount, kLiteralLength,
-  kLiteralValue, kFormatName, kRepeatFieldId, kColumnCount
+  kFormatId,
+  kCompoundInd,
+  kOptionalInd,
+  kRepeatInd,
+  kRepeatTermId,
+  kRepeatCount,
+  kLiteralLength,
+  kLiteralValue,
+  kFormatName,
+  kRepeatFieldId,
+  kColumnCount
 };
 
 const OraListColumn kColumns[kColumnCount] = {
-    {":lo_COMPNT_FMT_ID", kExtInteger, kInt},   {":lo_COMPOUND_IND", kExtInteger, kInt},
-    {":lo_OPTL_IND", kExtInteger, kInt},        {":lo_REPEAT_IND", kExtInteger, kInt},
-    {":lo_REPEAT_TERM_ID", kExtInteger, kInt},  {":lo_REPEAT_CNT", kExtInteger, kInt},
-    {":lo_LITRL_LEN", kExtInteger, kInt},       {":lo_LITRL_VAL", kExtVarchar2, OraRowBuffer::kLiteralWidth},
-    {":lo_FMT_NAME", kExtVarchar2, OraRowBuffer::kNameWidth}, {":lo_REPEAT_FLD_ID", kExtInteger, kInt},
+    {":lo_COMPNT_FMT_ID", kExtInteger, kInt},
+    {":lo_COMPOUND_IND", kExtInteger, kInt},
+    {":lo_OPTL_IND", kExtInteger, kInt},
+    {":lo_REPEAT_IND", kExtInteger, kInt},
+    {":lo_REPEAT_TERM_ID", kExtInteger, kInt},
+    {":lo_REPEAT_CNT", kExtInteger, kInt},
+    {":lo_LITRL_LEN", kExtInteger, kInt},
+    {":lo_LITRL_VAL", kExtVarchar2, OraRowBuffer::kLiteralWidth},
+    {":lo_FMT_NAME", kExtVarchar2, OraRowBuffer::kNameWidth},
+    {":lo_REPEAT_FLD_ID", kExtInteger, kInt},
 };
 
 constexpr int kDecodedLiteralSize = 128;
@@ -52,10 +66,9 @@ ComponentRead readComponents(CompoundParts& parts, DbmsSession* session, int for
     const int literalLength = list.integer(kLiteralLength, i);
     list.literal(kLiteralValue, i, literalLength, literal, sizeof literal);
     list.name(kFormatName, i, name, sizeof name);
-    parts.components().set(i, list.integer(kFormatId, i), list.integer(kCompoundInd, i),
-                           list.integer(kOptionalInd, i), list.integer(kRepeatInd, i),
-                           list.integer(kRepeatTermId, i), list.integer(kRepeatCount, i), literalLength, literal,
-                           name, list.integer(kRepeatFieldId, i));
+    parts.components().set(i, list.integer(kFormatId, i), list.integer(kCompoundInd, i), list.integer(kOptionalInd, i),
+                           list.integer(kRepeatInd, i), list.integer(kRepeatTermId, i), list.integer(kRepeatCount, i),
+                           literalLength, literal, name, list.integer(kRepeatFieldId, i));
   }
   return ComponentRead::kRead;
 }
@@ -73,7 +86,6 @@ int oraLoadInCompound(CompoundInputFormat* format, DbmsSession* session, FormatL
   return loadInCompoundWith(kSteps, format, session, formats);
 }
 
-int oraLoadOutCompound(Formatter* formatter, CompoundOutputFormat* format, DbmsSession* session,
-                       FormatList* formats) {
+int oraLoadOutCompound(Formatter* formatter, CompoundOutputFormat* format, DbmsSession* session, FormatList* formats) {
   return loadOutCompoundWith(kSteps, formatter, format, session, formats);
 }

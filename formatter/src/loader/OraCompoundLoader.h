@@ -2,8 +2,8 @@
 // a session's one cursor, loaded as CompoundLoad.h describes. Each returns 1
 // when the format and all its components are loaded, else 0; nothing is
 // reported to the error manager.
-#ifndef FORMATTER_SRC_ORACOMPOUNDLOADER_H_
-#define FORMATTER_SRC_ORACOMPOUNDLOADER_H_
+#ifndef ZQ_FORMATTER_SRC_LOADER_ORACOMPOUNDLOADER_H_
+#define ZQ_FORMATTER_SRC_LOADER_ORACOMPOUNDLOADER_H_
 
 class CompoundInputFormat;
 class CompoundOutputFormat;
@@ -13,7 +13,6 @@ class FormatList;
 class Formatter;
 
 int oraLoadInCompound(CompoundInputFormat* format, DbmsSession* session, FormatList* formats);
-int oraLoadOutCompound(Formatter* formatter, CompoundOutputFormat* format, DbmsSession* session,
-                       FormatList* formats);
+int oraLoadOutCompound(Formatter* formatter, CompoundOutputFormat* format, DbmsSession* session, FormatList* formats);
 
-#endif  // FORMATTER_SRC_ORACOMPOUNDLOADER_H_
+#endif  // ZQ_FORMATTER_SRC_LOADER_ORACOMPOUNDLOADER_H_

@@ -10,15 +10,15 @@
 #include <utility>
 #include <vector>
 
+#include "formatter/src/Formatter.h"
+#include "formatter/src/FormatterHolder.h"
+#include "formatter/src/loader/FormatLoader.h"
+#include "formatter/src/loader/LoaderTestSupport.h"
 #include "formatter/src/model/CompoundInputFormat.h"
 #include "formatter/src/model/CompoundOutputFormat.h"
 #include "formatter/src/model/FlatInputFormat.h"
 #include "formatter/src/model/FlatOutputFormat.h"
 #include "formatter/src/model/FormatList.h"
-#include "formatter/src/loader/FormatLoader.h"
-#include "formatter/src/Formatter.h"
-#include "formatter/src/FormatterHolder.h"
-#include "formatter/src/loader/LoaderTestSupport.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 // Every output has a null indicator, so an output that comes back NULL
 // leaves the caller's variable as it was. A failed step makes the later ones
 // do nothing and run() answer 0.
-#ifndef FORMATTER_SRC_ORACONTROLBLOCK_H_
-#define FORMATTER_SRC_ORACONTROLBLOCK_H_
+#ifndef ZQ_FORMATTER_SRC_LOADER_ORACONTROLBLOCK_H_
+#define ZQ_FORMATTER_SRC_LOADER_ORACONTROLBLOCK_H_
 
 #include <cstdint>
 
@@ -55,4 +55,4 @@ class OraControlBlock {
 // beyond the digits the text holds is refused (0) and leaves out zeroed.
 int oraDecodeLiteral(const char* text, int textWidth, int length, char* out, int outSize);
 
-#endif  // FORMATTER_SRC_ORACONTROLBLOCK_H_
+#endif  // ZQ_FORMATTER_SRC_LOADER_ORACONTROLBLOCK_H_

@@ -49,13 +49,13 @@ int readCharacterControl(DbmsSession* session, const char* statement, int contro
 
 int oraGetDefault(DbmsSession* session, int controlId, int* valueLength, char* value, char* controlName) {
   return readLiteralControl(
-      session, "BEGIN :rc := ZQF_GET_DEFAULT( :li_CNTL_ID, :lo_DEF_LEN, :lo_DEF_VAL, :lo_CNTL_NAME ); END; ",
-      controlId, ":lo_DEF_LEN", ":lo_DEF_VAL", valueLength, value,
+      session, "BEGIN :rc := ZQF_GET_DEFAULT( :li_CNTL_ID, :lo_DEF_LEN, :lo_DEF_VAL, :lo_CNTL_NAME ); END; ", controlId,
+      ":lo_DEF_LEN", ":lo_DEF_VAL", valueLength, value,
       [&](OraControlBlock& block) { block.text(kName, controlName, kControlNameWidth); });
 }
 
-int oraGetFix(DbmsSession* session, int controlId, int* valueLength, char* value, int* placeId,
-              int* nullActionInd, char* controlName) {
+int oraGetFix(DbmsSession* session, int controlId, int* valueLength, char* value, int* placeId, int* nullActionInd,
+              char* controlName) {
   return readLiteralControl(session,
                             "BEGIN :rc := ZQF_GET_FIX( :li_CNTL_ID, :lo_FIX_LEN, :lo_FIX_VAL, :lo_PLACE_ID, "
                             ":lo_NULL_ACTION_IND, :lo_CNTL_NAME ); END; ",
@@ -84,8 +84,8 @@ int oraGetCase(DbmsSession* session, int controlId, int* caseId, char* controlNa
 }
 
 int oraGetJustify(DbmsSession* session, int controlId, int* justifyId, char* controlName) {
-  OraControlBlock block(
-      session, "BEGIN :rc := ZQF_GET_JUSTIFY( :li_CNTL_ID, :lo_JUSTIFY_ID, :lo_CNTL_NAME ); END; ", controlId);
+  OraControlBlock block(session, "BEGIN :rc := ZQF_GET_JUSTIFY( :li_CNTL_ID, :lo_JUSTIFY_ID, :lo_CNTL_NAME ); END; ",
+                        controlId);
   return block.integer(":lo_JUSTIFY_ID", justifyId).text(kName, controlName, kControlNameWidth).run();
 }
 
@@ -103,16 +103,16 @@ int oraGetSubstring(DbmsSession* session, int controlId, char* padCharacter, int
 
 int oraGetTrim(DbmsSession* session, int controlId, char* trimCharacter, int* trimId, char* controlName) {
   return readCharacterControl(
-      session, "BEGIN :rc := ZQF_GET_TRIM( :li_CNTL_ID, :lo_TRIM_CHAR, :lo_TRIM_ID, :lo_CNTL_NAME ); END; ",
-      controlId, ":lo_TRIM_CHAR", trimCharacter, [&](OraControlBlock& block) {
+      session, "BEGIN :rc := ZQF_GET_TRIM( :li_CNTL_ID, :lo_TRIM_CHAR, :lo_TRIM_ID, :lo_CNTL_NAME ); END; ", controlId,
+      ":lo_TRIM_CHAR", trimCharacter, [&](OraControlBlock& block) {
         block.integer(":lo_TRIM_ID", trimId).text(kName, controlName, kControlNameWidth);
       });
 }
 
 int oraGetExit(DbmsSession* session, int controlId, char* exitRoutine, char* controlName) {
   if (exitRoutine == nullptr) return 0;
-  OraControlBlock block(
-      session, "BEGIN :rc := ZQF_GET_EXIT( :li_CNTL_ID, :lo_EXIT_ROUTINE, :lo_CNTL_NAME ); END; ", controlId);
+  OraControlBlock block(session, "BEGIN :rc := ZQF_GET_EXIT( :li_CNTL_ID, :lo_EXIT_ROUTINE, :lo_CNTL_NAME ); END; ",
+                        controlId);
   block.text(":lo_EXIT_ROUTINE", exitRoutine, kControlNameWidth).text(kName, controlName, kControlNameWidth);
   if (!block.run()) return 0;
   exitRoutine[kControlNameWidth] = '\0';

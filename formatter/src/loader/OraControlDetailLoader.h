@@ -10,8 +10,8 @@
 // returns 1 when the block ran and the function returned 0, else 0; the
 // integers and the name may hold what the block wrote even then. An output
 // that comes back NULL leaves its variable as the caller set it.
-#ifndef FORMATTER_SRC_ORACONTROLDETAILLOADER_H_
-#define FORMATTER_SRC_ORACONTROLDETAILLOADER_H_
+#ifndef ZQ_FORMATTER_SRC_LOADER_ORACONTROLDETAILLOADER_H_
+#define ZQ_FORMATTER_SRC_LOADER_ORACONTROLDETAILLOADER_H_
 
 #include "formatter/src/loader/FormatDbLoader.h"
 
@@ -23,8 +23,8 @@ constexpr int kControlNameWidth = 32;
 // A stored literal length outside 0..127, or longer than its hexadecimal
 // text, fails the load (the value buffer stays cleared).
 int oraGetDefault(DbmsSession* session, int controlId, int* valueLength, char* value, char* controlName);
-int oraGetFix(DbmsSession* session, int controlId, int* valueLength, char* value, int* placeId,
-              int* nullActionInd, char* controlName);
+int oraGetFix(DbmsSession* session, int controlId, int* valueLength, char* value, int* placeId, int* nullActionInd,
+              char* controlName);
 int oraGetLength(DbmsSession* session, int controlId, int* literalLength, char* literal, int* dataLength,
                  char* controlName);
 
@@ -42,4 +42,4 @@ int oraGetTrim(DbmsSession* session, int controlId, char* trimCharacter, int* tr
 // at least 33 bytes, zeroed by the caller), trailing white space removed.
 int oraGetExit(DbmsSession* session, int controlId, char* exitRoutine, char* controlName);
 
-#endif  // FORMATTER_SRC_ORACONTROLDETAILLOADER_H_
+#endif  // ZQ_FORMATTER_SRC_LOADER_ORACONTROLDETAILLOADER_H_

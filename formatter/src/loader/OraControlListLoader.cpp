@@ -6,11 +6,11 @@
 #include <string>
 
 #include "formatter/src/controls/ControlItemList.h"
+#include "formatter/src/controls/SubstitutionPairList.h"
 #include "formatter/src/loader/OraControlBlock.h"
 #include "formatter/src/loader/OraCursorCalls.h"
 #include "formatter/src/loader/OraListFetch.h"
 #include "formatter/src/loader/OraRowBuffer.h"
-#include "formatter/src/controls/SubstitutionPairList.h"
 #include "platform/oci/oci.h"
 
 namespace {
@@ -23,8 +23,8 @@ constexpr int kLiteralSize = 127;  // what 254 hexadecimal digits hold
 
 enum SubstitutionColumn { kInLength, kInValue, kOutLength, kOutValue, kOutDataType, kSubSeq, kSubColumns };
 const OraListColumn kSubstitutionColumns[kSubColumns] = {
-    {":lo_IN_LITRL_LEN", kExtInteger, kInt},  {":lo_IN_LITRL_VAL", kExtVarchar2, kHex},
-    {":lo_OUT_LITRL_LEN", kExtInteger, kInt}, {":lo_OUT_LITRL_VAL", kExtVarchar2, kHex},
+    {":lo_IN_LITRL_LEN", kExtInteger, kInt},     {":lo_IN_LITRL_VAL", kExtVarchar2, kHex},
+    {":lo_OUT_LITRL_LEN", kExtInteger, kInt},    {":lo_OUT_LITRL_VAL", kExtVarchar2, kHex},
     {":lo_OUTPUT_DATA_TYPE", kExtInteger, kInt}, {":lo_SEQ_NUM", kExtInteger, kInt},
 };
 
@@ -92,8 +92,8 @@ struct RowLiteral {
 int oraGetSubstitutions(DbmsSession* session, int controlId, SubstitutionPairList* pairs, char* controlName) {
   if (pairs == nullptr) return 0;
   OraListFetch list(oraSessionCursor(session), kSubstitutionColumns, kSubColumns);
-  if (!countList(&list, "BEGIN :rc := ZQF_GET_SUB.CNT_SUB( :li_CNTL_ID, :lio_CNT, :lo_CNTL_NAME ); END; ",
-                 controlId, controlName, kNameWidth, noMoreBinds) ||
+  if (!countList(&list, "BEGIN :rc := ZQF_GET_SUB.CNT_SUB( :li_CNTL_ID, :lio_CNT, :lo_CNTL_NAME ); END; ", controlId,
+                 controlName, kNameWidth, noMoreBinds) ||
       !fetchList(&list,
                  "BEGIN :rc := ZQF_GET_SUB.GET_SUB( :lo_IN_LITRL_LEN, :lo_IN_LITRL_VAL, :lo_OUT_LITRL_LEN, "
                  ":lo_OUT_LITRL_VAL, :lo_OUTPUT_DATA_TYPE, :lo_SEQ_NUM ); END; ")) {
@@ -142,8 +142,7 @@ int oraGetMathExp(DbmsSession* session, int controlId, int* precision, int* roun
 int oraGetCollectionItems(DbmsSession* session, int controlId, ControlItemList* items, char* controlName) {
   if (items == nullptr) return 0;
   OraListFetch list(oraSessionCursor(session), kItemListColumns, kItemColumns);
-  if (!countList(&list,
-                 "BEGIN :rc := ZQF_GET_COL_ITEM.CNT_COLL_ITEM( :li_CNTL_ID, :lio_CNT, :lo_CNTL_NAME ); END; ",
+  if (!countList(&list, "BEGIN :rc := ZQF_GET_COL_ITEM.CNT_COLL_ITEM( :li_CNTL_ID, :lio_CNT, :lo_CNTL_NAME ); END; ",
                  controlId, controlName, kCollectionNameWidth, noMoreBinds) ||
       !fetchList(&list,
                  "BEGIN :rc := ZQF_GET_COL_ITEM.GET_COLL_ITEM( :lo_CHILD_ID, :lo_CNTL_TYPE, :lo_COLL_SEQ ); END; ")) {

@@ -7,8 +7,8 @@
 // must run and return 0. A count of 0 skips the fetch and gives an empty
 // list. Each returns 1 on success, 0 otherwise; the count block's outputs may
 // be written even then.
-#ifndef FORMATTER_SRC_ORACONTROLLISTLOADER_H_
-#define FORMATTER_SRC_ORACONTROLLISTLOADER_H_
+#ifndef ZQ_FORMATTER_SRC_LOADER_ORACONTROLLISTLOADER_H_
+#define ZQ_FORMATTER_SRC_LOADER_ORACONTROLLISTLOADER_H_
 
 #include "formatter/src/loader/FormatDbLoader.h"
 
@@ -35,4 +35,4 @@ int oraGetMathExp(DbmsSession* session, int controlId, int* precision, int* roun
 // order. controlName receives up to 254 bytes.
 int oraGetCollectionItems(DbmsSession* session, int controlId, ControlItemList* items, char* controlName);
 
-#endif  // FORMATTER_SRC_ORACONTROLLISTLOADER_H_
+#endif  // ZQ_FORMATTER_SRC_LOADER_ORACONTROLLISTLOADER_H_

@@ -7,9 +7,9 @@
 
 #include "formatter/src/controls/ControlItemList.h"
 #include "formatter/src/controls/ControlTypeTable.h"
+#include "formatter/src/controls/SubstitutionPairList.h"
 #include "formatter/src/loader/FormatLoader.h"
 #include "formatter/src/loader/LoaderTestSupport.h"
-#include "formatter/src/controls/SubstitutionPairList.h"
 
 namespace {
 
@@ -50,17 +50,16 @@ TEST_F(OraControlLoadersTest, OneRecordControlsReadTheirSettingsAndName) {
     char character;
   };
   const Case cases[] = {
-      {"default", [](DbmsSession* s, int id, Settings& v) { return fmtDbGetDefault(s, id, &v.length, v.value, v.name); },
-       503, "OC_DEF_NA", "N/A", 0, 0, 0},
+      {"default",
+       [](DbmsSession* s, int id, Settings& v) { return fmtDbGetDefault(s, id, &v.length, v.value, v.name); }, 503,
+       "OC_DEF_NA", "N/A", 0, 0, 0},
       {"fix",
        [](DbmsSession* s, int id, Settings& v) {
          return fmtDbGetFix(s, id, &v.length, v.value, &v.number, &v.other, v.name);
        },
        502, "OC_FIX_USD", "USD ", 1, 0, 0},
       {"length",
-       [](DbmsSession* s, int id, Settings& v) {
-         return fmtDbGetLength(s, id, &v.length, v.value, &v.number, v.name);
-       },
+       [](DbmsSession* s, int id, Settings& v) { return fmtDbGetLength(s, id, &v.length, v.value, &v.number, v.name); },
        504, "OC_LEN_10", "0", 10, 0, 0},
       {"substring",
        [](DbmsSession* s, int id, Settings& v) {
@@ -69,10 +68,9 @@ TEST_F(OraControlLoadersTest, OneRecordControlsReadTheirSettingsAndName) {
        505, "OC_SUBSTR_2_3", "", 2, 3, '*'},
       {"case", [](DbmsSession* s, int id, Settings& v) { return fmtDbGetCase(s, id, &v.number, v.name); }, 506,
        "OC_CASE_BAD", "", 3, 0, 0},
-      {"justify", [](DbmsSession* s, int id, Settings& v) { return fmtDbGetJustify(s, id, &v.number, v.name); },
-       509, "OC_JUST_CENTER", "", 3, 0, 0},
-      {"trim",
-       [](DbmsSession* s, int id, Settings& v) { return fmtDbGetTrim(s, id, &v.character, &v.number, v.name); },
+      {"justify", [](DbmsSession* s, int id, Settings& v) { return fmtDbGetJustify(s, id, &v.number, v.name); }, 509,
+       "OC_JUST_CENTER", "", 3, 0, 0},
+      {"trim", [](DbmsSession* s, int id, Settings& v) { return fmtDbGetTrim(s, id, &v.character, &v.number, v.name); },
        510, "OC_TRIM_BLANKS", "", 3, 0, ' '},
       {"exit", [](DbmsSession* s, int id, Settings& v) { return fmtDbGetExit(s, id, v.value, v.name); }, 507,
        "OC_EXIT_TS", "", 0, 0, 0},
@@ -153,7 +151,10 @@ TEST_F(OraControlLoadersTest, ListsFailWhenTheFetchDisagreesWithTheCount) {
       if (change == 0) return 1;
       for (size_t a = 0; a < call.argCount(); ++a) {
         auto& rows = call.arg(a).rows;
-        if (change > 0) rows.push_back(rows.back()); else rows.pop_back();
+        if (change > 0)
+          rows.push_back(rows.back());
+        else
+          rows.pop_back();
       }
       return rc;
     });
@@ -228,7 +229,7 @@ TEST_F(OraControlLoadersTest, ControlTypesOneByOneAndAllAtOnce) {
   EXPECT_EQ(table.lookup(2, type), 0);
   EXPECT_EQ(type, 6);
   EXPECT_EQ(table.lookup(0, type), 3);  // the reserved description of type 0
-  EXPECT_EQ(table.capacity(), 524);  // grown to id + 2 at 522; 523 fitted
+  EXPECT_EQ(table.capacity(), 524);     // grown to id + 2 at 522; 523 fitted
 
   // A negative control id cannot address the table: the load fails.
   RoutineWrap wrap("ZQF_GET_ALL_DSCR.GET_ALL_DSCR", [](zqdb::RoutineCall& call, const zqdb::RoutineBody& body) {

@@ -26,8 +26,8 @@ int oraGetAllControlDescs(DbmsSession* session, ControlTypeTable* table) {
   OciCursor* cursor = oraSessionCursor(session);
   if (cursor == nullptr || table == nullptr) return 0;
   OraListFetch list(cursor, kColumns, kColumnCount);
-  if (!list.beginCount("BEGIN :rc := ZQF_GET_ALL_DSCR.CNT_ALL_DSCR( :lo_CNT ); END; ") ||
-      !list.endCount(":lo_CNT") || list.result() != 0) {
+  if (!list.beginCount("BEGIN :rc := ZQF_GET_ALL_DSCR.CNT_ALL_DSCR( :lo_CNT ); END; ") || !list.endCount(":lo_CNT") ||
+      list.result() != 0) {
     return 0;
   }
   if (list.rowCount() == 0) return 1;

@@ -1,8 +1,8 @@
 // Reads the control type of output controls: of one control id
 // (ZQF_GET_CNTL) or of every control (ZQF_GET_ALL_DSCR), for the
 // process-wide control-type table.
-#ifndef FORMATTER_SRC_ORACONTROLTYPELOADER_H_
-#define FORMATTER_SRC_ORACONTROLTYPELOADER_H_
+#ifndef ZQ_FORMATTER_SRC_LOADER_ORACONTROLTYPELOADER_H_
+#define ZQ_FORMATTER_SRC_LOADER_ORACONTROLTYPELOADER_H_
 
 class ControlTypeTable;
 class DbmsSession;
@@ -17,4 +17,4 @@ int oraGetControlType(DbmsSession* session, int controlId, int* controlType);
 // cannot be addressed by (the rows placed before it stay).
 int oraGetAllControlDescs(DbmsSession* session, ControlTypeTable* table);
 
-#endif  // FORMATTER_SRC_ORACONTROLTYPELOADER_H_
+#endif  // ZQ_FORMATTER_SRC_LOADER_ORACONTROLTYPELOADER_H_

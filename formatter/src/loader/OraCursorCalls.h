@@ -1,8 +1,8 @@
 // The steps every format-definition loader takes on a session's one cursor:
 // find the cursor, parse a statement text, bind a scalar. Each returns 1 on
 // success and 0 on failure, as the loaders do.
-#ifndef FORMATTER_SRC_ORACURSORCALLS_H_
-#define FORMATTER_SRC_ORACURSORCALLS_H_
+#ifndef ZQ_FORMATTER_SRC_LOADER_ORACURSORCALLS_H_
+#define ZQ_FORMATTER_SRC_LOADER_ORACURSORCALLS_H_
 
 #include <cstdint>
 
@@ -19,4 +19,4 @@ int oraParse(OciCursor* cursor, const char* statement);
 // placeholder; the indicator (may be null) is set to 0 first.
 int oraBindScalar(OciCursor* cursor, const char* name, void* value, int width, int type, int16_t* indicator);
 
-#endif  // FORMATTER_SRC_ORACURSORCALLS_H_
+#endif  // ZQ_FORMATTER_SRC_LOADER_ORACURSORCALLS_H_

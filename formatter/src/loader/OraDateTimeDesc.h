@@ -1,7 +1,7 @@
 // Reads the layout pattern of a date/time data type and attribute from the
 // format-definition schema (ZQF_GET_CSTM_DT).
-#ifndef FORMATTER_SRC_ORADATETIMEDESC_H_
-#define FORMATTER_SRC_ORADATETIMEDESC_H_
+#ifndef ZQ_FORMATTER_SRC_LOADER_ORADATETIMEDESC_H_
+#define ZQ_FORMATTER_SRC_LOADER_ORADATETIMEDESC_H_
 
 class DbmsSession;
 
@@ -13,4 +13,4 @@ class DbmsSession;
 // below 32.
 int oraGetDateTimeDesc(DbmsSession* session, int dataAttrId, int dataTypeId, int* capacity, char* buffer);
 
-#endif  // FORMATTER_SRC_ORADATETIMEDESC_H_
+#endif  // ZQ_FORMATTER_SRC_LOADER_ORADATETIMEDESC_H_

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "formatter/src/model/FlatInputFormat.h"
 #include "formatter/src/base/HexText.h"
 #include "formatter/src/loader/OraCursorCalls.h"
 #include "formatter/src/loader/OraInputFieldLoader.h"
+#include "formatter/src/model/FlatInputFormat.h"
 #include "platform/oci/oci.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // schema on a session's one cursor (ZQF_GET_ID, ZQF_GET_FLAT_FMT and the
 // input fields). Each returns 1 on success and 0 on failure and reports
 // nothing: the format container raises the formatter's error.
-#ifndef FORMATTER_SRC_ORAFORMATLOADER_H_
-#define FORMATTER_SRC_ORAFORMATLOADER_H_
+#ifndef ZQ_FORMATTER_SRC_LOADER_ORAFORMATLOADER_H_
+#define ZQ_FORMATTER_SRC_LOADER_ORAFORMATLOADER_H_
 
 class DbmsSession;
 class FlatFormatAttributes;
@@ -22,4 +22,4 @@ int oraGetFlatFormat(FlatFormatAttributes* attributes, DbmsSession* session, int
 // sets its loaded flag on success.
 int oraLoadFlatFormat(FlatInputFormat* format, DbmsSession* session);
 
-#endif  // FORMATTER_SRC_ORAFORMATLOADER_H_
+#endif  // ZQ_FORMATTER_SRC_LOADER_ORAFORMATLOADER_H_

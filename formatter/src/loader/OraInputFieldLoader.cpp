@@ -41,20 +41,20 @@ constexpr int kHex = OraRowBuffer::kLiteralWidth;
 using namespace input_field_row;
 
 const OraListColumn kColumns[kColumnCount] = {
-    {":lo_FLD_ID", kExtInteger, kInt},        {":lo_FLD_NAME", kExtVarchar2, kName},
-    {":lo_OPTL_IND", kExtInteger, kInt},      {":lo_FLD_TYPE_ID", kExtInteger, kInt},
-    {":lo_DATA_TYPE_ID", kExtInteger, kInt},  {":lo_DATA_LEN", kExtInteger, kInt},
-    {":lo_DATA_TERM_ID", kExtInteger, kInt},  {":lo_DATA_DELIM_LEN", kExtInteger, kInt},
-    {":lo_DATA_DELIM_VAL", kExtVarchar2, kHex}, {":lo_TAG_TYPE_ID", kExtInteger, kInt},
-    {":lo_TAG_LEN", kExtInteger, kInt},       {":lo_TAG_VAL", kExtVarchar2, kHex},
-    {":lo_TAG_TERM_ID", kExtInteger, kInt},   {":lo_TAG_DELIM_LEN", kExtInteger, kInt},
-    {":lo_TAG_DELIM_VAL", kExtVarchar2, kHex}, {":lo_LEN_LOC_ID", kExtInteger, kInt},
-    {":lo_LEN_TYPE_ID", kExtInteger, kInt},   {":lo_LEN_LEN", kExtInteger, kInt},
-    {":lo_LEN_TERM_ID", kExtInteger, kInt},   {":lo_LEN_DELIM_LEN", kExtInteger, kInt},
-    {":lo_LEN_DELIM_VAL", kExtVarchar2, kHex}, {":lo_DECIMAL_LOC", kExtInteger, kInt},
+    {":lo_FLD_ID", kExtInteger, kInt},           {":lo_FLD_NAME", kExtVarchar2, kName},
+    {":lo_OPTL_IND", kExtInteger, kInt},         {":lo_FLD_TYPE_ID", kExtInteger, kInt},
+    {":lo_DATA_TYPE_ID", kExtInteger, kInt},     {":lo_DATA_LEN", kExtInteger, kInt},
+    {":lo_DATA_TERM_ID", kExtInteger, kInt},     {":lo_DATA_DELIM_LEN", kExtInteger, kInt},
+    {":lo_DATA_DELIM_VAL", kExtVarchar2, kHex},  {":lo_TAG_TYPE_ID", kExtInteger, kInt},
+    {":lo_TAG_LEN", kExtInteger, kInt},          {":lo_TAG_VAL", kExtVarchar2, kHex},
+    {":lo_TAG_TERM_ID", kExtInteger, kInt},      {":lo_TAG_DELIM_LEN", kExtInteger, kInt},
+    {":lo_TAG_DELIM_VAL", kExtVarchar2, kHex},   {":lo_LEN_LOC_ID", kExtInteger, kInt},
+    {":lo_LEN_TYPE_ID", kExtInteger, kInt},      {":lo_LEN_LEN", kExtInteger, kInt},
+    {":lo_LEN_TERM_ID", kExtInteger, kInt},      {":lo_LEN_DELIM_LEN", kExtInteger, kInt},
+    {":lo_LEN_DELIM_VAL", kExtVarchar2, kHex},   {":lo_DECIMAL_LOC", kExtInteger, kInt},
     {":lo_USER_PARM_NAME", kExtVarchar2, kName}, {":lo_INPUT_CNTL_ID", kExtInteger, kInt},
-    {":lo_BASE_DATA_ID", kExtInteger, kInt},  {":lo_DATA_ATTR_ID", kExtInteger, kInt},
-    {":lo_TAG_LENGTH", kExtInteger, kInt},    {":lo_YEAR_CUTOFF", kExtInteger, kInt},
+    {":lo_BASE_DATA_ID", kExtInteger, kInt},     {":lo_DATA_ATTR_ID", kExtInteger, kInt},
+    {":lo_TAG_LENGTH", kExtInteger, kInt},       {":lo_YEAR_CUTOFF", kExtInteger, kInt},
 };
 
 constexpr int kTextSize = NameValueRow::kTextSize;  // 32 characters and a NUL
@@ -75,8 +75,8 @@ int readUserType(OciCursor* cursor, int storedTypeId, TypeInfo* type) {
   if (!oraParse(cursor, kUserTypeStatement) ||
       !oraBindScalar(cursor, ":data_type_id", &storedTypeId, 4, kExtInteger, nullptr) ||
       odefin(cursor, 1, &nativeType, 4, kExtInteger, -1, nullptr, nullptr, -1, -1, nullptr, nullptr) != 0 ||
-      odefin(cursor, 2, routine, kTextSize, kExtString, -1, &routineIndicator, nullptr, -1, -1, nullptr,
-             nullptr) != 0 ||
+      odefin(cursor, 2, routine, kTextSize, kExtString, -1, &routineIndicator, nullptr, -1, -1, nullptr, nullptr) !=
+          0 ||
       oexfet(cursor, 1, 0, 1) != 0) {
     return 0;
   }
@@ -101,10 +101,8 @@ int readParameters(OciCursor* cursor, int inputControlId, NameValuePair** parame
   if (!oraParse(cursor, kParametersStatement) ||
       !oraBindScalar(cursor, ":id", &inputControlId, 4, kExtInteger, nullptr) ||
       !oraBindScalar(cursor, ":name_value_type", kind, kTextSize, kExtString, nullptr) ||
-      odefin(cursor, 1, row.name, kTextSize, kExtString, -1, &indicators[0], nullptr, -1, -1, nullptr, nullptr) !=
-          0 ||
-      odefin(cursor, 2, row.value, kTextSize, kExtString, -1, &indicators[1], nullptr, -1, -1, nullptr, nullptr) !=
-          0) {
+      odefin(cursor, 1, row.name, kTextSize, kExtString, -1, &indicators[0], nullptr, -1, -1, nullptr, nullptr) != 0 ||
+      odefin(cursor, 2, row.value, kTextSize, kExtString, -1, &indicators[1], nullptr, -1, -1, nullptr, nullptr) != 0) {
     return 0;
   }
   int rc = oexfet(cursor, 1, 0, 0);

@@ -2,8 +2,8 @@
 // schema (ZQF_GET_INFIELDS, with ZQF_USER_TYPE and ZQF_NAME_VAL for fields
 // of user-defined types) and makes sure the date/time pattern cache holds
 // the pattern of every field's data type and attribute.
-#ifndef FORMATTER_SRC_ORAINPUTFIELDLOADER_H_
-#define FORMATTER_SRC_ORAINPUTFIELDLOADER_H_
+#ifndef ZQ_FORMATTER_SRC_LOADER_ORAINPUTFIELDLOADER_H_
+#define ZQ_FORMATTER_SRC_LOADER_ORAINPUTFIELDLOADER_H_
 
 #include "formatter/src/loader/FormatDbLoader.h"
 
@@ -17,4 +17,4 @@ class InputFieldArray;
 // also sets the loaded flag to 0; records filled before a failure stay.
 int oraLoadInputFields(InputFieldArray* target, int* lengthFieldIndex, DbmsSession* session, int formatId);
 
-#endif  // FORMATTER_SRC_ORAINPUTFIELDLOADER_H_
+#endif  // ZQ_FORMATTER_SRC_LOADER_ORAINPUTFIELDLOADER_H_

@@ -75,8 +75,8 @@ int OraListFetch::fetch(const char* statement) {
     Column& column = columns_[c];
     if (obndra(cursor_, specs_[c].name, -1, column.values, specs_[c].width, specs_[c].type, -1,
                reinterpret_cast<int16_t*>(column.indicators), reinterpret_cast<uint16_t*>(column.lengths),
-               reinterpret_cast<uint16_t*>(column.returnCodes), static_cast<uint32_t>(rowCount_),
-               &column.rowsReturned, nullptr, -1, -1) != 0) {
+               reinterpret_cast<uint16_t*>(column.returnCodes), static_cast<uint32_t>(rowCount_), &column.rowsReturned,
+               nullptr, -1, -1) != 0) {
       return 0;
     }
   }

@@ -12,8 +12,8 @@
 //   if (!list.count(kCountBlock, ":li_KEY", key) || list.rowCount() <= 0 ||
 //       !list.fetch(kFetchBlock)) return 0;
 //   for (int i = 0; i < list.rowCount(); ++i) use(list.integer(0, i));
-#ifndef FORMATTER_SRC_ORALISTFETCH_H_
-#define FORMATTER_SRC_ORALISTFETCH_H_
+#ifndef ZQ_FORMATTER_SRC_LOADER_ORALISTFETCH_H_
+#define ZQ_FORMATTER_SRC_LOADER_ORALISTFETCH_H_
 
 #include <cstdint>
 #include <memory>
@@ -90,4 +90,4 @@ class OraListFetch {
   OraRowBuffer storage_;  // the rows of every column
 };
 
-#endif  // FORMATTER_SRC_ORALISTFETCH_H_
+#endif  // ZQ_FORMATTER_SRC_LOADER_ORALISTFETCH_H_

@@ -27,22 +27,41 @@ constexpr int kHex = OraRowBuffer::kLiteralWidth;
 
 // The fetched columns, in bind order.
 enum Column {
-  kFieldId, kFieldName, kAccessMode, kSubscript, kInputFieldId, kOptionalInd, kControlId, kDataTypeId,
-  kTagTypeId, kLenTypeId, kTagBeforeLength, kOutputControlId, kControlName, kDataAttrId, kBaseDataId,
-  kFieldTypeId, kOperationId, kTagLength, kTagValue, kCompareLength, kCompareValue, kColumnCount
+  kFieldId,
+  kFieldName,
+  kAccessMode,
+  kSubscript,
+  kInputFieldId,
+  kOptionalInd,
+  kControlId,
+  kDataTypeId,
+  kTagTypeId,
+  kLenTypeId,
+  kTagBeforeLength,
+  kOutputControlId,
+  kControlName,
+  kDataAttrId,
+  kBaseDataId,
+  kFieldTypeId,
+  kOperationId,
+  kTagLength,
+  kTagValue,
+  kCompareLength,
+  kCompareValue,
+  kColumnCount
 };
 
 const OraListColumn kColumns[kColumnCount] = {
-    {":lo_FLD_ID", kExtInteger, kInt},          {":lo_FLD_NAME", kExtVarchar2, kName},
-    {":lo_ACCESS_MODE", kExtInteger, kInt},     {":lo_SUBSCRIPT", kExtInteger, kInt},
-    {":lo_IN_FLD_ID", kExtInteger, kInt},       {":lo_OPTL_IND", kExtInteger, kInt},
-    {":lo_CNTL_ID", kExtInteger, kInt},         {":lo_DATA_TYPE_ID", kExtInteger, kInt},
-    {":lo_TAG_TYPE_ID", kExtInteger, kInt},     {":lo_LEN_TYPE_ID", kExtInteger, kInt},
+    {":lo_FLD_ID", kExtInteger, kInt},           {":lo_FLD_NAME", kExtVarchar2, kName},
+    {":lo_ACCESS_MODE", kExtInteger, kInt},      {":lo_SUBSCRIPT", kExtInteger, kInt},
+    {":lo_IN_FLD_ID", kExtInteger, kInt},        {":lo_OPTL_IND", kExtInteger, kInt},
+    {":lo_CNTL_ID", kExtInteger, kInt},          {":lo_DATA_TYPE_ID", kExtInteger, kInt},
+    {":lo_TAG_TYPE_ID", kExtInteger, kInt},      {":lo_LEN_TYPE_ID", kExtInteger, kInt},
     {":lo_TAG_BFOR_LEN_IND", kExtInteger, kInt}, {":lo_OUTPUT_CNTL_ID", kExtInteger, kInt},
-    {":lo_CNTL_NAME", kExtVarchar2, kName},     {":lo_DATA_ATTR_ID", kExtInteger, kInt},
-    {":lo_BASE_DATA_ID", kExtInteger, kInt},    {":lo_FLD_TYPE_ID", kExtInteger, kInt},
-    {":lo_OPERN_ID", kExtInteger, kInt},        {":lo_TAG_LITRL_LEN", kExtInteger, kInt},
-    {":lo_TAG_LITRL_VAL", kExtVarchar2, kHex},  {":lo_CMPR_LITRL_LEN", kExtInteger, kInt},
+    {":lo_CNTL_NAME", kExtVarchar2, kName},      {":lo_DATA_ATTR_ID", kExtInteger, kInt},
+    {":lo_BASE_DATA_ID", kExtInteger, kInt},     {":lo_FLD_TYPE_ID", kExtInteger, kInt},
+    {":lo_OPERN_ID", kExtInteger, kInt},         {":lo_TAG_LITRL_LEN", kExtInteger, kInt},
+    {":lo_TAG_LITRL_VAL", kExtVarchar2, kHex},   {":lo_CMPR_LITRL_LEN", kExtInteger, kInt},
     {":lo_CMPR_LITRL_VAL", kExtVarchar2, kHex},
 };
 
@@ -67,7 +86,8 @@ int setRow(const OraListFetch& list, int i, DbmsSession* session, OutputFieldDef
   char compare[kLiteralSize];
   list.name(kFieldName, i, fieldName, sizeof fieldName);
   list.name(kControlName, i, controlName, kNameSize);
-  if (!readLiteral(list, kTagLength, kTagValue, i, tag) || !readLiteral(list, kCompareLength, kCompareValue, i, compare)) {
+  if (!readLiteral(list, kTagLength, kTagValue, i, tag) ||
+      !readLiteral(list, kCompareLength, kCompareValue, i, compare)) {
     return 0;
   }
   OutputFieldType type;

@@ -3,8 +3,8 @@
 // user-defined types): each becomes an output field definition of the
 // format, loads its output controls, and is listed under its output-master
 // control name in the formatter's output-control list.
-#ifndef FORMATTER_SRC_ORAOUTFIELDLOADER_H_
-#define FORMATTER_SRC_ORAOUTFIELDLOADER_H_
+#ifndef ZQ_FORMATTER_SRC_LOADER_ORAOUTFIELDLOADER_H_
+#define ZQ_FORMATTER_SRC_LOADER_ORAOUTFIELDLOADER_H_
 
 class DbmsSession;
 class Formatter;
@@ -17,4 +17,4 @@ class OutputFieldArray;
 // format; a name already listed keeps its first definition.
 int oraLoadOutputFields(Formatter* formatter, OutputFieldArray* target, DbmsSession* session, int formatId);
 
-#endif  // FORMATTER_SRC_ORAOUTFIELDLOADER_H_
+#endif  // ZQ_FORMATTER_SRC_LOADER_ORAOUTFIELDLOADER_H_

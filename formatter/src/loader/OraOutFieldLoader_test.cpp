@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "formatter/src/types/DateTimePatternCache.h"
-#include "formatter/src/model/FlatOutputFormat.h"
-#include "formatter/src/loader/FormatLoader.h"
 #include "formatter/src/Formatter.h"
 #include "formatter/src/FormatterHolder.h"
+#include "formatter/src/loader/FormatLoader.h"
 #include "formatter/src/loader/LoaderTestSupport.h"
+#include "formatter/src/model/FlatOutputFormat.h"
 #include "formatter/src/model/OutputFieldDef.h"
+#include "formatter/src/types/DateTimePatternCache.h"
 
 namespace {
 
@@ -225,7 +225,7 @@ TEST_F(OraOutFieldLoaderTest, FetchedLiteralsAndNamesAreBounded) {
     int result;
   };
   const Case cases[] = {
-      {"TAG_LITRL_LEN", DbValue::integer(3), 0},   // beyond the 4-digit text
+      {"TAG_LITRL_LEN", DbValue::integer(3), 0},  // beyond the 4-digit text
       {"TAG_LITRL_LEN", DbValue::integer(-1), 0},
       {"CMPR_LITRL_LEN", DbValue::integer(200), 0},
       {"TAG_LITRL_VAL", DbValue::text("5A5"), 0},  // odd digit count for 2 bytes

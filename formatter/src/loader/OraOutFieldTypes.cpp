@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "formatter/src/types/DateTimePatternCache.h"
 #include "formatter/src/loader/OraCursorCalls.h"
 #include "formatter/src/loader/OraDateTimeDesc.h"
 #include "formatter/src/loader/OraInputFieldLoader.h"
+#include "formatter/src/types/DateTimePatternCache.h"
 #include "platform/oci/oci.h"
 #include "tools/misc/strfuncs.h"
 
@@ -31,8 +31,8 @@ int oraResolveOutputType(DbmsSession* session, int storedTypeId, OutputFieldType
   if (cursor == nullptr || !oraParse(cursor, kUserTypeStatement) ||
       !oraBindScalar(cursor, ":data_type_id", &storedTypeId, 4, kExtInteger, nullptr) ||
       odefin(cursor, 1, &nativeType, 4, kExtInteger, -1, nullptr, nullptr, -1, -1, nullptr, nullptr) != 0 ||
-      odefin(cursor, 2, routine, kRoutineSize, kExtString, -1, &routineIndicator, nullptr, -1, -1, nullptr,
-             nullptr) != 0 ||
+      odefin(cursor, 2, routine, kRoutineSize, kExtString, -1, &routineIndicator, nullptr, -1, -1, nullptr, nullptr) !=
+          0 ||
       oexfet(cursor, 1, 0, 1) != 0) {
     return 0;
   }

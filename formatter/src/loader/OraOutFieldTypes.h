@@ -1,8 +1,8 @@
 // What the loaders resolve for every definition they read: the
 // native type of a user-defined data type (ZQF_USER_TYPE) and the date/time
 // pattern of a data type and attribute (cached for the process).
-#ifndef FORMATTER_SRC_ORAOUTFIELDTYPES_H_
-#define FORMATTER_SRC_ORAOUTFIELDTYPES_H_
+#ifndef ZQ_FORMATTER_SRC_LOADER_ORAOUTFIELDTYPES_H_
+#define ZQ_FORMATTER_SRC_LOADER_ORAOUTFIELDTYPES_H_
 
 class DbmsSession;
 
@@ -22,4 +22,4 @@ int oraResolveOutputType(DbmsSession* session, int storedTypeId, OutputFieldType
 // and could not be.
 int oraCacheDateTimePattern(DbmsSession* session, int dataTypeId, int dataAttrId);
 
-#endif  // FORMATTER_SRC_ORAOUTFIELDTYPES_H_
+#endif  // ZQ_FORMATTER_SRC_LOADER_ORAOUTFIELDTYPES_H_

@@ -80,8 +80,7 @@ int readMaster(OciCursor* cursor, char* name, MasterRecord* m) {
 
 }  // namespace
 
-int oraGetOutMaster(DbmsSession* session, Formatter* formatter, const char* controlName,
-                    OutputFieldDef* definition) {
+int oraGetOutMaster(DbmsSession* session, Formatter* formatter, const char* controlName, OutputFieldDef* definition) {
   OciCursor* cursor = oraSessionCursor(session);
   if (cursor == nullptr || formatter == nullptr || definition == nullptr || controlName == nullptr) return 0;
   char name[kNameWidth] = {};

@@ -2,8 +2,8 @@
 // field definition and lists it under that name with the formatter: the
 // output mapping needs it when the formatter's rules name a control that no
 // loaded output field brought in.
-#ifndef FORMATTER_SRC_ORAOUTMASTERLOADER_H_
-#define FORMATTER_SRC_ORAOUTMASTERLOADER_H_
+#ifndef ZQ_FORMATTER_SRC_LOADER_ORAOUTMASTERLOADER_H_
+#define ZQ_FORMATTER_SRC_LOADER_ORAOUTMASTERLOADER_H_
 
 class DbmsSession;
 class Formatter;
@@ -15,7 +15,6 @@ class OutputFieldDef;
 // failure, the definition then not listed. A name over 31 characters, a
 // block that fails or leaves :rc other than 0, a user type without exactly
 // one ZQF_USER_TYPE row and a literal length beyond its text all fail.
-int oraGetOutMaster(DbmsSession* session, Formatter* formatter, const char* controlName,
-                    OutputFieldDef* definition);
+int oraGetOutMaster(DbmsSession* session, Formatter* formatter, const char* controlName, OutputFieldDef* definition);
 
-#endif  // FORMATTER_SRC_ORAOUTMASTERLOADER_H_
+#endif  // ZQ_FORMATTER_SRC_LOADER_ORAOUTMASTERLOADER_H_

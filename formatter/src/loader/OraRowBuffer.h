@@ -6,8 +6,8 @@
 //
 // row(i) gives a view that points into the buffer and frees nothing; read
 // the row through the view's base and drop the view before the buffer.
-#ifndef FORMATTER_SRC_ORAROWBUFFER_H_
-#define FORMATTER_SRC_ORAROWBUFFER_H_
+#ifndef ZQ_FORMATTER_SRC_LOADER_ORAROWBUFFER_H_
+#define ZQ_FORMATTER_SRC_LOADER_ORAROWBUFFER_H_
 
 #include <cstddef>
 
@@ -56,4 +56,4 @@ class OraRowBuffer {
   std::size_t capacity_ = 0;
 };
 
-#endif  // FORMATTER_SRC_ORAROWBUFFER_H_
+#endif  // ZQ_FORMATTER_SRC_LOADER_ORAROWBUFFER_H_

@@ -1,7 +1,7 @@
 // CompoundInputFormat: an input format made of components, each parsed by
 // its own format (flat or compound).
-#ifndef FORMATTER_SRC_COMPOUNDINPUTFORMAT_H_
-#define FORMATTER_SRC_COMPOUNDINPUTFORMAT_H_
+#ifndef ZQ_FORMATTER_SRC_MODEL_COMPOUNDINPUTFORMAT_H_
+#define ZQ_FORMATTER_SRC_MODEL_COMPOUNDINPUTFORMAT_H_
 
 #include "formatter/src/model/CompoundParts.h"
 #include "formatter/src/model/InputFormat.h"
@@ -21,4 +21,4 @@ class CompoundInputFormat : public InputFormat, public CompoundParts {
   int collecting_ = 0;  // set while this format's components are walked
 };
 
-#endif  // FORMATTER_SRC_COMPOUNDINPUTFORMAT_H_
+#endif  // ZQ_FORMATTER_SRC_MODEL_COMPOUNDINPUTFORMAT_H_

@@ -1,7 +1,7 @@
 // CompoundOutputFormat: an output format made of components, each built by
 // its own format.
-#ifndef FORMATTER_SRC_COMPOUNDOUTPUTFORMAT_H_
-#define FORMATTER_SRC_COMPOUNDOUTPUTFORMAT_H_
+#ifndef ZQ_FORMATTER_SRC_MODEL_COMPOUNDOUTPUTFORMAT_H_
+#define ZQ_FORMATTER_SRC_MODEL_COMPOUNDOUTPUTFORMAT_H_
 
 #include "formatter/src/model/CompoundParts.h"
 #include "formatter/src/model/OutputFormat.h"
@@ -23,4 +23,4 @@ class CompoundOutputFormat : public OutputFormat, public CompoundParts {
   }
 };
 
-#endif  // FORMATTER_SRC_COMPOUNDOUTPUTFORMAT_H_
+#endif  // ZQ_FORMATTER_SRC_MODEL_COMPOUNDOUTPUTFORMAT_H_

@@ -3,8 +3,8 @@
 //
 // The component formats belong to the format container; only pointers are
 // kept here, in component order.
-#ifndef FORMATTER_SRC_COMPOUNDPARTS_H_
-#define FORMATTER_SRC_COMPOUNDPARTS_H_
+#ifndef ZQ_FORMATTER_SRC_MODEL_COMPOUNDPARTS_H_
+#define ZQ_FORMATTER_SRC_MODEL_COMPOUNDPARTS_H_
 
 #include <vector>
 
@@ -34,4 +34,4 @@ class CompoundParts {
   std::vector<Format*> componentFormats_;  // not owned
 };
 
-#endif  // FORMATTER_SRC_COMPOUNDPARTS_H_
+#endif  // ZQ_FORMATTER_SRC_MODEL_COMPOUNDPARTS_H_

@@ -1,15 +1,15 @@
 // Test helpers: input field definitions described by named values, and a
 // formatter error object made current for the duration of a test.
-#ifndef FORMATTER_SRC_FIELDTESTSUPPORT_H_
-#define FORMATTER_SRC_FIELDTESTSUPPORT_H_
+#ifndef ZQ_FORMATTER_SRC_MODEL_FIELDTESTSUPPORT_H_
+#define ZQ_FORMATTER_SRC_MODEL_FIELDTESTSUPPORT_H_
 
 #include <memory>
 #include <string>
 
-#include "formatter/src/types/DataType.h"
 #include "formatter/src/base/FormatterError.h"
 #include "formatter/src/base/FormatterErrorManager.h"
 #include "formatter/src/model/InputFieldDef.h"
+#include "formatter/src/types/DataType.h"
 #include "formatter/src/types/NameValuePair.h"
 
 struct FieldShape {
@@ -93,4 +93,4 @@ class CurrentErrorScope {
   FormatterError error_;
 };
 
-#endif  // FORMATTER_SRC_FIELDTESTSUPPORT_H_
+#endif  // ZQ_FORMATTER_SRC_MODEL_FIELDTESTSUPPORT_H_

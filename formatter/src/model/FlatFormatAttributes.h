@@ -1,7 +1,7 @@
 // FlatFormatAttributes: how the fields of a flat input format are walked and
 // what ends a message of that format, as read from the format's stored row.
-#ifndef FORMATTER_SRC_FLATFORMATATTRIBUTES_H_
-#define FORMATTER_SRC_FLATFORMATATTRIBUTES_H_
+#ifndef ZQ_FORMATTER_SRC_MODEL_FLATFORMATATTRIBUTES_H_
+#define ZQ_FORMATTER_SRC_MODEL_FLATFORMATATTRIBUTES_H_
 
 class FlatFormatAttributes {
  public:
@@ -13,12 +13,12 @@ class FlatFormatAttributes {
   int heldLiteralLength() const;
 
   int decompositionId = 0;
-  int messageLength = 0;   // fixed or minimum length of kinds 2, 4 and 5
-  int termId = 0;          // 0 rest, 1 delimiter, 2 fixed length, 3 white space,
-                           // 4 minimum length then delimiter,
-                           // 5 minimum length then white space
-  int literalLength = 0;   // as stored
+  int messageLength = 0;  // fixed or minimum length of kinds 2, 4 and 5
+  int termId = 0;         // 0 rest, 1 delimiter, 2 fixed length, 3 white space,
+                          // 4 minimum length then delimiter,
+                          // 5 minimum length then white space
+  int literalLength = 0;  // as stored
   char literal[kLiteralSize] = {};
 };
 
-#endif  // FORMATTER_SRC_FLATFORMATATTRIBUTES_H_
+#endif  // ZQ_FORMATTER_SRC_MODEL_FLATFORMATATTRIBUTES_H_

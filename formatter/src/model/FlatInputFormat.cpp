@@ -3,10 +3,7 @@
 #include "formatter/src/base/LiteralKey.h"
 #include "schema/ids/FieldTypeIds.h"
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 int FlatInputFormat::collectLeadingLiterals(LiteralKeyList& list) {
   const InputFieldDef* first = fields_.at(0);

@@ -3,8 +3,8 @@
 //
 // The format-definition loader fills the attributes, the field definitions
 // and the index of the repeat count field; the field messages read them.
-#ifndef FORMATTER_SRC_FLATINPUTFORMAT_H_
-#define FORMATTER_SRC_FLATINPUTFORMAT_H_
+#ifndef ZQ_FORMATTER_SRC_MODEL_FLATINPUTFORMAT_H_
+#define ZQ_FORMATTER_SRC_MODEL_FLATINPUTFORMAT_H_
 
 #include "formatter/src/model/FlatFormatAttributes.h"
 #include "formatter/src/model/InputFieldArray.h"
@@ -35,4 +35,4 @@ class FlatInputFormat : public InputFormat {
   int countFieldIndex_ = -1;
 };
 
-#endif  // FORMATTER_SRC_FLATINPUTFORMAT_H_
+#endif  // ZQ_FORMATTER_SRC_MODEL_FLATINPUTFORMAT_H_

@@ -1,6 +1,6 @@
 // FlatOutputFormat: an output format made of a list of output fields.
-#ifndef FORMATTER_SRC_FLATOUTPUTFORMAT_H_
-#define FORMATTER_SRC_FLATOUTPUTFORMAT_H_
+#ifndef ZQ_FORMATTER_SRC_MODEL_FLATOUTPUTFORMAT_H_
+#define ZQ_FORMATTER_SRC_MODEL_FLATOUTPUTFORMAT_H_
 
 #include "formatter/src/model/OutputFieldArray.h"
 #include "formatter/src/model/OutputFormat.h"
@@ -19,4 +19,4 @@ class FlatOutputFormat : public OutputFormat {
   OutputFieldArray fields_;
 };
 
-#endif  // FORMATTER_SRC_FLATOUTPUTFORMAT_H_
+#endif  // ZQ_FORMATTER_SRC_MODEL_FLATOUTPUTFORMAT_H_

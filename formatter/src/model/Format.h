@@ -4,8 +4,8 @@
 // the format-definition loader (which sets the loaded flag) and kept until
 // the container goes. Input formats drive the parse, output formats the
 // building of output messages.
-#ifndef FORMATTER_SRC_FORMAT_H_
-#define FORMATTER_SRC_FORMAT_H_
+#ifndef ZQ_FORMATTER_SRC_MODEL_FORMAT_H_
+#define ZQ_FORMATTER_SRC_MODEL_FORMAT_H_
 
 #include <cstdint>
 
@@ -39,4 +39,4 @@ class Format {
   char name_[kNameSize] = {};
 };
 
-#endif  // FORMATTER_SRC_FORMAT_H_
+#endif  // ZQ_FORMATTER_SRC_MODEL_FORMAT_H_

@@ -4,9 +4,8 @@
 
 #include "formatter/src/parse/FieldCursorStack.h"
 
-void FormatComponent::set(int componentFormatIdIn, int compoundIndIn, int optionalIndIn,
-                          int repeatIndIn, int repeatTermIdIn, int repeatCountIn,
-                          int literalLengthIn, const char* literalIn,
+void FormatComponent::set(int componentFormatIdIn, int compoundIndIn, int optionalIndIn, int repeatIndIn,
+                          int repeatTermIdIn, int repeatCountIn, int literalLengthIn, const char* literalIn,
                           const char* formatNameIn, int repeatFieldIdIn) {
   componentFormatId = componentFormatIdIn;
   compoundInd = compoundIndIn;
@@ -31,8 +30,7 @@ int FormatComponent::getControllingIterator() {
   if (repeatInd != 0) return -1;
   int iterator = -1;
   int fieldId = -1;
-  for (FormatComponent* up = parentComponent; up != nullptr && iterator == -1;
-       up = up->parentComponent) {
+  for (FormatComponent* up = parentComponent; up != nullptr && iterator == -1; up = up->parentComponent) {
     iterator = up->getControllingIterator();
     fieldId = up->controllingFieldId;
   }
@@ -57,8 +55,7 @@ int FormatComponent::setControllingField(FieldCursorStack& cursors, int fieldId,
   return 0;
 }
 
-int FormatComponent::positionOnControllingField(FieldCursorStack& cursors, int referenceCursor,
-                                                int cursor) const {
+int FormatComponent::positionOnControllingField(FieldCursorStack& cursors, int referenceCursor, int cursor) const {
   if (cursor == -1) return -1;
   if (referenceCursor == -1) {
     cursors.moveToNext(cursor, controllingFieldId);

@@ -5,8 +5,8 @@
 // cursor of the formatter's field cursor stack walks the instances of that
 // field, one occurrence of the component per instance. A component that does
 // not repeat borrows the controlling field of its nearest enclosing component.
-#ifndef FORMATTER_SRC_FORMATCOMPONENT_H_
-#define FORMATTER_SRC_FORMATCOMPONENT_H_
+#ifndef ZQ_FORMATTER_SRC_MODEL_FORMATCOMPONENT_H_
+#define ZQ_FORMATTER_SRC_MODEL_FORMATCOMPONENT_H_
 
 class FieldCursorStack;
 class Format;
@@ -23,9 +23,8 @@ class FormatComponent {
 
   // Stores one loaded row; the literal is cut to 127 bytes, the name to 32
   // characters.
-  void set(int componentFormatId, int compoundInd, int optionalInd, int repeatInd,
-           int repeatTermId, int repeatCount, int literalLength, const char* literal,
-           const char* formatName, int repeatFieldId);
+  void set(int componentFormatId, int compoundInd, int optionalInd, int repeatInd, int repeatTermId, int repeatCount,
+           int literalLength, const char* literal, const char* formatName, int repeatFieldId);
 
   // The cursor that controls this component, inherited from the enclosing
   // components unless the component repeats; -1 when there is none.
@@ -38,8 +37,7 @@ class FormatComponent {
   // Moves the cursor to the next instance of the controlling field: after
   // its own position when referenceCursor is -1, else the next one inside
   // the repeat group of the reference cursor. 0 when found, else -1.
-  int positionOnControllingField(FieldCursorStack& cursors, int referenceCursor,
-                                 int cursor) const;
+  int positionOnControllingField(FieldCursorStack& cursors, int referenceCursor, int cursor) const;
 
   int componentFormatId = 0;
   int compoundInd = 0;  // 0 flat, 1 ordinal, 2 tagged, 3 alternative
@@ -57,4 +55,4 @@ class FormatComponent {
   Format* componentFormat = nullptr;           // not owned
 };
 
-#endif  // FORMATTER_SRC_FORMATCOMPONENT_H_
+#endif  // ZQ_FORMATTER_SRC_MODEL_FORMATCOMPONENT_H_

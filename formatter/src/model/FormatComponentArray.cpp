@@ -15,12 +15,12 @@ FormatComponent* FormatComponentArray::at(int index) const {
   return &components_[index];
 }
 
-int FormatComponentArray::set(int index, int componentFormatId, int compoundInd, int optionalInd,
-                              int repeatInd, int repeatTermId, int repeatCount, int literalLength,
-                              const char* literal, const char* formatName, int repeatFieldId) {
+int FormatComponentArray::set(int index, int componentFormatId, int compoundInd, int optionalInd, int repeatInd,
+                              int repeatTermId, int repeatCount, int literalLength, const char* literal,
+                              const char* formatName, int repeatFieldId) {
   FormatComponent* component = at(index);
   if (component == nullptr) return -1;
-  component->set(componentFormatId, compoundInd, optionalInd, repeatInd, repeatTermId,
-                 repeatCount, literalLength, literal, formatName, repeatFieldId);
+  component->set(componentFormatId, compoundInd, optionalInd, repeatInd, repeatTermId, repeatCount, literalLength,
+                 literal, formatName, repeatFieldId);
   return 0;
 }

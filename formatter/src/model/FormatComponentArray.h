@@ -1,7 +1,7 @@
 // FormatComponentArray: the components of one compound format, in stored
 // order.
-#ifndef FORMATTER_SRC_FORMATCOMPONENTARRAY_H_
-#define FORMATTER_SRC_FORMATCOMPONENTARRAY_H_
+#ifndef ZQ_FORMATTER_SRC_MODEL_FORMATCOMPONENTARRAY_H_
+#define ZQ_FORMATTER_SRC_MODEL_FORMATCOMPONENTARRAY_H_
 
 #include "formatter/src/model/FormatComponent.h"
 
@@ -18,9 +18,8 @@ class FormatComponentArray {
   int allocate(int count);
 
   // Fills component `index`: 0, or -1 for an index outside the array.
-  int set(int index, int componentFormatId, int compoundInd, int optionalInd, int repeatInd,
-          int repeatTermId, int repeatCount, int literalLength, const char* literal,
-          const char* formatName, int repeatFieldId);
+  int set(int index, int componentFormatId, int compoundInd, int optionalInd, int repeatInd, int repeatTermId,
+          int repeatCount, int literalLength, const char* literal, const char* formatName, int repeatFieldId);
 
   int count() const { return count_; }
   // Component i; null outside the array.
@@ -31,4 +30,4 @@ class FormatComponentArray {
   FormatComponent* components_ = nullptr;
 };
 
-#endif  // FORMATTER_SRC_FORMATCOMPONENTARRAY_H_
+#endif  // ZQ_FORMATTER_SRC_MODEL_FORMATCOMPONENTARRAY_H_

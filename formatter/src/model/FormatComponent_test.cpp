@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "formatter/src/model/FieldTestSupport.h"
+#include "formatter/src/model/FormatComponentArray.h"
 #include "formatter/src/parse/FieldCursorStack.h"
 #include "formatter/src/parse/FieldInstance.h"
 #include "formatter/src/parse/FieldInstanceTree.h"
-#include "formatter/src/model/FieldTestSupport.h"
-#include "formatter/src/model/FormatComponentArray.h"
 
 namespace {
 

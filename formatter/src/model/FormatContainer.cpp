@@ -4,11 +4,11 @@
 #include <memory>
 #include <new>
 
+#include "formatter/src/loader/FormatLoader.h"
 #include "formatter/src/model/CompoundInputFormat.h"
 #include "formatter/src/model/CompoundOutputFormat.h"
 #include "formatter/src/model/FlatInputFormat.h"
 #include "formatter/src/model/FlatOutputFormat.h"
-#include "formatter/src/loader/FormatLoader.h"
 
 namespace {
 
@@ -49,27 +49,23 @@ Format* FormatContainer::getOrLoad(Formatter* formatter, const char* name, int i
   return format;
 }
 
-Format* FormatContainer::load(Formatter* formatter, const char* name, int isInput, int formatId,
-                              int compoundInd) {
+Format* FormatContainer::load(Formatter* formatter, const char* name, int isInput, int formatId, int compoundInd) {
   DbmsSession* session = session_;
   FormatList* list = &formats_;
   if (isInput && compoundInd == kFlat) {
-    return makeLoaded<FlatInputFormat>(
-        [session](FlatInputFormat* f) { return fmtDbLoadInFlat(f, session); }, name, formatId);
+    return makeLoaded<FlatInputFormat>([session](FlatInputFormat* f) { return fmtDbLoadInFlat(f, session); }, name,
+                                       formatId);
   }
   if (isInput) {
     return makeLoaded<CompoundInputFormat>(
-        [session, list](CompoundInputFormat* f) { return fmtDbLoadInCompound(f, session, list); },
-        name, formatId, compoundInd);
+        [session, list](CompoundInputFormat* f) { return fmtDbLoadInCompound(f, session, list); }, name, formatId,
+        compoundInd);
   }
   if (compoundInd == kFlat) {
     return makeLoaded<FlatOutputFormat>(
-        [formatter, session](FlatOutputFormat* f) { return fmtDbLoadOutFlat(formatter, f, session); },
-        name, formatId);
+        [formatter, session](FlatOutputFormat* f) { return fmtDbLoadOutFlat(formatter, f, session); }, name, formatId);
   }
   return makeLoaded<CompoundOutputFormat>(
-      [formatter, session, list](CompoundOutputFormat* f) {
-        return fmtDbLoadOutCompound(formatter, f, session, list);
-      },
+      [formatter, session, list](CompoundOutputFormat* f) { return fmtDbLoadOutCompound(formatter, f, session, list); },
       name, formatId, compoundInd);
 }

@@ -8,8 +8,8 @@
 // Nothing is evicted or reloaded: a definition changed in the database after
 // its first use is not seen. A name that cannot be loaded leaves the cache
 // unchanged and is asked of the database again next time.
-#ifndef FORMATTER_SRC_FORMATCONTAINER_H_
-#define FORMATTER_SRC_FORMATCONTAINER_H_
+#ifndef ZQ_FORMATTER_SRC_MODEL_FORMATCONTAINER_H_
+#define ZQ_FORMATTER_SRC_MODEL_FORMATCONTAINER_H_
 
 #include "formatter/src/model/FormatList.h"
 
@@ -43,11 +43,10 @@ class FormatContainer {
  private:
   // A new format of the kind, filled by the loader; null when it cannot be
   // made or loaded.
-  Format* load(Formatter* formatter, const char* name, int isInput, int formatId,
-               int compoundInd);
+  Format* load(Formatter* formatter, const char* name, int isInput, int formatId, int compoundInd);
 
   DbmsSession* session_;
   FormatList formats_;
 };
 
-#endif  // FORMATTER_SRC_FORMATCONTAINER_H_
+#endif  // ZQ_FORMATTER_SRC_MODEL_FORMATCONTAINER_H_

@@ -5,8 +5,7 @@
 #include <new>
 
 FormatList::FormatList()
-    : formats_(new (std::nothrow) Format*[kInitialCapacity]()),
-      capacity_(formats_ != nullptr ? kInitialCapacity : 0) {}
+    : formats_(new (std::nothrow) Format*[kInitialCapacity]()), capacity_(formats_ != nullptr ? kInitialCapacity : 0) {}
 
 FormatList::~FormatList() {
   for (int i = 0; i < count_; ++i) delete formats_[i];

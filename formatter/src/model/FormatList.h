@@ -1,8 +1,8 @@
 // FormatList: the formats of one format container, owned, in the order they
 // were added. The compound loaders add the formats of components here too,
 // so that they live as long as the formats that point at them.
-#ifndef FORMATTER_SRC_FORMATLIST_H_
-#define FORMATTER_SRC_FORMATLIST_H_
+#ifndef ZQ_FORMATTER_SRC_MODEL_FORMATLIST_H_
+#define ZQ_FORMATTER_SRC_MODEL_FORMATLIST_H_
 
 #include "formatter/src/model/Format.h"
 
@@ -40,4 +40,4 @@ class FormatList {
   int count_ = 0;
 };
 
-#endif  // FORMATTER_SRC_FORMATLIST_H_
+#endif  // ZQ_FORMATTER_SRC_MODEL_FORMATLIST_H_

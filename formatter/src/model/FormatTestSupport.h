@@ -1,7 +1,7 @@
 // Test helpers: flat input and output formats described by named values and
 // held in memory, as the loader would leave them.
-#ifndef FORMATTER_SRC_FORMATTESTSUPPORT_H_
-#define FORMATTER_SRC_FORMATTESTSUPPORT_H_
+#ifndef ZQ_FORMATTER_SRC_MODEL_FORMATTESTSUPPORT_H_
+#define ZQ_FORMATTER_SRC_MODEL_FORMATTESTSUPPORT_H_
 
 #include <algorithm>
 #include <cstring>
@@ -22,8 +22,7 @@ struct FlatShape {
 };
 
 // Field ids are the positions from 1.
-inline std::unique_ptr<FlatInputFormat> makeFlatFormat(const FlatShape& shape,
-                                                       const char* name = "FLAT") {
+inline std::unique_ptr<FlatInputFormat> makeFlatFormat(const FlatShape& shape, const char* name = "FLAT") {
   auto format = std::make_unique<FlatInputFormat>(name, 1);
   FlatFormatAttributes& a = format->attributes();
   a.decompositionId = shape.decomposition;
@@ -95,4 +94,4 @@ inline std::unique_ptr<FlatOutputFormat> makeFlatOutputFormat(const std::vector<
   return format;
 }
 
-#endif  // FORMATTER_SRC_FORMATTESTSUPPORT_H_
+#endif  // ZQ_FORMATTER_SRC_MODEL_FORMATTESTSUPPORT_H_

@@ -1,7 +1,7 @@
 // InputFieldArray: the field definitions of a flat input format, owned, with
 // the flag the input-field loader sets once every row is stored.
-#ifndef FORMATTER_SRC_INPUTFIELDARRAY_H_
-#define FORMATTER_SRC_INPUTFIELDARRAY_H_
+#ifndef ZQ_FORMATTER_SRC_MODEL_INPUTFIELDARRAY_H_
+#define ZQ_FORMATTER_SRC_MODEL_INPUTFIELDARRAY_H_
 
 #include <cstddef>
 
@@ -37,4 +37,4 @@ class InputFieldArray {
   int loaded_ = 0;
 };
 
-#endif  // FORMATTER_SRC_INPUTFIELDARRAY_H_
+#endif  // ZQ_FORMATTER_SRC_MODEL_INPUTFIELDARRAY_H_

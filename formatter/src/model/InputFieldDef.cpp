@@ -116,19 +116,15 @@ void InputFieldDef::freePattern() {
   hasPattern_ = false;
 }
 
-int InputFieldDef::literalLength() const {
-  return literalValue() != nullptr ? literalLength_ : 0;
-}
+int InputFieldDef::literalLength() const { return literalValue() != nullptr ? literalLength_ : 0; }
 
 const char* InputFieldDef::literalValue() const {
   bool oneBlank = literalLength_ == 1 && literal_[0] == ' ';
   return oneBlank ? nullptr : literal_;
 }
 
-void InputFieldDef::validationInputs(int& userTypeIdOut,
-                                     UserTypeCallbacks*& entry, void*& context,
-                                     const char*& parmName,
-                                     NameValuePair*& parms) const {
+void InputFieldDef::validationInputs(int& userTypeIdOut, UserTypeCallbacks*& entry, void*& context,
+                                     const char*& parmName, NameValuePair*& parms) const {
   userTypeIdOut = userTypeId;
   entry = validationEntry_;
   context = validationContext_;

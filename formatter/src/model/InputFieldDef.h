@@ -8,8 +8,8 @@
 // Fixed-width buffers keep the widths of the stored columns; every copy into
 // them is bounded by the width, and stored lengths are clamped to it, so no
 // later reader can be sent past a buffer by a stored length.
-#ifndef FORMATTER_SRC_INPUTFIELDDEF_H_
-#define FORMATTER_SRC_INPUTFIELDDEF_H_
+#ifndef ZQ_FORMATTER_SRC_MODEL_INPUTFIELDDEF_H_
+#define ZQ_FORMATTER_SRC_MODEL_INPUTFIELDDEF_H_
 
 #include <regex.h>
 
@@ -86,8 +86,7 @@ class InputFieldDef {
   const regex_t* pattern() const { return hasPattern_ ? &pattern_ : nullptr; }
 
   // What the user-type validation reads and caches.
-  void validationInputs(int& userTypeIdOut, UserTypeCallbacks*& entry,
-                        void*& context, const char*& parmName,
+  void validationInputs(int& userTypeIdOut, UserTypeCallbacks*& entry, void*& context, const char*& parmName,
                         NameValuePair*& parms) const;
   void cacheValidation(UserTypeCallbacks* entry, void* context);
   NameValuePair* parameters() const { return parameters_; }
@@ -149,4 +148,4 @@ class InputFieldDef {
   NameValuePair* parameters_ = nullptr;
 };
 
-#endif  // FORMATTER_SRC_INPUTFIELDDEF_H_
+#endif  // ZQ_FORMATTER_SRC_MODEL_INPUTFIELDDEF_H_

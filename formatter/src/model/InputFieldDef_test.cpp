@@ -92,7 +92,8 @@ TEST(InputFieldDef, BadPatternRaises1043WhenDefined) {
   EXPECT_EQ(def.pattern(), nullptr);
   EXPECT_EQ(error.number(), kFmtBadRegex);
   EXPECT_EQ(std::string(error.text()).rfind("Syntax error in regular expression '(AB' for input field 'CODE' : '", 0),
-            0u) << error.text();
+            0u)
+      << error.text();
 }
 
 TEST(InputFieldDef, ValidationCacheAndTypeName) {

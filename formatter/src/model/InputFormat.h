@@ -4,8 +4,8 @@
 // it about the position they end at each time they parse, and a position
 // that does not advance for too many parses in a row stops the parse with
 // kFmtParseLoop instead of repeating a component that consumes nothing for ever.
-#ifndef FORMATTER_SRC_INPUTFORMAT_H_
-#define FORMATTER_SRC_INPUTFORMAT_H_
+#ifndef ZQ_FORMATTER_SRC_MODEL_INPUTFORMAT_H_
+#define ZQ_FORMATTER_SRC_MODEL_INPUTFORMAT_H_
 
 #include "formatter/src/model/Format.h"
 
@@ -42,4 +42,4 @@ class InputFormat : public Format {
   int repeatCount_ = 0;
 };
 
-#endif  // FORMATTER_SRC_INPUTFORMAT_H_
+#endif  // ZQ_FORMATTER_SRC_MODEL_INPUTFORMAT_H_

@@ -9,8 +9,8 @@
 //   if (list.find(name) == -1) { list.add(name, def); list.sort(); }
 //
 // find is a binary search: the loaders sort right after every add.
-#ifndef FORMATTER_SRC_OUTPUTCONTROLDEFLIST_H_
-#define FORMATTER_SRC_OUTPUTCONTROLDEFLIST_H_
+#ifndef ZQ_FORMATTER_SRC_MODEL_OUTPUTCONTROLDEFLIST_H_
+#define ZQ_FORMATTER_SRC_MODEL_OUTPUTCONTROLDEFLIST_H_
 
 #include <memory>
 #include <string>
@@ -49,4 +49,4 @@ class OutputControlDefList {
   int sorted_ = 0;
 };
 
-#endif  // FORMATTER_SRC_OUTPUTCONTROLDEFLIST_H_
+#endif  // ZQ_FORMATTER_SRC_MODEL_OUTPUTCONTROLDEFLIST_H_

@@ -2,8 +2,8 @@
 // with the status the output-field loader leaves: 1 after a complete load
 // (and before any load), 0 after a load that found no fields or could not
 // read a date/time pattern.
-#ifndef FORMATTER_SRC_OUTPUTFIELDARRAY_H_
-#define FORMATTER_SRC_OUTPUTFIELDARRAY_H_
+#ifndef ZQ_FORMATTER_SRC_MODEL_OUTPUTFIELDARRAY_H_
+#define ZQ_FORMATTER_SRC_MODEL_OUTPUTFIELDARRAY_H_
 
 #include <memory>
 
@@ -33,4 +33,4 @@ class OutputFieldArray {
   int status_ = 1;
 };
 
-#endif  // FORMATTER_SRC_OUTPUTFIELDARRAY_H_
+#endif  // ZQ_FORMATTER_SRC_MODEL_OUTPUTFIELDARRAY_H_

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "formatter/src/base/FormatterErrorManager.h"
 #include "formatter/src/controls/ControlValue.h"
 #include "formatter/src/types/DataTypeRegistry.h"
-#include "formatter/src/base/FormatterErrorManager.h"
 
 namespace {
 

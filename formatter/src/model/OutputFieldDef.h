@@ -16,8 +16,8 @@
 // Fixed-width buffers keep the widths of the record; every copy into them is
 // bounded by the width and the stored lengths are clamped to what was kept,
 // so no reader can be sent past a buffer by a stored length.
-#ifndef FORMATTER_SRC_OUTPUTFIELDDEF_H_
-#define FORMATTER_SRC_OUTPUTFIELDDEF_H_
+#ifndef ZQ_FORMATTER_SRC_MODEL_OUTPUTFIELDDEF_H_
+#define ZQ_FORMATTER_SRC_MODEL_OUTPUTFIELDDEF_H_
 
 #include "formatter/src/controls/SubstitutionPairList.h"
 #include "formatter/src/controls/ZQFOutControlCollection.h"
@@ -56,9 +56,9 @@ struct OutputFieldValues {
 
 class OutputFieldDef {
  public:
-  static constexpr int kNameSize = 36;           // field and control names
-  static constexpr int kTagCapacity = 32;        // bytes of a tag literal
-  static constexpr int kCompareCapacity = 128;   // bytes of a compare literal
+  static constexpr int kNameSize = 36;          // field and control names
+  static constexpr int kTagCapacity = 32;       // bytes of a tag literal
+  static constexpr int kCompareCapacity = 128;  // bytes of a compare literal
 
   OutputFieldDef() = default;
   // Copies every value; the copy shares the source's controls (they belong
@@ -114,4 +114,4 @@ class OutputFieldDef {
   void store(const OutputFieldValues& values);
 };
 
-#endif  // FORMATTER_SRC_OUTPUTFIELDDEF_H_
+#endif  // ZQ_FORMATTER_SRC_MODEL_OUTPUTFIELDDEF_H_

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "formatter/src/controls/ControlInputValue.h"
-#include "formatter/src/types/DataTypeRegistry.h"
 #include "formatter/src/base/FormatterErrorManager.h"
+#include "formatter/src/controls/ControlInputValue.h"
 #include "formatter/src/loader/LoaderTestSupport.h"
+#include "formatter/src/types/DataTypeRegistry.h"
 
 namespace {
 
@@ -116,8 +116,7 @@ TEST_F(OutputFieldDefTest, FailingControlsRaiseTheirTrailOnce) {
   EXPECT_TRUE(def.applyControls(input, output));
   EXPECT_EQ(error_.number(), kFmtSubControlFailed);
   const std::string text = error_.text();
-  EXPECT_NE(text.find("Field: AMOUNT,\nSub-controls (in reverse order):\n+Failing-> <<===== ERROR"),
-            std::string::npos)
+  EXPECT_NE(text.find("Field: AMOUNT,\nSub-controls (in reverse order):\n+Failing-> <<===== ERROR"), std::string::npos)
       << text;
   EXPECT_EQ(output.trailText(), "");
 

@@ -1,6 +1,6 @@
 // OutputFormat: a format that output messages are built by.
-#ifndef FORMATTER_SRC_OUTPUTFORMAT_H_
-#define FORMATTER_SRC_OUTPUTFORMAT_H_
+#ifndef ZQ_FORMATTER_SRC_MODEL_OUTPUTFORMAT_H_
+#define ZQ_FORMATTER_SRC_MODEL_OUTPUTFORMAT_H_
 
 #include "formatter/src/model/Format.h"
 
@@ -16,8 +16,7 @@ class OutputFormat : public Format {
   // this format builds, or null for a top-level format) holds, the
   // component's kind, then, for a compound format, each component format
   // one level deeper. Field names come from the cursors' name index.
-  void dump(const FieldCursorStack& cursors, const FormatComponent* record, int indent, int hasIndex,
-            int index) const;
+  void dump(const FieldCursorStack& cursors, const FormatComponent* record, int indent, int hasIndex, int index) const;
 
  private:
   void dumpControllingField(const FieldCursorStack& cursors, const FormatComponent* record, int indent) const;
@@ -25,4 +24,4 @@ class OutputFormat : public Format {
   virtual void dumpComponents(const FieldCursorStack& cursors, int indent) const;
 };
 
-#endif  // FORMATTER_SRC_OUTPUTFORMAT_H_
+#endif  // ZQ_FORMATTER_SRC_MODEL_OUTPUTFORMAT_H_

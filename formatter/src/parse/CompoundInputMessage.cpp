@@ -75,8 +75,7 @@ CompoundInputMessage::CompoundInputMessage(CompoundInputFormat* format, int dept
       steps_(steps == nullptr ? ownSteps_.get() : steps),
       children_(kInitialChildCapacity, PointerList<InputMessage>::kDoubled, 1) {}
 
-std::unique_ptr<InputMessage> CompoundInputMessage::create(int compoundInd, Format* format, int depth,
-                                                           Steps* steps) {
+std::unique_ptr<InputMessage> CompoundInputMessage::create(int compoundInd, Format* format, int depth, Steps* steps) {
   if (format == nullptr || compoundInd < 0 || compoundInd > CompoundParts::kAlternative) return nullptr;
   return compoundInd == 0 ? createFlat(format) : createCompound(format, depth, steps);
 }
@@ -281,8 +280,7 @@ CompoundInputMessage::Outcome CompoundInputMessage::parseInstances(const Rules& 
   }
 }
 
-CompoundInputMessage::Outcome CompoundInputMessage::endEmptyRepeat(const Walk& walk,
-                                                                   const FormatComponent& component) {
+CompoundInputMessage::Outcome CompoundInputMessage::endEmptyRepeat(const Walk& walk, const FormatComponent& component) {
   if (walk.countKnown) return kGoOn;
   return stop(kFmtParseLoop, component.formatName);
 }

@@ -24,14 +24,14 @@
 // multiply the work or the memory without bound. A parse that spends its
 // allowance stops with kFmtParseLoop naming the format, and what it built
 // is deleted with it.
-#ifndef FORMATTER_SRC_COMPOUNDINPUTMESSAGE_H_
-#define FORMATTER_SRC_COMPOUNDINPUTMESSAGE_H_
+#ifndef ZQ_FORMATTER_SRC_PARSE_COMPOUNDINPUTMESSAGE_H_
+#define ZQ_FORMATTER_SRC_PARSE_COMPOUNDINPUTMESSAGE_H_
 
 #include <memory>
 #include <vector>
 
-#include "formatter/src/parse/InputMessage.h"
 #include "formatter/src/base/PointerList.h"
+#include "formatter/src/parse/InputMessage.h"
 
 class CompoundInputFormat;
 class Format;
@@ -81,8 +81,7 @@ class CompoundInputMessage : public InputMessage {
   // by the compound format's kind; null when the indicator, the format's
   // class or its kind does not fit. depth is the nesting of the new
   // message (0 at the top); steps as for the constructor.
-  static std::unique_ptr<InputMessage> create(int compoundInd, Format* format, int depth,
-                                              Steps* steps = nullptr);
+  static std::unique_ptr<InputMessage> create(int compoundInd, Format* format, int depth, Steps* steps = nullptr);
 
   void addToTree(FieldCursor& cursor) override;
   const InputFieldDef* firstFieldDefinition() const override;
@@ -110,8 +109,8 @@ class CompoundInputMessage : public InputMessage {
   // The component loop. tags and tagIndex serve positioned parses (tags is
   // null otherwise). 1 on success (the cursor and tagIndex moved on), 0 on
   // failure.
-  int parseComponents(const Rules& rules, const char* messageStart, const char*& cursor,
-                      const char* end, const TagPositions* tags, int& tagIndex);
+  int parseComponents(const Rules& rules, const char* messageStart, const char*& cursor, const char* end,
+                      const TagPositions* tags, int& tagIndex);
   // Whether the absent children of repeating components are marked as
   // repeat instances; the tagged message does not mark them.
   virtual int marksAbsentRepeats() const { return 1; }
@@ -145,8 +144,7 @@ class CompoundInputMessage : public InputMessage {
   int parseChild(const Rules& rules, Walk& walk, InputMessage& child, int mandatory);
   // After an instance of a repeating component: kGoOn for another one,
   // kFailed when the run of repeats is over, kAbort on an error.
-  Outcome nextRepeat(const Rules& rules, Walk& walk, const FormatComponent& component, int& first,
-                     int& remaining);
+  Outcome nextRepeat(const Rules& rules, Walk& walk, const FormatComponent& component, int& first, int& remaining);
   // An optional component without instances: an absent child.
   Outcome addAbsent(const Rules& rules, Walk& walk, int i);
   // Checks the room for a repeat terminator: 1, or 0 after raising kFmtRepeatTerminatorMissing.
@@ -182,4 +180,4 @@ class CompoundInputMessage : public InputMessage {
   PointerList<InputMessage> children_;
 };
 
-#endif  // FORMATTER_SRC_COMPOUNDINPUTMESSAGE_H_
+#endif  // ZQ_FORMATTER_SRC_PARSE_COMPOUNDINPUTMESSAGE_H_

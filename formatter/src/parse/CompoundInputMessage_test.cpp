@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "formatter/src/base/AllocationProbeTestSupport.h"
+#include "formatter/src/base/LiteralKey.h"
 #include "formatter/src/model/CompoundInputFormat.h"
+#include "formatter/src/model/FormatTestSupport.h"
 #include "formatter/src/parse/FieldCursor.h"
 #include "formatter/src/parse/FieldInstance.h"
 #include "formatter/src/parse/FieldInstanceTree.h"
 #include "formatter/src/parse/FieldMessage.h"
-#include "formatter/src/model/FormatTestSupport.h"
 #include "formatter/src/parse/InputCompoundTagged.h"
-#include "formatter/src/base/AllocationProbeTestSupport.h"
-#include "formatter/src/base/LiteralKey.h"
 
 namespace {
 
@@ -56,16 +56,14 @@ void setParts(CompoundInputFormat& format, const std::vector<Part>& parts) {
     if (compoundInd < 0) {
       compoundInd = p.format->isCompound() ? static_cast<CompoundInputFormat*>(p.format)->compoundKind() : 0;
     }
-    format.components().set(static_cast<int>(i), p.format->id(), compoundInd, p.optional, p.repeat, p.termId,
-                            p.count, static_cast<int>(p.literal.size()), p.literal.data(), p.format->name(),
-                            p.repeatFieldId);
+    format.components().set(static_cast<int>(i), p.format->id(), compoundInd, p.optional, p.repeat, p.termId, p.count,
+                            static_cast<int>(p.literal.size()), p.literal.data(), p.format->name(), p.repeatFieldId);
     format.componentFormats()[i] = p.format;
   }
   format.setLoaded(1);
 }
 
-std::unique_ptr<CompoundInputFormat> compound(int kind, const std::vector<Part>& parts,
-                                              const char* name = "CMP") {
+std::unique_ptr<CompoundInputFormat> compound(int kind, const std::vector<Part>& parts, const char* name = "CMP") {
   auto format = std::make_unique<CompoundInputFormat>(name, 900, kind);
   setParts(*format, parts);
   return format;
@@ -110,8 +108,8 @@ class CompoundInputMessageTest : public ::testing::Test {
   CurrentErrorScope error_;
   std::unique_ptr<FlatInputFormat> head_ = flat("HEAD", 10, endedBy(";"));
   std::unique_ptr<FlatInputFormat> item_ = flat("ITEM", 20, endedBy(","));
-  std::unique_ptr<FlatInputFormat> count_ = flat("COUNT", 30, {.fieldType = 5, .dataType = kAsciiNumeric,
-                                                               .dataTerm = 1, .dataDelim = ";"});
+  std::unique_ptr<FlatInputFormat> count_ =
+      flat("COUNT", 30, {.fieldType = 5, .dataType = kAsciiNumeric, .dataTerm = 1, .dataDelim = ";"});
   std::unique_ptr<FlatInputFormat> option_ =
       flat("OPTION", 40, {.fieldType = 2, .dataTerm = 1, .dataDelim = ";", .literal = "O="});
   std::unique_ptr<FlatInputFormat> empty_ = flat("EMPTY", 50, {.dataLength = 0, .dataTerm = 2});
@@ -126,28 +124,48 @@ TEST_F(CompoundInputMessageTest, OrdinalComponentsRepeatAndMayBeAbsent) {
     Result expected;
   };
   const Case cases[] = {
-      {"optional component absent", {{.format = head_.get()}, {.format = option_.get(), .optional = 1}, {.format = head_.get()}}, "h;t;",
+      {"optional component absent",
+       {{.format = head_.get()}, {.format = option_.get(), .optional = 1}, {.format = head_.get()}},
+       "h;t;",
        {1, 4, "[h - t]"}},
-      {"optional component present", {{.format = head_.get()}, {.format = option_.get(), .optional = 1}, {.format = head_.get()}},
-       "h;O=o;t;", {1, 8, "[h o t]"}},
-      {"fixed repeat count", {{.format = head_.get()}, {.format = item_.get(), .repeat = 1, .count = 3}}, "h;a,b,c,d,",
+      {"optional component present",
+       {{.format = head_.get()}, {.format = option_.get(), .optional = 1}, {.format = head_.get()}},
+       "h;O=o;t;",
+       {1, 8, "[h o t]"}},
+      {"fixed repeat count",
+       {{.format = head_.get()}, {.format = item_.get(), .repeat = 1, .count = 3}},
+       "h;a,b,c,d,",
        {1, 8, "[h a b c]"}},
-      {"repeat count from an earlier field", {{.format = count_.get()}, {.format = item_.get(), .repeat = 1, .repeatFieldId = 30}},
-       "2;a,b,c,", {1, 6, "[2 a b]"}},
+      {"repeat count from an earlier field",
+       {{.format = count_.get()}, {.format = item_.get(), .repeat = 1, .repeatFieldId = 30}},
+       "2;a,b,c,",
+       {1, 6, "[2 a b]"}},
       {"counted repeats then another component",
-       {{.format = count_.get()}, {.format = item_.get(), .repeat = 1, .repeatFieldId = 30}, {.format = head_.get()}}, "2;a,b,t;",
+       {{.format = count_.get()}, {.format = item_.get(), .repeat = 1, .repeatFieldId = 30}, {.format = head_.get()}},
+       "2;a,b,t;",
        {1, 8, "[2 a b t]"}},
       {"repeats until the terminator, which is consumed",
-       {{.format = head_.get()}, {.format = item_.get(), .repeat = 1, .termId = 1, .literal = "."}}, "h;a,b,.x",
+       {{.format = head_.get()}, {.format = item_.get(), .repeat = 1, .termId = 1, .literal = "."}},
+       "h;a,b,.x",
        {1, 7, "[h a b]"}},
-      {"repeats until an instance fails", {{.format = head_.get()}, {.format = item_.get(), .repeat = 1}}, "h;a,b,xyz",
+      {"repeats until an instance fails",
+       {{.format = head_.get()}, {.format = item_.get(), .repeat = 1}},
+       "h;a,b,xyz",
        {1, 6, "[h a b]"}},
-      {"count field of 0 ends the components", {{.format = count_.get()}, {.format = item_.get()}}, "0;a,", {1, 2, "[0]"}},
-      {"count field of 3 does not bound an uncounted repeat", {{.format = count_.get()}, {.format = item_.get(), .repeat = 1}},
-       "3;a,b,xyz", {1, 6, "[3 a b]"}},
+      {"count field of 0 ends the components",
+       {{.format = count_.get()}, {.format = item_.get()}},
+       "0;a,",
+       {1, 2, "[0]"}},
+      {"count field of 3 does not bound an uncounted repeat",
+       {{.format = count_.get()}, {.format = item_.get(), .repeat = 1}},
+       "3;a,b,xyz",
+       {1, 6, "[3 a b]"}},
       {"optional repeating component absent",
-       {{.format = head_.get()}, {.format = item_.get(), .optional = 1, .repeat = 1, .termId = 1, .literal = "."}, {.format = head_.get()}},
-       "h;.t;", {1, 5, "[h - t]"}},
+       {{.format = head_.get()},
+        {.format = item_.get(), .optional = 1, .repeat = 1, .termId = 1, .literal = "."},
+        {.format = head_.get()}},
+       "h;.t;",
+       {1, 5, "[h - t]"}},
       {"mandatory component missing", {{.format = head_.get()}, {.format = item_.get()}}, "h;xyz", {0, 0, "[h]"}},
   };
   for (const Case& c : cases) {
@@ -170,15 +188,30 @@ TEST_F(CompoundInputMessageTest, ErrorsStopTheParse) {
     const char* text;
   };
   const Case cases[] = {
-      {"repeat count field not parsed before", {{.format = head_.get()}, {.format = item_.get(), .repeat = 1, .repeatFieldId = 99}},
-       "h;a,b,", kFmtRepeatCountMissing, "Repeat count field not found prior to repeating component"},
-      {"no room for the repeat terminator", {{.format = head_.get()}, {.format = item_.get(), .repeat = 1, .termId = 1,
-                                                             .literal = "END"}},
-       "h;a,", kFmtRepeatTerminatorMissing, nullptr},
-      {"component indicator out of range", {{.format = head_.get()}, {.format = item_.get(), .compoundInd = 7}}, "h;a,", kFmtCorruptDefinition,
+      {"repeat count field not parsed before",
+       {{.format = head_.get()}, {.format = item_.get(), .repeat = 1, .repeatFieldId = 99}},
+       "h;a,b,",
+       kFmtRepeatCountMissing,
+       "Repeat count field not found prior to repeating component"},
+      {"no room for the repeat terminator",
+       {{.format = head_.get()}, {.format = item_.get(), .repeat = 1, .termId = 1, .literal = "END"}},
+       "h;a,",
+       kFmtRepeatTerminatorMissing,
        nullptr},
-      {"flat format named as compound", {{.format = head_.get()}, {.format = item_.get(), .compoundInd = 1}}, "h;a,", kFmtCorruptDefinition, nullptr},
-      {"repeats that consume nothing", {{.format = empty_.get(), .repeat = 1}}, "abc", kFmtParseLoop,
+      {"component indicator out of range",
+       {{.format = head_.get()}, {.format = item_.get(), .compoundInd = 7}},
+       "h;a,",
+       kFmtCorruptDefinition,
+       nullptr},
+      {"flat format named as compound",
+       {{.format = head_.get()}, {.format = item_.get(), .compoundInd = 1}},
+       "h;a,",
+       kFmtCorruptDefinition,
+       nullptr},
+      {"repeats that consume nothing",
+       {{.format = empty_.get(), .repeat = 1}},
+       "abc",
+       kFmtParseLoop,
        "Infinite loop detected while parsing format: 'EMPTY'"},
   };
   for (const Case& c : cases) {
@@ -241,7 +274,8 @@ TEST_F(CompoundInputMessageTest, TaggedComponentsEndWhereTheNextTagStands) {
 TEST_F(CompoundInputMessageTest, TaggedFailuresRaiseTheirError) {
   auto a = taggedFlat("PART_A", "A1");
   auto b = taggedFlat("PART_B", "B2");
-  auto badInner = compound(CompoundParts::kOrdinal, {{.format = a.get()}, {.format = b.get(), .compoundInd = 7}}, "INNER");
+  auto badInner =
+      compound(CompoundParts::kOrdinal, {{.format = a.get()}, {.format = b.get(), .compoundInd = 7}}, "INNER");
   struct Case {
     const char* what;
     std::vector<Part> parts;
@@ -249,10 +283,14 @@ TEST_F(CompoundInputMessageTest, TaggedFailuresRaiseTheirError) {
     int error;
   } cases[] = {
       {"mandatory component missing", {{.format = a.get()}, {.format = b.get()}}, "B2yy", kFmtMandatoryInputMissing},
-      {"component indicator out of range", {{.format = a.get()}, {.format = b.get(), .compoundInd = 7}}, "A1xxB2yy",
+      {"component indicator out of range",
+       {{.format = a.get()}, {.format = b.get(), .compoundInd = 7}},
+       "A1xxB2yy",
        kFmtCorruptDefinition},
-      {"optional component of no kind", {{.format = a.get()}, {.format = b.get(), .optional = 1, .compoundInd = 1}},
-       "A1xx", kFmtCorruptDefinition},
+      {"optional component of no kind",
+       {{.format = a.get()}, {.format = b.get(), .optional = 1, .compoundInd = 1}},
+       "A1xx",
+       kFmtCorruptDefinition},
       {"nested component of no kind", {{.format = badInner.get()}}, "A1xxB2yy", kFmtCorruptDefinition},
   };
   for (const Case& c : cases) {
@@ -271,7 +309,8 @@ TEST_F(CompoundInputMessageTest, LeadingLiteralsAreCollectedOnceEach) {
   auto again = taggedFlat("PART_A2", "A1");
   auto b = taggedFlat("PART_B", "B2");
   auto inner = compound(CompoundParts::kOrdinal, {{.format = b.get()}, {.format = head_.get()}}, "INNER");
-  auto format = compound(CompoundParts::kTagged, {{.format = a.get()}, {.format = again.get()}, {.format = inner.get()}});
+  auto format =
+      compound(CompoundParts::kTagged, {{.format = a.get()}, {.format = again.get()}, {.format = inner.get()}});
   LiteralKeyList keys;
   EXPECT_EQ(2, format->collectLeadingLiterals(keys));
   EXPECT_TRUE(keys.at(0)->equals("A1", 2));
@@ -334,8 +373,10 @@ TEST_F(CompoundInputMessageTest, EveryParseEnds) {
   auto byte = flat("BYTE", 70, {.dataLength = 1, .dataTerm = 2});
   auto never = flat("NEVER", 71, {.fieldType = 6, .literal = "#"});
   auto branch = std::make_unique<CompoundInputFormat>("BRANCH", 902, CompoundParts::kAlternative);
-  auto left = compound(CompoundParts::kOrdinal, {{.format = byte.get()}, {.format = branch.get()}, {.format = never.get()}});
-  auto right = compound(CompoundParts::kOrdinal, {{.format = byte.get()}, {.format = branch.get()}, {.format = never.get()}});
+  auto left =
+      compound(CompoundParts::kOrdinal, {{.format = byte.get()}, {.format = branch.get()}, {.format = never.get()}});
+  auto right =
+      compound(CompoundParts::kOrdinal, {{.format = byte.get()}, {.format = branch.get()}, {.format = never.get()}});
   setParts(*branch, {{.format = left.get()}, {.format = right.get()}});
   // An optional part that fails, whose absent content holds a format that
   // holds itself twice: 2 to the power of the nesting limit.
@@ -350,10 +391,13 @@ TEST_F(CompoundInputMessageTest, EveryParseEnds) {
     const char* text;
   };
   const Case cases[] = {
-      {"repeating group that consumes nothing", {{.format = emptyGroup.get(), .repeat = 1}}, "abc",
+      {"repeating group that consumes nothing",
+       {{.format = emptyGroup.get(), .repeat = 1}},
+       "abc",
        "Infinite loop detected while parsing format: 'GROUP'"},
       {"the same until a terminator that is not there",
-       {{.format = emptyGroup.get(), .repeat = 1, .termId = 1, .literal = "."}}, "abc",
+       {{.format = emptyGroup.get(), .repeat = 1, .termId = 1, .literal = "."}},
+       "abc",
        "Infinite loop detected while parsing format: 'GROUP'"},
       {"alternative holding itself twice", {{.format = twice.get()}}, "abc", nullptr},
       {"alternatives that multiply", {{.format = branch.get()}}, std::string(200, 'a'), nullptr},

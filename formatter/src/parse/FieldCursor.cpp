@@ -12,9 +12,7 @@ void FieldCursor::copyFrom(const FieldCursor& other) {
   found_ = other.found_;
 }
 
-void FieldCursor::openGroup(const char* name, int repeatFlag) {
-  record(tree_->openGroup(name, node_, repeatFlag));
-}
+void FieldCursor::openGroup(const char* name, int repeatFlag) { record(tree_->openGroup(name, node_, repeatFlag)); }
 
 void FieldCursor::addField(FieldInstance* instance) {
   if (found_ == 1) record(tree_->addField(instance, node_));
@@ -26,9 +24,7 @@ void FieldCursor::addFields(std::span<FieldInstance> instances) {
 
 void FieldCursor::closeGroup() { record(tree_->closeGroup(node_)); }
 
-FieldInstance* FieldCursor::instance() {
-  return found_ != 0 ? tree_->takeInstance(node_) : nullptr;
-}
+FieldInstance* FieldCursor::instance() { return found_ != 0 ? tree_->takeInstance(node_) : nullptr; }
 
 void FieldCursor::moveToField(int fieldId, int n) { record(tree_->findById(fieldId, n, 0)); }
 
@@ -49,13 +45,9 @@ void FieldCursor::moveInGroupOf(int fieldId, const FieldCursor& anchor) {
   record(tree_->findNextInGroupOf(fieldId, node_, anchor.node_));
 }
 
-void FieldCursor::moveToEnclosing(int fieldId) {
-  record(tree_->findInEnclosingGroups(fieldId, node_));
-}
+void FieldCursor::moveToEnclosing(int fieldId) { record(tree_->findInEnclosingGroups(fieldId, node_)); }
 
-void FieldCursor::moveInRepeatGroup(int fieldId) {
-  record(tree_->findInRepeatGroup(fieldId, node_));
-}
+void FieldCursor::moveInRepeatGroup(int fieldId) { record(tree_->findInRepeatGroup(fieldId, node_)); }
 
 // The tree answers a flag word here, not a node: the cursor stays put.
 void FieldCursor::markGroupUsed() { tree_->markGroupUsed(node_); }

@@ -5,8 +5,8 @@
 // found flag and keeps the old position, so the next move continues from
 // there. The input messages also build the tree through a cursor, which
 // then stands on the group or leaf just added.
-#ifndef FORMATTER_SRC_FIELDCURSOR_H_
-#define FORMATTER_SRC_FIELDCURSOR_H_
+#ifndef ZQ_FORMATTER_SRC_PARSE_FIELDCURSOR_H_
+#define ZQ_FORMATTER_SRC_PARSE_FIELDCURSOR_H_
 
 #include <span>
 
@@ -64,4 +64,4 @@ class FieldCursor {
   int found_ = 0;
 };
 
-#endif  // FORMATTER_SRC_FIELDCURSOR_H_
+#endif  // ZQ_FORMATTER_SRC_PARSE_FIELDCURSOR_H_

@@ -6,8 +6,8 @@
 // ring of 50: the 51st push wraps to level 0 and overwrites its cursors.
 // Operations on a cursor that does not exist on the current level do
 // nothing (and answer 0 or null).
-#ifndef FORMATTER_SRC_FIELDCURSORSTACK_H_
-#define FORMATTER_SRC_FIELDCURSORSTACK_H_
+#ifndef ZQ_FORMATTER_SRC_PARSE_FIELDCURSORSTACK_H_
+#define ZQ_FORMATTER_SRC_PARSE_FIELDCURSORSTACK_H_
 
 #include <vector>
 
@@ -70,4 +70,4 @@ class FieldCursorStack {
   int current_ = 0;
 };
 
-#endif  // FORMATTER_SRC_FIELDCURSORSTACK_H_
+#endif  // ZQ_FORMATTER_SRC_PARSE_FIELDCURSORSTACK_H_

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "formatter/src/model/FieldTestSupport.h"
 #include "formatter/src/parse/FieldInstance.h"
 #include "formatter/src/parse/FieldInstanceTree.h"
-#include "formatter/src/model/FieldTestSupport.h"
 
 namespace {
 

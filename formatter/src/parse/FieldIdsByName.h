@@ -13,8 +13,8 @@
 // name recorded after the one found last, which costs one comparison of
 // the name; only when that is not it does it hash the name over all its
 // bytes into a table kept at most half full.
-#ifndef FORMATTER_SRC_PARSE_FIELDIDSBYNAME_H_
-#define FORMATTER_SRC_PARSE_FIELDIDSBYNAME_H_
+#ifndef ZQ_FORMATTER_SRC_PARSE_FIELDIDSBYNAME_H_
+#define ZQ_FORMATTER_SRC_PARSE_FIELDIDSBYNAME_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -79,4 +79,4 @@ class FieldIdsByName {
   bool complete_ = true;
 };
 
-#endif  // FORMATTER_SRC_PARSE_FIELDIDSBYNAME_H_
+#endif  // ZQ_FORMATTER_SRC_PARSE_FIELDIDSBYNAME_H_

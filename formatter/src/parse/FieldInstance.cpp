@@ -24,21 +24,29 @@ namespace {
 
 constexpr int kCentury = 19;
 
-bool isWhiteSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool isWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // Endian integer items take a fixed number of bytes whatever their
 // terminator; 0 for every other type.
 int endianWidth(int typeId) {
   switch (typeId) {
-    case kBigEndian2: case kBigSwapEndian2: case kLittleEndian2: case kLittleSwapEndian2:
-    case kUnsignedBigEndian2: case kUnsignedBigSwapEndian2:
-    case kUnsignedLittleEndian2: case kUnsignedLittleSwapEndian2:
+    case kBigEndian2:
+    case kBigSwapEndian2:
+    case kLittleEndian2:
+    case kLittleSwapEndian2:
+    case kUnsignedBigEndian2:
+    case kUnsignedBigSwapEndian2:
+    case kUnsignedLittleEndian2:
+    case kUnsignedLittleSwapEndian2:
       return 2;
-    case kBigEndian4: case kBigSwapEndian4: case kLittleEndian4: case kLittleSwapEndian4:
-    case kUnsignedBigEndian4: case kUnsignedBigSwapEndian4:
-    case kUnsignedLittleEndian4: case kUnsignedLittleSwapEndian4:
+    case kBigEndian4:
+    case kBigSwapEndian4:
+    case kLittleEndian4:
+    case kLittleSwapEndian4:
+    case kUnsignedBigEndian4:
+    case kUnsignedBigSwapEndian4:
+    case kUnsignedLittleEndian4:
+    case kUnsignedLittleSwapEndian4:
       return 4;
     default:
       return 0;
@@ -158,9 +166,8 @@ FieldInstance::Item FieldInstance::lengthItem() const {
 
 // ---- Items ---------------------------------------------------------------
 
-inline int FieldInstance::extractItem(const char* position, int length, int typeId,
-                               int termKind, int delimLength, const char* delim,
-                               const char* end, int& separatorLength) const {
+inline int FieldInstance::extractItem(const char* position, int length, int typeId, int termKind, int delimLength,
+                                      const char* delim, const char* end, int& separatorLength) const {
   const char* name = definition_->fieldName;
   separatorLength = 0;
   if (int width = endianWidth(typeId)) {
@@ -199,8 +206,8 @@ inline int FieldInstance::extractItem(const char* position, int length, int type
 
 // The item from p ends before the first place at or after `from` where the
 // whole delimiter stands.
-inline int FieldInstance::delimiterItem(const char* p, const char* from, int delimLength,
-                                 const char* delim, const char* end, int& separator) const {
+inline int FieldInstance::delimiterItem(const char* p, const char* from, int delimLength, const char* delim,
+                                        const char* end, int& separator) const {
   if (delim == nullptr || delimLength < 0) delimLength = 0;
   const char first = delimLength > 0 ? delim[0] : '\0';
   for (const char* q = from;;) {
@@ -221,8 +228,7 @@ inline int FieldInstance::delimiterItem(const char* p, const char* from, int del
 
 // The item from p ends before the first white space at or after `from`;
 // the whole run of white space there is the separator.
-int FieldInstance::whiteSpaceItem(const char* p, const char* from, const char* end,
-                                  int& separator) const {
+int FieldInstance::whiteSpaceItem(const char* p, const char* from, const char* end, int& separator) const {
   const char* place = from;
   while (place < end && !isWhiteSpace(*place)) ++place;
   scanned_bytes::add(from, place);
@@ -241,8 +247,7 @@ int FieldInstance::whiteSpaceItem(const char* p, const char* from, const char* e
 // code (0, or negative) is returned.
 inline int FieldInstance::extractAt(const char*& p, const char* end, Item item, int& itemLength) {
   int separator = 0;
-  int n = extractItem(p, item.length, item.typeId, item.termKind, item.delimLength,
-                      item.delim, end, separator);
+  int n = extractItem(p, item.length, item.typeId, item.termKind, item.delimLength, item.delim, end, separator);
   if (n < 0) return n;
   itemLength = n;
   p += n + separator;
@@ -339,8 +344,7 @@ int FieldInstance::dataByLength(const char*& p, const char* end, int lengthValue
 
 // 1 when the literal stands at p. A literal that does not fit before the
 // end fails quietly; one that differs raises kFmtLiteralNotFound when asked.
-int FieldInstance::literalAt(const char* p, const char* end, const char* literal,
-                             int length, int raiseMismatch) {
+int FieldInstance::literalAt(const char* p, const char* end, const char* literal, int length, int raiseMismatch) {
   if (!fits(p, end, length)) return 0;
   if (length == 0 || std::memcmp(p, literal, length) == 0) return 1;
   if (raiseMismatch) {
@@ -353,8 +357,8 @@ int FieldInstance::literalAt(const char* p, const char* end, const char* literal
 // delimiter (kind 1) or white space (kind 3) must follow and is passed
 // over. With `delimiterMayEnd` a delimiter that no longer fits before the
 // end is not required. Raises -7 when the terminator is missing.
-int FieldInstance::terminatorAfter(const char*& p, const char* end, int termKind,
-                                   int delimLength, const char* delim, int delimiterMayEnd) {
+int FieldInstance::terminatorAfter(const char*& p, const char* end, int termKind, int delimLength, const char* delim,
+                                   int delimiterMayEnd) {
   bool present = true;
   if (termKind == kTermDelimiter) {
     if (!fits(p, end, delimLength)) {
@@ -401,8 +405,7 @@ int FieldInstance::patternField(const char*& p, const char* end) {
   regmatch_t match[1];
   match[0].rm_so = 0;
   match[0].rm_eo = static_cast<regoff_t>(window.size());
-  bool matched = pattern != nullptr &&
-                 regexec(pattern, window.c_str(), 1, match, REG_STARTEND) == 0 &&
+  bool matched = pattern != nullptr && regexec(pattern, window.c_str(), 1, match, REG_STARTEND) == 0 &&
                  match[0].rm_so == 0 && match[0].rm_eo > 0 && match[0].rm_eo <= end - p;
   if (!matched) {
     FormatterErrorManager::raise(kFmtRegexNoMatch, ErrorBytes(d.storedLiteral(), d.storedLiteralLength()), d.fieldName);
@@ -434,15 +437,13 @@ inline int FieldInstance::runSteps(const char*& p, const char* end) {
     case kInputTagData:
       return tagStep(p, end) && dataStep(p, end);
     case kInputTagLengthData:
-      return tagStep(p, end) && lengthStep(p, end, lengthValue) &&
-             dataByLength(p, end, lengthValue);
+      return tagStep(p, end) && lengthStep(p, end, lengthValue) && dataByLength(p, end, lengthValue);
     case kInputLengthData:
       return lengthStep(p, end, lengthValue) && dataByLength(p, end, lengthValue);
     case kInputLiteral:
       return literalField(p, end);
     case kInputLengthTagData:
-      return lengthStep(p, end, lengthValue) && tagStep(p, end) &&
-             dataByLength(p, end, lengthValue);
+      return lengthStep(p, end, lengthValue) && tagStep(p, end) && dataByLength(p, end, lengthValue);
     case kInputPattern:
       return patternField(p, end);
     default:
@@ -520,8 +521,7 @@ inline void FieldInstance::makeValueText() {
   char* text = nullptr;
   int length = 0;
   const char* bytes = value_ != nullptr ? value_ : "";
-  if (!type->convertTo(kAsciiString, bytes, valueLength_, text, length, d.baseDataId,
-                       d.dataAttrId, 1)) {
+  if (!type->convertTo(kAsciiString, bytes, valueLength_, text, length, d.baseDataId, d.dataAttrId, 1)) {
     return;
   }
   if (isDateTimeTypeId(d.dataTypeId) && length > 0) toInternalForm(*type, text, length);

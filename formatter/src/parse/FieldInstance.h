@@ -17,8 +17,8 @@
 // Nothing is ever read outside [position, end): every length, whether stored
 // in the definition or read from the message, is checked against the bytes
 // that are there.
-#ifndef FORMATTER_SRC_FIELDINSTANCE_H_
-#define FORMATTER_SRC_FIELDINSTANCE_H_
+#ifndef ZQ_FORMATTER_SRC_PARSE_FIELDINSTANCE_H_
+#define ZQ_FORMATTER_SRC_PARSE_FIELDINSTANCE_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -50,15 +50,13 @@ class FieldInstance {
   // position is left where it was and 0 is returned. The parse counts the
   // field as found only when the result, success() and resultCode() are
   // 1, 1 and 0. The writer, when given, is shown every extracted field.
-  int extract(const char* messageStart, const char*& position, const char* end,
-              ParsedFieldWriter* writer = nullptr);
+  int extract(const char* messageStart, const char*& position, const char* end, ParsedFieldWriter* writer = nullptr);
 
   // The length of the item that starts at the position, or a negative code
   // (raised with its text); separatorLength receives the number of
   // terminator bytes that follow the item.
-  int extractItem(const char* position, int length, int typeId, int termKind,
-                  int delimLength, const char* delim, const char* end,
-                  int& separatorLength) const;
+  int extractItem(const char* position, int length, int typeId, int termKind, int delimLength, const char* delim,
+                  const char* end, int& separatorLength) const;
 
   // The value as text ("Ascii String"), NUL-terminated; null when the type
   // cannot express it.
@@ -108,10 +106,9 @@ class FieldInstance {
   Item lengthItem() const;
 
   int extractAt(const char*& p, const char* end, Item item, int& itemLength);
-  int delimiterItem(const char* p, const char* from, int delimLength,
-                    const char* delim, const char* end, int& separator) const;
-  int whiteSpaceItem(const char* p, const char* from, const char* end,
-                     int& separator) const;
+  int delimiterItem(const char* p, const char* from, int delimLength, const char* delim, const char* end,
+                    int& separator) const;
+  int whiteSpaceItem(const char* p, const char* from, const char* end, int& separator) const;
 
   int runSteps(const char*& p, const char* end);
   int dataStep(const char*& p, const char* end);
@@ -121,10 +118,9 @@ class FieldInstance {
   int dataByLength(const char*& p, const char* end, int lengthValue);
   int literalField(const char*& p, const char* end);
   int patternField(const char*& p, const char* end);
-  int literalAt(const char* p, const char* end, const char* literal,
-                int length, int raiseMismatch);
-  int terminatorAfter(const char*& p, const char* end, int termKind,
-                      int delimLength, const char* delim, int delimiterMayEnd);
+  int literalAt(const char* p, const char* end, const char* literal, int length, int raiseMismatch);
+  int terminatorAfter(const char*& p, const char* end, int termKind, int delimLength, const char* delim,
+                      int delimiterMayEnd);
   int checkValue(const char*& p);
   int fail(int code);
 
@@ -196,4 +192,4 @@ class FieldInstance {
 // nearest 32-bit limit.
 int readDecimalInteger(const char* text);
 
-#endif  // FORMATTER_SRC_FIELDINSTANCE_H_
+#endif  // ZQ_FORMATTER_SRC_PARSE_FIELDINSTANCE_H_

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formatter/src/model/InputFieldDef.h"
 #include "formatter/src/parse/FieldInstance.h"
 #include "formatter/src/parse/FieldTreeNode.h"
-#include "formatter/src/model/InputFieldDef.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ int FieldInstanceTree::openGroup(const char* name, int parentId, int repeatFlag)
 }
 
 inline FieldTreeLeaf* FieldInstanceTree::addLeaf(FieldInstance& instance, FieldTreeGroup& group,
-                                                  FieldTreeNode* previous) {
+                                                 FieldTreeNode* previous) {
   const InputFieldDef* definition = instance.definition();
   if (definition == nullptr) return nullptr;
   std::vector<int>* leaves = leavesByField_.find(definition->fieldId);
@@ -153,14 +153,11 @@ int FieldInstanceTree::takenOrFirst(int fieldId) {
   return findById(fieldId, 0, 0);
 }
 
-int FieldInstanceTree::findNext(int fieldId, int nodeId) {
-  return findById(fieldId, 0, idAfter(nodeId));
-}
+int FieldInstanceTree::findNext(int fieldId, int nodeId) { return findById(fieldId, 0, idAfter(nodeId)); }
 
 // 1 when the group is an ancestor of the node below the root.
 int FieldInstanceTree::inGroup(int nodeId, int groupId) const {
-  for (const FieldTreeNode* up = node(nodeId)->parent(); up != nullptr && up->id() != kRootId;
-       up = up->parent()) {
+  for (const FieldTreeNode* up = node(nodeId)->parent(); up != nullptr && up->id() != kRootId; up = up->parent()) {
     if (up->id() == groupId) return 1;
   }
   return 0;
@@ -184,8 +181,7 @@ int FieldInstanceTree::findInEnclosingGroups(int fieldId, int nodeId) {
   const FieldTreeNode* repeatGroup = node(start->repeatGroupId());
   if (repeatGroup == nullptr || repeatGroup->id() == kRootId) return -1;
   int excluded = 0;
-  for (const FieldTreeNode* q = node(repeatGroup->closeTarget()); q != nullptr && q->id() != kRootId;
-       q = q->parent()) {
+  for (const FieldTreeNode* q = node(repeatGroup->closeTarget()); q != nullptr && q->id() != kRootId; q = q->parent()) {
     int found = q->findInSubtree(fieldId, excluded, 1);
     if (found != -1) return found;
     excluded = q->id();

@@ -12,8 +12,8 @@
 //
 // The tree refers to field instances and format names owned by the parsed
 // messages and formats; it must be cleared before those go away.
-#ifndef FORMATTER_SRC_FIELDINSTANCETREE_H_
-#define FORMATTER_SRC_FIELDINSTANCETREE_H_
+#ifndef ZQ_FORMATTER_SRC_PARSE_FIELDINSTANCETREE_H_
+#define ZQ_FORMATTER_SRC_PARSE_FIELDINSTANCETREE_H_
 
 #include <span>
 #include <vector>
@@ -152,4 +152,4 @@ class FieldInstanceTree {
   char validationName_[kValidationNameSize] = {};
 };
 
-#endif  // FORMATTER_SRC_FIELDINSTANCETREE_H_
+#endif  // ZQ_FORMATTER_SRC_PARSE_FIELDINSTANCETREE_H_

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "formatter/src/parse/FieldInstance.h"
 #include "formatter/src/model/FieldTestSupport.h"
+#include "formatter/src/parse/FieldInstance.h"
 #include "formatter/src/parse/FieldTreeNode.h"
 
 namespace {
@@ -18,8 +18,7 @@ namespace {
 class TreeTest : public testing::Test {
  protected:
   const InputFieldDef* def(int fieldId, const char* name, const char* tag = "") {
-    FieldShape shape{.fieldType = *tag ? 2 : 1, .dataTerm = 0, .literal = tag, .fieldId = fieldId,
-                   .name = name};
+    FieldShape shape{.fieldType = *tag ? 2 : 1, .dataTerm = 0, .literal = tag, .fieldId = fieldId, .name = name};
     defs_.push_back(makeFieldDef(shape));
     return defs_.back().get();
   }
@@ -178,9 +177,8 @@ TEST_F(TreeTest, EachLeafKeepsItsOwnTextUntilClear) {
     for (std::size_t i = 0; i < reads.size(); ++i) EXPECT_EQ(seen[i], reads[i].value) << "changed by later reads";
   };
   auto readsOf = [&](const std::string& suffix) {
-    return std::vector<Read>{{"TEXT", 0, "first" + suffix},  {"TEXT", 1, "second" + suffix},
-                             {"TEXT", 2, ""},                {"TEXT", 3, longValue + suffix},
-                             {"TAGGED", 0, "tag" + suffix},  {"NUMBER", 0, "258"}};
+    return std::vector<Read>{{"TEXT", 0, "first" + suffix},   {"TEXT", 1, "second" + suffix}, {"TEXT", 2, ""},
+                             {"TEXT", 3, longValue + suffix}, {"TAGGED", 0, "tag" + suffix},  {"NUMBER", 0, "258"}};
   };
   buildAndRead(readsOf("A"), "A");
   EXPECT_STREQ(tree_.getFieldAscii(1, 1), "secondA");

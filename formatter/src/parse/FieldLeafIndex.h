@@ -6,8 +6,8 @@
 // and a probe or two, where a general map would divide and follow nodes.
 // Field ids stay known once met; clearing empties their lists and keeps
 // the storage for the next message.
-#ifndef FORMATTER_SRC_PARSE_FIELDLEAFINDEX_H_
-#define FORMATTER_SRC_PARSE_FIELDLEAFINDEX_H_
+#ifndef ZQ_FORMATTER_SRC_PARSE_FIELDLEAFINDEX_H_
+#define ZQ_FORMATTER_SRC_PARSE_FIELDLEAFINDEX_H_
 
 #include <cstdint>
 #include <vector>
@@ -57,4 +57,4 @@ class FieldLeafIndex {
   std::vector<std::vector<int>> lists_;
 };
 
-#endif  // FORMATTER_SRC_PARSE_FIELDLEAFINDEX_H_
+#endif  // ZQ_FORMATTER_SRC_PARSE_FIELDLEAFINDEX_H_

@@ -39,8 +39,8 @@ namespace {
 
 // The distance from start to the first place at or after `from` where the
 // terminator stands; 0 when it stands nowhere before the end.
-int lengthToTerminator(const char* start, const char* from, const char* end,
-                       const FlatFormatAttributes& attributes, int& terminatorLength) {
+int lengthToTerminator(const char* start, const char* from, const char* end, const FlatFormatAttributes& attributes,
+                       int& terminatorLength) {
   const int kind = attributes.termId;
   const int held = attributes.heldLiteralLength();
   for (const char* p = from; InputMessage::skipToTerminator(p, end, kind, attributes.literal); ++p) {
@@ -103,8 +103,7 @@ int FieldMessage::passTerminator(const char*& position, const char* end, const E
   const int kind = attributes.termId;
   // A white-space terminator is any run of white space as long as the one
   // that ended the message.
-  if (InputMessage::matchTerminator(position, end, kind, attributes.literal, t, consumed) &&
-      consumed >= t) {
+  if (InputMessage::matchTerminator(position, end, kind, attributes.literal, t, consumed) && consumed >= t) {
     position += t;
     return 1;
   }

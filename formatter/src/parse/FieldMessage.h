@@ -7,8 +7,8 @@
 // that end, and the terminator must follow them. OrderedFieldMessage expects
 // the fields in definition order, UnorderedFieldMessage in any order, each
 // at most once.
-#ifndef FORMATTER_SRC_FIELDMESSAGE_H_
-#define FORMATTER_SRC_FIELDMESSAGE_H_
+#ifndef ZQ_FORMATTER_SRC_PARSE_FIELDMESSAGE_H_
+#define ZQ_FORMATTER_SRC_PARSE_FIELDMESSAGE_H_
 
 #include <memory>
 #include <optional>
@@ -92,8 +92,8 @@ class FieldMessage : public InputMessage {
 };
 
 // Inline: the parse loops call it for every field.
-inline int FieldMessage::extractField(const InputFieldDef* definition, const char* messageStart,
-                                      const char*& position, const Extent& extent, int& failedCode) {
+inline int FieldMessage::extractField(const InputFieldDef* definition, const char* messageStart, const char*& position,
+                                      const Extent& extent, int& failedCode) {
   // The instance is made in the next free slot; with none left it is
   // extracted all the same and not kept.
   FieldInstance* slot = fieldCount_ < fieldCapacity_ ? &fields_[fieldCount_] : nullptr;
@@ -111,4 +111,4 @@ inline int FieldMessage::extractField(const InputFieldDef* definition, const cha
   return 0;
 }
 
-#endif  // FORMATTER_SRC_FIELDMESSAGE_H_
+#endif  // ZQ_FORMATTER_SRC_PARSE_FIELDMESSAGE_H_

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "formatter/src/model/FormatTestSupport.h"
 #include "formatter/src/parse/FieldCursor.h"
 #include "formatter/src/parse/FieldInstance.h"
 #include "formatter/src/parse/FieldInstanceTree.h"
 #include "formatter/src/parse/FieldTreeNode.h"
-#include "formatter/src/model/FormatTestSupport.h"
 #include "formatter/src/parse/OrderedFieldMessage.h"
 #include "formatter/src/parse/UnorderedFieldMessage.h"
 
@@ -20,8 +20,7 @@ FieldShape comma(const char* name, int optional = 0) {
 }
 
 FieldShape tagged(const char* tag, const char* name, int optional = 0) {
-  return {.fieldType = 2, .optional = optional, .dataTerm = 1, .dataDelim = ";", .literal = tag,
-          .name = name};
+  return {.fieldType = 2, .optional = optional, .dataTerm = 1, .dataDelim = ";", .literal = tag, .name = name};
 }
 
 const FlatShape kThreeCommas{.fields = {comma("F1"), comma("F2"), comma("F3")}};
@@ -41,8 +40,7 @@ std::string values(const FieldMessage& message) {
   for (int i = 0; i < message.fieldCount(); ++i) {
     FieldInstance* field = message.field(i);
     if (i > 0) out += "|";
-    out += field->value() == nullptr ? std::string("-")
-                                     : std::string(field->value(), field->valueLength());
+    out += field->value() == nullptr ? std::string("-") : std::string(field->value(), field->valueLength());
   }
   return out;
 }
@@ -53,10 +51,10 @@ struct ParseCase {
   std::string message;
   int mandatory;
   int parsed;
-  std::string values;    // when parsed
-  int consumed;          // when parsed
-  int error;             // current error number afterwards
-  const char* text;      // its text, when given
+  std::string values;  // when parsed
+  int consumed;        // when parsed
+  int error;           // current error number afterwards
+  const char* text;    // its text, when given
 };
 
 const ParseCase kCases[] = {
@@ -66,38 +64,108 @@ const ParseCase kCases[] = {
     {"optional field missing", kThirdOptional, "A,B,", 1, 1, "A|B|-", 4, 0, nullptr},
     {"invalid mandatory data keeps its own error",
      {.fields = {comma("F1"), {.dataType = kAsciiNumeric, .dataTerm = 1, .dataDelim = ",", .name = "QTY"}}},
-     "A,4x,", 1, 0, "", 0, kFmtMandatoryInputInvalid, nullptr},
-    {"delimiter terminator", {.termId = 1, .terminator = "\r\n", .fields = kThreeCommas.fields},
-     "A,B,C,\r\nXY", 1, 1, "A|B|C", 8, 0, nullptr},
-    {"delimiter terminator absent", {.termId = 1, .terminator = "\r\n", .fields = kThreeCommas.fields},
-     "A,B,C,", 1, 0, "", 0, kFmtMandatoryInputMissing, "Mandatory input field 'F1' not found"},
+     "A,4x,",
+     1,
+     0,
+     "",
+     0,
+     kFmtMandatoryInputInvalid,
+     nullptr},
+    {"delimiter terminator",
+     {.termId = 1, .terminator = "\r\n", .fields = kThreeCommas.fields},
+     "A,B,C,\r\nXY",
+     1,
+     1,
+     "A|B|C",
+     8,
+     0,
+     nullptr},
+    {"delimiter terminator absent",
+     {.termId = 1, .terminator = "\r\n", .fields = kThreeCommas.fields},
+     "A,B,C,",
+     1,
+     0,
+     "",
+     0,
+     kFmtMandatoryInputMissing,
+     "Mandatory input field 'F1' not found"},
     {"terminator not after the fields",
      {.termId = 1, .terminator = "#", .fields = {{.dataLength = 1, .dataTerm = 2, .name = "F1"}}},
-     "AB#", 1, 0, "", 0, -4, "Delimiter '#' (HEX: 0x23) not found for input field 'FLAT'"},
+     "AB#",
+     1,
+     0,
+     "",
+     0,
+     -4,
+     "Delimiter '#' (HEX: 0x23) not found for input field 'FLAT'"},
     {"minimum length then delimiter",
-     {.termId = 4, .messageLength = 5, .terminator = ";",
+     {.termId = 4,
+      .messageLength = 5,
+      .terminator = ";",
       .fields = {{.dataTerm = 1, .dataDelim = ";", .name = "F1"}, {.name = "F2"}}},
-     "12;45;78;", 1, 1, "12|45", 6, 0, nullptr},
-    {"fixed length", {.termId = 2, .messageLength = 4, .fields = {{.name = "F1"}}}, "ABCDEF", 1, 1,
-     "ABCD", 4, 0, nullptr},
-    {"fixed length beyond the bytes", {.termId = 2, .messageLength = 10, .fields = {{.name = "F1"}}},
-     "ABC", 1, 0, "", 0, -2, "Message length 10 is too large"},
-    {"white space terminator", {.termId = 3, .fields = {{.name = "F1"}}}, "AB \tCD", 1, 1, "AB", 4, 0,
+     "12;45;78;",
+     1,
+     1,
+     "12|45",
+     6,
+     0,
      nullptr},
-    {"format without fields", {}, "X", 1, 0, "", 0, kFmtFieldMissing,
-     "Not all fields found.  Missing field: 'FLAT'"},
+    {"fixed length",
+     {.termId = 2, .messageLength = 4, .fields = {{.name = "F1"}}},
+     "ABCDEF",
+     1,
+     1,
+     "ABCD",
+     4,
+     0,
+     nullptr},
+    {"fixed length beyond the bytes",
+     {.termId = 2, .messageLength = 10, .fields = {{.name = "F1"}}},
+     "ABC",
+     1,
+     0,
+     "",
+     0,
+     -2,
+     "Message length 10 is too large"},
+    {"white space terminator", {.termId = 3, .fields = {{.name = "F1"}}}, "AB \tCD", 1, 1, "AB", 4, 0, nullptr},
+    {"format without fields", {}, "X", 1, 0, "", 0, kFmtFieldMissing, "Not all fields found.  Missing field: 'FLAT'"},
     {"unordered in any order",
-     {.decomposition = kUnordered, .fields = {tagged("A=", "FA"), tagged("B=", "FB")}}, "B=2;A=1;", 1, 1,
-     "2|1", 8, -6, nullptr},  // the trial that did not fit stays pending
+     {.decomposition = kUnordered, .fields = {tagged("A=", "FA"), tagged("B=", "FB")}},
+     "B=2;A=1;",
+     1,
+     1,
+     "2|1",
+     8,
+     -6,
+     nullptr},  // the trial that did not fit stays pending
     {"unordered field never found",
-     {.decomposition = kUnordered, .fields = {tagged("A=", "FA"), tagged("B=", "FB")}}, "A=1;", 1, 0, "",
-     0, kFmtFieldMissing, "Not all fields found.  Missing field: 'FB'"},
+     {.decomposition = kUnordered, .fields = {tagged("A=", "FA"), tagged("B=", "FB")}},
+     "A=1;",
+     1,
+     0,
+     "",
+     0,
+     kFmtFieldMissing,
+     "Not all fields found.  Missing field: 'FB'"},
     {"unordered optionals of a mandatory empty message",
-     {.decomposition = kUnordered, .fields = {tagged("A=", "FA", 1), tagged("B=", "FB", 1)}}, "", 1, 1,
-     "-|-", 0, 0, nullptr},
+     {.decomposition = kUnordered, .fields = {tagged("A=", "FA", 1), tagged("B=", "FB", 1)}},
+     "",
+     1,
+     1,
+     "-|-",
+     0,
+     0,
+     nullptr},
     {"unordered optional message absent",
-     {.decomposition = kUnordered, .fields = {tagged("A=", "FA", 1), tagged("B=", "FB", 1)}}, "", 0, 0, "",
-     0, kFmtFieldMissing, "Not all fields found.  Missing field: 'FA'"},
+     {.decomposition = kUnordered, .fields = {tagged("A=", "FA", 1), tagged("B=", "FB", 1)}},
+     "",
+     0,
+     0,
+     "",
+     0,
+     kFmtFieldMissing,
+     "Not all fields found.  Missing field: 'FA'"},
 };
 
 TEST(FieldMessageTest, ParsesByTheFormat) {

@@ -6,8 +6,8 @@
 // one keyed by the low 8 bits of the id, so both look-ups are constant time
 // on average. The first name given for an id stays; a later different name
 // for the same id is refused.
-#ifndef FORMATTER_SRC_FIELDNAMEINDEX_H_
-#define FORMATTER_SRC_FIELDNAMEINDEX_H_
+#ifndef ZQ_FORMATTER_SRC_PARSE_FIELDNAMEINDEX_H_
+#define ZQ_FORMATTER_SRC_PARSE_FIELDNAMEINDEX_H_
 
 #include <string>
 
@@ -54,4 +54,4 @@ class FieldNameIndex {
   Entry* byId_[kBuckets];
 };
 
-#endif  // FORMATTER_SRC_FIELDNAMEINDEX_H_
+#endif  // ZQ_FORMATTER_SRC_PARSE_FIELDNAMEINDEX_H_

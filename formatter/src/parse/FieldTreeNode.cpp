@@ -1,7 +1,7 @@
 #include "formatter/src/parse/FieldTreeNode.h"
 
-#include "formatter/src/parse/FieldInstance.h"
 #include "formatter/src/model/InputFieldDef.h"
+#include "formatter/src/parse/FieldInstance.h"
 
 namespace {
 
@@ -10,13 +10,9 @@ const FieldTreeGroup& asGroup(const FieldTreeNode& node) { return static_cast<co
 
 }  // namespace
 
-int FieldTreeNode::parentId() const {
-  return parent_ != nullptr ? parent_->id() : 0;
-}
+int FieldTreeNode::parentId() const { return parent_ != nullptr ? parent_->id() : 0; }
 
-FieldTreeGroup* FieldTreeNode::childGroup() {
-  return isLeaf() ? parent() : static_cast<FieldTreeGroup*>(this);
-}
+FieldTreeGroup* FieldTreeNode::childGroup() { return isLeaf() ? parent() : static_cast<FieldTreeGroup*>(this); }
 
 int FieldTreeNode::findInSubtree(int fieldId, int excludedId, int skipRepeatGroups) const {
   if (isLeaf()) return asLeaf(*this).fieldId() == fieldId ? id() : -1;

@@ -10,8 +10,8 @@
 // an arena and ends them all at once.
 // A node flagged "used" is invisible to the searches by field id, so
 // that repeated output components do not map the same input twice.
-#ifndef FORMATTER_SRC_FIELDTREENODE_H_
-#define FORMATTER_SRC_FIELDTREENODE_H_
+#ifndef ZQ_FORMATTER_SRC_PARSE_FIELDTREENODE_H_
+#define ZQ_FORMATTER_SRC_PARSE_FIELDTREENODE_H_
 
 class FieldInstance;
 class FieldTreeGroup;
@@ -59,8 +59,7 @@ class FieldTreeNode {
   // The kind, kept among the flags.
   static constexpr int kLeaf = 4;
 
-  FieldTreeNode(int id, FieldTreeGroup* parent, int kindFlag)
-      : id_(id), flags_(kindFlag), parent_(parent) {}
+  FieldTreeNode(int id, FieldTreeGroup* parent, int kindFlag) : id_(id), flags_(kindFlag), parent_(parent) {}
   ~FieldTreeNode() = default;
 
  private:
@@ -73,8 +72,7 @@ class FieldTreeNode {
 class FieldTreeGroup : public FieldTreeNode {
  public:
   // The name is referenced, not copied: it belongs to the format.
-  FieldTreeGroup(int id, FieldTreeGroup* parent, const char* name)
-      : FieldTreeNode(id, parent, 0), name_(name) {}
+  FieldTreeGroup(int id, FieldTreeGroup* parent, const char* name) : FieldTreeNode(id, parent, 0), name_(name) {}
 
   // Appends the child; newest is the node the tree added last, which finds
   // the group's last child without the group keeping it.
@@ -125,4 +123,4 @@ inline FieldInstance* FieldTreeNode::instance() const {
   return isLeaf() ? static_cast<const FieldTreeLeaf*>(this)->leafInstance() : nullptr;
 }
 
-#endif  // FORMATTER_SRC_FIELDTREENODE_H_
+#endif  // ZQ_FORMATTER_SRC_PARSE_FIELDTREENODE_H_

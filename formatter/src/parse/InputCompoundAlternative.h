@@ -1,8 +1,8 @@
 // InputCompoundAlternative: a compound message made of one of its
 // components: each is tried from the same start, and the first that parses
 // at least one instance is the message.
-#ifndef FORMATTER_SRC_INPUTCOMPOUNDALTERNATIVE_H_
-#define FORMATTER_SRC_INPUTCOMPOUNDALTERNATIVE_H_
+#ifndef ZQ_FORMATTER_SRC_PARSE_INPUTCOMPOUNDALTERNATIVE_H_
+#define ZQ_FORMATTER_SRC_PARSE_INPUTCOMPOUNDALTERNATIVE_H_
 
 #include "formatter/src/parse/CompoundInputMessage.h"
 
@@ -12,8 +12,8 @@ class InputCompoundAlternative : public CompoundInputMessage {
       : CompoundInputMessage(format, depth, steps) {}
 
   int parse(const char* messageStart, const char*& position, const char* end, int mandatory) override;
-  int parseAt(const char* messageStart, const char*& position, const char* end,
-              const TagPositions& tagPositions, int& tagIndex) override;
+  int parseAt(const char* messageStart, const char*& position, const char* end, const TagPositions& tagPositions,
+              int& tagIndex) override;
 };
 
-#endif  // FORMATTER_SRC_INPUTCOMPOUNDALTERNATIVE_H_
+#endif  // ZQ_FORMATTER_SRC_PARSE_INPUTCOMPOUNDALTERNATIVE_H_

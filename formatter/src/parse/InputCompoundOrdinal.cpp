@@ -1,7 +1,6 @@
 #include "formatter/src/parse/InputCompoundOrdinal.h"
 
-int InputCompoundOrdinal::parse(const char* messageStart, const char*& position, const char* end,
-                                int /*mandatory*/) {
+int InputCompoundOrdinal::parse(const char* messageStart, const char*& position, const char* end, int /*mandatory*/) {
   static constexpr Rules kRules{0, 0, 1};
   int noTag = 0;
   return parseComponents(kRules, messageStart, position, end, nullptr, noTag);

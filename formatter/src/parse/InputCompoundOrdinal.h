@@ -1,7 +1,7 @@
 // InputCompoundOrdinal: a compound message whose components follow one
 // another in their stored order; every mandatory component must be there.
-#ifndef FORMATTER_SRC_INPUTCOMPOUNDORDINAL_H_
-#define FORMATTER_SRC_INPUTCOMPOUNDORDINAL_H_
+#ifndef ZQ_FORMATTER_SRC_PARSE_INPUTCOMPOUNDORDINAL_H_
+#define ZQ_FORMATTER_SRC_PARSE_INPUTCOMPOUNDORDINAL_H_
 
 #include "formatter/src/parse/CompoundInputMessage.h"
 
@@ -11,8 +11,8 @@ class InputCompoundOrdinal : public CompoundInputMessage {
       : CompoundInputMessage(format, depth, steps) {}
 
   int parse(const char* messageStart, const char*& position, const char* end, int mandatory) override;
-  int parseAt(const char* messageStart, const char*& position, const char* end,
-              const TagPositions& tagPositions, int& tagIndex) override;
+  int parseAt(const char* messageStart, const char*& position, const char* end, const TagPositions& tagPositions,
+              int& tagIndex) override;
 };
 
-#endif  // FORMATTER_SRC_INPUTCOMPOUNDORDINAL_H_
+#endif  // ZQ_FORMATTER_SRC_PARSE_INPUTCOMPOUNDORDINAL_H_

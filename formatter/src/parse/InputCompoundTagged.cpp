@@ -17,8 +17,8 @@ int literalAt(const char* p, const char* end, const LiteralKeyList& literals) {
 
 }  // namespace
 
-void InputCompoundTagged::scanTagPositions(const char* position, const char* end,
-                                           const LiteralKeyList& literals, TagPositions& positions) {
+void InputCompoundTagged::scanTagPositions(const char* position, const char* end, const LiteralKeyList& literals,
+                                           TagPositions& positions) {
   const char* p = position;
   while (p < end) {
     const int length = literalAt(p, end, literals);
@@ -33,8 +33,7 @@ void InputCompoundTagged::scanTagPositions(const char* position, const char* end
   scanned_bytes::add(position, end);
 }
 
-int InputCompoundTagged::parse(const char* messageStart, const char*& position, const char* end,
-                               int /*mandatory*/) {
+int InputCompoundTagged::parse(const char* messageStart, const char*& position, const char* end, int /*mandatory*/) {
   LiteralKeyList literals;
   TagPositions positions;
   positions.reserve(kListCapacity);

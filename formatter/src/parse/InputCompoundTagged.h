@@ -2,8 +2,8 @@
 // literals they start with. The places where any component's leading
 // literal stands divide the bytes; a flat component ends at the next such
 // place, so a tag that stands inside field data splits the data there.
-#ifndef FORMATTER_SRC_INPUTCOMPOUNDTAGGED_H_
-#define FORMATTER_SRC_INPUTCOMPOUNDTAGGED_H_
+#ifndef ZQ_FORMATTER_SRC_PARSE_INPUTCOMPOUNDTAGGED_H_
+#define ZQ_FORMATTER_SRC_PARSE_INPUTCOMPOUNDTAGGED_H_
 
 #include "formatter/src/parse/CompoundInputMessage.h"
 
@@ -17,8 +17,8 @@ class InputCompoundTagged : public CompoundInputMessage {
       : CompoundInputMessage(format, depth, steps) {}
 
   int parse(const char* messageStart, const char*& position, const char* end, int mandatory) override;
-  int parseAt(const char* messageStart, const char*& position, const char* end,
-              const TagPositions& tagPositions, int& tagIndex) override;
+  int parseAt(const char* messageStart, const char*& position, const char* end, const TagPositions& tagPositions,
+              int& tagIndex) override;
 
   // The places from the position where one of the literals stands in full
   // (the first in list order wins; the walk goes on after it), then the
@@ -30,4 +30,4 @@ class InputCompoundTagged : public CompoundInputMessage {
   int marksAbsentRepeats() const override { return 0; }
 };
 
-#endif  // FORMATTER_SRC_INPUTCOMPOUNDTAGGED_H_
+#endif  // ZQ_FORMATTER_SRC_PARSE_INPUTCOMPOUNDTAGGED_H_

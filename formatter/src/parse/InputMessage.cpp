@@ -11,8 +11,8 @@ bool isWhiteSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) !
 
 }  // namespace
 
-int InputMessage::matchTerminator(const char* position, const char* end, int type,
-                                  const char* literal, int length, int& consumed) {
+int InputMessage::matchTerminator(const char* position, const char* end, int type, const char* literal, int length,
+                                  int& consumed) {
   consumed = 0;
   switch (type) {
     case kTermNone:
@@ -32,8 +32,7 @@ int InputMessage::matchTerminator(const char* position, const char* end, int typ
   }
 }
 
-int InputMessage::skipToTerminator(const char*& position, const char* end, int type,
-                                   const char* literal) {
+int InputMessage::skipToTerminator(const char*& position, const char* end, int type, const char* literal) {
   switch (type) {
     case kTermDelimiter:
     case kTermMinLengthDelimiter:

@@ -5,8 +5,8 @@
 // format, lets it parse the bytes, then lets it add the field instances it
 // found to the field instance tree. The message owns what it found; the tree
 // only points at it, so the tree is cleared before messages are deleted.
-#ifndef FORMATTER_SRC_INPUTMESSAGE_H_
-#define FORMATTER_SRC_INPUTMESSAGE_H_
+#ifndef ZQ_FORMATTER_SRC_PARSE_INPUTMESSAGE_H_
+#define ZQ_FORMATTER_SRC_PARSE_INPUTMESSAGE_H_
 
 #include <vector>
 
@@ -29,8 +29,7 @@ class InputMessage {
   // is the first byte of the whole input message. 1 on success, with the
   // position moved past what was consumed; 0 on failure, with errorCode()
   // telling why.
-  virtual int parse(const char* messageStart, const char*& position, const char* end,
-                    int mandatory) = 0;
+  virtual int parse(const char* messageStart, const char*& position, const char* end, int mandatory) = 0;
   // The parse of a compound component inside a tagged message: flat parts
   // end at the next place where a component's leading literal stands
   // (tagPositions, ending with the end itself); tagIndex is the entry the
@@ -63,13 +62,12 @@ class InputMessage {
   // always (nothing consumed); 1 and 4 when the length bytes there equal
   // the literal; 3 and 5 when a run of white space starts there (consumed
   // is its length); other types never.
-  static int matchTerminator(const char* position, const char* end, int type,
-                             const char* literal, int length, int& consumed);
+  static int matchTerminator(const char* position, const char* end, int type, const char* literal, int length,
+                             int& consumed);
   // Moves the position to the next candidate of the terminator type: the
   // literal's first byte for 1 and 4, white space for 3 and 5; other types
   // stay. Whether the position is still before the end.
-  static int skipToTerminator(const char*& position, const char* end, int type,
-                              const char* literal);
+  static int skipToTerminator(const char*& position, const char* end, int type, const char* literal);
 
   int errorCode() const { return errorCode_; }
   int failedFieldIndex() const { return failedFieldIndex_; }
@@ -89,4 +87,4 @@ class InputMessage {
   int repeatInstance_ = 0;
 };
 
-#endif  // FORMATTER_SRC_INPUTMESSAGE_H_
+#endif  // ZQ_FORMATTER_SRC_PARSE_INPUTMESSAGE_H_

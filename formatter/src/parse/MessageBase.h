@@ -1,7 +1,7 @@
 // MessageBase: what every message object of the engine knows about itself:
 // its format, and why and where its build failed.
-#ifndef FORMATTER_SRC_MESSAGEBASE_H_
-#define FORMATTER_SRC_MESSAGEBASE_H_
+#ifndef ZQ_FORMATTER_SRC_PARSE_MESSAGEBASE_H_
+#define ZQ_FORMATTER_SRC_PARSE_MESSAGEBASE_H_
 
 class Format;
 
@@ -31,4 +31,4 @@ class MessageBase {
   Format* format_;  // not owned
 };
 
-#endif  // FORMATTER_SRC_MESSAGEBASE_H_
+#endif  // ZQ_FORMATTER_SRC_PARSE_MESSAGEBASE_H_

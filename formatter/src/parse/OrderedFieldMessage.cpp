@@ -1,12 +1,11 @@
 #include "formatter/src/parse/OrderedFieldMessage.h"
 
-#include "formatter/src/parse/FieldInstance.h"
-#include "formatter/src/model/FlatInputFormat.h"
 #include "formatter/src/base/FormatterErrorManager.h"
+#include "formatter/src/model/FlatInputFormat.h"
 #include "formatter/src/model/InputFieldDef.h"
+#include "formatter/src/parse/FieldInstance.h"
 
-int OrderedFieldMessage::parse(const char* messageStart, const char*& position, const char* end,
-                               int /*mandatory*/) {
+int OrderedFieldMessage::parse(const char* messageStart, const char*& position, const char* end, int /*mandatory*/) {
   const char* p = position;
   Extent extent;
   if (!beginParse(p, end, extent)) return finishParse(0, p);
@@ -30,8 +29,8 @@ int OrderedFieldMessage::parse(const char* messageStart, const char*& position, 
   return finishParse(parsed, p);
 }
 
-int OrderedFieldMessage::takeField(int i, const char* messageStart, const char*& position,
-                                   const Extent& extent, bool& anyFound) {
+int OrderedFieldMessage::takeField(int i, const char* messageStart, const char*& position, const Extent& extent,
+                                   bool& anyFound) {
   const InputFieldDef* def = definition(i);
   int code = 0;
   if (extractField(def, messageStart, position, extent, code)) {

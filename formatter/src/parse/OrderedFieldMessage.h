@@ -1,8 +1,8 @@
 // OrderedFieldMessage: a flat message whose fields stand in definition
 // order. An optional field that is not there is kept with no value; a
 // mandatory one that is not there fails the message.
-#ifndef FORMATTER_SRC_ORDEREDFIELDMESSAGE_H_
-#define FORMATTER_SRC_ORDEREDFIELDMESSAGE_H_
+#ifndef ZQ_FORMATTER_SRC_PARSE_ORDEREDFIELDMESSAGE_H_
+#define ZQ_FORMATTER_SRC_PARSE_ORDEREDFIELDMESSAGE_H_
 
 #include "formatter/src/parse/FieldMessage.h"
 
@@ -11,8 +11,7 @@ class OrderedFieldMessage : public FieldMessage {
   explicit OrderedFieldMessage(FlatInputFormat* format) : FieldMessage(format) {}
 
   // The mandatory flag does not matter to an ordered message.
-  int parse(const char* messageStart, const char*& position, const char* end,
-            int mandatory) override;
+  int parse(const char* messageStart, const char*& position, const char* end, int mandatory) override;
   int countFieldIndex() const override;
 
  protected:
@@ -21,8 +20,7 @@ class OrderedFieldMessage : public FieldMessage {
  private:
   // Extracts field i at the position: 1 when the parse goes on, 0 when a
   // mandatory field is missing (raised, recorded).
-  int takeField(int i, const char* messageStart, const char*& position, const Extent& extent,
-                bool& anyFound);
+  int takeField(int i, const char* messageStart, const char*& position, const Extent& extent, bool& anyFound);
 };
 
-#endif  // FORMATTER_SRC_ORDEREDFIELDMESSAGE_H_
+#endif  // ZQ_FORMATTER_SRC_PARSE_ORDEREDFIELDMESSAGE_H_

@@ -4,8 +4,8 @@
 // A compound parse may try a component at every position of a long message,
 // and each try may search the whole rest of it; the compound parse reads this
 // count to bound the searching of one top-level parse by its message's size.
-#ifndef FORMATTER_SRC_PARSE_SCANNEDBYTES_H_
-#define FORMATTER_SRC_PARSE_SCANNEDBYTES_H_
+#ifndef ZQ_FORMATTER_SRC_PARSE_SCANNEDBYTES_H_
+#define ZQ_FORMATTER_SRC_PARSE_SCANNEDBYTES_H_
 
 namespace scanned_bytes {
 
@@ -18,4 +18,4 @@ inline void add(const char* from, const char* to) {
 
 }  // namespace scanned_bytes
 
-#endif  // FORMATTER_SRC_PARSE_SCANNEDBYTES_H_
+#endif  // ZQ_FORMATTER_SRC_PARSE_SCANNEDBYTES_H_

@@ -1,14 +1,13 @@
 #include "formatter/src/parse/UnorderedFieldMessage.h"
 
-#include "formatter/src/parse/FieldInstance.h"
 #include "formatter/src/base/FormatterErrorManager.h"
 #include "formatter/src/model/InputFieldDef.h"
+#include "formatter/src/parse/FieldInstance.h"
 
 UnorderedFieldMessage::UnorderedFieldMessage(FlatInputFormat* format)
     : FieldMessage(format), found_(definitionCount(), 0) {}
 
-int UnorderedFieldMessage::parse(const char* messageStart, const char*& position,
-                                 const char* end, int mandatory) {
+int UnorderedFieldMessage::parse(const char* messageStart, const char*& position, const char* end, int mandatory) {
   const char* p = position;
   Extent extent;
   if (!beginParse(p, end, extent)) return finishParse(0, p);
@@ -28,8 +27,7 @@ int UnorderedFieldMessage::parse(const char* messageStart, const char*& position
   return finishParse(parsed, p);
 }
 
-int UnorderedFieldMessage::takeNextField(const char* messageStart, const char*& position,
-                                         const Extent& extent) {
+int UnorderedFieldMessage::takeNextField(const char* messageStart, const char*& position, const Extent& extent) {
   for (int i = 0; i < definitionCount(); ++i) {
     if (found_[i]) continue;
     int code = 0;

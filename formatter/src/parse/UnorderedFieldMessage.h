@@ -2,8 +2,8 @@
 // each at most once. At each position every field not found yet is tried in
 // definition order; the first that fits is taken and the search starts over
 // after it.
-#ifndef FORMATTER_SRC_UNORDEREDFIELDMESSAGE_H_
-#define FORMATTER_SRC_UNORDEREDFIELDMESSAGE_H_
+#ifndef ZQ_FORMATTER_SRC_PARSE_UNORDEREDFIELDMESSAGE_H_
+#define ZQ_FORMATTER_SRC_PARSE_UNORDEREDFIELDMESSAGE_H_
 
 #include <vector>
 
@@ -16,8 +16,7 @@ class UnorderedFieldMessage : public FieldMessage {
   // With the mandatory flag 0 a message in which no field is found fails
   // (an optional message that is not there); with 1 its optional fields are
   // all kept without values.
-  int parse(const char* messageStart, const char*& position, const char* end,
-            int mandatory) override;
+  int parse(const char* messageStart, const char*& position, const char* end, int mandatory) override;
 
  protected:
   const char* title() const override { return "UnorderedFieldMessage"; }
@@ -35,4 +34,4 @@ class UnorderedFieldMessage : public FieldMessage {
   std::vector<int> found_;
 };
 
-#endif  // FORMATTER_SRC_UNORDEREDFIELDMESSAGE_H_
+#endif  // ZQ_FORMATTER_SRC_PARSE_UNORDEREDFIELDMESSAGE_H_

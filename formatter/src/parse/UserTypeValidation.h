@@ -14,8 +14,8 @@
 //   kFmtUserTypeParams (validateWithParameters), kFmtUserTypeContext
 //   (validateWithContext), kFmtUserTypePlain (validate): the callback that
 //   was called (whether it accepted the field or not).
-#ifndef FORMATTER_SRC_USERTYPEVALIDATION_H_
-#define FORMATTER_SRC_USERTYPEVALIDATION_H_
+#ifndef ZQ_FORMATTER_SRC_PARSE_USERTYPEVALIDATION_H_
+#define ZQ_FORMATTER_SRC_PARSE_USERTYPEVALIDATION_H_
 
 class DbmsSession;
 class FieldInstanceTree;
@@ -25,8 +25,7 @@ class ZQParsedFields;
 
 class UserTypeValidation {
  public:
-  UserTypeValidation(FieldInstanceTree& tree, DbmsSession* session,
-                     const ZQFunctionKeyPairCollection* callbacks)
+  UserTypeValidation(FieldInstanceTree& tree, DbmsSession* session, const ZQFunctionKeyPairCollection* callbacks)
       : tree_(tree), session_(session), callbacks_(callbacks) {}
 
   // Validates every leaf of the tree in node order, absent and used fields
@@ -35,13 +34,12 @@ class UserTypeValidation {
   int validateUserTypes();
   // Validates one field by the routine name: the callback's result, or 0
   // when no callbacks are registered under the name.
-  int validateUserTypeField(const char* routineName, InputFieldDef& definition,
-                            ZQParsedFields& fields);
+  int validateUserTypeField(const char* routineName, InputFieldDef& definition, ZQParsedFields& fields);
 
  private:
   FieldInstanceTree& tree_;
-  DbmsSession* session_;  // not owned
+  DbmsSession* session_;                          // not owned
   const ZQFunctionKeyPairCollection* callbacks_;  // not owned
 };
 
-#endif  // FORMATTER_SRC_USERTYPEVALIDATION_H_
+#endif  // ZQ_FORMATTER_SRC_PARSE_USERTYPEVALIDATION_H_

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "formatter/src/types/DataType.h"
+#include "formatter/src/Formatter.h"
+#include "formatter/src/FormatterHolder.h"
+#include "formatter/src/controls/ZQParsedFields.h"
 #include "formatter/src/model/FlatFormatAttributes.h"
 #include "formatter/src/model/FlatInputFormat.h"
 #include "formatter/src/model/FormatContainer.h"
-#include "formatter/src/Formatter.h"
-#include "formatter/src/FormatterHolder.h"
 #include "formatter/src/model/InputFieldArray.h"
+#include "formatter/src/types/DataType.h"
 #include "formatter/src/types/NameValuePair.h"
 #include "formatter/src/types/UserTypeCallbacks.h"
 #include "formatter/src/types/ZQFunctionKeyPairCollection.h"
-#include "formatter/src/controls/ZQParsedFields.h"
 
 namespace {
 

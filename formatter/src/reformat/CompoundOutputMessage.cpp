@@ -90,8 +90,9 @@ OutputMessage* CompoundOutputMessage::createChild(FormatComponent* record, int o
   }
 }
 
-CompoundOutputMessage::ComponentCursors CompoundOutputMessage::placeCursors(
-    FieldCursorStack& cursors, FormatComponent* record, int inRepeat, int outerIterator, int iterator) {
+CompoundOutputMessage::ComponentCursors CompoundOutputMessage::placeCursors(FieldCursorStack& cursors,
+                                                                            FormatComponent* record, int inRepeat,
+                                                                            int outerIterator, int iterator) {
   const int rep = record->repeatInd;
   ComponentCursors c{outerIterator, iterator, inRepeat != 0 ? inRepeat : rep};
   // A non-repeating component inside a repeat, reached without a cursor of
@@ -110,8 +111,7 @@ CompoundOutputMessage::ComponentCursors CompoundOutputMessage::placeCursors(
   return c;
 }
 
-bool CompoundOutputMessage::advance(FieldCursorStack& cursors, FormatComponent* record,
-                                    const ComponentCursors& c) {
+bool CompoundOutputMessage::advance(FieldCursorStack& cursors, FormatComponent* record, const ComponentCursors& c) {
   // Without a controlling field the next occurrence reads from where the
   // last one left the cursors (fields taken by "next instance" move on).
   return c.iter == -1 || record->positionOnControllingField(cursors, c.outer, c.iter) != -1;
@@ -122,8 +122,8 @@ KeyedMessageCollection* CompoundOutputMessage::keyedFor(FormatComponent* record)
   return new (std::nothrow) KeyedMessageCollection();
 }
 
-bool CompoundOutputMessage::repeatsItself(const OutputMessage& child, const OutputMessage* previous,
-                                          int count, int& checkAt) const {
+bool CompoundOutputMessage::repeatsItself(const OutputMessage& child, const OutputMessage* previous, int count,
+                                          int& checkAt) const {
   if (count < checkAt) return false;
   checkAt += kLoopCheckInterval;
   if (previous == nullptr || !child.sameAs(*previous)) return false;
@@ -141,8 +141,10 @@ int CompoundOutputMessage::appendKeyed(KeyedMessageCollection* keyed) {
   keyed->sort();
   int result = 1;
   for (int i = 0; i < keyed->count(); ++i) {
-    if (result) result = appendChild(keyed->at(i));
-    else delete keyed->at(i);
+    if (result)
+      result = appendChild(keyed->at(i));
+    else
+      delete keyed->at(i);
   }
   delete keyed;
   return result;

@@ -8,11 +8,11 @@
 // (OutputCompoundAlternative). This class holds what both share: the
 // children, their serialisation and the placing of the cursors that walk
 // a component's controlling input field.
-#ifndef FORMATTER_SRC_COMPOUNDOUTPUTMESSAGE_H_
-#define FORMATTER_SRC_COMPOUNDOUTPUTMESSAGE_H_
+#ifndef ZQ_FORMATTER_SRC_REFORMAT_COMPOUNDOUTPUTMESSAGE_H_
+#define ZQ_FORMATTER_SRC_REFORMAT_COMPOUNDOUTPUTMESSAGE_H_
 
-#include "formatter/src/reformat/OutputMessage.h"
 #include "formatter/src/base/PointerList.h"
+#include "formatter/src/reformat/OutputMessage.h"
 
 class FieldCursorStack;
 class KeyedMessageCollection;
@@ -46,14 +46,14 @@ class CompoundOutputMessage : public OutputMessage {
  protected:
   // Where the occurrences of one component read their input.
   struct ComponentCursors {
-    int outer;           // the children's outer iterator
-    int iter;            // the children's iterator
-    int repeating;       // what the children take as inRepeat
-    bool skip = false;   // a repeating component whose controlling field has no instance
+    int outer;          // the children's outer iterator
+    int iter;           // the children's iterator
+    int repeating;      // what the children take as inRepeat
+    bool skip = false;  // a repeating component whose controlling field has no instance
     bool positioned = false;
   };
-  static ComponentCursors placeCursors(FieldCursorStack& cursors, FormatComponent* record,
-                                       int inRepeat, int outerIterator, int iterator);
+  static ComponentCursors placeCursors(FieldCursorStack& cursors, FormatComponent* record, int inRepeat,
+                                       int outerIterator, int iterator);
   // Moves the children's iterator to the next instance of the controlling
   // field: false when there is none; true without an iterator.
   static bool advance(FieldCursorStack& cursors, FormatComponent* record, const ComponentCursors& c);
@@ -65,8 +65,7 @@ class CompoundOutputMessage : public OutputMessage {
                  FormatComponent* record, const ComponentCursors& c);
   // Whether the newest occurrence repeats the previous one at a check
   // point; raises kFmtMappingLoop when it does.
-  bool repeatsItself(const OutputMessage& child, const OutputMessage* previous, int count,
-                     int& checkAt) const;
+  bool repeatsItself(const OutputMessage& child, const OutputMessage* previous, int count, int& checkAt) const;
 
   // Takes the child: 1, or 0 (child deleted) when the list cannot grow.
   int appendChild(OutputMessage* child);
@@ -81,4 +80,4 @@ class CompoundOutputMessage : public OutputMessage {
   PointerList<OutputMessage> children_;
 };
 
-#endif  // FORMATTER_SRC_COMPOUNDOUTPUTMESSAGE_H_
+#endif  // ZQ_FORMATTER_SRC_REFORMAT_COMPOUNDOUTPUTMESSAGE_H_

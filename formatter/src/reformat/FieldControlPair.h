@@ -1,7 +1,7 @@
 // FieldControlPair: an (output field name, output control name) pair that
 // the formatter rules chose for one output format during a reformat.
-#ifndef FORMATTER_SRC_FIELDCONTROLPAIR_H_
-#define FORMATTER_SRC_FIELDCONTROLPAIR_H_
+#ifndef ZQ_FORMATTER_SRC_REFORMAT_FIELDCONTROLPAIR_H_
+#define ZQ_FORMATTER_SRC_REFORMAT_FIELDCONTROLPAIR_H_
 
 #include <string>
 
@@ -23,4 +23,4 @@ class FieldControlPair {
   bool hasValue_;
 };
 
-#endif  // FORMATTER_SRC_FIELDCONTROLPAIR_H_
+#endif  // ZQ_FORMATTER_SRC_REFORMAT_FIELDCONTROLPAIR_H_

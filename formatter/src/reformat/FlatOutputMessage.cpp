@@ -28,8 +28,7 @@ bool producesData(const OutputFieldDef& d) { return d.controls.producesData() !=
 
 }  // namespace
 
-FlatOutputMessage::FlatOutputMessage(Format* format, int occurrence)
-    : OutputMessage(format), occurrence_(occurrence) {}
+FlatOutputMessage::FlatOutputMessage(Format* format, int occurrence) : OutputMessage(format), occurrence_(occurrence) {}
 
 FlatOutputMessage::~FlatOutputMessage() = default;
 
@@ -111,8 +110,8 @@ void FlatOutputMessage::failOn(int code, int k) {
   valid_ = 0;
 }
 
-int FlatOutputMessage::build(Formatter* formatter, OutMsgGroup* group, FieldInstanceTree* tree, int,
-                             int, int iterator, FormatComponent*) {
+int FlatOutputMessage::build(Formatter* formatter, OutMsgGroup* group, FieldInstanceTree* tree, int, int, int iterator,
+                             FormatComponent*) {
   auto* flat = static_cast<FlatOutputFormat*>(format());
   BuildState state;
   items_.reserve(static_cast<size_t>(flat->fields().count()));
@@ -124,8 +123,8 @@ int FlatOutputMessage::build(Formatter* formatter, OutMsgGroup* group, FieldInst
   return state.booleanFalse ? kBooleanFalse : 1;
 }
 
-int FlatOutputMessage::buildField(Formatter* formatter, OutMsgGroup* group, FieldInstanceTree* tree,
-                                  int iterator, int k, BuildState& state) {
+int FlatOutputMessage::buildField(Formatter* formatter, OutMsgGroup* group, FieldInstanceTree* tree, int iterator,
+                                  int k, BuildState& state) {
   OutputFieldDef* own = static_cast<FlatOutputFormat*>(format())->fields().at(k);
   OutputFieldDef* d = own;
   if (own->fieldTypeId == OutputFieldItem::kRuleControlled) {
@@ -141,8 +140,7 @@ int FlatOutputMessage::buildField(Formatter* formatter, OutMsgGroup* group, Fiel
   const bool mandatory = d->optionalInd == 0;
   if (d->fieldTypeId != OutputFieldItem::kFixed && (instance != nullptr || mandatory)) state.allAbsent = false;
   const bool valueLess = instance == nullptr || instance->valueLength() == 0;
-  if (mandatory && valueLess && !producesData(*d) &&
-      !needsNoInput(d->fieldTypeId)) {
+  if (mandatory && valueLess && !producesData(*d) && !needsNoInput(d->fieldTypeId)) {
     failOn(kFmtMandatoryOutputNoData, k);
     FormatterErrorManager::raise(kFmtMandatoryOutputNoData, d->fieldName);
     return 0;

@@ -4,8 +4,8 @@
 // The build only finds each field's input instance and makes the items; an
 // item maps its value when its length is first asked for. Serialisation
 // maps and writes item by item in field order, in one pass.
-#ifndef FORMATTER_SRC_FLATOUTPUTMESSAGE_H_
-#define FORMATTER_SRC_FLATOUTPUTMESSAGE_H_
+#ifndef ZQ_FORMATTER_SRC_REFORMAT_FLATOUTPUTMESSAGE_H_
+#define ZQ_FORMATTER_SRC_REFORMAT_FLATOUTPUTMESSAGE_H_
 
 #include <vector>
 
@@ -32,8 +32,8 @@ class FlatOutputMessage : public OutputMessage {
   int isValid() const override { return valid_; }
   // 1 built with input; -1 without input data; -2 a boolean field tested
   // false; -3 no field found any input instance; 0 failed.
-  int build(Formatter* formatter, OutMsgGroup* group, FieldInstanceTree* tree, int inRepeat,
-            int outerIterator, int iterator, FormatComponent* record) override;
+  int build(Formatter* formatter, OutMsgGroup* group, FieldInstanceTree* tree, int inRepeat, int outerIterator,
+            int iterator, FormatComponent* record) override;
 
   // Empties the message for another build of its format (by a recycled
   // output message group): no items, nothing failed, the room for the
@@ -54,8 +54,8 @@ class FlatOutputMessage : public OutputMessage {
     bool booleanFalse = false;
   };
   // Maps output field k: 1 to go on, 0 when the message failed.
-  int buildField(Formatter* formatter, OutMsgGroup* group, FieldInstanceTree* tree, int iterator,
-                 int k, BuildState& state);
+  int buildField(Formatter* formatter, OutMsgGroup* group, FieldInstanceTree* tree, int iterator, int k,
+                 BuildState& state);
   // Fails the message on field k with the code.
   void failOn(int code, int k);
 
@@ -66,4 +66,4 @@ class FlatOutputMessage : public OutputMessage {
   int occurrence_;
 };
 
-#endif  // FORMATTER_SRC_FLATOUTPUTMESSAGE_H_
+#endif  // ZQ_FORMATTER_SRC_REFORMAT_FLATOUTPUTMESSAGE_H_

@@ -2,8 +2,8 @@
 // alternative component so that they come out in the order of the parsed
 // input they map (the tree position of their first input instance), not in
 // the order they were built. The messages are not owned.
-#ifndef FORMATTER_SRC_KEYEDMESSAGECOLLECTION_H_
-#define FORMATTER_SRC_KEYEDMESSAGECOLLECTION_H_
+#ifndef ZQ_FORMATTER_SRC_REFORMAT_KEYEDMESSAGECOLLECTION_H_
+#define ZQ_FORMATTER_SRC_REFORMAT_KEYEDMESSAGECOLLECTION_H_
 
 #include "formatter/src/base/SortedPointerList.h"
 
@@ -30,4 +30,4 @@ class KeyedMessageCollection {
   SortedPointerList<Item> items_;
 };
 
-#endif  // FORMATTER_SRC_KEYEDMESSAGECOLLECTION_H_
+#endif  // ZQ_FORMATTER_SRC_REFORMAT_KEYEDMESSAGECOLLECTION_H_

@@ -6,8 +6,10 @@
 #include "formatter/src/reformat/OutputBuffer.h"
 
 void LiteralOutputMessage::setLiteral(int length, const char* bytes) {
-  if (length > 0 && bytes != nullptr) literal_.assign(bytes, bytes + length);
-  else literal_.clear();
+  if (length > 0 && bytes != nullptr)
+    literal_.assign(bytes, bytes + length);
+  else
+    literal_.clear();
 }
 
 int LiteralOutputMessage::write(char* buffer, int offset) {

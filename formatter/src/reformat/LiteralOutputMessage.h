@@ -1,7 +1,7 @@
 // LiteralOutputMessage: the literal that ends a run of repeats of a
 // component in a compound output message.
-#ifndef FORMATTER_SRC_LITERALOUTPUTMESSAGE_H_
-#define FORMATTER_SRC_LITERALOUTPUTMESSAGE_H_
+#ifndef ZQ_FORMATTER_SRC_REFORMAT_LITERALOUTPUTMESSAGE_H_
+#define ZQ_FORMATTER_SRC_REFORMAT_LITERALOUTPUTMESSAGE_H_
 
 #include <vector>
 
@@ -21,12 +21,10 @@ class LiteralOutputMessage : public OutputMessage {
   int messageType() const override { return kLiteral; }
   int isValid() const override { return 1; }
   // A literal has nothing to build.
-  int build(Formatter*, OutMsgGroup*, FieldInstanceTree*, int, int, int, FormatComponent*) override {
-    return 0;
-  }
+  int build(Formatter*, OutMsgGroup*, FieldInstanceTree*, int, int, int, FormatComponent*) override { return 0; }
 
  private:
   std::vector<char> literal_;
 };
 
-#endif  // FORMATTER_SRC_LITERALOUTPUTMESSAGE_H_
+#endif  // ZQ_FORMATTER_SRC_REFORMAT_LITERALOUTPUTMESSAGE_H_

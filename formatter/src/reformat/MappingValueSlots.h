@@ -6,8 +6,8 @@
 // a value set by one field holds for every later field, message and
 // formatter until another field sets it. Unguarded: the engine runs on its
 // caller's thread.
-#ifndef FORMATTER_SRC_MAPPINGVALUESLOTS_H_
-#define FORMATTER_SRC_MAPPINGVALUESLOTS_H_
+#ifndef ZQ_FORMATTER_SRC_REFORMAT_MAPPINGVALUESLOTS_H_
+#define ZQ_FORMATTER_SRC_REFORMAT_MAPPINGVALUESLOTS_H_
 
 #include <cstdint>
 
@@ -35,4 +35,4 @@ class MappingValueSlots {
   int32_t flag_ = 0;
 };
 
-#endif  // FORMATTER_SRC_MAPPINGVALUESLOTS_H_
+#endif  // ZQ_FORMATTER_SRC_REFORMAT_MAPPINGVALUESLOTS_H_

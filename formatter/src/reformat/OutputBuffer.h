@@ -5,8 +5,8 @@
 // the bytes come; a group kept across a reset hands its buffer to the next
 // message, so that a caller reformatting message after message writes into
 // memory it already has.
-#ifndef FORMATTER_SRC_OUTPUTBUFFER_H_
-#define FORMATTER_SRC_OUTPUTBUFFER_H_
+#ifndef ZQ_FORMATTER_SRC_REFORMAT_OUTPUTBUFFER_H_
+#define ZQ_FORMATTER_SRC_REFORMAT_OUTPUTBUFFER_H_
 
 #include <cstdint>
 #include <memory>
@@ -39,4 +39,4 @@ class OutputBuffer {
   int32_t length_ = 0;
 };
 
-#endif  // FORMATTER_SRC_OUTPUTBUFFER_H_
+#endif  // ZQ_FORMATTER_SRC_REFORMAT_OUTPUTBUFFER_H_

@@ -1,13 +1,13 @@
 #include "formatter/src/reformat/OutputCompoundAlternative.h"
 
-#include "formatter/src/model/CompoundOutputFormat.h"
-#include "formatter/src/parse/FieldCursorStack.h"
-#include "formatter/src/model/FormatComponent.h"
 #include "formatter/src/Formatter.h"
+#include "formatter/src/model/CompoundOutputFormat.h"
+#include "formatter/src/model/FormatComponent.h"
+#include "formatter/src/parse/FieldCursorStack.h"
 #include "formatter/src/reformat/KeyedMessageCollection.h"
 
-int OutputCompoundAlternative::build(Formatter* formatter, OutMsgGroup* group, FieldInstanceTree* tree,
-                                     int inRepeat, int outerIterator, int iterator, FormatComponent*) {
+int OutputCompoundAlternative::build(Formatter* formatter, OutMsgGroup* group, FieldInstanceTree* tree, int inRepeat,
+                                     int outerIterator, int iterator, FormatComponent*) {
   auto* compound = static_cast<CompoundOutputFormat*>(format());
   FormatComponentArray& components = compound->components();
   FieldCursorStack& cursors = formatter->cursors();
@@ -39,9 +39,8 @@ int OutputCompoundAlternative::build(Formatter* formatter, OutMsgGroup* group, F
   return 0;
 }
 
-int OutputCompoundAlternative::buildOccurrences(Formatter* formatter, OutMsgGroup* group,
-                                                FieldInstanceTree* tree, FormatComponent* record,
-                                                const ComponentCursors& c,
+int OutputCompoundAlternative::buildOccurrences(Formatter* formatter, OutMsgGroup* group, FieldInstanceTree* tree,
+                                                FormatComponent* record, const ComponentCursors& c,
                                                 KeyedMessageCollection* keyed) {
   const int rep = record->repeatInd;
   int count = 0;

@@ -12,15 +12,14 @@
 #include "formatter/src/reformat/LiteralOutputMessage.h"
 #include "schema/ids/TerminatorIds.h"
 
-int OutputCompoundOrdinal::build(Formatter* formatter, OutMsgGroup* group, FieldInstanceTree* tree,
-                                 int inRepeat, int outerIterator, int iterator, FormatComponent*) {
+int OutputCompoundOrdinal::build(Formatter* formatter, OutMsgGroup* group, FieldInstanceTree* tree, int inRepeat,
+                                 int outerIterator, int iterator, FormatComponent*) {
   auto* compound = static_cast<CompoundOutputFormat*>(format());
   FormatComponentArray& components = compound->components();
   bool dataFound = false;
   for (int k = 0; k < components.count(); ++k) {
     FormatComponent* record = components.at(k);
-    const ComponentCursors c =
-        placeCursors(formatter->cursors(), record, inRepeat, outerIterator, iterator);
+    const ComponentCursors c = placeCursors(formatter->cursors(), record, inRepeat, outerIterator, iterator);
     if (c.skip) continue;
     KeyedMessageCollection* keyed = keyedFor(record);
     const Occurrences run = buildOccurrences(formatter, group, tree, record, c, keyed);
@@ -42,9 +41,11 @@ int OutputCompoundOrdinal::build(Formatter* formatter, OutMsgGroup* group, Field
   return dataFound ? 1 : kNoData;
 }
 
-OutputCompoundOrdinal::Occurrences OutputCompoundOrdinal::buildOccurrences(
-    Formatter* formatter, OutMsgGroup* group, FieldInstanceTree* tree, FormatComponent* record,
-    const ComponentCursors& c, KeyedMessageCollection* keyed) {
+OutputCompoundOrdinal::Occurrences OutputCompoundOrdinal::buildOccurrences(Formatter* formatter, OutMsgGroup* group,
+                                                                           FieldInstanceTree* tree,
+                                                                           FormatComponent* record,
+                                                                           const ComponentCursors& c,
+                                                                           KeyedMessageCollection* keyed) {
   Occurrences run;
   const int rep = record->repeatInd;
   int checkAt = kLoopCheckInterval;

@@ -1,23 +1,23 @@
 #include "formatter/src/reformat/OutputFieldItem.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "formatter/src/base/FormatterErrorManager.h"
 #include "formatter/src/controls/ControlInputValue.h"
 #include "formatter/src/controls/ControlOutputValue.h"
+#include "formatter/src/debug/OutputTrace.h"
+#include "formatter/src/model/InputFieldDef.h"
+#include "formatter/src/model/OutputFieldDef.h"
+#include "formatter/src/parse/FieldInstance.h"
+#include "formatter/src/reformat/MappingValueSlots.h"
 #include "formatter/src/types/DataType.h"
 #include "formatter/src/types/DataTypeRegistry.h"
-#include "formatter/src/parse/FieldInstance.h"
-#include "formatter/src/base/FormatterErrorManager.h"
-#include "formatter/src/model/InputFieldDef.h"
-#include "formatter/src/reformat/MappingValueSlots.h"
-#include "formatter/src/model/OutputFieldDef.h"
-#include "formatter/src/debug/OutputTrace.h"
 
 namespace {
 
@@ -40,8 +40,10 @@ bool isPlacement(int operationId) {
 }
 
 void assign(std::string& target, const char* bytes, int length) {
-  if (bytes == nullptr || length <= 0) target.clear();
-  else target.assign(bytes, static_cast<size_t>(length));
+  if (bytes == nullptr || length <= 0)
+    target.clear();
+  else
+    target.assign(bytes, static_cast<size_t>(length));
 }
 
 // The name of the input field an instance belongs to, or "none".
@@ -87,8 +89,7 @@ int OutputFieldItem::sameAs(const OutputFieldItem& other) const {
          exits_ == other.exits_ && instance_ == other.instance_;
 }
 
-int OutputFieldItem::render(const char* text, int length, int typeId, const char* what,
-                            std::string& part) {
+int OutputFieldItem::render(const char* text, int length, int typeId, const char* what, std::string& part) {
   part.clear();
   DataType* type = nullptr;
   if (!getDataType(typeId, type, 0, 0) || type == nullptr) {
@@ -97,8 +98,8 @@ int OutputFieldItem::render(const char* text, int length, int typeId, const char
   }
   char* out = nullptr;
   int outLength = 0;
-  if (!type->convertFrom(kAsciiString, text != nullptr ? text : "", text != nullptr ? length : 0, out,
-                         outLength, 0, 0, 0)) {
+  if (!type->convertFrom(kAsciiString, text != nullptr ? text : "", text != nullptr ? length : 0, out, outLength, 0, 0,
+                         0)) {
     FormatterErrorManager::raise(kFmtOutputConversion, what);
     return 0;
   }
@@ -157,8 +158,8 @@ void OutputFieldItem::initialValue(const char* text, int textLength) {
       break;
     case kComputed: {
       char number[12];
-      const char* end = std::to_chars(number, number + sizeof number,
-                                      MappingValueSlots::instance().compute(d.operationId)).ptr;
+      const char* end =
+          std::to_chars(number, number + sizeof number, MappingValueSlots::instance().compute(d.operationId)).ptr;
       assign(value_, number, static_cast<int>(end - number));
       break;
     }
@@ -201,8 +202,7 @@ int OutputFieldItem::convertValue(const char* text) {
   if (d.dataTypeId != kNotApplicable && d.dataTypeId != kAsciiString) {
     char* out = nullptr;
     int outLength = 0;
-    if (!type->convertFrom(kAsciiString, value(), valueLength(), out, outLength, 0, d.baseDataId,
-                           d.dataAttrId)) {
+    if (!type->convertFrom(kAsciiString, value(), valueLength(), out, outLength, 0, d.baseDataId, d.dataAttrId)) {
       value_.clear();
       FormatterErrorManager::raise(kFmtOutputConversion, "data");
       return 0;
@@ -300,15 +300,19 @@ int OutputFieldItem::mapValue(const char* text) {
   resultLength_ = 0;
   const int textLength = text != nullptr ? instance_->getAsciiLength() : 0;
   keepPreConversion();
-  if (takesInputText(d.fieldTypeId)) assign(value_, text, textLength);
-  else initialValue(text, textLength);
+  if (takesInputText(d.fieldTypeId))
+    assign(value_, text, textLength);
+  else
+    initialValue(text, textLength);
   const bool hadValue = !value_.empty();
   if (hadValue) {
     // Text is every value's own form and any text is valid text: a text
     // field needs no type looked up, and its value before conversion is
     // the value itself until padding or a control changes it.
-    if (d.dataTypeId == kAsciiString) preConversionInValue_ = true;
-    else if (!convertValue(text)) return 0;
+    if (d.dataTypeId == kAsciiString)
+      preConversionInValue_ = true;
+    else if (!convertValue(text))
+      return 0;
   }
   if (!keepsItsWidth()) pad();
   const int offset = instance_ != nullptr ? instance_->valueOffset() : 0;

@@ -7,8 +7,8 @@
 // converted to the output data type, padded, run through the field's output
 // controls, and the optional tag and length parts are rendered. write()
 // then puts tag, length and value into the output buffer.
-#ifndef FORMATTER_SRC_OUTPUTFIELDITEM_H_
-#define FORMATTER_SRC_OUTPUTFIELDITEM_H_
+#ifndef ZQ_FORMATTER_SRC_REFORMAT_OUTPUTFIELDITEM_H_
+#define ZQ_FORMATTER_SRC_REFORMAT_OUTPUTFIELDITEM_H_
 
 #include <memory>
 #include <string>
@@ -39,8 +39,8 @@ class OutputFieldItem {
 
   // Nothing is mapped yet; the definition is not owned unless it is
   // handed over with adoptDefinition.
-  OutputFieldItem(OutputFieldDef* definition, FieldInstance* instance, FieldInstanceTree* tree,
-                  DbmsSession* session, UserExitRegistry* exits, int occurrence);
+  OutputFieldItem(OutputFieldDef* definition, FieldInstance* instance, FieldInstanceTree* tree, DbmsSession* session,
+                  UserExitRegistry* exits, int occurrence);
   ~OutputFieldItem();
 
   OutputFieldItem(const OutputFieldItem&) = delete;
@@ -70,9 +70,7 @@ class OutputFieldItem {
   // The value before its conversion to the output data type; null when the
   // field had no value to convert.
   const char* preConversion() const { return textOrNull(preConversionInValue_ ? value_ : preConversion_); }
-  int preConversionLength() const {
-    return static_cast<int>((preConversionInValue_ ? value_ : preConversion_).size());
-  }
+  int preConversionLength() const { return static_cast<int>((preConversionInValue_ ? value_ : preConversion_).size()); }
   // The converted value; null when nothing was converted.
   const char* converted() const { return textOrNull(converted_); }
   int convertedLength() const { return static_cast<int>(converted_.size()); }
@@ -143,4 +141,4 @@ class OutputFieldItem {
   int printedLength_ = -1;
 };
 
-#endif  // FORMATTER_SRC_OUTPUTFIELDITEM_H_
+#endif  // ZQ_FORMATTER_SRC_REFORMAT_OUTPUTFIELDITEM_H_

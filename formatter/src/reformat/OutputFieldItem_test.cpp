@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "formatter/src/controls/ZQFOutCtrlCase.h"
-#include "formatter/src/model/CompoundOutputFormat.h"
-#include "formatter/src/model/FormatContainer.h"
-#include "formatter/src/model/FormatTestSupport.h"
 #include "formatter/src/Formatter.h"
 #include "formatter/src/FormatterHolder.h"
 #include "formatter/src/MessageView.h"
 #include "formatter/src/OutMsgGroup.h"
+#include "formatter/src/controls/ZQFOutCtrlCase.h"
+#include "formatter/src/model/CompoundOutputFormat.h"
+#include "formatter/src/model/FormatContainer.h"
+#include "formatter/src/model/FormatTestSupport.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ FieldShape comma(const char* name, int optional = 0) {
 // CUST_IN: "id,name,amount," (field ids 1 to 3). TAG_IN: a tag field "T1"
 // whose data ends at ";" (field id 1).
 const FlatShape kCustomer{.fields = {comma("CUST_ID"), comma("NAME"), comma("AMOUNT", 1)}};
-const FlatShape kTagged{.fields = {{.fieldType = 2, .dataTerm = 1, .dataDelim = ";", .literal = "T1",
-                                    .name = "TAGGED"}}};
+const FlatShape kTagged{
+    .fields = {{.fieldType = 2, .dataTerm = 1, .dataDelim = ";", .literal = "T1", .name = "TAGGED"}}};
 
 OutFieldShape out(const char* name, int inputFieldId) { return {.name = name, .inputFieldId = inputFieldId}; }
 
@@ -114,10 +114,20 @@ TEST_F(MappingTest, FieldTypesValuesAndAccessModes) {
       {"operands then sum and product", {"7,3,,"}, {typed(4, 1), typed(5, 2), computed(1), computed(3)}, "1021", 0},
       {"quotient by zero", {"7,0,,"}, {typed(4, 1), typed(5, 2), computed(4)}, "0", 0},
       {"flag unset: conditional writes nothing",
-       {"C1,Smith,,"}, {typed(8, 3, 1), typed(7, 2, 1), out("ID", 1)}, "C1", 0},
+       {"C1,Smith,,"},
+       {typed(8, 3, 1), typed(7, 2, 1), out("ID", 1)},
+       "C1",
+       0},
       {"flag set: conditional copies its input",
-       {"C1,Smith,5,"}, {typed(8, 3, 1), typed(7, 2, 1), out("ID", 1)}, "SmithC1", 0},
-      {"mandatory conditional without the flag", {"C1,Smith,,"}, {typed(8, 3, 1), typed(7, 2)}, "<none>", kFmtSubControlFailed},
+       {"C1,Smith,5,"},
+       {typed(8, 3, 1), typed(7, 2, 1), out("ID", 1)},
+       "SmithC1",
+       0},
+      {"mandatory conditional without the flag",
+       {"C1,Smith,,"},
+       {typed(8, 3, 1), typed(7, 2)},
+       "<none>",
+       kFmtSubControlFailed},
       {"third instance by subscript", {"A,n0,,", "B,n1,,", "C,n2,,"}, {nth(2), out("ID", 1)}, "n2A", 0},
       {"subscript past the last instance", {"A,n0,,", "B,n1,,"}, {nth(5), out("ID", 1)}, "A", 0},
       {"optional field without input is left out", {"C1,Smith,,"}, {out("ID", 1), typed(1, 9, 1)}, "C1", 0},
@@ -128,7 +138,11 @@ TEST_F(MappingTest, FieldTypesValuesAndAccessModes) {
       {"ascii numeric takes digits", {"C1,123,,"}, {numeric}, "123", 0},
       {"mandatory field without input", {"C1,Smith,,"}, {out("AMOUNT", 3)}, "<none>", kFmtMandatoryOutputNoData},
       {"present boolean false", {"C1,Smith,,"}, {typed(13, 3, 1), out("ID", 1)}, "<none>", kFmtBooleanFalse},
-      {"mandatory boolean without a value", {"C1,Smith,,"}, {typed(13, 3), out("ID", 1)}, "<none>", kFmtMandatoryOutputNoData},
+      {"mandatory boolean without a value",
+       {"C1,Smith,,"},
+       {typed(13, 3), out("ID", 1)},
+       "<none>",
+       kFmtMandatoryOutputNoData},
       {"present boolean true", {"C1,Smith,9,"}, {typed(13, 3), out("ID", 1)}, "C1", 0},
   };
   for (const MappingCase& c : cases) {

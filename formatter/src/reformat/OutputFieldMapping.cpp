@@ -144,8 +144,8 @@ bool booleanFieldIsTrue(const OutputFieldDef* definition, FieldInstance* instanc
     return text != nullptr && instance->getAsciiLength() > 0;
   }
   if (definition->fieldTypeId != kOutputBooleanEquals) return false;
-  const int length = std::clamp(definition->compareLiteralLength, 0,
-                                static_cast<int>(sizeof definition->compareLiteral));
+  const int length =
+      std::clamp(definition->compareLiteralLength, 0, static_cast<int>(sizeof definition->compareLiteral));
   return instance->valueLength() == length &&
          (length == 0 || std::memcmp(instance->value(), definition->compareLiteral, length) == 0);
 }

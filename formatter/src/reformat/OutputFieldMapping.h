@@ -1,8 +1,8 @@
 // Output field mapping: how an output field finds the input it maps from,
 // how the formatter rules replace the definition of a field under run-time
 // control, and the test of boolean fields.
-#ifndef FORMATTER_SRC_OUTPUTFIELDMAPPING_H_
-#define FORMATTER_SRC_OUTPUTFIELDMAPPING_H_
+#ifndef ZQ_FORMATTER_SRC_REFORMAT_OUTPUTFIELDMAPPING_H_
+#define ZQ_FORMATTER_SRC_REFORMAT_OUTPUTFIELDMAPPING_H_
 
 class FieldInstance;
 class Formatter;
@@ -42,4 +42,4 @@ OutputFieldDef* applyRuleOutputControl(Formatter* formatter, OutMsgGroup* group,
 // instance.
 bool booleanFieldIsTrue(const OutputFieldDef* definition, FieldInstance* instance);
 
-#endif  // FORMATTER_SRC_OUTPUTFIELDMAPPING_H_
+#endif  // ZQ_FORMATTER_SRC_REFORMAT_OUTPUTFIELDMAPPING_H_

@@ -1,11 +1,11 @@
 #include "formatter/src/reformat/OutputFormatBinding.h"
 
+#include "formatter/src/Formatter.h"
 #include "formatter/src/model/CompoundOutputFormat.h"
-#include "formatter/src/parse/FieldCursorStack.h"
 #include "formatter/src/model/FlatOutputFormat.h"
 #include "formatter/src/model/FormatComponent.h"
-#include "formatter/src/Formatter.h"
 #include "formatter/src/model/OutputFieldDef.h"
+#include "formatter/src/parse/FieldCursorStack.h"
 #include "formatter/src/reformat/OutputFieldMapping.h"
 
 namespace {
@@ -19,8 +19,7 @@ Format* componentFormatAt(CompoundOutputFormat* format, int i) {
 }
 
 bool drivesRepeats(int accessMode) {
-  return accessMode == kAccessWithIncrement || accessMode == kAccessControlling ||
-         accessMode == kAccessRelative;
+  return accessMode == kAccessWithIncrement || accessMode == kAccessControlling || accessMode == kAccessRelative;
 }
 
 void chooseControllingField(Formatter* formatter, FlatOutputFormat* format, FormatComponent* record) {

@@ -4,8 +4,8 @@
 // instances drive its repeats (its controlling field). The bindings are
 // reset and made again at every reformat, because the controlling fields
 // depend on the parsed input.
-#ifndef FORMATTER_SRC_OUTPUTFORMATBINDING_H_
-#define FORMATTER_SRC_OUTPUTFORMATBINDING_H_
+#ifndef ZQ_FORMATTER_SRC_REFORMAT_OUTPUTFORMATBINDING_H_
+#define ZQ_FORMATTER_SRC_REFORMAT_OUTPUTFORMATBINDING_H_
 
 class FormatComponent;
 class Formatter;
@@ -23,4 +23,4 @@ void resetComponents(OutputFormat* format);
 // controlling field.
 void bindComponents(Formatter* formatter, OutputFormat* format, FormatComponent* record);
 
-#endif  // FORMATTER_SRC_OUTPUTFORMATBINDING_H_
+#endif  // ZQ_FORMATTER_SRC_REFORMAT_OUTPUTFORMATBINDING_H_

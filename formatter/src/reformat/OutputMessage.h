@@ -11,8 +11,8 @@
 // which builds the tree from the parsed input (the formatter's field
 // instance tree, walked by the cursors of its field cursor stack) and writes
 // every item's bytes in tree order into the output buffer it is given.
-#ifndef FORMATTER_SRC_OUTPUTMESSAGE_H_
-#define FORMATTER_SRC_OUTPUTMESSAGE_H_
+#ifndef ZQ_FORMATTER_SRC_REFORMAT_OUTPUTMESSAGE_H_
+#define ZQ_FORMATTER_SRC_REFORMAT_OUTPUTMESSAGE_H_
 
 #include "formatter/src/base/FormatterErrorManager.h"
 #include "formatter/src/parse/MessageBase.h"
@@ -54,8 +54,8 @@ class OutputMessage : public MessageBase {
   // field cursor stack that stands on the current instance of the
   // controlling input field, outerIterator the enclosing one (-1: none);
   // record is the component this message stands for (null at the top).
-  virtual int build(Formatter* formatter, OutMsgGroup* group, FieldInstanceTree* tree, int inRepeat,
-                    int outerIterator, int iterator, FormatComponent* record) = 0;
+  virtual int build(Formatter* formatter, OutMsgGroup* group, FieldInstanceTree* tree, int inRepeat, int outerIterator,
+                    int iterator, FormatComponent* record) = 0;
 
  protected:
   // Adds a part's length to the running sum of a message's length. When the
@@ -83,4 +83,4 @@ class OutputMessage : public MessageBase {
   int cachedLength_ = 0;
 };
 
-#endif  // FORMATTER_SRC_OUTPUTMESSAGE_H_
+#endif  // ZQ_FORMATTER_SRC_REFORMAT_OUTPUTMESSAGE_H_

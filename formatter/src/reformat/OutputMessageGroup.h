@@ -14,8 +14,8 @@
 // and a recycled group keeps the memory of its last message (the message
 // object with room for its fields, and the buffer its bytes went into) for
 // the next message of its format.
-#ifndef FORMATTER_SRC_OUTPUTMESSAGEGROUP_H_
-#define FORMATTER_SRC_OUTPUTMESSAGEGROUP_H_
+#ifndef ZQ_FORMATTER_SRC_REFORMAT_OUTPUTMESSAGEGROUP_H_
+#define ZQ_FORMATTER_SRC_REFORMAT_OUTPUTMESSAGEGROUP_H_
 
 #include <memory>
 #include <string>
@@ -91,4 +91,4 @@ class OutputMessageGroup {
   std::unique_ptr<OutputMessage> spareMessage_;
 };
 
-#endif  // FORMATTER_SRC_OUTPUTMESSAGEGROUP_H_
+#endif  // ZQ_FORMATTER_SRC_REFORMAT_OUTPUTMESSAGEGROUP_H_

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "formatter/src/base/SortedPointerList.h"
 #include "formatter/src/reformat/KeyedMessageCollection.h"
 #include "formatter/src/reformat/LiteralOutputMessage.h"
-#include "formatter/src/base/SortedPointerList.h"
 
 namespace {
 

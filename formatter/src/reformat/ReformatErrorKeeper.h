@@ -6,8 +6,8 @@
 // without this the failure of an earlier group would be wiped and the
 // reformat would report 0 with no error. The formatter's error object is of
 // this class; remember() takes a copy, restore() puts it back.
-#ifndef FORMATTER_SRC_REFORMATERRORKEEPER_H_
-#define FORMATTER_SRC_REFORMATERRORKEEPER_H_
+#ifndef ZQ_FORMATTER_SRC_REFORMAT_REFORMATERRORKEEPER_H_
+#define ZQ_FORMATTER_SRC_REFORMAT_REFORMATERRORKEEPER_H_
 
 #include <cstdint>
 #include <string>
@@ -36,4 +36,4 @@ class ReformatErrorKeeper : public FormatterError {
   std::string keptText_;
 };
 
-#endif  // FORMATTER_SRC_REFORMATERRORKEEPER_H_
+#endif  // ZQ_FORMATTER_SRC_REFORMAT_REFORMATERRORKEEPER_H_

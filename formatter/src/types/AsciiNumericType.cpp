@@ -11,8 +11,7 @@ int integerPartLength(const char* data, int length) {
 
 }  // namespace
 
-AsciiNumericType::AsciiNumericType()
-    : DataType(kAsciiNumeric, dataTypeName(kAsciiNumeric)) {}
+AsciiNumericType::AsciiNumericType() : DataType(kAsciiNumeric, dataTypeName(kAsciiNumeric)) {}
 
 int AsciiNumericType::isValid(const char* data, int length) const {
   if (length < 0 || (data == nullptr && length > 0)) return 0;
@@ -23,8 +22,7 @@ int AsciiNumericType::isValid(const char* data, int length) const {
   return 1;
 }
 
-int AsciiNumericType::fromAsciiString(const char* data, int length, char*& out,
-                                      int& outLength, int) const {
+int AsciiNumericType::fromAsciiString(const char* data, int length, char*& out, int& outLength, int) const {
   if (length < 0 || (data == nullptr && length > 0)) {
     out = nullptr;
     return 0;
@@ -32,7 +30,6 @@ int AsciiNumericType::fromAsciiString(const char* data, int length, char*& out,
   return copyBytes(data, integerPartLength(data, length), out, outLength);
 }
 
-int AsciiNumericType::fromAsciiNumeric(const char* data, int length, char*& out,
-                                       int& outLength) const {
+int AsciiNumericType::fromAsciiNumeric(const char* data, int length, char*& out, int& outLength) const {
   return copyBytes(data, length, out, outLength);
 }

@@ -1,6 +1,6 @@
 // Id 2: decimal digits; a '.' ends the integer part, which is all that counts.
-#ifndef FORMATTER_SRC_ASCIINUMERICTYPE_H_
-#define FORMATTER_SRC_ASCIINUMERICTYPE_H_
+#ifndef ZQ_FORMATTER_SRC_TYPES_ASCIINUMERICTYPE_H_
+#define ZQ_FORMATTER_SRC_TYPES_ASCIINUMERICTYPE_H_
 
 #include "formatter/src/types/DataType.h"
 
@@ -10,10 +10,8 @@ class AsciiNumericType : public DataType {
   // The bytes before the first '.' are all digits (none is valid too).
   int isValid(const char* data, int length) const override;
   // The bytes before the first '.'.
-  int fromAsciiString(const char* data, int length, char*& out, int& outLength,
-                      int attributeId) const override;
-  int fromAsciiNumeric(const char* data, int length, char*& out,
-                       int& outLength) const override;
+  int fromAsciiString(const char* data, int length, char*& out, int& outLength, int attributeId) const override;
+  int fromAsciiNumeric(const char* data, int length, char*& out, int& outLength) const override;
 };
 
-#endif  // FORMATTER_SRC_ASCIINUMERICTYPE_H_
+#endif  // ZQ_FORMATTER_SRC_TYPES_ASCIINUMERICTYPE_H_

@@ -21,33 +21,27 @@ Family* sourceAs(int sourceId, Family* (DataType::*cast)()) {
 
 }  // namespace
 
-AsciiStringType::AsciiStringType()
-    : DataType(kAsciiString, dataTypeName(kAsciiString)) {}
+AsciiStringType::AsciiStringType() : DataType(kAsciiString, dataTypeName(kAsciiString)) {}
 
 int AsciiStringType::isValid(const char*, int) const { return 1; }
 
-int AsciiStringType::fromNotApplicable(const char* data, int length, char*& out,
-                                       int& outLength) const {
+int AsciiStringType::fromNotApplicable(const char* data, int length, char*& out, int& outLength) const {
   return copyBytes(data, length, out, outLength);
 }
 
-int AsciiStringType::fromAsciiString(const char* data, int length, char*& out,
-                                     int& outLength, int) const {
+int AsciiStringType::fromAsciiString(const char* data, int length, char*& out, int& outLength, int) const {
   return copyBytes(data, length, out, outLength);
 }
 
-int AsciiStringType::fromAsciiNumeric(const char* data, int length, char*& out,
-                                      int& outLength) const {
+int AsciiStringType::fromAsciiNumeric(const char* data, int length, char*& out, int& outLength) const {
   return copyBytes(data, length, out, outLength);
 }
 
-int AsciiStringType::fromEbcdic(const char* data, int length, char*& out,
-                                int& outLength) const {
+int AsciiStringType::fromEbcdic(const char* data, int length, char*& out, int& outLength) const {
   return translateBytes(data, length, ebcdicToAscii, out, outLength);
 }
 
-int AsciiStringType::fromBinary(const char* data, int length, char*& out,
-                                int& outLength, int prefixMode) const {
+int AsciiStringType::fromBinary(const char* data, int length, char*& out, int& outLength, int prefixMode) const {
   out = nullptr;
   if (length < 0 || (data == nullptr && length > 0)) return 0;
   static const char kDigits[] = "0123456789ABCDEF";
@@ -62,41 +56,33 @@ int AsciiStringType::fromBinary(const char* data, int length, char*& out,
   return copyBytes(text.data(), static_cast<int>(text.size()), out, outLength);
 }
 
-int AsciiStringType::fromPacked(int sourceId, const char* data, int length,
-                                char*& out, int& outLength,
+int AsciiStringType::fromPacked(int sourceId, const char* data, int length, char*& out, int& outLength,
                                 int decimalPlaces) const {
   out = nullptr;
   PackedDecimalType* packed = sourceAs(sourceId, &DataType::asPacked);
-  return packed ? packed->toText(data, length, decimalPlaces, out, outLength)
-                : 0;
+  return packed ? packed->toText(data, length, decimalPlaces, out, outLength) : 0;
 }
 
-int AsciiStringType::fromZoned(int sourceId, const char* data, int length,
-                               char*& out, int& outLength,
+int AsciiStringType::fromZoned(int sourceId, const char* data, int length, char*& out, int& outLength,
                                int decimalPlaces) const {
   out = nullptr;
   ZonedDecimalType* zoned = sourceAs(sourceId, &DataType::asZoned);
-  return zoned ? zoned->toText(data, length, decimalPlaces, out, outLength)
-               : 0;
+  return zoned ? zoned->toText(data, length, decimalPlaces, out, outLength) : 0;
 }
 
-int AsciiStringType::fromEndian(int sourceId, const char* data, int length,
-                                char*& out, int& outLength) const {
+int AsciiStringType::fromEndian(int sourceId, const char* data, int length, char*& out, int& outLength) const {
   out = nullptr;
   EndianIntegerType* endian = sourceAs(sourceId, &DataType::asEndian);
   return endian ? endian->toText(data, length, out, outLength) : 0;
 }
 
-int AsciiStringType::fromDecimal(int sourceId, const char* data, int length,
-                                 char*& out, int& outLength) const {
+int AsciiStringType::fromDecimal(int sourceId, const char* data, int length, char*& out, int& outLength) const {
   out = nullptr;
   DecimalType* decimal = sourceAs(sourceId, &DataType::asDecimal);
   return decimal ? decimal->toText(data, length, out, outLength) : 0;
 }
 
-int AsciiStringType::fromDateTime(int sourceId, const char* data, int length,
-                                  char*& out, int& outLength, int baseTypeId,
-                                  int attributeId) const {
-  return fromDateTimeBase(sourceId, data, length, out, outLength, baseTypeId,
-                          attributeId);
+int AsciiStringType::fromDateTime(int sourceId, const char* data, int length, char*& out, int& outLength,
+                                  int baseTypeId, int attributeId) const {
+  return fromDateTimeBase(sourceId, data, length, out, outLength, baseTypeId, attributeId);
 }

@@ -14,13 +14,11 @@ int hexValue(char c) {
 
 }  // namespace
 
-BinaryDataType::BinaryDataType()
-    : DataType(kBinaryData, dataTypeName(kBinaryData)) {}
+BinaryDataType::BinaryDataType() : DataType(kBinaryData, dataTypeName(kBinaryData)) {}
 
 int BinaryDataType::isValid(const char*, int) const { return 1; }
 
-int BinaryDataType::fromAsciiString(const char* data, int length, char*& out,
-                                    int& outLength, int) const {
+int BinaryDataType::fromAsciiString(const char* data, int length, char*& out, int& outLength, int) const {
   out = nullptr;
   if (data == nullptr || length <= 0) return 0;
   int count = 0;
@@ -31,8 +29,7 @@ int BinaryDataType::fromAsciiString(const char* data, int length, char*& out,
     return 0;
   }
   int start = 0;
-  if (count > 2 && data[0] == '0' && (data[1] == 'x' || data[1] == 'X'))
-    start = 2;
+  if (count > 2 && data[0] == '0' && (data[1] == 'x' || data[1] == 'X')) start = 2;
   int size = (count - start) / 2;
   out = new char[size + 1];
   for (int i = 0; i < size; ++i) {
@@ -45,7 +42,6 @@ int BinaryDataType::fromAsciiString(const char* data, int length, char*& out,
   return 1;
 }
 
-int BinaryDataType::fromBinary(const char* data, int length, char*& out,
-                               int& outLength, int) const {
+int BinaryDataType::fromBinary(const char* data, int length, char*& out, int& outLength, int) const {
   return copyBytes(data, length, out, outLength);
 }

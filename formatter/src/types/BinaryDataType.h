@@ -1,6 +1,6 @@
 // Id 3: raw bytes, written as hexadecimal text.
-#ifndef FORMATTER_SRC_BINARYDATATYPE_H_
-#define FORMATTER_SRC_BINARYDATATYPE_H_
+#ifndef ZQ_FORMATTER_SRC_TYPES_BINARYDATATYPE_H_
+#define ZQ_FORMATTER_SRC_TYPES_BINARYDATATYPE_H_
 
 #include "formatter/src/types/DataType.h"
 
@@ -10,10 +10,8 @@ class BinaryDataType : public DataType {
   int isValid(const char* data, int length) const override;
   // Hexadecimal text (an optional "0x" or "0X" first) to bytes; an odd number
   // of characters raises kFmtBadBinary.
-  int fromAsciiString(const char* data, int length, char*& out, int& outLength,
-                      int attributeId) const override;
-  int fromBinary(const char* data, int length, char*& out, int& outLength,
-                 int prefixMode) const override;
+  int fromAsciiString(const char* data, int length, char*& out, int& outLength, int attributeId) const override;
+  int fromBinary(const char* data, int length, char*& out, int& outLength, int prefixMode) const override;
 };
 
-#endif  // FORMATTER_SRC_BINARYDATATYPE_H_
+#endif  // ZQ_FORMATTER_SRC_TYPES_BINARYDATATYPE_H_

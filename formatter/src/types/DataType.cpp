@@ -6,8 +6,8 @@
 #include <ostream>
 #include <string>
 
-#include "formatter/src/types/DataTypeRegistry.h"
 #include "formatter/src/base/FormatterErrorManager.h"
+#include "formatter/src/types/DataTypeRegistry.h"
 
 namespace {
 
@@ -76,8 +76,7 @@ DecimalReading readDecimal(const char* text) {
   if (*text == '+' || *text == '-') reading.negative = *text++ == '-';
   constexpr uint64_t kSaturated = uint64_t{1} << 40;
   for (; isDigit(*text); ++text) {
-    if (reading.magnitude < kSaturated)
-      reading.magnitude = reading.magnitude * 10 + (*text - '0');
+    if (reading.magnitude < kSaturated) reading.magnitude = reading.magnitude * 10 + (*text - '0');
   }
   return reading;
 }
@@ -85,8 +84,7 @@ DecimalReading readDecimal(const char* text) {
 // Every character before the first '.' is a digit, after an optional sign
 // that counts only when more characters follow it.
 bool hasOnlyDigits(const char* text, bool allowSign) {
-  if (allowSign && (text[0] == '+' || text[0] == '-') && text[1] != '\0')
-    ++text;
+  if (allowSign && (text[0] == '+' || text[0] == '-') && text[1] != '\0') ++text;
   for (; *text != '\0' && *text != '.'; ++text) {
     if (!isDigit(*text)) return false;
   }
@@ -105,9 +103,7 @@ std::string quotable(const char* data, int length) {
 
 }  // namespace
 
-int isSimpleDataTypeId(int id) {
-  return isValidDataTypeId(id) && id < kSimpleDataTypeCount;
-}
+int isSimpleDataTypeId(int id) { return isValidDataTypeId(id) && id < kSimpleDataTypeCount; }
 
 const char* dataTypeDisplayName(int id) { return namesOf(id).displayName; }
 
@@ -135,8 +131,7 @@ int copyBytes(const char* bytes, int length, char*& out, int& outLength) {
   return 1;
 }
 
-DataType::DataType(int id, const char* name)
-    : id_(id), name_(name != nullptr ? name : "") {}
+DataType::DataType(int id, const char* name) : id_(id), name_(name != nullptr ? name : "") {}
 
 DataType::~DataType() = default;
 
@@ -158,8 +153,7 @@ EndianIntegerType* DataType::asEndian() { return nullptr; }
 
 DateTimeType* DataType::asDateTime() { return nullptr; }
 
-int DataType::textToUnsigned(uint32_t& value, const char* text, int checkRange,
-                             double maximum, double minimum) const {
+int DataType::textToUnsigned(uint32_t& value, const char* text, int checkRange, double maximum, double minimum) const {
   if (text == nullptr) text = "";
   if (!hasOnlyDigits(text, false)) {
     raiseNotANumber(text, name());
@@ -179,14 +173,13 @@ int DataType::textToUnsigned(uint32_t& value, const char* text, int checkRange,
   return 1;
 }
 
-int DataType::textToSigned(int32_t& value, const char* text, int checkRange,
-                           double maximum, double minimum) const {
+int DataType::textToSigned(int32_t& value, const char* text, int checkRange, double maximum, double minimum) const {
   if (text == nullptr) text = "";
   DecimalReading reading = readDecimal(text);
   uint64_t limit = reading.negative ? uint64_t{1} << 31 : INT32_MAX;
   bool outOfRange = reading.magnitude > limit;
-  int64_t number = reading.negative ? -static_cast<int64_t>(reading.magnitude)
-                                    : static_cast<int64_t>(reading.magnitude);
+  int64_t number =
+      reading.negative ? -static_cast<int64_t>(reading.magnitude) : static_cast<int64_t>(reading.magnitude);
   if (!outOfRange && checkRange) {
     double asDouble = static_cast<double>(number);
     outOfRange = asDouble > maximum || asDouble < minimum;
@@ -245,23 +238,19 @@ int DataType::fromDecimal(int, const char*, int, char*& out, int&) const {
   return 0;
 }
 
-int DataType::fromDateTime(int, const char*, int, char*& out, int&, int,
-                           int) const {
+int DataType::fromDateTime(int, const char*, int, char*& out, int&, int, int) const {
   out = nullptr;
   return 0;
 }
 
-int DataType::fromDateTimeBase(int sourceId, const char* data, int length,
-                               char*& out, int& outLength, int baseTypeId,
+int DataType::fromDateTimeBase(int sourceId, const char* data, int length, char*& out, int& outLength, int baseTypeId,
                                int attributeId) const {
   out = nullptr;
   if (baseTypeId == sourceId) return 0;
-  return convertFrom(baseTypeId, data, length, out, outLength, 0, baseTypeId,
-                     attributeId);
+  return convertFrom(baseTypeId, data, length, out, outLength, 0, baseTypeId, attributeId);
 }
 
-int DataType::intermediateForm(const char* data, int length, int viaText,
-                               int baseTypeId, int attributeId, char*& out,
+int DataType::intermediateForm(const char* data, int length, int viaText, int baseTypeId, int attributeId, char*& out,
                                int& outLength, int& outType) const {
   if (viaText == 0 || id_ == kAsciiString) {
     outType = id_;
@@ -269,11 +258,9 @@ int DataType::intermediateForm(const char* data, int length, int viaText,
   }
   outType = kAsciiString;
   int decimalPlaces = 0;
-  if (id_ >= kPackedDecimal && id_ <= kSignedZonedDecimal)
-    decimalPlaces = getDecimalPlaces();
+  if (id_ >= kPackedDecimal && id_ <= kSignedZonedDecimal) decimalPlaces = getDecimalPlaces();
   bool dateTime = id_ >= kDefaultDateTime && id_ <= kCustomDateTime;
-  if (conversionHub()->convertFrom(id_, data, length, out, outLength,
-                                   decimalPlaces, dateTime ? baseTypeId : 0,
+  if (conversionHub()->convertFrom(id_, data, length, out, outLength, decimalPlaces, dateTime ? baseTypeId : 0,
                                    dateTime ? attributeId : 0))
     return 1;
   FormatterErrorManager::raise(kFmtConversionFailed, name(), "to", "Internal Rep", "Ascii_String",
@@ -281,35 +268,29 @@ int DataType::intermediateForm(const char* data, int length, int viaText,
   return 0;
 }
 
-int DataType::convertTo(int destinationId, const char* data, int length,
-                        char*& out, int& outLength, int baseTypeId,
+int DataType::convertTo(int destinationId, const char* data, int length, char*& out, int& outLength, int baseTypeId,
                         int attributeId, int viaText) const {
   out = nullptr;
   outLength = 0;
-  if (destinationId == id_ && destinationId != kDefaultTime &&
-      destinationId != kDefaultDate && destinationId != kCustomDateTime)
+  if (destinationId == id_ && destinationId != kDefaultTime && destinationId != kDefaultDate &&
+      destinationId != kCustomDateTime)
     return copyBytes(data, length, out, outLength);
 
   DataType* destination = nullptr;
-  if (!getDataType(destinationId, destination, baseTypeId, attributeId))
-    return 0;
+  if (!getDataType(destinationId, destination, baseTypeId, attributeId)) return 0;
 
   char* between = nullptr;
   int betweenLength = 0;
   int betweenType = 0;
-  if (!intermediateForm(data, length, viaText, baseTypeId, attributeId,
-                        between, betweenLength, betweenType))
-    return 0;
+  if (!intermediateForm(data, length, viaText, baseTypeId, attributeId, between, betweenLength, betweenType)) return 0;
 
   int result;
   if (betweenType == destinationId && destinationId != kCustomDateTime) {
     result = copyBytes(between, betweenLength, out, outLength);
   } else {
-    result = destination->convertFrom(betweenType, between, betweenLength, out,
-                                      outLength, 0, 0, attributeId);
+    result = destination->convertFrom(betweenType, between, betweenLength, out, outLength, 0, 0, attributeId);
     if (!result) {
-      const char* betweenName =
-          betweenType == id_ ? name() : dataTypeName(betweenType);
+      const char* betweenName = betweenType == id_ ? name() : dataTypeName(betweenType);
       FormatterErrorManager::raise(kFmtConversionFailed, destination->name(), "from",
                                    betweenType == id_ ? "Direct" : "Internal Rep", betweenName,
                                    quotable(data, length).c_str(), length);
@@ -319,8 +300,7 @@ int DataType::convertTo(int destinationId, const char* data, int length,
   return result;
 }
 
-int DataType::convertFrom(int sourceId, const char* data, int length,
-                          char*& out, int& outLength, int decimalPlaces,
+int DataType::convertFrom(int sourceId, const char* data, int length, char*& out, int& outLength, int decimalPlaces,
                           int baseTypeId, int attributeId) const {
   out = nullptr;
   switch (sourceId) {
@@ -347,8 +327,7 @@ int DataType::convertFrom(int sourceId, const char* data, int length,
     case kDefaultTime:
     case kDefaultDate:
     case kCustomDateTime:
-      return fromDateTime(sourceId, data, length, out, outLength, baseTypeId,
-                          attributeId);
+      return fromDateTime(sourceId, data, length, out, outLength, baseTypeId, attributeId);
     default:
       break;
   }

@@ -10,8 +10,8 @@
 // caller (release with delete[]); every buffer carries a terminating NUL after
 // its out length. Every operation returns 1 on success and 0 on failure; a
 // failure leaves the out buffer null.
-#ifndef FORMATTER_SRC_DATATYPE_H_
-#define FORMATTER_SRC_DATATYPE_H_
+#ifndef ZQ_FORMATTER_SRC_TYPES_DATATYPE_H_
+#define ZQ_FORMATTER_SRC_TYPES_DATATYPE_H_
 
 #include <cstdint>
 #include <iosfwd>
@@ -65,62 +65,49 @@ class DataType {
   // Decimal text to a 32-bit integer. The text is NUL-terminated. Failures
   // raise kFmtDataOverflow (out of range) or kFmtInvalidData (not a number) and return 0. With
   // checkRange set the value must also lie within [minimum, maximum].
-  virtual int textToUnsigned(uint32_t& value, const char* text, int checkRange,
-                             double maximum, double minimum) const;
-  virtual int textToSigned(int32_t& value, const char* text, int checkRange,
-                           double maximum, double minimum) const;
+  virtual int textToUnsigned(uint32_t& value, const char* text, int checkRange, double maximum, double minimum) const;
+  virtual int textToSigned(int32_t& value, const char* text, int checkRange, double maximum, double minimum) const;
   // Implied decimal places: packed and zoned types only, 0 for the others.
   virtual int getDecimalPlaces() const;
 
   // Conversions from bytes of the named source type into this type.
-  virtual int fromNotApplicable(const char* data, int length, char*& out,
-                                int& outLength) const;
-  virtual int fromAsciiString(const char* data, int length, char*& out,
-                              int& outLength, int attributeId) const = 0;
-  virtual int fromAsciiNumeric(const char* data, int length, char*& out,
-                               int& outLength) const;
-  virtual int fromEbcdic(const char* data, int length, char*& out,
-                         int& outLength) const;
+  virtual int fromNotApplicable(const char* data, int length, char*& out, int& outLength) const;
+  virtual int fromAsciiString(const char* data, int length, char*& out, int& outLength, int attributeId) const = 0;
+  virtual int fromAsciiNumeric(const char* data, int length, char*& out, int& outLength) const;
+  virtual int fromEbcdic(const char* data, int length, char*& out, int& outLength) const;
   // prefixMode: 0 writes "0x", 1 writes "0X", any other no prefix.
-  virtual int fromBinary(const char* data, int length, char*& out,
-                         int& outLength, int prefixMode) const;
-  virtual int fromPacked(int sourceId, const char* data, int length, char*& out,
-                         int& outLength, int decimalPlaces) const;
-  virtual int fromZoned(int sourceId, const char* data, int length, char*& out,
-                        int& outLength, int decimalPlaces) const;
-  virtual int fromEndian(int sourceId, const char* data, int length, char*& out,
-                         int& outLength) const;
-  virtual int fromDecimal(int sourceId, const char* data, int length, char*& out,
-                          int& outLength) const;
-  virtual int fromDateTime(int sourceId, const char* data, int length,
-                           char*& out, int& outLength, int baseTypeId,
+  virtual int fromBinary(const char* data, int length, char*& out, int& outLength, int prefixMode) const;
+  virtual int fromPacked(int sourceId, const char* data, int length, char*& out, int& outLength,
+                         int decimalPlaces) const;
+  virtual int fromZoned(int sourceId, const char* data, int length, char*& out, int& outLength,
+                        int decimalPlaces) const;
+  virtual int fromEndian(int sourceId, const char* data, int length, char*& out, int& outLength) const;
+  virtual int fromDecimal(int sourceId, const char* data, int length, char*& out, int& outLength) const;
+  virtual int fromDateTime(int sourceId, const char* data, int length, char*& out, int& outLength, int baseTypeId,
                            int attributeId) const;
 
   // Converts bytes of this type into the destination type, through text when
   // viaText is set and this type is not text itself. Raises kFmtConversionFailed on failure.
-  int convertTo(int destinationId, const char* data, int length, char*& out,
-                int& outLength, int baseTypeId, int attributeId,
-                int viaText) const;
+  int convertTo(int destinationId, const char* data, int length, char*& out, int& outLength, int baseTypeId,
+                int attributeId, int viaText) const;
   // Converts bytes of the source type into this type by the conversion
   // operation that belongs to the source id.
-  int convertFrom(int sourceId, const char* data, int length, char*& out,
-                  int& outLength, int decimalPlaces, int baseTypeId,
-                  int attributeId) const;
+  int convertFrom(int sourceId, const char* data, int length, char*& out, int& outLength, int decimalPlaces,
+                  int baseTypeId, int attributeId) const;
 
  protected:
   // A date/time value read through its base type (the text types' way of
   // taking date/time data): fails when the base type is the source itself.
-  int fromDateTimeBase(int sourceId, const char* data, int length, char*& out,
-                       int& outLength, int baseTypeId, int attributeId) const;
+  int fromDateTimeBase(int sourceId, const char* data, int length, char*& out, int& outLength, int baseTypeId,
+                       int attributeId) const;
 
  private:
   // The intermediate form of convertTo; 1 when made.
-  int intermediateForm(const char* data, int length, int viaText,
-                       int baseTypeId, int attributeId, char*& out,
+  int intermediateForm(const char* data, int length, int viaText, int baseTypeId, int attributeId, char*& out,
                        int& outLength, int& outType) const;
 
   int id_;
   std::string name_;
 };
 
-#endif  // FORMATTER_SRC_DATATYPE_H_
+#endif  // ZQ_FORMATTER_SRC_TYPES_DATATYPE_H_

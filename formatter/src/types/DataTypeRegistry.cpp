@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "formatter/src/base/FormatterErrorManager.h"
 #include "formatter/src/types/AsciiNumericType.h"
 #include "formatter/src/types/AsciiStringType.h"
 #include "formatter/src/types/BinaryDataType.h"
@@ -11,7 +12,6 @@
 #include "formatter/src/types/DecimalType.h"
 #include "formatter/src/types/EbcdicDataType.h"
 #include "formatter/src/types/EndianIntegerType.h"
-#include "formatter/src/base/FormatterErrorManager.h"
 #include "formatter/src/types/NotApplicableType.h"
 #include "formatter/src/types/PackedDecimalType.h"
 #include "formatter/src/types/ZonedDecimalType.h"
@@ -35,11 +35,16 @@ Registry& registry() {
 
 std::unique_ptr<DataType> makeSimpleType(int id) {
   switch (id) {
-    case kNotApplicable: return std::make_unique<NotApplicableType>();
-    case kAsciiString: return std::make_unique<AsciiStringType>();
-    case kAsciiNumeric: return std::make_unique<AsciiNumericType>();
-    case kBinaryData: return std::make_unique<BinaryDataType>();
-    case kEbcdicData: return std::make_unique<EbcdicDataType>();
+    case kNotApplicable:
+      return std::make_unique<NotApplicableType>();
+    case kAsciiString:
+      return std::make_unique<AsciiStringType>();
+    case kAsciiNumeric:
+      return std::make_unique<AsciiNumericType>();
+    case kBinaryData:
+      return std::make_unique<BinaryDataType>();
+    case kEbcdicData:
+      return std::make_unique<EbcdicDataType>();
     case kPackedDecimal:
     case kSignedPackedDecimal:
       return std::make_unique<PackedDecimalType>(id, 0);
@@ -49,15 +54,15 @@ std::unique_ptr<DataType> makeSimpleType(int id) {
     case kDecimalInternational:
     case kDecimalUS:
       return std::make_unique<DecimalType>(id);
-    default: return std::make_unique<EndianIntegerType>(id);
+    default:
+      return std::make_unique<EndianIntegerType>(id);
   }
 }
 
 DataType* typeWithPlaces(int id, int decimalPlaces) {
   Registry& r = registry();
   for (const std::unique_ptr<DataType>& type : r.withPlaces) {
-    if (type->id() == id && type->getDecimalPlaces() == decimalPlaces)
-      return type.get();
+    if (type->id() == id && type->getDecimalPlaces() == decimalPlaces) return type.get();
   }
   if (id == kPackedDecimal || id == kSignedPackedDecimal)
     r.withPlaces.push_back(std::make_unique<PackedDecimalType>(id, decimalPlaces));
@@ -66,9 +71,7 @@ DataType* typeWithPlaces(int id, int decimalPlaces) {
   return r.withPlaces.back().get();
 }
 
-bool isDateTimeId(int id) {
-  return id >= kDefaultDateTime && id <= kCustomDateTime;
-}
+bool isDateTimeId(int id) { return id >= kDefaultDateTime && id <= kCustomDateTime; }
 
 void raiseUnresolvedDateTime(int id, const char* reason) {
   std::string idText = std::to_string(id);
@@ -78,10 +81,14 @@ void raiseUnresolvedDateTime(int id, const char* reason) {
 // The attribute of a date/time type: fixed for 27-29, the field's for 30.
 int dateTimeAttribute(int id, int attributeId) {
   switch (id) {
-    case kDefaultDateTime: return -1;
-    case kDefaultTime: return -2;
-    case kDefaultDate: return -3;
-    default: return attributeId;
+    case kDefaultDateTime:
+      return -1;
+    case kDefaultTime:
+      return -2;
+    case kDefaultDate:
+      return -3;
+    default:
+      return attributeId;
   }
 }
 
@@ -120,8 +127,7 @@ int getDataType(int id, DataType*& out) {
     return 0;
   }
   if (isDateTimeId(id)) {
-    raiseUnresolvedDateTime(
-        id, "Additionally requires Base Data Type, Attribute Id");
+    raiseUnresolvedDateTime(id, "Additionally requires Base Data Type, Attribute Id");
     return 0;
   }
   if (!registry().shared[id]) createDataTypes();
@@ -149,8 +155,7 @@ int getDataType(int id, DataType*& out, int decimalPlaces) {
   return result;
 }
 
-int getDataType(int id, DataType*& out, int decimalPlaces, int baseTypeId,
-                int attributeId) {
+int getDataType(int id, DataType*& out, int decimalPlaces, int baseTypeId, int attributeId) {
   if (!isDateTimeId(id)) return getDataType(id, out, decimalPlaces);
   out = nullptr;
   int attribute = dateTimeAttribute(id, attributeId);

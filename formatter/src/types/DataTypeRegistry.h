@@ -16,8 +16,8 @@
 // the objects alive: retainDataTypes when it is made, releaseDataTypes when it
 // goes; the objects are deleted only when no holder retains them any more, so
 // a living formatter never points at a deleted type.
-#ifndef FORMATTER_SRC_DATATYPEREGISTRY_H_
-#define FORMATTER_SRC_DATATYPEREGISTRY_H_
+#ifndef ZQ_FORMATTER_SRC_TYPES_DATATYPEREGISTRY_H_
+#define ZQ_FORMATTER_SRC_TYPES_DATATYPEREGISTRY_H_
 
 class DataType;
 
@@ -29,8 +29,7 @@ int getDataType(int id, DataType*& out);
 int getDataType(int id, DataType*& out, int decimalPlaces);
 // Ids 27-30: the date/time type over the base type with the attribute (-1, -2,
 // -3 for 27, 28, 29; the given one for 30). Other ids: the form above.
-int getDataType(int id, DataType*& out, int decimalPlaces, int baseTypeId,
-                int attributeId);
+int getDataType(int id, DataType*& out, int decimalPlaces, int baseTypeId, int attributeId);
 int getDataType(int id, DataType*& out, int baseTypeId, int attributeId);
 
 // The "Ascii String" object through which conversions pass (built on demand).
@@ -44,4 +43,4 @@ void retainDataTypes();
 // deletes every object. The next look-up builds them again.
 void releaseDataTypes();
 
-#endif  // FORMATTER_SRC_DATATYPEREGISTRY_H_
+#endif  // ZQ_FORMATTER_SRC_TYPES_DATATYPEREGISTRY_H_

@@ -1,17 +1,17 @@
 // Shared set-up of the data type tests: a current error object and the type
 // objects kept alive for the test's duration.
-#ifndef FORMATTER_SRC_DATATYPETESTSUPPORT_H_
-#define FORMATTER_SRC_DATATYPETESTSUPPORT_H_
+#ifndef ZQ_FORMATTER_SRC_TYPES_DATATYPETESTSUPPORT_H_
+#define ZQ_FORMATTER_SRC_TYPES_DATATYPETESTSUPPORT_H_
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "formatter/src/types/DataType.h"
-#include "formatter/src/types/DataTypeRegistry.h"
 #include "formatter/src/base/FormatterError.h"
 #include "formatter/src/base/FormatterErrorManager.h"
+#include "formatter/src/types/DataType.h"
+#include "formatter/src/types/DataTypeRegistry.h"
 
 class DataTypeTest : public ::testing::Test {
  protected:
@@ -46,19 +46,16 @@ class DataTypeTest : public ::testing::Test {
   }
 
   // The text form of a value of the type (the hub's conversion).
-  static std::optional<std::string> toText(int id, const std::string& bytes,
-                                           int decimalPlaces = 0) {
+  static std::optional<std::string> toText(int id, const std::string& bytes, int decimalPlaces = 0) {
     return result([&](char*& out, int& outLength) {
-      return conversionHub()->convertFrom(id, bytes.data(),
-                                          static_cast<int>(bytes.size()), out,
-                                          outLength, decimalPlaces, 0, 0);
+      return conversionHub()->convertFrom(id, bytes.data(), static_cast<int>(bytes.size()), out, outLength,
+                                          decimalPlaces, 0, 0);
     });
   }
   // The value of the type written from text.
   static std::optional<std::string> fromText(int id, const std::string& text) {
     return result([&](char*& out, int& outLength) {
-      return type(id)->fromAsciiString(
-          text.data(), static_cast<int>(text.size()), out, outLength, 0);
+      return type(id)->fromAsciiString(text.data(), static_cast<int>(text.size()), out, outLength, 0);
     });
   }
   int32_t errorNumber() const { return error_.number(); }
@@ -68,4 +65,4 @@ class DataTypeTest : public ::testing::Test {
   FormatterError error_;
 };
 
-#endif  // FORMATTER_SRC_DATATYPETESTSUPPORT_H_
+#endif  // ZQ_FORMATTER_SRC_TYPES_DATATYPETESTSUPPORT_H_

@@ -102,7 +102,7 @@ TEST_F(DataTypeTest, ObjectsLiveWhileAnyUserRetainsThem) {
   EXPECT_STREQ(hub->name(), "Ascii_String");
   EXPECT_EQ(type(1), hub);
 
-  releaseDataTypes();  // the last user: everything goes
+  releaseDataTypes();                             // the last user: everything goes
   EXPECT_STREQ(type(1)->name(), "Ascii_String");  // built again on demand
   DataType* dateTime = nullptr;
   EXPECT_EQ(getDataType(29, dateTime, kAsciiString, 0), 1);
@@ -139,9 +139,8 @@ TEST_F(DataTypeTest, ConvertTo) {
   for (const Case& c : cases) {
     clearError();
     auto got = result([&](char*& out, int& outLength) {
-      return type(c.from)->convertTo(c.to, c.input.data(),
-                                     static_cast<int>(c.input.size()), out,
-                                     outLength, 0, 0, c.viaText);
+      return type(c.from)->convertTo(c.to, c.input.data(), static_cast<int>(c.input.size()), out, outLength, 0, 0,
+                                     c.viaText);
     });
     EXPECT_EQ(got, c.output) << c.from << " -> " << c.to << " " << c.input;
     EXPECT_EQ(errorNumber(), c.error) << c.from << " -> " << c.to;
@@ -170,14 +169,11 @@ TEST_F(DataTypeTest, TextTypes) {
     Bytes data;
     int valid;
   } validity[] = {
-      {2, "123", 1}, {2, "12.x", 1}, {2, "", 1},   {2, ".5", 1},
-      {2, "12a", 0}, {2, "-5", 0},   {0, "\xFF", 1}, {1, "any", 1},
-      {3, "\x00", 1}, {4, "\xFF", 1},
+      {2, "123", 1}, {2, "12.x", 1}, {2, "", 1},    {2, ".5", 1},   {2, "12a", 0},
+      {2, "-5", 0},  {0, "\xFF", 1}, {1, "any", 1}, {3, "\x00", 1}, {4, "\xFF", 1},
   };
   for (const Case& c : validity)
-    EXPECT_EQ(type(c.id)->isValid(c.data.data(), static_cast<int>(c.data.size())),
-              c.valid)
-        << c.id << " " << c.data;
+    EXPECT_EQ(type(c.id)->isValid(c.data.data(), static_cast<int>(c.data.size())), c.valid) << c.id << " " << c.data;
 
   EXPECT_EQ(fromText(2, "12.9"), Bytes("12"));
   EXPECT_EQ(fromText(3, "0X0A"), Bytes("\x0A"));
@@ -191,8 +187,7 @@ TEST_F(DataTypeTest, TextTypes) {
 
   auto hexText = [](int prefixMode) {
     return DataTypeTest::result([&](char*& out, int& outLength) {
-      return conversionHub()->fromBinary("\x0F\xA0", 2, out, outLength,
-                                         prefixMode);
+      return conversionHub()->fromBinary("\x0F\xA0", 2, out, outLength, prefixMode);
     });
   };
   EXPECT_EQ(hexText(0), Bytes("0x0FA0"));
@@ -200,10 +195,8 @@ TEST_F(DataTypeTest, TextTypes) {
   EXPECT_EQ(hexText(2), Bytes("0FA0"));
 
   // The two EBCDIC tables are the program's own and not exact inverses.
-  EXPECT_EQ(toText(4, "\x81\xC1\xF0\x40\x4A\x4F\x5F\x6A\x1C\x1E"),
-            Bytes("aA0 []^|*;"));
-  EXPECT_EQ(fromText(4, "aA0 []^|*;"),
-            Bytes("\x81\xC1\xF0\x40\x4A\x4F\x5F\x6A\x5C\x5E"));
+  EXPECT_EQ(toText(4, "\x81\xC1\xF0\x40\x4A\x4F\x5F\x6A\x1C\x1E"), Bytes("aA0 []^|*;"));
+  EXPECT_EQ(fromText(4, "aA0 []^|*;"), Bytes("\x81\xC1\xF0\x40\x4A\x4F\x5F\x6A\x5C\x5E"));
   EXPECT_EQ(fromText(4, Bytes("\x00\x0C\x7F", 3)), Bytes("\x00\x0C\x07", 3));
 }
 
@@ -225,20 +218,25 @@ TEST_F(DataTypeTest, TextToIntegers) {
     int32_t value;
     int32_t error;
   } signedCases[] = {
-      {"40000", 1, 0, 0, kFmtDataOverflow},        {"-32769", 1, 0, 0, kFmtDataOverflow},
-      {"32767", 1, 1, 32767, 0},       {"-32768", 1, 1, -32768, 0},
-      {"12.7", 1, 1, 12, 0},           {"+12", 1, 1, 12, 0},
-      {"12a", 1, 0, 0, kFmtInvalidData},          {"-", 1, 0, 0, kFmtInvalidData},
-      {"", 1, 1, 0, 0},                {".9", 1, 1, 0, 0},
-      {" 5", 0, 0, 0, kFmtInvalidData},           {"2147483648", 0, 0, 0, kFmtDataOverflow},
+      {"40000", 1, 0, 0, kFmtDataOverflow},
+      {"-32769", 1, 0, 0, kFmtDataOverflow},
+      {"32767", 1, 1, 32767, 0},
+      {"-32768", 1, 1, -32768, 0},
+      {"12.7", 1, 1, 12, 0},
+      {"+12", 1, 1, 12, 0},
+      {"12a", 1, 0, 0, kFmtInvalidData},
+      {"-", 1, 0, 0, kFmtInvalidData},
+      {"", 1, 1, 0, 0},
+      {".9", 1, 1, 0, 0},
+      {" 5", 0, 0, 0, kFmtInvalidData},
+      {"2147483648", 0, 0, 0, kFmtDataOverflow},
       {"-2147483648", 0, 1, INT32_MIN, 0},
       {"99999999999999999999999", 0, 0, 0, kFmtDataOverflow},
   };
   for (const auto& c : signedCases) {
     clearError();
     int32_t value = 0;
-    EXPECT_EQ(t->textToSigned(value, c.text, c.checkRange, 32767, -32768), c.ok)
-        << c.text;
+    EXPECT_EQ(t->textToSigned(value, c.text, c.checkRange, 32767, -32768), c.ok) << c.text;
     if (c.ok) {
       EXPECT_EQ(value, c.value) << c.text;
     }
@@ -260,8 +258,10 @@ TEST_F(DataTypeTest, TextToIntegers) {
     uint32_t value;
     int32_t error;
   } unsignedCases[] = {
-      {"4294967295", 1, 4294967295u, 0}, {"4294967296", 0, 0, kFmtDataOverflow},
-      {"-1", 0, 0, kFmtInvalidData},                {"+5", 0, 0, kFmtInvalidData},
+      {"4294967295", 1, 4294967295u, 0},
+      {"4294967296", 0, 0, kFmtDataOverflow},
+      {"-1", 0, 0, kFmtInvalidData},
+      {"+5", 0, 0, kFmtInvalidData},
       {"7.5", 1, 7, 0},
   };
   for (const auto& c : unsignedCases) {

@@ -17,9 +17,7 @@ const char* const kMonthNames[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
 bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool isSeparator(char c) {
-  return isBlank(c) || (c > ' ' && c < 0x7f && !isDigit(c) && !isLetter(c));
-}
+bool isSeparator(char c) { return isBlank(c) || (c > ' ' && c < 0x7f && !isDigit(c) && !isLetter(c)); }
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool inRange(int value, int low, int high) { return value >= low && value <= high; }
@@ -64,13 +62,10 @@ int monthOfName(const char* text, int length, int pos) {
 }
 
 bool isHalfDayMarker(const char* text, int length, int pos) {
-  return fits(length, pos, 2) && (text[pos] == 'A' || text[pos] == 'P') &&
-         text[pos + 1] == 'M';
+  return fits(length, pos, 2) && (text[pos] == 'A' || text[pos] == 'P') && text[pos + 1] == 'M';
 }
 
-char charAt(const std::string& text, int i) {
-  return i >= 0 && i < static_cast<int>(text.size()) ? text[i] : '\0';
-}
+char charAt(const std::string& text, int i) { return i >= 0 && i < static_cast<int>(text.size()) ? text[i] : '\0'; }
 
 // Records a two-letter element ("DD", "HH", "SS", "MM") starting at i.
 int recordPair(int& slot, char letter, char next, int i) {
@@ -92,9 +87,7 @@ void appendFourDigitYear(std::string& out, int year) {
 
 // The year within its century; a negative year is written as it is so
 // that the shape check refuses it.
-void appendTwoDigitYear(std::string& out, int year) {
-  appendTwoDigits(out, year >= 100 ? year % 100 : year);
-}
+void appendTwoDigitYear(std::string& out, int year) { appendTwoDigits(out, year >= 100 ? year % 100 : year); }
 
 int twelveHour(int hour) {
   if (hour == 0) return 12;
@@ -238,8 +231,8 @@ int DateTimePattern::checkElement(int i, const char* text, int length) const {
   }
 }
 
-int DateTimePattern::extract(const char* text, int length, int rangeCheck,
-                             int cutoff, int century, DateTimeParts& parts) const {
+int DateTimePattern::extract(const char* text, int length, int rangeCheck, int cutoff, int century,
+                             DateTimeParts& parts) const {
   parts = DateTimeParts();
   if (text == nullptr || length < 0) return 0;
   const DateTimePositions& at = positions_;
@@ -287,8 +280,7 @@ std::string DateTimePattern::render(const DateTimeParts& parts) const {
   return out;
 }
 
-int DateTimePattern::renderElement(int i, const DateTimeParts& parts,
-                                   std::string& out) const {
+int DateTimePattern::renderElement(int i, const DateTimeParts& parts, std::string& out) const {
   char letter = text_[i];
   switch (letter) {
     case 'Y':
@@ -317,8 +309,7 @@ int DateTimePattern::renderElement(int i, const DateTimeParts& parts,
       return 2;
     case 'A':
     case 'P': {
-      long clock = (positions_.hh >= 0 ? parts.hour * 10000L : 0L) +
-                   (positions_.mm >= 0 ? parts.minute * 100L : 0L) +
+      long clock = (positions_.hh >= 0 ? parts.hour * 10000L : 0L) + (positions_.mm >= 0 ? parts.minute * 100L : 0L) +
                    (positions_.ss >= 0 ? parts.second : 0L);
       out += clock < 120000L ? "AM" : "PM";
       return 2;

@@ -14,8 +14,8 @@
 // own layout (render) and checks whether a value has its shape. The calendar
 // check of a whole date belongs to the date/time type, which knows the
 // engine's internal form (DateTimeType.h).
-#ifndef FORMATTER_SRC_DATETIMEPATTERN_H_
-#define FORMATTER_SRC_DATETIMEPATTERN_H_
+#ifndef ZQ_FORMATTER_SRC_TYPES_DATETIMEPATTERN_H_
+#define ZQ_FORMATTER_SRC_TYPES_DATETIMEPATTERN_H_
 
 #include <string>
 
@@ -77,8 +77,7 @@ class DateTimePattern {
   // lie in its range (the month and day may be 0 when absent); 0 on failure.
   // A "P" at the AM/PM marker turns hours 1-11 into 13-23, any other marker
   // turns hour 12 into 0.
-  int extract(const char* text, int length, int rangeCheck, int cutoff,
-              int century, DateTimeParts& parts) const;
+  int extract(const char* text, int length, int rangeCheck, int cutoff, int century, DateTimeParts& parts) const;
 
   // Writes the parts in this pattern's layout; month names come out in lower
   // case, and with an AM/PM marker the hour is written in 12-hour form.
@@ -102,4 +101,4 @@ class DateTimePattern {
   DateTimePositions positions_;
 };
 
-#endif  // FORMATTER_SRC_DATETIMEPATTERN_H_
+#endif  // ZQ_FORMATTER_SRC_TYPES_DATETIMEPATTERN_H_

@@ -13,8 +13,8 @@
 // releaseDateTimeDescriptions when they go; the texts are dropped only when
 // the last holder goes, so a living formatter never loses the patterns of
 // the formats it has loaded.
-#ifndef FORMATTER_SRC_DATETIMEPATTERNCACHE_H_
-#define FORMATTER_SRC_DATETIMEPATTERNCACHE_H_
+#ifndef ZQ_FORMATTER_SRC_TYPES_DATETIMEPATTERNCACHE_H_
+#define ZQ_FORMATTER_SRC_TYPES_DATETIMEPATTERNCACHE_H_
 
 #include <map>
 #include <memory>
@@ -60,4 +60,4 @@ void retainDateTimeDescriptions();
 // One holder fewer; when none is left the patterns are dropped.
 void releaseDateTimeDescriptions();
 
-#endif  // FORMATTER_SRC_DATETIMEPATTERNCACHE_H_
+#endif  // ZQ_FORMATTER_SRC_TYPES_DATETIMEPATTERNCACHE_H_

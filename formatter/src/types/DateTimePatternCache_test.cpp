@@ -24,7 +24,7 @@ TEST(DateTimePatternCacheTest, StoresGrowsAndReplaces) {
   EXPECT_EQ(text, cache.put(30, 7, text));
   EXPECT_EQ(12, cache.entries());
   EXPECT_STREQ("DD-MON-YY", cache.get(30, 7));
-  EXPECT_NE(text, cache.get(30, 7));  // a copy is kept
+  EXPECT_NE(text, cache.get(30, 7));      // a copy is kept
   EXPECT_EQ(nullptr, cache.get(30, 8));   // inside, empty
   EXPECT_EQ(nullptr, cache.get(30, 9));   // beyond the cache
   EXPECT_EQ(nullptr, cache.get(30, -4));  // negative slot

@@ -59,18 +59,26 @@ TEST(DateTimePatternTest, ShapeCheckOfValues) {
     const char* value;
     int fits;
   } cases[] = {
-      {"DD-MON-YY", "05-jan-49", 1},     {"DD-MON-YY", "05-JAN-49", 1},
-      {"DD-MON-YY", "05-JNN-49", 0},     {"DD-MON-YY", "32-JAN-49", 0},
-      {"DD-MON-YY", "05/JAN/49", 0},     {"DD-MON-YY", "5-JAN-49", 0},
-      {"DD-MON-YY", "05-JAN-4x", 0},     {"HH:MM:SS PM", "12:30:00 AM", 1},
-      {"HH:MM:SS PM", "12:30:00 am", 0}, {"HH:MM:SS PM", "24:00:00 PM", 0},
-      {"HH:MM:SS PM", "12:60:00 PM", 0}, {"MN/DD/YYYY", "13/01/1999", 0},
-      {"MN/DD/YYYY", "00/01/1999", 0},   {"MN/DD/YYYY", "12/ 1/1999", 1},
+      {"DD-MON-YY", "05-jan-49", 1},
+      {"DD-MON-YY", "05-JAN-49", 1},
+      {"DD-MON-YY", "05-JNN-49", 0},
+      {"DD-MON-YY", "32-JAN-49", 0},
+      {"DD-MON-YY", "05/JAN/49", 0},
+      {"DD-MON-YY", "5-JAN-49", 0},
+      {"DD-MON-YY", "05-JAN-4x", 0},
+      {"HH:MM:SS PM", "12:30:00 AM", 1},
+      {"HH:MM:SS PM", "12:30:00 am", 0},
+      {"HH:MM:SS PM", "24:00:00 PM", 0},
+      {"HH:MM:SS PM", "12:60:00 PM", 0},
+      {"MN/DD/YYYY", "13/01/1999", 0},
+      {"MN/DD/YYYY", "00/01/1999", 0},
+      {"MN/DD/YYYY", "12/ 1/1999", 1},
       {"YYYYMNDDHHMMSS", "19991231235959", 1},
       {"YYYYMNDDHHMMSS", "1999123123595", 0},
       {"MNDDY", "01011", 0},  // the stray 'Y' wants digits past the end
       // A month name element is any "M?N": the letter between is not read.
-      {"DD-MXN-YY", "05-FEB-49", 1},     {"DD-MMN-YY", "05-feb-49", 1},
+      {"DD-MXN-YY", "05-FEB-49", 1},
+      {"DD-MMN-YY", "05-feb-49", 1},
       {"DD-MMN-YY", "05-12-49", 0},
   };
   for (const auto& c : cases) {
@@ -90,8 +98,7 @@ TEST(DateTimePatternTest, HalfDayMarkerMovesTheHour) {
     const char* value;
     int hour;
     int minute;
-  } cases[] = {{"12:30 AM", 0, 30}, {"12:30 PM", 12, 30}, {"01:15 PM", 13, 15},
-               {"11:59 AM", 11, 59}};
+  } cases[] = {{"12:30 AM", 0, 30}, {"12:30 PM", 12, 30}, {"01:15 PM", 13, 15}, {"11:59 AM", 11, 59}};
   for (const auto& c : cases) {
     DateTimeParts parts;
     ASSERT_EQ(1, pattern.extract(c.value, 8, 1, 50, 19, parts));
@@ -164,8 +171,7 @@ TEST_F(TwoDigitYearTest, ExpandsByCutoffAndCentury) {
     int year;
     int cutoff;
     int expanded;
-  } cases[] = {{30, 50, 2030}, {49, 50, 2049}, {50, 50, 1950},
-               {99, 50, 1999}, {0, 0, 1900},   {99, 100, 2099}};
+  } cases[] = {{30, 50, 2030}, {49, 50, 2049}, {50, 50, 1950}, {99, 50, 1999}, {0, 0, 1900}, {99, 100, 2099}};
   for (const auto& c : cases) {
     DateTimeParts parts;
     parts.year = c.year;

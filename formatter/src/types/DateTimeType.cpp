@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "formatter/src/base/FormatterErrorManager.h"
 #include "formatter/src/types/DataTypeRegistry.h"
 #include "formatter/src/types/DateTimePatternCache.h"
-#include "formatter/src/base/FormatterErrorManager.h"
 #include "tools/datetime/ZQMonthDayYear.h"
 #include "tools/misc/ZQString.h"
 
@@ -44,8 +44,7 @@ int renderInternal(const DateTimeParts& parts, std::string& out) {
 DateTimeType* DateTimeType::cacheHead_ = nullptr;
 
 DateTimeType::DateTimeType(int id, DataType* baseType, int attributeId)
-    : DataType(id, id >= kDefaultDateTime && id <= kCustomDateTime ? dataTypeName(id)
-                                                                   : nullptr),
+    : DataType(id, id >= kDefaultDateTime && id <= kCustomDateTime ? dataTypeName(id) : nullptr),
       base_(baseType),
       attributeId_(attributeId) {
   pattern_.parse(getDateTimeDescription(id, attributeId));
@@ -67,18 +66,13 @@ DateTimeType::~DateTimeType() {
 
 int DateTimeType::baseId() const { return base_ != nullptr ? base_->id() : -1; }
 
-const char* DateTimeType::baseName() const {
-  return base_ != nullptr ? base_->name() : nullptr;
-}
+const char* DateTimeType::baseName() const { return base_ != nullptr ? base_->name() : nullptr; }
 
 int DateTimeType::attributeId() const { return attributeId_; }
 
-int DateTimeType::isValid(const char* data, int length) const {
-  return checkData(data, length, -1, 19);
-}
+int DateTimeType::isValid(const char* data, int length) const { return checkData(data, length, -1, 19); }
 
-int DateTimeType::validateWithCutoff(const char* data, int length, int cutoff,
-                                     int century) const {
+int DateTimeType::validateWithCutoff(const char* data, int length, int cutoff, int century) const {
   if (pattern_.hasTwoDigitYear() && (cutoff < 0 || cutoff > 100)) {
     FormatterErrorManager::raise(kFmtBadYearCutoff, cutoff);
     return 0;
@@ -86,8 +80,7 @@ int DateTimeType::validateWithCutoff(const char* data, int length, int cutoff,
   return checkData(data, length, cutoff, century);
 }
 
-int DateTimeType::checkData(const char* data, int length, int cutoff,
-                            int century) const {
+int DateTimeType::checkData(const char* data, int length, int cutoff, int century) const {
   if (base_ == nullptr || !base_->isValid(data, length)) return 0;
   DataType* hub = conversionHub();
   char* text = nullptr;
@@ -100,15 +93,13 @@ int DateTimeType::checkData(const char* data, int length, int cutoff,
   return result;
 }
 
-int DateTimeType::checkText(const char* text, int length, int cutoff,
-                            int century) const {
+int DateTimeType::checkText(const char* text, int length, int cutoff, int century) const {
   if (!pattern_.matchesShape(text, length)) return 0;
   if (cutoff == -1 || !pattern_.hasMonth() || !pattern_.hasDay()) return 1;
   return checkDate(text, length, cutoff, century);
 }
 
-int DateTimeType::checkDate(const char* text, int length, int cutoff,
-                            int century) const {
+int DateTimeType::checkDate(const char* text, int length, int cutoff, int century) const {
   ErrorBytes value(text, length);
   DateTimeParts parts;
   pattern_.extract(text, length, 0, cutoff, century, parts);
@@ -152,21 +143,18 @@ int DateTimeType::toInternal(char*& data, int& length, int cutoff, int century) 
 
   DateTimeParts parts;
   std::string internal;
-  if (pattern_.isEmpty() ||
-      !pattern_.extract(text.data(), static_cast<int>(text.size()), 1, cutoff, century, parts) ||
+  if (pattern_.isEmpty() || !pattern_.extract(text.data(), static_cast<int>(text.size()), 1, cutoff, century, parts) ||
       !renderInternal(parts, internal)) {
     return 0;
   }
   return copyBytes(internal.data(), kInternalFormLength, data, length);
 }
 
-int DateTimeType::fromNotApplicable(const char* data, int length, char*& out,
-                                    int& outLength) const {
+int DateTimeType::fromNotApplicable(const char* data, int length, char*& out, int& outLength) const {
   return copyBytes(data, length, out, outLength);
 }
 
-int DateTimeType::fromAsciiString(const char* data, int length, char*& out,
-                                  int& outLength, int /*attributeId*/) const {
+int DateTimeType::fromAsciiString(const char* data, int length, char*& out, int& outLength, int /*attributeId*/) const {
   out = nullptr;
   outLength = 0;
   const DateTimeType* internal = internalFormType();
@@ -183,9 +171,8 @@ int DateTimeType::fromAsciiString(const char* data, int length, char*& out,
   return base_->fromAsciiString(rendering.data(), renderedLength, out, outLength, 0);
 }
 
-int DateTimeType::fromDateTime(int /*sourceId*/, const char* data, int length,
-                               char*& out, int& outLength, int /*baseTypeId*/,
-                               int attributeId) const {
+int DateTimeType::fromDateTime(int /*sourceId*/, const char* data, int length, char*& out, int& outLength,
+                               int /*baseTypeId*/, int attributeId) const {
   return fromAsciiString(data, length, out, outLength, attributeId);
 }
 

@@ -15,8 +15,8 @@
 // The process keeps one type per (base type id, attribute id) in the
 // date/time type cache; the data type registry (DataTypeRegistry.h) fills it
 // and clears it with clearDateTimeTypes.
-#ifndef FORMATTER_SRC_DATETIMETYPE_H_
-#define FORMATTER_SRC_DATETIMETYPE_H_
+#ifndef ZQ_FORMATTER_SRC_TYPES_DATETIMETYPE_H_
+#define ZQ_FORMATTER_SRC_TYPES_DATETIMETYPE_H_
 
 #include "formatter/src/types/DataType.h"
 #include "formatter/src/types/DateTimePattern.h"
@@ -37,15 +37,13 @@ class DateTimeType : public DataType {
   int isValid(const char* data, int length) const override;
   DateTimeType* asDateTime() override { return this; }
   // A copy of the bytes.
-  int fromNotApplicable(const char* data, int length, char*& out,
-                        int& outLength) const override;
+  int fromNotApplicable(const char* data, int length, char*& out, int& outLength) const override;
   // From the internal form into this type: the value laid out by this
   // type's pattern, in the base type's representation.
-  int fromAsciiString(const char* data, int length, char*& out, int& outLength,
-                      int attributeId) const override;
+  int fromAsciiString(const char* data, int length, char*& out, int& outLength, int attributeId) const override;
   // As fromAsciiString, whatever the source type.
-  int fromDateTime(int sourceId, const char* data, int length, char*& out,
-                   int& outLength, int baseTypeId, int attributeId) const override;
+  int fromDateTime(int sourceId, const char* data, int length, char*& out, int& outLength, int baseTypeId,
+                   int attributeId) const override;
   virtual int attributeId() const;
 
   const DateTimePattern& pattern() const { return pattern_; }
@@ -56,8 +54,7 @@ class DateTimeType : public DataType {
   int checkText(const char* text, int length, int cutoff, int century) const;
   // The full check of an input value: as isValid, with the calendar check.
   // A pattern with a two-digit year needs a cut-off of 0 to 100 (else kFmtBadYearCutoff).
-  int validateWithCutoff(const char* data, int length, int cutoff,
-                         int century) const;
+  int validateWithCutoff(const char* data, int length, int cutoff, int century) const;
   // Replaces an ASCII text laid out by this pattern (a new[] buffer, which
   // is released) with a new buffer holding its internal form (length 14).
   // On failure data is null and length 0; the caller reports it.
@@ -85,4 +82,4 @@ int findDateTimeType(int baseTypeId, int attributeId, DateTimeType*& out);
 // Deletes every cached date/time type.
 void clearDateTimeTypes();
 
-#endif  // FORMATTER_SRC_DATETIMETYPE_H_
+#endif  // ZQ_FORMATTER_SRC_TYPES_DATETIMETYPE_H_

@@ -5,19 +5,19 @@
 #include <cstring>
 #include <string>
 
-#include "formatter/src/types/DataTypeRegistry.h"
-#include "formatter/src/types/DateTimePatternCache.h"
 #include "formatter/src/base/FormatterError.h"
 #include "formatter/src/base/FormatterErrorManager.h"
+#include "formatter/src/types/DataTypeRegistry.h"
+#include "formatter/src/types/DateTimePatternCache.h"
 
 namespace {
 
 // Attributes of the custom patterns stored by the fixture.
 enum Attribute {
-  kDayMonthName = 7,  // DD-MON-YY
-  kHalfDayTime = 8,   // HH:MM PM
-  kNoYear = 9,        // MNDD
-  kUsDate = 10,       // MN/DD/YYYY
+  kDayMonthName = 7,    // DD-MON-YY
+  kHalfDayTime = 8,     // HH:MM PM
+  kNoYear = 9,          // MNDD
+  kUsDate = 10,         // MN/DD/YYYY
   kMinuteDayYear = 11,  // MM/DD/YYYY: "MM" is the minute
   kNoPattern = 20,
 };
@@ -63,8 +63,7 @@ class DateTimeTypeTest : public ::testing::Test {
   }
 
   int validate(int attribute, const char* text, int cutoff = 50) {
-    return type(attribute)->validateWithCutoff(text, static_cast<int>(std::strlen(text)),
-                                               cutoff, 19);
+    return type(attribute)->validateWithCutoff(text, static_cast<int>(std::strlen(text)), cutoff, 19);
   }
 
   FormatterError error_;
@@ -103,14 +102,10 @@ TEST_F(DateTimeTypeTest, ToInternalForm) {
     const char* text;
     const char* internal;
   } cases[] = {
-      {kDayMonthName, "05-jan-49", "20490105000000"},
-      {kDayMonthName, "05-JAN-50", "19500105000000"},
-      {kHalfDayTime, "12:30 AM", "00000000003000"},
-      {kHalfDayTime, "12:30 PM", "00000000123000"},
-      {kHalfDayTime, "01:15 PM", "00000000131500"},
-      {kUsDate, "12/31/1999", "19991231000000"},
-      {kDayMonthName, "32-JAN-49", "(null)"},
-      {kNoPattern, "1234", "(null)"},
+      {kDayMonthName, "05-jan-49", "20490105000000"}, {kDayMonthName, "05-JAN-50", "19500105000000"},
+      {kHalfDayTime, "12:30 AM", "00000000003000"},   {kHalfDayTime, "12:30 PM", "00000000123000"},
+      {kHalfDayTime, "01:15 PM", "00000000131500"},   {kUsDate, "12/31/1999", "19991231000000"},
+      {kDayMonthName, "32-JAN-49", "(null)"},         {kNoPattern, "1234", "(null)"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.internal, internal(c.attribute, c.text)) << c.text;
@@ -148,8 +143,7 @@ TEST_F(DateTimeTypeTest, CalendarCheckOfInputValues) {
       EXPECT_EQ(0, error_.number()) << c.text << ": " << error_.text();
     } else {
       EXPECT_EQ(kFmtBadDateComponent, error_.number()) << c.text;
-      EXPECT_EQ(0, std::strncmp(c.error, error_.text(), std::strlen(c.error)))
-          << error_.text();
+      EXPECT_EQ(0, std::strncmp(c.error, error_.text(), std::strlen(c.error))) << error_.text();
     }
   }
 }
@@ -207,13 +201,11 @@ TEST_F(DateTimeTypeTest, ConversionsThroughTheRegistry) {
   ASSERT_EQ(1, getDataType(kAsciiString, text));
   char* out = nullptr;
   int outLength = 0;
-  ASSERT_EQ(1, text->convertTo(kCustomDateTime, "20490105000000", 14, out, outLength,
-                               kAsciiString, kDayMonthName, 1));
+  ASSERT_EQ(1, text->convertTo(kCustomDateTime, "20490105000000", 14, out, outLength, kAsciiString, kDayMonthName, 1));
   EXPECT_EQ("05-jan-49", take(out, outLength));
 
   DateTimeType* halfDay = type(kHalfDayTime);
-  ASSERT_EQ(1, halfDay->fromDateTime(kDefaultDateTime, "00000000131500", 14, out,
-                                     outLength, kAsciiString, -1));
+  ASSERT_EQ(1, halfDay->fromDateTime(kDefaultDateTime, "00000000131500", 14, out, outLength, kAsciiString, -1));
   EXPECT_EQ("01:15 PM", take(out, outLength));
   ASSERT_EQ(1, halfDay->fromNotApplicable("ab", 2, out, outLength));
   EXPECT_EQ("ab", take(out, outLength));

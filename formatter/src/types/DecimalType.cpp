@@ -33,8 +33,7 @@ int DecimalType::isValid(const char* data, int length) const {
       ++groups;
       if (i + 3 >= length || !allDigits(data, i + 1, i + 4)) return 0;
       i += 3;
-      if (i + 1 < length && data[i + 1] != grouping_ && data[i + 1] != decimal_)
-        return 0;
+      if (i + 1 < length && data[i + 1] != grouping_ && data[i + 1] != decimal_) return 0;
     } else if (c == decimal_) {
       if (!allDigits(data, i + 1, length)) return 0;
       break;
@@ -44,8 +43,7 @@ int DecimalType::isValid(const char* data, int length) const {
   }
   if (groups == 0) return 1;
   int integerDigits = 0;
-  for (int i = 0; i < length && data[i] != decimal_; ++i)
-    integerDigits += isDigit(data[i]);
+  for (int i = 0; i < length && data[i] != decimal_; ++i) integerDigits += isDigit(data[i]);
   return groups == (integerDigits - 1) / 3;
 }
 
@@ -57,8 +55,7 @@ char DecimalType::incomingPoint(const char* data, int length) const {
   return '.';
 }
 
-int DecimalType::fromAsciiString(const char* data, int length, char*& out,
-                                 int& outLength, int) const {
+int DecimalType::fromAsciiString(const char* data, int length, char*& out, int& outLength, int) const {
   out = nullptr;
   if (length < 0 || (data == nullptr && length > 0)) return 0;
   int i = 0;
@@ -69,8 +66,10 @@ int DecimalType::fromAsciiString(const char* data, int length, char*& out,
   std::string fraction;
   bool inFraction = false;
   for (; i < length; ++i) {
-    if (isDigit(data[i])) (inFraction ? fraction : integer) += data[i];
-    else if (data[i] == point) inFraction = true;
+    if (isDigit(data[i]))
+      (inFraction ? fraction : integer) += data[i];
+    else if (data[i] == point)
+      inFraction = true;
   }
 
   std::string text(negative ? "-" : "");
@@ -85,8 +84,7 @@ int DecimalType::fromAsciiString(const char* data, int length, char*& out,
   return copyBytes(text.data(), static_cast<int>(text.size()), out, outLength);
 }
 
-int DecimalType::toText(const char* data, int length, char*& out,
-                        int& outLength) const {
+int DecimalType::toText(const char* data, int length, char*& out, int& outLength) const {
   out = nullptr;
   if (length < 0 || (data == nullptr && length > 0)) return 0;
   std::string text;

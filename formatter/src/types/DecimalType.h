@@ -1,7 +1,7 @@
 // Ids 17 and 18: decimal numbers with grouping characters. International
 // (17) groups with '.' and marks the fraction with ','; U.S. (18) the reverse.
-#ifndef FORMATTER_SRC_DECIMALTYPE_H_
-#define FORMATTER_SRC_DECIMALTYPE_H_
+#ifndef ZQ_FORMATTER_SRC_TYPES_DECIMALTYPE_H_
+#define ZQ_FORMATTER_SRC_TYPES_DECIMALTYPE_H_
 
 #include "formatter/src/types/DataType.h"
 
@@ -14,8 +14,7 @@ class DecimalType : public DataType {
   int isValid(const char* data, int length) const override;
   DecimalType* asDecimal() override { return this; }
   // Text to grouped form; the result always carries the decimal character.
-  int fromAsciiString(const char* data, int length, char*& out, int& outLength,
-                      int attributeId) const override;
+  int fromAsciiString(const char* data, int length, char*& out, int& outLength, int attributeId) const override;
 
   // Grouped form to text with '.' as the decimal point.
   int toText(const char* data, int length, char*& out, int& outLength) const;
@@ -34,4 +33,4 @@ class DecimalType : public DataType {
   char decimal_;
 };
 
-#endif  // FORMATTER_SRC_DECIMALTYPE_H_
+#endif  // ZQ_FORMATTER_SRC_TYPES_DECIMALTYPE_H_

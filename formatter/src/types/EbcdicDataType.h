@@ -1,6 +1,6 @@
 // Id 4: EBCDIC characters.
-#ifndef FORMATTER_SRC_EBCDICDATATYPE_H_
-#define FORMATTER_SRC_EBCDICDATATYPE_H_
+#ifndef ZQ_FORMATTER_SRC_TYPES_EBCDICDATATYPE_H_
+#define ZQ_FORMATTER_SRC_TYPES_EBCDICDATATYPE_H_
 
 #include "formatter/src/types/DataType.h"
 
@@ -8,13 +8,10 @@ class EbcdicDataType : public DataType {
  public:
   EbcdicDataType();
   int isValid(const char* data, int length) const override;
-  int fromAsciiString(const char* data, int length, char*& out, int& outLength,
-                      int attributeId) const override;
-  int fromEbcdic(const char* data, int length, char*& out,
-                 int& outLength) const override;
-  int fromDateTime(int sourceId, const char* data, int length, char*& out,
-                   int& outLength, int baseTypeId,
+  int fromAsciiString(const char* data, int length, char*& out, int& outLength, int attributeId) const override;
+  int fromEbcdic(const char* data, int length, char*& out, int& outLength) const override;
+  int fromDateTime(int sourceId, const char* data, int length, char*& out, int& outLength, int baseTypeId,
                    int attributeId) const override;
 };
 
-#endif  // FORMATTER_SRC_EBCDICDATATYPE_H_
+#endif  // ZQ_FORMATTER_SRC_TYPES_EBCDICDATATYPE_H_

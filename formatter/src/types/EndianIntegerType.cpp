@@ -60,11 +60,20 @@ int TypeInt4(int& id) {
   unsigned char first;
   std::memcpy(&first, &probe, 1);
   switch (first) {
-    case 1: id = kBigEndian4; return 1;
-    case 2: id = kBigSwapEndian4; return 1;
-    case 3: id = kLittleSwapEndian4; return 1;
-    case 4: id = kLittleEndian4; return 1;
-    default: break;
+    case 1:
+      id = kBigEndian4;
+      return 1;
+    case 2:
+      id = kBigSwapEndian4;
+      return 1;
+    case 3:
+      id = kLittleSwapEndian4;
+      return 1;
+    case 4:
+      id = kLittleEndian4;
+      return 1;
+    default:
+      break;
   }
   FormatterErrorManager::raise(kFmtEndianUnknown);
   ZQAssertionViolation violation("TypeInt4", nullptr, 0);
@@ -92,8 +101,7 @@ EndianIntegerType::EndianIntegerType(int id) : DataType(id, dataTypeName(id)) {
 
 int EndianIntegerType::isValid(const char*, int) const { return 1; }
 
-int EndianIntegerType::fromAsciiString(const char* data, int length, char*& out,
-                                       int& outLength, int) const {
+int EndianIntegerType::fromAsciiString(const char* data, int length, char*& out, int& outLength, int) const {
   out = nullptr;
   if (length < 0 || (data == nullptr && length > 0)) return 0;
   std::string text(data, length);
@@ -102,15 +110,18 @@ int EndianIntegerType::fromAsciiString(const char* data, int length, char*& out,
     int32_t value = 0;
     if (!textToSigned(value, text.c_str(), 1, maximum_, minimum_)) return 0;
     int16_t narrow = static_cast<int16_t>(value);
-    if (twoByte_) std::memcpy(machine, &narrow, 2);
-    else std::memcpy(machine, &value, 4);
+    if (twoByte_)
+      std::memcpy(machine, &narrow, 2);
+    else
+      std::memcpy(machine, &value, 4);
   } else {
     uint32_t value = 0;
-    if (!textToUnsigned(value, text.c_str(), twoByte_, maximum_, minimum_))
-      return 0;
+    if (!textToUnsigned(value, text.c_str(), twoByte_, maximum_, minimum_)) return 0;
     uint16_t narrow = static_cast<uint16_t>(value);
-    if (twoByte_) std::memcpy(machine, &narrow, 2);
-    else std::memcpy(machine, &value, 4);
+    if (twoByte_)
+      std::memcpy(machine, &narrow, 2);
+    else
+      std::memcpy(machine, &value, 4);
   }
   Layout from = machineLayout();
   from.twoByte = twoByte_;
@@ -121,8 +132,7 @@ int EndianIntegerType::fromAsciiString(const char* data, int length, char*& out,
   return 1;
 }
 
-int EndianIntegerType::fromEndian(int sourceId, const char* data, int length,
-                                  char*& out, int& outLength) const {
+int EndianIntegerType::fromEndian(int sourceId, const char* data, int length, char*& out, int& outLength) const {
   out = nullptr;
   if (!isEndianId(sourceId) || data == nullptr) return 0;
   Layout from = layoutOf(sourceId);
@@ -137,8 +147,7 @@ int EndianIntegerType::fromEndian(int sourceId, const char* data, int length,
   return 1;
 }
 
-int EndianIntegerType::toText(const char* data, int length, char*& out,
-                              int& outLength) const {
+int EndianIntegerType::toText(const char* data, int length, char*& out, int& outLength) const {
   out = nullptr;
   if (data == nullptr || length != width()) return 0;
   char machine[4];

@@ -1,8 +1,8 @@
 // Ids 9-16 and 19-26: 2- and 4-byte binary integers, signed or unsigned, in
 // four byte orders: big- or little-endian, each plain or with the bytes of
 // every 16-bit half swapped.
-#ifndef FORMATTER_SRC_ENDIANINTEGERTYPE_H_
-#define FORMATTER_SRC_ENDIANINTEGERTYPE_H_
+#ifndef ZQ_FORMATTER_SRC_TYPES_ENDIANINTEGERTYPE_H_
+#define ZQ_FORMATTER_SRC_TYPES_ENDIANINTEGERTYPE_H_
 
 #include "formatter/src/types/DataType.h"
 
@@ -16,12 +16,10 @@ class EndianIntegerType : public DataType {
   // Decimal text to the integer in this type's layout; values outside the
   // type's range raise kFmtDataOverflow (the 4-byte unsigned type only checks the 32-bit
   // range).
-  int fromAsciiString(const char* data, int length, char*& out, int& outLength,
-                      int attributeId) const override;
+  int fromAsciiString(const char* data, int length, char*& out, int& outLength, int attributeId) const override;
   // Reorders the bytes of another endian type of the same width into this
   // type's order; data of another length fails.
-  int fromEndian(int sourceId, const char* data, int length, char*& out,
-                 int& outLength) const override;
+  int fromEndian(int sourceId, const char* data, int length, char*& out, int& outLength) const override;
 
   // The integer's bytes (of this type's width) as decimal text.
   int toText(const char* data, int length, char*& out, int& outLength) const;
@@ -48,4 +46,4 @@ class EndianIntegerType : public DataType {
 // process.
 int TypeInt4(int& id);
 
-#endif  // FORMATTER_SRC_ENDIANINTEGERTYPE_H_
+#endif  // ZQ_FORMATTER_SRC_TYPES_ENDIANINTEGERTYPE_H_

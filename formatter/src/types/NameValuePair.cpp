@@ -19,8 +19,7 @@ void copyBounded(char* target, const char* source) {
 
 }  // namespace
 
-NameValuePair::NameValuePair()
-    : name_(newEmptyText()), value_(newEmptyText()), maxLength_(kMaxLength) {}
+NameValuePair::NameValuePair() : name_(newEmptyText()), value_(newEmptyText()), maxLength_(kMaxLength) {}
 
 NameValuePair::~NameValuePair() { release(); }
 

@@ -4,8 +4,8 @@
 // A field's parameter list is an array of pairs ended by a pair whose two
 // texts are null (made by release()); the user-type validation hands the
 // array to the caller's callbacks as it is.
-#ifndef FORMATTER_SRC_NAMEVALUEPAIR_H_
-#define FORMATTER_SRC_NAMEVALUEPAIR_H_
+#ifndef ZQ_FORMATTER_SRC_TYPES_NAMEVALUEPAIR_H_
+#define ZQ_FORMATTER_SRC_TYPES_NAMEVALUEPAIR_H_
 
 class NameValuePair {
  public:
@@ -35,4 +35,4 @@ class NameValuePair {
   int maxLength_;
 };
 
-#endif  // FORMATTER_SRC_NAMEVALUEPAIR_H_
+#endif  // ZQ_FORMATTER_SRC_TYPES_NAMEVALUEPAIR_H_

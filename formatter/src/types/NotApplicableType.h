@@ -1,6 +1,6 @@
 // Id 0: bytes taken as they are.
-#ifndef FORMATTER_SRC_NOTAPPLICABLETYPE_H_
-#define FORMATTER_SRC_NOTAPPLICABLETYPE_H_
+#ifndef ZQ_FORMATTER_SRC_TYPES_NOTAPPLICABLETYPE_H_
+#define ZQ_FORMATTER_SRC_TYPES_NOTAPPLICABLETYPE_H_
 
 #include "formatter/src/types/DataType.h"
 
@@ -8,10 +8,8 @@ class NotApplicableType : public DataType {
  public:
   NotApplicableType();
   int isValid(const char* data, int length) const override;
-  int fromNotApplicable(const char* data, int length, char*& out,
-                        int& outLength) const override;
-  int fromAsciiString(const char* data, int length, char*& out, int& outLength,
-                      int attributeId) const override;
+  int fromNotApplicable(const char* data, int length, char*& out, int& outLength) const override;
+  int fromAsciiString(const char* data, int length, char*& out, int& outLength, int attributeId) const override;
 };
 
-#endif  // FORMATTER_SRC_NOTAPPLICABLETYPE_H_
+#endif  // ZQ_FORMATTER_SRC_TYPES_NOTAPPLICABLETYPE_H_

@@ -12,8 +12,9 @@ void insertDecimalPoint(std::string& text, int signLength, int decimalPlaces) {
   }
 }
 
-void appendSign(std::string& text, int sign, int positiveSign,
-                int negativeSign) {
-  if (sign == positiveSign) text += '+';
-  else if (sign == negativeSign) text += '-';
+void appendSign(std::string& text, int sign, int positiveSign, int negativeSign) {
+  if (sign == positiveSign)
+    text += '+';
+  else if (sign == negativeSign)
+    text += '-';
 }

@@ -1,6 +1,6 @@
 // Pieces shared by the packed and zoned decimal encodings.
-#ifndef FORMATTER_SRC_NUMERICENCODING_H_
-#define FORMATTER_SRC_NUMERICENCODING_H_
+#ifndef ZQ_FORMATTER_SRC_TYPES_NUMERICENCODING_H_
+#define ZQ_FORMATTER_SRC_TYPES_NUMERICENCODING_H_
 
 #include <string>
 
@@ -13,7 +13,6 @@ void insertDecimalPoint(std::string& text, int signLength, int decimalPlaces);
 
 // The sign a signed decimal type writes: '+' for its positive sign, '-' for
 // its negative one, nothing otherwise.
-void appendSign(std::string& text, int sign, int positiveSign,
-                int negativeSign);
+void appendSign(std::string& text, int sign, int positiveSign, int negativeSign);
 
-#endif  // FORMATTER_SRC_NUMERICENCODING_H_
+#endif  // ZQ_FORMATTER_SRC_TYPES_NUMERICENCODING_H_

@@ -37,18 +37,14 @@ struct TextCase {
 class NumericEncodingTest : public DataTypeTest {
  protected:
   void expectToText(const TextCase& c) {
-    EXPECT_EQ(toText(c.id, c.bytes, c.places), c.text)
-        << "type " << c.id << " places " << c.places;
+    EXPECT_EQ(toText(c.id, c.bytes, c.places), c.text) << "type " << c.id << " places " << c.places;
   }
-  void expectFromText(int id, const Bytes& text, std::optional<Bytes> bytes,
-                      int32_t error = 0) {
+  void expectFromText(int id, const Bytes& text, std::optional<Bytes> bytes, int32_t error = 0) {
     clearError();
     EXPECT_EQ(fromText(id, text), bytes) << "type " << id << " text " << text;
     EXPECT_EQ(errorNumber(), error) << "type " << id << " text " << text;
   }
-  int valid(int id, const Bytes& bytes) {
-    return type(id)->isValid(bytes.data(), static_cast<int>(bytes.size()));
-  }
+  int valid(int id, const Bytes& bytes) { return type(id)->isValid(bytes.data(), static_cast<int>(bytes.size())); }
 };
 
 TEST_F(NumericEncodingTest, PackedDecimal) {
@@ -107,7 +103,11 @@ TEST_F(NumericEncodingTest, ZonedDecimal) {
   expectFromText(7, "12.5", Bytes("\xF1\xF2\xF5"));
   expectFromText(7, "-12", Bytes("\xF1\xF2"));
   expectFromText(8, "-", Bytes());
-  expectFromText(8, Bytes("12\0" "9", 4), Bytes("\xF1\xC2"));
+  expectFromText(8,
+                 Bytes("12\0"
+                       "9",
+                       4),
+                 Bytes("\xF1\xC2"));
 
   EXPECT_EQ(valid(8, "\xF1\xF2\xD3"), 1);
   EXPECT_EQ(valid(7, "\xF1\xF2\xF3"), 1);
@@ -123,14 +123,10 @@ struct EndianCase {
   Bytes bytes;
 };
 const EndianCase kEndianValues[] = {
-    {9, "\x01\x02"},          {10, "\x02\x01"},
-    {11, "\x01\x02\x03\x04"}, {12, "\x02\x01\x04\x03"},
-    {13, "\x02\x01"},         {14, "\x01\x02"},
-    {15, "\x04\x03\x02\x01"}, {16, "\x03\x04\x01\x02"},
-    {19, "\x01\x02"},         {20, "\x02\x01"},
-    {21, "\x01\x02\x03\x04"}, {22, "\x02\x01\x04\x03"},
-    {23, "\x02\x01"},         {24, "\x01\x02"},
-    {25, "\x04\x03\x02\x01"}, {26, "\x03\x04\x01\x02"},
+    {9, "\x01\x02"},  {10, "\x02\x01"}, {11, "\x01\x02\x03\x04"}, {12, "\x02\x01\x04\x03"},
+    {13, "\x02\x01"}, {14, "\x01\x02"}, {15, "\x04\x03\x02\x01"}, {16, "\x03\x04\x01\x02"},
+    {19, "\x01\x02"}, {20, "\x02\x01"}, {21, "\x01\x02\x03\x04"}, {22, "\x02\x01\x04\x03"},
+    {23, "\x02\x01"}, {24, "\x01\x02"}, {25, "\x04\x03\x02\x01"}, {26, "\x03\x04\x01\x02"},
 };
 
 TEST_F(NumericEncodingTest, EndianLayoutsAndReordering) {
@@ -143,9 +139,7 @@ TEST_F(NumericEncodingTest, EndianLayoutsAndReordering) {
       std::optional<Bytes> expected = to.bytes;
       if (to.bytes.size() != c.bytes.size()) expected = kFails;
       auto got = result([&](char*& out, int& outLength) {
-        return type(to.id)->fromEndian(c.id, c.bytes.data(), 
-                                       static_cast<int>(c.bytes.size()), out,
-                                       outLength);
+        return type(to.id)->fromEndian(c.id, c.bytes.data(), static_cast<int>(c.bytes.size()), out, outLength);
       });
       EXPECT_EQ(got, expected) << c.id << " -> " << to.id;
     }
@@ -214,15 +208,12 @@ TEST_F(NumericEncodingTest, GroupedDecimals) {
     const char* text;
     int valid;
   } validity[] = {
-      {18, "1,234.56", 1}, {18, "123", 1},      {18, ".5", 1},
-      {18, "-1,234", 1},   {18, "1,234", 1},    {18, "1,234,567.00", 1},
-      {18, "1,23", 0},     {18, "12,345,6", 0}, {18, "1,2345", 0},
-      {18, "12a", 0},      {18, "12,34", 0},    {18, "1234,567", 0},
-      {18, ".5.", 0},      {18, "", 0},         {18, "1.2.3", 0},
-      {17, "1.234,56", 1}, {17, "1,234.56", 0}, {17, ",5", 1},
+      {18, "1,234.56", 1},     {18, "123", 1},      {18, ".5", 1},       {18, "-1,234", 1}, {18, "1,234", 1},
+      {18, "1,234,567.00", 1}, {18, "1,23", 0},     {18, "12,345,6", 0}, {18, "1,2345", 0}, {18, "12a", 0},
+      {18, "12,34", 0},        {18, "1234,567", 0}, {18, ".5.", 0},      {18, "", 0},       {18, "1.2.3", 0},
+      {17, "1.234,56", 1},     {17, "1,234.56", 0}, {17, ",5", 1},
   };
-  for (const ValidCase& c : validity)
-    EXPECT_EQ(valid(c.id, c.text), c.valid) << c.id << " " << c.text;
+  for (const ValidCase& c : validity) EXPECT_EQ(valid(c.id, c.text), c.valid) << c.id << " " << c.text;
 
   expectFromText(18, "1234567.5", Bytes("1,234,567.5"));
   expectFromText(18, "1234", Bytes("1,234."));

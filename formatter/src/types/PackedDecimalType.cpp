@@ -10,9 +10,7 @@ namespace {
 constexpr int kMaxBytes = 16;
 constexpr int kMaxDigits = 32;
 
-bool isSignNibble(int nibble) {
-  return nibble == 0xC || nibble == 0xD || nibble == 0xF;
-}
+bool isSignNibble(int nibble) { return nibble == 0xC || nibble == 0xD || nibble == 0xF; }
 
 int highNibble(char byte) { return (static_cast<unsigned char>(byte) >> 4); }
 int lowNibble(char byte) { return static_cast<unsigned char>(byte) & 0x0F; }
@@ -41,8 +39,7 @@ int PackedDecimalType::isValid(const char* data, int length) const {
   return highNibble(last) <= 9 && isSignNibble(lowNibble(last));
 }
 
-int PackedDecimalType::toText(const char* data, int length, int decimalPlaces,
-                              char*& out, int& outLength) const {
+int PackedDecimalType::toText(const char* data, int length, int decimalPlaces, char*& out, int& outLength) const {
   out = nullptr;
   if (data == nullptr || length <= 0) return 0;
   std::string text;
@@ -54,20 +51,20 @@ int PackedDecimalType::toText(const char* data, int length, int decimalPlaces,
     if (low && isSignNibble(nibble)) continue;
     if (!started && nibble == 0) continue;
     if (!started && signed_) {
-      appendSign(text, lowNibble(data[length - 1]), positiveSign_,
-                 negativeSign_);
+      appendSign(text, lowNibble(data[length - 1]), positiveSign_, negativeSign_);
       signLength = static_cast<int>(text.size());
     }
     started = true;
     text += static_cast<char>('0' + nibble);
   }
-  if (!started) text = "0";
-  else insertDecimalPoint(text, signLength, decimalPlaces);
+  if (!started)
+    text = "0";
+  else
+    insertDecimalPoint(text, signLength, decimalPlaces);
   return copyBytes(text.data(), static_cast<int>(text.size()), out, outLength);
 }
 
-int PackedDecimalType::fromAsciiString(const char* data, int length, char*& out,
-                                       int& outLength, int) const {
+int PackedDecimalType::fromAsciiString(const char* data, int length, char*& out, int& outLength, int) const {
   out = nullptr;
   if (data == nullptr || length <= 0) return 0;
   int last = length - 1;
@@ -99,6 +96,5 @@ int PackedDecimalType::fromAsciiString(const char* data, int length, char*& out,
     return 0;
   }
   std::string bytes(reversed.rbegin(), reversed.rend());
-  return copyBytes(bytes.data(), static_cast<int>(bytes.size()), out,
-                   outLength);
+  return copyBytes(bytes.data(), static_cast<int>(bytes.size()), out, outLength);
 }

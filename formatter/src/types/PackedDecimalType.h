@@ -1,7 +1,7 @@
 // Ids 5 and 6: packed decimal, two digits per byte with the sign in the low
 // nibble of the last byte (C positive, D negative, F unsigned).
-#ifndef FORMATTER_SRC_PACKEDDECIMALTYPE_H_
-#define FORMATTER_SRC_PACKEDDECIMALTYPE_H_
+#ifndef ZQ_FORMATTER_SRC_TYPES_PACKEDDECIMALTYPE_H_
+#define ZQ_FORMATTER_SRC_TYPES_PACKEDDECIMALTYPE_H_
 
 #include "formatter/src/types/DataType.h"
 
@@ -16,12 +16,10 @@ class PackedDecimalType : public DataType {
   int getDecimalPlaces() const override { return decimalPlaces_; }
   // Text to packed bytes; a decimal point is dropped, not aligned. More than
   // 32 digits raise kFmtDataOverflow.
-  int fromAsciiString(const char* data, int length, char*& out, int& outLength,
-                      int attributeId) const override;
+  int fromAsciiString(const char* data, int length, char*& out, int& outLength, int attributeId) const override;
 
   // Packed bytes to text, with the point before the last decimalPlaces digits.
-  int toText(const char* data, int length, int decimalPlaces, char*& out,
-             int& outLength) const;
+  int toText(const char* data, int length, int decimalPlaces, char*& out, int& outLength) const;
 
  private:
   int decimalPlaces_;
@@ -30,4 +28,4 @@ class PackedDecimalType : public DataType {
   int negativeSign_;
 };
 
-#endif  // FORMATTER_SRC_PACKEDDECIMALTYPE_H_
+#endif  // ZQ_FORMATTER_SRC_TYPES_PACKEDDECIMALTYPE_H_

@@ -8,8 +8,8 @@
 // a context made by createContext, both or neither. A result other than 0
 // means the field is valid. The callbacks are always called with
 // formatterMutex held.
-#ifndef FORMATTER_SRC_USERTYPECALLBACKS_H_
-#define FORMATTER_SRC_USERTYPECALLBACKS_H_
+#ifndef ZQ_FORMATTER_SRC_TYPES_USERTYPECALLBACKS_H_
+#define ZQ_FORMATTER_SRC_TYPES_USERTYPECALLBACKS_H_
 
 class DbmsSession;
 class NameValuePair;
@@ -21,15 +21,14 @@ class UserTypeCallbacks {
   virtual ~UserTypeCallbacks() = default;
 
   // The parameter list ends with a pair whose two texts are null.
-  virtual int validateWithParametersAndContext(DbmsSession* session, ZQParsedFields* fields,
-                                               NameValuePair* parameters, void* context) = 0;
+  virtual int validateWithParametersAndContext(DbmsSession* session, ZQParsedFields* fields, NameValuePair* parameters,
+                                               void* context) = 0;
   virtual int validateWithContext(DbmsSession* session, ZQParsedFields* fields, void* context) = 0;
-  virtual int validateWithParameters(DbmsSession* session, ZQParsedFields* fields,
-                                     NameValuePair* parameters) = 0;
+  virtual int validateWithParameters(DbmsSession* session, ZQParsedFields* fields, NameValuePair* parameters) = 0;
   virtual int validate(DbmsSession* session, ZQParsedFields* fields) = 0;
   // The context of the user parameter; null for none, in which case the
   // formatter asks again at the field's next validation.
   virtual void* createContext(const char* userParmName) = 0;
 };
 
-#endif  // FORMATTER_SRC_USERTYPECALLBACKS_H_
+#endif  // ZQ_FORMATTER_SRC_TYPES_USERTYPECALLBACKS_H_

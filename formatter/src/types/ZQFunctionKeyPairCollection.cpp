@@ -14,8 +14,7 @@ int compareKey(const void* name, const void* element) {
 
 }  // namespace
 
-UserTypeCallbacks* findUserTypeCallbacks(const ZQFunctionKeyPairCollection* collection,
-                                         const char* routineName) {
+UserTypeCallbacks* findUserTypeCallbacks(const ZQFunctionKeyPairCollection* collection, const char* routineName) {
   if (collection == nullptr || routineName == nullptr) return nullptr;
   const ZQFunctionKeyPairTable* table = collection->table();
   if (table == nullptr || table->pairs == nullptr || table->count <= 0) return nullptr;

@@ -10,8 +10,8 @@
 //   ZQFunctionKeyPair pairs[] = {{&dateChecks, "CHECK_DATE"}, {&idChecks, "CHECK_ID"}};
 //   ZQFunctionKeyPairTable table = {nullptr, 2, pairs};
 //   ZQFunctionKeyPairCollection callbacks(&table);
-#ifndef FORMATTER_SRC_ZQFUNCTIONKEYPAIRCOLLECTION_H_
-#define FORMATTER_SRC_ZQFUNCTIONKEYPAIRCOLLECTION_H_
+#ifndef ZQ_FORMATTER_SRC_TYPES_ZQFUNCTIONKEYPAIRCOLLECTION_H_
+#define ZQ_FORMATTER_SRC_TYPES_ZQFUNCTIONKEYPAIRCOLLECTION_H_
 
 class UserTypeCallbacks;
 
@@ -39,7 +39,6 @@ class ZQFunctionKeyPairCollection {
 
 // The callbacks registered under the routine name; null for a null
 // collection, an empty table or a name that is not a key.
-UserTypeCallbacks* findUserTypeCallbacks(const ZQFunctionKeyPairCollection* collection,
-                                         const char* routineName);
+UserTypeCallbacks* findUserTypeCallbacks(const ZQFunctionKeyPairCollection* collection, const char* routineName);
 
-#endif  // FORMATTER_SRC_ZQFUNCTIONKEYPAIRCOLLECTION_H_
+#endif  // ZQ_FORMATTER_SRC_TYPES_ZQFUNCTIONKEYPAIRCOLLECTION_H_

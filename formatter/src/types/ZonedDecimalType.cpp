@@ -30,12 +30,10 @@ int ZonedDecimalType::isValid(const char* data, int length) const {
     if (i < length - 1 && zoneOf(data[i]) != kPlainZone) return 0;
   }
   int lastZone = zoneOf(data[length - 1]);
-  return lastZone == kPositiveZone || lastZone == kNegativeZone ||
-         lastZone == kPlainZone;
+  return lastZone == kPositiveZone || lastZone == kNegativeZone || lastZone == kPlainZone;
 }
 
-int ZonedDecimalType::toText(const char* data, int length, int decimalPlaces,
-                             char*& out, int& outLength) const {
+int ZonedDecimalType::toText(const char* data, int length, int decimalPlaces, char*& out, int& outLength) const {
   out = nullptr;
   if (data == nullptr || length <= 0) return 0;
   int first = 0;
@@ -44,18 +42,15 @@ int ZonedDecimalType::toText(const char* data, int length, int decimalPlaces,
   if (first == length) {
     text = "0";
   } else {
-    if (signed_)
-      appendSign(text, zoneOf(data[length - 1]), kPositiveZone, kNegativeZone);
+    if (signed_) appendSign(text, zoneOf(data[length - 1]), kPositiveZone, kNegativeZone);
     int signLength = static_cast<int>(text.size());
-    for (int i = first; i < length; ++i)
-      text += static_cast<char>('0' + digitOf(data[i]));
+    for (int i = first; i < length; ++i) text += static_cast<char>('0' + digitOf(data[i]));
     insertDecimalPoint(text, signLength, decimalPlaces);
   }
   return copyBytes(text.data(), static_cast<int>(text.size()), out, outLength);
 }
 
-int ZonedDecimalType::fromAsciiString(const char* data, int length, char*& out,
-                                      int& outLength, int) const {
+int ZonedDecimalType::fromAsciiString(const char* data, int length, char*& out, int& outLength, int) const {
   out = nullptr;
   if (data == nullptr || length <= 0) return 0;
   int i = 0;
@@ -73,6 +68,5 @@ int ZonedDecimalType::fromAsciiString(const char* data, int length, char*& out,
     int mask = negative ? negativeMask_ : positiveMask_;
     bytes.back() = static_cast<char>(static_cast<unsigned char>(bytes.back()) & mask);
   }
-  return copyBytes(bytes.data(), static_cast<int>(bytes.size()), out,
-                   outLength);
+  return copyBytes(bytes.data(), static_cast<int>(bytes.size()), out, outLength);
 }

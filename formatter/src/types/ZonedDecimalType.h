@@ -1,8 +1,8 @@
 // Ids 7 and 8: zoned decimal, one digit per byte in the low nibble; the zone
 // of every byte is F except the last one's, which holds the sign (C positive,
 // D negative, F unsigned).
-#ifndef FORMATTER_SRC_ZONEDDECIMALTYPE_H_
-#define FORMATTER_SRC_ZONEDDECIMALTYPE_H_
+#ifndef ZQ_FORMATTER_SRC_TYPES_ZONEDDECIMALTYPE_H_
+#define ZQ_FORMATTER_SRC_TYPES_ZONEDDECIMALTYPE_H_
 
 #include "formatter/src/types/DataType.h"
 
@@ -16,12 +16,10 @@ class ZonedDecimalType : public DataType {
   int getDecimalPlaces() const override { return decimalPlaces_; }
   // Text to zoned bytes; '.' and ',' are dropped, a leading sign marks the
   // last byte of a signed type.
-  int fromAsciiString(const char* data, int length, char*& out, int& outLength,
-                      int attributeId) const override;
+  int fromAsciiString(const char* data, int length, char*& out, int& outLength, int attributeId) const override;
 
   // Zoned bytes to text, with the point before the last decimalPlaces digits.
-  int toText(const char* data, int length, int decimalPlaces, char*& out,
-             int& outLength) const;
+  int toText(const char* data, int length, int decimalPlaces, char*& out, int& outLength) const;
 
  private:
   int decimalPlaces_;
@@ -30,4 +28,4 @@ class ZonedDecimalType : public DataType {
   int negativeMask_;
 };
 
-#endif  // FORMATTER_SRC_ZONEDDECIMALTYPE_H_
+#endif  // ZQ_FORMATTER_SRC_TYPES_ZONEDDECIMALTYPE_H_

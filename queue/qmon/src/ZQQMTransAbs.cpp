@@ -43,10 +43,9 @@ ZQQMTransAbs::~ZQQMTransAbs() = default;
 
 int& ZQQMTransAbs::integerAt(int i) {
   static constexpr int ZQQMTransAbs::*kIntegers[kIntegerCount] = {
-      &ZQQMTransAbs::myQueueId,    &ZQQMTransAbs::myType,         &ZQQMTransAbs::mySectionNum,
-      &ZQQMTransAbs::mySectionSize, &ZQQMTransAbs::myOffset,      &ZQQMTransAbs::myWrap,
-      &ZQQMTransAbs::myDisabled,   &ZQQMTransAbs::myWarningDepth, &ZQQMTransAbs::myPages,
-      &ZQQMTransAbs::myReason,     &ZQQMTransAbs::myLastResult,
+      &ZQQMTransAbs::myQueueId, &ZQQMTransAbs::myType,   &ZQQMTransAbs::mySectionNum, &ZQQMTransAbs::mySectionSize,
+      &ZQQMTransAbs::myOffset,  &ZQQMTransAbs::myWrap,   &ZQQMTransAbs::myDisabled,   &ZQQMTransAbs::myWarningDepth,
+      &ZQQMTransAbs::myPages,   &ZQQMTransAbs::myReason, &ZQQMTransAbs::myLastResult,
   };
   return this->*kIntegers[i];
 }

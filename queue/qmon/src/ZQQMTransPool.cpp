@@ -131,7 +131,8 @@ int ZQQMTransPool::onRollback() {
   if (commits_ > 1) {
     // The committed counts go out as such; the rollback message follows.
     forEachGroup([](ZQQMTransGroup& group) {
-      for (ZQQMTransAbs* statistic : {static_cast<ZQQMTransAbs*>(&group.put()), static_cast<ZQQMTransAbs*>(&group.get())}) {
+      for (ZQQMTransAbs* statistic :
+           {static_cast<ZQQMTransAbs*>(&group.put()), static_cast<ZQQMTransAbs*>(&group.get())}) {
         if (!statistic->hasData()) continue;
         statistic->flushCommit(group.channel());
         statistic->setHasData(1);

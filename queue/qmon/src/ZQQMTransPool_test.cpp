@@ -26,9 +26,9 @@ TEST(ZQQMTransPool, ReadsTheMonitorSettings) {
     int expectedInterval;
   };
   const Case cases[] = {
-      {nullptr, nullptr, false, 5}, {"ON", nullptr, true, 5},  {"on", "3", false, 3},
-      {"ON", "3", true, 3},         {"ON", "0", true, 0},      {"ON", "-2", true, 0},
-      {"ON", "12abc", true, 12},    {"ON", "abc", true, 0},    {"ON", "", true, 5},
+      {nullptr, nullptr, false, 5},   {"ON", nullptr, true, 5},       {"on", "3", false, 3},
+      {"ON", "3", true, 3},           {"ON", "0", true, 0},           {"ON", "-2", true, 0},
+      {"ON", "12abc", true, 12},      {"ON", "abc", true, 0},         {"ON", "", true, 5},
       {"ON", "99999999999", true, 0}, {"ON", "100000", true, 100000}, {"ON", "100001", true, 0},
   };
   for (const Case& c : cases) {

@@ -74,8 +74,8 @@ class ZQ_EXPORT ZQMgrRule {
   int addRule(const char* appGroup, const char* msgType, const char* rule, long active);
   int addArgument(const char* appGroup, const char* msgType, const char* rule, const char* field, int operatorId,
                   const char* operand, int active);
-  int addSubscription(const char* appGroup, const char* msgType, const char* rule, const char* name,
-                      const char* owner, const char* comment, int active);
+  int addSubscription(const char* appGroup, const char* msgType, const char* rule, const char* name, const char* owner,
+                      const char* comment, int active);
   int addAction(const char* appGroup, const char* msgType, const char* rule, const char* subscription,
                 const char* action);
   int addOption(const char* appGroup, const char* msgType, const char* rule, const char* subscription,

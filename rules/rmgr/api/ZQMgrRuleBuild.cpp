@@ -6,9 +6,9 @@
 #include "formatter/fmgr/FMgrText.h"
 #include "rules/rmgr/api/ZQMgrRule.h"
 #include "rules/rmgr/api/ZQMgrRuleState.h"
+#include "rules/rmgr/records/RMgrKeys.h"
 #include "rules/rmgr/records/ZQRMgrErrorCodes.h"
 #include "rules/rmgr/records/ZQRMgrValueTypes.h"
-#include "rules/rmgr/records/RMgrKeys.h"
 
 namespace {
 
@@ -85,10 +85,9 @@ PlannedSubscription planOf(const ZQMgrSubscriptionNode& node, const ZQRMgrKey& r
   for (const ZQMgrActionNode& action : node.actions) {
     PlannedAction plannedAction{fieldOf(action.record ? action.record->actionName : action.key.actionName), {}};
     for (const ZQMgrOptionNode& option : action.options) {
-      plannedAction.options.push_back(option.record ? PlannedOption{fieldOf(option.record->optionName),
-                                                                    fieldOf(option.record->optionValue)}
-                                                    : PlannedOption{fieldOf(option.key.optionName),
-                                                                    fieldOf(option.value.value)});
+      plannedAction.options.push_back(
+          option.record ? PlannedOption{fieldOf(option.record->optionName), fieldOf(option.record->optionValue)}
+                        : PlannedOption{fieldOf(option.key.optionName), fieldOf(option.value.value)});
     }
     planned.actions.push_back(plannedAction);
   }

@@ -17,7 +17,7 @@
 
 struct ZQMgrOptionNode {
   ZQRMgrOptionKey key;
-  ZQRMgrValue value;                    // an added option's value
+  ZQRMgrValue value;                   // an added option's value
   std::optional<ZQRMgrOption> record;  // a read option
 };
 

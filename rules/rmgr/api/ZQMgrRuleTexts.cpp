@@ -130,8 +130,8 @@ namespace {
 // record, or the interface record reformatted from `inputFormat` into the
 // output format that the form names.
 template <class Record, class Standard, class Interface, class Format>
-int recordText(const Record* record, Standard standard, Interface interfaceRecord, const char* inputFormat,
-               char*& text, const char* form, Format reformat) {
+int recordText(const Record* record, Standard standard, Interface interfaceRecord, const char* inputFormat, char*& text,
+               const char* form, Format reformat) {
   text = nullptr;
   if (record == nullptr) return 0;
   text = heapCopy(isStandard(form) ? standard(*record) : interfaceRecord(*record));

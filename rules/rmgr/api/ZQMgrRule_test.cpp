@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "interface/ZQRule.h"
-#include "rules/rmgr/api/RMgrRecordText.h"
 #include "rules/rmgr/RMgrTestSupport.h"
+#include "rules/rmgr/api/RMgrRecordText.h"
+#include "rules/rmgr/handle/ZQRMgrHandle.h"
 #include "rules/rmgr/perm/ZQPermKey.h"
 #include "rules/rmgr/perm/ZQPermission.h"
-#include "rules/rmgr/records/ZQRMgrErrorCodes.h"
-#include "rules/rmgr/handle/ZQRMgrHandle.h"
 #include "rules/rmgr/perm/ZQSecurityError.h"
+#include "rules/rmgr/records/ZQRMgrErrorCodes.h"
 #include "schema/routines/FormatTestServer.h"
 #include "schema/routines/SchemaFiles.h"
 #include "sqlapi/DbmsSession.h"

@@ -83,8 +83,7 @@ int rmgrRegisterComponent(ZQRMgrHandle* handle, const RMgrComponentNames& names)
   return 0;
 }
 
-void rmgrRecordPermissionError(ZQRMgrError* error, const ZQSecurityError& failure, RMgrComponent kind,
-                               int deniedCode) {
+void rmgrRecordPermissionError(ZQRMgrError* error, const ZQSecurityError& failure, RMgrComponent kind, int deniedCode) {
   int code = failure.code();
   if (code == kZQSecComponentLoad) {
     error->setApplication(kind == RMgrComponent::kRule ? kRMgrNoRule : kRMgrNoSubscription);

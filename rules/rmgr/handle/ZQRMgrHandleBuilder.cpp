@@ -1,9 +1,9 @@
 // The handle operations that go through the rule builder: arguments, the
 // expression text of a rule, actions and options.
+#include "rules/rmgr/builder/ZQRMgrRuleBuilder.h"
 #include "rules/rmgr/handle/RMgrHandleState.h"
 #include "rules/rmgr/handle/RMgrPermissions.h"
 #include "rules/rmgr/handle/ZQRMgrHandle.h"
-#include "rules/rmgr/builder/ZQRMgrRuleBuilder.h"
 
 int ZQRMgrReadExpression(ZQRMgrHandle* handle, ZQRMgrKey* key, ZQRMgrExpression* expression) {
   if (handle == nullptr) return 0;

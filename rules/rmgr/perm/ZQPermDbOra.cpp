@@ -148,13 +148,13 @@ int ZQPermDbOra::componentOf(ZQPermKey* key, const int ids[ZQPermKey::kLevels], 
   begin();
   std::string names[ZQPermKey::kLevels];
   for (int level = 1; level <= ZQPermKey::kLevels; ++level) names[level - 1] = quoted(keyName(key->name(level)));
-  int rows = exec(sqlf("SELECT A.GRANT_ID FROM ZQ_CMPNT_GRANT A, ZQ_CMPNT_GRANT B, ZQ_CMPNT_GRANT C, ZQ_CMPNT_GRANT D "
-                       "WHERE A.GRANT_ID = B.GRANT_ID AND A.GRANT_ID = C.GRANT_ID AND A.GRANT_ID = D.GRANT_ID "
-                       "AND A.HIERARCHY_ID = %d AND A.CMPNT_KEY = %s AND B.HIERARCHY_ID = %d AND B.CMPNT_KEY = %s "
-                       "AND C.HIERARCHY_ID = %d AND C.CMPNT_KEY = %s AND D.HIERARCHY_ID = %d AND D.CMPNT_KEY = %s "
-                       "ORDER BY A.GRANT_ID",
-                       ids[0], names[0].c_str(), ids[1], names[1].c_str(), ids[2], names[2].c_str(), ids[3],
-                       names[3].c_str()));
+  int rows = exec(
+      sqlf("SELECT A.GRANT_ID FROM ZQ_CMPNT_GRANT A, ZQ_CMPNT_GRANT B, ZQ_CMPNT_GRANT C, ZQ_CMPNT_GRANT D "
+           "WHERE A.GRANT_ID = B.GRANT_ID AND A.GRANT_ID = C.GRANT_ID AND A.GRANT_ID = D.GRANT_ID "
+           "AND A.HIERARCHY_ID = %d AND A.CMPNT_KEY = %s AND B.HIERARCHY_ID = %d AND B.CMPNT_KEY = %s "
+           "AND C.HIERARCHY_ID = %d AND C.CMPNT_KEY = %s AND D.HIERARCHY_ID = %d AND D.CMPNT_KEY = %s "
+           "ORDER BY A.GRANT_ID",
+           ids[0], names[0].c_str(), ids[1], names[1].c_str(), ids[2], names[2].c_str(), ids[3], names[3].c_str()));
   if (rows < 1) return fail(kZQSecComponentLoad);
   grantId = columnInt(row(0), 0);
   return 1;
@@ -299,8 +299,7 @@ int ZQPermDbOra::readPermission(int grantId, int participantId, ZQPermRecord* re
   if (record == nullptr) return fail(kZQSecLoadPermParams);
   begin();
   std::string condition = permissionRowCondition(grantId, participantId, record->attrName);
-  if (exec("SELECT SEQ_NUM, ATTR_VAL FROM ZQ_PERMISSION_LIST WHERE " + condition) != 1)
-    return fail(kZQSecPermNotFound);
+  if (exec("SELECT SEQ_NUM, ATTR_VAL FROM ZQ_PERMISSION_LIST WHERE " + condition) != 1) return fail(kZQSecPermNotFound);
   record->sequence = columnInt(row(0), 0);
   columnText(row(0), 1, record->attrValue, sizeof record->attrValue);
   return 1;
@@ -330,10 +329,11 @@ int ZQPermDbOra::updatePermission(int grantId, int participantId, ZQPermRecord* 
 int ZQPermDbOra::loadPermissions(int grantId, std::vector<ZQPermListEntry>& list) {
   begin();
   list.clear();
-  int rows = exec(sqlf("SELECT p.SEQ_NUM, p.ATTR_NAME, p.ATTR_VAL, u.PARTICIPANT_NAME FROM ZQ_PERMISSION_LIST p, "
-                       "ZQ_PARTICIPANT u WHERE p.GRANT_ID = %d AND u.PARTICIPANT_ID = p.PARTICIPANT_ID "
-                       "ORDER BY u.PARTICIPANT_NAME, p.ATTR_NAME, p.SEQ_NUM",
-                       grantId));
+  int rows =
+      exec(sqlf("SELECT p.SEQ_NUM, p.ATTR_NAME, p.ATTR_VAL, u.PARTICIPANT_NAME FROM ZQ_PERMISSION_LIST p, "
+                "ZQ_PARTICIPANT u WHERE p.GRANT_ID = %d AND u.PARTICIPANT_ID = p.PARTICIPANT_ID "
+                "ORDER BY u.PARTICIPANT_NAME, p.ATTR_NAME, p.SEQ_NUM",
+                grantId));
   if (rows < 0) return fail(kZQSecPermRead);
   if (rows == 0) return fail(kZQSecNoPermissions);
   for (int i = 0; i < rows; ++i) {
@@ -362,8 +362,8 @@ int ZQPermDbOra::changeParticipant(int grantId, int oldId, int newId) {
 int ZQPermDbOra::deletePermissions(int grantId, int participantId) {
   if (grantId <= 0 || participantId <= 0) return fail(kZQSecDeletePermSetParams);
   begin();
-  if (exec(sqlf("DELETE FROM ZQ_PERMISSION_LIST WHERE GRANT_ID = %d AND PARTICIPANT_ID = %d", grantId,
-                participantId)) < 0)
+  if (exec(sqlf("DELETE FROM ZQ_PERMISSION_LIST WHERE GRANT_ID = %d AND PARTICIPANT_ID = %d", grantId, participantId)) <
+      0)
     return fail(kZQSecDeletePermSet);
   return 1;
 }
@@ -372,11 +372,11 @@ int ZQPermDbOra::findComponents(const char* type, int participantId, ZQPermRecor
   int hierarchyId = 0;
   if (record == nullptr || !getHierarchyId(type, hierarchyId)) return fail(kZQSecNoHierarchy);
   ids.clear();
-  int rows = exec(sqlf("SELECT g.GRANT_ID FROM ZQ_CMPNT_GRANT g, ZQ_PERMISSION_LIST p WHERE g.SEQ_NUM = 1 AND "
-                       "g.HIERARCHY_ID = %d AND p.GRANT_ID = g.GRANT_ID AND p.PARTICIPANT_ID = %d AND "
-                       "p.ATTR_NAME = %s AND p.ATTR_VAL = %s ORDER BY g.GRANT_ID",
-                       hierarchyId, participantId, quoted(record->attrName).c_str(),
-                       quoted(record->attrValue).c_str()));
+  int rows =
+      exec(sqlf("SELECT g.GRANT_ID FROM ZQ_CMPNT_GRANT g, ZQ_PERMISSION_LIST p WHERE g.SEQ_NUM = 1 AND "
+                "g.HIERARCHY_ID = %d AND p.GRANT_ID = g.GRANT_ID AND p.PARTICIPANT_ID = %d AND "
+                "p.ATTR_NAME = %s AND p.ATTR_VAL = %s ORDER BY g.GRANT_ID",
+                hierarchyId, participantId, quoted(record->attrName).c_str(), quoted(record->attrValue).c_str()));
   if (rows < 0) return fail(kZQSecPermRead);
   if (rows == 0) return fail(kZQSecNoPermissions);
   for (int i = 0; i < rows; ++i) ids.push_back(columnInt(row(i), 0));

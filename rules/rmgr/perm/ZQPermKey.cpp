@@ -10,8 +10,8 @@ int ZQPermKey::set(int level, const char* type, const char* name) {
   return 1;
 }
 
-void ZQPermKey::setComponent(const char* type, const char* name, const char* messageType,
-                             const char* applicationGroup, const char* node) {
+void ZQPermKey::setComponent(const char* type, const char* name, const char* messageType, const char* applicationGroup,
+                             const char* node) {
   set(1, type, name);
   set(2, kZQPermTypeMessageType, messageType);
   set(3, kZQPermTypeApplicationGroup, applicationGroup);

@@ -102,10 +102,14 @@ TEST(SecurityErrorTest, KindsCodesAndTexts) {
     int code;
     const char* text;
   } cases[] = {
-      {-5001, "Next id invalid parameters"},     {-5004, "Get hierarchy level invalid paramters"},
-      {-5022, "Cannot delete item if not owner"}, {-5501, "Get next id insert error"},
-      {-5520, "Component delete failure"},        {-5500, "Unknown error"},
-      {-5023, "Unknown error"},                   {-5521, "Unknown error"},
+      {-5001, "Next id invalid parameters"},
+      {-5004, "Get hierarchy level invalid paramters"},
+      {-5022, "Cannot delete item if not owner"},
+      {-5501, "Get next id insert error"},
+      {-5520, "Component delete failure"},
+      {-5500, "Unknown error"},
+      {-5023, "Unknown error"},
+      {-5521, "Unknown error"},
       {0, "Unknown error"},
   };
   for (const auto& c : cases) EXPECT_STREQ(ZQSecurityError::textOf(c.code), c.text) << c.code;
@@ -180,8 +184,8 @@ TEST_F(PermissionTest, RegistrationWritesOwnerAndPublicRows) {
   std::vector<ZQPermListEntry> list;
   ASSERT_EQ(store->loadPermissions(1, list), 1);
   std::vector<std::string> texts;
-  for (const auto& entry : list) texts.push_back(entry.participant + " " + entry.record.attrName + " " +
-                                                 entry.record.attrValue);
+  for (const auto& entry : list)
+    texts.push_back(entry.participant + " " + entry.record.attrName + " " + entry.record.attrValue);
   EXPECT_EQ(texts, (std::vector<std::string>{"PUBLIC Read Granted", "PUBLIC Update DenyAll", "ZQTESTER Owner Granted",
                                              "ZQTESTER Read Granted", "ZQTESTER Update Granted"}));
   // The key rows carry the four names under their levels.
@@ -215,9 +219,10 @@ TEST_F(PermissionTest, OwnerAndOtherUser) {
   // PUBLIC's "Granted" on Update, written in the tables, lets B change R
   // without owning it.
   refresh();
-  ASSERT_EQ(run(a_.get(), "UPDATE ZQ_PERMISSION_LIST SET ATTR_VAL = 'Granted' WHERE GRANT_ID = 1 AND ATTR_NAME = "
-                          "'Update' AND PARTICIPANT_ID = (SELECT PARTICIPANT_ID FROM ZQ_PARTICIPANT WHERE "
-                          "PARTICIPANT_NAME = 'PUBLIC')"),
+  ASSERT_EQ(run(a_.get(),
+                "UPDATE ZQ_PERMISSION_LIST SET ATTR_VAL = 'Granted' WHERE GRANT_ID = 1 AND ATTR_NAME = "
+                "'Update' AND PARTICIPANT_ID = (SELECT PARTICIPANT_ID FROM ZQ_PARTICIPANT WHERE "
+                "PARTICIPANT_NAME = 'PUBLIC')"),
             1);
   refresh();
   expectCheck(canUpdate(b_.get(), "R"), 1, 1, kZQSecNoError);

@@ -17,9 +17,9 @@
 #include <tuple>
 #include <utility>
 
-#include "rules/rmgr/store/ZQRMgrDbObject.h"
 #include "rules/rmgr/records/ZQRMgrError.h"
 #include "rules/rmgr/records/ZQRMgrRecords.h"
+#include "rules/rmgr/store/ZQRMgrDbObject.h"
 #include "tools/templates/ZQctypArray.h"
 
 class DbmsSession;

@@ -179,7 +179,8 @@ int ZQRMgrDbOra::writeActionRow(const ActionRowStatement& statement, int appId, 
 
 // --- Options -------------------------------------------------------------------
 
-int ZQRMgrDbOra::readActionName(const ActionNameStatement& statement, int appId, int msgId, int subsId, int actionSeq, char* name) {
+int ZQRMgrDbOra::readActionName(const ActionNameStatement& statement, int appId, int msgId, int subsId, int actionSeq,
+                                char* name) {
   if (run(statement, appId, msgId, subsId, actionSeq) != 1) return appFail(kRMgrNoActionName);
   columnTrimmed(row(0), 0, name, kRMgrNameSize);
   return 1;

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "rules/include/opertype.h"
+#include "rules/rmgr/records/ZQRMgrValueTypes.h"
 #include "rules/rmgr/store/RMgrRow.h"
 #include "rules/rmgr/store/ZQRMgrDbOra.h"
-#include "rules/rmgr/records/ZQRMgrValueTypes.h"
 
 namespace {
 

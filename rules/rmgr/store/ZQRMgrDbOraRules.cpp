@@ -3,10 +3,10 @@
 // without node, then every argument under node 1 "&".
 #include <cstring>
 
+#include "rules/rmgr/records/ZQRMgrValueTypes.h"
 #include "rules/rmgr/store/RMgrRow.h"
 #include "rules/rmgr/store/RMgrText.h"
 #include "rules/rmgr/store/ZQRMgrDbOra.h"
-#include "rules/rmgr/records/ZQRMgrValueTypes.h"
 
 namespace {
 
@@ -304,29 +304,29 @@ int ZQRMgrDbOra::maxArgumentSeq(int appId, int msgId, int ruleId, int* out) {
 
 int ZQRMgrDbOra::insertArgumentRow(int appId, int msgId, int ruleId, int sequence, int operationId,
                                    const char* valueText, int whole, const char* decimal, int active, int node) {
-  return writeArgumentRow(true, appId, msgId, ruleId, sequence, operationId, valueText, whole, decimal,
-                          active, node, kRMgrDbArgumentInsert);
+  return writeArgumentRow(true, appId, msgId, ruleId, sequence, operationId, valueText, whole, decimal, active, node,
+                          kRMgrDbArgumentInsert);
 }
 
 int ZQRMgrDbOra::updateArgumentRow(int appId, int msgId, int ruleId, int sequence, int operationId,
                                    const char* valueText, int whole, const char* decimal, int active) {
-  return writeArgumentRow(false, appId, msgId, ruleId, sequence, operationId, valueText, whole, decimal,
-                          active, 0, kRMgrDbArgumentUpdate);
+  return writeArgumentRow(false, appId, msgId, ruleId, sequence, operationId, valueText, whole, decimal, active, 0,
+                          kRMgrDbArgumentUpdate);
 }
 
 // ARG_VAL is kept right-trimmed (a blank when nothing is left) with the
 // length the value had, trailing blanks included, in ARG_VAL_LEN.
-int ZQRMgrDbOra::writeArgumentRow(bool insert, int appId, int msgId, int ruleId, int sequence,
-                                  int operationId, const char* valueText, int whole, const char* decimal, int active,
-                                  int node, int failCode) {
+int ZQRMgrDbOra::writeArgumentRow(bool insert, int appId, int msgId, int ruleId, int sequence, int operationId,
+                                  const char* valueText, int whole, const char* decimal, int active, int node,
+                                  int failCode) {
   if (valueText == nullptr) valueText = " ";
   std::string value = rmgrEscapedOrBlank(valueText, kRMgrLongSize);
   std::string decimals = rmgrEscapedOrBlank(decimal, kRMgrLongSize);
   int length = static_cast<int>(strnlen(valueText, kRMgrLongSize - 1));
-  int rows = insert ? run(kInsertArgument, appId, msgId, ruleId, sequence, operationId,
-                                                value.c_str(), whole, decimals.c_str(), active, node, length)
-                                          : run(kUpdateArgument, operationId, value.c_str(), whole, decimals.c_str(),
-                                                active, length, appId, msgId, ruleId, sequence);
+  int rows = insert ? run(kInsertArgument, appId, msgId, ruleId, sequence, operationId, value.c_str(), whole,
+                          decimals.c_str(), active, node, length)
+                    : run(kUpdateArgument, operationId, value.c_str(), whole, decimals.c_str(), active, length, appId,
+                          msgId, ruleId, sequence);
   return rows != 1 ? dbFail(failCode) : 1;
 }
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "rules/rmgr/store/RMgrStatements.h"
 #include "rules/rmgr/RMgrTestSupport.h"
+#include "rules/rmgr/store/RMgrStatements.h"
 
 namespace {
 
@@ -19,8 +19,7 @@ using rmgrtest::set;
 TEST(RMgrStatementTest, TextsWithoutValuesAreSentAsTheyStand) {
   EXPECT_STREQ(kSelectProductVersion.text, "SELECT NAME_VER FROM ZQ_PRODUCT_MSTR WHERE NAME_VER LIKE '4.0%'");
   EXPECT_STREQ(kAppGroupIdType, "APP_ID");
-  EXPECT_STREQ(kDeleteRule.text,
-               "DELETE FROM ZQR_RULE WHERE APP_ID\t\t= %d AND MSG_ID\t\t= %d AND RULE_ID\t\t\t= %d ");
+  EXPECT_STREQ(kDeleteRule.text, "DELETE FROM ZQR_RULE WHERE APP_ID\t\t= %d AND MSG_ID\t\t= %d AND RULE_ID\t\t\t= %d ");
 }
 
 TEST_F(RMgrStoreTest, ProductVersionAndNewGroupsCountFromTheirCounters) {

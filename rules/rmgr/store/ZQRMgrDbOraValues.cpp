@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "rules/rmgr/store/ZQRMgrDbOra.h"
 #include "rules/rmgr/records/ZQRMgrValueTypes.h"
+#include "rules/rmgr/store/ZQRMgrDbOra.h"
 
 namespace {
 
