@@ -228,7 +228,13 @@ class CrashRun {
       victim.pid = start(victim.process, victim.producer);
       ++kills;
     }
+    // A quiet time to end on: every producer gets a turn that no kill cuts
+    // short, however slowly its restarts came up under load.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto quietEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!everyProducerAcknowledged(limits.producers) && std::chrono::steady_clock::now() < quietEnd) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     for (Child& child : children_) {
       kill(child.pid, SIGKILL);
       waitpid(child.pid, nullptr, 0);
@@ -249,6 +255,15 @@ class CrashRun {
       if (line.rfind("A ", 0) == 0) return true;
     }
     return false;
+  }
+
+  bool everyProducerAcknowledged(int producers) const {
+    std::set<int> acknowledged;
+    std::ifstream in(log_);
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("P ", 0) == 0) acknowledged.insert(std::atoi(line.c_str() + 2));
+    }
+    return static_cast<int>(acknowledged.size()) >= producers;
   }
 
   pid_t start(int process, bool producer) {
