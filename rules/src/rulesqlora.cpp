@@ -2,13 +2,13 @@
 
 #include <cstdint>
 #include <cstring>
-#include <functional>
+#include <iterator>
 #include <memory>
 
 #include "formatter/src/loader/OraCursorCalls.h"
 #include "formatter/src/loader/OraRowBuffer.h"
 #include "platform/oci/oci.h"
-#include "rules/include/args.h"
+#include "rules/include/RuleRows.h"
 #include "rules/include/rerror.h"
 #include "rules/include/rules.h"
 #include "sqlapi/DbmsSession.h"
@@ -19,8 +19,8 @@ namespace {
 constexpr uint32_t kVersion7Behaviour = 2;
 constexpr int kIntegerWidth = 4;
 constexpr int kNameWidth = 33;  // names sent: at most 32 characters and the terminator
-constexpr int kTextWidth = 33;
-constexpr int kLongTextWidth = 65;
+constexpr int kTextWidth = rule_rows::kTextSize;
+constexpr int kLongTextWidth = rule_rows::kLongTextSize;
 
 // ---- The list protocol ------------------------------------------------------
 
@@ -69,33 +69,34 @@ struct ColumnBuffers {
 };
 
 // Row i of the current batch, read column by column.
-class ListRow {
+class ListRow : public rule_rows::RuleRowReader {
  public:
   ListRow(const ListSpec& spec, const std::unique_ptr<ColumnBuffers[]>& buffers, int i)
       : spec_(spec), buffers_(buffers), i_(i) {}
 
-  // An integer column; a NULL reads as 0.
-  long integer(int column) const {
+  int columns() const override { return spec_.columnCount; }
+  // A NULL reads as 0.
+  long integer(int column) const override {
     int32_t value = 0;
     std::memcpy(&value, buffers_[column].values.row(i_).base(), sizeof value);
     return buffers_[column].indicatorArray()[i_] == -1 ? 0 : value;
   }
-  // The bytes returned for a text column, at most `limit` of them, copied
-  // and terminated in out (which holds limit + 1 bytes); their length.
-  int rawText(int column, int limit, char* out) const {
+  // Cut to its returned length, to the smaller of size and the column's
+  // width less one, then its trailing white space.
+  bool text(int column, char* out, int size) const override {
+    strTrimRight(out, keptText(column, out, size));
+    return true;
+  }
+  // The bytes returned, cut as text() cuts them.
+  int keptText(int column, char* out, int size) const override {
     const ColumnBuffers& buffer = buffers_[column];
+    int width = spec_.columns[column].width;
+    int limit = (size < width ? size : width) - 1;
     int length = buffer.indicatorArray()[i_] == -1 ? 0 : buffer.lengthArray()[i_];
     if (length > limit) length = limit;
     std::memcpy(out, buffer.values.row(i_).base(), length);
     out[length] = '\0';
     return length;
-  }
-  // A text column cleaned: cut to its returned length, at most width - 1
-  // characters, then its trailing white space.
-  const char* text(int column, char* out) const {
-    int length = rawText(column, spec_.columns[column].width - 1, out);
-    strTrimRight(out, length);
-    return out;
   }
 
  private:
@@ -104,7 +105,7 @@ class ListRow {
   int i_;
 };
 
-using RowHandler = std::function<int(RuleSet&, const ListRow&)>;
+using RowHandler = int (*)(RuleSet&, const rule_rows::RuleRowReader&);
 
 // The count step: the list's row count (0 when a step failed), with its
 // batch size and the database's result code.
@@ -195,6 +196,7 @@ int loadList(DbmsSession* session, int applicationId, int messageTypeId, int* re
 }
 
 // ---- The six lists ----------------------------------------------------------------
+// Each list's columns are bound in the order of its row (RuleRows.h).
 
 const ListColumn kRuleColumns[] = {integerColumn(":lo_R_Rule_Id"), integerColumn(":lo_R_Argument_Count"),
                                    textColumn(":lo_R_Rule_Name", kTextWidth)};
@@ -209,7 +211,7 @@ const ListSpec kRules = {
     ":lio_BatchSize",
     ":lio_Count",
     kRuleColumns,
-    3,
+    rule_rows::kRuleColumnCount,
     kRuleRuleNotAdded};
 
 const ListColumn kOperationColumns[] = {integerColumn(":lo_R_Operation_Id"), textColumn(":lo_R_Field_Name", kTextWidth),
@@ -226,7 +228,7 @@ const ListSpec kOperations = {
     ":lo_BatchSize",
     ":lo_Count",
     kOperationColumns,
-    4,
+    rule_rows::kOperationColumnCount,
     kRuleOperationNotAdded};
 
 const ListColumn kBooleanColumns[] = {integerColumn(":lo_RULE_ID"), integerColumn(":lo_BOOLEAN_SEQ_NUM"),
@@ -243,7 +245,7 @@ const ListSpec kBooleans = {
     ":lio_BatchSize",
     ":lio_Count",
     kBooleanColumns,
-    5,
+    rule_rows::kBooleanColumnCount,
     kRuleBooleanOperatorsNotLoaded};
 
 const ListColumn kArgumentColumns[] = {integerColumn(":lo_R_Rule_Id"),
@@ -265,7 +267,7 @@ const ListSpec kArguments = {
     ":lio_BatchSize",
     ":lio_Count",
     kArgumentColumns,
-    7,
+    rule_rows::kArgumentColumnCount,
     kRuleArgumentNotAdded};
 
 const ListColumn kSubscriptionColumns[] = {integerColumn(":lo_R_Rule_Id"), integerColumn(":lo_R_Subscription_Id"),
@@ -281,7 +283,7 @@ const ListSpec kSubscriptions = {
     ":lo_BatchSize",
     ":lo_Count",
     kSubscriptionColumns,
-    3,
+    rule_rows::kSubscriptionColumnCount,
     kRuleRuleSubscriptionNotAdded};
 
 const ListColumn kActionColumns[] = {
@@ -300,16 +302,15 @@ const ListSpec kSubscriptionActions = {
     ":lio_BatchSize",
     ":lio_Count",
     kActionColumns,
-    6,
+    rule_rows::kActionColumnCount,
     kRuleRuleSubscriptionNotAdded};
 
-// The argument value as stored: cut to its returned length (at most 64
-// characters), and, when the stored length differs, its trailing white
-// space cut and blanks put back up to the stored length.
-const char* argumentValue(const ListRow& row, int column, long storedLength, char* out) {
-  restoreArgumentText(out, row.rawText(column, kArgumentTextSize - 1, out), storedLength);
-  return out;
-}
+static_assert(std::size(kRuleColumns) == rule_rows::kRuleColumnCount);
+static_assert(std::size(kOperationColumns) == rule_rows::kOperationColumnCount);
+static_assert(std::size(kBooleanColumns) == rule_rows::kBooleanColumnCount);
+static_assert(std::size(kArgumentColumns) == rule_rows::kArgumentColumnCount);
+static_assert(std::size(kSubscriptionColumns) == rule_rows::kSubscriptionColumnCount);
+static_assert(std::size(kActionColumns) == rule_rows::kActionColumnCount);
 
 }  // namespace
 
@@ -343,29 +344,16 @@ int oraGetAppMsg(DbmsSession* session, const char* applicationGroup, const char*
 }
 
 int oraGetRules(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode, RuleSet* ruleSet) {
-  return loadList(session, applicationId, messageTypeId, resultCode, ruleSet, kRules,
-                  [](RuleSet& rules, const ListRow& row) {
-                    char name[kTextWidth];
-                    return rules.addRule(row.integer(0), row.integer(1), row.text(2, name));
-                  });
+  return loadList(session, applicationId, messageTypeId, resultCode, ruleSet, kRules, rule_rows::addRuleRow);
 }
 
 int oraGetOperations(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode, RuleSet* ruleSet) {
-  return loadList(session, applicationId, messageTypeId, resultCode, ruleSet, kOperations,
-                  [](RuleSet& rules, const ListRow& row) {
-                    char field[kTextWidth];
-                    char second[kTextWidth];
-                    return rules.addOperation(row.integer(0), row.text(1, field), row.integer(2), row.text(3, second));
-                  });
+  return loadList(session, applicationId, messageTypeId, resultCode, ruleSet, kOperations, rule_rows::addOperationRow);
 }
 
 int oraGetBooleans(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode, RuleSet* ruleSet) {
-  int loaded = loadList(session, applicationId, messageTypeId, resultCode, ruleSet, kBooleans,
-                        [](RuleSet& rules, const ListRow& row) {
-                          char oper[kTextWidth];
-                          row.rawText(2, kTextWidth - 1, oper);  // keeps its trailing blanks
-                          return rules.addBoolean(row.integer(0), row.integer(1), oper, row.integer(3), row.integer(4));
-                        });
+  int loaded =
+      loadList(session, applicationId, messageTypeId, resultCode, ruleSet, kBooleans, rule_rows::addBooleanRow);
   // A rule set without boolean nodes is answered with kRuleNoBooleanOperators and no rows.
   if (!loaded && *resultCode == kRuleNoBooleanOperators) {
     *resultCode = 0;
@@ -375,31 +363,16 @@ int oraGetBooleans(DbmsSession* session, int applicationId, int messageTypeId, i
 }
 
 int oraGetArguments(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode, RuleSet* ruleSet) {
-  return loadList(
-      session, applicationId, messageTypeId, resultCode, ruleSet, kArguments, [](RuleSet& rules, const ListRow& row) {
-        char value[kLongTextWidth];
-        char fraction[kTextWidth];
-        return rules.addArgument(row.integer(0), row.integer(1), argumentValue(row, 2, row.integer(6), value),
-                                 row.integer(3), row.text(4, fraction), row.integer(5));
-      });
+  return loadList(session, applicationId, messageTypeId, resultCode, ruleSet, kArguments, rule_rows::addArgumentRow);
 }
 
 int oraGetSubscriptions(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode, RuleSet* ruleSet) {
   return loadList(session, applicationId, messageTypeId, resultCode, ruleSet, kSubscriptions,
-                  [](RuleSet& rules, const ListRow& row) {
-                    char name[kLongTextWidth];
-                    return rules.addSubscription(row.integer(0), row.integer(1), row.text(2, name));
-                  });
+                  rule_rows::addSubscriptionRow);
 }
 
 int oraGetSubscriptionActions(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode,
                               RuleSet* ruleSet) {
   return loadList(session, applicationId, messageTypeId, resultCode, ruleSet, kSubscriptionActions,
-                  [](RuleSet& rules, const ListRow& row) {
-                    char action[kTextWidth];
-                    char name[kTextWidth];
-                    char value[kTextWidth];
-                    return rules.addSubscriptionAction(row.integer(0), row.integer(1), row.text(2, action),
-                                                       row.integer(3), row.text(4, name), row.text(5, value));
-                  });
+                  rule_rows::addSubscriptionActionRow);
 }

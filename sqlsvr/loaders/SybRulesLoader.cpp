@@ -3,7 +3,7 @@
 #include <cstring>
 #include <functional>
 
-#include "rules/include/args.h"
+#include "rules/include/RuleRows.h"
 #include "rules/include/rerror.h"
 #include "rules/include/rules.h"
 #include "sqlapi/DbmsSession.h"
@@ -11,58 +11,26 @@
 
 namespace {
 
-constexpr int kTextSize = 33;                     // names: 32 characters and the terminator
-constexpr int kLongTextSize = kArgumentTextSize;  // argument texts and subscription names
+constexpr int kNameSize = 33;  // names sent: 32 characters and the terminator
 constexpr int kMissingBooleans = -1008;
 
-// Where each column stands in the rows the rule-set procedures answer: this
-// back-end reads a row by position.
+using namespace rule_rows;
 
-// ZQR_GET_OPERNS: an operation, its field and, for a field-to-field
-// operator, the second field.
-enum OperationColumn : int {
-  kOperationId,
-  kOperationField,
-  kOperationOperatorId,
-  kOperationSecondField,
-  kOperationColumns
-};
-// ZQR_GET_BOOLEAN: a boolean node of a rule.
-enum BooleanColumn : int {
-  kBooleanRuleId,
-  kBooleanSeq,
-  kBooleanOperator,
-  kBooleanArgumentCount,
-  kBooleanParentSeq,
-  kBooleanColumns
-};
-// ZQR_GET_ARG: an argument; older rows end after the whole-number part
-// (no decimal part, node 0), and only rows with the stored length restore
-// the value's trailing blanks.
-enum ArgumentColumn : int {
-  kArgumentRuleId,
-  kArgumentOperationId,
-  kArgumentValue,
-  kArgumentWholePart,
-  kArgumentDecimalPart,
-  kArgumentBooleanSeq,
-  kArgumentStoredLength,
-  kArgumentColumns,
-  kArgumentMinColumns = kArgumentDecimalPart
-};
-// ZQR_GET_RULES: a rule and the number of its arguments.
-enum RuleColumn : int { kRuleListId, kRuleListArgumentCount, kRuleListName, kRuleListColumns };
-// ZQR_GET_SUBS: a subscription of a rule.
-enum SubscriptionColumn : int { kSubscriptionRuleId, kSubscriptionId, kSubscriptionName, kSubscriptionColumns };
-// ZQR_GET_SUBACT: one option of a subscription's action.
-enum ActionColumn : int {
-  kActionSubscriptionId,
-  kActionSeq,
-  kActionName,
-  kActionOptionSeq,
-  kActionOptionName,
-  kActionOptionValue,
-  kActionColumns
+// A result row as the rule-set mapping reads it: by position, texts with
+// the blanks the conversion cut already gone.
+class ProcedureRuleRow : public RuleRowReader {
+ public:
+  explicit ProcedureRuleRow(const ProcedureRow& row) : row_(row) {}
+
+  int columns() const override { return row_.columns(); }
+  long integer(int column) const override { return row_.integer(column); }
+  bool text(int column, char* out, int size) const override { return row_.text(column, out, size); }
+  int keptText(int column, char* out, int size) const override {
+    return row_.text(column, out, size) ? static_cast<int>(std::strlen(out)) : -1;
+  }
+
+ private:
+  const ProcedureRow& row_;
 };
 
 // The codes of one list for rows it cannot take.
@@ -84,11 +52,18 @@ struct ListSpec {
   bool loadsWhenEmpty;  // no rows is a successful load
 };
 
-// Hands a checked row to the rule set: the list's code for refusing it, or 0.
-using RowHandler = std::function<int(RuleSet&, const ProcedureRow&)>;
+// Hands a checked row to the rule set: 0 when the row was refused.
+using RowAdder = int (*)(RuleSet&, const RuleRowReader&);
 
-// A row handler's answer for a row refused without a code of its own.
+// The answer for a row refused without a code of its own.
 constexpr int kRefusedWithoutCode = 1;
+
+// The answer for a row the rule set took (ok) or refused: 0 when it took
+// it, else the list's code for a row not added.
+int added(const ListSpec& spec, int ok) {
+  if (ok) return 0;
+  return spec.codes.notAdded != 0 ? spec.codes.notAdded : kRefusedWithoutCode;
+}
 
 // The code for a row that has the wrong shape, or 0.
 int checkShape(const ListSpec& spec, const ProcedureRow& row) {
@@ -103,7 +78,7 @@ int checkShape(const ListSpec& spec, const ProcedureRow& row) {
 // Loads one list; *callFailed (when given) tells whether the procedure's
 // call itself failed.
 int loadList(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode, RuleSet* ruleSet,
-             const ListSpec& spec, const std::function<void(RuleSet&, int)>& grow, const RowHandler& handle,
+             const ListSpec& spec, const std::function<void(RuleSet&, int)>& grow, RowAdder add,
              bool* callFailed = nullptr) {
   int count = 0;
   int code = 0;
@@ -122,7 +97,7 @@ int loadList(DbmsSession* session, int applicationId, int messageTypeId, int* re
   for (int i = 0; i < rows; ++i) {
     ProcedureRow row = call.row(i);
     int refused = checkShape(spec, row);
-    if (refused == 0) refused = handle(*ruleSet, row);
+    if (refused == 0) refused = added(spec, add(*ruleSet, ProcedureRuleRow(row)));
     if (refused != 0) {
       if (refused != kRefusedWithoutCode) *resultCode = refused;
       return 0;
@@ -131,25 +106,18 @@ int loadList(DbmsSession* session, int applicationId, int messageTypeId, int* re
   return rows > 0 || spec.loadsWhenEmpty ? 1 : 0;
 }
 
-// The row handler's answer: 0 when the rule set took the row, else the
-// list's code for a row not added.
-int added(const ListSpec& spec, int ok) {
-  if (ok) return 0;
-  return spec.codes.notAdded != 0 ? spec.codes.notAdded : kRefusedWithoutCode;
-}
-
 const ListSpec kOperations = {.procedure = "ZQR_GET_OPERNS",
                               .withCount = true,
-                              .minColumns = kOperationColumns,
-                              .maxColumns = kOperationColumns,
+                              .minColumns = kOperationColumnCount,
+                              .maxColumns = kOperationColumnCount,
                               .codes = {kRuleOperationColumnCount, kRuleOperationColumnUnexpected,
                                         kRuleOperationColumnNull, kRuleOperationNotAdded},
                               .codeOnFailure = false,
                               .loadsWhenEmpty = true};
 const ListSpec kBooleans = {.procedure = "ZQR_GET_BOOLEAN",
                             .withCount = false,
-                            .minColumns = kBooleanColumns,
-                            .maxColumns = kBooleanColumns,
+                            .minColumns = kBooleanColumnCount,
+                            .maxColumns = kBooleanColumnCount,
                             .codes = {kRuleBooleanOperatorsNotLoaded, kRuleBooleanOperatorsNotLoaded,
                                       kRuleBooleanOperatorsNotLoaded, kRuleBooleanOperatorsNotLoaded},
                             .codeOnFailure = false,
@@ -157,23 +125,23 @@ const ListSpec kBooleans = {.procedure = "ZQR_GET_BOOLEAN",
 const ListSpec kArguments = {
     .procedure = "ZQR_GET_ARG",
     .withCount = false,
-    .minColumns = kArgumentMinColumns,
-    .maxColumns = kArgumentColumns,
+    .minColumns = kArgumentMinColumnCount,
+    .maxColumns = kArgumentColumnCount,
     .codes = {kRuleArgumentColumnCount, kRuleArgumentColumnUnexpected, kRuleArgumentColumnNull, kRuleArgumentNotAdded},
     .codeOnFailure = false,
     .loadsWhenEmpty = true};
 const ListSpec kRules = {
     .procedure = "ZQR_GET_RULES",
     .withCount = true,
-    .minColumns = kRuleListColumns,
-    .maxColumns = kRuleListColumns,
+    .minColumns = kRuleColumnCount,
+    .maxColumns = kRuleColumnCount,
     .codes = {kRuleRuleColumnCount, kRuleRuleColumnUnexpected, kRuleRuleColumnNull, kRuleRuleNotAdded},
     .codeOnFailure = false,
     .loadsWhenEmpty = true};
 const ListSpec kSubscriptions = {.procedure = "ZQR_GET_SUBS",
                                  .withCount = false,
-                                 .minColumns = kSubscriptionColumns,
-                                 .maxColumns = kSubscriptionColumns,
+                                 .minColumns = kSubscriptionColumnCount,
+                                 .maxColumns = kSubscriptionColumnCount,
                                  .codes = {kRuleRuleSubscriptionColumnCount, kRuleRuleSubscriptionColumnUnexpected,
                                            kRuleRuleSubscriptionColumnNull, 0},
                                  .codeOnFailure = true,
@@ -181,22 +149,12 @@ const ListSpec kSubscriptions = {.procedure = "ZQR_GET_SUBS",
 // A row of other than 6 columns has the wrong count, more as well as fewer.
 const ListSpec kSubscriptionActions = {.procedure = "ZQR_GET_SUBACT",
                                        .withCount = false,
-                                       .minColumns = kActionColumns,
-                                       .maxColumns = kActionColumns,
+                                       .minColumns = kActionColumnCount,
+                                       .maxColumns = kActionColumnCount,
                                        .codes = {kRuleSubscriptionColumnCount, kRuleSubscriptionColumnCount,
                                                  kRuleSubscriptionColumnNull, kRuleRuleSubscriptionNotAdded},
                                        .codeOnFailure = true,
                                        .loadsWhenEmpty = false};
-
-// The argument text as stored: when its length differs from the stored
-// length (when the row has it), trailing white space is cut and blanks put
-// back up to the stored length, which restores the blanks the conversion cut.
-bool argumentText(const ProcedureRow& row, char* out) {
-  if (!row.text(kArgumentValue, out, kLongTextSize)) return false;
-  if (row.columns() <= kArgumentStoredLength) return true;
-  restoreArgumentText(out, static_cast<int>(std::strlen(out)), row.integer(kArgumentStoredLength));
-  return true;
-}
 
 }  // namespace
 
@@ -204,8 +162,8 @@ int sybGetAppMsg(DbmsSession* session, const char* applicationGroup, const char*
                  int* messageTypeId, int* resultCode) {
   if (session == nullptr || applicationGroup == nullptr || messageType == nullptr) return 0;
   // Names are sent as they are; a name over 32 characters names nothing stored.
-  char group[kTextSize] = {};
-  char type[kTextSize] = {};
+  char group[kNameSize] = {};
+  char type[kNameSize] = {};
   if (std::strlen(applicationGroup) >= sizeof group || std::strlen(messageType) >= sizeof type) return 0;
   std::strcpy(group, applicationGroup);
   std::strcpy(type, messageType);
@@ -226,30 +184,14 @@ int sybGetOperations(DbmsSession* session, int applicationId, int messageTypeId,
   if (ruleSet == nullptr) return 0;
   return loadList(
       session, applicationId, messageTypeId, resultCode, ruleSet, kOperations,
-      [](RuleSet& rules, int count) { rules.growOperations(count); },
-      [](RuleSet& rules, const ProcedureRow& row) -> int {
-        char field[kTextSize];
-        char second[kTextSize];
-        if (!row.text(kOperationField, field, kTextSize) || !row.text(kOperationSecondField, second, kTextSize)) {
-          return kRuleOperationNotAdded;
-        }
-        return added(kOperations,
-                     rules.addOperation(row.integer(kOperationId), field, row.integer(kOperationOperatorId), second));
-      });
+      [](RuleSet& rules, int count) { rules.growOperations(count); }, addOperationRow);
 }
 
 int sybGetBooleans(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode, RuleSet* ruleSet) {
   if (session == nullptr || ruleSet == nullptr) return 0;
   bool callFailed = false;
-  int loaded = loadList(
-      session, applicationId, messageTypeId, resultCode, ruleSet, kBooleans, nullptr,
-      [](RuleSet& rules, const ProcedureRow& row) -> int {
-        char oper[kTextSize];
-        if (!row.text(kBooleanOperator, oper, kTextSize)) return kRuleBooleanOperatorsNotLoaded;
-        return added(kBooleans, rules.addBoolean(row.integer(kBooleanRuleId), row.integer(kBooleanSeq), oper,
-                                                 row.integer(kBooleanArgumentCount), row.integer(kBooleanParentSeq)));
-      },
-      &callFailed);
+  int loaded = loadList(session, applicationId, messageTypeId, resultCode, ruleSet, kBooleans, nullptr, addBooleanRow,
+                        &callFailed);
   // The schema's procedure answers a rule set without nodes by failing with
   // the code of missing nodes; the same code from a call that succeeded is
   // an answer the load cannot take.
@@ -262,59 +204,25 @@ int sybGetBooleans(DbmsSession* session, int applicationId, int messageTypeId, i
 
 int sybGetArguments(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode, RuleSet* ruleSet) {
   if (session == nullptr || ruleSet == nullptr) return 0;
-  return loadList(session, applicationId, messageTypeId, resultCode, ruleSet, kArguments, nullptr,
-                  [](RuleSet& rules, const ProcedureRow& row) -> int {
-                    // Rows without the later columns have no decimal part, node 0.
-                    char value[kLongTextSize];
-                    char fraction[kTextSize] = "";
-                    if (!argumentText(row, value)) return kRuleArgumentNotAdded;
-                    if (row.columns() > kArgumentDecimalPart && !row.text(kArgumentDecimalPart, fraction, kTextSize)) {
-                      return kRuleArgumentNotAdded;
-                    }
-                    long booleanSeq = row.columns() > kArgumentBooleanSeq ? row.integer(kArgumentBooleanSeq) : 0;
-                    return added(kArguments,
-                                 rules.addArgument(row.integer(kArgumentRuleId), row.integer(kArgumentOperationId),
-                                                   value, row.integer(kArgumentWholePart), fraction, booleanSeq));
-                  });
+  return loadList(session, applicationId, messageTypeId, resultCode, ruleSet, kArguments, nullptr, addArgumentRow);
 }
 
 int sybGetRules(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode, RuleSet* ruleSet) {
   if (session == nullptr || ruleSet == nullptr) return 0;
   return loadList(
       session, applicationId, messageTypeId, resultCode, ruleSet, kRules,
-      [](RuleSet& rules, int count) { rules.growRules(count); },
-      [](RuleSet& rules, const ProcedureRow& row) -> int {
-        char name[kTextSize];
-        if (!row.text(kRuleListName, name, kTextSize)) return kRuleRuleNotAdded;
-        return added(kRules, rules.addRule(row.integer(kRuleListId), row.integer(kRuleListArgumentCount), name));
-      });
+      [](RuleSet& rules, int count) { rules.growRules(count); }, addRuleRow);
 }
 
 int sybGetSubscriptions(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode, RuleSet* ruleSet) {
   if (session == nullptr || ruleSet == nullptr) return 0;
   return loadList(session, applicationId, messageTypeId, resultCode, ruleSet, kSubscriptions, nullptr,
-                  [](RuleSet& rules, const ProcedureRow& row) -> int {
-                    char name[kLongTextSize];
-                    if (!row.text(kSubscriptionName, name, kLongTextSize)) return added(kSubscriptions, 0);
-                    return added(kSubscriptions, rules.addSubscription(row.integer(kSubscriptionRuleId),
-                                                                       row.integer(kSubscriptionId), name));
-                  });
+                  addSubscriptionRow);
 }
 
 int sybGetSubscriptionActions(DbmsSession* session, int applicationId, int messageTypeId, int* resultCode,
                               RuleSet* ruleSet) {
   if (session == nullptr || ruleSet == nullptr) return 0;
   return loadList(session, applicationId, messageTypeId, resultCode, ruleSet, kSubscriptionActions, nullptr,
-                  [](RuleSet& rules, const ProcedureRow& row) -> int {
-                    char action[kTextSize];
-                    char name[kTextSize];
-                    char value[kTextSize];
-                    if (!row.text(kActionName, action, kTextSize) || !row.text(kActionOptionName, name, kTextSize) ||
-                        !row.text(kActionOptionValue, value, kTextSize)) {
-                      return kRuleRuleSubscriptionNotAdded;
-                    }
-                    return added(kSubscriptionActions, rules.addSubscriptionAction(
-                                                           row.integer(kActionSubscriptionId), row.integer(kActionSeq),
-                                                           action, row.integer(kActionOptionSeq), name, value));
-                  });
+                  addSubscriptionActionRow);
 }
