@@ -11,11 +11,13 @@
 #include "formatter/src/OutMsgGroup.h"
 #include "formatter/src/model/FormatContainer.h"
 #include "formatter/src/model/FormatTestSupport.h"
+#include "schema/ids/FieldTypeIds.h"
+#include "schema/ids/TerminatorIds.h"
 
 namespace {
 
 FieldShape comma(const char* name, int optional = 0) {
-  return {.optional = optional, .dataTerm = 1, .dataDelim = ",", .name = name};
+  return {.optional = optional, .dataTerm = kTermDelimiter, .dataDelim = ",", .name = name};
 }
 
 // CUST_IN: "id,name,amount," (field ids 1, 2, 3).
@@ -178,7 +180,7 @@ TEST_F(ReformatTest, AFailedGroupDoesNotStopTheOthers) {
 
 TEST_F(ReformatTest, RunTimeControlNeedsTheRulesEngineOnlyWhereItIsUsed) {
   OutFieldShape ruled = out("NAME", 2);
-  ruled.fieldType = 11;
+  ruled.fieldType = kOutputRuleControlled;
   addOutputFormat("RULED", {ruled});
   addOutputFormat("PLAIN", {out("NAME", 2)});
   input("C7,Smith,,");

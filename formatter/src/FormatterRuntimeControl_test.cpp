@@ -14,6 +14,8 @@
 #include "formatter/src/RuleEngine.h"
 #include "formatter/src/model/FormatContainer.h"
 #include "formatter/src/model/FormatTestSupport.h"
+#include "schema/ids/FieldTypeIds.h"
+#include "schema/ids/TerminatorIds.h"
 
 namespace {
 
@@ -74,18 +76,18 @@ Subscription choose(const char* field, const char* control, const char* format) 
   return {"OutputFormatControl", {{"FIELD_NAME", field}, {"FORMAT_CONTROL", control}, {"OUTPUT_FORMAT", format}}};
 }
 
-const FlatShape kInput{.fields = {{.dataTerm = 1, .dataDelim = ",", .name = "CODE"}}};
+const FlatShape kInput{.fields = {{.dataTerm = kTermDelimiter, .dataDelim = ",", .name = "CODE"}}};
 
 class RuntimeControlTest : public ::testing::Test {
  protected:
   RuntimeControlTest() {
     formatter_.formatCache(1).adopt(makeFlatFormat(kInput, "IN").release());
-    OutFieldShape ruled{.name = "RULED", .inputFieldId = 1, .fieldType = 11};
+    OutFieldShape ruled{.name = "RULED", .inputFieldId = 1, .fieldType = kOutputRuleControlled};
     formatter_.formatCache(0).adopt(makeFlatOutputFormat({ruled}, "OUT_A").release());
     formatter_.formatCache(0).adopt(makeFlatOutputFormat({ruled, ruled}, "OUT_B").release());
     // The output master M_FIXED: the fixed value XYZ.
     OutputFieldValues fixed;
-    fixed.fieldTypeId = 3;
+    fixed.fieldTypeId = kOutputFixed;
     fixed.dataTypeId = kAsciiString;
     fixed.compareLiteral = "XYZ";
     fixed.compareLiteralLength = 3;

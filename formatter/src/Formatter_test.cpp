@@ -11,6 +11,7 @@
 #include "formatter/src/model/FormatContainer.h"
 #include "formatter/src/model/FormatTestSupport.h"
 #include "formatter/src/types/DateTimePatternCache.h"
+#include "schema/ids/TerminatorIds.h"
 
 namespace {
 
@@ -90,7 +91,8 @@ TEST_F(FormatterWithoutSessionTest, PreloadAndReformatFailCleanly) {
 // than those before.
 TEST_F(FormatterWithoutSessionTest, EachParseReadsTheMessagesAddedForIt) {
   FlatShape shape;
-  shape.fields = {{.dataTerm = 1, .dataDelim = ",", .name = "F1"}, {.dataTerm = 1, .dataDelim = ",", .name = "F2"}};
+  shape.fields = {{.dataTerm = kTermDelimiter, .dataDelim = ",", .name = "F1"},
+                  {.dataTerm = kTermDelimiter, .dataDelim = ",", .name = "F2"}};
   formatter_.formatCache(1).adopt(makeFlatFormat(shape, "FLAT").release());
   struct Case {
     std::vector<std::pair<const char*, std::string>> messages;

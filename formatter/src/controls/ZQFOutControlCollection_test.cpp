@@ -12,6 +12,7 @@
 #include "formatter/src/controls/ZQFOutCtrlMathExpression.h"
 #include "formatter/src/controls/ZQFOutCtrlTrim.h"
 #include "formatter/src/model/FieldTestSupport.h"
+#include "schema/ids/ControlTypeIds.h"
 
 namespace {
 
@@ -78,19 +79,19 @@ TEST_F(CollectionTest, NestedCollectionTrailLinesShowTheirDepth) {
 
 TEST_F(CollectionTest, TypeTableAnswersByIdAndGrowsToTheId) {
   ControlTypeTable table;
-  EXPECT_EQ(table.place(5, 4), 1);
+  EXPECT_EQ(table.place(5, kControlLength), 1);
   EXPECT_EQ(table.capacity(), 7);
-  EXPECT_EQ(table.place(2, 0), 1);
+  EXPECT_EQ(table.place(2, kControlNone), 1);
   EXPECT_EQ(table.capacity(), 7);
-  EXPECT_EQ(table.place(5, 6), 1);
-  EXPECT_EQ(table.place(-1, 6), 0);
+  EXPECT_EQ(table.place(5, kControlCase), 1);
+  EXPECT_EQ(table.place(-1, kControlCase), 0);
   EXPECT_EQ(table.count(), 3);
   struct Case {
     int id;
     int result;
     int type;
   };
-  const Case cases[] = {{5, 0, 6}, {2, 3, 0}, {3, -1, -7}, {-1, -1, -7}, {7, -1, -7}};
+  const Case cases[] = {{5, 0, kControlCase}, {2, 3, kControlNone}, {3, -1, -7}, {-1, -1, -7}, {7, -1, -7}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     int type = -7;
@@ -110,9 +111,9 @@ TEST_F(CollectionTest, ResolvesFromTheRegistriesBeforeTheDatabase) {
   ZQFOutControlCollection other;
   int type = 0;
   EXPECT_EQ(other.resolveControl(nullptr, 88, type), 3);
-  // Known types: 0 is refused, a control that cannot be read fails to load.
+  // Known types: kControlNone is refused, a control that cannot be read fails to load.
   controlTypeTable().place(88, ZQFOutControlCollection::kCase);
-  controlTypeTable().place(89, 0);
+  controlTypeTable().place(89, kControlNone);
   controlTypeTable().setLoadedCount(2);
   EXPECT_EQ(other.resolveControl(nullptr, 89, type), 8);
   EXPECT_EQ(other.resolveControl(nullptr, 90, type), 6);

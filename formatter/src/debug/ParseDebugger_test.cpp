@@ -16,6 +16,7 @@
 #include "formatter/src/model/FormatContainer.h"
 #include "formatter/src/model/FormatTestSupport.h"
 #include "formatter/src/model/OutputFieldDef.h"
+#include "schema/ids/TerminatorIds.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ const FlatShape kSmall = [] {
     FieldShape field;
     field.name = name;
     field.dataType = type;
-    field.dataTerm = 1;
+    field.dataTerm = kTermDelimiter;
     field.dataDelim = ",";
     shape.fields.push_back(field);
   }

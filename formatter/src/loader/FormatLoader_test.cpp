@@ -11,6 +11,7 @@
 #include "formatter/src/model/FlatOutputFormat.h"
 #include "formatter/src/types/DateTimePatternCache.h"
 #include "formatter/src/types/NameValuePair.h"
+#include "schema/ids/TerminatorIds.h"
 #include "tools/thread/ZQDummyMutex.h"
 
 namespace {
@@ -150,7 +151,7 @@ TEST_F(FormatLoaderTest, LoadsFlatFormatAttributesAndFields) {
   const FlatFormatAttributes& attributes = types->attributes();
   EXPECT_EQ(attributes.decompositionId, 2);
   EXPECT_EQ(attributes.messageLength, 40);
-  EXPECT_EQ(attributes.termId, 1);
+  EXPECT_EQ(attributes.termId, kTermDelimiter);
   EXPECT_EQ(attributes.literalLength, 2);
   EXPECT_EQ(std::string(attributes.literal, 3), std::string("\r\n\0", 3));
   const InputFieldDef* plain = types->fields().at(0);

@@ -10,6 +10,8 @@
 #include "formatter/src/controls/SubstitutionPairList.h"
 #include "formatter/src/loader/FormatLoader.h"
 #include "formatter/src/loader/LoaderTestSupport.h"
+#include "schema/ids/ControlTypeIds.h"
+#include "schema/ids/DataTypeIds.h"
 
 namespace {
 
@@ -129,8 +131,8 @@ TEST_F(OraControlLoadersTest, SubstitutionPairsComeSortedByInputLiteral) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_STREQ(pairs.at(i).inputLiteral().bytes(), expected[i][0]);
     EXPECT_STREQ(pairs.at(i).outputLiteral().bytes(), expected[i][1]);
-    EXPECT_EQ(pairs.at(i).inputLiteral().dataTypeId(), 0);
-    EXPECT_EQ(pairs.at(i).outputLiteral().dataTypeId(), 1);
+    EXPECT_EQ(pairs.at(i).inputLiteral().dataTypeId(), kNotApplicable);
+    EXPECT_EQ(pairs.at(i).outputLiteral().dataTypeId(), kAsciiString);
   }
   EXPECT_EQ(pairs.isSorted(), 1);
 
@@ -205,7 +207,7 @@ TEST_F(OraControlLoadersTest, CollectionItemsKeepTheirStoredOrder) {
   ASSERT_EQ(fmtDbGetCollectionItems(session(), 520, &items, name), 1);
   EXPECT_STREQ(name, "OC_NAME_CTLS");
   ASSERT_EQ(items.count(), 3);
-  const int expected[][2] = {{510, 12}, {2, 6}, {504, 4}};
+  const int expected[][2] = {{510, kControlTrim}, {2, kControlCase}, {504, kControlLength}};
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(items.at(i).childId, expected[i][0]);
     EXPECT_EQ(items.at(i).controlType, expected[i][1]);
@@ -219,16 +221,16 @@ TEST_F(OraControlLoadersTest, CollectionItemsKeepTheirStoredOrder) {
 TEST_F(OraControlLoadersTest, ControlTypesOneByOneAndAllAtOnce) {
   int type = 0;
   ASSERT_EQ(fmtDbGetControlType(session(), 508, &type), 1);
-  EXPECT_EQ(type, 8);
+  EXPECT_EQ(type, kControlMathExp);
   EXPECT_EQ(fmtDbGetControlType(session(), 5999, &type), 0);
 
   ControlTypeTable table;
   ASSERT_EQ(fmtDbGetAllControlDescs(session(), &table), 1);
   EXPECT_EQ(table.lookup(520, type), 0);
-  EXPECT_EQ(type, 11);
+  EXPECT_EQ(type, kControlCollection);
   EXPECT_EQ(table.lookup(2, type), 0);
-  EXPECT_EQ(type, 6);
-  EXPECT_EQ(table.lookup(0, type), 3);  // the reserved description of type 0
+  EXPECT_EQ(type, kControlCase);
+  EXPECT_EQ(table.lookup(0, type), 3);  // the reserved description (kControlNone)
   EXPECT_EQ(table.capacity(), 524);     // grown to id + 2 at 522; 523 fitted
 
   // A negative control id cannot address the table: the load fails.

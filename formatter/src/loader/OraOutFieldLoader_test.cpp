@@ -14,6 +14,7 @@
 #include "formatter/src/model/FlatOutputFormat.h"
 #include "formatter/src/model/OutputFieldDef.h"
 #include "formatter/src/types/DateTimePatternCache.h"
+#include "schema/ids/FieldTypeIds.h"
 
 namespace {
 
@@ -80,11 +81,11 @@ TEST_F(OraOutFieldLoaderTest, FlatOutputFormatLoadsItsFieldsWithTheirControls) {
     const char* master;
   };
   const Expected expected[] = {
-      {"OC_NAME", 500, 500, 1, 1, 0, 500, "", "", true, "OM_NAME"},
-      {"OC_AMOUNT", 501, 501, 1, 1, 0, 501, "", "", true, "OM_AMOUNT"},
-      {"OC_CODE", 502, 502, 1, 2, 0, 502, "T1", "", true, "OM_CODE"},
-      {"OC_FLAG", 503, 0, 0, 3, 0, 503, "", "Y", false, "OM_FLAG"},
-      {"OC_NOTE", 504, 0, 0, 1, 1, 504, "", "", true, "OM_NOTE"},
+      {"OC_NAME", 500, 500, 1, kOutputData, 0, 500, "", "", true, "OM_NAME"},
+      {"OC_AMOUNT", 501, 501, 1, kOutputData, 0, 501, "", "", true, "OM_AMOUNT"},
+      {"OC_CODE", 502, 502, 1, kOutputTagData, 0, 502, "T1", "", true, "OM_CODE"},
+      {"OC_FLAG", 503, 0, 0, kOutputFixed, 0, 503, "", "Y", false, "OM_FLAG"},
+      {"OC_NOTE", 504, 0, 0, kOutputData, 1, 504, "", "", true, "OM_NOTE"},
   };
   for (int i = 0; i < 5; ++i) {
     const Expected& e = expected[i];
@@ -276,7 +277,7 @@ TEST_F(OraOutFieldLoaderTest, OutputMasterIsReadByNameAndListed) {
   EXPECT_STREQ(master->fieldName, "");
   EXPECT_EQ(master->fieldId, 0);
   EXPECT_EQ(master->inputFieldId, 0);
-  EXPECT_EQ(master->fieldTypeId, 2);
+  EXPECT_EQ(master->fieldTypeId, kOutputTagData);
   EXPECT_EQ(master->outputControlId, 502);
   EXPECT_EQ(master->tagLength, 2);
   EXPECT_EQ(std::string(master->tagLiteral, master->tagLiteralLength), "T1");

@@ -11,21 +11,23 @@
 #include "formatter/src/model/InputFieldDef.h"
 #include "formatter/src/types/DataType.h"
 #include "formatter/src/types/NameValuePair.h"
+#include "schema/ids/FieldTypeIds.h"
+#include "schema/ids/TerminatorIds.h"
 
 struct FieldShape {
-  int fieldType = 1;
+  int fieldType = kInputData;
   int optional = 0;
   int dataType = kAsciiString;
   int dataLength = 0;
-  int dataTerm = 0;
+  int dataTerm = kTermNone;
   std::string dataDelim = "";
   int tagType = kAsciiString;
   int tagLength = 0;
-  int tagTerm = 0;
+  int tagTerm = kTermNone;
   std::string tagDelim = "";
   int lenType = kAsciiNumeric;
   int lenLength = 0;
-  int lenTerm = 2;
+  int lenTerm = kTermFixedLength;
   std::string lenDelim = "";
   std::string literal = "";
   int decimalLoc = 0;

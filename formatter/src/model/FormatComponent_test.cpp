@@ -11,6 +11,7 @@
 #include "formatter/src/parse/FieldCursorStack.h"
 #include "formatter/src/parse/FieldInstance.h"
 #include "formatter/src/parse/FieldInstanceTree.h"
+#include "schema/ids/TerminatorIds.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ TEST(FormatComponentArray, SetsComponentsWithinBounds) {
 
   std::string literal(200, 'L');
   std::string name(40, 'N');
-  EXPECT_EQ(array.set(1, 11, 2, 1, 1, 1, 0, 500, literal.data(), name.c_str(), 77), 0);
+  EXPECT_EQ(array.set(1, 11, 2, 1, 1, kTermDelimiter, 0, 500, literal.data(), name.c_str(), 77), 0);
   const FormatComponent* c = array.at(1);
   EXPECT_EQ(c->componentFormatId, 11);
   EXPECT_EQ(c->compoundInd, 2);

@@ -12,10 +12,12 @@
 #include "formatter/src/model/FieldTestSupport.h"
 #include "formatter/src/model/FlatInputFormat.h"
 #include "formatter/src/model/FlatOutputFormat.h"
+#include "schema/ids/FieldTypeIds.h"
+#include "schema/ids/TerminatorIds.h"
 
 struct FlatShape {
   int decomposition = FlatFormatAttributes::kOrdered;
-  int termId = 0;
+  int termId = kTermNone;
   int messageLength = 0;
   std::string terminator = "";
   std::vector<FieldShape> fields;
@@ -38,7 +40,7 @@ inline std::unique_ptr<FlatInputFormat> makeFlatFormat(const FlatShape& shape, c
     InputFieldValues values = fieldValues(s, literal);
     values.fieldId = i + 1;
     fields.at(i)->set(values);
-    if (s.fieldType == 5) *format->countFieldIndexTarget() = i;
+    if (s.fieldType == kInputRepeatCount) *format->countFieldIndexTarget() = i;
   }
   fields.setLoaded(1);
   format->setLoaded(1);
@@ -50,7 +52,7 @@ struct OutFieldShape {
   int inputFieldId = 1;
   int accessMode = 1;
   int optional = 0;
-  int fieldType = 1;
+  int fieldType = kOutputData;
   int dataType = kAsciiString;
   int tagLength = 0;  // the padded width of text fields
   std::string tagLiteral = "";
@@ -58,7 +60,7 @@ struct OutFieldShape {
   int lenType = 0;
   int tagBeforeLength = 0;
   std::string compareLiteral = "";
-  int operationId = 0;
+  int operationId = kOperationNone;
   int subscript = 0;
 };
 

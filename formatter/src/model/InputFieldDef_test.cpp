@@ -7,6 +7,8 @@
 #include "formatter/src/model/FieldTestSupport.h"
 #include "formatter/src/model/InputFieldArray.h"
 #include "formatter/src/types/NameValuePair.h"
+#include "schema/ids/FieldTypeIds.h"
+#include "schema/ids/TerminatorIds.h"
 
 namespace {
 
@@ -33,17 +35,17 @@ TEST(InputFieldDef, StoredLengthsAreBoundByTheBuffers) {
   InputFieldValues values;
   values.fieldId = 1;
   values.fieldName = longName.c_str();
-  values.fieldTypeId = 1;
-  values.dataTypeId = 1;
-  values.dataTermId = 1;
+  values.fieldTypeId = kInputData;
+  values.dataTypeId = kAsciiString;
+  values.dataTermId = kTermDelimiter;
   values.dataDelimLength = 300;
   values.dataDelim = delimiter.data();
-  values.tagTypeId = 1;
-  values.tagTermId = 1;
+  values.tagTypeId = kAsciiString;
+  values.tagTermId = kTermDelimiter;
   values.tagDelimLength = -4;
   values.tagDelim = delimiter.data();
-  values.lenTypeId = 2;
-  values.lenTermId = 2;
+  values.lenTypeId = kAsciiNumeric;
+  values.lenTermId = kTermFixedLength;
   values.lenDelimLength = 129;
   values.lenDelim = delimiter.data();
   values.storedLiteralLength = 500;
@@ -62,13 +64,13 @@ TEST(InputFieldDef, StoredLengthsAreBoundByTheBuffers) {
 
 TEST(InputFieldDef, PatternIsAnchoredAtThePosition) {
   CurrentErrorScope error;
-  auto def = makeFieldDef({.fieldType = 8, .literal = "B+"});
+  auto def = makeFieldDef({.fieldType = kInputPattern, .literal = "B+"});
   ASSERT_NE(def->pattern(), nullptr);
   regmatch_t match[1];
   EXPECT_EQ(regexec(def->pattern(), "BBA", 1, match, 0), 0);
   EXPECT_NE(regexec(def->pattern(), "ABB", 1, match, 0), 0);
   // Other field types compile nothing.
-  EXPECT_EQ(makeFieldDef({.fieldType = 6, .literal = "B+"})->pattern(), nullptr);
+  EXPECT_EQ(makeFieldDef({.fieldType = kInputLiteral, .literal = "B+"})->pattern(), nullptr);
 }
 
 TEST(InputFieldDef, BadPatternRaises1043WhenDefined) {
@@ -78,11 +80,11 @@ TEST(InputFieldDef, BadPatternRaises1043WhenDefined) {
   InputFieldValues values;
   values.fieldId = 3;
   values.fieldName = "CODE";
-  values.fieldTypeId = 8;
-  values.dataTypeId = 1;
-  values.tagTypeId = 1;
-  values.lenTypeId = 2;
-  values.lenTermId = 2;
+  values.fieldTypeId = kInputPattern;
+  values.dataTypeId = kAsciiString;
+  values.tagTypeId = kAsciiString;
+  values.lenTypeId = kAsciiNumeric;
+  values.lenTermId = kTermFixedLength;
   values.storedLiteralLength = 3;
   values.literal = literal;
   values.userParmName = "";
@@ -130,7 +132,7 @@ TEST(InputFieldArray, ABlockGivenBackHoldsFreshDefinitionsWhenTakenAgain) {
   {
     InputFieldArray fields;
     ASSERT_EQ(50, fields.allocate(50));
-    FieldShape shape{.dataTerm = 1, .dataDelim = ",", .literal = "TAG", .fieldId = 9, .name = "KEPT"};
+    FieldShape shape{.dataTerm = kTermDelimiter, .dataDelim = ",", .literal = "TAG", .fieldId = 9, .name = "KEPT"};
     std::string literal;
     for (int i = 0; i < fields.count(); ++i) fields.at(i)->set(fieldValues(shape, literal));
     first = fields.at(0);

@@ -15,6 +15,8 @@
 #include "formatter/src/parse/FieldInstanceTree.h"
 #include "formatter/src/parse/FieldMessage.h"
 #include "formatter/src/parse/InputCompoundTagged.h"
+#include "schema/ids/FieldTypeIds.h"
+#include "schema/ids/TerminatorIds.h"
 
 namespace {
 
@@ -26,11 +28,11 @@ std::unique_ptr<FlatInputFormat> flat(const char* name, int fieldId, FieldShape 
   return format;
 }
 
-FieldShape endedBy(const char* delimiter) { return {.dataTerm = 1, .dataDelim = delimiter}; }
+FieldShape endedBy(const char* delimiter) { return {.dataTerm = kTermDelimiter, .dataDelim = delimiter}; }
 
 // A flat format whose messages start with a literal, then take the rest.
 std::unique_ptr<FlatInputFormat> taggedFlat(const char* name, const char* tag) {
-  FieldShape literal{.fieldType = 6, .literal = tag, .name = std::string(name) + "_TAG"};
+  FieldShape literal{.fieldType = kInputLiteral, .literal = tag, .name = std::string(name) + "_TAG"};
   FieldShape rest{.name = std::string(name) + "_DATA"};
   return makeFlatFormat({.fields = {literal, rest}}, name);
 }
@@ -39,7 +41,7 @@ struct Part {
   Format* format;
   int optional = 0;
   int repeat = 0;
-  int termId = 0;
+  int termId = kTermNone;
   int count = 0;
   std::string literal = "";
   int repeatFieldId = 0;
@@ -109,10 +111,11 @@ class CompoundInputMessageTest : public ::testing::Test {
   std::unique_ptr<FlatInputFormat> head_ = flat("HEAD", 10, endedBy(";"));
   std::unique_ptr<FlatInputFormat> item_ = flat("ITEM", 20, endedBy(","));
   std::unique_ptr<FlatInputFormat> count_ =
-      flat("COUNT", 30, {.fieldType = 5, .dataType = kAsciiNumeric, .dataTerm = 1, .dataDelim = ";"});
+      flat("COUNT", 30,
+           {.fieldType = kInputRepeatCount, .dataType = kAsciiNumeric, .dataTerm = kTermDelimiter, .dataDelim = ";"});
   std::unique_ptr<FlatInputFormat> option_ =
-      flat("OPTION", 40, {.fieldType = 2, .dataTerm = 1, .dataDelim = ";", .literal = "O="});
-  std::unique_ptr<FlatInputFormat> empty_ = flat("EMPTY", 50, {.dataLength = 0, .dataTerm = 2});
+      flat("OPTION", 40, {.fieldType = kInputTagData, .dataTerm = kTermDelimiter, .dataDelim = ";", .literal = "O="});
+  std::unique_ptr<FlatInputFormat> empty_ = flat("EMPTY", 50, {.dataLength = 0, .dataTerm = kTermFixedLength});
   std::unique_ptr<InputMessage> message_;
 };
 
@@ -145,7 +148,7 @@ TEST_F(CompoundInputMessageTest, OrdinalComponentsRepeatAndMayBeAbsent) {
        "2;a,b,t;",
        {1, 8, "[2 a b t]"}},
       {"repeats until the terminator, which is consumed",
-       {{.format = head_.get()}, {.format = item_.get(), .repeat = 1, .termId = 1, .literal = "."}},
+       {{.format = head_.get()}, {.format = item_.get(), .repeat = 1, .termId = kTermDelimiter, .literal = "."}},
        "h;a,b,.x",
        {1, 7, "[h a b]"}},
       {"repeats until an instance fails",
@@ -162,7 +165,7 @@ TEST_F(CompoundInputMessageTest, OrdinalComponentsRepeatAndMayBeAbsent) {
        {1, 6, "[3 a b]"}},
       {"optional repeating component absent",
        {{.format = head_.get()},
-        {.format = item_.get(), .optional = 1, .repeat = 1, .termId = 1, .literal = "."},
+        {.format = item_.get(), .optional = 1, .repeat = 1, .termId = kTermDelimiter, .literal = "."},
         {.format = head_.get()}},
        "h;.t;",
        {1, 5, "[h - t]"}},
@@ -194,7 +197,7 @@ TEST_F(CompoundInputMessageTest, ErrorsStopTheParse) {
        kFmtRepeatCountMissing,
        "Repeat count field not found prior to repeating component"},
       {"no room for the repeat terminator",
-       {{.format = head_.get()}, {.format = item_.get(), .repeat = 1, .termId = 1, .literal = "END"}},
+       {{.format = head_.get()}, {.format = item_.get(), .repeat = 1, .termId = kTermDelimiter, .literal = "END"}},
        "h;a,",
        kFmtRepeatTerminatorMissing,
        nullptr},
@@ -370,8 +373,8 @@ TEST_F(CompoundInputMessageTest, EveryParseEnds) {
   setParts(*twice, {{.format = twice.get()}, {.format = twice.get()}});
   // Two alternatives that each take a byte and recurse before failing:
   // tried in full, 2 to the power of the bytes.
-  auto byte = flat("BYTE", 70, {.dataLength = 1, .dataTerm = 2});
-  auto never = flat("NEVER", 71, {.fieldType = 6, .literal = "#"});
+  auto byte = flat("BYTE", 70, {.dataLength = 1, .dataTerm = kTermFixedLength});
+  auto never = flat("NEVER", 71, {.fieldType = kInputLiteral, .literal = "#"});
   auto branch = std::make_unique<CompoundInputFormat>("BRANCH", 902, CompoundParts::kAlternative);
   auto left =
       compound(CompoundParts::kOrdinal, {{.format = byte.get()}, {.format = branch.get()}, {.format = never.get()}});
@@ -396,7 +399,7 @@ TEST_F(CompoundInputMessageTest, EveryParseEnds) {
        "abc",
        "Infinite loop detected while parsing format: 'GROUP'"},
       {"the same until a terminator that is not there",
-       {{.format = emptyGroup.get(), .repeat = 1, .termId = 1, .literal = "."}},
+       {{.format = emptyGroup.get(), .repeat = 1, .termId = kTermDelimiter, .literal = "."}},
        "abc",
        "Infinite loop detected while parsing format: 'GROUP'"},
       {"alternative holding itself twice", {{.format = twice.get()}}, "abc", nullptr},
@@ -428,7 +431,7 @@ TEST_F(CompoundInputMessageTest, EveryParseEnds) {
 // most 128 bytes for each byte of the message, at the peak of parsing it
 // and adding it to the field tree.
 TEST_F(CompoundInputMessageTest, MemoryGrowsWithTheBytesOnly) {
-  auto pair = flat("PAIR", 60, {.dataLength = 2, .dataTerm = 2});
+  auto pair = flat("PAIR", 60, {.dataLength = 2, .dataTerm = kTermFixedLength});
   auto format = compound(CompoundParts::kOrdinal, {{.format = pair.get(), .repeat = 1}});
   const std::string bytes(20000, 'x');
   FieldInstanceTree tree;

@@ -10,6 +10,8 @@
 #include "formatter/src/model/FieldTestSupport.h"
 #include "formatter/src/parse/FieldInstance.h"
 #include "formatter/src/parse/FieldTreeNode.h"
+#include "schema/ids/FieldTypeIds.h"
+#include "schema/ids/TerminatorIds.h"
 
 namespace {
 
@@ -18,7 +20,11 @@ namespace {
 class TreeTest : public testing::Test {
  protected:
   const InputFieldDef* def(int fieldId, const char* name, const char* tag = "") {
-    FieldShape shape{.fieldType = *tag ? 2 : 1, .dataTerm = 0, .literal = tag, .fieldId = fieldId, .name = name};
+    FieldShape shape{.fieldType = *tag ? kInputTagData : kInputData,
+                     .dataTerm = kTermNone,
+                     .literal = tag,
+                     .fieldId = fieldId,
+                     .name = name};
     defs_.push_back(makeFieldDef(shape));
     return defs_.back().get();
   }

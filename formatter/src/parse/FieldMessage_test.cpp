@@ -12,15 +12,22 @@
 #include "formatter/src/parse/FieldTreeNode.h"
 #include "formatter/src/parse/OrderedFieldMessage.h"
 #include "formatter/src/parse/UnorderedFieldMessage.h"
+#include "schema/ids/FieldTypeIds.h"
+#include "schema/ids/TerminatorIds.h"
 
 namespace {
 
 FieldShape comma(const char* name, int optional = 0) {
-  return {.optional = optional, .dataTerm = 1, .dataDelim = ",", .name = name};
+  return {.optional = optional, .dataTerm = kTermDelimiter, .dataDelim = ",", .name = name};
 }
 
 FieldShape tagged(const char* tag, const char* name, int optional = 0) {
-  return {.fieldType = 2, .optional = optional, .dataTerm = 1, .dataDelim = ";", .literal = tag, .name = name};
+  return {.fieldType = kInputTagData,
+          .optional = optional,
+          .dataTerm = kTermDelimiter,
+          .dataDelim = ";",
+          .literal = tag,
+          .name = name};
 }
 
 const FlatShape kThreeCommas{.fields = {comma("F1"), comma("F2"), comma("F3")}};
@@ -63,7 +70,8 @@ const ParseCase kCases[] = {
      "Mandatory input field 'F3' not found"},
     {"optional field missing", kThirdOptional, "A,B,", 1, 1, "A|B|-", 4, 0, nullptr},
     {"invalid mandatory data keeps its own error",
-     {.fields = {comma("F1"), {.dataType = kAsciiNumeric, .dataTerm = 1, .dataDelim = ",", .name = "QTY"}}},
+     {.fields = {comma("F1"),
+                 {.dataType = kAsciiNumeric, .dataTerm = kTermDelimiter, .dataDelim = ",", .name = "QTY"}}},
      "A,4x,",
      1,
      0,
@@ -72,7 +80,7 @@ const ParseCase kCases[] = {
      kFmtMandatoryInputInvalid,
      nullptr},
     {"delimiter terminator",
-     {.termId = 1, .terminator = "\r\n", .fields = kThreeCommas.fields},
+     {.termId = kTermDelimiter, .terminator = "\r\n", .fields = kThreeCommas.fields},
      "A,B,C,\r\nXY",
      1,
      1,
@@ -81,7 +89,7 @@ const ParseCase kCases[] = {
      0,
      nullptr},
     {"delimiter terminator absent",
-     {.termId = 1, .terminator = "\r\n", .fields = kThreeCommas.fields},
+     {.termId = kTermDelimiter, .terminator = "\r\n", .fields = kThreeCommas.fields},
      "A,B,C,",
      1,
      0,
@@ -90,7 +98,9 @@ const ParseCase kCases[] = {
      kFmtMandatoryInputMissing,
      "Mandatory input field 'F1' not found"},
     {"terminator not after the fields",
-     {.termId = 1, .terminator = "#", .fields = {{.dataLength = 1, .dataTerm = 2, .name = "F1"}}},
+     {.termId = kTermDelimiter,
+      .terminator = "#",
+      .fields = {{.dataLength = 1, .dataTerm = kTermFixedLength, .name = "F1"}}},
      "AB#",
      1,
      0,
@@ -99,10 +109,10 @@ const ParseCase kCases[] = {
      -4,
      "Delimiter '#' (HEX: 0x23) not found for input field 'FLAT'"},
     {"minimum length then delimiter",
-     {.termId = 4,
+     {.termId = kTermMinLengthDelimiter,
       .messageLength = 5,
       .terminator = ";",
-      .fields = {{.dataTerm = 1, .dataDelim = ";", .name = "F1"}, {.name = "F2"}}},
+      .fields = {{.dataTerm = kTermDelimiter, .dataDelim = ";", .name = "F1"}, {.name = "F2"}}},
      "12;45;78;",
      1,
      1,
@@ -111,7 +121,7 @@ const ParseCase kCases[] = {
      0,
      nullptr},
     {"fixed length",
-     {.termId = 2, .messageLength = 4, .fields = {{.name = "F1"}}},
+     {.termId = kTermFixedLength, .messageLength = 4, .fields = {{.name = "F1"}}},
      "ABCDEF",
      1,
      1,
@@ -120,7 +130,7 @@ const ParseCase kCases[] = {
      0,
      nullptr},
     {"fixed length beyond the bytes",
-     {.termId = 2, .messageLength = 10, .fields = {{.name = "F1"}}},
+     {.termId = kTermFixedLength, .messageLength = 10, .fields = {{.name = "F1"}}},
      "ABC",
      1,
      0,
@@ -128,7 +138,15 @@ const ParseCase kCases[] = {
      0,
      -2,
      "Message length 10 is too large"},
-    {"white space terminator", {.termId = 3, .fields = {{.name = "F1"}}}, "AB \tCD", 1, 1, "AB", 4, 0, nullptr},
+    {"white space terminator",
+     {.termId = kTermWhiteSpace, .fields = {{.name = "F1"}}},
+     "AB \tCD",
+     1,
+     1,
+     "AB",
+     4,
+     0,
+     nullptr},
     {"format without fields", {}, "X", 1, 0, "", 0, kFmtFieldMissing, "Not all fields found.  Missing field: 'FLAT'"},
     {"unordered in any order",
      {.decomposition = kUnordered, .fields = {tagged("A=", "FA"), tagged("B=", "FB")}},
@@ -208,7 +226,7 @@ TEST(FieldMessageTest, FailedOrderedParseLeavesThePositionAndNamesTheField) {
 TEST(FieldMessageTest, AddsItsFieldsToTheTreeInOneGroup) {
   CurrentErrorScope error;
   FlatShape shape = kThirdOptional;
-  shape.fields[1].fieldType = 5;  // the repeat count
+  shape.fields[1].fieldType = kInputRepeatCount;
   auto format = makeFlatFormat(shape, "ORDER");
   OrderedFieldMessage message(format.get());
   const std::string bytes = " 12x,+7,";

@@ -18,6 +18,8 @@
 #include "formatter/src/types/NameValuePair.h"
 #include "formatter/src/types/UserTypeCallbacks.h"
 #include "formatter/src/types/ZQFunctionKeyPairCollection.h"
+#include "schema/ids/FieldTypeIds.h"
+#include "schema/ids/TerminatorIds.h"
 
 namespace {
 
@@ -82,15 +84,15 @@ std::unique_ptr<FlatInputFormat> makeUserTypeFormat(const std::vector<UserField>
     InputFieldValues values;
     values.fieldId = i + 1;
     values.fieldName = shapes[i].name;
-    values.fieldTypeId = 1;
+    values.fieldTypeId = kInputData;
     values.dataTypeId = kAsciiString;
-    values.dataTermId = 1;
+    values.dataTermId = kTermDelimiter;
     values.dataDelimLength = 1;
     values.dataDelim = ",";
     values.tagTypeId = kAsciiString;
     values.tagDelim = "";
     values.lenTypeId = kAsciiNumeric;
-    values.lenTermId = 2;
+    values.lenTermId = kTermFixedLength;
     values.lenDelim = "";
     values.literal = literal;
     values.userTypeId = 1001;

@@ -14,18 +14,21 @@
 #include "formatter/src/model/CompoundOutputFormat.h"
 #include "formatter/src/model/FormatContainer.h"
 #include "formatter/src/model/FormatTestSupport.h"
+#include "schema/ids/FieldTypeIds.h"
+#include "schema/ids/TerminatorIds.h"
 
 namespace {
 
 FieldShape comma(const char* name, int optional = 0) {
-  return {.optional = optional, .dataTerm = 1, .dataDelim = ",", .name = name};
+  return {.optional = optional, .dataTerm = kTermDelimiter, .dataDelim = ",", .name = name};
 }
 
 // CUST_IN: "id,name,amount," (field ids 1 to 3). TAG_IN: a tag field "T1"
 // whose data ends at ";" (field id 1).
 const FlatShape kCustomer{.fields = {comma("CUST_ID"), comma("NAME"), comma("AMOUNT", 1)}};
 const FlatShape kTagged{
-    .fields = {{.fieldType = 2, .dataTerm = 1, .dataDelim = ";", .literal = "T1", .name = "TAGGED"}}};
+    .fields = {
+        {.fieldType = kInputTagData, .dataTerm = kTermDelimiter, .dataDelim = ";", .literal = "T1", .name = "TAGGED"}}};
 
 OutFieldShape out(const char* name, int inputFieldId) { return {.name = name, .inputFieldId = inputFieldId}; }
 
@@ -110,40 +113,56 @@ TEST_F(MappingTest, FieldTypesValuesAndAccessModes) {
   numeric.dataType = kAsciiNumeric;
   const MappingCase cases[] = {
       {"fixed value without input", {"C1,Smith,,"}, {fixed}, "ABC", 0},
-      {"operands then difference", {"7,3,,"}, {typed(4, 1), typed(5, 2), computed(2)}, "4", 0},
-      {"operands then sum and product", {"7,3,,"}, {typed(4, 1), typed(5, 2), computed(1), computed(3)}, "1021", 0},
-      {"quotient by zero", {"7,0,,"}, {typed(4, 1), typed(5, 2), computed(4)}, "0", 0},
+      {"operands then difference",
+       {"7,3,,"},
+       {typed(kOutputOperandA, 1), typed(kOutputOperandB, 2), computed(kOperationSubtract)},
+       "4",
+       0},
+      {"operands then sum and product",
+       {"7,3,,"},
+       {typed(kOutputOperandA, 1), typed(kOutputOperandB, 2), computed(kOperationAdd), computed(kOperationMultiply)},
+       "1021",
+       0},
+      {"quotient by zero",
+       {"7,0,,"},
+       {typed(kOutputOperandA, 1), typed(kOutputOperandB, 2), computed(kOperationDivide)},
+       "0",
+       0},
       {"flag unset: conditional writes nothing",
        {"C1,Smith,,"},
-       {typed(8, 3, 1), typed(7, 2, 1), out("ID", 1)},
+       {typed(kOutputFlag, 3, 1), typed(kOutputConditional, 2, 1), out("ID", 1)},
        "C1",
        0},
       {"flag set: conditional copies its input",
        {"C1,Smith,5,"},
-       {typed(8, 3, 1), typed(7, 2, 1), out("ID", 1)},
+       {typed(kOutputFlag, 3, 1), typed(kOutputConditional, 2, 1), out("ID", 1)},
        "SmithC1",
        0},
       {"mandatory conditional without the flag",
        {"C1,Smith,,"},
-       {typed(8, 3, 1), typed(7, 2)},
+       {typed(kOutputFlag, 3, 1), typed(kOutputConditional, 2)},
        "<none>",
        kFmtSubControlFailed},
       {"third instance by subscript", {"A,n0,,", "B,n1,,", "C,n2,,"}, {nth(2), out("ID", 1)}, "n2A", 0},
       {"subscript past the last instance", {"A,n0,,", "B,n1,,"}, {nth(5), out("ID", 1)}, "A", 0},
-      {"optional field without input is left out", {"C1,Smith,,"}, {out("ID", 1), typed(1, 9, 1)}, "C1", 0},
+      {"optional field without input is left out", {"C1,Smith,,"}, {out("ID", 1), typed(kOutputData, 9, 1)}, "C1", 0},
       {"pad at the end", {"C1,Smith,,"}, {padded(7, 6)}, "  Smith", 0},
       {"pad centred after stripping", {"C1, Ab ,,"}, {padded(6, 7)}, "  Ab  ", 0},
       {"pad keeps the start of a longer value", {"C1,Smith,,"}, {padded(3, 5)}, "Smi", 0},
       {"ascii numeric refuses letters", {"C1,12a,,"}, {numeric}, "<none>", kFmtOutputConversion},
       {"ascii numeric takes digits", {"C1,123,,"}, {numeric}, "123", 0},
       {"mandatory field without input", {"C1,Smith,,"}, {out("AMOUNT", 3)}, "<none>", kFmtMandatoryOutputNoData},
-      {"present boolean false", {"C1,Smith,,"}, {typed(13, 3, 1), out("ID", 1)}, "<none>", kFmtBooleanFalse},
+      {"present boolean false",
+       {"C1,Smith,,"},
+       {typed(kOutputBooleanPresent, 3, 1), out("ID", 1)},
+       "<none>",
+       kFmtBooleanFalse},
       {"mandatory boolean without a value",
        {"C1,Smith,,"},
-       {typed(13, 3), out("ID", 1)},
+       {typed(kOutputBooleanPresent, 3), out("ID", 1)},
        "<none>",
        kFmtMandatoryOutputNoData},
-      {"present boolean true", {"C1,Smith,9,"}, {typed(13, 3), out("ID", 1)}, "C1", 0},
+      {"present boolean true", {"C1,Smith,9,"}, {typed(kOutputBooleanPresent, 3), out("ID", 1)}, "C1", 0},
   };
   for (const MappingCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -202,8 +221,8 @@ TEST_F(MappingTest, EachOutputViewShowsItsOwnField) {
     fields.push_back(out("ID", 1));
     fields.push_back(out("NAME", 2));
   }
-  fields.push_back(typed(8, 3, 1));  // flag unset: the conditional after it maps nothing
-  fields.push_back(typed(7, 2, 1));
+  fields.push_back(typed(kOutputFlag, 3, 1));  // flag unset: the conditional after it maps nothing
+  fields.push_back(typed(kOutputConditional, 2, 1));
   fields.push_back(padded(7, 6));
   const Outcome outcome = reformat({"C1,Smith,,"}, fields);
   ASSERT_EQ(1, outcome.result) << outcome.text;
@@ -262,7 +281,7 @@ TEST_F(MappingTest, RepeatingComponentFollowsItsControllingField) {
   auto item = makeFlatOutputFormat({control, name}, "ITEM");
   auto ordinal = std::make_unique<CompoundOutputFormat>("ORD", 2, CompoundParts::kOrdinal);
   ordinal->components().allocate(1);
-  ordinal->components().set(0, 1, 0, 0, 1, 1, 0, 1, ";", "ITEM", 0);
+  ordinal->components().set(0, 1, 0, 0, 1, kTermDelimiter, 0, 1, ";", "ITEM", 0);
   ordinal->componentFormats().push_back(item.get());
   ordinal->setLoaded(1);
   formatter_.formatCache(0).adopt(item.release());

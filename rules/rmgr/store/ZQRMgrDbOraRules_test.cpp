@@ -9,6 +9,7 @@
 
 #include "rules/rmgr/RMgrTestSupport.h"
 #include "rules/rmgr/store/RMgrStatements.h"
+#include "schema/ids/OperatorTypeIds.h"
 
 namespace {
 
@@ -199,10 +200,10 @@ TEST_F(RMgrStoreTest, OperatorsListTheSupportedAndTypeEvery) {
   ASSERT_EQ(store_->readOperators(&operators), 1);
   EXPECT_EQ(operators.highIndex() + 1, 130 - query("SELECT COUNT(*) FROM ZQR_OPERATOR WHERE SUPPORTED = 0"));
   EXPECT_STREQ(operators[2].symbol, "INT=");
-  EXPECT_EQ(operators[2].operatorType, 2);
+  EXPECT_EQ(operators[2].operatorType, kOperInteger);
   int type = -1;
   EXPECT_EQ(store_->readOperatorType(14, &type), 1);  // unsupported, still typed
-  EXPECT_EQ(type, 0);
+  EXPECT_EQ(type, kOperNoOperator);
   EXPECT_EQ(store_->readOperatorType(130, &type), 0);
   EXPECT_EQ(error_.code(), kRMgrDbOperatorTypeRead);
   char symbol[kRMgrNameSize];
