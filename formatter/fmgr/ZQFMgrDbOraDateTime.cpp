@@ -5,6 +5,7 @@
 #include "formatter/fmgr/FMgrRow.h"
 #include "formatter/fmgr/FMgrText.h"
 #include "formatter/fmgr/ZQFMgrDbOra.h"
+#include "schema/ids/DataTypeIds.h"
 #include "sqlapi/DbmsSession.h"
 
 int32_t ZQFMgrDbOra::dateTimeAttrId(int16_t dataType, char* pattern) {
@@ -16,7 +17,7 @@ int32_t ZQFMgrDbOra::dateTimeAttrId(int16_t dataType, char* pattern) {
     }
     return id;
   }
-  if (dataType != 30) return 0;
+  if (dataType != kCustomDateTime) return 0;
   if (pattern == nullptr) {
     lastError_ = kFMgrInvalidDataAttr;
     return -1;
@@ -35,7 +36,7 @@ int32_t ZQFMgrDbOra::dateTimeAttrId(int16_t dataType, char* pattern) {
 }
 
 FMgrStatus ZQFMgrDbOra::dateTimeAttrText(int16_t dataType, int32_t attrId, char* pattern) {
-  if (dataType < 27 || dataType > 30) {
+  if (dataType < kDefaultDateTime || dataType > kCustomDateTime) {
     if (pattern != nullptr) pattern[0] = '\0';
     return 1;
   }
@@ -46,7 +47,7 @@ FMgrStatus ZQFMgrDbOra::dateTimeAttrText(int16_t dataType, int32_t attrId, char*
   }
   SQLobj lookUp(session_->dbmsType());
   if (lookUp.execute(session_, sqlf("select DSCR from ZQF_CODE where CD_TYPE = '%s' and CD_ID = %d",
-                                    dataType == 30 ? "ZQF_CUST_DT_TM" : "ZQF_DEF_DT_TM", attrId)
+                                    dataType == kCustomDateTime ? "ZQF_CUST_DT_TM" : "ZQF_DEF_DT_TM", attrId)
                                    .c_str()) != 1)
     return fail(kFMgrInvalidDataAttr);
   columnRaw(lookUp.GetRow(0), 0, pattern, kFMgrNameSize);

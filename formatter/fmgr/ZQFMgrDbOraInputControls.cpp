@@ -5,6 +5,7 @@
 #include "formatter/fmgr/FMgrRow.h"
 #include "formatter/fmgr/FMgrText.h"
 #include "formatter/fmgr/ZQFMgrDbOra.h"
+#include "schema/ids/DataTypeIds.h"
 #include "schema/ids/FieldTypeIds.h"
 #include "schema/ids/TerminatorIds.h"
 
@@ -59,7 +60,7 @@ FMgrStatus ZQFMgrDbOra::createInputControl(ParseControlInfo* control) {
         (control->dataTerm != kTermNone && control->dataTerm != kTermFixedLength))
       return fail(kFMgrDateTimeTermination);
     if (dataLength == 0) dataLength = static_cast<uint32_t>(std::strlen(pattern));
-    twoDigitYear = control->dataType == 30 && hasTwoDigitYear(pattern);
+    twoDigitYear = control->dataType == kCustomDateTime && hasTwoDigitYear(pattern);
   }
   bool cutoffGiven = control->yearCutoff != 0 || control->yearCutoffGiven != 0;
   bool cutoffInRange = control->yearCutoff >= 0 && control->yearCutoff <= 100;

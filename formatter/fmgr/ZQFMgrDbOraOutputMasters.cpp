@@ -77,7 +77,8 @@ FMgrStatus ZQFMgrDbOra::createOutputMaster(OutMstrCntlInfo* master) {
     return fail(kFMgrTagValueRequired);
   uint32_t tagId = literalIdFor(tagName.c_str(), master->tagValue, master->tagLength);
   if (lastError_ != 0) return 0;
-  if (master->fieldType == kOutputComputed && (master->operation < 1 || master->operation > 4))
+  if (master->fieldType == kOutputComputed &&
+      (master->operation < kOperationAdd || master->operation > kOperationDivide))
     return fail(kFMgrInvalidOperation);
   std::string valueName = fieldOf(master->fldValueName);
   if (master->fieldType == kOutputBooleanEquals && !isNamed(valueName.c_str()) && master->fldValueLength == 0)
@@ -86,7 +87,7 @@ FMgrStatus ZQFMgrDbOra::createOutputMaster(OutMstrCntlInfo* master) {
   if (lastError_ != 0) return 0;
   if (!isValidControlType(master->childType)) return fail(kFMgrInvalidControlType);
   uint32_t childId = 0;
-  if (master->childType != 0) {
+  if (master->childType != kControlNone) {
     childId = controlIdByNameType(fieldOf(master->childName).c_str(), master->childType);
     if (lastError_ == kFMgrNoData) return fail(kFMgrChildNotFound);
     if (lastError_ != 0) return 0;

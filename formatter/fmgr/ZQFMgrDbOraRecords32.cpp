@@ -46,7 +46,7 @@ bool isValidDataAttr32(const OutMstrCntl32Info& in) {
 // the field type cannot take one (`ok` off).
 bool lengthApplies32(const OutMstrCntl32Info& in, bool& ok) {
   ok = true;
-  if (in.outputLength < 1 || in.fieldType < 1 || in.fieldType > 15) return false;
+  if (in.outputLength < 1 || in.fieldType < kOutputData || in.fieldType > kOutputSubstring32) return false;
   if (isPlainFieldType(in.fieldType)) ok = false;
   return ok;
 }

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "schema/ids/ControlTypeIds.h"
+
 int ControlTypeTable::place(int controlId, int controlType) {
   if (controlId < 0) return 0;
   if (controlId >= capacity()) slots_.resize(static_cast<size_t>(controlId) + 2);
@@ -13,7 +15,7 @@ int ControlTypeTable::place(int controlId, int controlType) {
 int ControlTypeTable::lookup(int controlId, int& type) const {
   if (controlId < 0 || controlId >= capacity() || !slots_[controlId].set) return -1;
   type = slots_[controlId].controlType;
-  return type != 0 ? 0 : 3;
+  return type != kControlNone ? 0 : 3;
 }
 
 void ControlTypeTable::clear() {

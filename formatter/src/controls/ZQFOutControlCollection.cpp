@@ -9,6 +9,7 @@
 #include "formatter/src/controls/ControlValue.h"
 #include "formatter/src/controls/LoadedControlRegistry.h"
 #include "formatter/src/loader/FormatLoader.h"
+#include "schema/ids/ControlTypeIds.h"
 
 ZQFOutControlCollection::ZQFOutControlCollection() : ZQFOutControlCollection(0) {}
 
@@ -98,7 +99,7 @@ int ZQFOutControlCollection::resolveControl(DbmsSession* session, int controlId,
   if (known == 0) return 1;
   if (known == 3) return 8;
   int stored = 0;
-  if (fmtDbGetControlType(session, controlId, &stored) != 1 || stored == 0) return 6;
+  if (fmtDbGetControlType(session, controlId, &stored) != 1 || stored == kControlNone) return 6;
   table.place(controlId, stored);
   controlType = stored;
   return 1;

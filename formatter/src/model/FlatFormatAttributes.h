@@ -13,10 +13,10 @@ class FlatFormatAttributes {
   int heldLiteralLength() const;
 
   int decompositionId = 0;
-  int messageLength = 0;  // fixed or minimum length of kinds 2, 4 and 5
-  int termId = 0;         // 0 rest, 1 delimiter, 2 fixed length, 3 white space,
-                          // 4 minimum length then delimiter,
-                          // 5 minimum length then white space
+  int messageLength = 0;  // the length of kTermFixedLength, the minimum of
+                          // kTermMinLengthDelimiter and kTermMinLengthWhiteSpace
+  int termId = 0;         // how the message ends: a TerminatorKind
+                          // (schema/ids/TerminatorIds.h)
   int literalLength = 0;  // as stored
   char literal[kLiteralSize] = {};
 };

@@ -43,7 +43,7 @@ class FormatComponent {
   int compoundInd = 0;  // 0 flat, 1 ordinal, 2 tagged, 3 alternative
   int optionalInd = 0;
   int repeatInd = 0;
-  int repeatTermId = 0;  // 1: the literal follows the repeats
+  int repeatTermId = 0;  // kTermDelimiter: the literal follows the repeats
   int repeatCount = 0;
   int literalLength = 0;
   int repeatFieldId = 0;

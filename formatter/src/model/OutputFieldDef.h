@@ -88,7 +88,7 @@ class OutputFieldDef {
   int accessMode = 0;
   int subscript = 0;
   int optionalInd = 0;
-  int fieldTypeId = 0;  // 11: the rules choose the output control at run time
+  int fieldTypeId = 0;  // kOutputRuleControlled: the rules choose the output control at run time
   int dataTypeId = 0;
   int baseDataId = 0;
   int dataAttrId = 0;
