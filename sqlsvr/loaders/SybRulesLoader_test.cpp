@@ -107,6 +107,26 @@ TEST_F(SybRulesLoaderTest, ArgumentTextsGetTheirCutBlanksBack) {
   EXPECT_TRUE(padded);
 }
 
+// An argument row of the older form ends after the whole-number part: it
+// loads without a decimal part as the whole condition of its rule (node 0),
+// its text as it came.
+TEST_F(SybRulesLoaderTest, ArgumentRowsOfTheOlderFormLoadWithoutTheLaterColumns) {
+  RuleSet rules(kApplication, kMessage, "CUST_ROUTING", "FLAT_CUST");
+  int code = 1;
+  ASSERT_EQ(sybGetRules(session_.get(), kApplication, kMessage, &code, &rules), 1);
+  ASSERT_EQ(sybGetOperations(session_.get(), kApplication, kMessage, &code, &rules), 1);
+  standIn("ZQR_GET_ARG", false, 0,
+          {{DbValue::integer(1), DbValue::integer(2), DbValue::text("AB"), DbValue::integer(0)}});
+  code = 1;
+  EXPECT_EQ(sybGetArguments(session_.get(), kApplication, kMessage, &code, &rules), 1);
+  EXPECT_EQ(code, 0);
+  const Operation* cust = rules.operations().at(2);
+  ASSERT_NE(cust, nullptr);
+  ASSERT_EQ(cust->argumentCount(), 1);
+  EXPECT_EQ(cust->argument(0)->compare("AB"), 0);
+  EXPECT_EQ(rules.rules().at(1)->directArgument(), cust->argument(0));
+}
+
 TEST_F(SybRulesLoaderTest, AMessageTypeWithoutBooleanNodesLoadsWithoutThem) {
   RuleSet rules(101, kMessage, "KESTRIX_FORMATTER", "FLAT_CUST");
   int code = 1;
