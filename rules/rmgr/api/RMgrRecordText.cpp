@@ -44,6 +44,19 @@ class RecordWriter {
   bool started_ = false;
 };
 
+// The fields of a row of the action and option table, which an action's
+// record and an option's record begin with.
+RecordWriter actionRowWriter(const ZQRMgrActionRow& row) {
+  RecordWriter writer;
+  writer.date(row.changeDate)
+      .number(row.changeAction)
+      .field(row.actionName)
+      .number(row.actionSeq)
+      .field(row.optionName)
+      .field(row.optionValue);
+  return writer;
+}
+
 }  // namespace
 
 std::string rmgrDateText(const ZQRMgrDate& date) {
@@ -121,25 +134,7 @@ std::string rmgrSubscriptionRecord(const ZQRMgrSubscription& s) {
       .done();
 }
 
-std::string rmgrActionRecord(const ZQRMgrAction& a) {
-  return RecordWriter()
-      .date(a.changeDate)
-      .number(a.changeAction)
-      .field(a.actionName)
-      .number(a.actionSeq)
-      .field(a.optionName)
-      .field(a.optionValue)
-      .done();
-}
+std::string rmgrActionRecord(const ZQRMgrAction& a) { return actionRowWriter(a).done(); }
 
-std::string rmgrOptionRecord(const ZQRMgrOption& o) {
-  return RecordWriter()
-      .date(o.changeDate)
-      .number(o.changeAction)
-      .field(o.actionName)
-      .number(o.actionSeq)
-      .field(o.optionName)
-      .field(o.optionValue)
-      .number(o.optionSeq)
-      .done();
-}
+// An option's record: its action's row, then its own position.
+std::string rmgrOptionRecord(const ZQRMgrOption& o) { return actionRowWriter(o).number(o.optionSeq).done(); }

@@ -25,14 +25,7 @@ ZQMgrRuleKey cacheKey(const char* appGroup, const char* msgType, const char* rul
 ZQRMgrRuleRecord recordOf(const ZQRMgrKey& key, const ZQRMgrRuleDetails& details) {
   ZQRMgrRuleRecord record = markedRecord<ZQRMgrRuleRecord>();
   std::memcpy(record.ruleName, key.ruleName, sizeof record.ruleName);
-  record.changeDate = details.changeDate;
-  record.changeAction = details.changeAction;
-  record.argCount = details.argCount;
-  record.orCondition = details.orCondition;
-  record.subRuleId = details.subRuleId;
-  record.active = details.active;
-  record.effective = details.effective;
-  record.expiry = details.expiry;
+  static_cast<ZQRMgrRuleFields&>(record) = details;
   return record;
 }
 

@@ -56,14 +56,7 @@ struct PlannedRule {
 
 ZQRMgrRuleDetails detailsOf(const ZQRMgrRuleRecord& record) {
   ZQRMgrRuleDetails details = markedRecord<ZQRMgrRuleDetails>();
-  details.changeDate = record.changeDate;
-  details.changeAction = record.changeAction;
-  details.argCount = record.argCount;
-  details.orCondition = record.orCondition;
-  details.subRuleId = record.subRuleId;
-  details.active = record.active;
-  details.effective = record.effective;
-  details.expiry = record.expiry;
+  static_cast<ZQRMgrRuleFields&>(details) = record;
   return details;
 }
 
@@ -73,12 +66,9 @@ PlannedSubscription planOf(const ZQMgrSubscriptionNode& node, const ZQRMgrKey& r
     const ZQRMgrSubscription& stored = *node.record;
     planned.key = markedRecord<ZQRMgrSubsKey>();
     std::memcpy(planned.key.subsName, stored.subsName, sizeof planned.key.subsName);
+    // What a subscription holds beside its names, as one part of both records.
     planned.subscription = markedRecord<ZQRMgrNewSubs>();
-    planned.subscription.active = stored.active;
-    planned.subscription.effective = stored.effective;
-    planned.subscription.expiry = stored.expiry;
-    std::memcpy(planned.subscription.owner, stored.owner, sizeof stored.owner);
-    std::memcpy(planned.subscription.comment, stored.comment, sizeof stored.comment);
+    static_cast<ZQRMgrSubsFields&>(planned.subscription) = stored;
   }
   // The subscription belongs to the rule being written.
   rmgr::copyKeyParts(planned.key, rule);

@@ -56,7 +56,8 @@ struct ZQRMgrKey {
   uint32_t marker;
 };
 
-struct ZQRMgrRuleDetails {
+// What a rule holds beside its names and id.
+struct ZQRMgrRuleFields {
   ZQRMgrDate changeDate;
   int32_t changeAction;
   int32_t argCount;
@@ -65,21 +66,17 @@ struct ZQRMgrRuleDetails {
   int32_t active;  // 0 or 1
   ZQRMgrDate effective;
   ZQRMgrDate expiry;
+};
+
+// A rule to add, or one read by its key.
+struct ZQRMgrRuleDetails : ZQRMgrRuleFields {
   uint32_t marker;
 };
 
-// One rule of a list: its id and name, then the fields of ZQRMgrRuleDetails.
-struct ZQRMgrRuleRecord {
+// One rule of a list: its fields with its id and name.
+struct ZQRMgrRuleRecord : ZQRMgrRuleFields {
   int32_t ruleId;
   char ruleName[kRMgrNameSize];
-  ZQRMgrDate changeDate;
-  int32_t changeAction;
-  int32_t argCount;
-  int32_t orCondition;
-  int32_t subRuleId;
-  int32_t active;
-  ZQRMgrDate effective;
-  ZQRMgrDate expiry;
   uint32_t marker;
 };
 

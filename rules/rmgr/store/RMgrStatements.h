@@ -235,8 +235,6 @@ inline constexpr RMgrStatementOf<const char*, int, int, int, int> kRenameAction{
 inline constexpr RMgrStatementOf<int, int, int, int> kCloseActionGap{
     "UPDATE ZQR_SUBN_ACT SET ACT_SEQ_NUM = ACT_SEQ_NUM - 1 WHERE APP_ID = %d AND MSG_ID = %d AND SUBN_ID = %d AND "
     "ACT_SEQ_NUM > %d "};
-inline constexpr RMgrStatementOf<int, int, int> kPurgeActions{
-    "DELETE FROM ZQR_SUBN_ACT WHERE APP_ID\t\t= %d AND MSG_ID\t\t= %d AND SUBN_ID\t= %d "};
 inline constexpr RMgrStatementOf<int, int, int, int, const char*, int, const char*, const char*> kInsertAction{
     "INSERT INTO ZQR_SUBN_ACT (APP_ID, MSG_ID,SUBN_ID, ACT_SEQ_NUM, ACT_NAME, OPT_SEQ_NUM, OPT_NAME, OPT_VAL) VALUES "
     "(%d,  %d,%d, %d, '%s', %d, '%s', '%s')"};
@@ -254,9 +252,6 @@ inline constexpr RMgrStatementOf<const char*, const char*> kSelectOptionUsage{
     "AND ZQR_SUBN_ACT.APP_ID = ZQR_SUBN_LIST.APP_ID AND ZQR_SUBN_ACT.MSG_ID = ZQR_SUBN_LIST.MSG_ID AND "
     "ZQR_SUBN_ACT.SUBN_ID = ZQR_SUBN_LIST.SUBN_ID ORDER BY ZQR_SUBN_ACT.OPT_VAL, ZQR_SUBN_ACT.ACT_SEQ_NUM, "
     "ZQR_SUBN_ACT.OPT_SEQ_NUM"};
-inline constexpr RMgrStatementOf<int, int, int, int> kSelectActionNameForUpdate{
-    "SELECT ACT_NAME FROM ZQR_SUBN_ACT WHERE APP_ID = %d AND MSG_ID = %d AND SUBN_ID = %d AND ACT_SEQ_NUM = %d AND "
-    "OPT_SEQ_NUM = 1 "};
 inline constexpr RMgrStatementOf<int, int, int> kCountSubscriptionLinks{
     "SELECT count (master.RULE_ID) FROM ZQR_SUBN_MSTR master WHERE master.APP_ID = %d AND master.MSG_ID = %d AND "
     "master.SUBN_ID = %d "};

@@ -183,36 +183,24 @@ int ZQRMgrDbOra::renameApplicationGroup(ZQRMgrAppKey* oldKey, ZQRMgrAppKey* newK
 
 int ZQRMgrDbOra::readApplicationGroups(ZQRMgrList<ZQRMgrAppRecord>* list) {
   error_->setDatabase(kRMgrNoError);
-  list->setHighIndex(-1);
-  int rows = run(kSelectAppGroups);
-  if (rows < 0) return dbFail(kRMgrDbAppGroupRead);
-  if (rows == 0) return appFail(kRMgrNoMoreApplications);
-  for (int i = 0; i < rows; ++i) {
-    ZQRMgrAppRecord& group = (*list)[i];
-    columnDate(row(i), 0, &group.changeDate);
-    group.changeAction = columnInt(row(i), 1);
-    columnField(row(i), 2, group.appGroup);
-    list->setHighIndex(i);
-  }
-  return succeed();
+  return readRows(run(kSelectAppGroups), list, kRMgrDbAppGroupRead, kRMgrNoMoreApplications,
+                  [](SQLrow* r, ZQRMgrAppRecord& group) {
+                    columnDate(r, 0, &group.changeDate);
+                    group.changeAction = columnInt(r, 1);
+                    columnField(r, 2, group.appGroup);
+                  });
 }
 
 int ZQRMgrDbOra::readMessageTypes(const char* appName, ZQRMgrList<ZQRMgrMsgRecord>* list) {
   int appId = 0;
   if (!getIds(appName, &appId, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)) return 0;
-  list->setHighIndex(-1);
-  int rows = run(kSelectMessageTypes, appId);
-  if (rows < 0) return dbFail(kRMgrDbMessageTypeRead);
-  if (rows == 0) return appFail(kRMgrNoMoreMessages);
-  for (int i = 0; i < rows; ++i) {
-    ZQRMgrMsgRecord& type = (*list)[i];
-    copyText(type.appGroup, sizeof type.appGroup, appName);
-    columnDate(row(i), 1, &type.changeDate);
-    type.changeAction = columnInt(row(i), 2);
-    columnField(row(i), 3, type.msgType);
-    list->setHighIndex(i);
-  }
-  return succeed();
+  return readRows(run(kSelectMessageTypes, appId), list, kRMgrDbMessageTypeRead, kRMgrNoMoreMessages,
+                  [appName](SQLrow* r, ZQRMgrMsgRecord& type) {
+                    copyText(type.appGroup, sizeof type.appGroup, appName);
+                    columnDate(r, 1, &type.changeDate);
+                    type.changeAction = columnInt(r, 2);
+                    columnField(r, 3, type.msgType);
+                  });
 }
 
 int ZQRMgrDbOra::insertMessageType(ZQRMgrMsgKey* key, ZQRMgrStamp* stamp) {

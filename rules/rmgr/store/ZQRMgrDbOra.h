@@ -158,6 +158,21 @@ class ZQRMgrDbOra : public ZQRMgrDbAbs {
   int runText(const std::string& sql);
   SQLrow* row(int i) { return sql_->GetRow(i); }
 
+  // The rows a list read fetched (`rows`, as run gives them), each into the
+  // list's next record through `fill`: a failed read records `readFail`,
+  // none `none`. The list holds exactly the rows read.
+  template <class Record, class Fill>
+  int readRows(int rows, ZQRMgrList<Record>* list, int readFail, int none, Fill fill) {
+    list->setHighIndex(-1);
+    if (rows < 0) return dbFail(readFail);
+    if (rows == 0) return appFail(none);
+    for (int i = 0; i < rows; ++i) {
+      fill(row(i), (*list)[i]);
+      list->setHighIndex(i);
+    }
+    return succeed();
+  }
+
   // Record a code and give the operation's failure (0).
   int dbFail(int code);
   int appFail(int code);
@@ -170,12 +185,10 @@ class ZQRMgrDbOra : public ZQRMgrDbAbs {
   int writeArgumentRow(bool insert, int appId, int msgId, int ruleId, int sequence, int operationId,
                        const char* valueText, int whole, const char* decimal, int active, int node, int failCode);
   void readArgumentColumns(SQLrow* row, int fieldColumn, ZQRMgrArgument* argument);
-  // The subscription's action and option rows share these steps.
-  // The statements of one action's rows: the action and option inserts,
-  // and the reads of an action's name.
+  // The subscription's action and option rows share these steps. The
+  // statements of one action's rows: the action and option inserts.
   using ActionRowStatement = RMgrStatementOf<int, int, int, int, const char*, int, const char*, const char*>;
-  using ActionNameStatement = RMgrStatementOf<int, int, int, int>;
-  int readActionName(const ActionNameStatement& statement, int appId, int msgId, int subsId, int actionSeq, char* name);
+  int readActionName(int appId, int msgId, int subsId, int actionSeq, char* name);
   int writeActionRow(const ActionRowStatement& statement, int appId, int msgId, int subsId, int actionSeq,
                      const char* actionName, int optionSeq, const char* optionName, const char* optionValue,
                      int failCode);
@@ -189,8 +202,7 @@ class ZQRMgrDbOra : public ZQRMgrDbAbs {
     char option[kRMgrNameSize];
     char value[kRMgrNameSize];
   };
-  int prepareOption(ZQRMgrOptionKey* key, const ActionNameStatement& actionNameStatement, const char* name,
-                    const char* value, OptionTarget* target);
+  int prepareOption(ZQRMgrOptionKey* key, const char* name, const char* value, OptionTarget* target);
   int countOrZero(const RMgrStatementOf<int, int, int>& statement, int appId, int msgId, int ruleId);
 
   std::unique_ptr<SQLobj> sql_;

@@ -23,13 +23,20 @@ bool isPosition(int position) { return position >= 1 || position == -1; }
 // A move's position: -1 and anything past the last position mean the last.
 int clampPosition(int position, int last) { return position == -1 || position > last ? last : position; }
 
-// The option columns shared by the option list reads.
+// The columns every read of the action and option table begins with:
+// change date and action, action name, option name and value.
+void fillActionRow(SQLrow* row, ZQRMgrActionRow* out) {
+  columnDate(row, 0, &out->changeDate);
+  out->changeAction = columnInt(row, 1);
+  columnField(row, 2, out->actionName);
+  columnField(row, 3, out->optionName);
+  columnField(row, 4, out->optionValue);
+}
+
+// The option columns shared by the option list reads: the row, then the
+// action's and the option's positions.
 void fillOption(SQLrow* row, ZQRMgrOption* option) {
-  columnDate(row, 0, &option->changeDate);
-  option->changeAction = columnInt(row, 1);
-  columnField(row, 2, option->actionName);
-  columnField(row, 3, option->optionName);
-  columnField(row, 4, option->optionValue);
+  fillActionRow(row, option);
   option->actionSeq = columnInt(row, 5);
   option->optionSeq = columnInt(row, 6);
 }
@@ -65,30 +72,16 @@ int ZQRMgrDbOra::readActions(ZQRMgrSubsKey* key, ZQRMgrList<ZQRMgrAction>* list)
   if (key == nullptr || list == nullptr) return appFail(kRMgrBadAction);
   int appId = 0, msgId = 0, subsId = 0;
   if (!getIds(key->appGroup, &appId, key->msgType, &msgId, nullptr, nullptr, key->subsName, &subsId)) return 0;
-  list->setHighIndex(-1);
-  int rows = run(kSelectActions, appId, msgId, subsId);
-  if (rows < 0) return dbFail(kRMgrDbActionRead);
-  if (rows == 0) return appFail(kRMgrNoMoreActions);
-  for (int i = 0; i < rows; ++i) {
-    ZQRMgrAction& action = (*list)[i];
-    columnDate(row(i), 0, &action.changeDate);
-    action.changeAction = columnInt(row(i), 1);
-    columnField(row(i), 2, action.actionName);
-    columnField(row(i), 3, action.optionName);
-    columnField(row(i), 4, action.optionValue);
-    action.actionSeq = columnInt(row(i), 5);
-    list->setHighIndex(i);
-  }
-  return succeed();
+  return readRows(run(kSelectActions, appId, msgId, subsId), list, kRMgrDbActionRead, kRMgrNoMoreActions,
+                  [](SQLrow* r, ZQRMgrAction& action) {
+                    fillActionRow(r, &action);
+                    action.actionSeq = columnInt(r, 5);
+                  });
 }
 
 int ZQRMgrDbOra::readAction(int appId, int msgId, int subsId, int actionSeq, ZQRMgrAction* out) {
   if (run(kSelectAction, appId, msgId, subsId, actionSeq) != 1) return dbFail(kRMgrDbActionRead);
-  columnDate(row(0), 0, &out->changeDate);
-  out->changeAction = columnInt(row(0), 1);
-  columnField(row(0), 2, out->actionName);
-  columnField(row(0), 3, out->optionName);
-  columnField(row(0), 4, out->optionValue);
+  fillActionRow(row(0), out);
   return 1;
 }
 
@@ -179,9 +172,8 @@ int ZQRMgrDbOra::writeActionRow(const ActionRowStatement& statement, int appId, 
 
 // --- Options -------------------------------------------------------------------
 
-int ZQRMgrDbOra::readActionName(const ActionNameStatement& statement, int appId, int msgId, int subsId, int actionSeq,
-                                char* name) {
-  if (run(statement, appId, msgId, subsId, actionSeq) != 1) return appFail(kRMgrNoActionName);
+int ZQRMgrDbOra::readActionName(int appId, int msgId, int subsId, int actionSeq, char* name) {
+  if (run(kSelectActionName, appId, msgId, subsId, actionSeq) != 1) return appFail(kRMgrNoActionName);
   columnTrimmed(row(0), 0, name, kRMgrNameSize);
   return 1;
 }
@@ -189,14 +181,11 @@ int ZQRMgrDbOra::readActionName(const ActionNameStatement& statement, int appId,
 // The steps an option write shares: the ids of the key's subscription, the
 // name of the key's action (-2616 when it has none), the option checked for
 // that action, and the action's highest option position.
-int ZQRMgrDbOra::prepareOption(ZQRMgrOptionKey* key, const ActionNameStatement& actionNameStatement, const char* name,
-                               const char* value, OptionTarget* target) {
+int ZQRMgrDbOra::prepareOption(ZQRMgrOptionKey* key, const char* name, const char* value, OptionTarget* target) {
   if (!getIds(key->appGroup, &target->appId, key->msgType, &target->msgId, nullptr, nullptr, key->subsName,
               &target->subsId))
     return 0;
-  if (!readActionName(actionNameStatement, target->appId, target->msgId, target->subsId, key->actionSeq,
-                      target->action))
-    return 0;
+  if (!readActionName(target->appId, target->msgId, target->subsId, key->actionSeq, target->action)) return 0;
   trimmedCopy(target->option, name);
   trimmedCopy(target->value, value);
   if (!validateActionOption(target->action, target->option, target->value)) return 0;
@@ -209,7 +198,7 @@ int ZQRMgrDbOra::insertOption(ZQRMgrOptionKey* key, ZQRMgrValue* value) {
       rmgrEscaped(value->value, sizeof value->value).empty())
     return appFail(kRMgrBadOption);
   OptionTarget target;
-  if (!prepareOption(key, kSelectActionName, key->optionName, value->value, &target)) return 0;
+  if (!prepareOption(key, key->optionName, value->value, &target)) return 0;
   if (!insertOptionRow(target.appId, target.msgId, target.subsId, key->actionSeq, target.action, target.last + 1,
                        target.option, target.value)) {
     if (error_->kind == kRMgrDatabaseError) error_->setDatabase(kRMgrDbActionInsert);
@@ -231,24 +220,15 @@ int ZQRMgrDbOra::readActionOptions(ZQRMgrOptionKey* key, ZQRMgrList<ZQRMgrOption
   if (appIdOut != nullptr) *appIdOut = appId;
   if (msgIdOut != nullptr) *msgIdOut = msgId;
   if (subsIdOut != nullptr) *subsIdOut = subsId;
-  list->setHighIndex(-1);
   int rows = key->actionSeq != 0 ? run(kSelectActionOptions, appId, msgId, subsId, key->actionSeq)
                                  : run(kSelectSubscriptionOptions, appId, msgId, subsId);
-  if (rows < 0) return dbFail(kRMgrDbOptionRead);
-  if (rows == 0) return appFail(kRMgrNoMoreOptions);
-  for (int i = 0; i < rows; ++i) {
-    fillOption(row(i), &(*list)[i]);
-    list->setHighIndex(i);
-  }
-  return succeed();
+  return readRows(rows, list, kRMgrDbOptionRead, kRMgrNoMoreOptions,
+                  [](SQLrow* r, ZQRMgrOption& option) { fillOption(r, &option); });
 }
 
 int ZQRMgrDbOra::readOption(int appId, int msgId, int subsId, int actionSeq, int optionSeq, ZQRMgrOption* out) {
   if (run(kSelectOption, appId, msgId, subsId, actionSeq, optionSeq) != 1) return dbFail(kRMgrDbOptionRead);
-  columnDate(row(0), 0, &out->changeDate);
-  columnField(row(0), 2, out->actionName);
-  columnField(row(0), 3, out->optionName);
-  columnField(row(0), 4, out->optionValue);
+  fillActionRow(row(0), out);
   return 1;
 }
 
@@ -284,7 +264,7 @@ int ZQRMgrDbOra::updateOption(ZQRMgrOptionKey* key, ZQRMgrOptionUpdate* update, 
       rmgrEscaped(update->optionValue, sizeof update->optionValue).empty())
     return appFail(kRMgrBadOption);
   OptionTarget target;
-  if (!prepareOption(key, kSelectActionNameForUpdate, update->optionName, update->optionValue, &target)) return 0;
+  if (!prepareOption(key, update->optionName, update->optionValue, &target)) return 0;
   if (optionSeq > target.last) return dbFail(kRMgrDbOptionUpdate);
   if (!updateOptionRow(target.appId, target.msgId, target.subsId, key->actionSeq, optionSeq, target.option,
                        target.value))

@@ -14,8 +14,7 @@ constexpr char kAllOf = '&';
 
 // The details of a rule: change date and action from column `changed` on,
 // argument count to expiry date from column `counts` on.
-template <class Record>
-void fillRuleDetails(SQLrow* row, int changed, int counts, Record* rule) {
+void fillRuleDetails(SQLrow* row, int changed, int counts, ZQRMgrRuleFields* rule) {
   columnDate(row, changed, &rule->changeDate);
   rule->changeAction = columnInt(row, changed + 1);
   rule->argCount = columnInt(row, counts);
@@ -62,18 +61,12 @@ int ZQRMgrDbOra::readRules(ZQRMgrKey* key, ZQRMgrList<ZQRMgrRuleRecord>* list) {
   if (key == nullptr || list == nullptr) return appFail(kRMgrBadRule);
   int appId = 0, msgId = 0;
   if (!getIds(key->appGroup, &appId, key->msgType, &msgId, nullptr, nullptr, nullptr, nullptr)) return 0;
-  list->setHighIndex(-1);
-  int rows = run(kSelectRules, appId, msgId);
-  if (rows < 0) return dbFail(kRMgrDbRuleRead);
-  if (rows == 0) return appFail(kRMgrNoMoreRules);
-  for (int i = 0; i < rows; ++i) {
-    ZQRMgrRuleRecord& rule = (*list)[i];
-    rule.ruleId = columnInt(row(i), 0);
-    columnField(row(i), 3, rule.ruleName);
-    fillRuleDetails(row(i), 1, 4, &rule);
-    list->setHighIndex(i);
-  }
-  return succeed();
+  return readRows(run(kSelectRules, appId, msgId), list, kRMgrDbRuleRead, kRMgrNoMoreRules,
+                  [](SQLrow* r, ZQRMgrRuleRecord& rule) {
+                    rule.ruleId = columnInt(r, 0);
+                    columnField(r, 3, rule.ruleName);
+                    fillRuleDetails(r, 1, 4, &rule);
+                  });
 }
 
 int ZQRMgrDbOra::readRule(ZQRMgrKey* key, ZQRMgrRuleDetails* details) {
@@ -239,17 +232,11 @@ int ZQRMgrDbOra::readArguments(ZQRMgrKey* key, ZQRMgrList<ZQRMgrArgument>* list)
   if (key == nullptr || list == nullptr) return appFail(kRMgrBadArgument);
   int appId = 0, msgId = 0, ruleId = 0;
   if (!getIds(key->appGroup, &appId, key->msgType, &msgId, key->ruleName, &ruleId, nullptr, nullptr)) return 0;
-  list->setHighIndex(-1);
-  int rows = run(kSelectArguments, appId, appId, msgId, msgId, ruleId);
-  if (rows < 0) return dbFail(kRMgrDbArgumentRead);
-  if (rows == 0) return appFail(kRMgrNoMoreArguments);
-  for (int i = 0; i < rows; ++i) {
-    ZQRMgrArgument& argument = (*list)[i];
-    readArgumentColumns(row(i), 8, &argument);
-    argument.sequence = columnInt(row(i), 12);
-    list->setHighIndex(i);
-  }
-  return succeed();
+  return readRows(run(kSelectArguments, appId, appId, msgId, msgId, ruleId), list, kRMgrDbArgumentRead,
+                  kRMgrNoMoreArguments, [this](SQLrow* r, ZQRMgrArgument& argument) {
+                    readArgumentColumns(r, 8, &argument);
+                    argument.sequence = columnInt(r, 12);
+                  });
 }
 
 int ZQRMgrDbOra::readArgument(int appId, int msgId, int ruleId, int sequence, ZQRMgrArgument* out) {

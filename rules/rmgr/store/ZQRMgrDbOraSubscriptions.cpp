@@ -34,30 +34,25 @@ int ZQRMgrDbOra::readSubscriptions(ZQRMgrSubsKey* key, ZQRMgrList<ZQRMgrSubscrip
   bool ofRule = hasText(key->ruleName, sizeof key->ruleName);
   if (!getIds(key->appGroup, &appId, key->msgType, &msgId, ofRule ? key->ruleName : nullptr, &ruleId, nullptr, nullptr))
     return 0;
-  list->setHighIndex(-1);
   int rows = ofRule ? run(kSelectRuleSubscriptions, appId, msgId, ruleId) : run(kSelectSubscriptions, appId, msgId);
-  if (rows < 0) return dbFail(kRMgrDbSubscriptionsRead);
-  if (rows == 0) return appFail(kRMgrNoMoreSubscriptions);
-  for (int i = 0; i < rows; ++i) {
-    ZQRMgrSubscription& subscription = (*list)[i];
-    copyText(subscription.appGroup, sizeof subscription.appGroup, key->appGroup);
-    copyText(subscription.msgType, sizeof subscription.msgType, key->msgType);
-    copyText(subscription.ruleName, sizeof subscription.ruleName, key->ruleName);
-    subscription.subsId = columnInt(row(i), 0);
-    columnDate(row(i), 1, &subscription.changeDate);
-    subscription.changeAction = columnInt(row(i), 2);
-    columnField(row(i), 3, subscription.subsName);
-    columnField(row(i), 4, subscription.owner);
-    columnField(row(i), 5, subscription.comment);
-    subscription.active = columnInt(row(i), 6);
-    columnDate(row(i), 7, &subscription.effective);
-    columnDate(row(i), 8, &subscription.expiry);
-    list->setHighIndex(i);
-    // Reading the subscription's actions next looks its name up again.
-    keepSubscriptionId(appId, msgId, 0, subscription.subsName, subscription.subsId);
-    if (ofRule) keepSubscriptionId(appId, msgId, ruleId, subscription.subsName, subscription.subsId);
-  }
-  return succeed();
+  return readRows(rows, list, kRMgrDbSubscriptionsRead, kRMgrNoMoreSubscriptions,
+                  [&](SQLrow* r, ZQRMgrSubscription& subscription) {
+                    copyText(subscription.appGroup, sizeof subscription.appGroup, key->appGroup);
+                    copyText(subscription.msgType, sizeof subscription.msgType, key->msgType);
+                    copyText(subscription.ruleName, sizeof subscription.ruleName, key->ruleName);
+                    subscription.subsId = columnInt(r, 0);
+                    columnDate(r, 1, &subscription.changeDate);
+                    subscription.changeAction = columnInt(r, 2);
+                    columnField(r, 3, subscription.subsName);
+                    columnField(r, 4, subscription.owner);
+                    columnField(r, 5, subscription.comment);
+                    subscription.active = columnInt(r, 6);
+                    columnDate(r, 7, &subscription.effective);
+                    columnDate(r, 8, &subscription.expiry);
+                    // Reading the subscription's actions next looks its name up again.
+                    keepSubscriptionId(appId, msgId, 0, subscription.subsName, subscription.subsId);
+                    if (ofRule) keepSubscriptionId(appId, msgId, ruleId, subscription.subsName, subscription.subsId);
+                  });
 }
 
 int ZQRMgrDbOra::insertSubscription(ZQRMgrSubsKey* key, ZQRMgrNewSubs* subscription) {
@@ -166,15 +161,8 @@ int ZQRMgrDbOra::readSubscriptionRules(ZQRMgrSubsKey* key, ZQRMgrList<ZQRMgrName
   if (key == nullptr || list == nullptr) return appFail(kRMgrBadSubscription);
   int appId = 0, msgId = 0, subsId = 0;
   if (!getIds(key->appGroup, &appId, key->msgType, &msgId, nullptr, nullptr, key->subsName, &subsId)) return 0;
-  list->setHighIndex(-1);
-  int rows = run(kSelectSubscriptionRules, appId, msgId, subsId);
-  if (rows < 0) return dbFail(kRMgrDbRuleRead);
-  if (rows == 0) return appFail(kRMgrNoMoreRules);
-  for (int i = 0; i < rows; ++i) {
-    columnField(row(i), 0, (*list)[i].name);
-    list->setHighIndex(i);
-  }
-  return succeed();
+  return readRows(run(kSelectSubscriptionRules, appId, msgId, subsId), list, kRMgrDbRuleRead, kRMgrNoMoreRules,
+                  [](SQLrow* r, ZQRMgrName& rule) { columnField(r, 0, rule.name); });
 }
 
 int ZQRMgrDbOra::unlinkSubscription(ZQRMgrKey* key, const char* subsName) {
@@ -202,6 +190,7 @@ int ZQRMgrDbOra::deleteSubscriptionActionRows(int appId, int msgId, int subsId) 
   return run(kDeleteSubscriptionActions, appId, msgId, subsId) < 0 ? dbFail(kRMgrDbActionsDelete) : 1;
 }
 
+// The same rows as deleteSubscriptionActionRows, by the same statement.
 int ZQRMgrDbOra::purgeActionRows(int appId, int msgId, int subsId) {
-  return run(kPurgeActions, appId, msgId, subsId) < 0 ? dbFail(kRMgrDbActionsDelete) : 1;
+  return deleteSubscriptionActionRows(appId, msgId, subsId);
 }
