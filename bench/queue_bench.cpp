@@ -83,17 +83,22 @@ void tableQueueRoundTrip(benchmark::State& state) {
   }
   std::string payload(static_cast<size_t>(bytes), 'p');  // put takes a writable buffer
   const int length = static_cast<int>(payload.size());
-  session->beginTransaction("");
+  if (session->beginTransaction("") != 1) {
+    state.SkipWithError("transaction not begun");
+    return;
+  }
   for (int i = 0; i < waiting; ++i) {
     if (queue->put(payload.data(), length) != 1) {
       state.SkipWithError(queue->errorText());
       return;
     }
   }
-  session->commitTransaction("");
+  if (session->commitTransaction("") != 1) {
+    state.SkipWithError("waiting messages not committed");
+    return;
+  }
   for (auto _ : state) {
-    session->beginTransaction("");
-    bool ok = queue->put(payload.data(), length) == 1;
+    bool ok = session->beginTransaction("") == 1 && queue->put(payload.data(), length) == 1;
     const ZqmsgStruct* got = ok ? queue->get() : nullptr;
     // The message got back is a whole one: a page lost or doubled shows in its length.
     if (got == nullptr || got->length != length || session->commitTransaction("") != 1) {

@@ -34,16 +34,16 @@ class DbmsSession {
   DbmsSession& operator=(const DbmsSession&) = delete;
 
   // Without an implementation each of these gives the value in brackets.
-  virtual void* handle();                                           // [null]
-  virtual ZQMutex* mutex();                                         // [null]
-  virtual int notOk();                                              // [-1]
-  virtual int ok();                                                 // [0]
-  virtual int connected();                                          // [0]
-  virtual int readConnectInfo(const char* name, const char* file);  // [0]
+  virtual void* handle();                                                         // [null]
+  virtual ZQMutex* mutex();                                                       // [null]
+  virtual int notOk();                                                            // [-1]
+  virtual int ok();                                                               // [0]
+  virtual int connected();                                                        // [0]
+  [[nodiscard]] virtual int readConnectInfo(const char* name, const char* file);  // [0]
   // In the default file "sqlsvses.crypt".
-  virtual int readConnectInfo(const char* name);  // [0]
-  virtual int setTCPNoDelay(int on);              // [0]
-  virtual int connect();                          // [0]
+  [[nodiscard]] virtual int readConnectInfo(const char* name);  // [0]
+  virtual int setTCPNoDelay(int on);                            // [0]
+  [[nodiscard]] virtual int connect();                          // [0]
   virtual void disconnect();
   virtual int dbmsType();  // [0]
   virtual void debug();
@@ -57,9 +57,11 @@ class DbmsSession {
   // Forgets every recorded error; each execution on the session starts so.
   void clearErrors();
 
-  // 1 on success, else 0 (also without implementation).
-  int beginTransaction(const char* name);
-  int commitTransaction(const char* name);
+  // 1 on success, else 0 (also without implementation). A begin or commit
+  // that failed must be seen; a rollback is what a failure path does, where
+  // its own failure changes nothing.
+  [[nodiscard]] int beginTransaction(const char* name);
+  [[nodiscard]] int commitTransaction(const char* name);
   int rollbackTransaction(const char* name);
 
   // The recorded errors: the implementation's list, or the handle's own

@@ -265,7 +265,8 @@ class Runner {
     rows.type = CS_ROW_RESULT;
     for (size_t i = 0; i < statement->columnCount(); ++i) {
       zqdb::DbColumn column;
-      statement->describe(static_cast<int>(i + 1), &column);
+      // Every position of the select list describes.
+      (void)statement->describe(static_cast<int>(i + 1), &column);
       rows.columns.push_back(describeServerColumn(column));
     }
     for (;;) {

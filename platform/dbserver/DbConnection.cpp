@@ -42,7 +42,7 @@ DbConnection::~DbConnection() {
   if (db_ == nullptr) return;
   statements_.clear();
   sqlite3_finalize(schemaVersionQuery_);
-  if (!sqlite3_get_autocommit(db_)) runEngineStatement(db_, "ROLLBACK");
+  rollbackOpenTransaction(db_);
   commands_.reset();
   sqlite3_close_v2(db_);
 }
@@ -64,7 +64,9 @@ DbStatus DbConnection::logon(std::string_view server, std::string_view user, std
   if (!status.ok()) return status;
   if (!known) {
     int iterations = PasswordHash::kDefaultIterations;
-    readIterations(connection->db_, &iterations);
+    // The refusal only has to take as long as a check: a count that cannot
+    // be read leaves the default one.
+    (void)readIterations(connection->db_, &iterations);
     PasswordHash::spendCheckTime(password, iterations);
     return DbStatus::error(kLogonDenied);
   }
@@ -131,7 +133,9 @@ DbStatus DbConnection::beginStatement(bool writes) {
   // unless it must begin again with the write lock.
   if (!sqlite3_get_autocommit(db_) && sqlite3_txn_state(db_, "main") != SQLITE_TXN_WRITE &&
       (writes || sqlite3_txn_state(db_, nullptr) != SQLITE_TXN_NONE)) {
-    run(EngineCommand::kCommit);
+    // A snapshot that cannot be let go of is kept: the statement then runs
+    // in the transaction still open, as the test below finds.
+    (void)run(EngineCommand::kCommit);
   }
   if (!sqlite3_get_autocommit(db_)) return DbStatus::success();
   return writes ? beginWriting() : run(EngineCommand::kBegin);
@@ -188,7 +192,8 @@ DbStatus DbConnection::writePending() {
     return DbStatus::success();
   }
   DbStatus status = pending->write(*this);
-  if (!status.ok()) rollback();
+  // The write's own failure is what the caller hears of.
+  if (!status.ok()) (void)rollback();
   return status;
 }
 
@@ -224,7 +229,9 @@ int64_t DbConnection::schemaVersion() {
 DbStatus DbConnection::prepareKept(std::string_view sql, std::unique_ptr<DbStatement>* out) {
   // The version is read in the transaction the statement will run in: a
   // session that has only read so far moves on to what others committed.
-  beginStatement();
+  // A begin that fails here fails again, and is reported, when the
+  // statement runs.
+  (void)beginStatement();
   int64_t version = schemaVersion();
   StatementCache::Key key = keys_.keyOf(sql);
   *out = version < 0 ? nullptr : statements_.take(key, version);

@@ -522,7 +522,8 @@ TEST(FullDiskTest, ASessionLogsOnAndReadsAndWritesOnceThereIsRoom) {
   EXPECT_FALSE(status.ok());
   EXPECT_NE(status.text.find("disk is full"), std::string::npos) << status.text;
   EXPECT_GT(disk.refusals(), 0);
-  connection->rollback();
+  // The refused change is dropped; what follows shows the session at work again.
+  (void)connection->rollback();
 
   disk.clear();
   ASSERT_TRUE(connection->execute("INSERT INTO T VALUES (2)", {}, nullptr).ok());

@@ -168,7 +168,7 @@ DbStatus DbServer::runStatements(std::string_view text) {
   if (joined) return status;
   if (status.ok()) status = recordSchemaObjects(db_, before);
   if (status.ok()) return runEngineStatement(db_, "COMMIT");
-  if (!sqlite3_get_autocommit(db_)) runEngineStatement(db_, "ROLLBACK");
+  rollbackOpenTransaction(db_);
   return status;
 }
 
@@ -183,7 +183,7 @@ DbStatus DbServer::inTransaction(const std::function<DbStatus()>& work) {
   if (status.ok()) status = work();
   if (status.ok()) status = recordSchemaObjects(db_, before);
   if (status.ok()) status = runEngineStatement(db_, "COMMIT");
-  if (!status.ok() && !sqlite3_get_autocommit(db_)) runEngineStatement(db_, "ROLLBACK");
+  if (!status.ok()) rollbackOpenTransaction(db_);
   return status;
 }
 

@@ -48,7 +48,9 @@ enum DbErrorCode : int {
 // The server's own text for an error number ("unknown error" for others).
 const char* errorText(int code);
 
-struct DbStatus {
+// A status is the outcome of the call that made it: a caller tests it or
+// hands it on, and says so where dropping it is right.
+struct [[nodiscard]] DbStatus {
   int code = kOk;
   std::string text;     // the number's text, with the detail of this case
   int parseOffset = 0;  // offset in the statement text of a parse fault

@@ -41,8 +41,8 @@ int64_t RoutineCall::inInteger(std::string_view name) {
 
 void RoutineCall::makeUnit() {
   if (unit_) return;
-  connection_.run(EngineCommand::kSavepoint);
-  unit_ = true;
+  // Only a savepoint that was set is rolled back to or released.
+  unit_ = connection_.run(EngineCommand::kSavepoint).ok();
 }
 
 void RoutineCall::raise(int code, const std::string& detail) { raise(DbStatus::error(code, detail)); }
@@ -106,7 +106,8 @@ DbStatus invokeRoutine(DbConnection& connection, const RoutineDef& routine, std:
   }
   if (resultSets != nullptr) *resultSets = std::move(call.resultSets());
   if (!status.ok()) {
-    if (call.isUnit()) connection.run(EngineCommand::kRollbackToSavepoint);
+    // The call fails with its own status, whatever the undoing answers.
+    if (call.isUnit()) (void)connection.run(EngineCommand::kRollbackToSavepoint);
     connection.forgetStatements();
     // What is pending now was held by earlier calls of a holding routine
     // (a failed call holds nothing of its own): written now that this
@@ -119,7 +120,8 @@ DbStatus invokeRoutine(DbConnection& connection, const RoutineDef& routine, std:
       connection.discardPending();
     }
   }
-  if (call.isUnit()) connection.run(EngineCommand::kReleaseSavepoint);
+  // A savepoint left unreleased ends with its transaction.
+  if (call.isUnit()) (void)connection.run(EngineCommand::kReleaseSavepoint);
   return status;
 }
 

@@ -240,6 +240,12 @@ DbStatus runEngineStatement(sqlite3* db, const char* sql) {
   return rc == SQLITE_OK ? DbStatus::success() : statusFromEngine(db, sqlite3_extended_errcode(db), false);
 }
 
+void rollbackOpenTransaction(sqlite3* db) {
+  // The caller reports its own outcome; a rollback the engine refuses
+  // leaves the transaction to end with the connection, which undoes it.
+  if (!sqlite3_get_autocommit(db)) (void)runEngineStatement(db, "ROLLBACK");
+}
+
 DbStatus openServerFile(const std::string& path, bool create, const std::string* userName, sqlite3** db) {
   *db = nullptr;
   if (create) {

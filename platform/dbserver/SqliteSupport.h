@@ -33,6 +33,10 @@ DbStatus statusFromEngine(sqlite3* db, int rc, bool parsing);
 // Runs a statement without results on the engine directly (no dialect).
 DbStatus runEngineStatement(sqlite3* db, const char* sql);
 
+// Rolls back the transaction open on the connection, if one is: the undoing
+// on a path that has failed already, or of a connection that closes.
+void rollbackOpenTransaction(sqlite3* db);
+
 }  // namespace zqdb
 
 #endif  // ZQ_PLATFORM_DBSERVER_SQLITESUPPORT_H_

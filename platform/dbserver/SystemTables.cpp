@@ -212,7 +212,7 @@ DbStatus ensureSchemaObjectList(sqlite3* db) {
   if (status.ok()) status = runEngineStatement(db, kCreateSchemaObjectList);
   if (status.ok()) status = recordSchemaObjects(db, {});
   if (status.ok()) return runEngineStatement(db, "COMMIT");
-  if (!sqlite3_get_autocommit(db)) runEngineStatement(db, "ROLLBACK");
+  rollbackOpenTransaction(db);
   return status;
 }
 

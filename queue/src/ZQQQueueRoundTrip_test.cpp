@@ -255,7 +255,7 @@ TEST_F(TableQueue, AFailedPageReadKeepsTheDatabaseReason) {
   ASSERT_NE(queue, nullptr);
   char byte = 'x';
   ASSERT_EQ(queue->put(&byte, 1), 1) << queue->errorText();
-  session_->commitTransaction(nullptr);
+  ASSERT_EQ(session_->commitTransaction(nullptr), 1);
   ASSERT_TRUE(server_.run("ALTER TABLE ZQQ_SLOT RENAME TO ZQQ_SLOT_GONE").ok());
   EXPECT_EQ(queue->get(), nullptr);
   EXPECT_EQ(queue->errorNumber(), -35);
