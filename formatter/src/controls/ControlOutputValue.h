@@ -2,13 +2,14 @@
 // controls rewrite it, with everything the controls need to know about the
 // field and the message being built.
 //
-// The bytes are owned. A new value reuses the buffer when it is not longer
-// than the buffer, so controls that only shorten or overwrite a value do not
-// allocate. The buffer always holds a NUL after the value's bytes.
+// The bytes are owned, in a string: a value of a few bytes, as most field
+// values are, lives inside the object, so making a value for each field
+// that has controls allocates nothing, and a new value reuses the room of
+// the old. The bytes are always followed by a NUL.
 #ifndef ZQ_FORMATTER_SRC_CONTROLS_CONTROLOUTPUTVALUE_H_
 #define ZQ_FORMATTER_SRC_CONTROLS_CONTROLOUTPUTVALUE_H_
 
-#include <memory>
+#include <string>
 
 #include "formatter/src/controls/ControlValue.h"
 
@@ -44,10 +45,10 @@ class ControlOutputValue : public ControlValue {
   ControlOutputValue* asOutput() override;
   const ControlOutputValue* asOutput() const override;
 
-  const char* data() const { return data_.get(); }
+  const char* data() const { return data_.c_str(); }
   // For controls that rewrite the bytes in place.
-  char* mutableData() { return data_.get(); }
-  int length() const { return length_; }
+  char* mutableData() { return data_.data(); }
+  int length() const { return static_cast<int>(data_.size()); }
   // Replaces the bytes by a copy of `length` bytes (none for null or a
   // negative length).
   void setData(const char* bytes, int length);
@@ -55,8 +56,9 @@ class ControlOutputValue : public ControlValue {
   void adoptData(char* buffer, int length);
   // Shortens the value to `length` bytes (0 <= length <= length()).
   void truncate(int length);
-  // Hands the bytes to the caller (made with new[]); the value becomes empty.
-  std::unique_ptr<char[]> releaseData();
+  // Exchanges the bytes with the string's: the field takes the controls'
+  // result without a copy, and its old value's room serves the next one.
+  void swapData(std::string& bytes) { data_.swap(bytes); }
 
   int fixBytes() const { return fixBytes_; }
   void addFixBytes(int count) { fixBytes_ += count; }
@@ -81,9 +83,7 @@ class ControlOutputValue : public ControlValue {
   const ControlContext& context() const { return context_; }
 
  private:
-  std::unique_ptr<char[]> data_;
-  int capacity_ = 0;
-  int length_ = 0;
+  std::string data_;
   int fixBytes_ = 0;
   const DataType* dataType_;
   int dataTypeId_;

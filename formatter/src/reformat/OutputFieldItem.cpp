@@ -278,7 +278,9 @@ OutputFieldItem::ControlResult OutputFieldItem::runControls(const char* inputDat
   result.madeData = output.hasData() != 0;
   result.fixBytes = output.fixBytes();
   keepPreConversion();
-  assign(value_, output.data(), output.length());
+  // The result becomes the value without a copy; the old value's room goes
+  // with the control value.
+  output.swapData(value_);
   return result;
 }
 
