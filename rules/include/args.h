@@ -57,6 +57,9 @@ class Argument : public RuleValue {
   long triggerCount() const { return triggers_.count(); }
 
  private:
+  // hit's step for the trigger nodes.
+  void hitTriggers(HitCollector& collector, long n);
+
   int hit_ = 0;
   long hitStamp_ = 0;
   PointerArray<Rule, false> rules_;

@@ -119,8 +119,14 @@ class RuleSet {
   long growOperations(long n);
   long growRules(long n);
 
-  // Result cursors; null at the end of each walk.
-  RULE* nextHitRule();
+  // Result cursors; null at the end of each walk. The walk of the hits
+  // follows every evaluation, a step per hit, so its step is inline.
+  RULE* nextHitRule() {
+    Rule* rule = hits_.nextHitRule();
+    if (rule == nullptr) return endHitWalk();
+    hitRule_ = RULE{rule->id(), rule->name()};
+    return &hitRule_;
+  }
   RULE* nextNoHitRule();
   const char* nextAction();
   SUBSCRIPTION* nextSubscription();
@@ -139,6 +145,8 @@ class RuleSet {
   // subscription it belongs to, or null.
   const Action* advanceActionWalk(long* subscriptionId);
   void buildNoHitList();
+  // The hit walk's end: rewinds it and answers null.
+  RULE* endHitWalk();
   void resetResults();
   // Evaluates every operation once; 0 after recording a failure.
   int evaluateOperations();

@@ -8,6 +8,7 @@
 #ifndef ZQ_RULES_INCLUDE_SCORE_H_
 #define ZQ_RULES_INCLUDE_SCORE_H_
 
+#include <memory>
 #include <vector>
 
 class BooleanNode;
@@ -20,25 +21,32 @@ class HitCollector {
   // Append an entry; the new number of entries of that queue. Every hit
   // passes here, so these and the walk are inline.
   long addHitRule(Rule* rule) {
-    rules_.push_back(rule);
-    return static_cast<long>(rules_.size());
+    *roomForHitRules(1) = rule;
+    return ++ruleCount_;
   }
+  // The end of the hit rules with room for n more, which the caller writes
+  // there and then counts in with hitRulesAdded(n): an argument checks the
+  // room once for all its rules rather than once per rule.
+  Rule** roomForHitRules(long n) {
+    if (ruleCount_ + n > ruleCapacity_) growRules(n);
+    return ruleSlots_.get() + ruleCount_;
+  }
+  void hitRulesAdded(long n) { ruleCount_ += n; }
   long addNode(BooleanNode* node) {
     nodes_.push_back(node);
     return static_cast<long>(nodes_.size());
   }
   // The next entry of that queue, or null at the end.
-  Rule* nextHitRule() { return next(rules_, ruleCursor_); }
-  BooleanNode* nextNode() { return next(nodes_, nodeCursor_); }
+  Rule* nextHitRule() { return next(ruleSlots_.get(), ruleCount_, ruleCursor_); }
+  BooleanNode* nextNode() { return next(nodes_.data(), static_cast<long>(nodes_.size()), nodeCursor_); }
   // Clears the walking flag: the next step gives a queue's first entry.
   void rewind() { iterating_ = 0; }
 
-  long hitRuleCount() const { return static_cast<long>(rules_.size()); }
+  long hitRuleCount() const { return ruleCount_; }
 
  private:
   template <typename T>
-  T* next(const std::vector<T*>& queue, long& cursor) {
-    long size = static_cast<long>(queue.size());
+  T* next(T* const* queue, long size, long& cursor) {
     if (!iterating_) {
       iterating_ = 1;
       cursor = 0;
@@ -47,9 +55,16 @@ class HitCollector {
     }
     return cursor < size ? queue[cursor] : nullptr;
   }
+  // Makes room for n more hit rules, at least doubling the room.
+  void growRules(long n);
 
   int iterating_ = 0;
-  std::vector<Rule*> rules_;
+  // The hit rules: ruleCount_ of ruleCapacity_ slots in use. Appending is
+  // on the path of every hit, so the queue is a plain block whose room an
+  // argument checks once for all its rules.
+  std::unique_ptr<Rule*[]> ruleSlots_;
+  long ruleCount_ = 0;
+  long ruleCapacity_ = 0;
   std::vector<BooleanNode*> nodes_;
   long ruleCursor_ = 0;
   long nodeCursor_ = 0;

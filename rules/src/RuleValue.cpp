@@ -29,6 +29,23 @@ std::unique_ptr<ValueBase> copyOf(const ValueBase* impl) {
   return nullptr;
 }
 
+// What atol gives for the text. A field's number is read at every
+// evaluation, and most are a few digits with at most a sign: those are
+// added up here, with no call and no locale; any other text (white space
+// first, or so many digits that the sum could overflow) goes to atol.
+long textToLong(const char* text) {
+  constexpr int kSafeDigits = 18;  // never beyond a 64-bit long
+  const char* p = text + (text[0] == '-' || text[0] == '+' ? 1 : 0);
+  long value = 0;
+  int digits = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    if (++digits > kSafeDigits) return std::atol(text);
+    value = value * 10 + (*p - '0');
+  }
+  if (digits == 0) return std::atol(text);
+  return text[0] == '-' ? -value : value;
+}
+
 }  // namespace
 
 RuleValue::RuleValue() = default;
@@ -93,7 +110,7 @@ int RuleValue::setText(const char* text, int ignoreCase, int trim) {
 int RuleValue::setFromText(const char* text, int type, int trim) {
   switch (type) {
     case kValueInt:
-      return setInt(static_cast<int32_t>(text != nullptr ? std::atol(text) : 0));
+      return setInt(static_cast<int32_t>(text != nullptr ? textToLong(text) : 0));
     case kValueDecimal: {
       int parsed = implementationAs<DecimalValue>()->parse(text);
       type_ = kValueDecimal;

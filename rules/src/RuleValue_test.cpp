@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "rules/include/DateTimeValue.h"
@@ -96,6 +97,38 @@ TEST(RuleValueTest, ConvertsTextsByType) {
   EXPECT_TRUE(value.empty());
   EXPECT_EQ(0, value.setFromText("x", 9, 0));
   EXPECT_EQ(kValueInvalid, value.type());
+}
+
+// An integer text converts as atol reads it and the result is cut to 32
+// bits: signs, leading zeros and white space, trailing text, and sums too
+// large for 32 or 64 bits.
+TEST(RuleValueTest, ConvertsIntegerTextsAsAtol) {
+  const char* const texts[] = {"42",
+                               "-42",
+                               "+7",
+                               "007",
+                               "-0",
+                               " 12",
+                               "\t-3x",
+                               "12abc",
+                               "-",
+                               "+",
+                               "--1",
+                               "+-1",
+                               "",
+                               "2147483648",
+                               "-2147483649",
+                               "4294967297",
+                               "999999999999999999",
+                               "-999999999999999999",
+                               "9999999999999999999",
+                               "-9999999999999999999",
+                               "123456789012345678901234"};
+  for (const char* text : texts) {
+    RuleValue value;
+    ASSERT_EQ(1, value.setFromText(text, kValueInt, 0)) << text;
+    EXPECT_EQ(0, value.compare(static_cast<int32_t>(std::atol(text)))) << '"' << text << '"';
+  }
 }
 
 TEST(RuleValueTest, OrdersStringsAndDatesByTheirType) {

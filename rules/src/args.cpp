@@ -2,6 +2,7 @@
 
 #include "rules/include/bool.h"
 #include "rules/include/rules.h"
+#include "rules/include/score.h"
 #include "tools/misc/strfuncs.h"
 
 Argument::~Argument() = default;
@@ -16,6 +17,14 @@ void Argument::attach(long ruleId, PointerArray<Rule>& rules, long booleanSequen
   }
   BooleanNode* node = rule->booleanNode(booleanSequence);
   if (node != nullptr && node->addArgument(this) == 0) triggers_.append(node);
+}
+
+void Argument::hitTriggers(HitCollector& collector, long n) {
+  BooleanNode* const* triggers = triggers_.slots();
+  const long triggerCount = triggers_.count();
+  for (long i = 0; i < triggerCount; ++i) {
+    if (triggers[i]->trigger(n)) collector.addNode(triggers[i]);
+  }
 }
 
 void Argument::addRule(long ruleId, PointerArray<Rule>& rules) {

@@ -208,17 +208,19 @@ int Operation::evaluate(HitCollector& collector, FieldFetcher& fields, long eval
 inline void Argument::hit(HitCollector& collector, long n) {
   hit_ = 1;
   hitStamp_ = n;
-  Rule* const* rules = rules_.slots();
   const long ruleCount = rules_.count();
-  for (long i = 0; i < ruleCount; ++i) {
-    rules[i]->setHit(n);
-    collector.addHitRule(rules[i]);
+  if (ruleCount > 0) {
+    Rule* const* rules = rules_.slots();
+    Rule** queued = collector.roomForHitRules(ruleCount);
+    for (long i = 0; i < ruleCount; ++i) {
+      rules[i]->setHit(n);
+      queued[i] = rules[i];
+    }
+    collector.hitRulesAdded(ruleCount);
   }
-  BooleanNode* const* triggers = triggers_.slots();
-  const long triggerCount = triggers_.count();
-  for (long i = 0; i < triggerCount; ++i) {
-    if (triggers[i]->trigger(n)) collector.addNode(triggers[i]);
-  }
+  // Most arguments trigger no node: the walk of the triggers (args.cpp)
+  // stays out of the loop over the hit arguments.
+  if (triggers_.count() > 0) hitTriggers(collector, n);
 }
 
 int Operation::hitFirst(HitCollector& collector) {
@@ -231,9 +233,10 @@ int Operation::hitFirst(HitCollector& collector) {
 void Operation::hitRange(HitCollector& collector, long from, long to) {
   // from and to lie among the arguments, which every evaluator checks first.
   Argument* const* arguments = arguments_.slots();
-  long step = from <= to ? 1 : -1;
+  const long stamp = stamp_;
+  const long step = from <= to ? 1 : -1;
   for (long i = from;; i += step) {
-    arguments[i]->hit(collector, stamp_);
+    arguments[i]->hit(collector, stamp);
     if (i == to) break;
   }
 }

@@ -304,15 +304,10 @@ void RuleSet::judgeQueuedNodes() {
 
 // ---- Result cursors --------------------------------------------------------------
 
-RULE* RuleSet::nextHitRule() {
-  Rule* rule = hits_.nextHitRule();
-  if (rule == nullptr) {
-    hits_.rewind();
-    hitRule_ = RULE{};
-    return nullptr;
-  }
-  hitRule_ = RULE{rule->id(), rule->name()};
-  return &hitRule_;
+RULE* RuleSet::endHitWalk() {
+  hits_.rewind();
+  hitRule_ = RULE{};
+  return nullptr;
 }
 
 void RuleSet::buildNoHitList() {
