@@ -71,8 +71,13 @@ class Operation {
   // Takes the fetcher's slots of the field and the second field, once per fetcher.
   void takeSlots(FieldFetcher& fields);
   // Whether the keys hold the arguments' values and are of the value type
-  // (made on first need after the list last changed).
-  bool keysReadyFor(int valueType);
+  // (made on first need after the list last changed). Asked at every
+  // evaluation, so the check of keys already made is inline.
+  bool keysReadyFor(int valueType) {
+    if (!keysMade_) makeKeys();
+    return keysType_ == valueType && keysType_ != kValueInvalid;
+  }
+  void makeKeys();
 
   int32_t operationId_ = 0;
   int32_t operatorId_ = 0;

@@ -2,22 +2,26 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 #include "tools/misc/strfuncs.h"
 
 int StringValue::set(const char* text, int ignoreCase, int trim) {
-  ignoreCase_ = ignoreCase;
-  text_.assign(text != nullptr ? text : "");
+  if (text == nullptr) text = "";
+  size_t length = std::strlen(text);
+  // The white space strTrimRight would cut, left out of the copy.
   if (trim) {
-    // The white space strTrimRight would cut, cut in place.
-    size_t length = text_.size();
-    while (length > 0 && std::isspace(static_cast<unsigned char>(text_[length - 1]))) --length;
-    text_.resize(length);
+    while (length > 0 && std::isspace(static_cast<unsigned char>(text[length - 1]))) --length;
   }
+  // A field's value is set again at every evaluation, and often to the text
+  // it holds already (a code, a name): that text keeps its fold.
+  if (ignoreCase == ignoreCase_ && length == text_.size() && std::memcmp(text, text_.data(), length) == 0) return 1;
+  ignoreCase_ = ignoreCase;
+  text_.assign(text, length);
   if (ignoreCase_) {
-    folded_.resize(text_.size());
-    for (size_t i = 0; i < text_.size(); ++i) {
-      folded_[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text_[i])));
+    folded_.resize(length);
+    for (size_t i = 0; i < length; ++i) {
+      folded_[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
     }
   } else {
     folded_.clear();

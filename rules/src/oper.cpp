@@ -291,30 +291,27 @@ long locate(long count, CompareAt compareAt, long* below, long* above, long* fir
 
 }  // namespace
 
-bool Operation::keysReadyFor(int valueType) {
-  if (!keysMade_) {
-    // The arguments' values in list order, when every argument holds one of
-    // the same type: the search then compares them without going through
-    // the general comparison of values of any two types.
-    keysMade_ = true;
-    keysType_ = kValueInvalid;
-    integerKeys_.clear();
-    stringKeys_.clear();
-    const Argument* first = arguments_.at(0);
-    const int type = first != nullptr ? first->type() : kValueInvalid;
-    if (type != kValueInt && type != kValueString && type != kValueCaseString) return false;
-    for (long i = 0; i < arguments_.count(); ++i) {
-      const Argument* argument = arguments_.at(i);
-      if (argument == nullptr || argument->type() != type || argument->impl() == nullptr) return false;
-      if (type == kValueInt) {
-        integerKeys_.push_back(static_cast<const IntValue*>(argument->impl())->value());
-      } else {
-        stringKeys_.push_back(static_cast<const StringValue*>(argument->impl()));
-      }
+void Operation::makeKeys() {
+  // The arguments' values in list order, when every argument holds one of
+  // the same type: the search then compares them without going through
+  // the general comparison of values of any two types.
+  keysMade_ = true;
+  keysType_ = kValueInvalid;
+  integerKeys_.clear();
+  stringKeys_.clear();
+  const Argument* first = arguments_.at(0);
+  const int type = first != nullptr ? first->type() : kValueInvalid;
+  if (type != kValueInt && type != kValueString && type != kValueCaseString) return;
+  for (long i = 0; i < arguments_.count(); ++i) {
+    const Argument* argument = arguments_.at(i);
+    if (argument == nullptr || argument->type() != type || argument->impl() == nullptr) return;
+    if (type == kValueInt) {
+      integerKeys_.push_back(static_cast<const IntValue*>(argument->impl())->value());
+    } else {
+      stringKeys_.push_back(static_cast<const StringValue*>(argument->impl()));
     }
-    keysType_ = static_cast<unsigned char>(type);
   }
-  return keysType_ == valueType && keysType_ != kValueInvalid;
+  keysType_ = static_cast<unsigned char>(type);
 }
 
 int Operation::evaluateList(HitCollector& collector) {
