@@ -14,6 +14,7 @@
 #include "formatter/src/base/FormatterErrorMessages.h"
 #include "formatter/src/model/InputFieldDef.h"
 #include "formatter/src/parse/ScannedBytes.h"
+#include "formatter/src/types/AsciiNumericType.h"
 #include "formatter/src/types/DataType.h"
 #include "formatter/src/types/DataTypeRegistry.h"
 #include "formatter/src/types/DateTimeType.h"
@@ -451,12 +452,27 @@ inline int FieldInstance::runSteps(const char*& p, const char* end) {
   }
 }
 
+// Whether the value is valid data of the field's type. Text, the commonest
+// type, takes any bytes; numeric text, the next, is checked here in one
+// pass, without looking its type up: every field found is checked.
+inline bool FieldInstance::validValue() const {
+  const InputFieldDef& d = *definition_;
+  const char* bytes = value_ != nullptr ? value_ : "";
+  switch (d.dataTypeId) {
+    case kAsciiString:
+      return true;
+    case kAsciiNumeric:
+      return AsciiNumericType::isNumericText(bytes, valueLength_) != 0;
+    default:
+      return d.isValidData(bytes, valueLength_) != 0;
+  }
+}
+
 // The value must be valid data of the field's type. An optional field
 // with an invalid value is kept empty and consumes nothing.
 inline int FieldInstance::checkValue(const char*& p) {
   const InputFieldDef& d = *definition_;
-  // Text takes any bytes: the commonest type needs no call to be sure.
-  if (d.dataTypeId == kAsciiString || d.isValidData(value_ != nullptr ? value_ : "", valueLength_)) return 1;
+  if (validValue()) return 1;
   if (d.optionalInd != 0) {
     valueLength_ = 0;
     p = start_;

@@ -121,6 +121,7 @@ class FieldInstance {
   int literalAt(const char* p, const char* end, const char* literal, int length, int raiseMismatch);
   int terminatorAfter(const char*& p, const char* end, int termKind, int delimLength, const char* delim,
                       int delimiterMayEnd);
+  bool validValue() const;
   int checkValue(const char*& p);
   int fail(int code);
 

@@ -115,7 +115,9 @@ inline int FieldInstanceTree::leafOf(int fieldId, int n, int startId) const {
   const std::vector<int>& ids = *leaves;
   int remaining = n < 1 ? 0 : n;
   // Leaves are nodes 1 and up: a search from the start, as every read by
-  // name or id is, begins at the first leaf without looking for it.
+  // name or id is, begins at the first leaf without looking for it, and
+  // while no node is used the n-th leaf is the answer without a visit.
+  if (startId < 1 && !anyUsed_) return remaining < static_cast<int>(ids.size()) ? ids[remaining] : -1;
   auto id = startId < 1 ? ids.begin() : std::lower_bound(ids.begin(), ids.end(), startId);
   for (; id != ids.end(); ++id) {
     if (nodes_[*id]->isUsed()) continue;
@@ -197,7 +199,9 @@ int FieldInstanceTree::findInRepeatGroup(int fieldId, int nodeId) {
 
 int FieldInstanceTree::markGroupUsed(int nodeId) {
   FieldTreeNode* n = node(nodeId);
-  return n != nullptr ? n->markGroupUsed() : -1;
+  if (n == nullptr) return -1;
+  anyUsed_ = true;
+  return n->markGroupUsed();
 }
 
 FieldInstance* FieldInstanceTree::takeInstance(int nodeId) { return take(nodeId); }
@@ -256,7 +260,9 @@ void FieldInstanceTree::clear() {
   arena_.reset();
   leavesByField_.clearLists();
   root_.forgetChildren();
-  lastTaken_.clear();
+  anyUsed_ = false;
+  // Zeroed, not emptied: the next message's reads find it sized already.
+  std::fill(lastTaken_.begin(), lastTaken_.end(), 0);
   valueTexts_.clear();
 }
 

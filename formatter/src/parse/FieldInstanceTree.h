@@ -148,6 +148,10 @@ class FieldInstanceTree {
   // instance, nor frees one with every message. Null = none kept; emptied,
   // not dropped, between messages.
   std::vector<const char*> valueTexts_;
+  // Whether markGroupUsed has flagged any node since the tree was cleared;
+  // until then a search by field id need not look at the flags. Nodes are
+  // flagged only through markGroupUsed.
+  bool anyUsed_ = false;
   int validationResult_ = 0;
   char validationName_[kValidationNameSize] = {};
 };

@@ -13,15 +13,6 @@ int integerPartLength(const char* data, int length) {
 
 AsciiNumericType::AsciiNumericType() : DataType(kAsciiNumeric, dataTypeName(kAsciiNumeric)) {}
 
-int AsciiNumericType::isValid(const char* data, int length) const {
-  if (length < 0 || (data == nullptr && length > 0)) return 0;
-  int end = integerPartLength(data, length);
-  for (int i = 0; i < end; ++i) {
-    if (data[i] < '0' || data[i] > '9') return 0;
-  }
-  return 1;
-}
-
 int AsciiNumericType::fromAsciiString(const char* data, int length, char*& out, int& outLength, int) const {
   if (length < 0 || (data == nullptr && length > 0)) {
     out = nullptr;

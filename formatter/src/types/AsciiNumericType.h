@@ -8,7 +8,16 @@ class AsciiNumericType : public DataType {
  public:
   AsciiNumericType();
   // The bytes before the first '.' are all digits (none is valid too).
-  int isValid(const char* data, int length) const override;
+  int isValid(const char* data, int length) const override { return isNumericText(data, length); }
+  // What isValid answers, without the type: the parse checks every numeric
+  // field it finds and calls this directly, in one pass over the bytes.
+  static int isNumericText(const char* data, int length) {
+    if (length < 0 || (data == nullptr && length > 0)) return 0;
+    for (int i = 0; i < length && data[i] != '.'; ++i) {
+      if (data[i] < '0' || data[i] > '9') return 0;
+    }
+    return 1;
+  }
   // The bytes before the first '.'.
   int fromAsciiString(const char* data, int length, char*& out, int& outLength, int attributeId) const override;
   int fromAsciiNumeric(const char* data, int length, char*& out, int& outLength) const override;
