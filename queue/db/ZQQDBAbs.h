@@ -102,6 +102,22 @@ class ZQQDBAbs {
   }
   static void reportOutOfMemory(const char* text);
 
+  // The answer of a list read that fetched n rows, appended as appendRows
+  // does: 1 when every row was; 0 when none came (a failed statement
+  // recorded), when a row object could not be made, or when a row was
+  // unreadable, after which reset runs.
+  template <class Row, class Read, class Reset>
+  int listAnswer(int n, ZQLinkList& rows, const char* outOfMemoryText, const char* source, int line, Read read,
+                 Reset reset) {
+    if (n <= 0) {
+      if (n < 0) record(source, line);
+      return 0;
+    }
+    int appended = appendRows<Row>(n, rows, outOfMemoryText, source, line, read);
+    if (appended == 0) reset();
+    return appended == 1 ? 1 : 0;
+  }
+
   // Runs a statement that empties a table: 1 when it ran, else 0 (recorded).
   int runDeleteTable(const char* statement, const char* source, int line);
   // Reads the count of a count(*) query that answered n: 1 with count set;

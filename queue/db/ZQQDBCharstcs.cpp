@@ -37,13 +37,11 @@ int ZQQDBCharstcs::select() {
   int n = runFormatted(kSource, __LINE__,
                        "       select           QUE_ID,           QUE_NAME,           VER_INFO,           TOT_SLOTS"
                        "        from           ZQQ_CHARSTCS");
-  if (n <= 0) {
-    clear();
-    if (n < 0) record(kSource, __LINE__);
-    return 0;
-  }
-  int appended = appendRows<ZQQDBCharstcs>(
-      n, myRowList, "ZQQDBCharstcs::select new ZQQDBCharstcs", kSource, __LINE__, [](SQLrow* row, ZQQDBCharstcs& into) {
+  // No rows leave the object cleared, as an unreadable one does.
+  if (n <= 0) clear();
+  return listAnswer<ZQQDBCharstcs>(
+      n, myRowList, "ZQQDBCharstcs::select new ZQQDBCharstcs", kSource, __LINE__,
+      [](SQLrow* row, ZQQDBCharstcs& into) {
         int id = 0, slots = 0;
         ZQString name, version;
         if (!readInt(row, 0, id) || !readText(row, 1, kZQQQueNameWidth, name) ||
@@ -52,9 +50,8 @@ int ZQQDBCharstcs::select() {
         }
         into.myQueID = id, into.myQueName = name, into.myVerInfo = version, into.myTotSlots = slots;
         return true;
-      });
-  if (appended == 0) clear();
-  return appended == 1 ? 1 : 0;
+      },
+      [this] { clear(); });
 }
 
 // The single-row reads by id and by name: n = 1 fills the row from the

@@ -69,25 +69,21 @@ int ZQQDBControl::select() {
                        "           REFRESH_OFFSET, REFRESH_WRAP, SECTN_SIZE, MSG_CNT        from           ZQQ_CNTL"
                        "        where           QUE_ID = %d and SECTN_NUM = %d",
                        myQueID, mySectnNum);
-  if (n <= 0) {
-    if (n < 0) record(kSource, __LINE__);
-    return 0;
-  }
   int queID = myQueID, sectnNum = mySectnNum;
-  int appended = appendRows<ZQQDBControl>(n, myRowList, "ZQQDBControl::select new ZQQDBControl", kSource, __LINE__,
-                                          [queID, sectnNum](SQLrow* row, ZQQDBControl& into) {
-                                            int type = 0;
-                                            int values[kPositionColumns];
-                                            if (!readInt(row, 0, type) || !readPositionFields(row, 1, values)) {
-                                              return false;
-                                            }
-                                            into.myQueID = queID, into.mySectnNum = sectnNum;
-                                            into.myCntlType = type;
-                                            into.setPositionFields(values);
-                                            return true;
-                                          });
-  if (appended == 0) clear();
-  return appended == 1 ? 1 : 0;
+  return listAnswer<ZQQDBControl>(
+      n, myRowList, "ZQQDBControl::select new ZQQDBControl", kSource, __LINE__,
+      [queID, sectnNum](SQLrow* row, ZQQDBControl& into) {
+        int type = 0;
+        int values[kPositionColumns];
+        if (!readInt(row, 0, type) || !readPositionFields(row, 1, values)) {
+          return false;
+        }
+        into.myQueID = queID, into.mySectnNum = sectnNum;
+        into.myCntlType = type;
+        into.setPositionFields(values);
+        return true;
+      },
+      [this] { clear(); });
 }
 
 int ZQQDBControl::select(int aQueID, int aSectnNum, int aCntlType) {

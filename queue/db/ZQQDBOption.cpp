@@ -58,12 +58,8 @@ int ZQQDBOption::select() {
                        "       select            OPT_TAG,            OPT_VAL        from            ZQQ_OPT"
                        "        where            QUE_ID = %d and            SECTN_NUM = %d",
                        myQueID, mySectnNum);
-  if (n <= 0) {
-    if (n < 0) record(kSource, __LINE__);
-    return 0;
-  }
   int queID = myQueID, sectnNum = mySectnNum;
-  int appended = appendRows<ZQQDBOption>(
+  return listAnswer<ZQQDBOption>(
       n, myRowList, "ZQQDBOption::select new ZQQDBOption", kSource, __LINE__,
       [queID, sectnNum](SQLrow* row, ZQQDBOption& into) {
         ZQString tag, value;
@@ -73,9 +69,8 @@ int ZQQDBOption::select() {
         into.myQueID = queID, into.mySectnNum = sectnNum;
         into.setPair(tag.data(), value.data());
         return true;
-      });
-  if (appended == 0) clear();
-  return appended == 1 ? 1 : 0;
+      },
+      [this] { clear(); });
 }
 
 int ZQQDBOption::select(const char* aTag) {

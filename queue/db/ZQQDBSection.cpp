@@ -49,27 +49,22 @@ int ZQQDBSection::select() {
                        "       select           SECTN_NUM, SECTN_SIZE,           ALT_QUE, ALT_SECTN_NUM, ALT_FLAG"
                        "        from           ZQQ_SECTN        where           QUE_ID = %d",
                        myQueID);
-  if (n <= 0) {
-    if (n < 0) record(kSource, __LINE__);
-    return 0;
-  }
   int queID = myQueID;
-  int appended = appendRows<ZQQDBSection>(n, myRowList, "ZQQDBSection::select new ZQQDBSection", kSource, __LINE__,
-                                          [queID](SQLrow* row, ZQQDBSection& into) {
-                                            int number = 0, size = 0, altNumber = 0, altFlag = 0;
-                                            ZQString altQue;
-                                            if (!readInt(row, 0, number) || !readInt(row, 1, size) ||
-                                                !readText(row, 2, kZQQAltQueWidth, altQue) ||
-                                                !readInt(row, 3, altNumber) || !readInt(row, 4, altFlag)) {
-                                              return false;
-                                            }
-                                            into.myQueID = queID, into.mySectnNum = number;
-                                            into.mySectnSize = size, into.myAltQue = altQue;
-                                            into.myAltSectnNum = altNumber, into.myAltFlag = altFlag;
-                                            return true;
-                                          });
-  if (appended == 0) clear();
-  return appended == 1 ? 1 : 0;
+  return listAnswer<ZQQDBSection>(
+      n, myRowList, "ZQQDBSection::select new ZQQDBSection", kSource, __LINE__,
+      [queID](SQLrow* row, ZQQDBSection& into) {
+        int number = 0, size = 0, altNumber = 0, altFlag = 0;
+        ZQString altQue;
+        if (!readInt(row, 0, number) || !readInt(row, 1, size) || !readText(row, 2, kZQQAltQueWidth, altQue) ||
+            !readInt(row, 3, altNumber) || !readInt(row, 4, altFlag)) {
+          return false;
+        }
+        into.myQueID = queID, into.mySectnNum = number;
+        into.mySectnSize = size, into.myAltQue = altQue;
+        into.myAltSectnNum = altNumber, into.myAltFlag = altFlag;
+        return true;
+      },
+      [this] { clear(); });
 }
 
 int ZQQDBSection::select(int aQueID, int aSectnNum) {
