@@ -15,6 +15,10 @@ class SQLrow {
   SQLrow(const SQLrow&) = delete;
   SQLrow& operator=(const SQLrow&) = delete;
 
+  // Makes the row a new one of `count` null values for `owner`, keeping the
+  // storage of the values it had for the ones it has now.
+  void reset(SQLresult* owner, int count);
+
   int count() const { return count_; }
   // Value i, or null when i is outside the row.
   SQLvalue* value(int i) { return i < 0 || i >= count_ ? nullptr : &values_[i]; }
@@ -25,6 +29,7 @@ class SQLrow {
   SQLresult* owner_;
   std::unique_ptr<SQLvalue[]> values_;
   int count_;
+  int capacity_;  // values in values_
 };
 
 #endif  // ZQ_SQLOBJ_SQLROW_H_

@@ -4,27 +4,51 @@
 #include <cstdlib>
 #include <cstring>
 
-SQLvalue::SQLvalue() : data_(nullptr), length_(0), null_(1), type_(kSQLvalueOther) {}
+SQLvalue::SQLvalue()
+    : heap_(nullptr), capacity_(0), length_(0), null_(1), type_(kSQLvalueOther), hasData_(false), inline_{} {}
 
-SQLvalue::~SQLvalue() { release(); }
+SQLvalue::~SQLvalue() { std::free(heap_); }
 
-void SQLvalue::release() {
-  std::free(data_);
-  data_ = nullptr;
+void SQLvalue::releaseHeap() {
+  std::free(heap_);
+  heap_ = nullptr;
+  capacity_ = 0;
+}
+
+void SQLvalue::clear() {
   length_ = 0;
   null_ = 1;
+  type_ = kSQLvalueOther;
+  hasData_ = false;
+  if (capacity_ > kKeptBytes) releaseHeap();
+}
+
+bool SQLvalue::reserve(int length) {
+  if (length < kInlineBytes || length < capacity_) return true;
+  releaseHeap();
+  size_t bytes = static_cast<size_t>(length) + 1;
+  heap_ = static_cast<char*>(std::malloc(bytes));
+  if (heap_ == nullptr) return false;
+  capacity_ = static_cast<int>(bytes);
+  return true;
 }
 
 int SQLvalue::set(int type, const void* data, int length) {
   type_ = static_cast<unsigned char>(type);
   if (length < 0) return -1;
-  release();
-  size_t bytes = static_cast<size_t>(length) + 1;
-  data_ = static_cast<char*>(std::calloc(bytes, 1));
-  if (data_ == nullptr) return -1;
+  length_ = 0;
+  null_ = 1;
+  hasData_ = false;
+  if (!reserve(length)) return -1;
   length_ = length;
-  if (length == 0 || data == nullptr) return 0;  // zeros, marked null
-  std::memcpy(data_, data, static_cast<size_t>(length));
+  hasData_ = true;
+  char* stored = const_cast<char*>(storage());
+  stored[length] = '\0';
+  if (length == 0 || data == nullptr) {
+    std::memset(stored, 0, static_cast<size_t>(length));  // zeros, marked null
+    return 0;
+  }
+  std::memcpy(stored, data, static_cast<size_t>(length));
   null_ = 0;
   return 0;
 }
@@ -36,7 +60,7 @@ int SQLvalue::getInt(int& out) const {
   // An integer is always stored as 4 bytes; anything else is not read.
   if (length_ != static_cast<int>(sizeof(int32_t))) return 0;
   int32_t value;
-  std::memcpy(&value, data_, sizeof value);
+  std::memcpy(&value, storage(), sizeof value);
   out = value;
   return 1;
 }
@@ -44,7 +68,7 @@ int SQLvalue::getInt(int& out) const {
 int SQLvalue::getShort(short& out) const {
   if (type_ != kSQLvalueInteger) return 0;
   int16_t value = 0;
-  if (!null_ && data_ != nullptr && length_ >= static_cast<int>(sizeof value)) std::memcpy(&value, data_, sizeof value);
+  if (!null_ && hasData_ && length_ >= static_cast<int>(sizeof value)) std::memcpy(&value, storage(), sizeof value);
   out = value;
   return 1;
 }
@@ -60,7 +84,7 @@ int SQLvalue::getText(char* buffer, int size) const {
     return 1;
   }
   int count = size < 0 || size > length_ ? length_ : size;
-  if (count > 0 && data_ != nullptr) std::memcpy(buffer, data_, static_cast<size_t>(count));
+  if (count > 0 && hasData_) std::memcpy(buffer, storage(), static_cast<size_t>(count));
   buffer[count > 0 ? count : 0] = '\0';
   return 1;
 }
@@ -74,6 +98,6 @@ int SQLvalue::getString(char* buffer, int size) const {
     return 1;
   }
   int count = size < 0 || size > length_ ? length_ : size;
-  if (count > 0) std::memcpy(buffer, data_, static_cast<size_t>(count));
+  if (count > 0) std::memcpy(buffer, storage(), static_cast<size_t>(count));
   return 1;
 }

@@ -3,6 +3,10 @@
 // The value keeps its own copy of the data in a buffer one byte longer than
 // the data, ending in a NUL, so texts can be read in place. A new value is
 // null, of type 0, without data.
+//
+// Short values (integers, dates, most names) are kept inside the value; a
+// longer one takes a buffer that the value keeps for the values set after
+// it, so a row reused for the next row of a result takes no new memory.
 #ifndef ZQ_SQLOBJ_SQLVALUE_H_
 #define ZQ_SQLOBJ_SQLVALUE_H_
 
@@ -27,6 +31,9 @@ class SQLvalue {
   // a copy of `data`, or zeros and the null mark when data is null.
   // 0 on success, -1 when memory runs out (the value is then empty and null).
   int set(int type, const void* data, int length);
+  // Back to the state of a new value; a buffer of moderate size is kept for
+  // the next set.
+  void clear();
   // An integer value into `out` (0 for null): 1; 0 for another type.
   int getInt(int& out) const;
   // Copies min(size, length) bytes without adding a terminator (the whole
@@ -47,15 +54,27 @@ class SQLvalue {
   int type() const { return type_; }
   int length() const { return length_; }
   // The data with its NUL, or null before the first set.
-  const char* data() const { return data_; }
+  const char* data() const { return hasData_ ? storage() : nullptr; }
 
  private:
-  void release();
+  // Bytes (the NUL included) kept inside the value: an integer, a date's
+  // digits, most names and codes.
+  static constexpr int kInlineBytes = 26;
+  // A longer buffer than this is let go by clear() rather than kept.
+  static constexpr int kKeptBytes = 4096;
 
-  char* data_;
+  const char* storage() const { return length_ < kInlineBytes ? inline_ : heap_; }
+  // Room for length bytes and the NUL; false when memory runs out.
+  bool reserve(int length);
+  void releaseHeap();
+
+  char* heap_;
+  int capacity_;  // bytes of heap_
   int length_;
   unsigned char null_;
   unsigned char type_;
+  bool hasData_;
+  char inline_[kInlineBytes];
 };
 
 #endif  // ZQ_SQLOBJ_SQLVALUE_H_

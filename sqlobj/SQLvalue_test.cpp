@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "sqlapi/DbmsType.h"
@@ -145,6 +146,63 @@ TEST(SQLresultTest, RowsAndColumnsOutsideTheResultAreNull) {
   EXPECT_EQ(result.row(2), nullptr);
   EXPECT_EQ(result.row(-1), nullptr);
   EXPECT_EQ(result.column(1), nullptr);
+}
+
+// A value keeps its storage from one set to the next: each set must still
+// read back as exactly what it stored, whether it fits in the value or not.
+TEST(SQLvalueTest, ReusedValueHoldsEachNewValueWhateverTheLastOneWas) {
+  const std::string longText(300, 'x');
+  const std::string shortText = "ab";
+  SQLvalue value;
+  for (const std::string* text : {&longText, &shortText, &longText, &shortText}) {
+    SCOPED_TRACE(text->size());
+    ASSERT_EQ(value.set(kSQLvalueText, text->c_str(), static_cast<int>(text->size()) + 1), 0);
+    EXPECT_EQ(value.isNull(), 0);
+    EXPECT_EQ(std::string(value.data()), *text);
+    value.set(kSQLvalueText, nullptr, static_cast<int>(text->size()));
+    EXPECT_EQ(value.isNull(), 1);
+    EXPECT_EQ(std::string(value.data(), static_cast<size_t>(value.length())), std::string(text->size(), '\0'));
+  }
+  value.clear();
+  EXPECT_EQ(value.data(), nullptr);
+  EXPECT_EQ(value.isNull(), 1);
+  EXPECT_EQ(value.type(), kSQLvalueOther);
+}
+
+// Rows of a cleared result, or of a result gone to the store, come back as
+// new rows: null values, as many as the new result has columns.
+TEST(SQLresultTest, ReusedRowsAreNewRowsOfTheNewColumnCount) {
+  auto store = std::make_shared<SQLrowStore>();
+  const std::string longText(100, 'y');
+  {
+    SQLresult first;
+    first.useStore(store);
+    for (int c = 0; c < 3; ++c) first.addColumn("C", kSQLvalueText, 1, 101);
+    for (int r = 0; r < 2; ++r) {
+      SQLrow* row = first.addRow();
+      for (int c = 0; c < 3; ++c) row->value(c)->set(kSQLvalueText, longText.c_str(), 101);
+    }
+    first.clear();
+    first.addColumn("ONLY", kSQLvalueInteger, 8, 4);
+    SQLrow* again = first.addRow();
+    EXPECT_EQ(first.rowCount(), 1);
+    EXPECT_EQ(first.columnCount(), 1);
+    EXPECT_EQ(first.column(0)->name(), "ONLY");
+    ASSERT_EQ(again->count(), 1);
+    EXPECT_EQ(again->owner(), &first);
+    EXPECT_EQ(again->value(0)->isNull(), 1);
+    EXPECT_EQ(again->value(0)->data(), nullptr);
+    EXPECT_EQ(again->value(1), nullptr);
+  }
+  SQLresult second;
+  second.useStore(store);
+  for (int c = 0; c < 5; ++c) second.addColumn("D", kSQLvalueText, 1, 10);
+  for (int r = 0; r < 3; ++r) {
+    SQLrow* row = second.addRow();
+    ASSERT_EQ(row->count(), 5);
+    EXPECT_EQ(row->owner(), &second);
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(row->value(c)->data(), nullptr) << r << " " << c;
+  }
 }
 
 TEST(SQLobjTest, WithoutImplementationGivesZeroAndTheSpareRow) {

@@ -7,6 +7,8 @@
 
 #include "sqlobj/SQLvalue.h"
 #include "sqlsvr/CtlUtil.h"
+#include "sqlsvr/SessionRegistry.h"
+#include "sqlsvr/SybaseSession.h"
 
 namespace {
 
@@ -59,7 +61,15 @@ SybaseSession* sessionOfCommand(CtCommand* command) {
   return session;
 }
 
-SybaseResults::SybaseResults(CtCommand* command, SQLobjImpl& object) : command_(command), object_(object) {}
+SybaseResults::SybaseResults(CtCommand* command, SQLobjImpl& object)
+    : command_(command), object_(object), buffers_(&ownBuffers_) {
+  // A statement on a session's command reads into the storage the session
+  // keeps for its statements.
+  SybaseSession* session = findSessionByConnection(ctlCommandConnection(command));
+  if (session == nullptr) return;
+  object.result().useStore(session->rowStore());
+  buffers_ = &session->columnBuffers();
+}
 
 int SybaseResults::readAll(int status) {
   status_ = status;
@@ -123,25 +133,7 @@ void SybaseResults::readRows() {
       return;
     }
   }
-  size_t columns = classes_.size();
-  buffers_.assign(columns, std::vector<char>());
-  copied_.assign(columns, 0);
-  indicators_.assign(columns, 0);
-  for (size_t i = 0; i < columns; ++i) {
-    const ColumnClass& kind = classes_[i];
-    // Room for a terminating NUL past every length the bind may use.
-    buffers_[i].assign(static_cast<size_t>(std::max<CS_INT>(kind.bufferLength, sizeof(CtDateTime))) + 2, '\0');
-    CtDataFormat format{};
-    format.datatype = kind.bindType;
-    format.count = 1;
-    bool text = kind.valueType == kSQLvalueText;
-    format.format = text ? CS_FMT_NULLTERM : CS_FMT_UNUSED;
-    format.maxlength = text ? kind.bufferLength + 1 : kind.bufferLength;
-    if (ct_bind(command_, static_cast<CS_INT>(i + 1), &format, buffers_[i].data(), &copied_[i], &indicators_[i]) !=
-        CS_SUCCEED) {
-      fail(__FILE__, __LINE__);
-    }
-  }
+  bindColumns();
   for (;;) {
     CS_INT rowsRead = 0;
     CS_RETCODE fetched = ct_fetch(command_, CS_UNUSED, CS_UNUSED, CS_UNUSED, &rowsRead);
@@ -155,6 +147,35 @@ void SybaseResults::readRows() {
   }
 }
 
+void SybaseResults::bindColumns() {
+  ColumnBuffers& buffers = *buffers_;
+  const size_t columns = classes_.size();
+  buffers.offsets.resize(columns);
+  buffers.copied.assign(columns, 0);
+  buffers.indicators.assign(columns, 0);
+  size_t size = 0;
+  for (size_t i = 0; i < columns; ++i) {
+    buffers.offsets[i] = size;
+    // Room for a terminating NUL past every length the bind may use; each
+    // buffer starts on an 8-byte boundary.
+    size += (static_cast<size_t>(std::max<CS_INT>(classes_[i].bufferLength, sizeof(CtDateTime))) + 2 + 7) & ~size_t{7};
+  }
+  buffers.bytes.assign(size, '\0');
+  for (size_t i = 0; i < columns; ++i) {
+    const ColumnClass& kind = classes_[i];
+    CtDataFormat format{};
+    format.datatype = kind.bindType;
+    format.count = 1;
+    bool text = kind.valueType == kSQLvalueText;
+    format.format = text ? CS_FMT_NULLTERM : CS_FMT_UNUSED;
+    format.maxlength = text ? kind.bufferLength + 1 : kind.bufferLength;
+    if (ct_bind(command_, static_cast<CS_INT>(i + 1), &format, buffers.buffer(i), &buffers.copied[i],
+                &buffers.indicators[i]) != CS_SUCCEED) {
+      fail(__FILE__, __LINE__);
+    }
+  }
+}
+
 // Each value from its column's buffer: texts and bytes with their copied
 // length (a text's counts its NUL), dates as their 14 digits with length
 // 25, NULL as NULL.
@@ -162,14 +183,14 @@ void SybaseResults::completeRow(SQLrow* row) {
   for (size_t i = 0; i < classes_.size(); ++i) {
     SQLvalue* value = row->value(static_cast<int>(i));
     const ColumnClass& kind = classes_[i];
-    const char* data = buffers_[i].data();
-    bool null = indicators_[i] < 0;
+    const char* data = buffers_->buffer(i);
+    bool null = buffers_->indicators[i] < 0;
     int length = kind.bufferLength;
     char digits[kDateTextLength + 1] = {};
     switch (kind.valueType) {
       case kSQLvalueText:
       case kSQLvalueBinary:
-        length = null ? 0 : std::min<int>(copied_[i], kind.bufferLength + 1);
+        length = null ? 0 : std::min<int>(buffers_->copied[i], kind.bufferLength + 1);
         break;
       case kSQLvalueDate:
         if (!null) writeDateDigits(command_, CS_DATETIME_TYPE, data, digits);

@@ -5,6 +5,7 @@
 #ifndef ZQ_SQLSVR_SYBASERESULTS_H_
 #define ZQ_SQLSVR_SYBASERESULTS_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -29,6 +30,18 @@ void writeDateDigits(CtCommand* command, CS_INT datatype, const void* date, char
 
 // The session whose address the command's connection keeps, or null.
 SybaseSession* sessionOfCommand(CtCommand* command);
+
+// The buffers a result's columns are bound to, one after another in one
+// block. A session keeps them from one statement to the next, so that
+// reading a result takes no new memory for them.
+struct ColumnBuffers {
+  std::vector<char> bytes;
+  std::vector<size_t> offsets;  // where each column's buffer starts in bytes
+  std::vector<CS_INT> copied;
+  std::vector<int16_t> indicators;
+
+  char* buffer(size_t column) { return bytes.data() + offsets[column]; }
+};
 
 class SybaseResults {
  public:
@@ -64,6 +77,9 @@ class SybaseResults {
  private:
   void readRows();
   bool describe();
+  // Lays out and binds a buffer for each described column; a bind that
+  // fails is recorded.
+  void bindColumns();
   void completeRow(SQLrow* row);
   void readStatus();
 
@@ -72,9 +88,8 @@ class SybaseResults {
   bool described_ = false;
   int rowsRead_ = 0;
   std::vector<ColumnClass> classes_;
-  std::vector<std::vector<char>> buffers_;
-  std::vector<CS_INT> copied_;
-  std::vector<int16_t> indicators_;
+  ColumnBuffers ownBuffers_;  // used when the command is not a session's
+  ColumnBuffers* buffers_;
 };
 
 #endif  // ZQ_SQLSVR_SYBASERESULTS_H_

@@ -16,6 +16,8 @@
 
 #include "platform/ctlib/ctlib.h"
 #include "sqlapi/DbmsSessionImpl.h"
+#include "sqlobj/SQLresult.h"
+#include "sqlsvr/SybaseResults.h"
 
 class SybaseSession : public DbmsSessionImpl {
  public:
@@ -67,6 +69,11 @@ class SybaseSession : public DbmsSessionImpl {
   // of the packet size.
   int packetSizeRefused() const;
 
+  // What the session's statements keep from one to the next: the rows of
+  // their results and the buffers their columns are bound to.
+  const std::shared_ptr<SQLrowStore>& rowStore() const { return rowStore_; }
+  ColumnBuffers& columnBuffers() { return columnBuffers_; }
+
   CtContext* context() const { return context_; }
   CtConnection* connection() const { return connection_; }
   CtCommand* command() const { return static_cast<CtCommand*>(handle_); }
@@ -93,6 +100,8 @@ class SybaseSession : public DbmsSessionImpl {
   std::vector<std::string> messageNumbers_;
   std::vector<std::string> messageTexts_;
   int messagesPending_;
+  std::shared_ptr<SQLrowStore> rowStore_ = std::make_shared<SQLrowStore>();
+  ColumnBuffers columnBuffers_;
 };
 
 // The session's message callbacks. They find the session of the connection

@@ -39,7 +39,7 @@ struct CtConnection {
   std::vector<std::unique_ptr<CtCommand>> commands;
 };
 
-// A bound column: where ct_fetch writes it.
+// A bound column: where ct_fetch writes it (no buffer: not bound).
 struct CtBinding {
   CtDataFormat format{};
   void* buffer = nullptr;
@@ -64,7 +64,10 @@ struct CtCommand {
   size_t row = 0;    // the next row of the current result
   bool rowsCanceled = false;
   CS_INT lastRowCount = -1;
-  std::map<CS_INT, CtBinding> bindings;  // of the current result, by item
+  // Of the current result, item i at i - 1. Cleared for each result, the
+  // storage kept, so that binding the columns of a result takes no memory.
+  std::vector<CtBinding> bindings;
+  std::string scratch;  // a value's copy for a caller's conversion
 };
 
 #endif  // ZQ_PLATFORM_CTLIB_CTHANDLES_H_

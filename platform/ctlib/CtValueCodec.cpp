@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <vector>
+#include <string_view>
 
 namespace zqct {
 
@@ -79,6 +79,9 @@ bool crack(int64_t days, int64_t milliseconds, CtDateRec* out) {
   return true;
 }
 
+// Values whose text is not their data: numbers, and bytes (as hex).
+bool isComputedText(DbType type) { return type == DbType::Integer || type == DbType::Real || type == DbType::Bytes; }
+
 void setIndicator(const CtBinding& binding, CS_INT value) {
   if (binding.indicator != nullptr) *binding.indicator = static_cast<int16_t>(std::clamp(value, -1, 32767));
 }
@@ -89,7 +92,7 @@ void setCopied(const CtBinding& binding, CS_INT value) {
 
 // Copies bytes into a variable-length binding: with CS_FMT_NULLTERM a NUL
 // follows them and counts in the copied length.
-WriteOutcome writeBytes(const CtBinding& binding, const std::string& bytes, bool terminate) {
+WriteOutcome writeBytes(const CtBinding& binding, std::string_view bytes, bool terminate) {
   CS_INT room = binding.format.maxlength;
   if (terminate) --room;
   if (room < 0) return WriteOutcome::Failed;
@@ -102,21 +105,21 @@ WriteOutcome writeBytes(const CtBinding& binding, const std::string& bytes, bool
   return cut ? WriteOutcome::Cut : WriteOutcome::Written;
 }
 
-// A caller's conversion, given the value as character data.
-WriteOutcome writeConverted(CtContext* context, const ResultColumn& column, const std::string& text,
-                            const CtBinding& binding) {
+// A caller's conversion, given the value as character data: a terminated
+// copy in the command's scratch buffer, which the conversion may change.
+WriteOutcome writeConverted(CtContext* context, const ResultColumn& column, std::string_view text,
+                            const CtBinding& binding, std::string& scratch) {
   CS_INT source = isCharType(column.datatype) ? CS_CHAR_TYPE : column.datatype;
   auto found = context->converters.find({source, binding.format.datatype});
   if (found == context->converters.end()) return WriteOutcome::Failed;
-  std::vector<char> bytes(text.begin(), text.end());
-  bytes.push_back('\0');
+  scratch.assign(text);
   CtDataFormat sourceFormat{};
   sourceFormat.datatype = source;
   sourceFormat.maxlength = static_cast<CS_INT>(text.size());
   CtDataFormat destinationFormat = binding.format;
   CS_INT written = 0;
   CS_RETCODE converted =
-      found->second(context, &sourceFormat, bytes.data(), &destinationFormat, binding.buffer, &written);
+      found->second(context, &sourceFormat, scratch.data(), &destinationFormat, binding.buffer, &written);
   setCopied(binding, written);
   if (converted == CS_SUCCEED) {
     setIndicator(binding, 0);
@@ -194,20 +197,18 @@ CS_INT fixedLength(CS_INT datatype) {
   }
 }
 
-WriteOutcome writeValue(CtContext* context, const ResultColumn& column, const DbValue& value,
-                        const CtBinding& binding) {
+WriteOutcome writeValue(CtContext* context, const ResultColumn& column, const DbValue& value, const CtBinding& binding,
+                        std::string& scratch) {
   if (value.isNull()) return writeNull(binding);
   CS_INT type = binding.format.datatype;
-  if (type >= CS_USER_TYPE) return writeConverted(context, column, value.toText(), binding);
-  if (isCharType(type)) return writeBytes(binding, value.toText(), binding.format.format == CS_FMT_NULLTERM);
-  if (isBinaryType(type)) {
-    std::string bytes;
-    if (value.type() == DbType::Bytes) {
-      bytes = value.data();
-    } else {
-      bytes = value.toText();
-    }
-    return writeBytes(binding, bytes, false);
+  if (type >= CS_USER_TYPE || isCharType(type) || isBinaryType(type)) {
+    // A text or a date is written from the value's own data, without a copy.
+    std::string converted;
+    std::string_view text = value.data();
+    if (isComputedText(value.type())) text = converted = value.toText();
+    if (type >= CS_USER_TYPE) return writeConverted(context, column, text, binding, scratch);
+    if (isCharType(type)) return writeBytes(binding, text, binding.format.format == CS_FMT_NULLTERM);
+    return writeBytes(binding, value.type() == DbType::Bytes ? std::string_view(value.data()) : text, false);
   }
   double real = 0;
   switch (type) {

@@ -27,8 +27,10 @@ enum class WriteOutcome {
 
 // Writes one value of the column into its binding, never more than the
 // binding's maximum length: a fixed-size value that does not fit fails.
+// scratch holds the copy a caller's conversion is given, and keeps its
+// storage for the next value.
 WriteOutcome writeValue(CtContext* context, const ResultColumn& column, const zqdb::DbValue& value,
-                        const CtBinding& binding);
+                        const CtBinding& binding, std::string& scratch);
 
 // 14 date digits YYYYMMDDHHMMSS and the library's date forms.
 bool dateTimeFromDigits(const std::string& digits, CtDateTime* out);

@@ -106,9 +106,24 @@ CS_RETCODE give(const T& value, void* buffer, CS_INT* outlen) {
   return CS_SUCCEED;
 }
 
+// The rows of a result no call reads again go back to the server session,
+// whose next rows take their storage again: a load reads thousands of
+// values, and storage taken anew after the program's heap gave its free
+// memory back to the system costs a page fault a page.
+void releaseRows(CtCommand* command, BatchResult& result) {
+  zqdb::DbConnection* session = command->connection->session.get();
+  if (session != nullptr && result.type == CS_ROW_RESULT) session->giveBackRows(&result.rows);
+  result.rows.clear();
+}
+
+void releaseResults(CtCommand* command) {
+  for (BatchResult& result : command->results) releaseRows(command, result);
+  command->results.clear();
+}
+
 void closeConnection(CtConnection* connection) {
   for (auto& command : connection->commands) {
-    command->results.clear();
+    releaseResults(command.get());
     command->bindings.clear();
     command->state = CtCommand::State::Idle;
   }
@@ -392,6 +407,7 @@ CS_RETCODE ct_send(CtCommand* command) {
   CtConnection* connection = command->connection;
   if (command->state != CtCommand::State::Set) return usageMessage(connection, "No command to send."), CS_FAIL;
   if (connection->session == nullptr) return usageMessage(connection, "The connection is not open."), CS_FAIL;
+  releaseResults(command);
   command->results = zqct::runBatch(*connection, command->text);
   command->next = 0;
   command->current = -1;
@@ -407,6 +423,7 @@ CS_RETCODE ct_results(CtCommand* command, CS_INT* resultType) {
     return usageMessage(command->connection, "No results are pending."), CS_FAIL;
   }
   command->bindings.clear();
+  if (command->current >= 0) releaseRows(command, command->results[static_cast<size_t>(command->current)]);
   if (command->next >= command->results.size()) {
     command->state = CtCommand::State::Idle;
     command->current = -1;
@@ -469,7 +486,9 @@ CS_RETCODE ct_bind(CtCommand* command, CS_INT item, CtDataFormat* format, void* 
                                           std::to_string(fixed) + ".");
     return CS_FAIL;
   }
-  command->bindings[item] = binding;
+  const size_t index = static_cast<size_t>(item - 1);
+  if (command->bindings.size() <= index) command->bindings.resize(index + 1);
+  command->bindings[index] = binding;
   return CS_SUCCEED;
 }
 
@@ -483,11 +502,13 @@ CS_RETCODE ct_fetch(CtCommand* command, CS_INT, CS_INT, CS_INT, CS_INT* rowsRead
   const std::vector<zqdb::DbValue>& row = result->rows[command->row++];
   CS_RETCODE status = CS_SUCCEED;
   CtConnection* connection = command->connection;
-  for (const auto& [item, binding] : command->bindings) {
-    size_t i = static_cast<size_t>(item - 1);
-    if (i >= row.size()) continue;
-    zqct::WriteOutcome outcome = zqct::writeValue(connection->context, result->columns[i], row[i], binding);
+  for (size_t i = 0; i < command->bindings.size() && i < row.size(); ++i) {
+    const CtBinding& binding = command->bindings[i];
+    if (binding.buffer == nullptr) continue;
+    zqct::WriteOutcome outcome =
+        zqct::writeValue(connection->context, result->columns[i], row[i], binding, command->scratch);
     if (outcome == zqct::WriteOutcome::Written) continue;
+    const CS_INT item = static_cast<CS_INT>(i + 1);
     status = CS_ROW_FAIL;
     bool cut = outcome == zqct::WriteOutcome::Cut;
     clientMessage(connection->context, connection, kLayerApi, kOriginUser, kSeverityData,
@@ -512,7 +533,7 @@ CS_RETCODE ct_cancel(CtConnection* connection, CtCommand* command, CS_INT type) 
   if (command->state == CtCommand::State::Results || command->state == CtCommand::State::Set) {
     command->state = CtCommand::State::Canceled;
   }
-  command->results.clear();
+  releaseResults(command);
   command->bindings.clear();
   command->current = -1;
   return CS_SUCCEED;

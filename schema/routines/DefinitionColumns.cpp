@@ -120,7 +120,7 @@ zqdb::RoutineParam outputParam(const DefinitionColumn& column, bool isArray) {
 }
 
 void addDefinitionRows(zqdb::RoutineCall& call, const std::vector<DefinitionColumn>& columns,
-                       const std::vector<std::vector<zqdb::DbValue>>& rows, const std::vector<size_t>& order) {
+                       std::vector<std::vector<zqdb::DbValue>>* rows, const std::vector<size_t>& order) {
   std::vector<size_t> places = order;
   if (places.empty()) {
     for (size_t c = 0; c < columns.size(); ++c) places.push_back(c);
@@ -134,13 +134,21 @@ void addDefinitionRows(zqdb::RoutineCall& call, const std::vector<DefinitionColu
     column.nullable = false;
     described.push_back(column);
   }
-  zqdb::RoutineResultSet& set = call.addResultSet(std::move(described));
-  set.rows.reserve(rows.size());
-  for (const std::vector<zqdb::DbValue>& row : rows) {
-    std::vector<zqdb::DbValue>& out = set.rows.emplace_back();
-    out.reserve(places.size());
-    for (size_t c : places) out.push_back(row[c]);
+  // Each row's values move into the procedure's order through one spare
+  // row, whose storage passes from row to row; in their own order a row
+  // only loses what follows the columns.
+  std::vector<zqdb::DbValue> spare;
+  for (std::vector<zqdb::DbValue>& row : *rows) {
+    if (order.empty()) {
+      row.resize(places.size());
+      continue;
+    }
+    spare.resize(places.size());
+    for (size_t k = 0; k < places.size(); ++k) spare[k] = std::move(row[places[k]]);
+    row.swap(spare);
   }
+  call.addResultSet(std::move(described)).rows = std::move(*rows);
+  rows->clear();
 }
 
 zqdb::DbStatus convertDefinitionRow(const std::vector<DefinitionColumn>& columns, std::vector<zqdb::DbValue>* row) {

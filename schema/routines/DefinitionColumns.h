@@ -39,8 +39,11 @@ zqdb::RoutineParam outputParam(const DefinitionColumn& column, bool isArray);
 // Hands converted rows back from a procedure as one result set, a result
 // column a definition column; order, when given, lists the columns' places
 // in the order they go out (the procedure's row shape); empty: as given.
+// The rows move into the result set, storage and all (rows is left empty):
+// a client that gives them back to the session when it has read them lets
+// the next rows the session fetches take their storage again.
 void addDefinitionRows(zqdb::RoutineCall& call, const std::vector<DefinitionColumn>& columns,
-                       const std::vector<std::vector<zqdb::DbValue>>& rows, const std::vector<size_t>& order = {});
+                       std::vector<std::vector<zqdb::DbValue>>* rows, const std::vector<size_t>& order = {});
 
 // Converts a stored row, whose values stand in the order of the columns, into
 // the values handed out. A NULL (a definition that names a row which does not

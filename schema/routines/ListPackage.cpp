@@ -77,8 +77,7 @@ int selectList(const ListPackageSpec& spec, const std::vector<size_t>& order, zq
   if (rc != kRoutineOk) return rc;
   const size_t first = hasKey(spec) ? 1 : 0;
   for (size_t c = 0; c < header.size(); ++c) call.setOut(first + c, header[c]);
-  addDefinitionRows(call, spec.columns, rows, order);
-  call.connection().giveBackRows(&rows);
+  addDefinitionRows(call, spec.columns, &rows, order);
   return kRoutineOk;
 }
 

@@ -174,7 +174,7 @@ int selectRuleSetList(const RulesListSpec& spec, bool withCount, zqdb::RoutineCa
   size_t next = ruleSetKey().size();
   if (withCount) call.setOut(next++, zqdb::DbValue::integer(static_cast<int64_t>(rows.size())));
   call.setOut(next, zqdb::DbValue::integer(resultCode));
-  addDefinitionRows(call, spec.columns, rows);
+  addDefinitionRows(call, spec.columns, &rows);
   return answer;
 }
 
