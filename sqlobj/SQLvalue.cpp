@@ -23,8 +23,7 @@ void SQLvalue::clear() {
   if (capacity_ > kKeptBytes) releaseHeap();
 }
 
-bool SQLvalue::reserve(int length) {
-  if (length < kInlineBytes || length < capacity_) return true;
+bool SQLvalue::growHeap(int length) {
   releaseHeap();
   size_t bytes = static_cast<size_t>(length) + 1;
   heap_ = static_cast<char*>(std::malloc(bytes));
@@ -39,7 +38,8 @@ int SQLvalue::set(int type, const void* data, int length) {
   length_ = 0;
   null_ = 1;
   hasData_ = false;
-  if (!reserve(length)) return -1;
+  const bool fits = length < kInlineBytes || length < capacity_;
+  if (!fits && !growHeap(length)) return -1;
   length_ = length;
   hasData_ = true;
   char* stored = const_cast<char*>(storage());

@@ -64,8 +64,9 @@ class SQLvalue {
   static constexpr int kKeptBytes = 4096;
 
   const char* storage() const { return length_ < kInlineBytes ? inline_ : heap_; }
-  // Room for length bytes and the NUL; false when memory runs out.
-  bool reserve(int length);
+  // A heap buffer for length bytes and the NUL in place of the one held;
+  // false when memory runs out.
+  bool growHeap(int length);
   void releaseHeap();
 
   char* heap_;

@@ -114,11 +114,14 @@ bool SybaseResults::describe() {
     CtDataFormat format{};
     if (ct_describe(command_, item, &format) != CS_SUCCEED) return false;
     ColumnClass kind = classifyColumn(format.datatype, format.maxlength);
+    format.name[std::max(0, std::min<int>(format.namelen, sizeof format.name - 1))] = '\0';
     char unnamed[32];
-    std::snprintf(unnamed, sizeof unnamed, "Unnamed%d", static_cast<int>(item));
-    std::string name(format.name,
-                     static_cast<size_t>(std::max(0, std::min<int>(format.namelen, sizeof format.name - 1))));
-    result.addColumn(name.empty() ? unnamed : name.c_str(), kind.valueType, format.datatype, kind.bufferLength);
+    const char* name = format.name;
+    if (*name == '\0') {
+      std::snprintf(unnamed, sizeof unnamed, "Unnamed%d", static_cast<int>(item));
+      name = unnamed;
+    }
+    result.addColumn(name, kind.valueType, format.datatype, kind.bufferLength);
     classes_.push_back(kind);
   }
   return true;

@@ -1,6 +1,5 @@
 #include "platform/ctlib/TsqlBatch.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 
@@ -20,9 +19,14 @@ struct Token {
   size_t offset = 0;
 };
 
-bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '#' || c == '$'; }
-bool isNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '#'; }
-bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+// The batch language's characters are ASCII's, whatever the program's
+// locale: tested here without a call per character.
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isNameChar(char c) { return isLetter(c) || isDigit(c) || c == '_' || c == '#' || c == '$'; }
+bool isNameStart(char c) { return isLetter(c) || c == '_' || c == '#'; }
+bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // Splits the batch into tokens; blanks and comments go. False with the
 // offset of an unterminated string or comment.
@@ -31,7 +35,7 @@ bool tokenize(std::string_view text, std::vector<Token>* tokens, size_t* errorOf
   while (i < text.size()) {
     char c = text[i];
     size_t start = i;
-    if (std::isspace(static_cast<unsigned char>(c))) {
+    if (isBlank(c)) {
       ++i;
       continue;
     }
@@ -60,7 +64,7 @@ bool tokenize(std::string_view text, std::vector<Token>* tokens, size_t* errorOf
       }
     } else if (c == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
       kind = TokenKind::Hex;
-      for (i += 2; i < text.size() && std::isxdigit(static_cast<unsigned char>(text[i])); ++i) {
+      for (i += 2; i < text.size() && isHexDigit(text[i]); ++i) {
       }
     } else if (isDigit(c)) {
       kind = TokenKind::Number;
@@ -82,7 +86,7 @@ bool tokenize(std::string_view text, std::vector<Token>* tokens, size_t* errorOf
 }
 
 bool isWord(const Token& token, std::string_view upper) {
-  return token.kind == TokenKind::Word && zqdb::upperCase(token.text) == upper;
+  return token.kind == TokenKind::Word && zqdb::equalsUpperCase(token.text, upper);
 }
 
 bool isPunct(const Token& token, char c) {
@@ -94,9 +98,8 @@ bool beginsStatement(const Token& token) {
   static const char* const kKeywords[] = {"DECLARE", "SELECT", "EXECUTE", "EXEC",   "BEGIN",  "COMMIT", "ROLLBACK",
                                           "USE",     "INSERT", "UPDATE",  "DELETE", "CREATE", "DROP"};
   if (token.kind != TokenKind::Word) return false;
-  std::string upper = zqdb::upperCase(token.text);
   for (const char* keyword : kKeywords) {
-    if (upper == keyword) return true;
+    if (zqdb::equalsUpperCase(token.text, keyword)) return true;
   }
   return false;
 }
@@ -148,17 +151,16 @@ class Reader {
 
   bool readStatement(BatchStatement* statement) {
     const Token& first = peek();
-    std::string keyword = zqdb::upperCase(first.text);
     if (first.kind != TokenKind::Word) return fail(first, "a statement must begin with a keyword");
-    if (keyword == "DECLARE") return ++pos_, readDeclare(statement);
-    if (keyword == "SELECT" && peek(1).kind == TokenKind::Variable && isPunct(peek(2), '=')) {
+    if (isWord(first, "DECLARE")) return ++pos_, readDeclare(statement);
+    if (isWord(first, "SELECT") && peek(1).kind == TokenKind::Variable && isPunct(peek(2), '=')) {
       return ++pos_, readAssign(statement);
     }
-    if (keyword == "EXECUTE" || keyword == "EXEC") return ++pos_, readExecute(statement);
-    if (keyword == "BEGIN") return ++pos_, readTransaction(statement, BatchStatement::Kind::Begin, true);
-    if (keyword == "COMMIT") return ++pos_, readTransaction(statement, BatchStatement::Kind::Commit, false);
-    if (keyword == "ROLLBACK") return ++pos_, readTransaction(statement, BatchStatement::Kind::Rollback, false);
-    if (keyword == "USE") return ++pos_, readUse(statement);
+    if (isWord(first, "EXECUTE") || isWord(first, "EXEC")) return ++pos_, readExecute(statement);
+    if (isWord(first, "BEGIN")) return ++pos_, readTransaction(statement, BatchStatement::Kind::Begin, true);
+    if (isWord(first, "COMMIT")) return ++pos_, readTransaction(statement, BatchStatement::Kind::Commit, false);
+    if (isWord(first, "ROLLBACK")) return ++pos_, readTransaction(statement, BatchStatement::Kind::Rollback, false);
+    if (isWord(first, "USE")) return ++pos_, readUse(statement);
     if (beginsStatement(first)) return readSql(statement);
     return fail(first, "unknown statement");
   }
@@ -292,7 +294,7 @@ class Reader {
       case TokenKind::String:
         return true;
       case TokenKind::Word:
-        return zqdb::upperCase(token.text) == "NULL";
+        return isWord(token, "NULL");
       case TokenKind::Punct:
         return isPunct(token, '-') || isPunct(token, '+');
       default:
@@ -363,6 +365,7 @@ class Reader {
 bool readBatch(std::string_view text, std::vector<BatchStatement>* out, size_t* errorOffset, std::string* reason) {
   out->clear();
   std::vector<Token> tokens;
+  tokens.reserve(text.size() / 4 + 2);  // about as many as a batch has, taken at once
   if (!tokenize(text, &tokens, errorOffset)) {
     *reason = "unterminated string or comment";
     return false;
