@@ -184,14 +184,8 @@ int OutputFieldItem::convertValue(const char* text) {
       return 0;
     }
   }
+  if (d.dataTypeId == kAsciiNumeric) return cutToDigits();
   preConversion_ = value_;
-  if (d.dataTypeId == kAsciiNumeric) {
-    // Text converts to numeric text as its digits before any '.', which the
-    // check above found to be digits: cut in place, valid as it stands.
-    value_.resize(std::find(value_.begin(), value_.end(), '.') - value_.begin());
-    converted_ = value_;
-    return 1;
-  }
   const int decimalLoc =
       instance_ != nullptr && instance_->definition() != nullptr ? instance_->definition()->decimalLoc : 0;
   DataType* type = nullptr;
@@ -221,7 +215,28 @@ int OutputFieldItem::convertValue(const char* text) {
   return 0;
 }
 
+int OutputFieldItem::cutToDigits() {
+  // Text converts to numeric text as its digits before any '.', which the
+  // check found to be digits: cut in place, valid as it stands.
+  const size_t point = value_.find('.');
+  if (point == std::string::npos) {
+    // Most numbers have no point: the value is its own text before and
+    // after conversion, with no copies made until it changes.
+    preConversionInValue_ = true;
+    convertedInValue_ = true;
+    return 1;
+  }
+  preConversion_ = value_;
+  value_.resize(point);
+  converted_ = value_;
+  return 1;
+}
+
 void OutputFieldItem::keepPreConversion() {
+  if (convertedInValue_) {
+    converted_ = value_;
+    convertedInValue_ = false;
+  }
   if (!preConversionInValue_) return;
   preConversion_ = value_;
   preConversionInValue_ = false;

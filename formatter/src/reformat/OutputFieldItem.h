@@ -72,8 +72,8 @@ class OutputFieldItem {
   const char* preConversion() const { return textOrNull(preConversionInValue_ ? value_ : preConversion_); }
   int preConversionLength() const { return static_cast<int>((preConversionInValue_ ? value_ : preConversion_).size()); }
   // The converted value; null when nothing was converted.
-  const char* converted() const { return textOrNull(converted_); }
-  int convertedLength() const { return static_cast<int>(converted_.size()); }
+  const char* converted() const { return textOrNull(convertedInValue_ ? value_ : converted_); }
+  int convertedLength() const { return static_cast<int>((convertedInValue_ ? value_ : converted_).size()); }
 
  private:
   // The tag and length parts of the field's bytes.
@@ -91,11 +91,13 @@ class OutputFieldItem {
   // Checks and converts a present value of a type other than text: 1, or 0
   // after raising the reason.
   int convertValue(const char* text);
+  // Converts checked numeric text: 1.
+  int cutToDigits();
   // True when padding leaves the value as it is (checked before padding, as
   // most values already have their width).
   bool keepsItsWidth() const;
-  // Before the value changes: the value before conversion, while it is the
-  // value itself, gets its own copy.
+  // Before the value changes: the values before and after conversion, while
+  // they are the value itself, get their own copies.
   void keepPreConversion();
   void pad();
   struct ControlResult {
@@ -133,6 +135,9 @@ class OutputFieldItem {
   // A text value is its own value before conversion until it changes: most
   // output fields keep their text as mapped, and need no second copy.
   bool preConversionInValue_ = false;
+  // Likewise the converted value of numeric text without a decimal point,
+  // which conversion leaves as it is.
+  bool convertedInValue_ = false;
   int occurrence_;
   int totalLength_ = 0;
   int resultLength_ = 0;

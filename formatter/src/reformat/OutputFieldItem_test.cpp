@@ -212,6 +212,53 @@ TEST_F(MappingTest, OutputViewsShowValuesBeforeAndAfterConversion) {
   EXPECT_EQ(2, view->rawLength());
 }
 
+// Numeric text converts to its digits before any point. A field's view
+// shows the text as mapped and the converted digits, also when padding or a
+// control changed the bytes written after the conversion.
+TEST_F(MappingTest, NumericOutputViewsShowValuesBeforeAndAfterConversion) {
+  static ZQFOutCtrlCase lower(8, "CASE", ZQFOutCtrlCase::kLower);
+  constexpr int kPlaceEnd = 6;  // the operation that right-aligns a padded value
+  struct Case {
+    const char* amount;
+    int width;  // padded to, right-aligned; 0 for none
+    bool control;
+    const char* bytes;
+    const char* converted;
+  };
+  const Case cases[] = {{"42", 0, false, "42", "42"},
+                        {"12.50", 0, false, "12", "12"},
+                        {"42", 5, false, "   42", "42"},
+                        {"12.50", 4, false, "  12", "12"},
+                        {"42", 0, true, "42", "42"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.amount) + " width " + std::to_string(c.width) + (c.control ? " control" : ""));
+    OutFieldShape amount = out("AMOUNT", 3);
+    amount.dataType = kAsciiNumeric;
+    amount.tagLength = c.width;
+    amount.operationId = c.width != 0 ? kPlaceEnd : kOperationNone;
+    auto format = makeFlatOutputFormat({amount}, ("NUM_OUT" + std::to_string(&c - cases)).c_str());
+    if (c.control) format->fields().at(0)->controls.append(&lower);
+    const std::string name = format->name();
+    formatter_.formatCache(0).adopt(format.release());
+    const std::string message = std::string("C1,Smith,") + c.amount + ",";
+    formatter_.addInputMessage("CUST_IN", message.data(), static_cast<int>(message.size()));
+    formatter_.addOutputFormat(name.c_str());
+    ASSERT_EQ(1, formatter_.reformat()) << formatter_.getErrorMsg();
+    const char* data = nullptr;
+    int length = 0;
+    ASSERT_EQ(1, Formatter::getOutMsgGroupMsg(formatter_.getOutMsgGroup(name.c_str()), 0, data, length));
+    EXPECT_EQ(c.bytes, std::string(data, length));
+    FieldView* field = formatter_.getOutMsgGroup(name.c_str())->group()->viewAt(0)->fieldAt(0);
+    const char* ascii = field->asciiValue(length);
+    EXPECT_EQ(c.amount, std::string(ascii, length));
+    int type = 0;
+    const char* raw = field->rawValue(type, length);
+    EXPECT_EQ(kAsciiNumeric, type);
+    EXPECT_EQ(c.converted, std::string(raw, length));
+    formatter_.reset();
+  }
+}
+
 // Every field of a longer message keeps its own value behind its view; a
 // field that mapped no value shows none, and a padded one its padded bytes
 // beside its value as mapped.
