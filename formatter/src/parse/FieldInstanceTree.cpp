@@ -225,13 +225,19 @@ inline const char* FieldInstanceTree::takeValueText(int nodeId) {
   return instance != nullptr ? valueTextOf(nodeId, *instance) : nullptr;
 }
 
-// The reads by name and id know the field: a leaf on its list holds an
-// instance of it, so taking it needs none of take()'s checks.
+// The reads by field know it: a leaf on its list holds an instance of it,
+// so taking it needs none of take()'s checks, nor a look at the instance's
+// definition for its field id.
+inline FieldInstance* FieldInstanceTree::takeLeaf(int fieldId, int nodeId) {
+  recordTaken(fieldId, nodeId);
+  return static_cast<FieldTreeLeaf*>(nodes_[nodeId])->leafInstance();
+}
+
+FieldInstance* FieldInstanceTree::takeLeafOf(int fieldId, int nodeId) { return takeLeaf(fieldId, nodeId); }
+
 inline const char* FieldInstanceTree::takeLeafText(int fieldId, int n) {
   const int nodeId = leafOf(fieldId, n, 0);
-  if (nodeId == -1) return nullptr;
-  recordTaken(fieldId, nodeId);
-  return valueTextOf(nodeId, *static_cast<FieldTreeLeaf*>(nodes_[nodeId])->leafInstance());
+  return nodeId == -1 ? nullptr : valueTextOf(nodeId, *takeLeaf(fieldId, nodeId));
 }
 
 inline const char* FieldInstanceTree::valueTextOf(int nodeId, FieldInstance& instance) {
