@@ -89,6 +89,8 @@ enum UserTypeColumn : int { kUserNativeTypeId, kUserValidationRoutine, kUserType
 enum ParameterColumn : int { kParameterName, kParameterValue };
 // ZQF_GET_ALL_DSCR and ZQF_GET_COL_ITEM: a control and its type.
 enum ControlColumn : int { kControlIdColumn, kControlTypeColumn, kControlColumns };
+// ZQF_GET_MATH_EXP: one piece of the expression per row, in order.
+enum MathPieceColumn : int { kMathPiece };
 // ZQF_GET_SUB: the in and out literals (each length, then text), the type.
 enum SubstitutionColumn : int {
   kSubInLength,
@@ -616,7 +618,7 @@ int sybGetMathExp(DbmsSession* session, int controlId, int* precision, int* roun
   std::string joined;
   for (int i = 0; i < rows; ++i) {
     char piece[kMathExpressionSize];
-    if (!call.row(i).text(0, piece, sizeof piece)) return 0;
+    if (!call.row(i).text(kMathPiece, piece, sizeof piece)) return 0;
     joined += piece;
   }
   if (joined.size() > kMathExpressionSize - 1) return 0;
