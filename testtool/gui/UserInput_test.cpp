@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "gtest/gtest.h"
 #include "schema/queue_routines/QueueTestServer.h"
@@ -191,6 +192,36 @@ TEST_F(UserInputTest, AMnemonicTestsTheMessageJustTyped) {
     EXPECT_EQ(tested.back().second, message);
     EXPECT_EQ(child<QPlainTextEdit>(page, "textb_msg")->toPlainText(), message);
   }
+  EXPECT_TRUE(prompt.errors.empty()) << prompt.errors.front();
+}
+
+// The input block's File and Hex keys (Alt+I, Alt+X) work from a message
+// just typed; on Test Reformat, where the output's Hex shares Alt+X with the
+// input's, each press moves to one of the two and Space takes it.
+TEST_F(UserInputTest, TheInputBlocksKeysWorkOnAMessageJustTyped) {
+  QWidget* page = showTab(1);
+  click(page, "optb_screen");
+  typeOnly(page, "textb_msg", "A17");
+  pressMnemonic(Qt::Key_X);
+  ASSERT_TRUE(waitFor([&] { return child<QRadioButton>(page, "optb_hex")->isChecked(); }));
+  EXPECT_EQ(child<QPlainTextEdit>(page, "textb_msg")->toPlainText(), "\\41\\31\\37");
+  pressMnemonic(Qt::Key_I);
+  EXPECT_TRUE(waitFor([&] { return child<QRadioButton>(page, "optb_file")->isChecked(); }));
+
+  page = showTab(2);
+  click(page, "optb_screen");
+  typeOnly(page, "textb_msg", "A17");
+  std::set<QString> reached;
+  for (int press = 0; press < 2; ++press) {
+    pressMnemonic(Qt::Key_X);
+    ASSERT_TRUE(waitFor([&] {
+      QString name = QApplication::focusWidget()->objectName();
+      return (name == "optb_hex" || name == "optb_newHex") && !reached.count(name);
+    })) << press;
+    reached.insert(QApplication::focusWidget()->objectName());
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  EXPECT_TRUE(qobject_cast<QRadioButton*>(QApplication::focusWidget())->isChecked());
   EXPECT_TRUE(prompt.errors.empty()) << prompt.errors.front();
 }
 
