@@ -1,5 +1,6 @@
 #include "formatter/src/Formatter.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <string>
@@ -453,6 +454,18 @@ const char* Formatter::getFieldAscii(int domainId, int n) {
 const char* Formatter::getFieldAsciiByTag(const char* tag, int n) {
   makeCurrent();
   return parsedFlag_ ? tree_.getFieldAsciiByTag(tag, n) : nullptr;
+}
+
+const InputFormat* Formatter::parsedFlatFormat() const {
+  if (!parsedFlag_ || parsed_.size() != 1) return nullptr;
+  const InputMessage* message = parsed_.front()->message();
+  const InputFormat* format = message != nullptr ? message->format() : nullptr;
+  return format != nullptr && !format->isCompound() ? format : nullptr;
+}
+
+uint64_t Formatter::nextSerial() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 // ---- Session and reset -----------------------------------------------------

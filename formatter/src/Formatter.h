@@ -30,6 +30,7 @@
 #ifndef ZQ_FORMATTER_SRC_FORMATTER_H_
 #define ZQ_FORMATTER_SRC_FORMATTER_H_
 
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <vector>
@@ -111,6 +112,19 @@ class Formatter {
   const char* getFieldAscii(const char* fieldName, int n);
   const char* getFieldAscii(int domainId, int n);
   const char* getFieldAsciiByTag(const char* tag, int n);
+  // For a reader of the same fields message after message, which looks a
+  // field's id up by name once and reads the field by id from then on.
+  // The format of the one message parsed when that format is flat, else
+  // null (nothing parsed, several messages, or a compound format): every
+  // message of a flat format holds fields of its one set of definitions,
+  // so the id a name found in one message stands for the same field in the
+  // next. Formats stay in the caches for the formatter's life, and serial()
+  // tells formatters apart, so that a format at an address a later
+  // formatter reuses is never taken for the one before.
+  const InputFormat* parsedFlatFormat() const;
+  uint64_t serial() const { return serial_; }
+  // The id the reads by name find the field by; -1 for a name never parsed.
+  int fieldIdOf(const char* fieldName) const { return tree_.fieldIdByName(fieldName); }
 
   int getParsedMsgCount() const { return static_cast<int>(parsed_.size()); }
   // Handle i; null when i is out of range.
@@ -180,6 +194,8 @@ class Formatter {
 
  private:
   void makeCurrent();
+  // A serial no formatter of the process had before.
+  static uint64_t nextSerial();
   // Parses input message i: 1, or 0 with the failure recorded.
   int parseMessage(int i);
   // The message object that parses by the format; null for a kind this
@@ -232,6 +248,7 @@ class Formatter {
   std::unique_ptr<FieldCursorStack> cursors_;
   OutputControlDefList outputControls_;
   int ownCursor_ = -1;
+  uint64_t serial_ = nextSerial();
 };
 
 #endif  // ZQ_FORMATTER_SRC_FORMATTER_H_

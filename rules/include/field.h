@@ -4,6 +4,12 @@
 // the operations of a rule set that read the same field the same way share:
 // the field is fetched and converted once per evaluation (once per
 // setFormatter call) and every later read gives the same value.
+//
+// A slot reads its field by name in the first message of a flat format,
+// and by the id that name found in every later message of that format
+// (see Formatter::parsedFlatFormat): a read by id skips hashing the name.
+// A field the read by id does not find is read by name again, so a
+// message without the field reads as it always did.
 #ifndef ZQ_RULES_INCLUDE_FIELD_H_
 #define ZQ_RULES_INCLUDE_FIELD_H_
 
@@ -14,7 +20,9 @@
 
 #include "rules/include/RuleValue.h"
 
+class Formatter;
 class FormatterHolder;
+class InputFormat;
 
 class FieldFetcher {
  public:
@@ -52,13 +60,24 @@ class FieldFetcher {
     const RuleValue* value = nullptr;
     uint64_t evaluation = 0;
     std::string trimmed;  // the field's text cut of trailing white space
+    // The field's id in the flat format of the formatter with that serial,
+    // once a read by name found the field in a message of that format.
+    int fieldId = -1;
+    uint64_t formatterSerial = 0;
+    const InputFormat* format = nullptr;
   };
   const RuleValue* read(Slot& slot);
+  // The slot field's first instance's text in the parsed message, or null.
+  const char* fieldText(Slot& slot, Formatter& formatter);
 
   std::vector<Slot> slots_;
   uint64_t id_;
   uint64_t evaluation_ = 1;
   FormatterHolder* formatter_ = nullptr;  // not owned
+  // What this evaluation's formatter parsed, as the slots key their ids:
+  // null format when its fields are read by name only.
+  uint64_t formatterSerial_ = 0;
+  const InputFormat* format_ = nullptr;
 };
 
 #endif  // ZQ_RULES_INCLUDE_FIELD_H_

@@ -17,9 +17,12 @@ FieldFetcher::FieldFetcher() : id_(nextFetcherId.fetch_add(1, std::memory_order_
 
 int FieldFetcher::setFormatter(FormatterHolder* holder) {
   ++evaluation_;
-  if (holder == nullptr) return 0;
-  formatter_ = holder;
-  return 1;
+  if (holder != nullptr) formatter_ = holder;
+  // The formatter kept from before may have parsed another message since.
+  Formatter* formatter = formatter_ != nullptr ? formatter_->formatter() : nullptr;
+  formatterSerial_ = formatter != nullptr ? formatter->serial() : 0;
+  format_ = formatter != nullptr ? formatter->parsedFlatFormat() : nullptr;
+  return holder != nullptr ? 1 : 0;
 }
 
 int FieldFetcher::slotFor(const std::string& fieldName, int valueType, int trim) {
@@ -31,10 +34,24 @@ int FieldFetcher::slotFor(const std::string& fieldName, int valueType, int trim)
   return static_cast<int>(slots_.size() - 1);
 }
 
+const char* FieldFetcher::fieldText(Slot& slot, Formatter& formatter) {
+  const bool resolved = format_ != nullptr && slot.format == format_ && slot.formatterSerial == formatterSerial_;
+  if (resolved) {
+    if (const char* text = formatter.getFieldAscii(slot.fieldId, 0)) return text;
+  }
+  const char* text = formatter.getFieldAscii(slot.fieldName.c_str(), 0);
+  if (text != nullptr && !resolved && format_ != nullptr) {
+    slot.fieldId = formatter.fieldIdOf(slot.fieldName.c_str());
+    slot.formatterSerial = formatterSerial_;
+    slot.format = format_;
+  }
+  return text;
+}
+
 const RuleValue* FieldFetcher::read(Slot& slot) {
   Formatter* formatter = formatter_ != nullptr ? formatter_->formatter() : nullptr;
   if (formatter == nullptr) return nullptr;
-  const char* text = formatter->getFieldAscii(slot.fieldName.c_str(), 0);
+  const char* text = fieldText(slot, *formatter);
   if (text == nullptr) return nullptr;
   std::unique_ptr<RuleValue>& holder = slot.holder;
   if (holder == nullptr) holder = std::make_unique<RuleValue>();
