@@ -6,6 +6,8 @@
 namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
+// The longest char or binary the server declares.
+constexpr int kMaxDeclaredLength = 32767;
 
 bool isIdentifier(const char* name) {
   if (name == nullptr || (!std::isalpha(static_cast<unsigned char>(*name)) && *name != '_')) return false;
@@ -69,12 +71,50 @@ std::string SybaseSpArg::literal() const {
   }
 }
 
+// A declared length of 0 is not one the server takes; such a value is empty
+// or NULL anyway.
+int SybaseSpArg::declaredLength() const { return length() > 0 ? length() : 1; }
+
+bool SybaseSpArg::passesAsParameter() const {
+  if (std::strlen(name()) + 2 > sizeof(CtDataFormat{}.name)) return false;
+  return type() == kSpArgInteger ||
+         ((type() == kSpArgText || type() == kSpArgBinary) && declaredLength() <= kMaxDeclaredLength);
+}
+
+// An output passes no value (it starts NULL); the others the value the
+// literal of the batch would write.
+void SybaseSpArg::keepParameterValue() {
+  parameterData_.clear();
+  parameterNull_ = direction() == kSpArgOut || nullIndicator() != 0 || (type() == kSpArgBinary && size() <= 0);
+  if (parameterNull_) return;
+  if (type() == kSpArgText) {
+    parameterData_ = boundedText(value(), size());
+  } else if (type() == kSpArgBinary) {
+    parameterData_.assign(static_cast<const char*>(value()), static_cast<size_t>(size()));
+  } else if (type() == kSpArgInteger) {
+    parameterData_.assign(static_cast<const char*>(value()), sizeof(int));
+  }
+}
+
+bool SybaseSpArg::sendParameter(CtCommand* command) const {
+  CtDataFormat format{};
+  // passesAsParameter saw that "@name" fits.
+  const size_t length = std::strlen(name());
+  format.name[0] = '@';
+  std::memcpy(format.name + 1, name(), length);
+  format.namelen = static_cast<CS_INT>(length + 1);
+  format.status = isOutput() ? CS_RETURN : CS_INPUTVALUE;
+  format.datatype = type() == kSpArgInteger ? CS_INT_TYPE : type() == kSpArgText ? CS_CHAR_TYPE : CS_BINARY_TYPE;
+  format.maxlength = type() == kSpArgInteger ? CS_UNUSED : declaredLength();
+  auto* data = const_cast<char*>(parameterData_.data());
+  return ct_param(command, &format, data, static_cast<CS_INT>(parameterData_.size()), parameterNull_ ? -1 : 0) ==
+         CS_SUCCEED;
+}
+
 int SybaseSpArg::prepare() {
   if (!isIdentifier(name())) return 0;
   std::string at = std::string("@") + name();
-  // A declared length of 0 is not one the server takes; such a value is
-  // empty or NULL anyway.
-  std::string sized = "(" + std::to_string(length() > 0 ? length() : 1) + ")";
+  std::string sized = "(" + std::to_string(declaredLength()) + ")";
   switch (type()) {
     case kSpArgInteger:
       declaration_ = "declare " + at + " int\n";
@@ -92,6 +132,7 @@ int SybaseSpArg::prepare() {
       return 0;
   }
   value_ = literal();
+  keepParameterValue();
   if (direction() != kSpArgInOut) return 1;
   if (nullIndicator() != 0) {
     declaration_ += "select " + at + "=NULL\n";

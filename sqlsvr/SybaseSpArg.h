@@ -27,6 +27,14 @@ class SybaseSpArg : public SpArg {
   const char* valueText() const override { return value_.c_str(); }
   void debug(int unused) override;
 
+  // Whether the call can pass the argument as a parameter of a procedure
+  // command: a date, or a text or bytes longer than the server declares,
+  // goes in a batch's text, where the server reads and checks it.
+  bool passesAsParameter() const;
+  // Gives the argument to the procedure command (ct_param) with the value
+  // it had when it was set, as the batch's text would; false when refused.
+  bool sendParameter(CtCommand* command) const;
+
   // Where an output's read reports its copied length and null indicator,
   // and the library's form of a date output.
   CS_INT* copiedLength() { return &copied_; }
@@ -36,9 +44,15 @@ class SybaseSpArg : public SpArg {
  private:
   // The value as the batch writes it: a literal, or NULL.
   std::string literal() const;
+  int declaredLength() const;
+  void keepParameterValue();
 
   std::string declaration_;
   std::string value_;
+  // The value a parameter passes: the int's bytes, the text or the bytes;
+  // NULL when parameterNull_.
+  std::string parameterData_;
+  bool parameterNull_ = true;
   CS_INT copied_;
   int16_t indicator_;
   CtDateTime date_;

@@ -35,6 +35,13 @@ void registerProcedures() {
   ASSERT_TRUE(zqdb::RoutineRegistry::global().addProcedure(stamp));
 }
 
+// P's arguments: a (in/out, size characters), n (in) and b (out).
+void setSampleArgs(SybaseStoredProc& p, char* a, int size, int* n, int* b) {
+  p[0]->setString("a", kSpArgInOut, size, a, 0);
+  p[1]->setInt("n", kSpArgIn, n, 0);
+  p[2]->setInt("b", kSpArgOut, b, 0);
+}
+
 class SybaseStatementsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -106,9 +113,7 @@ TEST_F(SybaseStatementsTest, TheBatchRunsAndRowsOutputsAndStatusComeBack) {
   char a[11] = "x";
   int n = 7, b = 0;
   SybaseStoredProc p("P", 3);
-  p[0]->setString("a", kSpArgInOut, sizeof a - 1, a, 0);
-  p[1]->setInt("n", kSpArgIn, &n, 0);
-  p[2]->setInt("b", kSpArgOut, &b, 0);
+  setSampleArgs(p, a, sizeof a - 1, &n, &b);
   EXPECT_EQ(p.execute(session_.get()), kSQLobjUnexpectedReturn) << "status -3 is the server's failure";
   EXPECT_EQ(p.returnValue(), -3);
   EXPECT_STREQ(a, "x!");
@@ -128,6 +133,20 @@ TEST_F(SybaseStatementsTest, TheBatchRunsAndRowsOutputsAndStatusComeBack) {
   n = 6;
   p[1]->setInt("n", kSpArgIn, &n, 0);
   EXPECT_EQ(p.execute(session_.get()), kSQLobjUnexpectedReturn) << "status -4";
+}
+
+// An argument passes the value its buffer held when it was set, whether the
+// call goes as a procedure command (ints and texts) or as a batch (dates).
+TEST_F(SybaseStatementsTest, ACallPassesTheValuesItsArgumentsHadWhenSet) {
+  char a[11] = "x";
+  int n = 7, b = 0;
+  SybaseStoredProc p("P", 3);
+  setSampleArgs(p, a, sizeof a - 1, &n, &b);
+  n = 10;
+  std::strcpy(a, "y");
+  EXPECT_EQ(p.execute(session_.get()), kSQLobjUnexpectedReturn) << "n was 7";
+  EXPECT_EQ(b, 14);
+  EXPECT_STREQ(a, "x!");
 }
 
 TEST_F(SybaseStatementsTest, OutputsStayInsideTheCallersBuffers) {

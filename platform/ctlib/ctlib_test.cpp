@@ -1,5 +1,7 @@
 #include "platform/ctlib/ctlib.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -256,6 +258,128 @@ TEST_F(CtlibTest, ExecuteGivesRowsThenOutputsThenStatusThenDone) {
   CS_INT end = 0;
   EXPECT_EQ(ct_results(command, &end), CS_END_RESULTS);
   EXPECT_TRUE(gServerMessages.empty());
+}
+
+// Every result up to the end as text: its type, then for each row its
+// values bound as terminated character data ("NULL" for NULL).
+std::vector<std::string> drainResults(CtCommand* command) {
+  std::vector<std::string> lines;
+  CS_INT type = 0;
+  while (ct_results(command, &type) == CS_SUCCEED) {
+    lines.push_back(std::to_string(type));
+    CS_INT columns = 0;
+    if (ct_res_info(command, CS_NUMDATA, &columns, sizeof columns, nullptr) != CS_SUCCEED) continue;
+    std::vector<std::array<char, 40>> values(static_cast<size_t>(columns));
+    std::vector<int16_t> indicators(values.size());
+    for (CS_INT item = 1; item <= columns; ++item) {
+      CtDataFormat format{};
+      format.datatype = CS_CHAR_TYPE, format.format = CS_FMT_NULLTERM, format.maxlength = 40;
+      const size_t i = static_cast<size_t>(item - 1);
+      EXPECT_EQ(ct_bind(command, item, &format, values[i].data(), nullptr, &indicators[i]), CS_SUCCEED);
+    }
+    while (ct_fetch(command, CS_UNUSED, CS_UNUSED, CS_UNUSED, nullptr) == CS_SUCCEED) {
+      for (size_t i = 0; i < values.size(); ++i) lines.push_back(indicators[i] < 0 ? "NULL" : values[i].data());
+    }
+  }
+  return lines;
+}
+
+// A parameter for ct_param.
+struct Param {
+  const char* name;
+  CS_INT datatype;
+  CS_INT maxlength;
+  CS_INT status;
+};
+
+CS_RETCODE addParam(CtCommand* command, const Param& param, const void* data, CS_INT length, int16_t indicator = 0) {
+  CtDataFormat format{};
+  format.namelen = static_cast<CS_INT>(std::strlen(param.name));
+  std::memcpy(format.name, param.name, static_cast<size_t>(format.namelen));
+  format.datatype = param.datatype, format.maxlength = param.maxlength, format.status = param.status;
+  return ct_param(command, &format, const_cast<void*>(data), length, indicator);
+}
+
+// A procedure command gives the results an execute statement in a batch
+// gives for the same values: the procedure's rows, the outputs (the
+// variable's starting value goes in and is cut to its declared length on
+// the way back) and the status.
+TEST_F(CtlibTest, AProcedureCommandRunsAsAnExecuteStatementWould) {
+  CtCommand* command = open();
+  send(command, "declare @a char(3)\nselect @a=\"xy\"declare @b int\nexecute P @a OUTPUT, 7, @b OUTPUT\n");
+  const std::vector<std::string> batch = drainResults(command);
+  ASSERT_EQ(batch.size(), 9u);
+  EXPECT_EQ(batch[4], "xy!");
+
+  ASSERT_EQ(ct_command(command, CS_RPC_CMD, "P", CS_NULLTERM, CS_UNUSED), CS_SUCCEED);
+  const int32_t seven = 7;
+  ASSERT_EQ(addParam(command, {"@a", CS_CHAR_TYPE, 3, CS_RETURN}, "xyz", 2), CS_SUCCEED);
+  ASSERT_EQ(addParam(command, {"", CS_INT_TYPE, CS_UNUSED, CS_INPUTVALUE}, &seven, CS_UNUSED), CS_SUCCEED);
+  ASSERT_EQ(addParam(command, {"@b", CS_INT_TYPE, CS_UNUSED, CS_RETURN}, nullptr, 0, -1), CS_SUCCEED);
+  ASSERT_EQ(ct_send(command), CS_SUCCEED);
+  EXPECT_EQ(drainResults(command), batch);
+  EXPECT_TRUE(gServerMessages.empty());
+}
+
+// What the server refuses of a procedure command it reports as it would for
+// the execute statement: an unknown procedure, a wrong number of arguments,
+// a value the parameter cannot take, an error the procedure raises.
+TEST_F(CtlibTest, AProcedureCommandFailsAsItsExecuteStatementWould) {
+  CtCommand* command = open();
+  const int32_t seven = 7;
+  const Param number{"", CS_INT_TYPE, CS_UNUSED, CS_INPUTVALUE};
+  struct Case {
+    const char* procedure;
+    std::vector<Param> params;
+    const char* message;  // the first message's number and severity
+  };
+  const Case cases[] = {
+      {"NOPE", {}, "5720:16:"},
+      {"P", {number}, "5721:16:"},
+      {"P", {number, {"", CS_CHAR_TYPE, 5, CS_INPUTVALUE}, {"@b", CS_INT_TYPE, CS_UNUSED, CS_RETURN}}, "5732:16:"},
+      {"FAILS", {}, "6502:16:"},
+  };
+  for (const Case& c : cases) {
+    gServerMessages.clear();
+    ASSERT_EQ(ct_command(command, CS_RPC_CMD, c.procedure, CS_NULLTERM, CS_UNUSED), CS_SUCCEED);
+    for (const Param& param : c.params) {
+      const void* data = param.datatype == CS_INT_TYPE ? static_cast<const void*>(&seven) : "ab";
+      ASSERT_EQ(addParam(command, param, data, param.datatype == CS_INT_TYPE ? CS_UNUSED : 2), CS_SUCCEED);
+    }
+    ASSERT_EQ(ct_send(command), CS_SUCCEED);
+    std::vector<std::string> results = drainResults(command);
+    EXPECT_NE(std::find(results.begin(), results.end(), std::to_string(CS_CMD_FAIL)), results.end()) << c.procedure;
+    ASSERT_FALSE(gServerMessages.empty()) << c.procedure;
+    EXPECT_EQ(gServerMessages[0].substr(0, 8), c.message) << c.procedure << " " << c.params.size();
+  }
+}
+
+// ct_param takes the parameters of a procedure command only, each of a
+// datatype and length a variable can have, with a name where it must have
+// one; what it refuses is a client message.
+TEST_F(CtlibTest, ParametersAreCheckedAsTheyAreGiven) {
+  CtCommand* command = open();
+  const Param refused[] = {
+      {"@a", CS_DATETIME_TYPE, CS_UNUSED, CS_INPUTVALUE},
+      {"@a", CS_CHAR_TYPE, 0, CS_INPUTVALUE},
+      {"@a", CS_VARBINARY_TYPE, zqct::kMaxVariableLength + 1, CS_INPUTVALUE},
+      {"", CS_INT_TYPE, CS_UNUSED, CS_RETURN},
+      {"a", CS_INT_TYPE, CS_UNUSED, CS_INPUTVALUE},
+  };
+  const int32_t seven = 7;
+  ASSERT_EQ(ct_command(command, CS_RPC_CMD, "P", CS_NULLTERM, CS_UNUSED), CS_SUCCEED);
+  for (const Param& param : refused) {
+    gClientMessages.clear();
+    EXPECT_EQ(addParam(command, param, &seven, 4), CS_FAIL) << param.name << " " << param.datatype;
+    ASSERT_EQ(gClientMessages.size(), 1u);
+    EXPECT_EQ(gClientMessages[0].substr(0, 5), "16:1:");
+  }
+  EXPECT_EQ(addParam(command, {"@n", CS_INT_TYPE, CS_UNUSED, CS_INPUTVALUE}, &seven, 2), CS_FAIL)
+      << "an int takes 4 bytes";
+  send(command, "select 1 from dual");
+  drainResults(command);
+  EXPECT_EQ(addParam(command, {"@n", CS_INT_TYPE, CS_UNUSED, CS_INPUTVALUE}, &seven, CS_UNUSED), CS_FAIL)
+      << "a language command takes no parameters";
 }
 
 TEST_F(CtlibTest, FailingStatementsReportThroughTheServerCallbackAndTheBatchGoesOn) {
