@@ -16,6 +16,7 @@
 #include "formatter/src/model/OutputFieldDef.h"
 #include "formatter/src/parse/FieldInstance.h"
 #include "formatter/src/reformat/MappingValueSlots.h"
+#include "formatter/src/types/AsciiNumericType.h"
 #include "formatter/src/types/DataType.h"
 #include "formatter/src/types/DataTypeRegistry.h"
 
@@ -34,6 +35,14 @@ bool isOneOf(int value, std::initializer_list<int> set) {
 bool takesInputText(int fieldTypeId) {
   return fieldTypeId == kOutputData || fieldTypeId == kOutputTagData || fieldTypeId == OutputFieldItem::kRuleControlled;
 }
+
+// Field types that read their input's text as a NUL-ended number.
+bool readsANumber(int fieldTypeId) {
+  return fieldTypeId == OutputFieldItem::kOperandA || fieldTypeId == OutputFieldItem::kOperandB;
+}
+
+// Input types whose text is their bytes as they are.
+bool isPlainText(int dataTypeId) { return dataTypeId == kAsciiString || dataTypeId == kAsciiNumeric; }
 
 bool isPlacement(int operationId) {
   return operationId == kPlaceStart || operationId == kPlaceEnd || operationId == kPlaceCentre;
@@ -108,6 +117,25 @@ int OutputFieldItem::render(const char* text, int length, int typeId, const char
   return 1;
 }
 
+void OutputFieldItem::view(const char* bytes, int length) {
+  if (bytes == nullptr || length <= 0) return clearValue();
+  viewed_ = bytes;
+  viewedLength_ = length;
+}
+
+void OutputFieldItem::setValue(const char* bytes, int length) {
+  viewed_ = nullptr;
+  assign(value_, bytes, length);
+}
+
+const std::string& OutputFieldItem::ownValue() const {
+  if (viewed_ != nullptr) {
+    value_.assign(viewed_, static_cast<size_t>(viewedLength_));
+    viewed_ = nullptr;
+  }
+  return value_;
+}
+
 OutputFieldItem::Parts& OutputFieldItem::parts() {
   if (parts_ == nullptr) parts_ = std::make_unique<Parts>();
   return *parts_;
@@ -126,9 +154,10 @@ int OutputFieldItem::length() {
     render(tag, instance_->getTagAsciiLength(), d.tagTypeId, "tag", parts().tag);
     total += static_cast<int>(parts_->tag.size());
   }
-  // The input's text is made here, whether or not the field maps it.
-  const char* text = instance_ != nullptr ? instance_->getAsciiValue() : nullptr;
-  total += mapValue(instance_ != nullptr && instance_->valueLength() > 0 ? text : nullptr);
+  const char* text = nullptr;
+  int textLength = 0;
+  inputText(text, textLength);
+  total += mapValue(text, textLength);
   if (d.lenTypeId != 0) {
     // The value length in decimal, less the bytes that fix controls added;
     // empty when no value was mapped.
@@ -142,13 +171,34 @@ int OutputFieldItem::length() {
   return total;
 }
 
+// Plain text is mapped from the instance's bytes, without the instance
+// making a NUL-ended copy of them, except for the operands that read it as
+// a number; other input types are mapped from the instance's text. Either
+// is the same bytes, and is null for an empty value.
+void OutputFieldItem::inputText(const char*& text, int& length) const {
+  text = nullptr;
+  length = 0;
+  if (instance_ == nullptr) return;
+  const InputFieldDef* input = instance_->definition();
+  if (input != nullptr && isPlainText(input->dataTypeId) && !readsANumber(definition_->fieldTypeId)) {
+    if (instance_->valueLength() <= 0) return;
+    text = instance_->value() != nullptr ? instance_->value() : "";
+    length = instance_->value() != nullptr ? instance_->valueLength() : 0;
+    return;
+  }
+  // The input's text is made here, whether or not the field maps it.
+  const char* made = instance_->getAsciiValue();
+  if (instance_->valueLength() <= 0) return;
+  text = made;
+  length = made != nullptr ? instance_->getAsciiLength() : 0;
+}
+
 void OutputFieldItem::initialValue(const char* text, int textLength) {
   const OutputFieldDef& d = *definition_;
-  value_.clear();
+  clearValue();
   switch (d.fieldTypeId) {
     case kFixed:
-      assign(value_, d.compareLiteral,
-             std::clamp(d.compareLiteralLength, 0, static_cast<int>(sizeof d.compareLiteral)));
+      view(d.compareLiteral, std::clamp(d.compareLiteralLength, 0, static_cast<int>(sizeof d.compareLiteral)));
       break;
     case kOperandA:
       MappingValueSlots::instance().setA(static_cast<int32_t>(std::atol(text != nullptr ? text : "0")));
@@ -160,11 +210,11 @@ void OutputFieldItem::initialValue(const char* text, int textLength) {
       char number[12];
       const char* end =
           std::to_chars(number, number + sizeof number, MappingValueSlots::instance().compute(d.operationId)).ptr;
-      assign(value_, number, static_cast<int>(end - number));
+      setValue(number, static_cast<int>(end - number));
       break;
     }
     case kConditional:
-      if (MappingValueSlots::instance().flag() != 0) assign(value_, text, textLength);
+      if (MappingValueSlots::instance().flag() != 0) view(text, textLength);
       break;
     case kFlag:
       MappingValueSlots::instance().setFlag(text != nullptr ? 1 : 0);
@@ -176,16 +226,8 @@ void OutputFieldItem::initialValue(const char* text, int textLength) {
 
 int OutputFieldItem::convertValue(const char* text) {
   const OutputFieldDef& d = *definition_;
-  if (d.dataTypeId == kAsciiNumeric) {
-    DataType* numeric = nullptr;
-    if (!getDataType(kAsciiNumeric, numeric) || !numeric->isValid(value(), valueLength())) {
-      value_.clear();
-      FormatterErrorManager::raise(kFmtOutputConversion, "data");
-      return 0;
-    }
-  }
   if (d.dataTypeId == kAsciiNumeric) return cutToDigits();
-  preConversion_ = value_;
+  preConversion_.assign(current());
   const int decimalLoc =
       instance_ != nullptr && instance_->definition() != nullptr ? instance_->definition()->decimalLoc : 0;
   DataType* type = nullptr;
@@ -196,49 +238,60 @@ int OutputFieldItem::convertValue(const char* text) {
   if (d.dataTypeId != kNotApplicable && d.dataTypeId != kAsciiString) {
     char* out = nullptr;
     int outLength = 0;
-    if (!type->convertFrom(kAsciiString, value(), valueLength(), out, outLength, 0, d.baseDataId, d.dataAttrId)) {
-      value_.clear();
+    const std::string_view before = current();
+    if (!type->convertFrom(kAsciiString, before.data(), valueLength(), out, outLength, 0, d.baseDataId, d.dataAttrId)) {
+      clearValue();
       FormatterErrorManager::raise(kFmtOutputConversion, "data");
       return 0;
     }
-    assign(value_, out, outLength);
+    setValue(out, outLength);
     delete[] out;
     converted_ = value_;
   }
-  if (type->isValid(value(), valueLength())) return 1;
+  const std::string_view bytes = current();
+  if (type->isValid(bytes.data(), valueLength())) return 1;
   if (text != nullptr) {
     FormatterErrorManager::raise(kFmtMappedInputInvalid, d.fieldName, type->name(), inputName(instance_),
-                                 instance_->valueOffset(), ErrorBytes(value(), valueLength()));
+                                 instance_->valueOffset(), ErrorBytes(bytes.data(), valueLength()));
   } else {
-    FormatterErrorManager::raise(kFmtInvalidData, "Output", type->name(), ErrorBytes(value(), valueLength()));
+    FormatterErrorManager::raise(kFmtInvalidData, "Output", type->name(), ErrorBytes(bytes.data(), valueLength()));
   }
   return 0;
 }
 
 int OutputFieldItem::cutToDigits() {
-  // Text converts to numeric text as its digits before any '.', which the
-  // check found to be digits: cut in place, valid as it stands.
-  const size_t point = value_.find('.');
-  if (point == std::string::npos) {
+  // Text converts to numeric text as its digits before any '.', which must
+  // be digits: checked and cut in one pass, valid as it stands.
+  const std::string_view text = current();
+  const int digits = AsciiNumericType::checkedIntegerPart(text.data(), valueLength());
+  if (digits < 0) {
+    clearValue();
+    FormatterErrorManager::raise(kFmtOutputConversion, "data");
+    return 0;
+  }
+  if (digits == valueLength()) {
     // Most numbers have no point: the value is its own text before and
     // after conversion, with no copies made until it changes.
     preConversionInValue_ = true;
     convertedInValue_ = true;
     return 1;
   }
-  preConversion_ = value_;
-  value_.resize(point);
-  converted_ = value_;
+  preConversion_.assign(text);
+  if (viewed_ != nullptr)
+    viewedLength_ = digits;
+  else
+    value_.resize(static_cast<size_t>(digits));
+  converted_.assign(current());
   return 1;
 }
 
 void OutputFieldItem::keepPreConversion() {
   if (convertedInValue_) {
-    converted_ = value_;
+    converted_.assign(current());
     convertedInValue_ = false;
   }
   if (!preConversionInValue_) return;
-  preConversion_ = value_;
+  preConversion_.assign(current());
   preConversionInValue_ = false;
 }
 
@@ -257,6 +310,7 @@ void OutputFieldItem::pad() {
   int end = valueLength();
   const bool strip = isPlacement(d.operationId);
   keepPreConversion();
+  ownValue();
   if (strip) {
     while (start < end && std::isspace(static_cast<unsigned char>(value_[start]))) ++start;
     while (end > start && std::isspace(static_cast<unsigned char>(value_[end - 1]))) --end;
@@ -286,8 +340,12 @@ OutputFieldItem::ControlResult OutputFieldItem::runControls(const char* inputDat
   context.inputField = instance_;
   context.fieldTree = tree_;
   context.occurrence = occurrence_;
-  ControlInputValue input(value(), valueLength());
-  ControlOutputValue output(value(), valueLength(), d.dataType, d.dataTypeId, d.dataAttrId, inputData, context);
+  // The controls read the value by its length: a value that views its
+  // input's text or its literal is not copied for them first. The output
+  // value makes the copy they rewrite.
+  const std::string_view mapped = current();
+  ControlInputValue input(mapped.data(), valueLength());
+  ControlOutputValue output(mapped.data(), valueLength(), d.dataType, d.dataTypeId, d.dataAttrId, inputData, context);
   ControlResult result;
   result.failed = definition_->applyControls(input, output);
   result.madeData = output.hasData() != 0;
@@ -296,6 +354,7 @@ OutputFieldItem::ControlResult OutputFieldItem::runControls(const char* inputDat
   // The result becomes the value without a copy; the old value's room goes
   // with the control value.
   output.swapData(value_);
+  viewed_ = nullptr;
   return result;
 }
 
@@ -312,16 +371,15 @@ void OutputFieldItem::raiseMissingData(bool controlMadeData) {
 // Most fields are text taken from their input as it is, already of their
 // width and without controls: their steps are taken here, each in a line,
 // and only the others call out.
-int OutputFieldItem::mapValue(const char* text) {
+int OutputFieldItem::mapValue(const char* text, int textLength) {
   const OutputFieldDef& d = *definition_;
   resultLength_ = 0;
-  const int textLength = text != nullptr ? instance_->getAsciiLength() : 0;
   keepPreConversion();
   if (takesInputText(d.fieldTypeId))
-    assign(value_, text, textLength);
+    view(text, textLength);
   else
     initialValue(text, textLength);
-  const bool hadValue = !value_.empty();
+  const bool hadValue = valueLength() != 0;
   if (hadValue) {
     // Text is every value's own form and any text is valid text: a text
     // field needs no type looked up, and its value before conversion is
@@ -333,7 +391,7 @@ int OutputFieldItem::mapValue(const char* text) {
   }
   if (!keepsItsWidth()) pad();
   const int offset = instance_ != nullptr ? instance_->valueOffset() : 0;
-  if (!OutputTrace::outputField(definition_, value(), valueLength(), offset)) return 0;
+  if (!OutputTrace::outputField(definition_, current().data(), valueLength(), offset)) return 0;
   // Most fields have no controls: their value stays as mapped, and no
   // control values are made for them.
   const ControlResult controls = d.controls.count() != 0 ? runControls(hadValue ? text : nullptr) : ControlResult{};
@@ -353,7 +411,7 @@ int OutputFieldItem::write(char* buffer, int offset) const {
   // every part is empty or not to be written.
   if (totalLength_ == 0) return 0;
   char* p = buffer + offset;
-  auto put = [&p](const std::string& part) {
+  auto put = [&p](std::string_view part) {
     if (!part.empty()) p = std::copy(part.begin(), part.end(), p);
   };
   if (parts_ != nullptr) {
@@ -367,6 +425,6 @@ int OutputFieldItem::write(char* buffer, int offset) const {
       put(parts.tag);
     }
   }
-  put(value_);
+  put(current());
   return totalLength_;
 }

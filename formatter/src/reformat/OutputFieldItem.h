@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "schema/ids/FieldTypeIds.h"
 
@@ -65,15 +66,18 @@ class OutputFieldItem {
   const OutputFieldDef* definition() const { return definition_; }
   FieldInstance* inputInstance() const { return instance_; }
   int occurrence() const { return occurrence_; }
-  const char* value() const { return value_.data(); }
-  int valueLength() const { return static_cast<int>(value_.size()); }
+  // The value's bytes, followed by a NUL.
+  const char* value() const { return ownValue().data(); }
+  int valueLength() const { return static_cast<int>(current().size()); }
   // The value before its conversion to the output data type; null when the
   // field had no value to convert.
-  const char* preConversion() const { return textOrNull(preConversionInValue_ ? value_ : preConversion_); }
-  int preConversionLength() const { return static_cast<int>((preConversionInValue_ ? value_ : preConversion_).size()); }
+  const char* preConversion() const { return textOrNull(preConversionInValue_ ? ownValue() : preConversion_); }
+  int preConversionLength() const {
+    return static_cast<int>(preConversionInValue_ ? current().size() : preConversion_.size());
+  }
   // The converted value; null when nothing was converted.
-  const char* converted() const { return textOrNull(convertedInValue_ ? value_ : converted_); }
-  int convertedLength() const { return static_cast<int>((convertedInValue_ ? value_ : converted_).size()); }
+  const char* converted() const { return textOrNull(convertedInValue_ ? ownValue() : converted_); }
+  int convertedLength() const { return static_cast<int>(convertedInValue_ ? current().size() : converted_.size()); }
 
  private:
   // The tag and length parts of the field's bytes.
@@ -82,16 +86,32 @@ class OutputFieldItem {
     std::string length;
   };
 
-  // Maps the value from the input's text (null when the input has no value
-  // or there is no input); the result length, 0 on failure.
-  int mapValue(const char* text);
+  // The input's text to map from: null (and 0) when the input has no value
+  // or there is no input.
+  void inputText(const char*& text, int& length) const;
+  // Maps the value from the input's text; the result length, 0 on failure.
+  int mapValue(const char* text, int textLength);
+  // The value as it stands: the bytes it views, or its own.
+  std::string_view current() const {
+    return viewed_ != nullptr ? std::string_view(viewed_, static_cast<size_t>(viewedLength_))
+                              : std::string_view(value_);
+  }
+  // The value becomes a view of the bytes (none for null or a length below
+  // 1), which outlive the item: the input's text or the field's literal.
+  void view(const char* bytes, int length);
+  // The value becomes a copy of the bytes.
+  void setValue(const char* bytes, int length);
+  void clearValue() { setValue(nullptr, 0); }
+  // The value as bytes of its own, copied from the bytes it views the first
+  // time they are asked for or are about to change.
+  const std::string& ownValue() const;
   // The value a field that does not take its input's text as it is starts
   // from, by its field type; sets the value slots of types 4, 5 and 8.
   void initialValue(const char* text, int textLength);
   // Checks and converts a present value of a type other than text: 1, or 0
   // after raising the reason.
   int convertValue(const char* text);
-  // Converts checked numeric text: 1.
+  // Checks and converts numeric text: 1, or 0 after raising the reason.
   int cutToDigits();
   // True when padding leaves the value as it is (checked before padding, as
   // most values already have their width).
@@ -126,7 +146,12 @@ class OutputFieldItem {
   std::unique_ptr<OutputFieldDef> ownedDefinition_;
   // A message makes an item per output field; strings keep the short
   // values most fields have inside the item, without an allocation each.
-  std::string value_;
+  // Most values are their input's text or the field's literal as they are:
+  // the value views those bytes, and is copied into value_ only when it
+  // changes or a caller asks for it (which a const item may do).
+  mutable std::string value_;
+  mutable const char* viewed_ = nullptr;
+  int viewedLength_ = 0;
   std::string preConversion_;
   std::string converted_;
   // Made only for a field that has a tag or length part: most fields have

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formatter/src/Formatter.h"
@@ -57,7 +59,14 @@ class MappingTest : public ::testing::Test {
                    const char* inputFormat = "CUST_IN") {
     static int serial = 0;
     const std::string name = "OUT" + std::to_string(++serial);
-    formatter_.formatCache(0).adopt(makeFlatOutputFormat(fields, name.c_str()).release());
+    return reformat(messages, makeFlatOutputFormat(fields, name.c_str()), inputFormat);
+  }
+
+  // The same into an output format made by the test.
+  Outcome reformat(const std::vector<std::string>& messages, std::unique_ptr<FlatOutputFormat> format,
+                   const char* inputFormat = "CUST_IN") {
+    const std::string name = format->name();
+    formatter_.formatCache(0).adopt(format.release());
     for (const std::string& m : messages) {
       formatter_.addInputMessage(inputFormat, m.data(), static_cast<int>(m.size()));
     }
@@ -315,6 +324,63 @@ TEST_F(MappingTest, AControlledFieldShowsItsValueBeforeTheControl) {
     const char* mapped = view->fieldAt(i)->asciiValue(length);
     EXPECT_EQ("Smith", std::string(mapped, length));
   }
+}
+
+// Fields are mapped from their input's text whatever the input's type, and
+// the operands read theirs as a number that ends with the field, also when
+// the next field's digits follow at once in the message.
+TEST_F(MappingTest, FieldsMapFromTheTextOfEveryInputType) {
+  // Two numeric fields of two digits side by side, then two EBCDIC letters.
+  const FlatShape adjacent{.fields = {{.dataType = kAsciiNumeric, .dataLength = 2, .dataTerm = kTermFixedLength},
+                                      {.dataType = kAsciiNumeric, .dataLength = 2, .dataTerm = kTermFixedLength},
+                                      {.dataType = kEbcdicData, .dataLength = 2, .dataTerm = kTermFixedLength}}};
+  formatter_.formatCache(1).adopt(makeFlatFormat(adjacent, "ADJ_IN").release());
+  const std::string message = "4203\xC1\xC2";
+  const MappingCase cases[] = {
+      {"operands of adjacent digits",
+       {message},
+       {typed(kOutputOperandA, 1), typed(kOutputOperandB, 2), computed(kOperationAdd)},
+       "45",
+       0},
+      {"numeric text as it is", {message}, {out("A", 1), out("B", 2)}, "4203", 0},
+      {"EBCDIC as text", {message}, {out("E", 3), out("A", 1)}, "AB42", 0},
+  };
+  for (const MappingCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome outcome = reformat(c.input, c.fields, "ADJ_IN");
+    EXPECT_EQ(c.bytes, outcome.bytes);
+    EXPECT_EQ(c.error, outcome.error) << outcome.text;
+  }
+}
+
+// A value written as its input's text or its literal, and one a control
+// rewrote, each show through their views as NUL-ended text of their own.
+TEST_F(MappingTest, ViewsShowNulEndedValuesOfInputTextAndLiterals) {
+  static ZQFOutCtrlCase upper(9, "CASE", 2);
+  OutFieldShape literal = typed(OutputFieldItem::kFixed, 0);
+  literal.compareLiteral = "ab";
+  OutFieldShape amount = out("AMOUNT", 3);
+  amount.dataType = kAsciiNumeric;
+  auto format = makeFlatOutputFormat({literal, literal, out("NAME", 2), amount}, "VIEWS_OUT");
+  format->fields().at(1)->controls.append(&upper);
+  const Outcome outcome = reformat({"C1,Smith,12.50,"}, std::move(format));
+  ASSERT_EQ(1, outcome.result) << outcome.text;
+  EXPECT_EQ("abABSmith12", outcome.bytes);
+  MessageView* view = formatter_.getOutMsgGroup("VIEWS_OUT")->group()->viewAt(0);
+  int length = 0;
+  const char* mapped[] = {"ab", "ab", "Smith", "12.50"};
+  const char* written[] = {"ab", "AB", "Smith", "12"};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    FieldView* field = view->fieldAt(i);
+    EXPECT_STREQ(mapped[i], field->asciiValue(length));
+    EXPECT_EQ(static_cast<int>(std::strlen(mapped[i])), length);
+    std::string bytes(static_cast<size_t>(field->length()), '\0');
+    field->copyRaw(bytes.data());
+    EXPECT_EQ(written[i], bytes);
+  }
+  int type = 0;
+  EXPECT_STREQ("12", view->fieldAt(3)->rawValue(type, length));
 }
 
 // An ordinal output whose only component repeats once per instance of the

@@ -18,6 +18,17 @@ class AsciiNumericType : public DataType {
     }
     return 1;
   }
+  // When isNumericText holds, the length of the bytes before the first '.'
+  // (all of them without one), else -1: the check and the cut a conversion
+  // to numeric text makes, in one pass.
+  static int checkedIntegerPart(const char* data, int length) {
+    if (length < 0 || (data == nullptr && length > 0)) return -1;
+    for (int i = 0; i < length; ++i) {
+      if (data[i] == '.') return i;
+      if (data[i] < '0' || data[i] > '9') return -1;
+    }
+    return length;
+  }
   // The bytes before the first '.'.
   int fromAsciiString(const char* data, int length, char*& out, int& outLength, int attributeId) const override;
   int fromAsciiNumeric(const char* data, int length, char*& out, int& outLength) const override;
