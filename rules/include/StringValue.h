@@ -24,6 +24,9 @@ class StringValue : public ValueBase {
 
   const char* text() const { return text_.c_str(); }
   int ignoreCase() const { return ignoreCase_; }
+  // What two values that both ignore case, or both do not, compare byte by
+  // byte: the text folded to upper case while ignoring case, else the text.
+  const std::string& orderText() const { return ignoreCase_ ? folded_ : text_; }
 
   const char* asText() const override { return text_.c_str(); }
   int asInt() const override;

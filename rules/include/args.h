@@ -40,6 +40,10 @@ class Argument : public RuleValue {
   // rules, and queues the trigger nodes that now wait to be judged. Only
   // the operations call it (oper.cpp defines it for them).
   void hit(HitCollector& collector, long n);
+  // What hit does for an argument that is the whole condition of one rule
+  // and triggers no node, without the collector: that rule, which the
+  // caller queues; null (nothing marked) for any other argument.
+  Rule* hitAlone(long n);
   // 1 when the argument hit in evaluation n.
   int hitIn(long n) const { return hit_ != 0 && hitStamp_ == n ? 1 : 0; }
 

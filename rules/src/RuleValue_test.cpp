@@ -131,6 +131,42 @@ TEST(RuleValueTest, ConvertsIntegerTextsAsAtol) {
   }
 }
 
+// A value set again (a field's value at each message) ends as one set once
+// from the second text, whatever the first was: a prefix or an extension
+// of it, the same text with another letter case, trim or type.
+TEST(RuleValueTest, SetsAStringAgainAsIfFresh) {
+  struct Setting {
+    const char* text;
+    int type;
+    int trim;
+  };
+  const Setting settings[] = {{"abc", kValueString, 0},   {"abc", kValueCaseString, 0},   {"ABC", kValueString, 0},
+                              {"ab", kValueString, 0},    {"abcd", kValueString, 0},      {"abc  ", kValueString, 0},
+                              {"abc  ", kValueString, 1}, {"abc  ", kValueCaseString, 1}, {"", kValueString, 0},
+                              {"  ", kValueCaseString, 1}};
+  for (const Setting& first : settings) {
+    for (const Setting& second : settings) {
+      SCOPED_TRACE(std::string("'") + first.text + "' then '" + second.text + "' type " + std::to_string(second.type) +
+                   " trim " + std::to_string(second.trim));
+      RuleValue again;
+      again.setFromText(first.text, first.type, first.trim);
+      again.setFromText(second.text, second.type, second.trim);
+      RuleValue fresh;
+      fresh.setFromText(second.text, second.type, second.trim);
+      EXPECT_EQ(fresh.type(), again.type());
+      EXPECT_EQ(fresh.empty(), again.empty());
+      EXPECT_EQ(0, again.compare(fresh));
+      EXPECT_EQ(0, fresh.compare(again));
+      EXPECT_STREQ(fresh.impl()->asText(), again.impl()->asText());
+      for (const Setting& other : settings) {
+        RuleValue probe;
+        probe.setFromText(other.text, second.type, other.trim);
+        EXPECT_EQ(sign(fresh.compare(probe)), sign(again.compare(probe))) << other.text;
+      }
+    }
+  }
+}
+
 TEST(RuleValueTest, OrdersStringsAndDatesByTheirType) {
   struct Case {
     const char* a;

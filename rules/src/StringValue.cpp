@@ -6,15 +6,27 @@
 
 #include "tools/misc/strfuncs.h"
 
+namespace {
+
+bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+}  // namespace
+
 int StringValue::set(const char* text, int ignoreCase, int trim) {
   if (text == nullptr) text = "";
-  size_t length = std::strlen(text);
+  // A field's value is set again at every evaluation, and often to the text
+  // it holds already (a code, a name): that text keeps its fold. Field
+  // texts are short, so one pass compares them and finds their length.
+  size_t length = 0;
+  const char* held = text_.c_str();
+  while (text[length] != '\0' && text[length] == held[length]) ++length;
+  const bool same = text[length] == '\0' && length == text_.size();
+  if (same && ignoreCase == ignoreCase_ && (!trim || length == 0 || !isBlank(text[length - 1]))) return 1;
+  length += std::strlen(text + length);
   // The white space strTrimRight would cut, left out of the copy.
   if (trim) {
-    while (length > 0 && std::isspace(static_cast<unsigned char>(text[length - 1]))) --length;
+    while (length > 0 && isBlank(text[length - 1])) --length;
   }
-  // A field's value is set again at every evaluation, and often to the text
-  // it holds already (a code, a name): that text keeps its fold.
   if (ignoreCase == ignoreCase_ && length == text_.size() && std::memcmp(text, text_.data(), length) == 0) return 1;
   ignoreCase_ = ignoreCase;
   text_.assign(text, length);

@@ -223,6 +223,15 @@ inline void Argument::hit(HitCollector& collector, long n) {
   if (triggers_.count() > 0) hitTriggers(collector, n);
 }
 
+inline Rule* Argument::hitAlone(long n) {
+  if (rules_.count() != 1 || triggers_.count() != 0) return nullptr;
+  hit_ = 1;
+  hitStamp_ = n;
+  Rule* rule = rules_.slots()[0];
+  rule->setHit(n);
+  return rule;
+}
+
 int Operation::hitFirst(HitCollector& collector) {
   Argument* first = arguments_.at(0);
   if (first == nullptr) return -1;
@@ -235,10 +244,26 @@ void Operation::hitRange(HitCollector& collector, long from, long to) {
   Argument* const* arguments = arguments_.slots();
   const long stamp = stamp_;
   const long step = from <= to ? 1 : -1;
+  // Most arguments are the whole condition of one rule: the room for a rule
+  // per argument is made once, and their rules go straight into it. Any
+  // other argument adds its rules and nodes through the collector, after
+  // the rules queued before it.
+  long left = (to - from) * step + 1;
+  Rule** room = collector.roomForHitRules(left);
+  long queued = 0;
   for (long i = from;; i += step) {
-    arguments[i]->hit(collector, stamp);
+    --left;
+    if (Rule* rule = arguments[i]->hitAlone(stamp)) {
+      room[queued++] = rule;
+    } else {
+      collector.hitRulesAdded(queued);
+      arguments[i]->hit(collector, stamp);
+      room = collector.roomForHitRules(left);
+      queued = 0;
+    }
     if (i == to) break;
   }
+  collector.hitRulesAdded(queued);
 }
 
 int Operation::evaluateExistence(HitCollector& collector) {
@@ -259,9 +284,11 @@ namespace {
 // of one argument equal to it (the binary search's first), else -1 with the
 // last index below it in *below and the first above it in *above; and the
 // run of arguments equal to it, from *firstEqual to *lastEqual. compareAt(i)
-// compares argument i with the value.
+// compares argument i with the value. Among distinct arguments the one
+// found is the whole run.
 template <typename CompareAt>
-long locate(long count, CompareAt compareAt, long* below, long* above, long* firstEqual, long* lastEqual) {
+long locate(long count, CompareAt compareAt, bool distinct, long* below, long* above, long* firstEqual,
+            long* lastEqual) {
   long low = 0;
   long high = count - 1;
   long found = -1;
@@ -282,11 +309,24 @@ long locate(long count, CompareAt compareAt, long* below, long* above, long* fir
   *above = low;
   *firstEqual = found;
   *lastEqual = found;
-  if (found >= 0) {
+  if (found >= 0 && !distinct) {
     while (*firstEqual > 0 && compareAt(*firstEqual - 1) == 0) --*firstEqual;
     while (*lastEqual + 1 < count && compareAt(*lastEqual + 1) == 0) ++*lastEqual;
   }
   return found;
+}
+
+// The first eight bytes of a text (which holds no NUL), the first the most
+// significant and zeros past its end: two texts whose prefixes differ
+// order as their prefixes do; equal prefixes of a text shorter than eight
+// bytes mean equal texts.
+uint64_t orderPrefix(const std::string& text) {
+  constexpr int kBytes = 8;
+  const char* bytes = text.c_str();
+  uint64_t prefix = 0;
+  int i = 0;
+  for (; i < kBytes && bytes[i] != '\0'; ++i) prefix = prefix << 8 | static_cast<unsigned char>(bytes[i]);
+  return i == 0 ? 0 : prefix << (8 * (kBytes - i));
 }
 
 }  // namespace
@@ -299,6 +339,7 @@ void Operation::makeKeys() {
   keysType_ = kValueInvalid;
   integerKeys_.clear();
   stringKeys_.clear();
+  stringPrefixes_.clear();
   const Argument* first = arguments_.at(0);
   const int type = first != nullptr ? first->type() : kValueInvalid;
   if (type != kValueInt && type != kValueString && type != kValueCaseString) return;
@@ -309,6 +350,7 @@ void Operation::makeKeys() {
       integerKeys_.push_back(static_cast<const IntValue*>(argument->impl())->value());
     } else {
       stringKeys_.push_back(static_cast<const StringValue*>(argument->impl()));
+      stringPrefixes_.push_back(orderPrefix(stringKeys_.back()->orderText()));
     }
   }
   keysType_ = static_cast<unsigned char>(type);
@@ -320,19 +362,27 @@ int Operation::evaluateList(HitCollector& collector) {
   const RuleValue& value = *firstValue_;
   long high, low, firstEqual, lastEqual, found;
   // As RuleValue compares two values of one type: their implementations.
+  // Keys of one type compare as an equivalence, and merged arguments differ
+  // in value: at most one of them equals the field's value.
   if (value.impl() == nullptr || !keysReadyFor(value.type())) {
     auto compareAt = [this, &value](long i) { return arguments_.at(i)->compare(value); };
-    found = locate(count, compareAt, &high, &low, &firstEqual, &lastEqual);
+    found = locate(count, compareAt, false, &high, &low, &firstEqual, &lastEqual);
   } else if (keysType_ == kValueInt) {
     const int32_t number = static_cast<const IntValue*>(value.impl())->value();
     const int32_t* keys = integerKeys_.data();
     auto compareAt = [keys, number](long i) { return keys[i] < number ? -1 : (keys[i] > number ? 1 : 0); };
-    found = locate(count, compareAt, &high, &low, &firstEqual, &lastEqual);
+    found = locate(count, compareAt, mergesByValue(), &high, &low, &firstEqual, &lastEqual);
   } else {
     const StringValue& text = *static_cast<const StringValue*>(value.impl());
     const StringValue* const* keys = stringKeys_.data();
-    auto compareAt = [keys, &text](long i) { return keys[i]->compare(text); };
-    found = locate(count, compareAt, &high, &low, &firstEqual, &lastEqual);
+    const uint64_t* prefixes = stringPrefixes_.data();
+    const uint64_t prefix = orderPrefix(text.orderText());
+    const bool longText = text.orderText().size() >= sizeof prefix;
+    auto compareAt = [keys, prefixes, prefix, longText, &text](long i) {
+      if (prefixes[i] != prefix) return prefixes[i] < prefix ? -1 : 1;
+      return longText ? keys[i]->compare(text) : 0;
+    };
+    found = locate(count, compareAt, mergesByValue(), &high, &low, &firstEqual, &lastEqual);
   }
   long boundary;
   switch (info_.position) {

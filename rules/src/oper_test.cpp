@@ -90,6 +90,10 @@ TEST_F(OperatorTest, ComparesEachValueTypeByEachOperator) {
       {"a|0007|X1", 7, "QTY", nullptr, ints, {0, 1, 2}},
       {"a|0001|X1", 3, "QTY", nullptr, ints, {}},
       {"a|0001|X1", 5, "QTY", nullptr, ints, {}},
+      // Hit rules in the order of their arguments, where one argument
+      // stands for rows of several rules.
+      {"a|0010|X1", 3, "QTY", nullptr, {whole(5), whole(5), whole(7), whole(20)}, {2, 0, 1}},
+      {"a|0010|X1", 7, "QTY", nullptr, {whole(5), whole(20), whole(20), whole(30), whole(10)}, {0, 1, 2, 3}},
       // Arguments arriving out of order are sorted before the search.
       {"a|0010|X1", 3, "QTY", nullptr, {whole(20), whole(5), whole(10)}, {1}},
       // Decimals.
@@ -104,6 +108,29 @@ TEST_F(OperatorTest, ComparesEachValueTypeByEachOperator) {
       {"acme  |1|X1", 8, "CUST", nullptr, {text("acme")}, {}},
       {"acme  |1|X1", 106, "CUST", nullptr, {text("acme  ")}, {0}},
       {"acme  |1|X1", 118, "CUST", nullptr, {text("ACME")}, {}},
+      // Texts of eight bytes and more that share their first eight, and
+      // bytes above 127, which order after letters.
+      {"CUSTOMER_B|1|X1",
+       8,
+       "CUST",
+       nullptr,
+       {text("CUSTOMER_A"), text("customer_b"), text("CUSTOMER"), text("CUSTOMER_BB")},
+       {1}},
+      {"CUSTOMER_B|1|X1",
+       9,
+       "CUST",
+       nullptr,
+       {text("CUSTOMER_A"), text("customer_b"), text("CUSTOMER"), text("CUSTOMER_BB")},
+       {0, 2}},
+      {"CUSTOMER_B|1|X1",
+       10,
+       "CUST",
+       nullptr,
+       {text("CUSTOMER_A"), text("customer_b"), text("CUSTOMER"), text("CUSTOMER_BB")},
+       {3}},
+      {"CUSTOMER|1|X1", 13, "CUST", nullptr, {text("customer"), text("CUSTOMERS"), text("CUSTOM")}, {2, 1}},
+      {"CUSTOMER_b|1|X1", 56, "CUST", nullptr, {text("CUSTOMER_B"), text("CUSTOMER_b")}, {1}},
+      {"zz|1|X1", 10, "CUST", nullptr, {text("\xc3\xa9"), text("ab")}, {0}},
       // Dates, times, dates and times.
       {"20000101120000|1|X1", 68, "CUST", nullptr, {text("20000101000000"), text("20000102000000")}, {0}},
       {"20000101120000|1|X1", 70, "CUST", nullptr, {text("20000101000000"), text("20000102000000")}, {1}},
