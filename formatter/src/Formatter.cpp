@@ -59,6 +59,7 @@ Formatter::~Formatter() {
   reset();
   // Kept messages point at their formats: they go before the caches.
   spareGroups_.clear();
+  spareMessages_.clear();
   cursors_.reset();
   inputFormats_.reset();
   outputFormats_.reset();
@@ -190,7 +191,9 @@ int Formatter::parseMessage(int i) {
   return result;
 }
 
-std::unique_ptr<InputMessage> Formatter::makeMessage(InputFormat* format) const {
+std::unique_ptr<InputMessage> Formatter::makeMessage(InputFormat* format) {
+  std::unique_ptr<InputMessage> kept = spareMessages_.take(format);
+  if (kept != nullptr) return kept;
   const int kind = format->isCompound() ? static_cast<CompoundInputFormat*>(format)->compoundKind() : 0;
   return CompoundInputMessage::create(kind, format, 0);
 }
@@ -501,7 +504,7 @@ void Formatter::reset() {
   // The tree points into the parsed messages: it goes first.
   tree_.clear();
   for (std::unique_ptr<ParsedMessage>& parsed : parsed_) {
-    parsed->hold(nullptr);
+    spareMessages_.keep(parsed->release());
     if (spareParsed_.size() < static_cast<std::size_t>(kListCapacity)) spareParsed_.push_back(std::move(parsed));
   }
   parsed_.clear();
@@ -511,6 +514,7 @@ void Formatter::reset() {
 
 void Formatter::dropSpares() {
   spareInputs_.clear();
+  spareMessages_.clear();
   spareGroups_.clear();
   spareParsed_.clear();
 }

@@ -40,6 +40,7 @@
 #include "formatter/src/controls/UserExitRegistry.h"
 #include "formatter/src/model/OutputControlDefList.h"
 #include "formatter/src/parse/FieldInstanceTree.h"
+#include "formatter/src/parse/SpareMessages.h"
 #include "formatter/src/reformat/ReformatErrorKeeper.h"
 
 class DbmsSession;
@@ -148,10 +149,12 @@ class Formatter {
 
   // Drops the input messages, the output groups and everything parsed.
   // The memory of the groups is kept for the next input (see
-  // OutputMessageGroup), as are copies of the input messages.
+  // OutputMessageGroup), as are copies of the input messages and the parsed
+  // messages, emptied (see SpareMessages).
   void reset();
   // Frees what reset() keeps to fill again (the copies of earlier input
-  // messages, the groups); for a caller that ran out of memory.
+  // messages, the parsed messages, the groups); for a caller that ran out
+  // of memory.
   void dropSpares();
   // Takes a parsed message and gives it a handle.
   void addParsedMessage(std::unique_ptr<InputMessage> message);
@@ -198,9 +201,10 @@ class Formatter {
   static uint64_t nextSerial();
   // Parses input message i: 1, or 0 with the failure recorded.
   int parseMessage(int i);
-  // The message object that parses by the format; null for a kind this
+  // The message object that parses by the format: one emptied after an
+  // earlier message of the format, or a new one; null for a kind this
   // formatter cannot parse.
-  std::unique_ptr<InputMessage> makeMessage(InputFormat* format) const;
+  std::unique_ptr<InputMessage> makeMessage(InputFormat* format);
   void fail(int code, int index);
   // Tells the PARSE trace which message comes next: 1, or 0 when the trace
   // failed with kFmtBadStream (the parse then stops).
@@ -240,6 +244,9 @@ class Formatter {
   std::vector<std::unique_ptr<ParsedMessage>> parsed_;
   // Handles of earlier parsed messages, emptied, for the next ones.
   std::vector<std::unique_ptr<ParsedMessage>> spareParsed_;
+  // The earlier parsed messages themselves, emptied, for the next messages
+  // of their formats.
+  SpareMessages spareMessages_;
   DbmsSession* session_;  // not owned
   FieldInstanceTree tree_;
   std::unique_ptr<ReformatErrorKeeper> error_;

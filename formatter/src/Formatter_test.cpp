@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "formatter/src/FormatterHolder.h"
+#include "formatter/src/ParsedMessage.h"
 #include "formatter/src/model/FormatContainer.h"
 #include "formatter/src/model/FormatTestSupport.h"
+#include "formatter/src/model/InputFormat.h"
 #include "formatter/src/types/DateTimePatternCache.h"
 #include "schema/ids/TerminatorIds.h"
 
@@ -118,6 +120,46 @@ TEST_F(FormatterWithoutSessionTest, EachParseReadsTheMessagesAddedForIt) {
       EXPECT_STREQ(c.firstFields[i].c_str(), value != nullptr ? value : "(none)");
     }
     EXPECT_EQ(nullptr, formatter_.getFieldAscii("F1", static_cast<int>(c.firstFields.size())));
+  }
+}
+
+// The formatter parses each message in the message object of its format
+// that served the message before, emptied: an optional field present before
+// is absent now, fields of a parse that failed part way are gone, and a
+// message of another format of the same shape parses in its own.
+TEST_F(FormatterWithoutSessionTest, EachParseShowsNothingOfTheMessagesBefore) {
+  FlatShape shape;
+  shape.fields = {{.dataTerm = kTermDelimiter, .dataDelim = ",", .name = "F1"},
+                  {.dataTerm = kTermDelimiter, .dataDelim = ",", .name = "F2"},
+                  {.optional = 1, .dataTerm = kTermDelimiter, .dataDelim = ",", .name = "F3"}};
+  formatter_.formatCache(1).adopt(makeFlatFormat(shape, "FLAT").release());
+  formatter_.formatCache(1).adopt(makeFlatFormat(shape, "OTHER").release());
+  struct Case {
+    const char* format;
+    std::string bytes;
+    int parsed;
+    std::vector<const char*> values;  // F1, F2, F3; null: not found
+    int length;
+  };
+  const Case cases[] = {
+      {"FLAT", "a,b,c,", 1, {"a", "b", "c"}, 6},     {"FLAT", "d,e,", 1, {"d", "e", ""}, 4},
+      {"FLAT", "f,", 0, {"f", nullptr, nullptr}, 0}, {"OTHER", "g,h,i,", 1, {"g", "h", "i"}, 6},
+      {"FLAT", "j,k,", 1, {"j", "k", ""}, 4},
+  };
+  const char* names[] = {"F1", "F2", "F3"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    formatter_.addInputMessage(c.format, c.bytes.data(), static_cast<int>(c.bytes.size()));
+    EXPECT_EQ(c.parsed, formatter_.parse());
+    for (int i = 0; i < 3; ++i) {
+      const char* value = formatter_.getFieldAscii(names[i], 0);
+      EXPECT_STREQ(c.values[i], value);
+      EXPECT_EQ(nullptr, formatter_.getFieldAscii(names[i], 1));
+    }
+    ASSERT_EQ(1, formatter_.getParsedMsgCount());
+    const InputMessage* message = formatter_.getParsedMsg(0)->message();
+    EXPECT_STREQ(c.format, message->format()->name());
+    EXPECT_EQ(c.length, message->length());
   }
 }
 

@@ -147,6 +147,11 @@ int CompoundInputMessage::buildAbsent() {
   return 1;
 }
 
+void CompoundInputMessage::clearForReuse() {
+  InputMessage::clearForReuse();
+  children_.clear();
+}
+
 CompoundInputMessage::Outcome CompoundInputMessage::loopFound() {
   errorCode_ = kFmtParseLoop;
   return kAbort;

@@ -89,6 +89,8 @@ class CompoundInputMessage : public InputMessage {
   void dump(int indent, int hasIndex, int index) override;
   FieldInstance* findField(int fieldId) const override;
   int buildAbsent() override;
+  // Deletes the children.
+  void clearForReuse() override;
 
   int childCount() const { return children_.count(); }
   // Child i (a component instance, in the order found); null outside.

@@ -363,6 +363,58 @@ TEST_F(CompoundInputMessageTest, AddsOneGroupPerMessageToTheTree) {
   EXPECT_EQ(nullptr, message_->findField(99));
 }
 
+// One message object parses message after message of its format, emptied
+// in between: repeats and optional components of the last message are gone
+// from the next, in the message and in the field tree built from it, also
+// after a parse that failed part way.
+TEST_F(CompoundInputMessageTest, AnEmptiedMessageParsesTheNextWithNothingOfTheLast) {
+  auto format = compound(CompoundParts::kOrdinal,
+                         {{.format = head_.get()},
+                          {.format = option_.get(), .optional = 1},
+                          {.format = item_.get(), .repeat = 1, .termId = kTermDelimiter, .literal = "."}});
+  struct Step {
+    std::string bytes;
+    Result expected;
+    std::vector<std::string> items;  // the value of every ITEM leaf in the tree
+    const char* option;              // the OPTION leaf's value; null for none
+  };
+  const Step steps[] = {
+      {"h;O=o;a,b,c,.", {1, 13, "[h o a b c]"}, {"a", "b", "c"}, "o"},
+      {"h;x,.", {1, 5, "[h - x]"}, {"x"}, nullptr},
+      {"h;O=p;", {0, 0, "[h p]"}, {}, "p"},
+      {"h;y,z,.", {1, 7, "[h - y z]"}, {"y", "z"}, nullptr},
+  };
+  message_ = CompoundInputMessage::create(format->compoundKind(), format.get(), 0);
+  FieldInstanceTree tree;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.bytes);
+    tree.clear();
+    message_->clearForReuse();
+    const char* position = step.bytes.data();
+    const int parsed = message_->parse(step.bytes.data(), position, step.bytes.data() + step.bytes.size(), 1);
+    EXPECT_EQ(step.expected.parsed, parsed);
+    EXPECT_EQ(step.expected.consumed, parsed ? position - step.bytes.data() : 0);
+    EXPECT_EQ(step.expected.consumed, message_->length());
+    EXPECT_EQ(step.expected.tree, render(*message_));
+    // The error code is the one a new message would have.
+    std::unique_ptr<InputMessage> fresh = CompoundInputMessage::create(format->compoundKind(), format.get(), 0);
+    position = step.bytes.data();
+    fresh->parse(step.bytes.data(), position, step.bytes.data() + step.bytes.size(), 1);
+    EXPECT_EQ(fresh->errorCode(), message_->errorCode());
+    FieldCursor cursor(&tree);
+    message_->addToTree(cursor);
+    std::vector<std::string> items;
+    for (int id = tree.findById(20, 0, 0); id != -1; id = tree.findNext(20, id))
+      items.push_back(tree.getFieldAscii(20, static_cast<int>(items.size())));
+    EXPECT_EQ(step.items, items);
+    const int option = tree.findById(40, 0, 0);
+    ASSERT_NE(-1, option);
+    const FieldInstance* instance = tree.takeInstance(option);
+    EXPECT_EQ(step.option != nullptr ? std::string(step.option) : "(none)",
+              instance->value() != nullptr ? std::string(instance->value(), instance->valueLength()) : "(none)");
+  }
+}
+
 // Definitions that would make a parse run for ever or without bound each
 // stop it with kFmtParseLoop; without the bounds these parses never end.
 TEST_F(CompoundInputMessageTest, EveryParseEnds) {

@@ -23,6 +23,12 @@ FieldMessage::~FieldMessage() {
   std::allocator<FieldInstance>().deallocate(fields_, fieldCapacity_);
 }
 
+void FieldMessage::clearForReuse() {
+  InputMessage::clearForReuse();
+  std::destroy_n(fields_, fieldCount_);
+  fieldCount_ = 0;
+}
+
 FieldInstance* FieldMessage::field(int i) const {
   if (i < 0 || i >= fieldCount()) return nullptr;
   return &fields_[i];

@@ -28,6 +28,8 @@ class FieldMessage : public InputMessage {
   void dump(int indent, int hasIndex, int index) override;
   FieldInstance* findField(int fieldId) const override;
   int buildAbsent() override;
+  // Ends the instances found; their room stays.
+  void clearForReuse() override;
 
   // The number of bytes from start to where the message ends by the
   // format's terminator (0 when it cannot be found); terminatorLength

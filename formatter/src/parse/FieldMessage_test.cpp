@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "formatter/src/model/FormatTestSupport.h"
 #include "formatter/src/parse/FieldCursor.h"
@@ -255,6 +256,62 @@ TEST(FieldMessageTest, AbsentMessageHasEveryFieldWithoutValue) {
   EXPECT_EQ(1, message.buildAbsent());
   EXPECT_EQ("-|-|-", values(message));
   EXPECT_EQ(-1, message.countFieldIndex());
+}
+
+// One message object parses message after message of its format, emptied
+// in between: each parse shows its own fields only, an optional field
+// present before is absent now, and a parse that failed part way leaves
+// nothing for the next.
+TEST(FieldMessageTest, AnEmptiedMessageParsesTheNextWithNothingOfTheLast) {
+  struct Step {
+    std::string bytes;
+    int parsed;
+    std::string values;  // what the message holds afterwards
+    int failedField;
+  };
+  struct Case {
+    const char* what;
+    FlatShape format;
+    std::vector<Step> steps;
+  };
+  const FlatShape unorderedOptionals{.decomposition = kUnordered,
+                                     .fields = {tagged("A=", "FA", 1), tagged("B=", "FB", 1)}};
+  const Case cases[] = {
+      {"ordered",
+       kThirdOptional,
+       {{"A,B,C,", 1, "A|B|C", -1},
+        {"D,E,", 1, "D|E|-", -1},
+        {"F,", 0, "F", 1},
+        {"G,H,", 1, "G|H|-", -1},
+        {"I,J,K,", 1, "I|J|K", -1}}},
+      {"unordered",
+       unorderedOptionals,
+       {{"B=2;A=1;", 1, "2|1", -1}, {"A=3;", 1, "3|-", -1}, {"B=4;", 1, "4|-", -1}, {"A=5;B=6;", 1, "5|6", -1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CurrentErrorScope error;
+    auto format = makeFlatFormat(c.format);
+    auto message = makeMessage(format.get());
+    for (const Step& step : c.steps) {
+      SCOPED_TRACE(step.bytes);
+      message->clearForReuse();
+      const char* end = step.bytes.data() + step.bytes.size();
+      const char* position = step.bytes.data();
+      EXPECT_EQ(step.parsed, message->parse(step.bytes.data(), position, end, 1));
+      EXPECT_EQ(step.values, values(*message));
+      EXPECT_EQ(step.failedField, message->failedFieldIndex());
+      EXPECT_EQ(step.parsed ? static_cast<int>(step.bytes.size()) : 0, message->length());
+      // The error code is the one a new message would have.
+      auto fresh = makeMessage(format.get());
+      position = step.bytes.data();
+      fresh->parse(step.bytes.data(), position, end, 1);
+      EXPECT_EQ(fresh->errorCode(), message->errorCode());
+      // The value text is made for this message's instance.
+      const std::string first = step.values.substr(0, step.values.find('|'));
+      EXPECT_STREQ(first.c_str(), message->field(0)->getAsciiValue());
+    }
+  }
 }
 
 }  // namespace

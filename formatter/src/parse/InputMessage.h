@@ -56,6 +56,12 @@ class InputMessage {
   // allowance of messages ran out on the way (kFmtParseLoop raised).
   virtual int buildAbsent() = 0;
 
+  // Empties the message for another parse by its format: nothing the last
+  // parse found or failed on stays, but the room made for it does, so that
+  // a formatter parsing message after message of one format builds its
+  // message once. The field instance tree must no longer point into it.
+  virtual void clearForReuse();
+
   void markRepeatInstance() { repeatInstance_ = 1; }
 
   // Whether the terminator of the type stands at the position: type 0

@@ -1,5 +1,7 @@
 #include "formatter/src/parse/UnorderedFieldMessage.h"
 
+#include <algorithm>
+
 #include "formatter/src/base/FormatterErrorManager.h"
 #include "formatter/src/model/InputFieldDef.h"
 #include "formatter/src/parse/FieldInstance.h"
@@ -25,6 +27,11 @@ int UnorderedFieldMessage::parse(const char* messageStart, const char*& position
   position = p;
   if (!checkProgress(p)) parsed = 0;
   return finishParse(parsed, p);
+}
+
+void UnorderedFieldMessage::clearForReuse() {
+  FieldMessage::clearForReuse();
+  std::fill(found_.begin(), found_.end(), 0);
 }
 
 int UnorderedFieldMessage::takeNextField(const char* messageStart, const char*& position, const Extent& extent) {

@@ -17,6 +17,7 @@ class UnorderedFieldMessage : public FieldMessage {
   // (an optional message that is not there); with 1 its optional fields are
   // all kept without values.
   int parse(const char* messageStart, const char*& position, const char* end, int mandatory) override;
+  void clearForReuse() override;
 
  protected:
   const char* title() const override { return "UnorderedFieldMessage"; }

@@ -1,0 +1,39 @@
+// SpareMessages: parsed messages emptied for the next messages of their
+// formats.
+//
+// A formatter parses message after message of the same few formats. The
+// message built for one, emptied, parses the next of its format without
+// allocating its storage again. A message is emptied as it is kept, so no
+// value of the message it held remains, and it is handed out again only for
+// its own format object: a format loaded anew is another object and gets a
+// message of its own. The messages point at their formats: they must go
+// before the formats do.
+#ifndef ZQ_FORMATTER_SRC_PARSE_SPAREMESSAGES_H_
+#define ZQ_FORMATTER_SRC_PARSE_SPAREMESSAGES_H_
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "formatter/src/parse/InputMessage.h"
+
+class SpareMessages {
+ public:
+  // How many messages are kept at most; a caller parses a few messages at
+  // a time.
+  static constexpr std::size_t kMaxKept = 20;
+
+  // Keeps the message emptied, or deletes it when kMaxKept are kept. The
+  // field instance tree must no longer point into it.
+  void keep(std::unique_ptr<InputMessage> message);
+  // A kept message of that format, emptied; null when none is kept.
+  std::unique_ptr<InputMessage> take(const InputFormat* format);
+  // Deletes every kept message.
+  void clear() { messages_.clear(); }
+  std::size_t count() const { return messages_.size(); }
+
+ private:
+  std::vector<std::unique_ptr<InputMessage>> messages_;
+};
+
+#endif  // ZQ_FORMATTER_SRC_PARSE_SPAREMESSAGES_H_
