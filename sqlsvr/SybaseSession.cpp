@@ -11,6 +11,7 @@
 #include "sqlapi/SessionError.h"
 #include "sqlsvr/CtlUtil.h"
 #include "sqlsvr/SessionRegistry.h"
+#include "sqlsvr/SybaseStoredProc.h"
 #include "tools/zqdb/sessionconfig.h"
 
 namespace {
@@ -25,6 +26,8 @@ constexpr int kPacketStep = 512;
 constexpr CS_INT kDatabaseChanged = 5701;
 constexpr CS_INT kLanguageChanged = 5703;
 constexpr int kMaxIdentifierLength = 30;
+// More than the procedures a loader has in use at once.
+constexpr size_t kMaxKeptCalls = 32;
 
 bool isEmpty(const char* text) { return text == nullptr || *text == '\0'; }
 
@@ -213,6 +216,7 @@ int SybaseSession::setTCPNoDelay(int) { return -1; }
 
 int SybaseSession::connect() {
   if (connected()) return 1;
+  keptCalls_.clear();
   if (connectInfo_) {
     if (connection_ == nullptr) allocateConnection();
     if (!logOn()) return 0;
@@ -265,10 +269,27 @@ bool SybaseSession::useDatabase() {
 }
 
 void SybaseSession::disconnect() {
+  keptCalls_.clear();
   if (command() == nullptr) return;
   CtConnection* connection = ctlCommandConnection(command());
   ctlClose(connection, command());
   handle_ = nullptr;
+}
+
+std::unique_ptr<SybaseStoredProc> SybaseSession::takeCall(const char* procedure, int argCount) {
+  for (auto kept = keptCalls_.begin(); kept != keptCalls_.end(); ++kept) {
+    SybaseStoredProc& call = **kept;
+    if (call.argCount() != argCount || std::strcmp(call.name(), procedure) != 0) continue;
+    std::unique_ptr<SybaseStoredProc> taken = std::move(*kept);
+    keptCalls_.erase(kept);
+    taken->result().clear();
+    return taken;
+  }
+  return std::make_unique<SybaseStoredProc>(procedure, argCount);
+}
+
+void SybaseSession::keepCall(std::unique_ptr<SybaseStoredProc> call) {
+  if (call != nullptr && keptCalls_.size() < kMaxKeptCalls) keptCalls_.push_back(std::move(call));
 }
 
 int SybaseSession::dbmsType() const { return kDbmsSybase; }

@@ -19,6 +19,8 @@
 #include "sqlobj/SQLresult.h"
 #include "sqlsvr/SybaseResults.h"
 
+class SybaseStoredProc;
+
 class SybaseSession : public DbmsSessionImpl {
  public:
   // Around the caller's connection, which the session never closes: it
@@ -74,6 +76,16 @@ class SybaseSession : public DbmsSessionImpl {
   const std::shared_ptr<SQLrowStore>& rowStore() const { return rowStore_; }
   ColumnBuffers& columnBuffers() { return columnBuffers_; }
 
+  // Stored-procedure calls their callers are done with, kept for the next
+  // call of the same procedure with as many arguments, which then makes
+  // neither its arguments nor its result's storage again. A call keeps no
+  // state from one run to the next (each run sets its arguments and reads
+  // its results anew) and none of the connection; those kept are dropped
+  // all the same when the connection closes or opens.
+  // A kept call of the procedure with its last result cleared, else a new one.
+  std::unique_ptr<SybaseStoredProc> takeCall(const char* procedure, int argCount);
+  void keepCall(std::unique_ptr<SybaseStoredProc> call);
+
   CtContext* context() const { return context_; }
   CtConnection* connection() const { return connection_; }
   CtCommand* command() const { return static_cast<CtCommand*>(handle_); }
@@ -102,6 +114,7 @@ class SybaseSession : public DbmsSessionImpl {
   int messagesPending_;
   std::shared_ptr<SQLrowStore> rowStore_ = std::make_shared<SQLrowStore>();
   ColumnBuffers columnBuffers_;
+  std::vector<std::unique_ptr<SybaseStoredProc>> keptCalls_;
 };
 
 // The session's message callbacks. They find the session of the connection

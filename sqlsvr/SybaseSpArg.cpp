@@ -34,8 +34,7 @@ std::string hexPairs(const void* value, int size) {
 }
 
 // "YYYY-MM-DD HH:MM:SS" from the 14 digits of a date argument.
-std::string dateText(const void* value) {
-  std::string digits = boundedText(value, 14);
+std::string dateText(std::string digits) {
   digits.resize(14, '0');
   return digits.substr(0, 4) + "-" + digits.substr(4, 2) + "-" + digits.substr(6, 2) + " " + digits.substr(8, 2) + ":" +
          digits.substr(10, 2) + ":" + digits.substr(12, 2);
@@ -55,17 +54,20 @@ std::string quotedLiteral(const std::string& text) {
 SybaseSpArg::SybaseSpArg() : copied_(0), indicator_(0), date_{} {}
 
 std::string SybaseSpArg::literal() const {
-  if (nullIndicator() != 0) return "NULL";
+  if (keptNull_) return "NULL";
   switch (type()) {
-    case kSpArgInteger:
-      return std::to_string(*static_cast<const int*>(value()));
+    case kSpArgInteger: {
+      int number = 0;
+      std::memcpy(&number, kept_.data(), sizeof number);
+      return std::to_string(number);
+    }
     case kSpArgText:
-      return quotedLiteral(boundedText(value(), size()));
+      return quotedLiteral(kept_);
     case kSpArgDate:
-      return quotedLiteral(dateText(value()));
+      return quotedLiteral(dateText(kept_));
     case kSpArgBinary:
       // No bytes are no value: an empty argument would break the line.
-      return size() > 0 ? "0x" + hexPairs(value(), size()) : "NULL";
+      return kept_.empty() ? "NULL" : "0x" + hexPairs(kept_.data(), static_cast<int>(kept_.size()));
     default:
       return "NULL";
   }
@@ -81,21 +83,6 @@ bool SybaseSpArg::passesAsParameter() const {
          ((type() == kSpArgText || type() == kSpArgBinary) && declaredLength() <= kMaxDeclaredLength);
 }
 
-// An output passes no value (it starts NULL); the others the value the
-// literal of the batch would write.
-void SybaseSpArg::keepParameterValue() {
-  parameterData_.clear();
-  parameterNull_ = direction() == kSpArgOut || nullIndicator() != 0 || (type() == kSpArgBinary && size() <= 0);
-  if (parameterNull_) return;
-  if (type() == kSpArgText) {
-    parameterData_ = boundedText(value(), size());
-  } else if (type() == kSpArgBinary) {
-    parameterData_.assign(static_cast<const char*>(value()), static_cast<size_t>(size()));
-  } else if (type() == kSpArgInteger) {
-    parameterData_.assign(static_cast<const char*>(value()), sizeof(int));
-  }
-}
-
 bool SybaseSpArg::sendParameter(CtCommand* command) const {
   CtDataFormat format{};
   // passesAsParameter saw that "@name" fits.
@@ -106,45 +93,71 @@ bool SybaseSpArg::sendParameter(CtCommand* command) const {
   format.status = isOutput() ? CS_RETURN : CS_INPUTVALUE;
   format.datatype = type() == kSpArgInteger ? CS_INT_TYPE : type() == kSpArgText ? CS_CHAR_TYPE : CS_BINARY_TYPE;
   format.maxlength = type() == kSpArgInteger ? CS_UNUSED : declaredLength();
-  auto* data = const_cast<char*>(parameterData_.data());
-  return ct_param(command, &format, data, static_cast<CS_INT>(parameterData_.size()), parameterNull_ ? -1 : 0) ==
-         CS_SUCCEED;
+  // An output passes no value (its variable starts NULL), as in the batch;
+  // no bytes are no value.
+  const bool null = keptNull_ || direction() == kSpArgOut || (type() == kSpArgBinary && kept_.empty());
+  auto* data = const_cast<char*>(kept_.data());
+  return ct_param(command, &format, data, static_cast<CS_INT>(kept_.size()), null ? -1 : 0) == CS_SUCCEED;
 }
 
 int SybaseSpArg::prepare() {
+  // Until it is set right the argument has no texts.
+  kept_.clear();
+  declaration_.clear();
+  value_.clear();
+  textsWritten_ = true;
   if (!isIdentifier(name())) return 0;
-  std::string at = std::string("@") + name();
-  std::string sized = "(" + std::to_string(declaredLength()) + ")";
+  keptNull_ = nullIndicator() != 0;
   switch (type()) {
     case kSpArgInteger:
-      declaration_ = "declare " + at + " int\n";
+      if (!keptNull_) kept_.assign(static_cast<const char*>(value()), sizeof(int));
       break;
     case kSpArgText:
-      declaration_ = "declare " + at + " char" + sized + "\n";
+      if (!keptNull_) kept_ = boundedText(value(), size());
       break;
     case kSpArgDate:
-      declaration_ = "declare " + at + " datetime\n";
+      if (!keptNull_) kept_ = boundedText(value(), 14);
       break;
     case kSpArgBinary:
-      declaration_ = "declare " + at + " binary" + sized + "\n";
+      if (!keptNull_ && size() > 0) kept_.assign(static_cast<const char*>(value()), static_cast<size_t>(size()));
       break;
     default:
       return 0;
   }
+  textsWritten_ = false;
+  return 1;
+}
+
+const char* SybaseSpArg::declarationText() const {
+  writeTexts();
+  return declaration_.c_str();
+}
+
+const char* SybaseSpArg::valueText() const {
+  writeTexts();
+  return value_.c_str();
+}
+
+void SybaseSpArg::writeTexts() const {
+  if (textsWritten_) return;
+  textsWritten_ = true;
+  std::string at = std::string("@") + name();
+  std::string sized = "(" + std::to_string(declaredLength()) + ")";
+  static const char* const kTypeWords[] = {"", " int", " char", " binary", " datetime"};
+  const bool sizedType = type() == kSpArgText || type() == kSpArgBinary;
+  declaration_ = "declare " + at + kTypeWords[type()] + (sizedType ? sized : "") + "\n";
   value_ = literal();
-  keepParameterValue();
-  if (direction() != kSpArgInOut) return 1;
-  if (nullIndicator() != 0) {
+  if (direction() != kSpArgInOut) return;
+  if (keptNull_) {
     declaration_ += "select " + at + "=NULL\n";
   } else if (type() == kSpArgInteger) {
     declaration_ += "select " + at + "=" + value_ + "\n";
   } else if (type() == kSpArgBinary) {
-    if (size() > 0) declaration_ += "select " + at + "=" + value_ + "\n";
+    if (!kept_.empty()) declaration_ += "select " + at + "=" + value_ + "\n";
   } else {
     // Texts and dates are followed directly by what comes next.
     declaration_ += "select " + at + "=" + value_;
   }
-  return 1;
 }
 
 void SybaseSpArg::debug(int) {}

@@ -19,12 +19,13 @@ class SybaseSpArg : public SpArg {
  public:
   SybaseSpArg();
 
-  // Writes the declaration (with the assignment of an input-output value)
-  // and the value text from the value as it is now; 0 for a name that is
-  // not an identifier or a type that is not known.
+  // Keeps the value as it is now, for the parameter or the batch's texts;
+  // 0 for a name that is not an identifier or a type that is not known.
   int prepare() override;
-  const char* declarationText() const override { return declaration_.c_str(); }
-  const char* valueText() const override { return value_.c_str(); }
+  // The declaration (with the assignment of an input-output value) and the
+  // value text, from the value kept; written when first asked for.
+  const char* declarationText() const override;
+  const char* valueText() const override;
   void debug(int unused) override;
 
   // Whether the call can pass the argument as a parameter of a procedure
@@ -45,14 +46,15 @@ class SybaseSpArg : public SpArg {
   // The value as the batch writes it: a literal, or NULL.
   std::string literal() const;
   int declaredLength() const;
-  void keepParameterValue();
+  void writeTexts() const;
 
-  std::string declaration_;
-  std::string value_;
-  // The value a parameter passes: the int's bytes, the text or the bytes;
-  // NULL when parameterNull_.
-  std::string parameterData_;
-  bool parameterNull_ = true;
+  // The value when the argument was set: the int's bytes, the text, the
+  // bytes or the date's digits; none when set as NULL.
+  std::string kept_;
+  bool keptNull_ = true;
+  mutable bool textsWritten_ = false;
+  mutable std::string declaration_;
+  mutable std::string value_;
   CS_INT copied_;
   int16_t indicator_;
   CtDateTime date_;

@@ -5,13 +5,8 @@
 
 #include "formatter/src/base/HexText.h"
 #include "sqlapi/DbmsSession.h"
-#include "sqlobj/StoredProc.h"
-
-class ProcedureCall::Impl {
- public:
-  Impl(const char* name, int argCount, int dbmsType) : call(name, argCount, dbmsType) {}
-  StoredProc call;
-};
+#include "sqlsvr/SybaseSession.h"
+#include "sqlsvr/SybaseStoredProc.h"
 
 bool ProcedureRow::isNull(int column) const {
   const SQLvalue* value = row_ != nullptr ? row_->value(column) : nullptr;
@@ -37,7 +32,9 @@ bool ProcedureRow::text(int column, char* out, int size) const {
 
 ProcedureCall::ProcedureCall(DbmsSession* session, const char* procedure) : session_(session), procedure_(procedure) {}
 
-ProcedureCall::~ProcedureCall() { delete impl_; }
+ProcedureCall::~ProcedureCall() {
+  if (owner_ != nullptr) owner_->keepCall(std::move(call_));
+}
 
 ProcedureCall& ProcedureCall::in(const char* name, int* value) {
   args_.push_back({name, kSpArgIn, value, nullptr, 0});
@@ -59,28 +56,42 @@ ProcedureCall& ProcedureCall::out(const char* name, char* text, int size) {
   return *this;
 }
 
+bool ProcedureCall::takeCall() {
+  if (call_ != nullptr) return true;
+  owner_ = dynamic_cast<SybaseSession*>(session_->impl());
+  if (owner_ == nullptr) return false;
+  call_ = owner_->takeCall(procedure_.c_str(), static_cast<int>(args_.size()));
+  return true;
+}
+
+void ProcedureCall::endTextOutputs() {
+  for (const Arg& arg : args_) {
+    if (arg.text != nullptr && arg.direction == kSpArgOut) arg.text[arg.size] = '\0';
+  }
+}
+
 int ProcedureCall::run() {
   if (session_ == nullptr) return -1;
-  delete impl_;
-  impl_ = new Impl(procedure_.c_str(), static_cast<int>(args_.size()), session_->dbmsType());
+  if (!takeCall()) {
+    endTextOutputs();
+    return 0;
+  }
+  call_->result().clear();
   for (size_t i = 0; i < args_.size(); ++i) {
     const Arg& arg = args_[i];
-    SpArg& target = impl_->call[static_cast<int>(i)];
+    SpArg& target = *(*call_)[static_cast<int>(i)];
     int set = arg.number != nullptr ? target.setInt(arg.name, arg.direction, arg.number, 0)
                                     : target.setString(arg.name, arg.direction, arg.size, arg.text, 0);
     if (!set) return -1;
   }
-  int rows = impl_->call.execute(session_);
-  // Text outputs end within their buffers whatever came back.
-  for (const Arg& arg : args_) {
-    if (arg.text != nullptr && arg.direction == kSpArgOut) arg.text[arg.size] = '\0';
-  }
+  int rows = call_->execute(session_);
+  endTextOutputs();
   return rows;
 }
 
 // Before a run (or after one that could not start) there are no rows: an
 // empty row, which has no columns.
-ProcedureRow ProcedureCall::row(int i) { return ProcedureRow(impl_ != nullptr ? impl_->call.GetRow(i) : nullptr); }
+ProcedureRow ProcedureCall::row(int i) { return ProcedureRow(call_ != nullptr ? call_->getRow(i) : nullptr); }
 
 bool decodeHexValue(const char* text, int length, char* out, int outSize) {
   std::memset(out, 0, static_cast<size_t>(outSize));

@@ -6,16 +6,21 @@
 //   if (call.run() < 0) return 0;
 //
 // Texts come back with the blanks the conversion cut already gone; rows are
-// read by position, each value checked for its type and size.
+// read by position, each value checked for its type and size. The call
+// takes the session's kept call of the procedure, if any, and gives it back
+// when it goes (see SybaseSession::takeCall).
 #ifndef ZQ_SQLSVR_LOADERS_PROCEDURECALL_H_
 #define ZQ_SQLSVR_LOADERS_PROCEDURECALL_H_
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "sqlobj/SQLrow.h"
 
 class DbmsSession;
+class SybaseSession;
+class SybaseStoredProc;
 
 // One result row, read by position.
 class ProcedureRow {
@@ -49,7 +54,8 @@ class ProcedureCall {
   ProcedureCall& out(const char* name, char* text, int size);
 
   // Runs the call: the number of rows, or a negative number when it failed
-  // (the server's messages are then the session's errors).
+  // (the server's messages are then the session's errors); 0 on a session
+  // of another back-end.
   int run();
   // Row i of the last run (0 <= i < run()).
   ProcedureRow row(int i);
@@ -62,11 +68,17 @@ class ProcedureCall {
     char* text;
     int size;
   };
+  // Takes the session's call for the first run; false on a session of
+  // another back-end.
+  bool takeCall();
+  // Text outputs end within their buffers whatever came back.
+  void endTextOutputs();
+
   DbmsSession* session_;
   std::string procedure_;
   std::vector<Arg> args_;
-  class Impl;
-  Impl* impl_ = nullptr;
+  SybaseSession* owner_ = nullptr;  // the session the call goes back to
+  std::unique_ptr<SybaseStoredProc> call_;
 };
 
 // Decodes `length` bytes of hexadecimal text into out (outSize bytes,
