@@ -3,7 +3,8 @@
 // operation reads through a slot of its field, value type and trim, which
 // the operations of a rule set that read the same field the same way share:
 // the field is fetched and converted once per evaluation (once per
-// setFormatter call) and every later read gives the same value.
+// setFormatter call) and every later read gives the same value. A text
+// equal to the one the slot converted last keeps that value.
 //
 // A slot reads its field by name in the first message of a flat format,
 // and by the id that name found in every later message of that format
@@ -60,6 +61,9 @@ class FieldFetcher {
     const RuleValue* value = nullptr;
     uint64_t evaluation = 0;
     std::string trimmed;  // the field's text cut of trailing white space
+    // The field text the holder's value was converted from, while converted.
+    std::string convertedText;
+    bool converted = false;
     // The field's id in the flat format of the formatter with that serial,
     // once a read by name found the field in a message of that format.
     int fieldId = -1;
@@ -67,13 +71,15 @@ class FieldFetcher {
     const InputFormat* format = nullptr;
   };
   const RuleValue* read(Slot& slot);
-  // The slot field's first instance's text in the parsed message, or null.
-  const char* fieldText(Slot& slot, Formatter& formatter);
+  // The text of the slot field's first instance read by name, or null; a
+  // field found in a message of a flat format is read by id from then on.
+  const char* textByName(Slot& slot);
 
   std::vector<Slot> slots_;
   uint64_t id_;
   uint64_t evaluation_ = 1;
   FormatterHolder* formatter_ = nullptr;  // not owned
+  Formatter* current_ = nullptr;          // formatter_'s formatter, for this evaluation
   // What this evaluation's formatter parsed, as the slots key their ids:
   // null format when its fields are read by name only.
   uint64_t formatterSerial_ = 0;

@@ -59,12 +59,14 @@ class Operation {
   int evaluateList(HitCollector& collector);
   // Hits the first argument; -1 when there is none.
   int hitFirst(HitCollector& collector);
+  // Hits argument i, which lies among the arguments.
+  void hitOne(HitCollector& collector, long i);
   // Hits arguments from..to (either direction, inclusive).
   void hitRange(HitCollector& collector, long from, long to);
   // A fresh argument of the operation's value type from a row.
   Argument* makeArgument(const char* text, long whole, const char* fraction) const;
   // Whether rows of equal value share one argument, kept in value order.
-  bool mergesByValue() const;
+  bool mergesByValue() const { return info_.kind == kOperatorList && valueType_ != kValueNone; }
   // The argument that holds the row's value, added to the list when no
   // argument holds it yet; null when the row cannot be made an argument.
   Argument* mergeByValue(const char* text, long whole, const char* fraction);

@@ -11,6 +11,16 @@ namespace {
 
 std::atomic<uint64_t> nextFetcherId{1};
 
+// Whether the NUL-terminated text is the held one. Field texts are short:
+// a plain loop beats the library's length and compare.
+bool sameText(const char* text, const std::string& held) {
+  const char* h = held.c_str();
+  for (; *text == *h; ++text, ++h) {
+    if (*text == '\0') return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 FieldFetcher::FieldFetcher() : id_(nextFetcherId.fetch_add(1, std::memory_order_relaxed)) {}
@@ -19,9 +29,9 @@ int FieldFetcher::setFormatter(FormatterHolder* holder) {
   ++evaluation_;
   if (holder != nullptr) formatter_ = holder;
   // The formatter kept from before may have parsed another message since.
-  Formatter* formatter = formatter_ != nullptr ? formatter_->formatter() : nullptr;
-  formatterSerial_ = formatter != nullptr ? formatter->serial() : 0;
-  format_ = formatter != nullptr ? formatter->parsedFlatFormat() : nullptr;
+  current_ = formatter_ != nullptr ? formatter_->formatter() : nullptr;
+  formatterSerial_ = current_ != nullptr ? current_->serial() : 0;
+  format_ = current_ != nullptr ? current_->parsedFlatFormat() : nullptr;
   return holder != nullptr ? 1 : 0;
 }
 
@@ -34,14 +44,10 @@ int FieldFetcher::slotFor(const std::string& fieldName, int valueType, int trim)
   return static_cast<int>(slots_.size() - 1);
 }
 
-const char* FieldFetcher::fieldText(Slot& slot, Formatter& formatter) {
-  const bool resolved = format_ != nullptr && slot.format == format_ && slot.formatterSerial == formatterSerial_;
-  if (resolved) {
-    if (const char* text = formatter.getFieldAscii(slot.fieldId, 0)) return text;
-  }
-  const char* text = formatter.getFieldAscii(slot.fieldName.c_str(), 0);
-  if (text != nullptr && !resolved && format_ != nullptr) {
-    slot.fieldId = formatter.fieldIdOf(slot.fieldName.c_str());
+const char* FieldFetcher::textByName(Slot& slot) {
+  const char* text = current_->getFieldAscii(slot.fieldName.c_str(), 0);
+  if (text != nullptr && format_ != nullptr) {
+    slot.fieldId = current_->fieldIdOf(slot.fieldName.c_str());
     slot.formatterSerial = formatterSerial_;
     slot.format = format_;
   }
@@ -49,10 +55,15 @@ const char* FieldFetcher::fieldText(Slot& slot, Formatter& formatter) {
 }
 
 const RuleValue* FieldFetcher::read(Slot& slot) {
-  Formatter* formatter = formatter_ != nullptr ? formatter_->formatter() : nullptr;
-  if (formatter == nullptr) return nullptr;
-  const char* text = fieldText(slot, *formatter);
+  if (current_ == nullptr) return nullptr;
+  const bool byId = format_ != nullptr && slot.format == format_ && slot.formatterSerial == formatterSerial_;
+  const char* text = byId ? current_->getFieldAscii(slot.fieldId, 0) : nullptr;
+  if (text == nullptr) text = textByName(slot);
   if (text == nullptr) return nullptr;
+  // A field often keeps its text from one message to the next (a code, a
+  // name): the value converted from that text stands.
+  if (slot.converted && sameText(text, slot.convertedText)) return slot.holder.get();
+  slot.converted = false;
   std::unique_ptr<RuleValue>& holder = slot.holder;
   if (holder == nullptr) holder = std::make_unique<RuleValue>();
   const int valueType = slot.valueType;
@@ -60,6 +71,8 @@ const RuleValue* FieldFetcher::read(Slot& slot) {
     holder->setDecimal(0, nullptr);
     return nullptr;
   }
+  slot.convertedText.assign(text);
+  slot.converted = true;
   if (slot.trim) {
     // The text without its trailing white space, in the slot's own buffer,
     // which keeps its room from one message to the next.

@@ -100,8 +100,6 @@ Argument* Operation::makeArgument(const char* text, long whole, const char* frac
   }
 }
 
-bool Operation::mergesByValue() const { return info_.kind == kOperatorList && valueType_ != kValueNone; }
-
 Argument* Operation::mergeByValue(const char* text, long whole, const char* fraction) {
   // The row's value as an argument of this operation, so that it compares
   // exactly as the stored arguments do (trim and letter case included). A
@@ -233,10 +231,18 @@ inline Rule* Argument::hitAlone(long n) {
 }
 
 int Operation::hitFirst(HitCollector& collector) {
-  Argument* first = arguments_.at(0);
-  if (first == nullptr) return -1;
-  first->hit(collector, stamp_);
+  if (arguments_.at(0) == nullptr) return -1;
+  hitOne(collector, 0);
   return 1;
+}
+
+void Operation::hitOne(HitCollector& collector, long i) {
+  Argument* argument = arguments_.slots()[i];
+  if (Rule* rule = argument->hitAlone(stamp_)) {
+    collector.addHitRule(rule);
+  } else {
+    argument->hit(collector, stamp_);
+  }
 }
 
 void Operation::hitRange(HitCollector& collector, long from, long to) {
@@ -388,7 +394,7 @@ int Operation::evaluateList(HitCollector& collector) {
   switch (info_.position) {
     case kEqual:
       if (found < 0) return 0;
-      hitRange(collector, firstEqual, firstEqual);
+      hitOne(collector, firstEqual);
       return 1;
     case kGreater:
     case kGreaterEqual:
