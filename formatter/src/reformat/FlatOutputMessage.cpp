@@ -33,7 +33,7 @@ FlatOutputMessage::FlatOutputMessage(Format* format, int occurrence) : OutputMes
 FlatOutputMessage::~FlatOutputMessage() = default;
 
 int FlatOutputMessage::firstInputPosition() const {
-  for (const OutputFieldItem& item : items_) {
+  for (const OutputFieldItem& item : items()) {
     if (item.inputInstance() != nullptr) return item.inputInstance()->nodeId();
   }
   return -1;
@@ -51,7 +51,7 @@ int FlatOutputMessage::sameAs(const OutputMessage& other) const {
 
 int FlatOutputMessage::write(char* buffer, int offset) {
   if (!valid_) return offset;
-  for (const OutputFieldItem& item : items_) offset += item.write(buffer, offset);
+  for (const OutputFieldItem& item : items()) offset += item.write(buffer, offset);
   return offset;
 }
 
@@ -62,7 +62,7 @@ int FlatOutputMessage::length() {
   // count against the bytes.
   FormatterErrorManager::clearCurrent();
   int sum = 0;
-  for (size_t i = 0; i < items_.size() && addPartLength(sum, items_[i].length()); ++i) {
+  for (size_t i = 0; i < used_ && addPartLength(sum, items_[i].length()); ++i) {
   }
   return cachedLength_ = sum;
 }
@@ -79,7 +79,7 @@ int FlatOutputMessage::buildAndSerialise(Formatter* formatter, OutMsgGroup* grou
   FormatterErrorManager::clearCurrent();
   const FormatterError* current = &FormatterErrorManager::current();
   int sum = 0;
-  for (OutputFieldItem& item : items_) {
+  for (OutputFieldItem& item : items()) {
     const int part = item.length();
     // Controls may run the application's code (user exits), which may make
     // another error current: it is looked up again after them.
@@ -97,7 +97,7 @@ int FlatOutputMessage::buildAndSerialise(Formatter* formatter, OutMsgGroup* grou
 }
 
 void FlatOutputMessage::clearForReuse() {
-  items_.clear();
+  used_ = 0;
   valid_ = 1;
   cachedLength_ = 0;
   errorCode_ = 0;
@@ -108,6 +108,20 @@ void FlatOutputMessage::failOn(int code, int k) {
   errorCode_ = code;
   failedFieldIndex_ = k;
   valid_ = 0;
+}
+
+inline OutputFieldItem& FlatOutputMessage::nextItem(OutputFieldDef* d, FieldInstance* instance, FieldInstanceTree* tree,
+                                                    Formatter* formatter) {
+  if (used_ == items_.size()) return newItem(d, instance, tree, formatter);
+  OutputFieldItem& item = items_[used_++];
+  item.reset(d, instance, tree, formatter->session(), formatter->exitRegistry(), occurrence_);
+  return item;
+}
+
+OutputFieldItem& FlatOutputMessage::newItem(OutputFieldDef* d, FieldInstance* instance, FieldInstanceTree* tree,
+                                            Formatter* formatter) {
+  ++used_;
+  return items_.emplace_back(d, instance, tree, formatter->session(), formatter->exitRegistry(), occurrence_);
 }
 
 int FlatOutputMessage::build(Formatter* formatter, OutMsgGroup* group, FieldInstanceTree* tree, int, int, int iterator,
@@ -167,8 +181,8 @@ int FlatOutputMessage::buildField(Formatter* formatter, OutMsgGroup* group, Fiel
     valid_ = 0;
     state.booleanFalse = true;
   }
-  items_.emplace_back(d, instance, tree, formatter->session(), formatter->exitRegistry(), occurrence_);
-  if (replacement != nullptr) items_.back().adoptDefinition(std::move(replacement));
+  OutputFieldItem& item = nextItem(d, instance, tree, formatter);
+  if (replacement != nullptr) item.adoptDefinition(std::move(replacement));
   if (!state.someInstance && !state.expectsData) state.expectsData = producesData(*d) || !mandatory;
   return 1;
 }

@@ -7,6 +7,7 @@
 #ifndef ZQ_FORMATTER_SRC_REFORMAT_FLATOUTPUTMESSAGE_H_
 #define ZQ_FORMATTER_SRC_REFORMAT_FLATOUTPUTMESSAGE_H_
 
+#include <span>
 #include <vector>
 
 #include "formatter/src/reformat/OutputFieldItem.h"
@@ -36,11 +37,11 @@ class FlatOutputMessage : public OutputMessage {
             int iterator, FormatComponent* record) override;
 
   // Empties the message for another build of its format (by a recycled
-  // output message group): no items, nothing failed, the room for the
-  // items kept.
+  // output message group): no items, nothing failed, the items kept for
+  // the fields of the next build.
   void clearForReuse();
 
-  int itemCount() const { return static_cast<int>(items_.size()); }
+  int itemCount() const { return static_cast<int>(used_); }
   // Null when i is out of range.
   const OutputFieldItem* item(int i) const { return i >= 0 && i < itemCount() ? &items_[i] : nullptr; }
   int occurrence() const { return occurrence_; }
@@ -59,9 +60,21 @@ class FlatOutputMessage : public OutputMessage {
   // Fails the message on field k with the code.
   void failOn(int code, int k);
 
+  // The items of this build.
+  std::span<OutputFieldItem> items() { return {items_.data(), used_}; }
+  std::span<const OutputFieldItem> items() const { return {items_.data(), used_}; }
+  // The next item of this build, for the definition and the instance: made
+  // by the first build of the message, reset by the builds after it.
+  OutputFieldItem& nextItem(OutputFieldDef* d, FieldInstance* instance, FieldInstanceTree* tree, Formatter* formatter);
+  // The same past the items that builds before made: a new one.
+  OutputFieldItem& newItem(OutputFieldDef* d, FieldInstance* instance, FieldInstanceTree* tree, Formatter* formatter);
+
   // One block for the whole message, room for every field made before the
-  // build, rather than an allocation per item.
+  // build, rather than an allocation per item. The first used_ items are
+  // this build's; a build of the recycled message takes the items of the
+  // one before again, as new ones, without making them.
   std::vector<OutputFieldItem> items_;
+  size_t used_ = 0;
   int valid_ = 1;
   int occurrence_;
 };

@@ -72,13 +72,9 @@ void raiseText(int code, const char* format, const char* first, const char* seco
 }  // namespace
 
 OutputFieldItem::OutputFieldItem(OutputFieldDef* definition, FieldInstance* instance, FieldInstanceTree* tree,
-                                 DbmsSession* session, UserExitRegistry* exits, int occurrence)
-    : tree_(tree),
-      definition_(definition),
-      session_(session),
-      exits_(exits),
-      instance_(instance),
-      occurrence_(occurrence) {}
+                                 DbmsSession* session, UserExitRegistry* exits, int occurrence) {
+  reset(definition, instance, tree, session, exits, occurrence);
+}
 
 OutputFieldItem::~OutputFieldItem() = default;
 OutputFieldItem::OutputFieldItem(OutputFieldItem&&) noexcept = default;
@@ -87,6 +83,8 @@ OutputFieldItem& OutputFieldItem::operator=(OutputFieldItem&&) noexcept = defaul
 void OutputFieldItem::adoptDefinition(std::unique_ptr<OutputFieldDef> definition) {
   ownedDefinition_ = std::move(definition);
 }
+
+void OutputFieldItem::dropOwnedDefinition() { ownedDefinition_.reset(); }
 
 bool OutputFieldItem::writesNothing() const {
   const int type = definition_->fieldTypeId;

@@ -51,6 +51,30 @@ class OutputFieldItem {
   OutputFieldItem(OutputFieldItem&&) noexcept;
   OutputFieldItem& operator=(OutputFieldItem&&) noexcept;
 
+  // Makes the item stand for another field as a new item would, keeping
+  // the room its values have: a recycled message builds again with the
+  // items of its last build.
+  // Inline: a message resets an item for every field it builds.
+  void reset(OutputFieldDef* definition, FieldInstance* instance, FieldInstanceTree* tree, DbmsSession* session,
+             UserExitRegistry* exits, int occurrence) {
+    tree_ = tree;
+    definition_ = definition;
+    session_ = session;
+    exits_ = exits;
+    instance_ = instance;
+    occurrence_ = occurrence;
+    if (ownedDefinition_ != nullptr) dropOwnedDefinition();
+    viewed_ = nullptr;
+    value_.clear();
+    preConversion_.clear();
+    converted_.clear();
+    preConversionInValue_ = false;
+    convertedInValue_ = false;
+    totalLength_ = 0;
+    resultLength_ = 0;
+    printedLength_ = -1;
+  }
+
   // The item owns its definition (one made for this item alone) from now
   // on; it must be the definition the item was made with.
   void adoptDefinition(std::unique_ptr<OutputFieldDef> definition);
@@ -136,6 +160,7 @@ class OutputFieldItem {
   static int render(const char* text, int length, int typeId, const char* what, std::string& part);
   static const char* textOrNull(const std::string& part) { return part.empty() ? nullptr : part.data(); }
   bool writesNothing() const;
+  void dropOwnedDefinition();
   Parts& parts();
 
   FieldInstanceTree* tree_;

@@ -383,6 +383,42 @@ TEST_F(MappingTest, ViewsShowNulEndedValuesOfInputTextAndLiterals) {
   EXPECT_STREQ("12", view->fieldAt(3)->rawValue(type, length));
 }
 
+// Message after message into one output format, whose message and items
+// are built again each time: an optional field with a length part that a
+// message of fewer fields leaves out moves the next field onto the item it
+// had, which then writes no part of it; a long value and a short one after
+// it each write their own.
+TEST_F(MappingTest, EachMessageOfAFormatMapsItsFieldsAfresh) {
+  formatter_.formatCache(1).adopt(makeFlatFormat({.fields = {comma("CUST_ID"), comma("NAME")}}, "TWO_IN").release());
+  OutFieldShape amount = out("AMOUNT", 3);
+  amount.optional = 1;
+  amount.lenType = kAsciiString;
+  formatter_.formatCache(0).adopt(makeFlatOutputFormat({amount, out("NAME", 2)}, "AGAIN_OUT").release());
+  const struct {
+    const char* input;
+    std::string message;
+    std::string bytes;
+    std::string first;  // the first field's text as its view shows it
+  } cases[] = {{"CUST_IN", "C1,Smith,5,", "15Smith", "5"},
+               {"TWO_IN", "C1,Jones,", "Jones", "Jones"},
+               {"CUST_IN", "C1,Name of more than sixteen bytes,42,", "242Name of more than sixteen bytes", "42"},
+               {"TWO_IN", "C1,Li,", "Li", "Li"},
+               {"CUST_IN", "C1,Lee,,", "0Lee", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    formatter_.addInputMessage(c.input, c.message.data(), static_cast<int>(c.message.size()));
+    formatter_.addOutputFormat("AGAIN_OUT");
+    ASSERT_EQ(1, formatter_.reformat()) << formatter_.getErrorMsg();
+    const char* data = nullptr;
+    int length = 0;
+    ASSERT_EQ(1, Formatter::getOutMsgGroupMsg(formatter_.getOutMsgGroup("AGAIN_OUT"), 0, data, length));
+    EXPECT_EQ(c.bytes, std::string(data, length));
+    FieldView* first = formatter_.getOutMsgGroup("AGAIN_OUT")->group()->viewAt(0)->fieldAt(0);
+    const char* text = first->asciiValue(length);
+    EXPECT_EQ(c.first, text != nullptr ? std::string(text, length) : "");
+  }
+}
+
 // An ordinal output whose only component repeats once per instance of the
 // input field CUST_ID (a flag field that writes nothing controls it) and
 // ends its run with ";"; each repeat takes the next NAME.
