@@ -8,6 +8,8 @@ class SQLcolumn {
  public:
   // A null name becomes the empty text.
   SQLcolumn(const char* name, int valueType, int dbmsType, int size);
+  // Describes another column in place, keeping the name's storage.
+  void set(const char* name, int valueType, int dbmsType, int size);
 
   const std::string& name() const { return name_; }
   int valueType() const { return valueType_; }

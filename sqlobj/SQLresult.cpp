@@ -29,11 +29,10 @@ SQLresult::~SQLresult() {
 }
 
 int SQLresult::addColumn(const char* name, int valueType, int dbmsType, int size) {
-  SQLcolumn column(name, valueType, dbmsType, size);
   if (static_cast<size_t>(columnCount_) < columns_.size()) {
-    *columns_[static_cast<size_t>(columnCount_)] = std::move(column);
+    columns_[static_cast<size_t>(columnCount_)]->set(name, valueType, dbmsType, size);
   } else {
-    columns_.push_back(std::make_unique<SQLcolumn>(std::move(column)));
+    columns_.push_back(std::make_unique<SQLcolumn>(name, valueType, dbmsType, size));
   }
   ++columnCount_;
   return 1;

@@ -183,13 +183,13 @@ void SybaseResults::bindColumns() {
 // length (a text's counts its NUL), dates as their 14 digits with length
 // 25, NULL as NULL.
 void SybaseResults::completeRow(SQLrow* row) {
+  char digits[kDateTextLength + 1] = {};
   for (size_t i = 0; i < classes_.size(); ++i) {
     SQLvalue* value = row->value(static_cast<int>(i));
     const ColumnClass& kind = classes_[i];
     const char* data = buffers_->buffer(i);
     bool null = buffers_->indicators[i] < 0;
     int length = kind.bufferLength;
-    char digits[kDateTextLength + 1] = {};
     switch (kind.valueType) {
       case kSQLvalueText:
       case kSQLvalueBinary:
