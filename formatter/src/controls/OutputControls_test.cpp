@@ -128,6 +128,8 @@ TEST_F(OutputControlsTest, EachKindRewritesTheValue) {
       {"trim other mode", {"**A*B**"}, {trim('*', 4)}, "**A*B**"},
       {"upper case ascii letters only", {"abc-1\xE9"}, {toCase(2)}, "ABC-1\xE9"},
       {"lower case", {"AbC"}, {toCase(1)}, "abc"},
+      {"upper case stops at the letters' ends", {"az@[`{AZ"}, {toCase(2)}, "AZ@[`{AZ"},
+      {"lower case stops at the letters' ends", {"AZ@[`{az"}, {toCase(1)}, "az@[`{az"},
       {"math with decimals", {"X"}, {math("2*(3+4)", 2)}, "14.00"},
       {"math missing field keeps value", {"X"}, {math("NOFIELD*2", 0)}, "X"},
   };

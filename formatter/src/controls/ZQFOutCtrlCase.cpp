@@ -7,8 +7,14 @@
 
 namespace {
 
-char toLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-char toUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+// Moves the ASCII letters from..from+25 of the bytes by the same distance
+// to those of the other case, in one loop over the bytes (a control runs on
+// every reformat of its field); other bytes stay as they are.
+void changeCase(char* bytes, int length, char from, char to) {
+  for (int i = 0; i < length; ++i) {
+    if (bytes[i] >= from && bytes[i] <= from + 25) bytes[i] = static_cast<char>(bytes[i] - from + to);
+  }
+}
 
 }  // namespace
 
@@ -29,9 +35,10 @@ void ZQFOutCtrlCase::acceptCaseId() {
 int ZQFOutCtrlCase::apply(ControlValue&, ControlValue& output) {
   ControlOutputValue* value = takeOutput(output);
   if (value == nullptr) return 1;
-  char (*change)(char) = caseId_ == kLower ? toLower : toUpper;
-  char* bytes = value->mutableData();
-  for (int i = 0; i < value->length(); ++i) bytes[i] = change(bytes[i]);
+  if (caseId_ == kLower)
+    changeCase(value->mutableData(), value->length(), 'A', 'a');
+  else
+    changeCase(value->mutableData(), value->length(), 'a', 'A');
   return 0;
 }
 

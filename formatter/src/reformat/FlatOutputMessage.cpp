@@ -88,7 +88,7 @@ int FlatOutputMessage::buildAndSerialise(Formatter* formatter, OutMsgGroup* grou
     if (part == 0) continue;
     char* bytes = into.room(sum);
     if (bytes == nullptr) return 0;
-    item.write(bytes, sum - part);
+    item.writeAt(bytes + sum - part);
     into.setLength(sum);
   }
   cachedLength_ = sum;

@@ -173,7 +173,7 @@ int OutputFieldItem::length() {
 // making a NUL-ended copy of them, except for the operands that read it as
 // a number; other input types are mapped from the instance's text. Either
 // is the same bytes, and is null for an empty value.
-void OutputFieldItem::inputText(const char*& text, int& length) const {
+inline void OutputFieldItem::inputText(const char*& text, int& length) const {
   text = nullptr;
   length = 0;
   if (instance_ == nullptr) return;

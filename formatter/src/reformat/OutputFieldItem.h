@@ -10,6 +10,7 @@
 #ifndef ZQ_FORMATTER_SRC_REFORMAT_OUTPUTFIELDITEM_H_
 #define ZQ_FORMATTER_SRC_REFORMAT_OUTPUTFIELDITEM_H_
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -84,6 +85,16 @@ class OutputFieldItem {
   int length();
   // Writes the parts at buffer + offset; the number of bytes written.
   int write(char* buffer, int offset) const;
+  // Writes the parts of an item whose length() is not 0 at `to`: inline
+  // for a field that has only a value, as most have.
+  void writeAt(char* to) const {
+    if (parts_ != nullptr) {
+      write(to, 0);
+      return;
+    }
+    const std::string_view bytes = current();
+    std::memcpy(to, bytes.data(), bytes.size());
+  }
   // Maps the same input by the same definition in the same context.
   int sameAs(const OutputFieldItem& other) const;
 
