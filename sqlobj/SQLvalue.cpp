@@ -32,7 +32,7 @@ bool SQLvalue::growHeap(int length) {
   return true;
 }
 
-int SQLvalue::set(int type, const void* data, int length) {
+int SQLvalue::setAny(int type, const void* data, int length) {
   type_ = static_cast<unsigned char>(type);
   if (length < 0) return -1;
   length_ = 0;
@@ -51,18 +51,6 @@ int SQLvalue::set(int type, const void* data, int length) {
   std::memcpy(stored, data, static_cast<size_t>(length));
   null_ = 0;
   return 0;
-}
-
-int SQLvalue::getInt(int& out) const {
-  if (type_ != kSQLvalueInteger) return 0;
-  out = 0;
-  if (null_) return 1;
-  // An integer is always stored as 4 bytes; anything else is not read.
-  if (length_ != static_cast<int>(sizeof(int32_t))) return 0;
-  int32_t value;
-  std::memcpy(&value, storage(), sizeof value);
-  out = value;
-  return 1;
 }
 
 int SQLvalue::getShort(short& out) const {

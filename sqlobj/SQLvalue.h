@@ -10,6 +10,10 @@
 #ifndef ZQ_SQLOBJ_SQLVALUE_H_
 #define ZQ_SQLOBJ_SQLVALUE_H_
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
 // Value types of fetched values (and of the columns they come from).
 enum SQLvalueType : int {
   kSQLvalueOther = 0,
@@ -30,12 +34,34 @@ class SQLvalue {
   // changes). Length 0 gives an empty null value. Otherwise `length` bytes:
   // a copy of `data`, or zeros and the null mark when data is null.
   // 0 on success, -1 when memory runs out (the value is then empty and null).
-  int set(int type, const void* data, int length);
+  // (Inline for what a row holds nearly always: a short value, which is
+  // kept inside the value.)
+  int set(int type, const void* data, int length) {
+    if (data == nullptr || length <= 0 || length >= kInlineBytes) return setAny(type, data, length);
+    type_ = static_cast<unsigned char>(type);
+    length_ = length;
+    null_ = 0;
+    hasData_ = true;
+    std::memcpy(inline_, data, static_cast<size_t>(length));
+    inline_[length] = '\0';
+    return 0;
+  }
   // Back to the state of a new value; a buffer of moderate size is kept for
   // the next set.
   void clear();
   // An integer value into `out` (0 for null): 1; 0 for another type.
-  int getInt(int& out) const;
+  // (Inline: a loader reads a definition's integers by the thousand.)
+  int getInt(int& out) const {
+    if (type_ != kSQLvalueInteger) return 0;
+    out = 0;
+    if (null_) return 1;
+    // An integer is always stored as 4 bytes; anything else is not read.
+    if (length_ != static_cast<int>(sizeof(int32_t))) return 0;
+    int32_t value;
+    std::memcpy(&value, storage(), sizeof value);
+    out = value;
+    return 1;
+  }
   // Copies min(size, length) bytes without adding a terminator (the whole
   // length when size is negative); a null value zero-fills `size` bytes.
   // 1, or 0 for a null buffer.
@@ -64,6 +90,7 @@ class SQLvalue {
   static constexpr int kKeptBytes = 4096;
 
   const char* storage() const { return length_ < kInlineBytes ? inline_ : heap_; }
+  int setAny(int type, const void* data, int length);
   // A heap buffer for length bytes and the NUL in place of the one held;
   // false when memory runs out.
   bool growHeap(int length);

@@ -149,17 +149,13 @@ WriteOutcome writeFixed(const CtBinding& binding, const T& value) {
   return WriteOutcome::Written;
 }
 
-WriteOutcome writeInteger(const CtBinding& binding, int64_t number) {
+WriteOutcome writeInteger(const CtBinding& binding, const DbValue& value) {
+  int64_t number = 0;
+  if (!value.toInteger(&number).ok()) return WriteOutcome::Failed;
   if (number < std::numeric_limits<int32_t>::min() || number > std::numeric_limits<int32_t>::max()) {
     return WriteOutcome::Failed;
   }
   return writeFixed(binding, static_cast<int32_t>(number));
-}
-
-WriteOutcome writeInteger(const CtBinding& binding, const DbValue& value) {
-  int64_t number = 0;
-  if (!value.toInteger(&number).ok()) return WriteOutcome::Failed;
-  return writeInteger(binding, number);
 }
 
 WriteOutcome writeDate(const CtBinding& binding, const DbValue& value) {
@@ -277,12 +273,10 @@ CS_INT fixedLength(CS_INT datatype) {
   }
 }
 
-WriteOutcome writeValue(CtContext* context, const ResultColumn& column, const DbValue& value, const CtBinding& binding,
-                        std::string& scratch) {
+WriteOutcome writeAnyValue(CtContext* context, const ResultColumn& column, const DbValue& value,
+                           const CtBinding& binding, std::string& scratch) {
   if (value.isNull()) return writeNull(binding);
   CS_INT type = binding.format.datatype;
-  // Most values of a definition are integers read as int.
-  if (type == CS_INT_TYPE && value.type() == DbType::Integer) return writeInteger(binding, value.integerValue());
   if (type >= CS_USER_TYPE || isCharType(type) || isBinaryType(type)) {
     // A text or a date is written from the value's own data, without a copy.
     std::string converted;

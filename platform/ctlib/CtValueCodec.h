@@ -3,6 +3,9 @@
 #ifndef ZQ_PLATFORM_CTLIB_CTVALUECODEC_H_
 #define ZQ_PLATFORM_CTLIB_CTVALUECODEC_H_
 
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <string>
 
 #include "platform/ctlib/CtHandles.h"
@@ -30,8 +33,22 @@ enum class WriteOutcome {
 // binding's maximum length: a fixed-size value that does not fit fails.
 // scratch holds the copy a caller's conversion is given, and keeps its
 // storage for the next value.
-WriteOutcome writeValue(CtContext* context, const ResultColumn& column, const zqdb::DbValue& value,
-                        const CtBinding& binding, std::string& scratch);
+WriteOutcome writeAnyValue(CtContext* context, const ResultColumn& column, const zqdb::DbValue& value,
+                           const CtBinding& binding, std::string& scratch);
+// (Inline for what a result holds most: an integer bound as an int.)
+inline WriteOutcome writeValue(CtContext* context, const ResultColumn& column, const zqdb::DbValue& value,
+                               const CtBinding& binding, std::string& scratch) {
+  const int64_t number = value.integerValue();
+  const bool plainInt = binding.format.datatype == CS_INT_TYPE && value.type() == zqdb::DbType::Integer &&
+                        binding.format.maxlength >= static_cast<CS_INT>(sizeof(int32_t)) &&
+                        number >= std::numeric_limits<int32_t>::min() && number <= std::numeric_limits<int32_t>::max();
+  if (!plainInt) return writeAnyValue(context, column, value, binding, scratch);
+  const auto narrow = static_cast<int32_t>(number);
+  std::memcpy(binding.buffer, &narrow, sizeof narrow);
+  if (binding.copied != nullptr) *binding.copied = sizeof narrow;
+  if (binding.indicator != nullptr) *binding.indicator = 0;
+  return WriteOutcome::Written;
+}
 
 // The parameter of a procedure command that ct_param gives: the format's
 // name ("@name", or none for an input), its status (CS_RETURN: an output),
