@@ -115,6 +115,7 @@ int Formatter::parse() {
   }
   int result = 1;
   for (int i = 0; result && i < static_cast<int>(inputs_.size()); ++i) result = parseMessage(i);
+  tree_.finishBuild();
   parsedFlag_ = 1;
   // Warnings raised on the way (trials that did not fit) are not the
   // caller's concern once every message parsed.
@@ -501,8 +502,9 @@ void Formatter::reset() {
     spareGroups_.push_back(std::move(group));
   }
   groups_.clear();
-  // The tree points into the parsed messages: it goes first.
-  tree_.clear();
+  // The tree points into the parsed messages: it goes first. Its nodes
+  // are kept for the next messages, parsed in the same message objects.
+  tree_.clearKeepingNodes();
   for (std::unique_ptr<ParsedMessage>& parsed : parsed_) {
     spareMessages_.keep(parsed->release());
     if (spareParsed_.size() < static_cast<std::size_t>(kListCapacity)) spareParsed_.push_back(std::move(parsed));

@@ -14,6 +14,7 @@
 #include "formatter/src/parse/FieldInstance.h"
 #include "formatter/src/parse/FieldInstanceTree.h"
 #include "formatter/src/parse/FieldMessage.h"
+#include "formatter/src/parse/FieldTreeTestSupport.h"
 #include "formatter/src/parse/InputCompoundTagged.h"
 #include "schema/ids/FieldTypeIds.h"
 #include "schema/ids/TerminatorIds.h"
@@ -364,9 +365,10 @@ TEST_F(CompoundInputMessageTest, AddsOneGroupPerMessageToTheTree) {
 }
 
 // One message object parses message after message of its format, emptied
-// in between: repeats and optional components of the last message are gone
-// from the next, in the message and in the field tree built from it, also
-// after a parse that failed part way.
+// in between, and the field tree is built again on the nodes it kept:
+// repeats and optional components of the last message are gone from the
+// next, in the message and in the tree, also after a parse that failed part
+// way, and the tree is the one a new tree would be.
 TEST_F(CompoundInputMessageTest, AnEmptiedMessageParsesTheNextWithNothingOfTheLast) {
   auto format = compound(CompoundParts::kOrdinal,
                          {{.format = head_.get()},
@@ -383,12 +385,15 @@ TEST_F(CompoundInputMessageTest, AnEmptiedMessageParsesTheNextWithNothingOfTheLa
       {"h;x,.", {1, 5, "[h - x]"}, {"x"}, nullptr},
       {"h;O=p;", {0, 0, "[h p]"}, {}, "p"},
       {"h;y,z,.", {1, 7, "[h - y z]"}, {"y", "z"}, nullptr},
+      {"h;u,v,.", {1, 7, "[h - u v]"}, {"u", "v"}, nullptr},
+      {"h;u,v,w,.", {1, 9, "[h - u v w]"}, {"u", "v", "w"}, nullptr},
+      {"h;O=q;d,.", {1, 9, "[h q d]"}, {"d"}, "q"},
   };
   message_ = CompoundInputMessage::create(format->compoundKind(), format.get(), 0);
   FieldInstanceTree tree;
   for (const Step& step : steps) {
     SCOPED_TRACE(step.bytes);
-    tree.clear();
+    tree.clearKeepingNodes();
     message_->clearForReuse();
     const char* position = step.bytes.data();
     const int parsed = message_->parse(step.bytes.data(), position, step.bytes.data() + step.bytes.size(), 1);
@@ -401,8 +406,15 @@ TEST_F(CompoundInputMessageTest, AnEmptiedMessageParsesTheNextWithNothingOfTheLa
     position = step.bytes.data();
     fresh->parse(step.bytes.data(), position, step.bytes.data() + step.bytes.size(), 1);
     EXPECT_EQ(fresh->errorCode(), message_->errorCode());
+
     FieldCursor cursor(&tree);
     message_->addToTree(cursor);
+    tree.finishBuild();
+    const std::string built = treeShape(tree, {10, 20, 40});
+    FieldInstanceTree newTree;
+    FieldCursor newCursor(&newTree);
+    message_->addToTree(newCursor);
+    EXPECT_EQ(treeShape(newTree, {10, 20, 40}), built);
     std::vector<std::string> items;
     for (int id = tree.findById(20, 0, 0); id != -1; id = tree.findNext(20, id))
       items.push_back(tree.getFieldAscii(20, static_cast<int>(items.size())));
@@ -412,6 +424,8 @@ TEST_F(CompoundInputMessageTest, AnEmptiedMessageParsesTheNextWithNothingOfTheLa
     const FieldInstance* instance = tree.takeInstance(option);
     EXPECT_EQ(step.option != nullptr ? std::string(step.option) : "(none)",
               instance->value() != nullptr ? std::string(instance->value(), instance->valueLength()) : "(none)");
+    // A group flagged used is found again after the next build.
+    if (!items.empty()) tree.markGroupUsed(tree.findById(20, 0, 0));
   }
 }
 

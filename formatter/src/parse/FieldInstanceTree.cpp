@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "formatter/src/model/InputFieldDef.h"
 #include "formatter/src/parse/FieldInstance.h"
@@ -46,6 +47,7 @@ inline int FieldInstanceTree::append(FieldTreeNode* child) {
 int FieldInstanceTree::openGroup(const char* name, int parentId, int repeatFlag) {
   FieldTreeNode* parent = parentFor(parentId);
   if (parent == nullptr) return -1;
+  if (replaying_ && replayGroup(parent->childGroup(), name, repeatFlag)) return highestId();
   auto* group = arena_.make<FieldTreeGroup>(highestId() + 1, parent->childGroup(), name);
   if (repeatFlag != 0) group->setRepeatFlag();
   return append(group);
@@ -86,12 +88,75 @@ int FieldInstanceTree::addFields(std::span<FieldInstance> instances, int parentI
   FieldTreeNode* parent = parentFor(parentId);
   if (parent == nullptr) return -1;
   FieldTreeGroup& group = *parent->childGroup();
-  FieldTreeLeaf* previous = nullptr;
-  for (FieldInstance& instance : instances) {
+  const std::size_t replayed = replaying_ ? replayLeaves(instances, group) : 0;
+  // A leaf taken again is the group's last child so far.
+  auto* previous = replayed > 0 ? static_cast<FieldTreeLeaf*>(nodes_.back()) : nullptr;
+  for (FieldInstance& instance : instances.subspan(replayed)) {
     previous = addLeaf(instance, group, previous);
     if (previous == nullptr) return -1;
   }
   return previous != nullptr ? previous->id() : -1;
+}
+
+// ---- Building again on the kept nodes ----------------------------------
+
+bool FieldInstanceTree::replayGroup(const FieldTreeGroup* parent, const char* name, int repeatFlag) {
+  const auto id = nodes_.size();
+  if (id < kept_.size()) {
+    FieldTreeNode* kept = kept_[id].node;
+    if (!kept->isLeaf() && kept->parent() == parent && static_cast<FieldTreeGroup*>(kept)->groupName() == name &&
+        kept->isRepeatGroup() == (repeatFlag != 0)) {
+      nodes_.push_back(kept);
+      return true;
+    }
+  }
+  stopReplay();
+  return false;
+}
+
+std::size_t FieldInstanceTree::replayLeaves(std::span<FieldInstance> instances, const FieldTreeGroup& group) {
+  const std::size_t first = nodes_.size();
+  const std::size_t room = first < kept_.size() ? kept_.size() - first : 0;
+  const std::size_t count = std::min(instances.size(), room);
+  const KeptNode* kept = kept_.data() + first;
+  std::size_t taken = 0;
+  // A kept definition marks a leaf; its instance is where this one is.
+  while (taken < count && kept[taken].definition != nullptr &&
+         kept[taken].definition == instances[taken].definition() && kept[taken].node->parent() == &group &&
+         kept[taken].node->instance() == &instances[taken]) {
+    ++taken;
+  }
+  for (std::size_t i = 0; i < taken; ++i) {
+    nodes_.push_back(kept[i].node);
+    instances[i].setNodeId(static_cast<int>(first + i));
+  }
+  if (taken < instances.size()) stopReplay();
+  return taken;
+}
+
+void FieldInstanceTree::stopReplay() {
+  replaying_ = false;
+  const auto next = nodes_.size();
+  // Every kept node taken again, and nothing more: the list still tells
+  // the tree's nodes for the next clearKeepingNodes().
+  if (next == kept_.size()) return;
+  if (next < kept_.size()) {
+    // The nodes taken again are the kept ones before `next`, built depth
+    // first: only the newest and its ancestors can have a next sibling
+    // from `next` on, and only the newest, when a group, a first child
+    // there.
+    FieldTreeNode* newest = nodes_.back();
+    if (!newest->isLeaf()) static_cast<FieldTreeGroup*>(newest)->forgetChildren();
+    for (FieldTreeNode* n = newest; n != nullptr; n = n->parent()) n->setNextSibling(nullptr);
+    leavesByField_.dropFrom(static_cast<int>(next));
+    dropped_ = true;
+  }
+  kept_.clear();
+}
+
+void FieldInstanceTree::finishBuild() {
+  if (replaying_) stopReplay();
+  finished_ = true;
 }
 
 void FieldInstanceTree::recordName(const char* name, int fieldId) {
@@ -243,7 +308,7 @@ inline const char* FieldInstanceTree::takeLeafText(int fieldId, int n) {
 inline const char* FieldInstanceTree::valueTextOf(int nodeId, FieldInstance& instance) {
   const auto slot = static_cast<std::size_t>(nodeId);
   if (slot < valueTexts_.size() && valueTexts_[slot] != nullptr) return valueTexts_[slot];
-  const char* text = instance.plainTextIn(arena_, kLongestKeptText);
+  const char* text = instance.plainTextIn(textArena_, kLongestKeptText);
   if (text == nullptr) return instance.getAsciiValue();
   if (slot >= valueTexts_.size()) valueTexts_.resize(nodes_.size(), nullptr);
   valueTexts_[slot] = text;
@@ -266,10 +331,50 @@ void FieldInstanceTree::clear() {
   arena_.reset();
   leavesByField_.clearLists();
   root_.forgetChildren();
+  kept_.clear();
+  replaying_ = false;
+  dropped_ = false;
+  finished_ = false;
+  forgetReads();
+}
+
+void FieldInstanceTree::forgetReads() {
   anyUsed_ = false;
   // Zeroed, not emptied: the next message's reads find it sized already.
   std::fill(lastTaken_.begin(), lastTaken_.end(), 0);
   valueTexts_.clear();
+  textArena_.reset();
+}
+
+void FieldInstanceTree::clearKeepingNodes() {
+  // A build that did not finish (an allocation failed on the way) may
+  // have instances that are gone: its nodes are not looked at.
+  if (!finished_ || dropped_ || highestId() > kMaxKeptNodes) return clear();
+  if (kept_.size() != nodes_.size() && !keepNodes()) return clear();
+  if (anyUsed_) {
+    for (FieldTreeNode* node : nodes_) node->clearUsed();
+  }
+  // The leaf lists stay as they are: a build that takes every kept node
+  // again makes the same.
+  nodes_.resize(1);
+  forgetReads();
+  replaying_ = true;
+  finished_ = false;
+}
+
+bool FieldInstanceTree::keepNodes() {
+  // The formatter resets after running out of memory: this must not throw.
+  try {
+    kept_.resize(nodes_.size());
+  } catch (const std::bad_alloc&) {
+    kept_.clear();
+    return false;
+  }
+  for (std::size_t id = 0; id < nodes_.size(); ++id) {
+    const FieldInstance* instance = nodes_[id]->instance();
+    kept_[id] = {nodes_[id], instance != nullptr ? instance->definition() : nullptr};
+  }
+  return true;
 }
 
 void FieldInstanceTree::setValidationResult(int code, const char* routineName) {

@@ -15,6 +15,7 @@
 #ifndef ZQ_FORMATTER_SRC_PARSE_FIELDINSTANCETREE_H_
 #define ZQ_FORMATTER_SRC_PARSE_FIELDINSTANCETREE_H_
 
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "formatter/src/parse/FieldTreeNode.h"
 
 class FieldInstance;
+class InputFieldDef;
 
 class FieldInstanceTree {
  public:
@@ -90,6 +92,19 @@ class FieldInstanceTree {
   // Deletes every node but the root and forgets what was taken; the next
   // node gets id 1. The name index is kept.
   void clear();
+  // What clear() does, for a caller that builds the tree again from the
+  // same messages, emptied and parsed anew: the nodes are kept, and the
+  // next build takes each kept node that matches what it adds (the same
+  // kind, group, name or instance and definition, at the same id) instead
+  // of making it again. At the first node that differs, the kept nodes from
+  // there on are dropped and the build goes on as after clear(). The build
+  // ends with finishBuild() before the tree is searched. The instances of
+  // the tree must still exist.
+  void clearKeepingNodes();
+  // Ends a build after clearKeepingNodes(): kept nodes that were not taken
+  // again are dropped. After any other build it only marks the build
+  // complete, which clearKeepingNodes() needs to keep its nodes.
+  void finishBuild();
 
   // The node of an id; null for an id that names no node.
   FieldTreeNode* node(int id) const { return id < 0 || id > highestId() ? nullptr : nodes_[id]; }
@@ -126,6 +141,20 @@ class FieldInstanceTree {
   FieldInstance* takeLeaf(int fieldId, int nodeId);
   // Records the node as the field's last-taken leaf.
   void recordTaken(int fieldId, int nodeId);
+  // Takes the kept node with the next id again when it is a group of that
+  // parent, name and repeat flag: true; else ends the replay.
+  bool replayGroup(const FieldTreeGroup* parent, const char* name, int repeatFlag);
+  // Takes kept leaves again for the instances in turn, while they are
+  // leaves of the group for the same instance and definition; ends the
+  // replay at the first that is not. The number taken.
+  std::size_t replayLeaves(std::span<FieldInstance> instances, const FieldTreeGroup& group);
+  // Ends the replay: the kept nodes from the next id on are dropped.
+  void stopReplay();
+  // Forgets what the reads of the last message took and made.
+  void forgetReads();
+  // Lists the tree's nodes in kept_: false, with nothing listed, when
+  // there is no memory for the list.
+  bool keepNodes();
 
   FieldNameIndex names_;
   // Answers the reads by name as names_ would, in one probe of a table
@@ -136,6 +165,9 @@ class FieldInstanceTree {
   // blocks between messages: adding a field allocates nothing once the
   // formatter has parsed a message of that size.
   BlockArena arena_;
+  // The value texts copied for the reads live apart from the nodes, so
+  // that the nodes can be kept while the texts go with every message.
+  BlockArena textArena_;
   // Every node by id (the root is node 0); emptied, not dropped, between
   // messages to keep its storage.
   std::vector<FieldTreeNode*> nodes_;
@@ -152,6 +184,27 @@ class FieldInstanceTree {
   // instance, nor frees one with every message. Null = none kept; emptied,
   // not dropped, between messages.
   std::vector<const char*> valueTexts_;
+  // The nodes of the last build by id, kept by clearKeepingNodes() for the
+  // next, each leaf with the definition its instance had (the instance is
+  // emptied and parsed again in between); empty when none are kept. A
+  // build that takes them all again, and no more, leaves the list as it
+  // is. Only a tree of at most kMaxKeptNodes nodes is kept, so the list
+  // stays small.
+  struct KeptNode {
+    FieldTreeNode* node;
+    const InputFieldDef* definition;  // null for a group
+  };
+  static constexpr int kMaxKeptNodes = 1024;
+  std::vector<KeptNode> kept_;
+  // Whether the build takes kept nodes again (from clearKeepingNodes() to
+  // the first node that differs or finishBuild()).
+  bool replaying_ = false;
+  // Whether the arena holds nodes of a replay that were dropped: the next
+  // clearKeepingNodes() clears instead, so that they do not pile up.
+  bool dropped_ = false;
+  // Whether the last build ended with finishBuild(): only then are all its
+  // instances known to exist for clearKeepingNodes() to read.
+  bool finished_ = false;
   // Whether markGroupUsed has flagged any node since the tree was cleared;
   // until then a search by field id need not look at the flags. Nodes are
   // flagged only through markGroupUsed.

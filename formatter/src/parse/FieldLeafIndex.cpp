@@ -28,3 +28,10 @@ void FieldLeafIndex::grow() {
 void FieldLeafIndex::clearLists() {
   for (std::vector<int>& list : lists_) list.clear();
 }
+
+void FieldLeafIndex::dropFrom(int nodeId) {
+  // Each list is in node order: the leaves to drop are at its end.
+  for (std::vector<int>& list : lists_) {
+    while (!list.empty() && list.back() >= nodeId) list.pop_back();
+  }
+}

@@ -30,6 +30,8 @@ class FieldLeafIndex {
   std::vector<int>& listOf(int fieldId);
   // Empties every list.
   void clearLists();
+  // Drops the leaves from that node id on from every list.
+  void dropFrom(int nodeId);
 
  private:
   static constexpr int kNoList = -1;

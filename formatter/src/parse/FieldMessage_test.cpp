@@ -11,6 +11,7 @@
 #include "formatter/src/parse/FieldInstance.h"
 #include "formatter/src/parse/FieldInstanceTree.h"
 #include "formatter/src/parse/FieldTreeNode.h"
+#include "formatter/src/parse/FieldTreeTestSupport.h"
 #include "formatter/src/parse/OrderedFieldMessage.h"
 #include "formatter/src/parse/UnorderedFieldMessage.h"
 #include "schema/ids/FieldTypeIds.h"
@@ -311,6 +312,34 @@ TEST(FieldMessageTest, AnEmptiedMessageParsesTheNextWithNothingOfTheLast) {
       const std::string first = step.values.substr(0, step.values.find('|'));
       EXPECT_STREQ(first.c_str(), message->field(0)->getAsciiValue());
     }
+  }
+}
+
+// A formatter builds the field tree of each message again on the nodes it
+// kept from the last, in the same message object: the tree is the one a
+// new tree would be, whether the next message has the same fields, an
+// optional one absent, fewer (a parse that failed) or more, and what the
+// reads of the last message flagged is forgotten.
+TEST(FieldMessageTest, TheTreeBuiltAgainOnItsKeptNodesIsANewTree) {
+  CurrentErrorScope error;
+  auto format = makeFlatFormat(kThirdOptional, "ORDER");
+  OrderedFieldMessage message(format.get());
+  FieldInstanceTree tree;
+  for (const std::string bytes : {"A,B,C,", "D,E,F,", "G,H,", "I,", "J,K,L,", "M,N,O,"}) {
+    SCOPED_TRACE(bytes);
+    tree.clearKeepingNodes();
+    message.clearForReuse();
+    const char* position = bytes.data();
+    message.parse(bytes.data(), position, bytes.data() + bytes.size(), 1);
+    FieldCursor cursor(&tree);
+    message.addToTree(cursor);
+    tree.finishBuild();
+    const std::string built = treeShape(tree, {1, 2, 3});
+    FieldInstanceTree newTree;
+    FieldCursor newCursor(&newTree);
+    message.addToTree(newCursor);
+    EXPECT_EQ(treeShape(newTree, {1, 2, 3}), built);
+    tree.markGroupUsed(tree.findById(1, 0, 0));
   }
 }
 

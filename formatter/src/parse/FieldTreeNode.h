@@ -51,6 +51,7 @@ class FieldTreeNode {
   void setRepeatFlag() { flags_ |= kRepeatGroup; }
   bool isRepeatGroup() const { return (flags_ & kRepeatGroup) != 0; }
   bool isUsed() const { return (flags_ & kUsed) != 0; }
+  void clearUsed() { flags_ &= ~kUsed; }
   // The next child of the same group; null for the last.
   FieldTreeNode* nextSibling() const { return next_; }
   void setNextSibling(FieldTreeNode* next) { next_ = next; }

@@ -23,6 +23,10 @@ class SpareMessages {
   // a time.
   static constexpr std::size_t kMaxKept = 20;
 
+  // The room for every message kept is made here: a formatter resets after
+  // running out of memory, and keeping a message must not allocate then.
+  SpareMessages() { messages_.reserve(kMaxKept); }
+
   // Keeps the message emptied, or deletes it when kMaxKept are kept. The
   // field instance tree must no longer point into it.
   void keep(std::unique_ptr<InputMessage> message);
