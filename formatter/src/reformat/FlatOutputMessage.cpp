@@ -83,7 +83,7 @@ int FlatOutputMessage::buildAndSerialise(Formatter* formatter, OutMsgGroup* grou
     const int part = item.length();
     // Controls may run the application's code (user exits), which may make
     // another error current: it is looked up again after them.
-    if (item.definition()->controls.count() != 0) current = &FormatterErrorManager::current();
+    if (item.ranControls()) current = &FormatterErrorManager::current();
     if (!addPartLength(sum, part, *current)) break;
     if (part == 0) continue;
     char* bytes = into.room(sum);
@@ -128,8 +128,9 @@ int FlatOutputMessage::build(Formatter* formatter, OutMsgGroup* group, FieldInst
                              FormatComponent*) {
   auto* flat = static_cast<FlatOutputFormat*>(format());
   BuildState state;
-  items_.reserve(static_cast<size_t>(flat->fields().count()));
-  for (int k = 0; k < flat->fields().count(); ++k) {
+  const int count = flat->fields().count();
+  items_.reserve(static_cast<size_t>(count));
+  for (int k = 0; k < count; ++k) {
     if (!buildField(formatter, group, tree, iterator, k, state)) return 0;
   }
   if (state.allAbsent) return kAllAbsent;

@@ -392,7 +392,8 @@ int OutputFieldItem::mapValue(const char* text, int textLength) {
   if (!OutputTrace::outputField(definition_, current().data(), valueLength(), offset)) return 0;
   // Most fields have no controls: their value stays as mapped, and no
   // control values are made for them.
-  const ControlResult controls = d.controls.count() != 0 ? runControls(hadValue ? text : nullptr) : ControlResult{};
+  ranControls_ = d.controls.count() != 0;
+  const ControlResult controls = ranControls_ ? runControls(hadValue ? text : nullptr) : ControlResult{};
   if (!hadValue) raiseMissingData(controls.madeData);
   resultLength_ = valueLength();
   printedLength_ = controls.fixBytes < resultLength_ ? resultLength_ - controls.fixBytes : resultLength_;

@@ -71,6 +71,7 @@ class OutputFieldItem {
     converted_.clear();
     preConversionInValue_ = false;
     convertedInValue_ = false;
+    ranControls_ = false;
     totalLength_ = 0;
     resultLength_ = 0;
     printedLength_ = -1;
@@ -95,6 +96,8 @@ class OutputFieldItem {
     const std::string_view bytes = current();
     std::memcpy(to, bytes.data(), bytes.size());
   }
+  // The field's output controls ran when its value was mapped.
+  bool ranControls() const { return ranControls_; }
   // Maps the same input by the same definition in the same context.
   int sameAs(const OutputFieldItem& other) const;
 
@@ -199,6 +202,7 @@ class OutputFieldItem {
   // Likewise the converted value of numeric text without a decimal point,
   // which conversion leaves as it is.
   bool convertedInValue_ = false;
+  bool ranControls_ = false;
   int occurrence_;
   int totalLength_ = 0;
   int resultLength_ = 0;

@@ -23,9 +23,9 @@ class AsciiNumericType : public DataType {
   // to numeric text makes, in one pass.
   static int checkedIntegerPart(const char* data, int length) {
     if (length < 0 || (data == nullptr && length > 0)) return -1;
+    // One compare a digit: a byte below '0' wraps above 9.
     for (int i = 0; i < length; ++i) {
-      if (data[i] == '.') return i;
-      if (data[i] < '0' || data[i] > '9') return -1;
+      if (static_cast<unsigned char>(data[i] - '0') > 9) return data[i] == '.' ? i : -1;
     }
     return length;
   }

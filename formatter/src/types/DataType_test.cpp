@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "formatter/src/types/AsciiNumericType.h"
 #include "formatter/src/types/DataTypeTestSupport.h"
 #include "formatter/src/types/DateTimeType.h"
 #include "formatter/src/types/PackedDecimalType.h"
@@ -198,6 +199,22 @@ TEST_F(DataTypeTest, TextTypes) {
   EXPECT_EQ(toText(4, "\x81\xC1\xF0\x40\x4A\x4F\x5F\x6A\x1C\x1E"), Bytes("aA0 []^|*;"));
   EXPECT_EQ(fromText(4, "aA0 []^|*;"), Bytes("\x81\xC1\xF0\x40\x4A\x4F\x5F\x6A\x5C\x5E"));
   EXPECT_EQ(fromText(4, Bytes("\x00\x0C\x7F", 3)), Bytes("\x00\x0C\x07", 3));
+}
+
+// The one-pass check and cut of numeric text agrees with the check and the
+// conversion, also on the bytes next to the digits.
+TEST_F(DataTypeTest, NumericTextCheckedAndCutInOnePass) {
+  const struct {
+    Bytes data;
+    int integerPart;  // -1: not numeric text
+  } cases[] = {{"123", 3}, {"12.x", 2}, {"", 0},   {".5", 0}, {"12a", -1},  {"-5", -1},
+               {"/", -1},  {":", -1},   {"09", 2}, {"7.", 1}, {"\xB0", -1}, {"1\xFF", -1}};
+  for (const auto& c : cases) {
+    const int length = static_cast<int>(c.data.size());
+    EXPECT_EQ(AsciiNumericType::checkedIntegerPart(c.data.data(), length), c.integerPart) << c.data;
+    EXPECT_EQ(AsciiNumericType::isNumericText(c.data.data(), length), c.integerPart >= 0 ? 1 : 0) << c.data;
+    if (c.integerPart >= 0) EXPECT_EQ(fromText(2, c.data), c.data.substr(0, c.integerPart)) << c.data;
+  }
 }
 
 TEST_F(DataTypeTest, ConvertFromUnknownSourceFails) {
