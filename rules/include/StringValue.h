@@ -8,6 +8,7 @@
 #ifndef ZQ_RULES_INCLUDE_STRINGVALUE_H_
 #define ZQ_RULES_INCLUDE_STRINGVALUE_H_
 
+#include <cstdint>
 #include <string>
 
 #include "rules/include/ValueBase.h"
@@ -27,6 +28,11 @@ class StringValue : public ValueBase {
   // What two values that both ignore case, or both do not, compare byte by
   // byte: the text folded to upper case while ignoring case, else the text.
   const std::string& orderText() const { return ignoreCase_ ? folded_ : text_; }
+  // The first eight bytes of orderText, the first the most significant and
+  // zeros past its end: two texts whose prefixes differ order as their
+  // prefixes do; equal prefixes of a text shorter than eight bytes mean
+  // equal texts.
+  uint64_t orderPrefix() const { return orderPrefix_; }
 
   const char* asText() const override { return text_.c_str(); }
   int asInt() const override;
@@ -58,6 +64,7 @@ class StringValue : public ValueBase {
 
   std::string text_;
   std::string folded_;  // the text in upper case, kept only while ignoring case
+  uint64_t orderPrefix_ = 0;
   int ignoreCase_ = 1;
 };
 

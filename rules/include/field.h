@@ -71,6 +71,8 @@ class FieldFetcher {
     const InputFormat* format = nullptr;
   };
   const RuleValue* read(Slot& slot);
+  // What read gives for a text other than the one the slot converted last.
+  const RuleValue* convert(Slot& slot, const char* text);
   // The text of the slot field's first instance read by name, or null; a
   // field found in a message of a flat format is read by id from then on.
   const char* textByName(Slot& slot);

@@ -114,7 +114,7 @@ class Operation {
   unsigned char keysType_ = kValueInvalid;
   std::vector<int32_t> integerKeys_;
   std::vector<const StringValue*> stringKeys_;
-  // The orderPrefix of each string key, which decides most comparisons of
+  // The order prefix of each string key, which decides most comparisons of
   // the search without reading the key's text.
   std::vector<uint64_t> stringPrefixes_;
   int trim_ = 0;

@@ -45,15 +45,14 @@ class HitCollector {
   long hitRuleCount() const { return ruleCount_; }
 
  private:
+  // cursor is the place of the entry the queue's walk gives next.
   template <typename T>
   T* next(T* const* queue, long size, long& cursor) {
     if (!iterating_) {
       iterating_ = 1;
       cursor = 0;
-    } else if (cursor < size) {
-      ++cursor;
     }
-    return cursor < size ? queue[cursor] : nullptr;
+    return cursor < size ? queue[cursor++] : nullptr;
   }
   // Makes room for n more hit rules, at least doubling the room.
   void growRules(long n);

@@ -9,6 +9,7 @@
 
 #include "rules/include/DateTimeValue.h"
 #include "rules/include/DecimalValue.h"
+#include "rules/include/StringValue.h"
 
 namespace {
 
@@ -158,6 +159,8 @@ TEST(RuleValueTest, SetsAStringAgainAsIfFresh) {
       EXPECT_EQ(0, again.compare(fresh));
       EXPECT_EQ(0, fresh.compare(again));
       EXPECT_STREQ(fresh.impl()->asText(), again.impl()->asText());
+      EXPECT_EQ(static_cast<const StringValue*>(fresh.impl())->orderPrefix(),
+                static_cast<const StringValue*>(again.impl())->orderPrefix());
       for (const Setting& other : settings) {
         RuleValue probe;
         probe.setFromText(other.text, second.type, other.trim);

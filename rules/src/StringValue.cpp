@@ -10,6 +10,15 @@ namespace {
 
 bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
+uint64_t prefixOf(const std::string& text) {
+  constexpr int kBytes = 8;
+  const char* bytes = text.c_str();
+  uint64_t prefix = 0;
+  int i = 0;
+  for (; i < kBytes && bytes[i] != '\0'; ++i) prefix = prefix << 8 | static_cast<unsigned char>(bytes[i]);
+  return i == 0 ? 0 : prefix << (8 * (kBytes - i));
+}
+
 }  // namespace
 
 int StringValue::set(const char* text, int ignoreCase, int trim) {
@@ -38,6 +47,7 @@ int StringValue::set(const char* text, int ignoreCase, int trim) {
   } else {
     folded_.clear();
   }
+  orderPrefix_ = prefixOf(orderText());
   return 1;
 }
 

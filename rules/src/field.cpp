@@ -63,6 +63,10 @@ const RuleValue* FieldFetcher::read(Slot& slot) {
   // A field often keeps its text from one message to the next (a code, a
   // name): the value converted from that text stands.
   if (slot.converted && sameText(text, slot.convertedText)) return slot.holder.get();
+  return convert(slot, text);
+}
+
+const RuleValue* FieldFetcher::convert(Slot& slot, const char* text) {
   slot.converted = false;
   std::unique_ptr<RuleValue>& holder = slot.holder;
   if (holder == nullptr) holder = std::make_unique<RuleValue>();

@@ -322,19 +322,6 @@ long locate(long count, CompareAt compareAt, bool distinct, long* below, long* a
   return found;
 }
 
-// The first eight bytes of a text (which holds no NUL), the first the most
-// significant and zeros past its end: two texts whose prefixes differ
-// order as their prefixes do; equal prefixes of a text shorter than eight
-// bytes mean equal texts.
-uint64_t orderPrefix(const std::string& text) {
-  constexpr int kBytes = 8;
-  const char* bytes = text.c_str();
-  uint64_t prefix = 0;
-  int i = 0;
-  for (; i < kBytes && bytes[i] != '\0'; ++i) prefix = prefix << 8 | static_cast<unsigned char>(bytes[i]);
-  return i == 0 ? 0 : prefix << (8 * (kBytes - i));
-}
-
 }  // namespace
 
 void Operation::makeKeys() {
@@ -356,7 +343,7 @@ void Operation::makeKeys() {
       integerKeys_.push_back(static_cast<const IntValue*>(argument->impl())->value());
     } else {
       stringKeys_.push_back(static_cast<const StringValue*>(argument->impl()));
-      stringPrefixes_.push_back(orderPrefix(stringKeys_.back()->orderText()));
+      stringPrefixes_.push_back(stringKeys_.back()->orderPrefix());
     }
   }
   keysType_ = static_cast<unsigned char>(type);
@@ -382,7 +369,7 @@ int Operation::evaluateList(HitCollector& collector) {
     const StringValue& text = *static_cast<const StringValue*>(value.impl());
     const StringValue* const* keys = stringKeys_.data();
     const uint64_t* prefixes = stringPrefixes_.data();
-    const uint64_t prefix = orderPrefix(text.orderText());
+    const uint64_t prefix = text.orderPrefix();
     const bool longText = text.orderText().size() >= sizeof prefix;
     auto compareAt = [keys, prefixes, prefix, longText, &text](long i) {
       if (prefixes[i] != prefix) return prefixes[i] < prefix ? -1 : 1;
@@ -390,35 +377,35 @@ int Operation::evaluateList(HitCollector& collector) {
     };
     found = locate(count, compareAt, mergesByValue(), &high, &low, &firstEqual, &lastEqual);
   }
-  long boundary;
-  switch (info_.position) {
-    case kEqual:
-      if (found < 0) return 0;
-      hitOne(collector, firstEqual);
-      return 1;
-    case kGreater:
-    case kGreaterEqual:
-      boundary = found < 0 ? high : (info_.position == kGreater ? firstEqual - 1 : lastEqual);
-      if (boundary < 0) return 0;
-      hitRange(collector, boundary, 0);
-      return 1;
-    case kLess:
-    case kLessEqual:
-      boundary = found < 0 ? low : (info_.position == kLess ? lastEqual + 1 : firstEqual);
-      if (boundary >= count) return 0;
-      hitRange(collector, boundary, count - 1);
-      return 1;
-    default:
-      // Every argument that differs from the value: those below it from the
-      // nearest down, then those above it.
-      if (found < 0) {
-        hitRange(collector, 0, count - 1);
-        return 1;
-      }
-      if (firstEqual > 0) hitRange(collector, firstEqual - 1, 0);
-      if (lastEqual + 1 < count) hitRange(collector, lastEqual + 1, count - 1);
-      return 1;
+  // Tests rather than a jump table: the operations of a rule set take
+  // turns, each with its own position, which tests predict better.
+  const int position = info_.position;
+  if (position == kEqual) {
+    if (found < 0) return 0;
+    hitOne(collector, firstEqual);
+    return 1;
   }
+  if (position == kGreater || position == kGreaterEqual) {
+    const long boundary = found < 0 ? high : (position == kGreater ? firstEqual - 1 : lastEqual);
+    if (boundary < 0) return 0;
+    hitRange(collector, boundary, 0);
+    return 1;
+  }
+  if (position == kLess || position == kLessEqual) {
+    const long boundary = found < 0 ? low : (position == kLess ? lastEqual + 1 : firstEqual);
+    if (boundary >= count) return 0;
+    hitRange(collector, boundary, count - 1);
+    return 1;
+  }
+  // Every argument that differs from the value: those below it from the
+  // nearest down, then those above it.
+  if (found < 0) {
+    hitRange(collector, 0, count - 1);
+    return 1;
+  }
+  if (firstEqual > 0) hitRange(collector, firstEqual - 1, 0);
+  if (lastEqual + 1 < count) hitRange(collector, lastEqual + 1, count - 1);
+  return 1;
 }
 
 void Operation::relinkArguments(Operation& source, PointerArray<Rule>& rules) {
