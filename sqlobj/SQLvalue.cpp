@@ -15,14 +15,6 @@ void SQLvalue::releaseHeap() {
   capacity_ = 0;
 }
 
-void SQLvalue::clear() {
-  length_ = 0;
-  null_ = 1;
-  type_ = kSQLvalueOther;
-  hasData_ = false;
-  if (capacity_ > kKeptBytes) releaseHeap();
-}
-
 bool SQLvalue::growHeap(int length) {
   releaseHeap();
   size_t bytes = static_cast<size_t>(length) + 1;

@@ -47,8 +47,14 @@ class SQLvalue {
     return 0;
   }
   // Back to the state of a new value; a buffer of moderate size is kept for
-  // the next set.
-  void clear();
+  // the next set. (Inline: every value of a row taken again is cleared.)
+  void clear() {
+    length_ = 0;
+    null_ = 1;
+    type_ = kSQLvalueOther;
+    hasData_ = false;
+    if (capacity_ > kKeptBytes) releaseHeap();
+  }
   // An integer value into `out` (0 for null): 1; 0 for another type.
   // (Inline: a loader reads a definition's integers by the thousand.)
   int getInt(int& out) const {

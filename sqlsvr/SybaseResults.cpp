@@ -110,6 +110,7 @@ bool SybaseResults::describe() {
   ctlColumnCount(command_, &count);
   if (count < 0) return false;
   SQLresult& result = object_.result();
+  classes_.reserve(static_cast<size_t>(count));
   for (CS_INT item = 1; item <= count; ++item) {
     CtDataFormat format{};
     if (ct_describe(command_, item, &format) != CS_SUCCEED) return false;
