@@ -11,7 +11,9 @@
 // error.
 //
 // The tree refers to field instances and format names owned by the parsed
-// messages and formats; it must be cleared before those go away.
+// messages and formats; it must be cleared before those go away. Nodes kept
+// by clearKeepingNodes() may outlive their instances: they are only ever
+// compared with the instances added next, never read through.
 #ifndef ZQ_FORMATTER_SRC_PARSE_FIELDINSTANCETREE_H_
 #define ZQ_FORMATTER_SRC_PARSE_FIELDINSTANCETREE_H_
 
