@@ -195,9 +195,6 @@ void OutputFieldItem::initialValue(const char* text, int textLength) {
   const OutputFieldDef& d = *definition_;
   clearValue();
   switch (d.fieldTypeId) {
-    case kFixed:
-      view(d.compareLiteral, std::clamp(d.compareLiteralLength, 0, static_cast<int>(sizeof d.compareLiteral)));
-      break;
     case kOperandA:
       MappingValueSlots::instance().setA(static_cast<int32_t>(std::atol(text != nullptr ? text : "0")));
       break;
@@ -375,6 +372,8 @@ int OutputFieldItem::mapValue(const char* text, int textLength) {
   keepPreConversion();
   if (takesInputText(d.fieldTypeId))
     view(text, textLength);
+  else if (d.fieldTypeId == kFixed)
+    view(d.compareLiteral, std::clamp(d.compareLiteralLength, 0, static_cast<int>(sizeof d.compareLiteral)));
   else
     initialValue(text, textLength);
   const bool hadValue = valueLength() != 0;

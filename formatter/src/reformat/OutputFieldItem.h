@@ -143,8 +143,9 @@ class OutputFieldItem {
   // The value as bytes of its own, copied from the bytes it views the first
   // time they are asked for or are about to change.
   const std::string& ownValue() const;
-  // The value a field that does not take its input's text as it is starts
-  // from, by its field type; sets the value slots of types 4, 5 and 8.
+  // The value a field that neither takes its input's text as it is nor is
+  // a literal starts from, by its field type; sets the value slots of types
+  // 4, 5 and 8.
   void initialValue(const char* text, int textLength);
   // Checks and converts a present value of a type other than text: 1, or 0
   // after raising the reason.
