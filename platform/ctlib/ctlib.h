@@ -2,7 +2,8 @@
 // server: contexts, connections and commands, their properties, the results
 // of a language command, message callbacks and a conversion hook.
 //
-// A command's text is a batch of the server's batch language. The server
+// A language command's text is a batch of the server's batch language (a
+// procedure command is the execute statement of one, see ct_param). The server
 // reads these statements, one after another, with or without line ends or
 // semicolons between them (it splits on keywords):
 //   declare @v int | char(n) | varchar(n) | datetime | binary(n) | varbinary(n) [, @w ...]
