@@ -19,22 +19,13 @@ class SybaseSpArg : public SpArg {
  public:
   SybaseSpArg();
 
-  // Keeps the value as it is now, for the parameter or the batch's texts;
-  // 0 for a name that is not an identifier or a type that is not known.
+  // Writes the declaration (with the assignment of an input-output value)
+  // and the value text from the value as it is now; 0 for a name that is
+  // not an identifier or a type that is not known.
   int prepare() override;
-  // The declaration (with the assignment of an input-output value) and the
-  // value text, from the value kept; written when first asked for.
-  const char* declarationText() const override;
-  const char* valueText() const override;
+  const char* declarationText() const override { return declaration_.c_str(); }
+  const char* valueText() const override { return value_.c_str(); }
   void debug(int unused) override;
-
-  // Whether the call can pass the argument as a parameter of a procedure
-  // command: a date, or a text or bytes longer than the server declares,
-  // goes in a batch's text, where the server reads and checks it.
-  bool passesAsParameter() const;
-  // Gives the argument to the procedure command (ct_param) with the value
-  // it had when it was set, as the batch's text would; false when refused.
-  bool sendParameter(CtCommand* command) const;
 
   // Where an output's read reports its copied length and null indicator,
   // and the library's form of a date output.
@@ -45,16 +36,9 @@ class SybaseSpArg : public SpArg {
  private:
   // The value as the batch writes it: a literal, or NULL.
   std::string literal() const;
-  int declaredLength() const;
-  void writeTexts() const;
 
-  // The value when the argument was set: the int's bytes, the text, the
-  // bytes or the date's digits; none when set as NULL.
-  std::string kept_;
-  bool keptNull_ = true;
-  mutable bool textsWritten_ = false;
-  mutable std::string declaration_;
-  mutable std::string value_;
+  std::string declaration_;
+  std::string value_;
   CS_INT copied_;
   int16_t indicator_;
   CtDateTime date_;

@@ -35,13 +35,6 @@ void registerProcedures() {
   ASSERT_TRUE(zqdb::RoutineRegistry::global().addProcedure(stamp));
 }
 
-// P's arguments: a (in/out, size characters), n (in) and b (out).
-void setSampleArgs(SybaseStoredProc& p, char* a, int size, int* n, int* b) {
-  p[0]->setString("a", kSpArgInOut, size, a, 0);
-  p[1]->setInt("n", kSpArgIn, n, 0);
-  p[2]->setInt("b", kSpArgOut, b, 0);
-}
-
 class SybaseStatementsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -68,6 +61,8 @@ TEST(SybaseBatchTest, WritesTheCallBatchByteForByte) {
   p[0]->setString("a", kSpArgInOut, 10, a, 0);
   p[1]->setInt("n", kSpArgIn, &n, 0);
   p[2]->setInt("b", kSpArgOut, &b, 0);
+  std::strcpy(a, "y");
+  n = 8;
   EXPECT_EQ(p.batchText(),
             "declare @a char(10)\nselect @a=\"x\"declare @n int\ndeclare @b int\n\nexecute P  @a OUTPUT, \n7, \n @b "
             "OUTPUT\n");
@@ -113,7 +108,9 @@ TEST_F(SybaseStatementsTest, TheBatchRunsAndRowsOutputsAndStatusComeBack) {
   char a[11] = "x";
   int n = 7, b = 0;
   SybaseStoredProc p("P", 3);
-  setSampleArgs(p, a, sizeof a - 1, &n, &b);
+  p[0]->setString("a", kSpArgInOut, sizeof a - 1, a, 0);
+  p[1]->setInt("n", kSpArgIn, &n, 0);
+  p[2]->setInt("b", kSpArgOut, &b, 0);
   EXPECT_EQ(p.execute(session_.get()), kSQLobjUnexpectedReturn) << "status -3 is the server's failure";
   EXPECT_EQ(p.returnValue(), -3);
   EXPECT_STREQ(a, "x!");
@@ -135,13 +132,15 @@ TEST_F(SybaseStatementsTest, TheBatchRunsAndRowsOutputsAndStatusComeBack) {
   EXPECT_EQ(p.execute(session_.get()), kSQLobjUnexpectedReturn) << "status -4";
 }
 
-// An argument passes the value its buffer held when it was set, whether the
-// call goes as a procedure command (ints and texts) or as a batch (dates).
+// The server gets the values the arguments had when they were set, not
+// what their buffers hold when the call runs.
 TEST_F(SybaseStatementsTest, ACallPassesTheValuesItsArgumentsHadWhenSet) {
   char a[11] = "x";
   int n = 7, b = 0;
   SybaseStoredProc p("P", 3);
-  setSampleArgs(p, a, sizeof a - 1, &n, &b);
+  p[0]->setString("a", kSpArgInOut, sizeof a - 1, a, 0);
+  p[1]->setInt("n", kSpArgIn, &n, 0);
+  p[2]->setInt("b", kSpArgOut, &b, 0);
   n = 10;
   std::strcpy(a, "y");
   EXPECT_EQ(p.execute(session_.get()), kSQLobjUnexpectedReturn) << "n was 7";

@@ -138,27 +138,6 @@ std::string SybaseStoredProc::batchText() const {
   return text;
 }
 
-bool SybaseStoredProc::passesAsParameters() const {
-  for (int i = 0; i < argCount(); ++i) {
-    if (!arg(i)->passesAsParameter()) return false;
-  }
-  return true;
-}
-
-// A procedure command when every argument can be its parameter: the server
-// then has no batch text to read. Else the batch.
-bool SybaseStoredProc::setCommand(CtCommand* command) const {
-  if (!passesAsParameters()) {
-    std::string text = batchText();
-    return ct_command(command, CS_LANG_CMD, text.c_str(), static_cast<CS_INT>(text.size()), CS_UNUSED) == CS_SUCCEED;
-  }
-  if (ct_command(command, CS_RPC_CMD, name(), CS_NULLTERM, CS_UNUSED) != CS_SUCCEED) return false;
-  for (int i = 0; i < argCount(); ++i) {
-    if (!arg(i)->sendParameter(command)) return false;
-  }
-  return true;
-}
-
 int SybaseStoredProc::execute(DbmsSession* session) {
   result().clear();
   setRowsProcessed(-1);
@@ -172,7 +151,10 @@ int SybaseStoredProc::execute(DbmsSession* session) {
     session->setError("-5", "Stored procedure name is not an identifier", "StoredProc", __FILE__, __LINE__, 0);
     return kSQLobjEmptyStatement;
   }
-  if (!setCommand(command)) return kSQLobjDbmsError;
+  std::string text = batchText();
+  if (ct_command(command, CS_LANG_CMD, text.c_str(), static_cast<CS_INT>(text.size()), CS_UNUSED) != CS_SUCCEED) {
+    return kSQLobjDbmsError;
+  }
   if (ctlSend(command) != CS_SUCCEED) {
     session->setError(__FILE__, __LINE__);
     return kSQLobjDbmsError;

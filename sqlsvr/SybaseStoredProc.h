@@ -1,9 +1,7 @@
-// A stored-procedure call of the second back-end, on the session's command
-// handle: a procedure command that passes each argument as a parameter (an
-// output as a variable of its type), or, when an argument cannot be one, one
-// generated batch that declares a variable per argument, assigns the input
-// values and executes the procedure with its arguments. Either reads back
-// the result rows, the output arguments and the return status alike.
+// A stored-procedure call of the second back-end: one generated batch that
+// declares a variable per argument, assigns the input values, executes the
+// procedure with its arguments and reads back the result rows, the output
+// arguments and the return status, on the session's command handle.
 #ifndef ZQ_SQLSVR_SYBASESTOREDPROC_H_
 #define ZQ_SQLSVR_SYBASESTOREDPROC_H_
 
@@ -30,9 +28,6 @@ class SybaseStoredProc : public StoredProcImpl {
 
  private:
   class Results;
-  bool passesAsParameters() const;
-  // Sets the call on the command; false when the library refuses it.
-  bool setCommand(CtCommand* command) const;
   SybaseSpArg* arg(int i) const { return static_cast<SybaseSpArg*>((*this)[i]); }
 };
 

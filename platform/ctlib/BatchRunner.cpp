@@ -144,33 +144,6 @@ class Runner {
       fail(notice(kMsgBatchUnreadable, 15, "Batch cannot be read at offset " + std::to_string(offset) + ": " + reason));
     }
     for (const BatchStatement& statement : statements) runStatement(statement);
-    return finish();
-  }
-
-  std::vector<BatchResult> call(const std::string& procedure, const std::vector<ProcedureParam>& params) {
-    BatchStatement execute;
-    execute.kind = BatchStatement::Kind::Execute;
-    execute.name = procedure;
-    execute.args.resize(params.size());
-    for (size_t i = 0; i < params.size(); ++i) {
-      const ProcedureParam& param = params[i];
-      ExecuteArg& arg = execute.args[i];
-      if (!param.output) {
-        arg.literal = param.value;
-        continue;
-      }
-      arg.variable = param.name;
-      arg.output = true;
-      Variable& variable = variables_[param.name] = Variable{param.type, DbValue::null()};
-      if (!param.value.isNull()) assignVariable(param.name, variable, param.value);
-    }
-    runStatement(execute);
-    return finish();
-  }
-
- private:
-  // Outside a transaction the work of the batch is committed as it ends.
-  std::vector<BatchResult> finish() {
     if (connection_.transactionDepth == 0) {
       DbStatus status = session_.commit();
       if (!status.ok()) fail(errorNotice(status));
@@ -178,6 +151,7 @@ class Runner {
     return std::move(results_);
   }
 
+ private:
   void runStatement(const BatchStatement& statement) {
     switch (statement.kind) {
       case BatchStatement::Kind::Declare:
@@ -240,16 +214,9 @@ class Runner {
     for (const auto& [name, literal] : statement.literals) {
       Variable* variable = findVariable(name);
       if (variable == nullptr) return add(CS_CMD_FAIL), void();
-      if (!assignVariable(name, *variable, literal)) return;
+      DbStatus status = toVariableType(variable->type, literal, &variable->value);
+      if (!status.ok()) return fail(notice(kMsgBadValue, kSeverityUserError, "@" + name + ": " + status.text));
     }
-  }
-
-  // A value that the variable's type cannot take fails the statement.
-  bool assignVariable(const std::string& name, Variable& variable, const DbValue& value) {
-    DbStatus status = toVariableType(variable.type, value, &variable.value);
-    if (status.ok()) return true;
-    fail(notice(kMsgBadValue, kSeverityUserError, "@" + name + ": " + status.text));
-    return false;
   }
 
   void use(const std::string& database) {
@@ -441,11 +408,6 @@ ResultColumn describeServerColumn(const zqdb::DbColumn& column) {
 
 std::vector<BatchResult> runBatch(CtConnection& connection, std::string_view text) {
   return Runner(connection).run(text);
-}
-
-std::vector<BatchResult> runProcedure(CtConnection& connection, const std::string& procedure,
-                                      const std::vector<ProcedureParam>& params) {
-  return Runner(connection).call(procedure, params);
 }
 
 }  // namespace zqct

@@ -4,13 +4,11 @@
 #ifndef ZQ_PLATFORM_CTLIB_BATCHRUNNER_H_
 #define ZQ_PLATFORM_CTLIB_BATCHRUNNER_H_
 
-#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/ctlib/CtHandles.h"
 #include "platform/ctlib/CtResult.h"
-#include "platform/ctlib/TsqlBatch.h"
 #include "platform/dbserver/DbStatement.h"
 
 namespace zqct {
@@ -18,11 +16,6 @@ namespace zqct {
 // The connection must be logged on. Outside a transaction the batch's work
 // is committed when it ends.
 std::vector<BatchResult> runBatch(CtConnection& connection, std::string_view text);
-
-// Runs the procedure as a batch of one execute statement with these
-// arguments would, results and commit alike, with no text to read.
-std::vector<BatchResult> runProcedure(CtConnection& connection, const std::string& procedure,
-                                      const std::vector<ProcedureParam>& params);
 
 // How a column of the server is described to the client.
 ResultColumn describeServerColumn(const zqdb::DbColumn& column);

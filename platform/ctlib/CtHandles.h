@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/ctlib/CtResult.h"
-#include "platform/ctlib/TsqlBatch.h"
 #include "platform/ctlib/ctlib.h"
 #include "platform/dbserver/DbConnection.h"
 
@@ -58,11 +57,7 @@ struct CtCommand {
 
   CtConnection* connection = nullptr;
   State state = State::Idle;
-  // A language command's batch, or a procedure command's procedure name and
-  // the parameters given for it.
   std::string text;
-  bool procedure = false;
-  std::vector<zqct::ProcedureParam> params;
   std::vector<zqct::BatchResult> results;
   size_t next = 0;   // the result ct_results hands out next
   int current = -1;  // the result being read, -1 before the first

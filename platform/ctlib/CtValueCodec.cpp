@@ -7,8 +7,6 @@
 #include <limits>
 #include <string_view>
 
-#include "platform/dbserver/SqlTokenizer.h"
-
 namespace zqct {
 
 namespace {
@@ -169,81 +167,7 @@ WriteOutcome writeDate(const CtBinding& binding, const DbValue& value) {
   return dateTimeFromDigits(digits, &date) ? writeFixed(binding, date) : WriteOutcome::Failed;
 }
 
-// The type a parameter's variable is declared with.
-bool parameterType(const CtDataFormat& format, VariableType* type, std::string* reason) {
-  switch (format.datatype) {
-    case CS_INT_TYPE:
-      *type = VariableType{};
-      return true;
-    case CS_CHAR_TYPE:
-      type->kind = VariableKind::Char;
-      break;
-    case CS_VARCHAR_TYPE:
-      type->kind = VariableKind::Varchar;
-      break;
-    case CS_BINARY_TYPE:
-      type->kind = VariableKind::Binary;
-      break;
-    case CS_VARBINARY_TYPE:
-      type->kind = VariableKind::Varbinary;
-      break;
-    default:
-      *reason = "no parameter is of datatype " + std::to_string(format.datatype);
-      return false;
-  }
-  if (format.maxlength < 1 || format.maxlength > kMaxVariableLength) {
-    *reason = "a parameter's length is from 1 to " + std::to_string(kMaxVariableLength);
-    return false;
-  }
-  type->length = format.maxlength;
-  return true;
-}
-
-bool parameterValue(const VariableType& type, const void* data, CS_INT length, DbValue* out, std::string* reason) {
-  if (type.kind == VariableKind::Int) {
-    if (length != CS_UNUSED && length != static_cast<CS_INT>(sizeof(int32_t))) {
-      *reason = "an int parameter's value takes 4 bytes";
-      return false;
-    }
-    int32_t number = 0;
-    std::memcpy(&number, data, sizeof number);
-    *out = DbValue::integer(number);
-    return true;
-  }
-  const char* bytes = static_cast<const char*>(data);
-  if (length == CS_NULLTERM) length = static_cast<CS_INT>(std::strlen(bytes));
-  if (length < 0) {
-    *reason = "a parameter's value has no length";
-    return false;
-  }
-  std::string_view value(bytes, static_cast<size_t>(length));
-  bool text = type.kind == VariableKind::Char || type.kind == VariableKind::Varchar;
-  *out = text ? DbValue::text(value) : DbValue::bytes(value);
-  return true;
-}
-
 }  // namespace
-
-bool readParameter(const CtDataFormat& format, const void* data, CS_INT length, int16_t indicator, ProcedureParam* out,
-                   std::string* reason) {
-  size_t nameLength =
-      format.namelen == CS_NULLTERM
-          ? strnlen(format.name, sizeof format.name)
-          : static_cast<size_t>(std::clamp<CS_INT>(format.namelen, 0, static_cast<CS_INT>(sizeof format.name)));
-  std::string_view name(format.name, nameLength);
-  out->output = (format.status & CS_RETURN) != 0;
-  if (name.size() < 2 ? !name.empty() || out->output : name[0] != '@') {
-    *reason = "a parameter's name is @ and a name";
-    return false;
-  }
-  out->name = name.empty() ? std::string() : zqdb::upperCase(name.substr(1));
-  if (!parameterType(format, &out->type, reason)) return false;
-  if (indicator == -1 || data == nullptr) {
-    out->value = DbValue::null();
-    return true;
-  }
-  return parameterValue(out->type, data, length, &out->value, reason);
-}
 
 bool canBind(const CtContext* context, CS_INT datatype) {
   if (datatype >= CS_USER_TYPE) {

@@ -10,7 +10,6 @@
 
 #include "platform/ctlib/CtHandles.h"
 #include "platform/ctlib/CtResult.h"
-#include "platform/ctlib/TsqlBatch.h"
 #include "platform/dbserver/DbValue.h"
 
 namespace zqct {
@@ -49,15 +48,6 @@ inline WriteOutcome writeValue(CtContext* context, const ResultColumn& column, c
   if (binding.indicator != nullptr) *binding.indicator = 0;
   return WriteOutcome::Written;
 }
-
-// The parameter of a procedure command that ct_param gives: the format's
-// name ("@name", or none for an input), its status (CS_RETURN: an output),
-// its datatype and, for char, varchar, binary and varbinary, its declared
-// length as maxlength; the value of length bytes at data (CS_NULLTERM for a
-// terminated text, an int's length CS_UNUSED or its size), NULL for
-// indicator -1. False with the reason for what the server cannot take.
-bool readParameter(const CtDataFormat& format, const void* data, CS_INT length, int16_t indicator, ProcedureParam* out,
-                   std::string* reason);
 
 // 14 date digits YYYYMMDDHHMMSS and the library's date forms.
 bool dateTimeFromDigits(const std::string& digits, CtDateTime* out);

@@ -351,6 +351,8 @@ class Reader {
 
   static std::string variableName(const Token& token) { return zqdb::upperCase(token.text.substr(1)); }
 
+  static constexpr long kMaxVariableLength = 32767;
+
   std::string_view text_;
   std::vector<Token> tokens_;
   size_t pos_ = 0;

@@ -15,9 +15,6 @@ namespace zqct {
 
 enum class VariableKind { Int, Char, Varchar, DateTime, Binary, Varbinary };
 
-// The longest char, varchar, binary or varbinary variable.
-constexpr int kMaxVariableLength = 32767;
-
 struct VariableType {
   VariableKind kind = VariableKind::Int;
   int length = 4;  // bytes of char, varchar, binary and varbinary
@@ -28,16 +25,6 @@ struct ExecuteArg {
   std::string variable;  // upper case, without '@'; empty for a literal
   bool output = false;   // @v OUTPUT: the variable takes the value back
   zqdb::DbValue literal;
-};
-
-// One parameter of a procedure command: an input passes its value; an
-// output passes the variable of its name and type, which starts with the
-// value and takes back what the procedure leaves in it, as `@v OUTPUT` does.
-struct ProcedureParam {
-  std::string name;  // upper case, without '@'; empty for an input without a name
-  VariableType type;
-  bool output = false;
-  zqdb::DbValue value;
 };
 
 struct BatchStatement {

@@ -394,28 +394,11 @@ CS_RETCODE ct_command(CtCommand* command, CS_INT type, const char* buffer, CS_IN
     return usageMessage(command->connection, "Results of the last command are still pending."), CS_FAIL;
   }
   std::string text;
-  if ((type != CS_LANG_CMD && type != CS_RPC_CMD) || !textArgument(buffer, buflen, &text)) {
-    return usageMessage(command->connection, "Only a language or procedure command with its text is known."), CS_FAIL;
+  if (type != CS_LANG_CMD || !textArgument(buffer, buflen, &text)) {
+    return usageMessage(command->connection, "Only a language command with its text is known."), CS_FAIL;
   }
   command->text = std::move(text);
-  command->procedure = type == CS_RPC_CMD;
-  command->params.clear();
   command->state = CtCommand::State::Set;
-  return CS_SUCCEED;
-}
-
-CS_RETCODE ct_param(CtCommand* command, CtDataFormat* format, void* data, CS_INT datalen, int16_t indicator) {
-  if (command == nullptr) return CS_FAIL;
-  if (command->state != CtCommand::State::Set || !command->procedure || format == nullptr) {
-    return usageMessage(command->connection, "Parameters go with a procedure command, each with its format."), CS_FAIL;
-  }
-  zqct::ProcedureParam param;
-  std::string reason;
-  if (!zqct::readParameter(*format, data, datalen, indicator, &param, &reason)) {
-    return usageMessage(command->connection, "Parameter " + std::to_string(command->params.size() + 1) + ": " + reason),
-           CS_FAIL;
-  }
-  command->params.push_back(std::move(param));
   return CS_SUCCEED;
 }
 
@@ -425,8 +408,7 @@ CS_RETCODE ct_send(CtCommand* command) {
   if (command->state != CtCommand::State::Set) return usageMessage(connection, "No command to send."), CS_FAIL;
   if (connection->session == nullptr) return usageMessage(connection, "The connection is not open."), CS_FAIL;
   releaseResults(command);
-  command->results = command->procedure ? zqct::runProcedure(*connection, command->text, command->params)
-                                        : zqct::runBatch(*connection, command->text);
+  command->results = zqct::runBatch(*connection, command->text);
   command->next = 0;
   command->current = -1;
   command->bindings.clear();

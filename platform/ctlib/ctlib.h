@@ -2,8 +2,7 @@
 // server: contexts, connections and commands, their properties, the results
 // of a language command, message callbacks and a conversion hook.
 //
-// A language command's text is a batch of the server's batch language (a
-// procedure command is the execute statement of one, see ct_param). The server
+// A command's text is a batch of the server's batch language. The server
 // reads these statements, one after another, with or without line ends or
 // semicolons between them (it splits on keywords):
 //   declare @v int | char(n) | varchar(n) | datetime | binary(n) | varbinary(n) [, @w ...]
@@ -75,7 +74,6 @@ enum : CS_INT {
   CS_VERSION_110 = 1100,
   CS_FORCE_EXIT = 300,
   CS_LANG_CMD = 148,
-  CS_RPC_CMD = 149,
   CS_CANCEL_CURRENT = 6000,
   CS_CANCEL_ALL = 6001,
   CS_FMT_UNUSED = 0,
@@ -174,10 +172,6 @@ struct CtDataFormat {
   void* locale;
 };
 constexpr CS_INT kCtColumnNullable = 0x20;
-// The status of a procedure command's parameter (ct_param): an input, or an
-// output that also passes its value.
-constexpr CS_INT CS_INPUTVALUE = 0x100;
-constexpr CS_INT CS_RETURN = 0x400;
 
 // A date and time: days since 1900-01-01 and milliseconds since midnight.
 struct CtDateTime {
@@ -274,20 +268,8 @@ CS_RETCODE ct_cmd_alloc(CtConnection* connection, CtCommand** command);
 CS_RETCODE ct_cmd_drop(CtCommand* command);
 CS_RETCODE ct_cmd_props(CtCommand* command, CS_INT action, CS_INT property, void* buffer, CS_INT buflen,
                         CS_INT* outlen);
-// Sets the batch text (CS_LANG_CMD), or the name of the procedure a
-// procedure command (CS_RPC_CMD) calls; refused while results of an earlier
-// one are pending.
+// Sets the batch text; refused while results of an earlier one are pending.
 CS_RETCODE ct_command(CtCommand* command, CS_INT type, const char* buffer, CS_INT buflen, CS_INT option);
-// Appends the next argument of a procedure command, by position: its
-// datatype (int, char, varchar, binary, varbinary; the others' maxlength is
-// the length it is declared with), its name "@name" (which an input may
-// leave empty) and its status, CS_RETURN for an output. An input passes its
-// value; an output passes a variable of that name and type that starts with
-// the value and comes back in the parameter result. The value is datalen
-// bytes at data (a text's may be CS_NULLTERM, an int's CS_UNUSED), NULL for
-// indicator -1. The command's results are the execute statement's of a
-// batch (see above), and it commits as a batch does.
-CS_RETCODE ct_param(CtCommand* command, CtDataFormat* format, void* data, CS_INT datalen, int16_t indicator);
 // Runs the batch on the server; its results wait for ct_results.
 CS_RETCODE ct_send(CtCommand* command);
 CS_RETCODE ct_results(CtCommand* command, CS_INT* resultType);
