@@ -18,7 +18,8 @@ int fillSlot(std::unique_ptr<Writer>& slot, int asked, int verboseLevel, Target 
 
 }  // namespace
 
-ParseDebugger::ParseDebugger() = default;
+constinit ParseDebugger processParseDebugger;
+
 ParseDebugger::~ParseDebugger() = default;
 
 int ParseDebugger::debugOn(int categories, int verboseLevel, std::ostream& stream) {

@@ -30,7 +30,7 @@ class DebugEventSink;
 
 class ParseDebugger : public ParsedFieldWriter {
  public:
-  ParseDebugger();
+  constexpr ParseDebugger() = default;
   ~ParseDebugger() override;
 
   ParseDebugger(const ParseDebugger&) = delete;
@@ -79,11 +79,12 @@ class ParseDebugger : public ParsedFieldWriter {
   std::unique_ptr<OutputDebugWriter> output_;
 };
 
-// The one debugger of the process. Inline, because parsing and the output
-// mapping ask it for every field whether a category is on.
-inline ParseDebugger& parseDebugger() {
-  static ParseDebugger debugger;
-  return debugger;
-}
+// The one debugger of the process. Made before any code runs, with no
+// writer: parsing and the output mapping ask it for every field whether a
+// category is on, and a function's own static would check on every call
+// that it was made.
+extern constinit ParseDebugger processParseDebugger;
+
+inline ParseDebugger& parseDebugger() { return processParseDebugger; }
 
 #endif  // ZQ_FORMATTER_SRC_DEBUG_PARSEDEBUGGER_H_

@@ -282,6 +282,7 @@ inline FieldInstance* FieldInstanceTree::take(int nodeId) {
 inline void FieldInstanceTree::recordTaken(int fieldId, int nodeId) {
   if (fieldId < 0) return;
   if (fieldId >= static_cast<int>(lastTaken_.size())) lastTaken_.resize(fieldId + kLastTakenSlack, 0);
+  if (lastTaken_[fieldId] == 0) takenFields_.push_back(fieldId);
   lastTaken_[fieldId] = nodeId;
 }
 
@@ -341,7 +342,10 @@ void FieldInstanceTree::clear() {
 void FieldInstanceTree::forgetReads() {
   anyUsed_ = false;
   // Zeroed, not emptied: the next message's reads find it sized already.
-  std::fill(lastTaken_.begin(), lastTaken_.end(), 0);
+  // Only the fields taken are zeroed: a message takes a few of the ids up
+  // to the largest.
+  for (int fieldId : takenFields_) lastTaken_[fieldId] = 0;
+  takenFields_.clear();
   valueTexts_.clear();
   textArena_.reset();
 }

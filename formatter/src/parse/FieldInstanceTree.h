@@ -180,6 +180,8 @@ class FieldInstanceTree {
   // Node id of the leaf last taken per field id; 0 = none. Grows to the
   // largest field id taken plus 8.
   std::vector<int> lastTaken_;
+  // The field ids whose entry in lastTaken_ is set, for zeroing them.
+  std::vector<int> takenFields_;
   // The value text read for each leaf by node id, when it was copied here:
   // a text field's bytes, carved out of the arena. Reading every field of
   // message after message then makes no text object per field in each
