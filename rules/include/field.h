@@ -3,8 +3,7 @@
 // operation reads through a slot of its field, value type and trim, which
 // the operations of a rule set that read the same field the same way share:
 // the field is fetched and converted once per evaluation (once per
-// setFormatter call) and every later read gives the same value. A text
-// equal to the one the slot converted last keeps that value.
+// setFormatter call) and every later read gives the same value.
 //
 // A slot reads its field by name in the first message of a flat format,
 // and by the id that name found in every later message of that format
@@ -61,9 +60,6 @@ class FieldFetcher {
     const RuleValue* value = nullptr;
     uint64_t evaluation = 0;
     std::string trimmed;  // the field's text cut of trailing white space
-    // The field text the holder's value was converted from, while converted.
-    std::string convertedText;
-    bool converted = false;
     // The field's id in the flat format of the formatter with that serial,
     // once a read by name found the field in a message of that format.
     int fieldId = -1;
@@ -71,7 +67,7 @@ class FieldFetcher {
     const InputFormat* format = nullptr;
   };
   const RuleValue* read(Slot& slot);
-  // What read gives for a text other than the one the slot converted last.
+  // The slot's value converted from the field's text.
   const RuleValue* convert(Slot& slot, const char* text);
   // The text of the slot field's first instance read by name, or null; a
   // field found in a message of a flat format is read by id from then on.

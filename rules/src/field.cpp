@@ -11,16 +11,6 @@ namespace {
 
 std::atomic<uint64_t> nextFetcherId{1};
 
-// Whether the NUL-terminated text is the held one. Field texts are short:
-// a plain loop beats the library's length and compare.
-bool sameText(const char* text, const std::string& held) {
-  const char* h = held.c_str();
-  for (; *text == *h; ++text, ++h) {
-    if (*text == '\0') return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 FieldFetcher::FieldFetcher() : id_(nextFetcherId.fetch_add(1, std::memory_order_relaxed)) {}
@@ -60,14 +50,10 @@ const RuleValue* FieldFetcher::read(Slot& slot) {
   const char* text = byId ? current_->getFieldAscii(slot.fieldId, 0) : nullptr;
   if (text == nullptr) text = textByName(slot);
   if (text == nullptr) return nullptr;
-  // A field often keeps its text from one message to the next (a code, a
-  // name): the value converted from that text stands.
-  if (slot.converted && sameText(text, slot.convertedText)) return slot.holder.get();
   return convert(slot, text);
 }
 
 const RuleValue* FieldFetcher::convert(Slot& slot, const char* text) {
-  slot.converted = false;
   std::unique_ptr<RuleValue>& holder = slot.holder;
   if (holder == nullptr) holder = std::make_unique<RuleValue>();
   const int valueType = slot.valueType;
@@ -75,8 +61,6 @@ const RuleValue* FieldFetcher::convert(Slot& slot, const char* text) {
     holder->setDecimal(0, nullptr);
     return nullptr;
   }
-  slot.convertedText.assign(text);
-  slot.converted = true;
   if (slot.trim) {
     // The text without its trailing white space, in the slot's own buffer,
     // which keeps its room from one message to the next.
