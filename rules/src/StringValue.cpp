@@ -23,26 +23,17 @@ uint64_t prefixOf(const std::string& text) {
 
 int StringValue::set(const char* text, int ignoreCase, int trim) {
   if (text == nullptr) text = "";
-  // A field's value is set again at every evaluation, and often to the text
-  // it holds already (a code, a name): that text keeps its fold. Field
-  // texts are short, so one pass compares them and finds their length.
-  size_t length = 0;
-  const char* held = text_.c_str();
-  while (text[length] != '\0' && text[length] == held[length]) ++length;
-  const bool same = text[length] == '\0' && length == text_.size();
-  if (same && ignoreCase == ignoreCase_ && (!trim || length == 0 || !isBlank(text[length - 1]))) return 1;
-  length += std::strlen(text + length);
+  size_t length = std::strlen(text);
   // The white space strTrimRight would cut, left out of the copy.
   if (trim) {
     while (length > 0 && isBlank(text[length - 1])) --length;
   }
-  if (ignoreCase == ignoreCase_ && length == text_.size() && std::memcmp(text, text_.data(), length) == 0) return 1;
   ignoreCase_ = ignoreCase;
   text_.assign(text, length);
   if (ignoreCase_) {
     folded_.resize(length);
     for (size_t i = 0; i < length; ++i) {
-      folded_[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+      folded_[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text_[i])));
     }
   } else {
     folded_.clear();
