@@ -28,13 +28,6 @@ FieldInstance* FieldCursor::instance() { return found_ != 0 ? tree_->takeInstanc
 
 void FieldCursor::moveToField(int fieldId, int n) { record(tree_->findById(fieldId, n, 0)); }
 
-// The output mapping takes most fields it maps here: the leaf found is
-// one of the field's, which the tree takes without looking at it again.
-FieldInstance* FieldCursor::takeField(int fieldId, int n) {
-  moveToField(fieldId, n);
-  return found_ != 0 ? tree_->takeLeafOf(fieldId, node_) : nullptr;
-}
-
 void FieldCursor::moveToTag(const char* tag) { record(tree_->findByTag(tag, 0, 0)); }
 
 void FieldCursor::moveToCurrent(int fieldId) { record(tree_->takenOrFirst(fieldId)); }

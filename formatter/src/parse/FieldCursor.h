@@ -10,8 +10,9 @@
 
 #include <span>
 
+#include "formatter/src/parse/FieldInstanceTree.h"
+
 class FieldInstance;
-class FieldInstanceTree;
 
 class FieldCursor {
  public:
@@ -37,8 +38,14 @@ class FieldCursor {
   FieldInstance* instance();
 
   void moveToField(int fieldId, int n);
-  // moveToField, then instance.
-  FieldInstance* takeField(int fieldId, int n);
+  // moveToField, then instance. Inline: the output mapping finds most
+  // fields' input so, with the tree's one call.
+  FieldInstance* takeField(int fieldId, int n) {
+    int nodeId = -1;
+    FieldInstance* taken = tree_->takeNthLeaf(fieldId, n, nodeId);
+    record(nodeId);
+    return taken;
+  }
   void moveToTag(const char* tag);
   void moveToCurrent(int fieldId);
   int wasTaken(int fieldId) const;

@@ -70,11 +70,6 @@ void FieldCursorStack::moveToField(int i, int fieldId, int n) {
   if (FieldCursor* c = cursor(i)) c->moveToField(fieldId, n);
 }
 
-FieldInstance* FieldCursorStack::takeField(int i, int fieldId, int n) {
-  FieldCursor* c = cursor(i);
-  return c != nullptr ? c->takeField(fieldId, n) : nullptr;
-}
-
 void FieldCursorStack::moveToTag(int i, const char* tag) {
   if (FieldCursor* c = cursor(i)) c->moveToTag(tag);
 }

@@ -49,8 +49,11 @@ class FieldCursorStack {
   void moveToField(int i, int fieldId, int n);
   // moveToField, then instance: the n-th instance of the field, taken, or
   // null when there is none. In one call, as the output mapping finds most
-  // fields' input this way.
-  FieldInstance* takeField(int i, int fieldId, int n);
+  // fields' input this way, inline.
+  FieldInstance* takeField(int i, int fieldId, int n) {
+    FieldCursor* c = cursor(i);
+    return c != nullptr ? c->takeField(fieldId, n) : nullptr;
+  }
   void moveToTag(int i, const char* tag);
   void moveToCurrent(int i, int fieldId);
   int wasTaken(int i, int fieldId);

@@ -299,7 +299,10 @@ inline FieldInstance* FieldInstanceTree::takeLeaf(int fieldId, int nodeId) {
   return static_cast<FieldTreeLeaf*>(nodes_[nodeId])->leafInstance();
 }
 
-FieldInstance* FieldInstanceTree::takeLeafOf(int fieldId, int nodeId) { return takeLeaf(fieldId, nodeId); }
+FieldInstance* FieldInstanceTree::takeNthLeaf(int fieldId, int n, int& nodeId) {
+  nodeId = leafOf(fieldId, n, 0);
+  return nodeId == -1 ? nullptr : takeLeaf(fieldId, nodeId);
+}
 
 inline const char* FieldInstanceTree::takeLeafText(int fieldId, int n) {
   const int nodeId = leafOf(fieldId, n, 0);

@@ -81,8 +81,10 @@ class FieldInstanceTree {
   // The instance of a leaf, which becomes its field's last-taken leaf;
   // null for a group or an unknown id.
   FieldInstance* takeInstance(int nodeId);
-  // takeInstance for a leaf that a search by the field id found.
-  FieldInstance* takeLeafOf(int fieldId, int nodeId);
+  // findById from the first node, then takeInstance of the leaf found, in
+  // one call: the output mapping finds most fields' input so. The leaf's
+  // id goes to nodeId, or -1 with null when there is none.
+  FieldInstance* takeNthLeaf(int fieldId, int n, int& nodeId);
 
   // Value texts of the formatter's field look-ups (the instance found is
   // taken); null when nothing is found. A text lives until clear(), or
@@ -139,7 +141,8 @@ class FieldInstanceTree {
   // What findById and takeInstance do, inline for the reads by name and id.
   int leafOf(int fieldId, int n, int startId) const;
   FieldInstance* take(int nodeId);
-  // What takeLeafOf does, inline for the reads by name and id.
+  // What takeNthLeaf does after its search, inline for the reads by name
+  // and id.
   FieldInstance* takeLeaf(int fieldId, int nodeId);
   // Records the node as the field's last-taken leaf.
   void recordTaken(int fieldId, int nodeId);
