@@ -1,7 +1,11 @@
 #include "platform/ctlib/TsqlBatch.h"
 
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
+#include <utility>
 
 #include "platform/dbserver/SqlTokenizer.h"
 
@@ -179,21 +183,27 @@ class Reader {
 
   bool readType(VariableType* type) {
     const Token& word = next();
-    std::string upper = zqdb::upperCase(word.text);
-    bool sized = false;
     if (word.kind != TokenKind::Word) return fail(word, "a type must follow the variable");
-    if (upper == "INT" || upper == "INTEGER" || upper == "SMALLINT" || upper == "TINYINT") {
+    // The type words are compared in place: a batch declares a variable per
+    // argument of every call.
+    static const std::pair<std::string_view, VariableKind> kSized[] = {{"CHAR", VariableKind::Char},
+                                                                       {"VARCHAR", VariableKind::Varchar},
+                                                                       {"BINARY", VariableKind::Binary},
+                                                                       {"VARBINARY", VariableKind::Varbinary}};
+    bool sized = false;
+    if (isWord(word, "INT") || isWord(word, "INTEGER") || isWord(word, "SMALLINT") || isWord(word, "TINYINT")) {
       type->kind = VariableKind::Int;
-    } else if (upper == "DATETIME" || upper == "SMALLDATETIME") {
+    } else if (isWord(word, "DATETIME") || isWord(word, "SMALLDATETIME")) {
       type->kind = VariableKind::DateTime, type->length = 8;
-    } else if (upper == "CHAR" || upper == "VARCHAR" || upper == "BINARY" || upper == "VARBINARY") {
-      static const VariableKind kinds[] = {VariableKind::Char, VariableKind::Varchar, VariableKind::Binary,
-                                           VariableKind::Varbinary};
-      type->kind = kinds[upper == "CHAR" ? 0 : upper == "VARCHAR" ? 1 : upper == "BINARY" ? 2 : 3];
-      type->length = 1;
-      sized = true;
     } else {
-      return fail(word, "unknown type " + std::string(word.text));
+      for (const auto& [upper, kind] : kSized) {
+        if (!isWord(word, upper)) continue;
+        type->kind = kind;
+        type->length = 1;
+        sized = true;
+        break;
+      }
+      if (!sized) return fail(word, "unknown type " + std::string(word.text));
     }
     if (!sized || !isPunct(peek(), '(')) return true;
     ++pos_;
@@ -250,14 +260,23 @@ class Reader {
   }
 
   bool readNumber(const Token& token, bool negative, DbValue* value) {
+    if (token.text.find('.') != std::string_view::npos) return readReal(token, negative, value);
+    // An integer is read from the token in place; its magnitude may reach
+    // 2^63 only when it is negative.
+    uint64_t magnitude = 0;
+    const char* end = token.text.data() + token.text.size();
+    auto [stop, error] = std::from_chars(token.text.data(), end, magnitude);
+    const uint64_t limit = static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) + (negative ? 1 : 0);
+    if (error != std::errc() || stop != end || magnitude > limit) return fail(token, "not a number");
+    *value = DbValue::integer(negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude));
+    return true;
+  }
+
+  bool readReal(const Token& token, bool negative, DbValue* value) {
     std::string digits = (negative ? "-" : "") + std::string(token.text);
     char* end = nullptr;
     errno = 0;
-    if (digits.find('.') != std::string::npos) {
-      *value = DbValue::real(std::strtod(digits.c_str(), &end));
-    } else {
-      *value = DbValue::integer(std::strtoll(digits.c_str(), &end, 10));
-    }
+    *value = DbValue::real(std::strtod(digits.c_str(), &end));
     if (errno != 0 || *end != '\0') return fail(token, "not a number");
     return true;
   }
@@ -370,6 +389,9 @@ bool readBatch(std::string_view text, std::vector<BatchStatement>* out, size_t* 
     *reason = "unterminated string or comment";
     return false;
   }
+  // A statement takes at least three tokens in the batches of calls: room
+  // for them all at once rather than growing by moves.
+  out->reserve(tokens.size() / 3 + 1);
   Reader reader(text, std::move(tokens));
   if (reader.read(out)) return true;
   out->clear();

@@ -1,5 +1,6 @@
 #include "platform/ctlib/ctlib.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -163,6 +164,48 @@ TEST(BatchReaderTest, RefusesWhatItCannotRead) {
     std::string reason;
     EXPECT_FALSE(zqct::readBatch(c.text, &statements, &offset, &reason)) << c.text;
     EXPECT_EQ(offset, c.offset) << c.text;
+  }
+}
+
+// Integers take the whole 64-bit range, a sign written apart included; a
+// number with a point is a real; type words are read in any case.
+TEST(BatchReaderTest, ReadsNumbersAndTypesAsWritten) {
+  struct Case {
+    const char* literal;
+    DbValue value;
+  };
+  const Case numbers[] = {
+      {"9223372036854775807", DbValue::integer(INT64_MAX)},
+      {"- 9223372036854775808", DbValue::integer(INT64_MIN)},
+      {"+007", DbValue::integer(7)},
+      {"-2.5", DbValue::real(-2.5)},
+  };
+  for (const Case& c : numbers) {
+    std::vector<zqct::BatchStatement> statements;
+    size_t offset = 0;
+    std::string reason;
+    ASSERT_TRUE(zqct::readBatch(std::string("select @a = ") + c.literal, &statements, &offset, &reason)) << c.literal;
+    EXPECT_EQ(statements[0].literals[0].second, c.value) << c.literal;
+  }
+  for (const char* bad : {"9223372036854775808", "-9223372036854775809", "1.2.3"}) {
+    std::vector<zqct::BatchStatement> statements;
+    size_t offset = 0;
+    std::string reason;
+    EXPECT_FALSE(zqct::readBatch(std::string("select @a = ") + bad, &statements, &offset, &reason)) << bad;
+    EXPECT_EQ(offset, bad[0] == '-' ? 13u : 12u) << bad;
+  }
+  std::vector<zqct::BatchStatement> statements;
+  size_t offset = 0;
+  std::string reason;
+  ASSERT_TRUE(zqct::readBatch("declare @a Varchar(5), @b smallint, @c SmallDateTime, @d varbinary", &statements,
+                              &offset, &reason));
+  using zqct::VariableKind;
+  const std::pair<VariableKind, int> expected[] = {
+      {VariableKind::Varchar, 5}, {VariableKind::Int, 4}, {VariableKind::DateTime, 8}, {VariableKind::Varbinary, 1}};
+  ASSERT_EQ(statements[0].declarations.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(statements[0].declarations[i].second.kind, expected[i].first) << i;
+    EXPECT_EQ(statements[0].declarations[i].second.length, expected[i].second) << i;
   }
 }
 
