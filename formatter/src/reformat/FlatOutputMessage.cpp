@@ -76,8 +76,9 @@ int FlatOutputMessage::buildAndSerialise(Formatter* formatter, OutMsgGroup* grou
   if (build(formatter, group, tree, 0, -1, -1, nullptr) == 0 || !valid_) return 0;
   // As length() maps, each item here is mapped and then written at once,
   // into a buffer that grows as the bytes come.
-  FormatterErrorManager::clearCurrent();
-  const FormatterError* current = &FormatterErrorManager::current();
+  // The error cleared is the one the loop reads: it is looked up once.
+  FormatterError* current = &FormatterErrorManager::current();
+  current->clear();
   int sum = 0;
   for (OutputFieldItem& item : items()) {
     const int part = item.length();
