@@ -45,7 +45,7 @@ class Argument : public RuleValue {
   // caller queues; null (nothing marked) for any other argument.
   Rule* hitAlone(long n);
   // 1 when the argument hit in evaluation n.
-  int hitIn(long n) const { return hit_ != 0 && hitStamp_ == n ? 1 : 0; }
+  int hitIn(long n) const { return hitStamp_ == n ? 1 : 0; }
 
   // Copying a rule set: the source argument's place, then the copy's links
   // rebuilt against the copied rules.
@@ -64,8 +64,9 @@ class Argument : public RuleValue {
   // hit's step for the trigger nodes.
   void hitTriggers(HitCollector& collector, long n);
 
-  int hit_ = 0;
-  long hitStamp_ = 0;
+  // The evaluation the argument last hit in; evaluations count from 0, so
+  // an argument never hit matches none.
+  long hitStamp_ = -1;
   PointerArray<Rule, false> rules_;
   PointerArray<BooleanNode, false> triggers_;
   long operationId_ = -1;

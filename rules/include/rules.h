@@ -41,7 +41,7 @@ class Rule {
 
   // A null name becomes "NO_RULE_NAME"; trailing white space is cut and the
   // name kept to 35 characters.
-  Rule(long id, long argumentCount, const char* name, long stamp);
+  Rule(long id, long argumentCount, const char* name);
   // The definition, subscription ids and boolean nodes (linked among
   // themselves); the arguments link themselves to the copy later.
   Rule(const Rule& other);
@@ -51,11 +51,10 @@ class Rule {
   const char* name() const { return name_; }
 
   int setHit(long stamp) {
-    hit_ = 1;
     hitStamp_ = stamp;
     return 1;
   }
-  int hitIn(long stamp) const { return hit_ != 0 && hitStamp_ == stamp ? 1 : 0; }
+  int hitIn(long stamp) const { return hitStamp_ == stamp ? 1 : 0; }
 
   // Places a node by its sequence number; node 1 arriving links every node
   // of the rule present then to its parent and to this rule. 0 when the node
@@ -76,8 +75,9 @@ class Rule {
   std::vector<long> subscriptions_;
   long id_;
   long argumentCount_;
-  int hit_ = 0;
-  long hitStamp_;
+  // The evaluation the rule last hit in; evaluations count from 0, so a
+  // rule never hit matches none.
+  long hitStamp_ = -1;
   char name_[kNameSize] = {};
   PointerArray<BooleanNode> nodes_;
   Argument* directArgument_ = nullptr;  // not owned

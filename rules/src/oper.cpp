@@ -204,7 +204,6 @@ int Operation::evaluate(HitCollector& collector, FieldFetcher& fields, long eval
 // Defined beside its only caller, the hits of an operation, so that the loop
 // over the hit arguments runs it inline.
 inline void Argument::hit(HitCollector& collector, long n) {
-  hit_ = 1;
   hitStamp_ = n;
   const long ruleCount = rules_.count();
   if (ruleCount > 0) {
@@ -223,7 +222,6 @@ inline void Argument::hit(HitCollector& collector, long n) {
 
 inline Rule* Argument::hitAlone(long n) {
   if (rules_.count() != 1 || triggers_.count() != 0) return nullptr;
-  hit_ = 1;
   hitStamp_ = n;
   Rule* rule = rules_.slots()[0];
   rule->setHit(n);

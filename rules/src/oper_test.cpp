@@ -53,7 +53,7 @@ class OperatorTest : public ::testing::Test {
     Operation operation(1, c.field, c.operatorId, c.secondField);
     for (size_t i = 0; i < c.arguments.size(); ++i) {
       const ArgumentRow& a = c.arguments[i];
-      rules.place(static_cast<long>(i) + 1, new Rule(static_cast<long>(i) + 1, 1, "R", 0));
+      rules.place(static_cast<long>(i) + 1, new Rule(static_cast<long>(i) + 1, 1, "R"));
       EXPECT_EQ(1, operation.addArgument(static_cast<long>(i) + 1, a.text, a.whole, a.fraction, rules, 0));
     }
     operation.sortArguments();
@@ -201,7 +201,7 @@ TEST(OperatorArgumentsTest, RowsOfEqualValueShareOneArgument) {
     long ruleId = 0;
     for (const ArgumentRow& row : c.rows) {
       ++ruleId;
-      rules.place(ruleId, new Rule(ruleId, 1, "R", 0));
+      rules.place(ruleId, new Rule(ruleId, 1, "R"));
       ASSERT_EQ(1, operation.addArgument(ruleId, row.text, row.whole, row.fraction, rules, 0));
     }
     EXPECT_EQ(c.arguments, operation.argumentCount());
@@ -214,7 +214,7 @@ TEST(OperatorArgumentsTest, RowsOfEqualValueShareOneArgument) {
 
   // Many values, each arriving twice, in an order unlike their sorted one.
   PointerArray<Rule> rules;
-  rules.place(1, new Rule(1, 1, "R", 0));
+  rules.place(1, new Rule(1, 1, "R"));
   Operation many(1, "QTY", 2, nullptr);
   for (long i = 0; i < 2000; ++i) ASSERT_EQ(1, many.addArgument(1, "", (i * 7919) % 1000, "", rules, 0));
   EXPECT_EQ(1000, many.argumentCount());
@@ -238,7 +238,7 @@ TEST_F(OperatorTest, SearchesArgumentsAddedAfterAnEvaluation) {
     SCOPED_TRACE(operatorName(operatorId));
     const bool number = operatorId == 2;
     PointerArray<Rule> rules;
-    for (long id = 1; id <= 2; ++id) rules.place(id, new Rule(id, 1, "R", 0));
+    for (long id = 1; id <= 2; ++id) rules.place(id, new Rule(id, 1, "R"));
     Operation operation(1, number ? "QTY" : "CUST", operatorId, nullptr);
     ASSERT_EQ(1, operation.addArgument(1, "zeta", 20, "", rules, 0));
     operation.sortArguments();
@@ -256,6 +256,31 @@ TEST_F(OperatorTest, SearchesArgumentsAddedAfterAnEvaluation) {
       EXPECT_EQ(evaluation == 2 ? 2 : 0, hit != nullptr ? hit->id() : 0) << "evaluation " << evaluation;
     }
   }
+}
+
+// Evaluations count from 0: a rule or argument never hit is hit in none of
+// them, one hit is hit in that evaluation only.
+TEST_F(OperatorTest, HitMarksOnlyTheEvaluationItHitIn) {
+  rulestest::ParsedFlatCust parsed(server_->session());
+  ASSERT_TRUE(parsed.parse("acme|0010|X1"));
+  PointerArray<Rule> rules;
+  for (long id = 1; id <= 2; ++id) rules.place(id, new Rule(id, 1, "R"));
+  Operation operation(1, "QTY", 2, nullptr);
+  ASSERT_EQ(1, operation.addArgument(1, "", 10, "", rules, 0));
+  ASSERT_EQ(1, operation.addArgument(2, "", 11, "", rules, 0));
+  operation.sortArguments();
+  EXPECT_EQ(0, rules.at(1)->hitIn(0));
+  EXPECT_EQ(0, operation.argument(0)->hitIn(0));
+  FieldFetcher fields;
+  HitCollector collector;
+  fields.setFormatter(parsed.holder());
+  collector.startEvaluation();
+  ASSERT_EQ(1, operation.evaluate(collector, fields, 0));
+  EXPECT_EQ(1, rules.at(1)->hitIn(0));
+  EXPECT_EQ(1, operation.argument(0)->hitIn(0));
+  EXPECT_EQ(0, rules.at(1)->hitIn(1));
+  EXPECT_EQ(0, rules.at(2)->hitIn(0));
+  EXPECT_EQ(0, operation.argument(1)->hitIn(0));
 }
 
 TEST(OperatorNameTest, NamesTheOperatorFamilies) {

@@ -24,14 +24,13 @@ const ListLoader kLoadSteps[] = {dbGetRules,     dbGetOperations,    dbGetBoolea
 
 // ---- Rule ------------------------------------------------------------------
 
-Rule::Rule(long id, long argumentCount, const char* name, long stamp)
-    : id_(id), argumentCount_(argumentCount), hitStamp_(stamp) {
+Rule::Rule(long id, long argumentCount, const char* name) : id_(id), argumentCount_(argumentCount) {
   std::strncpy(name_, name != nullptr ? name : "NO_RULE_NAME", kNameSize - 1);
   strTrimRight(name_, static_cast<int>(std::strlen(name_)));
 }
 
 Rule::Rule(const Rule& other)
-    : subscriptions_(other.subscriptions_), id_(other.id_), argumentCount_(other.argumentCount_), hitStamp_(0) {
+    : subscriptions_(other.subscriptions_), id_(other.id_), argumentCount_(other.argumentCount_) {
   std::memcpy(name_, other.name_, sizeof name_);
   for (long i = 0; i < other.nodes_.capacity(); ++i) {
     if (const BooleanNode* node = other.nodes_.at(i)) nodes_.place(i, new BooleanNode(*node));
@@ -200,7 +199,7 @@ int RuleSet::matches(const char* applicationGroup, const char* messageType, long
 int RuleSet::addRule(long ruleId, long argumentCount, const char* ruleName) {
   if (ruleId < 0) return 0;
   if (rules_.at(ruleId) != nullptr) return 1;
-  auto rule = std::make_unique<Rule>(ruleId, argumentCount, ruleName, evaluation_);
+  auto rule = std::make_unique<Rule>(ruleId, argumentCount, ruleName);
   if (!rules_.place(ruleId, rule.get())) return 0;
   rule.release();
   return 1;
