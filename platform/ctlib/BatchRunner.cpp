@@ -282,12 +282,13 @@ class Runner {
   }
 
   void execute(const BatchStatement& statement) {
-    const zqdb::RoutineDef* found = session_.routines().findProcedure(statement.name);
-    if (found == nullptr) {
+    // Held for the call: a body may replace or remove its own procedure.
+    std::shared_ptr<const zqdb::RoutineDef> held = session_.routines().holdProcedure(statement.name);
+    if (held == nullptr) {
       return fail(notice(kMsgUnknownProcedure, kSeverityUserError,
                          "Procedure '" + statement.name + "' is not on this server."));
     }
-    const zqdb::RoutineDef procedure = *found;  // a copy: a body may change the registry
+    const zqdb::RoutineDef& procedure = *held;
     if (statement.args.size() != procedure.params.size()) {
       return fail(notice(kMsgProcedureArguments, kSeverityUserError,
                          "Procedure '" + procedure.name + "' takes " + std::to_string(procedure.params.size()) +

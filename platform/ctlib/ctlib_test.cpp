@@ -317,6 +317,58 @@ TEST_F(CtlibTest, FailingStatementsReportThroughTheServerCallbackAndTheBatchGoes
   EXPECT_EQ(gServerMessages.back().substr(0, 8), "5730:15:");
 }
 
+// A procedure that replaces or removes itself while it runs finishes as the
+// procedure it was, outputs included; the next execute finds what the
+// registry holds then, never the one taken before.
+TEST_F(CtlibTest, AProcedureChangedWhileItRunsIsNeverTakenAgain) {
+  struct Change {
+    const char* name;
+    bool replace;
+    std::vector<CS_INT> types;
+  };
+  const Change changes[] = {
+      {"REPLACED", true, {CS_PARAM_RESULT, CS_STATUS_RESULT, CS_CMD_DONE, CS_STATUS_RESULT, CS_CMD_DONE}},
+      {"REMOVED", false, {CS_PARAM_RESULT, CS_STATUS_RESULT, CS_CMD_DONE, CS_CMD_FAIL}},
+  };
+  CtCommand* command = open();
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    zqdb::RoutineDef changing;
+    changing.name = change.name;
+    changing.params = {{"N", zqdb::DbType::Integer, zqdb::ParamMode::In},
+                       {"TWICE", zqdb::DbType::Integer, zqdb::ParamMode::Out}};
+    changing.body = [change](zqdb::RoutineCall& call) {
+      zqdb::RoutineRegistry& registry = zqdb::RoutineRegistry::global();
+      if (change.replace) {
+        zqdb::RoutineDef next;
+        next.name = change.name;
+        next.body = [](zqdb::RoutineCall&) { return 2; };
+        EXPECT_TRUE(registry.addProcedure(next));
+      } else {
+        EXPECT_TRUE(registry.removeProcedure(change.name));
+      }
+      call.setOut("TWICE", zqdb::DbValue::integer(call.inInteger("N") * 2));
+      return 1;
+    };
+    ASSERT_TRUE(zqdb::RoutineRegistry::global().addProcedure(changing));
+    gServerMessages.clear();
+    const std::string name = change.name;
+    send(command, "declare @t int execute " + name + " 4, @t OUTPUT execute " + name);
+    ASSERT_EQ(nextResult(command), CS_PARAM_RESULT);
+    int32_t twice = 0;
+    CtDataFormat format{};
+    format.datatype = CS_INT_TYPE, format.maxlength = sizeof twice;
+    ASSERT_EQ(ct_bind(command, 1, &format, &twice, nullptr, nullptr), CS_SUCCEED);
+    ASSERT_EQ(ct_fetch(command, CS_UNUSED, CS_UNUSED, CS_UNUSED, nullptr), CS_SUCCEED);
+    EXPECT_EQ(twice, 8);
+    std::vector<CS_INT> types{CS_PARAM_RESULT};
+    for (CS_INT type = 0; ct_results(command, &type) == CS_SUCCEED;) types.push_back(type);
+    EXPECT_EQ(types, change.types);
+    EXPECT_EQ(gServerMessages.size(), change.replace ? 0u : 1u);
+    zqdb::RoutineRegistry::global().removeProcedure(change.name);
+  }
+}
+
 TEST_F(CtlibTest, BatchesCommitThemselvesOutsideATransaction) {
   CtCommand* command = open();
   auto committedRows = [&] {

@@ -32,11 +32,11 @@ bool RoutineRegistry::addTo(NameSpace& names, RoutineDef routine) {
   }
   routine.name = upperCase(routine.name);
   std::string key = routine.name;
-  names[key] = std::move(routine);
+  names[key] = std::make_shared<const RoutineDef>(std::move(routine));
   return true;
 }
 
-const RoutineDef* RoutineRegistry::findIn(const NameSpace& names, std::string_view name) {
+const std::shared_ptr<const RoutineDef>* RoutineRegistry::findIn(const NameSpace& names, std::string_view name) {
   auto it = names.find(upperCase(name));
   return it == names.end() ? nullptr : &it->second;
 }
@@ -51,7 +51,10 @@ bool RoutineRegistry::remove(std::string_view name) {
   return routines_.erase(upperCase(name)) > 0;
 }
 
-const RoutineDef* RoutineRegistry::find(std::string_view name) const { return findIn(routines_, name); }
+const RoutineDef* RoutineRegistry::find(std::string_view name) const {
+  const auto* found = findIn(routines_, name);
+  return found != nullptr ? found->get() : nullptr;
+}
 
 bool RoutineRegistry::addProcedure(RoutineDef procedure) {
   changed();
@@ -63,6 +66,14 @@ bool RoutineRegistry::removeProcedure(std::string_view name) {
   return procedures_.erase(upperCase(name)) > 0;
 }
 
-const RoutineDef* RoutineRegistry::findProcedure(std::string_view name) const { return findIn(procedures_, name); }
+const RoutineDef* RoutineRegistry::findProcedure(std::string_view name) const {
+  const auto* found = findIn(procedures_, name);
+  return found != nullptr ? found->get() : nullptr;
+}
+
+std::shared_ptr<const RoutineDef> RoutineRegistry::holdProcedure(std::string_view name) const {
+  const auto* found = findIn(procedures_, name);
+  return found != nullptr ? *found : nullptr;
+}
 
 }  // namespace zqdb

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,9 @@ class RoutineRegistry {
   bool addProcedure(RoutineDef procedure);
   bool removeProcedure(std::string_view name);
   const RoutineDef* findProcedure(std::string_view name) const;
+  // The procedure held for one call: it stays whole while its body, or
+  // anything else, replaces or removes it; the next look-up sees the change.
+  std::shared_ptr<const RoutineDef> holdProcedure(std::string_view name) const;
 
   // Changes with every add and remove, and differs between registries: a
   // call parsed against one generation fits the routines as long as the
@@ -41,9 +45,10 @@ class RoutineRegistry {
   uint64_t generation() const { return generation_; }
 
  private:
-  using NameSpace = std::map<std::string, RoutineDef>;
+  // Each routine is shared, so that a call holds it without a copy.
+  using NameSpace = std::map<std::string, std::shared_ptr<const RoutineDef>>;
   static bool addTo(NameSpace& names, RoutineDef routine);
-  static const RoutineDef* findIn(const NameSpace& names, std::string_view name);
+  static const std::shared_ptr<const RoutineDef>* findIn(const NameSpace& names, std::string_view name);
   void changed();
 
   NameSpace routines_;
