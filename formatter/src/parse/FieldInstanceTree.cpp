@@ -282,7 +282,8 @@ inline FieldInstance* FieldInstanceTree::take(int nodeId) {
 inline void FieldInstanceTree::recordTaken(int fieldId, int nodeId) {
   if (fieldId < 0) return;
   if (fieldId >= static_cast<int>(lastTaken_.size())) lastTaken_.resize(fieldId + kLastTakenSlack, 0);
-  if (lastTaken_[fieldId] == 0) takenFields_.push_back(fieldId);
+  takenLow_ = std::min(takenLow_, fieldId);
+  takenHigh_ = std::max(takenHigh_, fieldId);
   lastTaken_[fieldId] = nodeId;
 }
 
@@ -345,10 +346,11 @@ void FieldInstanceTree::clear() {
 void FieldInstanceTree::forgetReads() {
   anyUsed_ = false;
   // Zeroed, not emptied: the next message's reads find it sized already.
-  // Only the fields taken are zeroed: a message takes a few of the ids up
-  // to the largest.
-  for (int fieldId : takenFields_) lastTaken_[fieldId] = 0;
-  takenFields_.clear();
+  // Only the ids from the lowest to the highest taken are zeroed: a
+  // message takes a few of the ids up to the largest.
+  if (takenLow_ <= takenHigh_) std::fill(lastTaken_.begin() + takenLow_, lastTaken_.begin() + takenHigh_ + 1, 0);
+  takenLow_ = std::numeric_limits<int>::max();
+  takenHigh_ = -1;
   valueTexts_.clear();
   textArena_.reset();
 }

@@ -18,6 +18,7 @@
 #define ZQ_FORMATTER_SRC_PARSE_FIELDINSTANCETREE_H_
 
 #include <cstddef>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -183,8 +184,10 @@ class FieldInstanceTree {
   // Node id of the leaf last taken per field id; 0 = none. Grows to the
   // largest field id taken plus 8.
   std::vector<int> lastTaken_;
-  // The field ids whose entry in lastTaken_ is set, for zeroing them.
-  std::vector<int> takenFields_;
+  // The lowest and highest field ids with an entry set in lastTaken_, for
+  // zeroing them; none when the lowest is above the highest.
+  int takenLow_ = std::numeric_limits<int>::max();
+  int takenHigh_ = -1;
   // The value text read for each leaf by node id, when it was copied here:
   // a text field's bytes, carved out of the arena. Reading every field of
   // message after message then makes no text object per field in each

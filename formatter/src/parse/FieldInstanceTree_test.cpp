@@ -118,6 +118,28 @@ TEST_F(TreeTest, RemembersTheLastTakenInstance) {
   EXPECT_EQ(tree_.takeInstance(1000), nullptr);
 }
 
+// Emptying the tree forgets every field taken, the lowest and highest ids
+// as those between, so that the next message's reads start afresh.
+TEST_F(TreeTest, ClearingForgetsEveryFieldTaken) {
+  const InputFieldDef* low = def(3, "LOW");
+  const InputFieldDef* middle = def(20, "MIDDLE");
+  const InputFieldDef* high = def(40, "HIGH");
+  int group = tree_.openGroup("MSG", -1, 0);
+  tree_.takeInstance(leaf(high, group, "H"));
+  tree_.takeInstance(leaf(middle, group, "M"));
+  tree_.takeInstance(leaf(low, group, "L"));
+  EXPECT_EQ(tree_.wasTaken(3) + tree_.wasTaken(20) + tree_.wasTaken(40), 3);
+  tree_.clear();
+  for (int fieldId : {3, 20, 40}) EXPECT_EQ(tree_.wasTaken(fieldId), 0) << fieldId;
+
+  group = tree_.openGroup("MSG", -1, 0);
+  tree_.takeInstance(leaf(middle, group, "M"));
+  EXPECT_EQ(tree_.wasTaken(20), 1);
+  EXPECT_EQ(tree_.wasTaken(3) + tree_.wasTaken(40), 0);
+  tree_.clear();
+  EXPECT_EQ(tree_.wasTaken(20), 0);
+}
+
 // Searches by field skip the other fields' leaves, start where asked, and
 // after a clear see only the new message's leaves.
 TEST_F(TreeTest, FieldSearchesAmongInterleavedFieldsAndAfterClear) {
