@@ -35,6 +35,14 @@ void registerProcedures() {
   ASSERT_TRUE(zqdb::RoutineRegistry::global().addProcedure(stamp));
 }
 
+// P's arguments in order: @a in and out in a buffer of size + 1 bytes,
+// @n in, @b out.
+void setArgumentsOfP(SybaseStoredProc& p, char* a, int size, int* n, int* b) {
+  p[0]->setString("a", kSpArgInOut, size, a, 0);
+  p[1]->setInt("n", kSpArgIn, n, 0);
+  p[2]->setInt("b", kSpArgOut, b, 0);
+}
+
 class SybaseStatementsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -58,9 +66,7 @@ TEST(SybaseBatchTest, WritesTheCallBatchByteForByte) {
   char a[11] = "x";
   int n = 7, b = 0;
   SybaseStoredProc p("P", 3);
-  p[0]->setString("a", kSpArgInOut, 10, a, 0);
-  p[1]->setInt("n", kSpArgIn, &n, 0);
-  p[2]->setInt("b", kSpArgOut, &b, 0);
+  setArgumentsOfP(p, a, 10, &n, &b);
   std::strcpy(a, "y");
   n = 8;
   EXPECT_EQ(p.batchText(),
@@ -108,9 +114,7 @@ TEST_F(SybaseStatementsTest, TheBatchRunsAndRowsOutputsAndStatusComeBack) {
   char a[11] = "x";
   int n = 7, b = 0;
   SybaseStoredProc p("P", 3);
-  p[0]->setString("a", kSpArgInOut, sizeof a - 1, a, 0);
-  p[1]->setInt("n", kSpArgIn, &n, 0);
-  p[2]->setInt("b", kSpArgOut, &b, 0);
+  setArgumentsOfP(p, a, sizeof a - 1, &n, &b);
   EXPECT_EQ(p.execute(session_.get()), kSQLobjUnexpectedReturn) << "status -3 is the server's failure";
   EXPECT_EQ(p.returnValue(), -3);
   EXPECT_STREQ(a, "x!");
@@ -138,9 +142,7 @@ TEST_F(SybaseStatementsTest, ACallPassesTheValuesItsArgumentsHadWhenSet) {
   char a[11] = "x";
   int n = 7, b = 0;
   SybaseStoredProc p("P", 3);
-  p[0]->setString("a", kSpArgInOut, sizeof a - 1, a, 0);
-  p[1]->setInt("n", kSpArgIn, &n, 0);
-  p[2]->setInt("b", kSpArgOut, &b, 0);
+  setArgumentsOfP(p, a, sizeof a - 1, &n, &b);
   n = 10;
   std::strcpy(a, "y");
   EXPECT_EQ(p.execute(session_.get()), kSQLobjUnexpectedReturn) << "n was 7";
@@ -156,9 +158,7 @@ TEST_F(SybaseStatementsTest, OutputsStayInsideTheCallersBuffers) {
   char* a = buffers.a;
   int n = 10, b = 0;
   SybaseStoredProc p("P", 3);
-  p[0]->setString("a", kSpArgInOut, sizeof buffers.a - 1, a, 0);
-  p[1]->setInt("n", kSpArgIn, &n, 0);
-  p[2]->setInt("b", kSpArgOut, &b, 0);
+  setArgumentsOfP(p, a, sizeof buffers.a - 1, &n, &b);
   EXPECT_EQ(p.execute(session_.get()), 1);
   EXPECT_STREQ(a, "abc") << "\"abc!\" does not fit with its NUL";
   EXPECT_STREQ(buffers.guard, "zzz");
@@ -179,9 +179,7 @@ TEST_F(SybaseStatementsTest, ATextOutputThatFillsItsSizeKeepsEveryCharacter) {
     std::memset(a.data(), 'q', static_cast<size_t>(size - 1));  // P appends "!"
     int n = 10, b = 0;
     SybaseStoredProc p("P", 3);
-    p[0]->setString("a", kSpArgInOut, size, a.data(), 0);
-    p[1]->setInt("n", kSpArgIn, &n, 0);
-    p[2]->setInt("b", kSpArgOut, &b, 0);
+    setArgumentsOfP(p, a.data(), size, &n, &b);
     ASSERT_EQ(p.execute(session_.get()), 1);
     EXPECT_EQ(std::string(a.data()), std::string(static_cast<size_t>(size - 1), 'q') + "!");
   }
