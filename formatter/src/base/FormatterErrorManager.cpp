@@ -142,8 +142,9 @@ namespace {
 // The error the slot was last set to while the slot still holds it; null
 // when it may not. A formatter makes its own error current at the start
 // of every call, and mostly it is current already: then only the clearing
-// is left to do, without reaching the manager or calling on the slot.
-const FormatterError* lastSet = nullptr;
+// is left to do, without reaching the manager or calling on the slot. The
+// raises and clears deep inside a parse or reformat find it here too.
+FormatterError* lastSet = nullptr;
 
 }  // namespace
 
@@ -162,7 +163,10 @@ void FormatterErrorManager::setCurrent(FormatterError& error) {
 
 void FormatterErrorManager::clearCurrent() { current().clear(); }
 
-FormatterError& FormatterErrorManager::current() { return currentOf(instance()); }
+FormatterError& FormatterErrorManager::current() {
+  if (lastSet != nullptr) return *lastSet;
+  return currentOf(instance());
+}
 
 int32_t FormatterErrorManager::currentNumber() { return current().number(); }
 

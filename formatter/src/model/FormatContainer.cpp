@@ -26,26 +26,22 @@ Format* makeLoaded(Fill fill, Args... args) {
 
 }  // namespace
 
-Format* FormatContainer::getOrLoad(Formatter* formatter, const char* name, int isInput) {
+Format* FormatContainer::resolveAndLoad(Formatter* formatter, const char* name, int isInput) {
   if (name == nullptr) return nullptr;
-  Format* format = formats_.find(name);
-  if (format == nullptr) {
-    // Only a resolved name goes on: the id and kind start as "flat format 0"
-    // so that a session of another DBMS type (-1) ends in a failing load,
-    // and a kind out of range is refused before anything is built.
-    int formatId = 0;
-    int compoundInd = kFlat;
-    if (fmtDbGetFormatId(session_, name, isInput, &formatId, &compoundInd) == 0) return nullptr;
-    if (compoundInd < kFlat || compoundInd > kLastCompoundKind) return nullptr;
-    format = load(formatter, name, isInput, formatId, compoundInd);
-    if (format == nullptr) return nullptr;
-    if (formats_.append(format) == 0) {
-      std::fprintf(stderr, "Add failed formatter/src/fmtcontainer %d\n", __LINE__);
-      delete format;
-      return nullptr;
-    }
+  // Only a resolved name goes on: the id and kind start as "flat format 0"
+  // so that a session of another DBMS type (-1) ends in a failing load,
+  // and a kind out of range is refused before anything is built.
+  int formatId = 0;
+  int compoundInd = kFlat;
+  if (fmtDbGetFormatId(session_, name, isInput, &formatId, &compoundInd) == 0) return nullptr;
+  if (compoundInd < kFlat || compoundInd > kLastCompoundKind) return nullptr;
+  Format* format = load(formatter, name, isInput, formatId, compoundInd);
+  if (format == nullptr) return nullptr;
+  if (formats_.append(format) == 0) {
+    std::fprintf(stderr, "Add failed formatter/src/fmtcontainer %d\n", __LINE__);
+    delete format;
+    return nullptr;
   }
-  format->addReference();
   return format;
 }
 

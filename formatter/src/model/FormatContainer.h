@@ -29,7 +29,14 @@ class FormatContainer {
   // reference count raised by one; null when the database does not know
   // the name or the load fails (nothing is raised here: the caller reports
   // the missing format).
-  Format* getOrLoad(Formatter* formatter, const char* name, int isInput);
+  // Inline: the formatter asks for its formats by name message after
+  // message, and nearly always finds them kept.
+  Format* getOrLoad(Formatter* formatter, const char* name, int isInput) {
+    Format* format = formats_.find(name);
+    if (format == nullptr) format = resolveAndLoad(formatter, name, isInput);
+    if (format != nullptr) format->addReference();
+    return format;
+  }
 
   // Keeps a format that was made and filled elsewhere (formats held in
   // memory) as if it had been loaded: 1, or 0 when the cache cannot take
@@ -41,6 +48,9 @@ class FormatContainer {
   int count() const { return formats_.count(); }
 
  private:
+  // The format of a name not kept yet, resolved in the database, loaded and
+  // kept; null when that fails.
+  Format* resolveAndLoad(Formatter* formatter, const char* name, int isInput);
   // A new format of the kind, filled by the loader; null when it cannot be
   // made or loaded.
   Format* load(Formatter* formatter, const char* name, int isInput, int formatId, int compoundInd);

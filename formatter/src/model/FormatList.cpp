@@ -1,7 +1,6 @@
 #include "formatter/src/model/FormatList.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 FormatList::FormatList()
@@ -35,10 +34,10 @@ Format* FormatList::at(int i) const {
   return formats_[i];
 }
 
-Format* FormatList::find(const char* name) const {
+Format* FormatList::search(const char* name) const {
   if (name == nullptr) return nullptr;
   for (int i = 0; i < count_; ++i) {
-    if (std::strncmp(formats_[i]->name(), name, Format::kNameSize - 1) == 0) return formats_[i];
+    if (sameName(formats_[i], name)) return lastFound_ = formats_[i];
   }
   return nullptr;
 }
@@ -54,6 +53,7 @@ int FormatList::remove(Format* format) {
   Format** end = formats_ + count_;
   Format** found = std::find(formats_, end, format);
   if (found == end || format == nullptr) return 0;
+  if (format == lastFound_) lastFound_ = nullptr;
   std::copy(found + 1, end, found);
   formats_[--count_] = nullptr;
   return 1;
