@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace zqschema {
 
@@ -18,7 +19,7 @@ bool isText(ColumnKind kind) {
 
 bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-bool isHexText(const std::string& text) {
+bool isHexText(std::string_view text) {
   for (char c : text) {
     if (!isHexDigit(c)) return false;
   }
@@ -36,45 +37,64 @@ bool columnError(int code, const DefinitionColumn& column, const std::string& wh
 // out, so that a row of many columns is converted where it was read; they
 // answer true, or false with *error set (no status is made for a value that
 // passes, as a list converts thousands of them).
-bool convertInteger(const DefinitionColumn& column, zqdb::DbValue* value, int64_t low, int64_t high,
-                    zqdb::DbStatus* error) {
-  // Most stored values are integers already, which stay as they are.
-  const bool integer = value->type() == zqdb::DbType::Integer;
-  int64_t v = value->integerValue();
-  if ((!integer && !value->toInteger(&v).ok()) || v < low || v > high) {
+
+// An integer that is not one already, or is out of range: the uncommon case
+// of convertInteger, kept out of line.
+bool convertOtherInteger(const DefinitionColumn& column, zqdb::DbValue* value, int64_t low, int64_t high,
+                         zqdb::DbStatus* error) {
+  int64_t v = 0;
+  if (!value->toInteger(&v).ok() || v < low || v > high) {
     return columnError(zqdb::kValueError, column,
                        "holds " + value->toText() + ", outside " + std::to_string(low) + " to " + std::to_string(high),
                        error);
   }
-  if (!integer) *value = zqdb::DbValue::integer(v);
+  *value = zqdb::DbValue::integer(v);
   return true;
+}
+
+bool convertInteger(const DefinitionColumn& column, zqdb::DbValue* value, int64_t low, int64_t high,
+                    zqdb::DbStatus* error) {
+  // Most stored values are integers in range already, which stay as they are.
+  const int64_t v = value->integerValue();
+  if (value->type() == zqdb::DbType::Integer && v >= low && v <= high) return true;
+  return convertOtherInteger(column, value, low, high, error);
+}
+
+// A value that is not text is handed out as its text; a text (nearly every
+// value of a hexadecimal column) is checked where it lies.
+void makeText(zqdb::DbValue* value) {
+  if (value->type() != zqdb::DbType::Text) *value = zqdb::DbValue::text(value->toText());
 }
 
 // The text of a literal of length bytes: at least 2 * length hexadecimal
 // digits, of which exactly those are handed out.
 bool convertLiteralText(const DefinitionColumn& column, zqdb::DbValue* value, int64_t length, zqdb::DbStatus* error) {
-  std::string text = value->toText();
-  size_t digits = static_cast<size_t>(2 * length);
+  makeText(value);
+  const std::string_view text = value->data();
+  const size_t digits = static_cast<size_t>(2 * length);
   if (text.size() < digits) {
     return columnError(zqdb::kValueError, column,
                        "holds " + std::to_string(text.size()) + " digits for " + std::to_string(length) + " bytes",
                        error);
   }
-  text.resize(digits);
-  if (!isHexText(text)) return columnError(zqdb::kValueError, column, "is not hexadecimal text", error);
-  *value = zqdb::DbValue::text(text);
+  if (!isHexText(text.substr(0, digits)))
+    return columnError(zqdb::kValueError, column, "is not hexadecimal text", error);
+  // Stored texts mostly hold exactly their literal's digits; a longer one is
+  // cut from a copy, as the value's own text cannot be the source of its
+  // assignment.
+  if (text.size() > digits) value->setText(std::string(text.substr(0, digits)));
   return true;
 }
 
 // Hexadecimal text standing alone, already cut to its literal's length by the
 // query: an even number of digits that a 254-character field holds.
 bool convertHexText(const DefinitionColumn& column, zqdb::DbValue* value, zqdb::DbStatus* error) {
-  std::string text = value->toText();
+  makeText(value);
+  const std::string_view text = value->data();
   if (text.size() % 2 != 0 || text.size() > static_cast<size_t>(2 * kMaxLiteralBytes)) {
     return columnError(zqdb::kValueError, column, "holds " + std::to_string(text.size()) + " digits", error);
   }
   if (!isHexText(text)) return columnError(zqdb::kValueError, column, "is not hexadecimal text", error);
-  *value = zqdb::DbValue::text(text);
   return true;
 }
 
@@ -93,7 +113,7 @@ bool convertColumn(const std::vector<DefinitionColumn>& columns, size_t i, std::
     case ColumnKind::Id:
       return convertInteger(column, &value, 0, std::numeric_limits<int32_t>::max(), error);
     case ColumnKind::Text:
-      if (value.type() != zqdb::DbType::Text) value = zqdb::DbValue::text(value.toText());
+      makeText(&value);
       return true;
     case ColumnKind::HexText:
       return convertHexText(column, &value, error);
