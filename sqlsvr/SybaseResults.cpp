@@ -185,16 +185,25 @@ void SybaseResults::bindColumns() {
 // 25, NULL as NULL.
 void SybaseResults::completeRow(SQLrow* row) {
   char digits[kDateTextLength + 1] = {};
-  for (size_t i = 0; i < classes_.size(); ++i) {
+  // The arrays are taken once: as far as the compiler knows, storing a
+  // value could change them, and it would read them again for every value.
+  const ColumnBuffers& buffers = *buffers_;
+  const ColumnClass* classes = classes_.data();
+  const char* bytes = buffers.bytes.data();
+  const size_t* offsets = buffers.offsets.data();
+  const CS_INT* copied = buffers.copied.data();
+  const int16_t* indicators = buffers.indicators.data();
+  const size_t columns = classes_.size();
+  for (size_t i = 0; i < columns; ++i) {
     SQLvalue* value = row->value(static_cast<int>(i));
-    const ColumnClass& kind = classes_[i];
-    const char* data = buffers_->buffer(i);
-    bool null = buffers_->indicators[i] < 0;
+    const ColumnClass& kind = classes[i];
+    const char* data = bytes + offsets[i];
+    bool null = indicators[i] < 0;
     int length = kind.bufferLength;
     switch (kind.valueType) {
       case kSQLvalueText:
       case kSQLvalueBinary:
-        length = null ? 0 : std::min<int>(buffers_->copied[i], kind.bufferLength + 1);
+        length = null ? 0 : std::min<int>(copied[i], kind.bufferLength + 1);
         break;
       case kSQLvalueDate:
         if (!null) writeDateDigits(command_, CS_DATETIME_TYPE, data, digits);

@@ -502,11 +502,18 @@ CS_RETCODE ct_fetch(CtCommand* command, CS_INT, CS_INT, CS_INT, CS_INT* rowsRead
   const std::vector<zqdb::DbValue>& row = result->rows[command->row++];
   CS_RETCODE status = CS_SUCCEED;
   CtConnection* connection = command->connection;
-  for (size_t i = 0; i < command->bindings.size() && i < row.size(); ++i) {
-    const CtBinding& binding = command->bindings[i];
+  // The bounds and arrays are taken once: the writes through the bound
+  // buffers could be anything to the compiler, which would read them again
+  // for every value.
+  const size_t count = std::min(command->bindings.size(), row.size());
+  const CtBinding* bindings = command->bindings.data();
+  const zqct::ResultColumn* columns = result->columns.data();
+  const zqdb::DbValue* values = row.data();
+  for (size_t i = 0; i < count; ++i) {
+    const CtBinding& binding = bindings[i];
     if (binding.buffer == nullptr) continue;
     zqct::WriteOutcome outcome =
-        zqct::writeValue(connection->context, result->columns[i], row[i], binding, command->scratch);
+        zqct::writeValue(connection->context, columns[i], values[i], binding, command->scratch);
     if (outcome == zqct::WriteOutcome::Written) continue;
     const CS_INT item = static_cast<CS_INT>(i + 1);
     status = CS_ROW_FAIL;
