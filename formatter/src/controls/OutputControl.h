@@ -14,6 +14,7 @@
 
 class ControlValue;
 class ControlOutputValue;
+class ZQFOutCtrlCase;
 
 class ZQFControlCollectionPart {
  public:
@@ -35,6 +36,8 @@ class ZQFControlCollectionPart {
   virtual const char* className() const;
   // 1 when the control makes a value without any input.
   virtual int producesData() const;
+  // The control as a case control, or null when it is of another type.
+  virtual const ZQFOutCtrlCase* asCase() const { return nullptr; }
 
   int controlId() const { return controlId_; }
   const char* name() const { return name_; }

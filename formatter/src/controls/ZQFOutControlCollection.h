@@ -75,6 +75,14 @@ class ZQFOutControlCollection : public ZQFControlCollectionPart {
   // list could not grow.
   int append(ZQFControlCollectionPart* control);
   int count() const { return static_cast<int>(controls_.entries()); }
+  // The collection's control when it holds only a case control, else null:
+  // the output mapping changes the case of such a field's value itself,
+  // without the control values that apply works on.
+  const ZQFOutCtrlCase* onlyCase() const {
+    const ZQLinkNode* node = controls_.head();
+    if (node == nullptr || node->next != nullptr) return nullptr;
+    return static_cast<const ZQFControlCollectionPart*>(node->item)->asCase();
+  }
 
   // Marks a named collection built in memory as loaded, with its name.
   void setLoaded(const char* name);

@@ -10,7 +10,7 @@ namespace {
 // Moves the ASCII letters from..from+25 of the bytes by the same distance
 // to those of the other case, in one loop over the bytes (a control runs on
 // every reformat of its field); other bytes stay as they are.
-void changeCase(char* bytes, int length, char from, char to) {
+void moveLetters(char* bytes, int length, char from, char to) {
   for (int i = 0; i < length; ++i) {
     if (bytes[i] >= from && bytes[i] <= from + 25) bytes[i] = static_cast<char>(bytes[i] - from + to);
   }
@@ -35,11 +35,15 @@ void ZQFOutCtrlCase::acceptCaseId() {
 int ZQFOutCtrlCase::apply(ControlValue&, ControlValue& output) {
   ControlOutputValue* value = takeOutput(output);
   if (value == nullptr) return 1;
-  if (caseId_ == kLower)
-    changeCase(value->mutableData(), value->length(), 'A', 'a');
-  else
-    changeCase(value->mutableData(), value->length(), 'a', 'A');
+  changeCase(value->mutableData(), value->length());
   return 0;
+}
+
+void ZQFOutCtrlCase::changeCase(char* bytes, int length) const {
+  if (caseId_ == kLower)
+    moveLetters(bytes, length, 'A', 'a');
+  else
+    moveLetters(bytes, length, 'a', 'A');
 }
 
 void ZQFOutCtrlCase::dump(std::ostream& stream, int indent) const {

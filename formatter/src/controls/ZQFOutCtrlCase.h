@@ -18,7 +18,11 @@ class ZQFOutCtrlCase : public ZQFControlCollectionPart {
 
   int apply(ControlValue& input, ControlValue& output) override;
   const char* className() const override { return "ZQFOutCtrlCase"; }
+  const ZQFOutCtrlCase* asCase() const override { return this; }
   void dump(std::ostream& stream, int indent) const override;
+
+  // Changes the case of the bytes in place, as apply does to a value.
+  void changeCase(char* bytes, int length) const;
 
  private:
   void acceptCaseId();

@@ -84,7 +84,7 @@ int FlatOutputMessage::buildAndSerialise(Formatter* formatter, OutMsgGroup* grou
     const int part = item.length();
     // Controls may run the application's code (user exits), which may make
     // another error current: it is looked up again after them.
-    if (item.ranControls()) current = &FormatterErrorManager::current();
+    if (item.ranControlObjects()) current = &FormatterErrorManager::current();
     if (!addPartLength(sum, part, *current)) break;
     if (part == 0) continue;
     char* bytes = into.room(sum);

@@ -11,6 +11,7 @@
 #include "formatter/src/base/FormatterErrorManager.h"
 #include "formatter/src/controls/ControlInputValue.h"
 #include "formatter/src/controls/ControlOutputValue.h"
+#include "formatter/src/controls/ZQFOutCtrlCase.h"
 #include "formatter/src/debug/OutputTrace.h"
 #include "formatter/src/model/InputFieldDef.h"
 #include "formatter/src/model/OutputFieldDef.h"
@@ -342,6 +343,7 @@ OutputFieldItem::ControlResult OutputFieldItem::runControls(const char* inputDat
   ControlInputValue input(mapped.data(), valueLength());
   ControlOutputValue output(mapped.data(), valueLength(), d.dataType, d.dataTypeId, d.dataAttrId, inputData, context);
   ControlResult result;
+  ranControlObjects_ = true;
   result.failed = definition_->applyControls(input, output);
   result.madeData = output.hasData() != 0;
   result.fixBytes = output.fixBytes();
@@ -351,6 +353,14 @@ OutputFieldItem::ControlResult OutputFieldItem::runControls(const char* inputDat
   output.swapData(value_);
   viewed_ = nullptr;
   return result;
+}
+
+void OutputFieldItem::changeCase(const ZQFOutCtrlCase& control) {
+  // As after running controls, the value as mapped is kept as the value
+  // before (and after) conversion where it was that value itself.
+  keepPreConversion();
+  ownValue();
+  control.changeCase(value_.data(), static_cast<int>(value_.size()));
 }
 
 void OutputFieldItem::raiseMissingData(bool controlMadeData) {
@@ -390,9 +400,13 @@ int OutputFieldItem::mapValue(const char* text, int textLength) {
   const int offset = instance_ != nullptr ? instance_->valueOffset() : 0;
   if (!OutputTrace::outputField(definition_, current().data(), valueLength(), offset)) return 0;
   // Most fields have no controls: their value stays as mapped, and no
-  // control values are made for them.
-  ranControls_ = d.controls.count() != 0;
-  const ControlResult controls = ranControls_ ? runControls(hadValue ? text : nullptr) : ControlResult{};
+  // control values are made for them; nor for a field whose only control
+  // changes its case, which cannot fail, make data or add bytes.
+  ControlResult controls;
+  if (const ZQFOutCtrlCase* onlyCase = d.controls.onlyCase())
+    changeCase(*onlyCase);
+  else if (d.controls.count() != 0)
+    controls = runControls(hadValue ? text : nullptr);
   if (!hadValue) raiseMissingData(controls.madeData);
   resultLength_ = valueLength();
   printedLength_ = controls.fixBytes < resultLength_ ? resultLength_ - controls.fixBytes : resultLength_;

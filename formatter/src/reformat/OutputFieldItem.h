@@ -23,6 +23,7 @@ class FieldInstance;
 class FieldInstanceTree;
 class OutputFieldDef;
 class UserExitRegistry;
+class ZQFOutCtrlCase;
 
 class OutputFieldItem {
  public:
@@ -71,7 +72,7 @@ class OutputFieldItem {
     converted_.clear();
     preConversionInValue_ = false;
     convertedInValue_ = false;
-    ranControls_ = false;
+    ranControlObjects_ = false;
     totalLength_ = 0;
     resultLength_ = 0;
     printedLength_ = -1;
@@ -96,8 +97,10 @@ class OutputFieldItem {
     const std::string_view bytes = current();
     std::memcpy(to, bytes.data(), bytes.size());
   }
-  // The field's output controls ran when its value was mapped.
-  bool ranControls() const { return ranControls_; }
+  // The field's value went through its control objects when it was
+  // mapped: they may have run the application's code (user exits). A lone
+  // case control, which the item applies itself, does not count.
+  bool ranControlObjects() const { return ranControlObjects_; }
   // Maps the same input by the same definition in the same context.
   int sameAs(const OutputFieldItem& other) const;
 
@@ -168,6 +171,9 @@ class OutputFieldItem {
   // becomes their result. inputData is the input text the value came from
   // (null when the field had no value of its own).
   ControlResult runControls(const char* inputData);
+  // Does what running a lone case control does, on the value's own bytes:
+  // no control values are made for the field.
+  void changeCase(const ZQFOutCtrlCase& control);
   // A field that mapped no value: raises kFmtSubControlFailed unless it is
   // optional, a control made data, or its type needs none.
   void raiseMissingData(bool controlMadeData);
@@ -203,7 +209,7 @@ class OutputFieldItem {
   // Likewise the converted value of numeric text without a decimal point,
   // which conversion leaves as it is.
   bool convertedInValue_ = false;
-  bool ranControls_ = false;
+  bool ranControlObjects_ = false;
   int occurrence_;
   int totalLength_ = 0;
   int resultLength_ = 0;

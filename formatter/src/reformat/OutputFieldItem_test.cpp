@@ -326,6 +326,41 @@ TEST_F(MappingTest, AControlledFieldShowsItsValueBeforeTheControl) {
   }
 }
 
+// A field whose only control changes its case has its bytes changed by its
+// item itself; with the control twice the change goes through the control
+// objects. Both ways write the same bytes and show the value as mapped, for
+// a short value, a long one and none.
+TEST_F(MappingTest, ACaseControlAloneChangesTheValueAsAmongOthers) {
+  static ZQFOutCtrlCase lower(10, "LOWER", ZQFOutCtrlCase::kLower);
+  static ZQFOutCtrlCase upper(11, "UPPER", ZQFOutCtrlCase::kUpper);
+  const struct {
+    ZQFOutCtrlCase* control;
+    std::string name;
+    std::string bytes;
+  } cases[] = {{&upper, "Smith", "SMITH"},
+               {&lower, "Smith", "smith"},
+               {&upper, "Smith-Jones & Sons est. 1901", "SMITH-JONES & SONS EST. 1901"},
+               {&lower, "", ""}};
+  int serial = 0;
+  for (const auto& c : cases) {
+    for (int controls = 1; controls <= 2; ++controls) {
+      SCOPED_TRACE("\"" + c.name + "\", controls: " + std::to_string(controls));
+      OutFieldShape name = out("NAME", 2);
+      name.optional = 1;
+      auto format = makeFlatOutputFormat({name, out("CUST_ID", 1)}, ("CASE_OUT" + std::to_string(++serial)).c_str());
+      for (int k = 0; k < controls; ++k) format->fields().at(0)->controls.append(c.control);
+      const Outcome outcome = reformat({"C1," + c.name + ",,"}, std::move(format));
+      ASSERT_EQ(1, outcome.result) << outcome.text;
+      EXPECT_EQ(c.bytes + "C1", outcome.bytes);
+      int length = 0;
+      const char* mapped =
+          formatter_.getOutMsgGroup(outcome.group.c_str())->group()->viewAt(0)->fieldAt(0)->asciiValue(length);
+      EXPECT_EQ(c.name, mapped != nullptr ? std::string(mapped, length) : std::string());
+      formatter_.reset();
+    }
+  }
+}
+
 // Fields are mapped from their input's text whatever the input's type, and
 // the operands read theirs as a number that ends with the field, also when
 // the next field's digits follow at once in the message.
