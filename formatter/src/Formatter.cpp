@@ -44,10 +44,8 @@ Formatter::Formatter(DbmsSession* session, FormatterHolder* owner, ZQFunctionKey
       error_(std::make_unique<ReformatErrorKeeper>()),
       cursors_(std::make_unique<FieldCursorStack>(&tree_)) {
   inputs_.reserve(kListCapacity);
-  spareInputs_.reserve(kSpareInputs);
   groups_.reserve(kListCapacity);
   parsed_.reserve(kListCapacity);
-  spareParsed_.reserve(kListCapacity);
   ownCursor_ = cursors_->addCursor();
   if (session == nullptr) {
     makeCurrent();
@@ -76,14 +74,13 @@ void Formatter::addInputMessage(const char* formatName, const char* data, int le
   if (formatName == nullptr) return FormatterErrorManager::raise(kFmtNullInputFormatName);
   if (data == nullptr) return FormatterErrorManager::raise(kFmtNullInputBuffer);
   if (parsedFlag_) reset();
-  if (spareInputs_.empty()) {
-    inputs_.push_back(std::make_unique<InputMessageCopy>(formatName, data, length));
-    return;
-  }
-  std::unique_ptr<InputMessageCopy> copy = std::move(spareInputs_.back());
-  spareInputs_.pop_back();
-  copy->assign(formatName, data, length);
-  inputs_.push_back(std::move(copy));
+  if (inputCount_ == static_cast<int>(inputs_.size())) inputs_.emplace_back();
+  std::unique_ptr<InputMessageCopy>& copy = inputs_[inputCount_];
+  if (copy != nullptr)
+    copy->assign(formatName, data, length);
+  else
+    copy = std::make_unique<InputMessageCopy>(formatName, data, length);
+  ++inputCount_;
 }
 
 int Formatter::preloadFormat(const char* name, int isInput) {
@@ -104,7 +101,7 @@ int Formatter::preloadFormat(const char* name, int isInput) {
 
 int Formatter::parse() {
   makeCurrent();
-  if (inputs_.empty()) {
+  if (inputCount_ == 0) {
     FormatterErrorManager::raise(kFmtNoInputMessage);
     return 0;
   }
@@ -114,7 +111,7 @@ int Formatter::parse() {
     static_cast<InputFormat*>(inputFormats_->get(i))->resetProgress();
   }
   int result = 1;
-  for (int i = 0; result && i < static_cast<int>(inputs_.size()); ++i) result = parseMessage(i);
+  for (int i = 0; result && i < inputCount_; ++i) result = parseMessage(i);
   tree_.finishBuild();
   parsedFlag_ = 1;
   // Warnings raised on the way (trials that did not fit) are not the
@@ -200,17 +197,15 @@ std::unique_ptr<InputMessage> Formatter::makeMessage(InputFormat* format) {
 }
 
 void Formatter::addParsedMessage(std::unique_ptr<InputMessage> message) {
-  if (spareParsed_.empty()) {
+  if (parsedCount_ < static_cast<int>(parsed_.size()))
+    parsed_[parsedCount_]->hold(std::move(message));
+  else
     parsed_.push_back(std::make_unique<ParsedMessage>(std::move(message)));
-    return;
-  }
-  parsed_.push_back(std::move(spareParsed_.back()));
-  spareParsed_.pop_back();
-  parsed_.back()->hold(std::move(message));
+  ++parsedCount_;
 }
 
 ParsedMessage* Formatter::getParsedMsg(int i) const {
-  if (i < 0 || i >= getParsedMsgCount()) return nullptr;
+  if (i < 0 || i >= parsedCount_) return nullptr;
   return parsed_[i].get();
 }
 
@@ -387,8 +382,8 @@ int Formatter::evaluateOutputControlRules() {
   std::string fieldName;
   std::string controlName;
   std::string formatName;
-  for (const auto& input : inputs_) {
-    if (!rules_->eval(input->formatName(), owner_, 1)) {
+  for (int i = 0; i < inputCount_; ++i) {
+    if (!rules_->eval(inputs_[i]->formatName(), owner_, 1)) {
       FormatterErrorManager::raise(kFmtRulesError, RulesErrorText(rules_->getErrorNo()));
       return 1;
     }
@@ -461,7 +456,7 @@ const char* Formatter::getFieldAsciiByTag(const char* tag, int n) {
 }
 
 const InputFormat* Formatter::parsedFlatFormat() const {
-  if (!parsedFlag_ || parsed_.size() != 1) return nullptr;
+  if (!parsedFlag_ || parsedCount_ != 1) return nullptr;
   const InputMessage* message = parsed_.front()->message();
   const InputFormat* format = message != nullptr ? message->format() : nullptr;
   return format != nullptr && !format->isCompound() ? format : nullptr;
@@ -490,12 +485,7 @@ int Formatter::debugOn(int categories, int verboseLevel, std::ostream& stream) {
 void Formatter::debugOff() { parseDebugger().debugOff(); }
 
 void Formatter::reset() {
-  for (std::unique_ptr<InputMessageCopy>& input : inputs_) {
-    if (spareInputs_.size() < kSpareInputs && input->capacity() <= kSpareInputBytes) {
-      spareInputs_.push_back(std::move(input));
-    }
-  }
-  inputs_.clear();
+  keepInputCopies();
   for (std::unique_ptr<OutMsgGroup>& group : groups_) {
     if (spareGroups_.size() >= kSpareGroups) break;
     group->group()->recycle();
@@ -505,18 +495,24 @@ void Formatter::reset() {
   // The tree points into the parsed messages: it goes first. Its nodes
   // are kept for the next messages, parsed in the same message objects.
   tree_.clearKeepingNodes();
-  for (std::unique_ptr<ParsedMessage>& parsed : parsed_) {
-    spareMessages_.keep(parsed->release());
-    if (spareParsed_.size() < static_cast<std::size_t>(kListCapacity)) spareParsed_.push_back(std::move(parsed));
-  }
-  parsed_.clear();
+  for (int i = 0; i < parsedCount_; ++i) spareMessages_.keep(parsed_[i]->release());
+  if (parsed_.size() > static_cast<std::size_t>(kListCapacity)) parsed_.resize(kListCapacity);
+  parsedCount_ = 0;
   cursors_->resetAll();
   parsedFlag_ = 0;
 }
 
+void Formatter::keepInputCopies() {
+  for (int i = 0; i < inputCount_; ++i) {
+    if (inputs_[i]->capacity() > kSpareInputBytes) inputs_[i].reset();
+  }
+  if (inputs_.size() > kSpareInputs) inputs_.resize(kSpareInputs);
+  inputCount_ = 0;
+}
+
 void Formatter::dropSpares() {
-  spareInputs_.clear();
+  inputs_.resize(inputCount_);
   spareMessages_.clear();
   spareGroups_.clear();
-  spareParsed_.clear();
+  parsed_.resize(parsedCount_);
 }

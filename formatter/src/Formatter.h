@@ -127,7 +127,7 @@ class Formatter {
   // The id the reads by name find the field by; -1 for a name never parsed.
   int fieldIdOf(const char* fieldName) const { return tree_.fieldIdByName(fieldName); }
 
-  int getParsedMsgCount() const { return static_cast<int>(parsed_.size()); }
+  int getParsedMsgCount() const { return parsedCount_; }
   // Handle i; null when i is out of range.
   ParsedMessage* getParsedMsg(int i) const;
 
@@ -197,6 +197,9 @@ class Formatter {
 
  private:
   void makeCurrent();
+  // Empties the copies of the input messages where they stand, for the
+  // next messages; drops those too large or too many to keep.
+  void keepInputCopies();
   // A serial no formatter of the process had before.
   static uint64_t nextSerial();
   // Parses input message i: 1, or 0 with the failure recorded.
@@ -232,18 +235,22 @@ class Formatter {
   VRule* rules_ = nullptr;
   std::unique_ptr<FormatContainer> inputFormats_;
   std::unique_ptr<FormatContainer> outputFormats_;
+  // The copies of the input messages: the first inputCount_ hold the
+  // messages added since the last reset; the rest, where not null, are
+  // copies of earlier messages kept to be filled again. A caller adds,
+  // parses and resets message after message, and a copy filled again in
+  // its place allocates nothing once it is large enough.
   std::vector<std::unique_ptr<InputMessageCopy>> inputs_;
-  // Copies of earlier messages kept for the next ones: a caller adds,
-  // parses and resets message after message, and a copy filled again
-  // allocates nothing once it is large enough.
-  std::vector<std::unique_ptr<InputMessageCopy>> spareInputs_;
+  int inputCount_ = 0;
   std::vector<std::unique_ptr<OutMsgGroup>> groups_;
   // Groups of earlier inputs, recycled, for the output formats asked for
   // next: a caller reformats message after message into the same formats.
   std::vector<std::unique_ptr<OutMsgGroup>> spareGroups_;
+  // The handles of the parsed messages: the first parsedCount_ hold the
+  // messages parsed since the last reset; the rest are handles of earlier
+  // ones, holding none, kept for the next.
   std::vector<std::unique_ptr<ParsedMessage>> parsed_;
-  // Handles of earlier parsed messages, emptied, for the next ones.
-  std::vector<std::unique_ptr<ParsedMessage>> spareParsed_;
+  int parsedCount_ = 0;
   // The earlier parsed messages themselves, emptied, for the next messages
   // of their formats.
   SpareMessages spareMessages_;
