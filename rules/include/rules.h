@@ -122,8 +122,8 @@ class RuleSet {
   // Result cursors; null at the end of each walk. The walk of the hits
   // follows every evaluation, a step per hit, so its step is inline.
   RULE* nextHitRule() {
-    Rule* rule = hits_.nextHitRule();
-    if (rule == nullptr) return endHitWalk();
+    if (!hits_.hitRulesLeft()) return endHitWalk();
+    const Rule* rule = hits_.takeHitRule();
     hitRule_ = RULE{rule->id(), rule->name()};
     return &hitRule_;
   }

@@ -3,8 +3,8 @@
 // Their storage is kept from one evaluation to the next, so a steady stream
 // of evaluations allocates only when one queues more than any before it.
 //
-// Both queues share one walking flag: while it is clear, the next step of
-// either queue gives its first entry.
+// Each queue has a walk of its own; rewinding starts both again from their
+// first entry.
 #ifndef ZQ_RULES_INCLUDE_SCORE_H_
 #define ZQ_RULES_INCLUDE_SCORE_H_
 
@@ -37,27 +37,26 @@ class HitCollector {
     return static_cast<long>(nodes_.size());
   }
   // The next entry of that queue, or null at the end.
-  Rule* nextHitRule() { return next(ruleSlots_.get(), ruleCount_, ruleCursor_); }
-  BooleanNode* nextNode() { return next(nodes_.data(), static_cast<long>(nodes_.size()), nodeCursor_); }
-  // Clears the walking flag: the next step gives a queue's first entry.
-  void rewind() { iterating_ = 0; }
+  Rule* nextHitRule() { return hitRulesLeft() ? takeHitRule() : nullptr; }
+  BooleanNode* nextNode() {
+    return nodeCursor_ < static_cast<long>(nodes_.size()) ? nodes_[static_cast<size_t>(nodeCursor_++)] : nullptr;
+  }
+  // The hit walk in two steps, for a caller that asks whether a hit is left
+  // anyway: no hit rule is null, so the step needs no test of its own.
+  bool hitRulesLeft() const { return ruleCursor_ < ruleCount_; }
+  Rule* takeHitRule() { return ruleSlots_[ruleCursor_++]; }
+  // Both walks start again from their first entry.
+  void rewind() {
+    ruleCursor_ = 0;
+    nodeCursor_ = 0;
+  }
 
   long hitRuleCount() const { return ruleCount_; }
 
  private:
-  // cursor is the place of the entry the queue's walk gives next.
-  template <typename T>
-  T* next(T* const* queue, long size, long& cursor) {
-    if (!iterating_) {
-      iterating_ = 1;
-      cursor = 0;
-    }
-    return cursor < size ? queue[cursor++] : nullptr;
-  }
   // Makes room for n more hit rules, at least doubling the room.
   void growRules(long n);
 
-  int iterating_ = 0;
   // The hit rules: ruleCount_ of ruleCapacity_ slots in use. Appending is
   // on the path of every hit, so the queue is a plain block whose room an
   // argument checks once for all its rules.
@@ -65,6 +64,7 @@ class HitCollector {
   long ruleCount_ = 0;
   long ruleCapacity_ = 0;
   std::vector<BooleanNode*> nodes_;
+  // The place of the entry each walk gives next.
   long ruleCursor_ = 0;
   long nodeCursor_ = 0;
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 void HitCollector::startEvaluation() {
-  iterating_ = 0;
+  rewind();
   ruleCount_ = 0;
   nodes_.clear();
 }
