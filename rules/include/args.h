@@ -63,12 +63,17 @@ class Argument : public RuleValue {
  private:
   // hit's step for the trigger nodes.
   void hitTriggers(HitCollector& collector, long n);
+  // Sets soleRule_ from the lists, after any change to them.
+  void noteSoleRule() { soleRule_ = rules_.count() == 1 && triggers_.count() == 0 ? rules_.at(0) : nullptr; }
 
   // The evaluation the argument last hit in; evaluations count from 0, so
   // an argument never hit matches none.
   long hitStamp_ = -1;
   PointerArray<Rule, false> rules_;
   PointerArray<BooleanNode, false> triggers_;
+  // The rule when the argument is the whole condition of that one rule and
+  // triggers no node, else null: what hitAlone asks at every hit, in one word.
+  Rule* soleRule_ = nullptr;
   long operationId_ = -1;
   long index_ = -1;
 };

@@ -13,10 +13,11 @@ void Argument::attach(long ruleId, PointerArray<Rule>& rules, long booleanSequen
   if (booleanSequence == 0) {
     rules_.append(rule);
     rule->setDirectArgument(this);
-    return;
+  } else {
+    BooleanNode* node = rule->booleanNode(booleanSequence);
+    if (node != nullptr && node->addArgument(this) == 0) triggers_.append(node);
   }
-  BooleanNode* node = rule->booleanNode(booleanSequence);
-  if (node != nullptr && node->addArgument(this) == 0) triggers_.append(node);
+  noteSoleRule();
 }
 
 void Argument::hitTriggers(HitCollector& collector, long n) {
@@ -30,6 +31,7 @@ void Argument::hitTriggers(HitCollector& collector, long n) {
 void Argument::addRule(long ruleId, PointerArray<Rule>& rules) {
   Rule* rule = rules.at(ruleId);
   if (rule != nullptr) rules_.append(rule);
+  noteSoleRule();
 }
 
 void Argument::relink(const Argument& source, PointerArray<Rule>& rules) {
@@ -46,6 +48,7 @@ void Argument::relink(const Argument& source, PointerArray<Rule>& rules) {
     BooleanNode* node = rule != nullptr ? rule->booleanNode(original->seq()) : nullptr;
     if (node != nullptr) triggers_.append(node);
   }
+  noteSoleRule();
 }
 
 void restoreArgumentText(char* text, int length, long storedLength) {

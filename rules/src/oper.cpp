@@ -221,9 +221,9 @@ inline void Argument::hit(HitCollector& collector, long n) {
 }
 
 inline Rule* Argument::hitAlone(long n) {
-  if (rules_.count() != 1 || triggers_.count() != 0) return nullptr;
+  Rule* rule = soleRule_;
+  if (rule == nullptr) return nullptr;
   hitStamp_ = n;
-  Rule* rule = rules_.slots()[0];
   rule->setHit(n);
   return rule;
 }
@@ -245,27 +245,29 @@ void Operation::hitOne(HitCollector& collector, long i) {
 
 void Operation::hitRange(HitCollector& collector, long from, long to) {
   // from and to lie among the arguments, which every evaluator checks first.
-  Argument* const* arguments = arguments_.slots();
   const long stamp = stamp_;
   const long step = from <= to ? 1 : -1;
+  const long span = (to - from) * step + 1;
+  Argument* const* argument = arguments_.slots() + from;
+  Argument* const* const last = arguments_.slots() + to;
   // Most arguments are the whole condition of one rule: the room for a rule
   // per argument is made once, and their rules go straight into it. Any
   // other argument adds its rules and nodes through the collector, after
-  // the rules queued before it.
-  long left = (to - from) * step + 1;
-  Rule** room = collector.roomForHitRules(left);
+  // the rules queued before it; the room made again after it is the whole
+  // range's again, more than the arguments left need, so that it needs no
+  // count of them.
+  Rule** room = collector.roomForHitRules(span);
   long queued = 0;
-  for (long i = from;; i += step) {
-    --left;
-    if (Rule* rule = arguments[i]->hitAlone(stamp)) {
+  for (;; argument += step) {
+    if (Rule* rule = (*argument)->hitAlone(stamp)) {
       room[queued++] = rule;
     } else {
       collector.hitRulesAdded(queued);
-      arguments[i]->hit(collector, stamp);
-      room = collector.roomForHitRules(left);
+      (*argument)->hit(collector, stamp);
+      room = collector.roomForHitRules(span);
       queued = 0;
     }
-    if (i == to) break;
+    if (argument == last) break;
   }
   collector.hitRulesAdded(queued);
 }

@@ -134,6 +134,33 @@ TEST_F(RuleSetTest, CollectsHitAndNoHitRules) {
   EXPECT_STREQ("DIRECT", held->ruleName);  // the no-hit record is another one
 }
 
+// One argument that is both the whole condition of a rule and the trigger
+// of another rule's node passes its hit both ways, whichever row came
+// first, beside an argument that is a rule's whole condition alone; a copy
+// of the set does the same.
+TEST_F(RuleSetTest, SharedArgumentHitsItsRuleAndItsNode) {
+  constexpr long kIntGreater = 3;
+  for (bool directFirst : {true, false}) {
+    SCOPED_TRACE(directFirst ? "rule row first" : "node row first");
+    RuleSet rules(1, 1, "A", "B");
+    rules.addRule(1, 1, "DIRECT");
+    rules.addRule(2, 1, "TREE");
+    rules.addRule(3, 1, "ALONE");
+    ASSERT_NE(0, rules.addBoolean(2, 1, "|", 1, 0));
+    ASSERT_EQ(1, rules.addOperation(1, "QTY", kIntGreater, nullptr));
+    ASSERT_EQ(1, rules.addArgument(3, 1, "", 5, "", 0));  // in ascending order, as the database sends them
+    for (long rule : directFirst ? std::vector<long>{1, 2} : std::vector<long>{2, 1}) {
+      ASSERT_EQ(1, rules.addArgument(rule, 1, "", 10, "", rule == 2 ? 1 : 0));
+    }
+    ASSERT_EQ(2, rules.operations().at(1)->argumentCount());  // the rows of 10 share one
+    RuleSet copy(rules);
+    for (RuleSet* set : {&rules, &copy}) {
+      ASSERT_EQ(1, set->evaluate(&record_, parsed_->holder()));
+      EXPECT_EQ((std::vector<std::string>{"DIRECT", "ALONE", "TREE"}), hitRules(*set));
+    }
+  }
+}
+
 class RuleSetCursorTest : public RuleSetTest {
  protected:
   // R1, R2 and R4 hit and R3 does not; R1 and R2 share S1 (three actions of
