@@ -329,9 +329,13 @@ int Formatter::reformatGroup(int i, int resultSoFar) {
     FormatterErrorManager::raise(kFmtOutputFormatNotInDb, group->name());
     return 0;
   }
-  if (format->isCompound() && !resultSoFar) return 0;
-  resetComponents(format);
-  bindComponents(this, format, nullptr);
+  // A flat format at the top has no components, and nothing to repeat
+  // that a controlling field would drive: there is nothing to bind.
+  if (format->isCompound()) {
+    if (!resultSoFar) return 0;
+    resetComponents(format);
+    bindComponents(this, format, nullptr);
+  }
   // A group recycled by a reset has the message and buffer of its format's
   // last reformat, emptied: the new one is built in their memory.
   std::unique_ptr<OutputMessage> message = group->takeSpareMessage(format);

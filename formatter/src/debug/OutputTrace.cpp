@@ -28,7 +28,7 @@ int onBothWriters(Emit emit) {
 
 }  // namespace
 
-int OutputTrace::format(const Format* format, int messageType) {
+int OutputTrace::writeFormat(const Format* format, int messageType) {
   return onBothWriters([&](DebugWriter* writer) {
     writer->setFormat(format != nullptr ? format->name() : "", traceKind(messageType), orderOf(format));
     return ParseDebugger::emitFormat(writer);

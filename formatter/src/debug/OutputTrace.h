@@ -20,8 +20,13 @@ class OutputFieldDef;
 class OutputTrace {
  public:
   // The header of a top-level output message of the format; messageType as
-  // OutputMessage::messageType.
-  static int format(const Format* format, int messageType);
+  // OutputMessage::messageType. Asked inline like the field calls below: a
+  // message is built for every reformat.
+  static int format(const Format* format, int messageType) {
+    const ParseDebugger& debugger = parseDebugger();
+    if (debugger.mapWriter() == nullptr && debugger.outputWriter() == nullptr) return 1;
+    return writeFormat(format, messageType);
+  }
   // The header of one child built for the component; every such header is
   // closed by closeComponent after the child.
   static int component(const FormatComponent* record, int messageType);
@@ -45,6 +50,7 @@ class OutputTrace {
   }
 
  private:
+  static int writeFormat(const Format* format, int messageType);
   static int writeMapField(const OutputFieldDef* field, const FieldInstance* instance);
   static int writeOutputField(const OutputFieldDef* field, const char* bytes, int length, int byteOffset);
 };

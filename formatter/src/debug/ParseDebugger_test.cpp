@@ -151,6 +151,29 @@ TEST_F(ParseDebuggerTest, HandsEventsToTheCallersObject) {
   EXPECT_EQ(parseSmall(), 0);
 }
 
+// A reformat heads the listing of each output category that is on, and of
+// no other, with the output format.
+TEST_F(ParseDebuggerTest, AReformatHeadsTheListingOfEachOutputCategoryOn) {
+  formatter().formatCache(0).adopt(
+      makeFlatOutputFormat({{.name = "NAME_OUT", .inputFieldId = 1}}, "SMALL_OUT").release());
+  const int map = DebugWriter::kMap;
+  const int output = DebugWriter::kOutput;
+  for (int categories : {0, map, output, map | output}) {
+    SCOPED_TRACE(categories);
+    std::ostringstream mapListing, outputListing;
+    if (categories & map) ASSERT_EQ(formatter().debugOn(map, 0, mapListing), 1);
+    if (categories & output) ASSERT_EQ(formatter().debugOn(output, 0, outputListing), 1);
+    formatter().addInputMessage("SMALL", "AB,AB,AB,", 9);
+    formatter().addOutputFormat("SMALL_OUT");
+    ASSERT_EQ(formatter().reformat(), 1);
+    const std::string header = "Format Name='SMALL_OUT'";
+    EXPECT_EQ(mapListing.str().find(header) != std::string::npos, (categories & map) != 0) << mapListing.str();
+    EXPECT_EQ(outputListing.str().find(header) != std::string::npos, (categories & output) != 0) << outputListing.str();
+    formatter().debugOff();
+    formatter().reset();
+  }
+}
+
 // The MAP and OUTPUT writers as the output side drives them.
 class OutputDebugTest : public ::testing::Test {
  protected:
