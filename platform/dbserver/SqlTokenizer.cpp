@@ -71,11 +71,16 @@ size_t scanToken(std::string_view text, size_t pos, TokenKind* kind) {
   return end - pos;
 }
 
+// Names fold as the C locale folds them, which the programs run in: only a
+// to z change. Folded in place rather than by the library's call per
+// character, as every name of every statement and batch is compared so.
+char foldUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 }  // namespace
 
 std::string upperCase(std::string_view text) {
   std::string upper(text);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : upper) c = foldUpper(c);
   return upper;
 }
 
@@ -83,7 +88,7 @@ bool equalsUpperCase(std::string_view text, std::string_view upper) {
   if (text.size() != upper.size()) return false;
   for (size_t i = 0; i < text.size(); ++i) {
     // Names mostly come in upper case already: equal bytes need no folding.
-    if (text[i] != upper[i] && std::toupper(static_cast<unsigned char>(text[i])) != upper[i]) return false;
+    if (text[i] != upper[i] && foldUpper(text[i]) != upper[i]) return false;
   }
   return true;
 }
