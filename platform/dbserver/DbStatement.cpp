@@ -371,12 +371,7 @@ DbStatus DbStatement::describe(int position, DbColumn* out) const {
   return DbStatus::success();
 }
 
-void DbStatement::readColumn(int i, DbValue* out) const {
-  const DeclaredColumn& declared = declared_[i];
-  // The engine's value of the cell, looked up once rather than again by
-  // each accessor; a session is used by one thread at a time, so the value
-  // needs no lock of its own.
-  sqlite3_value* cell = sqlite3_column_value(stmt_, i);
+void DbStatement::readCell(const DeclaredColumn& declared, sqlite3_value* cell, DbValue* out) {
   switch (sqlite3_value_type(cell)) {
     case SQLITE_INTEGER: {
       sqlite3_int64 v = sqlite3_value_int64(cell);
@@ -412,7 +407,21 @@ void DbStatement::readColumn(int i, DbValue* out) const {
 void DbStatement::currentRow(std::vector<DbValue>* row) const {
   size_t columns = columnCount();
   row->resize(columns);
-  for (size_t i = 0; i < columns; ++i) readColumn(static_cast<int>(i), &(*row)[i]);
+  DbValue* values = row->data();
+  for (size_t i = 0; i < columns; ++i) {
+    const DeclaredColumn& declared = declared_[i];
+    // The engine's value of the cell, looked up once rather than again by
+    // each accessor; a session is used by one thread at a time, so the value
+    // needs no lock of its own.
+    sqlite3_value* cell = sqlite3_column_value(stmt_, static_cast<int>(i));
+    // Most cells are integers of columns that hold no dates: set here, in
+    // the loop, and every other cell by readCell.
+    if (sqlite3_value_type(cell) == SQLITE_INTEGER && !declared.holdsDates) {
+      values[i].setInteger(sqlite3_value_int64(cell));
+    } else {
+      readCell(declared, cell, &values[i]);
+    }
+  }
 }
 
 DbStatus DbStatement::fetch(std::vector<DbValue>* row) {

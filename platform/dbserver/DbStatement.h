@@ -18,6 +18,7 @@
 #include "platform/dbserver/SqlDialect.h"
 
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace zqdb {
 
@@ -122,7 +123,6 @@ class DbStatement {
   void readDeclaredTypes();
   void readBlockDirections();
   void currentRow(std::vector<DbValue>* row) const;  // reuses the row's values
-  void readColumn(int i, DbValue* out) const;
 
   DbConnection& connection_;
   StatementKind kind_;
@@ -146,6 +146,8 @@ class DbStatement {
     bool holdsDates = false;  // date digits read as dates
     bool holdsRaw = false;    // hex text read as the bytes it spells
   };
+  // A cell of the current row as the value its declared column reads as.
+  static void readCell(const DeclaredColumn& declared, sqlite3_value* cell, DbValue* out);
   std::vector<DeclaredColumn> declared_;
   int compilations_ = 0;                            // the engine's count of recompilations when declared_ was read
   std::vector<std::pair<int, int>> firstRowTypes_;  // engine type and bytes of the first row's values
