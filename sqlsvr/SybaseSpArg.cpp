@@ -69,45 +69,49 @@ std::string SybaseSpArg::literal() const {
   }
 }
 
+namespace {
+
+// The declared type of an argument of the type; null for a type that has none.
+const char* declaredType(int type) {
+  switch (type) {
+    case kSpArgInteger:
+      return "int";
+    case kSpArgText:
+      return "char";
+    case kSpArgDate:
+      return "datetime";
+    case kSpArgBinary:
+      return "binary";
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
 int SybaseSpArg::prepare() {
   // A call taken again keeps no texts of its last run for an argument not
-  // set right.
+  // set right. The texts are appended piece by piece into the storage they
+  // kept from that run rather than made of temporary strings.
   declaration_.clear();
   value_.clear();
-  if (!isIdentifier(name())) return 0;
-  std::string at = std::string("@") + name();
-  // A declared length of 0 is not one the server takes; such a value is
-  // empty or NULL anyway.
-  std::string sized = "(" + std::to_string(length() > 0 ? length() : 1) + ")";
-  switch (type()) {
-    case kSpArgInteger:
-      declaration_ = "declare " + at + " int\n";
-      break;
-    case kSpArgText:
-      declaration_ = "declare " + at + " char" + sized + "\n";
-      break;
-    case kSpArgDate:
-      declaration_ = "declare " + at + " datetime\n";
-      break;
-    case kSpArgBinary:
-      declaration_ = "declare " + at + " binary" + sized + "\n";
-      break;
-    default:
-      declaration_.clear();
-      return 0;
+  const char* typeWord = declaredType(type());
+  if (!isIdentifier(name()) || typeWord == nullptr) return 0;
+  declaration_.append("declare @").append(name()).append(" ").append(typeWord);
+  if (type() == kSpArgText || type() == kSpArgBinary) {
+    // A declared length of 0 is not one the server takes; such a value is
+    // empty or NULL anyway.
+    declaration_.append("(").append(std::to_string(length() > 0 ? length() : 1)).append(")");
   }
+  declaration_ += '\n';
   value_ = literal();
   if (direction() != kSpArgInOut) return 1;
-  if (nullIndicator() != 0) {
-    declaration_ += "select " + at + "=NULL\n";
-  } else if (type() == kSpArgInteger) {
-    declaration_ += "select " + at + "=" + value_ + "\n";
-  } else if (type() == kSpArgBinary) {
-    if (size() > 0) declaration_ += "select " + at + "=" + value_ + "\n";
-  } else {
-    // Texts and dates are followed directly by what comes next.
-    declaration_ += "select " + at + "=" + value_;
-  }
+  const bool null = nullIndicator() != 0;
+  // An empty binary value is not assigned: the variable stays NULL.
+  if (!null && type() == kSpArgBinary && size() <= 0) return 1;
+  declaration_.append("select @").append(name()).append("=").append(null ? "NULL" : value_);
+  // Texts and dates are followed directly by what comes next.
+  if (null || type() == kSpArgInteger || type() == kSpArgBinary) declaration_ += '\n';
   return 1;
 }
 

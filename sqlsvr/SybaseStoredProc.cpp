@@ -129,7 +129,7 @@ std::string SybaseStoredProc::batchText() const {
   text += " ";
   for (int i = 0; i < argCount(); ++i) {
     if (arg(i)->isOutput()) {
-      text += std::string(" @") + arg(i)->name() + " OUTPUT";
+      text.append(" @").append(arg(i)->name()).append(" OUTPUT");
     } else {
       text += arg(i)->valueText();
     }
