@@ -1,5 +1,6 @@
 #include "formatter/src/Formatter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -56,7 +57,7 @@ Formatter::Formatter(DbmsSession* session, FormatterHolder* owner, ZQFunctionKey
 Formatter::~Formatter() {
   reset();
   // Kept messages point at their formats: they go before the caches.
-  spareGroups_.clear();
+  groups_.clear();
   spareMessages_.clear();
   cursors_.reset();
   inputFormats_.reset();
@@ -213,7 +214,7 @@ ParsedMessage* Formatter::getParsedMsg(int i) const {
 
 namespace {
 
-using GroupList = std::vector<std::unique_ptr<OutMsgGroup>>;
+using GroupList = std::span<const std::unique_ptr<OutMsgGroup>>;
 
 // The first group of that name, active or not; null when none.
 OutMsgGroup* findGroup(const GroupList& groups, const char* name, bool activeOnly) {
@@ -244,29 +245,31 @@ std::unique_ptr<OutputMessage> makeOutputMessage(OutputFormat* format) {
 void Formatter::addOutputFormat(const char* name) {
   makeCurrent();
   if (name == nullptr) return FormatterErrorManager::raise(kFmtNullOutputFormatName);
-  OutMsgGroup* group = findGroup(groups_, name, false);
+  OutMsgGroup* group = findGroup(liveGroups(), name, false);
   if (group != nullptr) return group->group()->setActive(1);
-  for (auto spare = spareGroups_.begin(); spare != spareGroups_.end(); ++spare) {
-    if (std::strcmp((*spare)->group()->name(), name) != 0) continue;
-    groups_.push_back(std::move(*spare));
-    spareGroups_.erase(spare);
-    return;
+  // A recycled group of the name becomes the next live one; else a new one.
+  std::size_t spare = groupCount_;
+  while (spare < groups_.size() && std::strcmp(groups_[spare]->group()->name(), name) != 0) ++spare;
+  if (spare == groups_.size()) {
+    std::unique_ptr<OutMsgGroup> made(new (std::nothrow) OutMsgGroup(name));
+    if (made == nullptr) return;
+    groups_.push_back(std::move(made));
   }
-  std::unique_ptr<OutMsgGroup> made(new (std::nothrow) OutMsgGroup(name));
-  if (made != nullptr) groups_.push_back(std::move(made));
+  if (spare != static_cast<std::size_t>(groupCount_)) groups_[groupCount_].swap(groups_[spare]);
+  ++groupCount_;
 }
 
 void Formatter::removeOutputFormat(const char* name) {
   makeCurrent();
   if (name == nullptr) return FormatterErrorManager::raise(kFmtNullOutputFormatName);
-  OutMsgGroup* group = findGroup(groups_, name, false);
+  OutMsgGroup* group = findGroup(liveGroups(), name, false);
   if (group == nullptr) return FormatterErrorManager::raise(kFmtOutputFormatNotFound, name);
   group->group()->setActive(0);
 }
 
 int Formatter::activeGroupCount() const {
   int count = 0;
-  for (const std::unique_ptr<OutMsgGroup>& group : groups_) count += group->group()->active() ? 1 : 0;
+  for (const std::unique_ptr<OutMsgGroup>& group : liveGroups()) count += group->group()->active() ? 1 : 0;
   return count;
 }
 
@@ -277,7 +280,7 @@ int Formatter::getOutMsgCount() {
 
 OutMsgGroup* Formatter::getOutMsgGroup(const char* name) {
   makeCurrent();
-  return name != nullptr ? findGroup(groups_, name, true) : nullptr;
+  return name != nullptr ? findGroup(liveGroups(), name, true) : nullptr;
 }
 
 int Formatter::getOutMsgGroupMsgCount(const OutMsgGroup* group) {
@@ -306,7 +309,7 @@ int Formatter::reformat() {
   }
   int result = 1;
   error_->start();
-  for (int i = 0; i < static_cast<int>(groups_.size()); ++i) {
+  for (int i = 0; i < groupCount_; ++i) {
     if (!groups_[i]->group()->active() || reformatGroup(i, result)) continue;
     result = 0;
     error_->remember();
@@ -416,12 +419,12 @@ int Formatter::evaluateOutputControlRules() {
 }
 
 void Formatter::recordPair(const char* formatName, const char* fieldName, const char* controlName) {
-  OutMsgGroup* group = findGroup(groups_, formatName, true);
+  OutMsgGroup* group = findGroup(liveGroups(), formatName, true);
   if (group != nullptr) group->group()->addPair(fieldName, controlName);
 }
 
 int Formatter::checkPairs() {
-  for (const std::unique_ptr<OutMsgGroup>& handle : groups_) {
+  for (const std::unique_ptr<OutMsgGroup>& handle : liveGroups()) {
     OutputMessageGroup* group = handle->group();
     if (!group->active()) continue;
     group->sortPairs();
@@ -490,12 +493,12 @@ void Formatter::debugOff() { parseDebugger().debugOff(); }
 
 void Formatter::reset() {
   keepInputCopies();
-  for (std::unique_ptr<OutMsgGroup>& group : groups_) {
-    if (spareGroups_.size() >= kSpareGroups) break;
-    group->group()->recycle();
-    spareGroups_.push_back(std::move(group));
-  }
-  groups_.clear();
+  // The groups kept, no more than kSpareGroups, are recycled where they
+  // stand.
+  if (groups_.size() > kSpareGroups) groups_.resize(kSpareGroups);
+  const int recycled = std::min(groupCount_, static_cast<int>(groups_.size()));
+  for (int i = 0; i < recycled; ++i) groups_[i]->group()->recycle();
+  groupCount_ = 0;
   // The tree points into the parsed messages: it goes first. Its nodes
   // are kept for the next messages, parsed in the same message objects.
   tree_.clearKeepingNodes();
@@ -517,6 +520,6 @@ void Formatter::keepInputCopies() {
 void Formatter::dropSpares() {
   inputs_.resize(inputCount_);
   spareMessages_.clear();
-  spareGroups_.clear();
+  groups_.resize(groupCount_);
   parsed_.resize(parsedCount_);
 }

@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "formatter/src/base/FormatterError.h"
@@ -220,6 +221,9 @@ class Formatter {
   // formats are then not built.
   int reformatGroup(int i, int resultSoFar);
   int activeGroupCount() const;
+  std::span<const std::unique_ptr<OutMsgGroup>> liveGroups() const {
+    return {groups_.data(), static_cast<std::size_t>(groupCount_)};
+  }
   // Records the rules' pairs in the first active group of the format name.
   void recordPair(const char* formatName, const char* fieldName, const char* controlName);
   // 0 when no active group has two controls for one field; else 1 after
@@ -242,10 +246,12 @@ class Formatter {
   // its place allocates nothing once it is large enough.
   std::vector<std::unique_ptr<InputMessageCopy>> inputs_;
   int inputCount_ = 0;
+  // The output groups: the first groupCount_ are those asked for since the
+  // last reset; the rest are groups of earlier inputs, recycled, for the
+  // output formats asked for next: a caller reformats message after message
+  // into the same formats.
   std::vector<std::unique_ptr<OutMsgGroup>> groups_;
-  // Groups of earlier inputs, recycled, for the output formats asked for
-  // next: a caller reformats message after message into the same formats.
-  std::vector<std::unique_ptr<OutMsgGroup>> spareGroups_;
+  int groupCount_ = 0;
   // The handles of the parsed messages: the first parsedCount_ hold the
   // messages parsed since the last reset; the rest are handles of earlier
   // ones, holding none, kept for the next.
