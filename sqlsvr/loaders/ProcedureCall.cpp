@@ -13,17 +13,17 @@ bool ProcedureRow::isNull(int column) const {
   return value == nullptr || value->isNull() != 0;
 }
 
-int ProcedureRow::integer(int column) const {
+const char* ProcedureRow::textAt(int column) const {
   const SQLvalue* value = row_ != nullptr ? row_->value(column) : nullptr;
-  int number = 0;
-  return value != nullptr && value->getInt(number) ? number : 0;
+  if (value == nullptr) return nullptr;
+  // A value's data always ends in a NUL after its length.
+  return value->isNull() || value->data() == nullptr ? "" : value->data();
 }
 
 bool ProcedureRow::text(int column, char* out, int size) const {
-  const SQLvalue* value = row_ != nullptr ? row_->value(column) : nullptr;
-  if (value == nullptr || size < 1) return false;
-  const char* data = value->data() != nullptr ? value->data() : "";
-  size_t length = value->isNull() ? 0 : strnlen(data, static_cast<size_t>(value->length()));
+  const char* data = textAt(column);
+  if (data == nullptr || size < 1) return false;
+  size_t length = strnlen(data, static_cast<size_t>(size));
   if (length >= static_cast<size_t>(size)) return false;
   std::memcpy(out, data, length);
   out[length] = '\0';

@@ -30,10 +30,18 @@ class ProcedureRow {
   int columns() const { return row_ != nullptr ? row_->count() : 0; }
   bool isNull(int column) const;
   // An integer column; 0 for a NULL or a column the row does not have.
-  int integer(int column) const;
+  // (Inline: a loader reads a definition's integers by the thousand.)
+  int integer(int column) const {
+    const SQLvalue* value = row_ != nullptr ? row_->value(column) : nullptr;
+    int number = 0;
+    return value != nullptr && value->getInt(number) ? number : 0;
+  }
   // A text column copied into out (size bytes, terminated); false when it
   // does not fit or the row does not have it.
   bool text(int column, char* out, int size) const;
+  // A text column where the row holds it, terminated (empty for a NULL);
+  // null when the row does not have it.
+  const char* textAt(int column) const;
 
  private:
   SQLrow* row_;

@@ -86,6 +86,11 @@ class ProcedureCallTest : public ::testing::Test {
       char name[11];
       text += std::to_string(row.integer(0)) + ":" + (row.text(1, name, sizeof name) ? name : "?");
       if (row.columns() == 3 && row.text(2, name, sizeof name)) text += std::string(":") + name;
+      // The text where the row holds it is the one copied out; past the
+      // row's columns there is none.
+      const char* held = row.textAt(row.columns() - 1);
+      if (held == nullptr || std::string(held) != name) text += "(the text in place differs) ";
+      if (row.textAt(row.columns()) != nullptr) text += "(a text past the row) ";
       text += " ";
     }
     if (call.row(count).columns() != 0) text += "a row past the end ";

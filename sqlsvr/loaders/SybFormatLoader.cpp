@@ -116,11 +116,13 @@ void giveName(const NameText& name, char* out) {
 }
 
 // A literal column pair of a row (length, then hexadecimal text) decoded
-// into out; false when the row's values do not describe one.
+// into out; false when the row's values do not describe one. The text is
+// decoded where the row holds it, and refused when a hexadecimal output
+// would not hold it.
 bool rowLiteral(const ProcedureRow& row, int lengthColumn, char* out, int outSize) {
-  HexText hex;
-  return row.text(lengthColumn + 1, hex.text, sizeof hex.text) &&
-         decodeHexValue(hex.text, row.integer(lengthColumn), out, outSize);
+  const char* hex = row.textAt(lengthColumn + 1);
+  return hex != nullptr && std::strlen(hex) < sizeof(HexText::text) &&
+         decodeHexValue(hex, row.integer(lengthColumn), out, outSize);
 }
 
 // ---- Data types and date/time patterns ------------------------------------
