@@ -210,6 +210,14 @@ void SybaseResults::completeRow(SQLrow* row) {
         data = digits;
         length = null ? 0 : kDateTextLength;
         break;
+      case kSQLvalueInteger:
+        // Nearly every value of a definition's rows: an int binding's four
+        // bytes, whose copy of a known length is made in place.
+        if (!null && length == sizeof(int32_t)) {
+          value->set(kSQLvalueInteger, data, sizeof(int32_t));
+          continue;
+        }
+        break;
       default:
         break;
     }
