@@ -66,6 +66,9 @@ class RuleValue {
   // The implementation as class C, made anew when it is of another class.
   template <typename C, typename... Args>
   C* implementationAs(Args... args);
+  // implementationAs's step that makes it, apart from the step that finds it.
+  template <typename C, typename... Args>
+  C* madeImplementation(Args... args);
   int compareSameType(const RuleValue& other) const;
   int compareByOtherType(const RuleValue& other) const;
   bool comparable() const { return impl_ != nullptr && type_ != kValueInvalid && type_ != kValueNone; }

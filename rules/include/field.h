@@ -56,7 +56,7 @@ class FieldFetcher {
     std::string fieldName;
     int valueType;
     int trim;
-    std::unique_ptr<RuleValue> holder;
+    std::unique_ptr<RuleValue> holder;  // made with the slot
     const RuleValue* value = nullptr;
     uint64_t evaluation = 0;
     std::string trimmed;  // the field's text cut of trailing white space
@@ -69,6 +69,8 @@ class FieldFetcher {
   const RuleValue* read(Slot& slot);
   // The slot's value converted from the field's text.
   const RuleValue* convert(Slot& slot, const char* text);
+  // The text without its trailing white space.
+  static const char* trimmed(Slot& slot, const char* text);
   // The text of the slot field's first instance read by name, or null; a
   // field found in a message of a flat format is read by id from then on.
   const char* textByName(Slot& slot);

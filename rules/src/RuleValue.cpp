@@ -77,7 +77,14 @@ constexpr RuleValue::ImplKind RuleValue::kindOf() {
 template <typename C, typename... Args>
 C* RuleValue::implementationAs(Args... args) {
   static_assert(kindOf<C>() != kNoImpl);
-  if (impl_ != nullptr && implKind_ == kindOf<C>()) return static_cast<C*>(impl_.get());
+  // The kind is only ever set beside an implementation of that class.
+  if (implKind_ == kindOf<C>()) [[likely]]
+    return static_cast<C*>(impl_.get());
+  return madeImplementation<C>(args...);
+}
+
+template <typename C, typename... Args>
+C* RuleValue::madeImplementation(Args... args) {
   auto made = std::make_unique<C>(args...);
   C* kept = made.get();
   impl_ = std::move(made);

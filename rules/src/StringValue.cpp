@@ -10,13 +10,14 @@ namespace {
 
 bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
-uint64_t prefixOf(const std::string& text) {
-  constexpr int kBytes = 8;
-  const char* bytes = text.c_str();
+// The first eight bytes of a text of that length, the first the most
+// significant and zeros past its end.
+uint64_t prefixOf(const char* text, size_t length) {
+  constexpr size_t kBytes = 8;
+  const size_t taken = length < kBytes ? length : kBytes;
   uint64_t prefix = 0;
-  int i = 0;
-  for (; i < kBytes && bytes[i] != '\0'; ++i) prefix = prefix << 8 | static_cast<unsigned char>(bytes[i]);
-  return i == 0 ? 0 : prefix << (8 * (kBytes - i));
+  for (size_t i = 0; i < taken; ++i) prefix = prefix << 8 | static_cast<unsigned char>(text[i]);
+  return taken == 0 ? 0 : prefix << (8 * (kBytes - taken));
 }
 
 }  // namespace
@@ -32,13 +33,16 @@ int StringValue::set(const char* text, int ignoreCase, int trim) {
   text_.assign(text, length);
   if (ignoreCase_) {
     folded_.resize(length);
-    for (size_t i = 0; i < length; ++i) {
-      folded_[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text_[i])));
-    }
+    // Through locals: the stores into the folded text cannot change them,
+    // so they are not read again for every letter.
+    const auto* from = reinterpret_cast<const unsigned char*>(text_.data());
+    char* to = folded_.data();
+    for (size_t i = 0; i < length; ++i) to[i] = static_cast<char>(std::toupper(from[i]));
+    orderPrefix_ = prefixOf(to, length);
   } else {
     folded_.clear();
+    orderPrefix_ = prefixOf(text_.data(), length);
   }
-  orderPrefix_ = prefixOf(orderText());
   return 1;
 }
 

@@ -30,7 +30,7 @@ int FieldFetcher::slotFor(const std::string& fieldName, int valueType, int trim)
     const Slot& slot = slots_[i];
     if (slot.valueType == valueType && slot.trim == trim && slot.fieldName == fieldName) return static_cast<int>(i);
   }
-  slots_.push_back(Slot{fieldName, valueType, trim, nullptr, nullptr, 0, {}});
+  slots_.push_back(Slot{fieldName, valueType, trim, std::make_unique<RuleValue>(), nullptr, 0, {}});
   return static_cast<int>(slots_.size() - 1);
 }
 
@@ -54,25 +54,25 @@ const RuleValue* FieldFetcher::read(Slot& slot) {
 }
 
 const RuleValue* FieldFetcher::convert(Slot& slot, const char* text) {
-  std::unique_ptr<RuleValue>& holder = slot.holder;
-  if (holder == nullptr) holder = std::make_unique<RuleValue>();
+  RuleValue& value = *slot.holder;
   const int valueType = slot.valueType;
   if (valueType < kValueInt || valueType > kValueDateTime) {
-    holder->setDecimal(0, nullptr);
+    value.setDecimal(0, nullptr);
     return nullptr;
   }
-  if (slot.trim) {
-    // The text without its trailing white space, in the slot's own buffer,
-    // which keeps its room from one message to the next.
-    size_t length = std::strlen(text);
-    while (length > 0 && std::isspace(static_cast<unsigned char>(text[length - 1]))) --length;
-    slot.trimmed.assign(text, length);
-    text = slot.trimmed.c_str();
-  }
+  if (slot.trim) text = trimmed(slot, text);
   if (text[0] == '\0') {
-    holder->setEmpty();
+    value.setEmpty();
   } else {
-    holder->setFromText(text, valueType, 0);
+    value.setFromText(text, valueType, 0);
   }
-  return holder.get();
+  return &value;
+}
+
+const char* FieldFetcher::trimmed(Slot& slot, const char* text) {
+  // In the slot's own buffer, which keeps its room from one message to the next.
+  size_t length = std::strlen(text);
+  while (length > 0 && std::isspace(static_cast<unsigned char>(text[length - 1]))) --length;
+  slot.trimmed.assign(text, length);
+  return slot.trimmed.c_str();
 }
