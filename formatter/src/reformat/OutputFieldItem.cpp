@@ -400,13 +400,15 @@ int OutputFieldItem::mapValue(const char* text, int textLength) {
   const int offset = instance_ != nullptr ? instance_->valueOffset() : 0;
   if (!OutputTrace::outputField(definition_, current().data(), valueLength(), offset)) return 0;
   // Most fields have no controls: their value stays as mapped, and no
-  // control values are made for them; nor for a field whose only control
-  // changes its case, which cannot fail, make data or add bytes.
+  // control values are made for them; nor for a lone case control, which
+  // cannot fail, make data or add bytes.
   ControlResult controls;
-  if (const ZQFOutCtrlCase* onlyCase = d.controls.onlyCase())
-    changeCase(*onlyCase);
-  else if (d.controls.count() != 0)
-    controls = runControls(hadValue ? text : nullptr);
+  if (d.controls.count() != 0) {
+    if (const ZQFOutCtrlCase* onlyCase = d.controls.onlyCase())
+      changeCase(*onlyCase);
+    else
+      controls = runControls(hadValue ? text : nullptr);
+  }
   if (!hadValue) raiseMissingData(controls.madeData);
   resultLength_ = valueLength();
   printedLength_ = controls.fixBytes < resultLength_ ? resultLength_ - controls.fixBytes : resultLength_;
