@@ -24,6 +24,12 @@ void FieldCursor::addFields(std::span<FieldInstance> instances) {
 
 void FieldCursor::closeGroup() { record(tree_->closeGroup(node_)); }
 
+void FieldCursor::addGroup(const char* name, int repeatFlag, std::span<FieldInstance> instances) {
+  openGroup(name, repeatFlag);
+  addFields(instances);
+  closeGroup();
+}
+
 FieldInstance* FieldCursor::instance() { return found_ != 0 ? tree_->takeInstance(node_) : nullptr; }
 
 void FieldCursor::moveToField(int fieldId, int n) { record(tree_->findById(fieldId, n, 0)); }

@@ -32,6 +32,9 @@ class FieldCursor {
   // Adds a leaf for each instance in turn, as addField would.
   void addFields(std::span<FieldInstance> instances);
   void closeGroup();
+  // openGroup, addFields and closeGroup in one call: a flat message adds
+  // its fields so for every parse.
+  void addGroup(const char* name, int repeatFlag, std::span<FieldInstance> instances);
 
   // The instance under the cursor (now its field's last-taken one); null
   // when the last move found nothing.

@@ -120,15 +120,16 @@ std::size_t FieldInstanceTree::replayLeaves(std::span<FieldInstance> instances, 
   const std::size_t count = std::min(instances.size(), room);
   const KeptNode* kept = kept_.data() + first;
   std::size_t taken = 0;
-  // A kept definition marks a leaf; its instance is where this one is.
-  while (taken < count && kept[taken].definition != nullptr &&
-         kept[taken].definition == instances[taken].definition() && kept[taken].node->parent() == &group &&
-         kept[taken].node->instance() == &instances[taken]) {
-    ++taken;
-  }
-  for (std::size_t i = 0; i < taken; ++i) {
-    nodes_.push_back(kept[i].node);
-    instances[i].setNodeId(static_cast<int>(first + i));
+  for (; taken < count; ++taken) {
+    // A kept definition marks a leaf; its instance is where this one is.
+    const KeptNode& leaf = kept[taken];
+    FieldInstance& instance = instances[taken];
+    if (leaf.definition == nullptr || leaf.definition != instance.definition() || leaf.node->parent() != &group ||
+        leaf.node->instance() != &instance) {
+      break;
+    }
+    nodes_.push_back(leaf.node);
+    instance.setNodeId(static_cast<int>(first + taken));
   }
   if (taken < instances.size()) stopReplay();
   return taken;

@@ -34,6 +34,12 @@ FieldInstance* FieldMessage::field(int i) const {
   return &fields_[i];
 }
 
+int FieldMessage::extractUnkept(const InputFieldDef* definition, const char* messageStart, const char*& position,
+                                const Extent& extent, int& failedCode) {
+  FieldInstance instance(definition);
+  return extracted(instance, messageStart, position, extent, failedCode);
+}
+
 void FieldMessage::appendAbsent(const InputFieldDef* definition) {
   if (fieldCount_ >= fieldCapacity_) return;
   std::construct_at(&fields_[fieldCount_++], definition)->clearValue();
@@ -144,9 +150,7 @@ int FieldMessage::finishParse(int parsed, const char* position) {
 // ---- The message's share of the input-message interface ------------------
 
 void FieldMessage::addToTree(FieldCursor& cursor) {
-  cursor.openGroup(format_->name(), repeatInstance_);
-  cursor.addFields(std::span<FieldInstance>(fields_, fieldCount_));
-  cursor.closeGroup();
+  cursor.addGroup(format_->name(), repeatInstance_, std::span<FieldInstance>(fields_, fieldCount_));
 }
 
 const InputFieldDef* FieldMessage::firstFieldDefinition() const {

@@ -11,7 +11,6 @@
 #define ZQ_FORMATTER_SRC_PARSE_FIELDMESSAGE_H_
 
 #include <memory>
-#include <optional>
 
 #include "formatter/src/model/FlatInputFormat.h"
 #include "formatter/src/parse/FieldInstance.h"
@@ -68,6 +67,14 @@ class FieldMessage : public InputMessage {
   // failedCode.
   int extractField(const InputFieldDef* definition, const char* messageStart, const char*& position,
                    const Extent& extent, int& failedCode);
+  // With no slot left, the field is extracted all the same and not kept.
+  int extractUnkept(const InputFieldDef* definition, const char* messageStart, const char*& position,
+                    const Extent& extent, int& failedCode);
+  // Extracts into the instance: 1 when the field was found (the position
+  // then stands after it), else 0 with the position unchanged and the
+  // instance's result code in failedCode.
+  static int extracted(FieldInstance& instance, const char* messageStart, const char*& position, const Extent& extent,
+                       int& failedCode);
 
   // Sets where this parse works. 0 (with the error raised) when the
   // format's terminator would put the end beyond the bytes there are.
@@ -96,20 +103,26 @@ class FieldMessage : public InputMessage {
 // Inline: the parse loops call it for every field.
 inline int FieldMessage::extractField(const InputFieldDef* definition, const char* messageStart, const char*& position,
                                       const Extent& extent, int& failedCode) {
-  // The instance is made in the next free slot; with none left it is
-  // extracted all the same and not kept.
-  FieldInstance* slot = fieldCount_ < fieldCapacity_ ? &fields_[fieldCount_] : nullptr;
-  std::optional<FieldInstance> unkept;
-  FieldInstance& instance = slot != nullptr ? *std::construct_at(slot, definition) : unkept.emplace(definition);
+  if (fieldCount_ >= fieldCapacity_) return extractUnkept(definition, messageStart, position, extent, failedCode);
+  // The instance is made in the next free slot.
+  FieldInstance* instance = std::construct_at(&fields_[fieldCount_], definition);
+  if (extracted(*instance, messageStart, position, extent, failedCode)) {
+    ++fieldCount_;
+    return 1;
+  }
+  std::destroy_at(instance);
+  return 0;
+}
+
+inline int FieldMessage::extracted(FieldInstance& instance, const char* messageStart, const char*& position,
+                                   const Extent& extent, int& failedCode) {
   const char* at = position;
   if (instance.extract(messageStart, position, extent.end, extent.trace) == 1 && instance.success() == 1 &&
       instance.resultCode() == 0) {
-    if (slot != nullptr) ++fieldCount_;
     return 1;
   }
   position = at;
   failedCode = instance.resultCode();
-  if (slot != nullptr) std::destroy_at(slot);
   return 0;
 }
 
