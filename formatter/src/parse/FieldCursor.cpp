@@ -2,11 +2,6 @@
 
 #include "formatter/src/parse/FieldInstanceTree.h"
 
-void FieldCursor::reset() {
-  node_ = -1;
-  found_ = 0;
-}
-
 void FieldCursor::copyFrom(const FieldCursor& other) {
   node_ = other.node_;
   found_ = other.found_;

@@ -21,7 +21,10 @@ class FieldCursor {
 
   int node() const { return node_; }
   int found() const { return found_; }
-  void reset();
+  void reset() {
+    node_ = -1;
+    found_ = 0;
+  }
   // Takes the other cursor's position and found flag.
   void copyFrom(const FieldCursor& other);
 

@@ -11,14 +11,6 @@ bool isWhiteSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) !
 
 }  // namespace
 
-void InputMessage::clearForReuse() {
-  start_ = nullptr;
-  errorCode_ = 0;
-  failedFieldIndex_ = -1;
-  length_ = 0;
-  repeatInstance_ = 0;
-}
-
 int InputMessage::matchTerminator(const char* position, const char* end, int type, const char* literal, int length,
                                   int& consumed) {
   consumed = 0;

@@ -60,7 +60,13 @@ class InputMessage {
   // parse found or failed on stays, but the room made for it does, so that
   // a formatter parsing message after message of one format builds its
   // message once. The field instance tree must no longer point into it.
-  virtual void clearForReuse();
+  virtual void clearForReuse() {
+    start_ = nullptr;
+    errorCode_ = 0;
+    failedFieldIndex_ = -1;
+    length_ = 0;
+    repeatInstance_ = 0;
+  }
 
   void markRepeatInstance() { repeatInstance_ = 1; }
 

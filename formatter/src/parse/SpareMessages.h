@@ -28,15 +28,30 @@ class SpareMessages {
   SpareMessages() { messages_.reserve(kMaxKept); }
 
   // Keeps the message emptied, or deletes it when kMaxKept are kept. The
-  // field instance tree must no longer point into it.
-  void keep(std::unique_ptr<InputMessage> message);
-  // A kept message of that format, emptied; null when none is kept.
-  std::unique_ptr<InputMessage> take(const InputFormat* format);
+  // field instance tree must no longer point into it. Inline, as is the
+  // commonest take: a formatter keeps and takes a message for every parse.
+  void keep(std::unique_ptr<InputMessage> message) {
+    if (message == nullptr || messages_.size() >= kMaxKept) return;
+    message->clearForReuse();
+    messages_.push_back(std::move(message));
+  }
+  // A kept message of that format, emptied; null when none is kept. The
+  // newest first: a caller that parses one message at a time finds its
+  // format at the end, which is taken off without moving any other.
+  std::unique_ptr<InputMessage> take(const InputFormat* format) {
+    if (messages_.empty() || messages_.back()->format() != format) return takeEarlier(format);
+    std::unique_ptr<InputMessage> message = std::move(messages_.back());
+    messages_.pop_back();
+    return message;
+  }
   // Deletes every kept message.
   void clear() { messages_.clear(); }
   std::size_t count() const { return messages_.size(); }
 
  private:
+  // take() of a format whose newest kept message is not at the end.
+  std::unique_ptr<InputMessage> takeEarlier(const InputFormat* format);
+
   std::vector<std::unique_ptr<InputMessage>> messages_;
 };
 
