@@ -70,7 +70,8 @@ class Operation {
   // The argument that holds the row's value, added to the list when no
   // argument holds it yet; null when the row cannot be made an argument.
   Argument* mergeByValue(const char* text, long whole, const char* fraction);
-  // Takes the fetcher's slots of the field and the second field, once per fetcher.
+  // Takes the fetcher's slots of the field and the second field: once per
+  // fetcher, at its first evaluation of the operation.
   void takeSlots(FieldFetcher& fields);
   // Whether the keys hold the arguments' values and are of the value type
   // (made on first need after the list last changed). Asked at every

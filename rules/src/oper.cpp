@@ -169,7 +169,6 @@ int Operation::sortArguments() {
 }
 
 void Operation::takeSlots(FieldFetcher& fields) {
-  if (fetcherId_ == fields.id()) return;
   fetcherId_ = fields.id();
   firstSlot_ = fields.slotFor(fieldName_, valueType_, trim_);
   secondSlot_ = hasSecondField_ ? fields.slotFor(secondFieldName_, valueType_, trim_) : -1;
@@ -178,7 +177,7 @@ void Operation::takeSlots(FieldFetcher& fields) {
 int Operation::evaluate(HitCollector& collector, FieldFetcher& fields, long evaluation) {
   if (!ok_ || !info_.evaluated) return -1;
   stamp_ = static_cast<int32_t>(evaluation);
-  takeSlots(fields);
+  if (fetcherId_ != fields.id()) takeSlots(fields);
   firstValue_ = fields.fetch(firstSlot_);
   secondValue_ = nullptr;
   if (firstValue_ != nullptr && !firstValue_->isValid()) {
