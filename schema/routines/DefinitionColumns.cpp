@@ -99,8 +99,10 @@ bool convertHexText(const DefinitionColumn& column, zqdb::DbValue* value, zqdb::
 }
 
 // Converts value i of the row in place.
-bool convertColumn(const std::vector<DefinitionColumn>& columns, size_t i, std::vector<zqdb::DbValue>& row,
-                   zqdb::DbStatus* error) {
+// (The columns and values come as arrays, taken once for the row: as far as
+// the compiler knows, changing a value could change the vectors, which it
+// would otherwise read again for every value.)
+bool convertColumn(const DefinitionColumn* columns, size_t i, zqdb::DbValue* row, zqdb::DbStatus* error) {
   const DefinitionColumn& column = columns[i];
   zqdb::DbValue& value = row[i];
   if (value.isNull()) {
@@ -177,8 +179,9 @@ zqdb::DbStatus convertDefinitionRow(const std::vector<DefinitionColumn>& columns
                                                       " values for " + std::to_string(columns.size()) + " columns");
   }
   zqdb::DbStatus error;
-  for (size_t i = 0; i < columns.size(); ++i) {
-    if (!convertColumn(columns, i, *row, &error)) break;
+  const size_t count = columns.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (!convertColumn(columns.data(), i, row->data(), &error)) break;
   }
   return error;
 }
