@@ -69,6 +69,11 @@ class RuleValue {
   // implementationAs's step that makes it, apart from the step that finds it.
   template <typename C, typename... Args>
   C* madeImplementation(Args... args);
+  // setFromText's steps for a decimal and a date or time: steps of their
+  // own, so that the integer and string steps, which every field read of
+  // those types takes, are left with nothing to save or restore.
+  int setDecimalText(const char* text);
+  int setDateTimeText(const char* text, int type);
   int compareSameType(const RuleValue& other) const;
   int compareByOtherType(const RuleValue& other) const;
   bool comparable() const { return impl_ != nullptr && type_ != kValueInvalid && type_ != kValueNone; }

@@ -83,8 +83,10 @@ C* RuleValue::implementationAs(Args... args) {
   return madeImplementation<C>(args...);
 }
 
+// Never inline: the setters that find the implementation kept would
+// otherwise save and restore registers for this rare step at every call.
 template <typename C, typename... Args>
-C* RuleValue::madeImplementation(Args... args) {
+[[gnu::noinline]] C* RuleValue::madeImplementation(Args... args) {
   auto made = std::make_unique<C>(args...);
   C* kept = made.get();
   impl_ = std::move(made);
@@ -114,16 +116,26 @@ int RuleValue::setText(const char* text, int ignoreCase, int trim) {
   return 1;
 }
 
+int RuleValue::setDecimalText(const char* text) {
+  int parsed = implementationAs<DecimalValue>()->parse(text);
+  type_ = kValueDecimal;
+  empty_ = 0;
+  return parsed;
+}
+
+int RuleValue::setDateTimeText(const char* text, int type) {
+  implementationAs<DateTimeValue>(text, type)->set(text, type);
+  type_ = static_cast<unsigned char>(type);
+  empty_ = 0;
+  return 1;
+}
+
 int RuleValue::setFromText(const char* text, int type, int trim) {
   switch (type) {
     case kValueInt:
       return setInt(static_cast<int32_t>(text != nullptr ? textToLong(text) : 0));
-    case kValueDecimal: {
-      int parsed = implementationAs<DecimalValue>()->parse(text);
-      type_ = kValueDecimal;
-      empty_ = 0;
-      return parsed;
-    }
+    case kValueDecimal:
+      return setDecimalText(text);
     case kValueString:
       return setText(text, 1, trim);
     case kValueNone:
@@ -134,10 +146,7 @@ int RuleValue::setFromText(const char* text, int type, int trim) {
     case kValueDate:
     case kValueTime:
     case kValueDateTime:
-      implementationAs<DateTimeValue>(text, type)->set(text, type);
-      type_ = static_cast<unsigned char>(type);
-      empty_ = 0;
-      return 1;
+      return setDateTimeText(text, type);
     default:
       type_ = kValueInvalid;
       return 0;

@@ -44,16 +44,8 @@ const char* FieldFetcher::textByName(Slot& slot) {
   return text;
 }
 
-const RuleValue* FieldFetcher::read(Slot& slot) {
-  if (current_ == nullptr) return nullptr;
-  const bool byId = format_ != nullptr && slot.format == format_ && slot.formatterSerial == formatterSerial_;
-  const char* text = byId ? current_->getFieldAscii(slot.fieldId, 0) : nullptr;
-  if (text == nullptr) text = textByName(slot);
-  if (text == nullptr) return nullptr;
-  return convert(slot, text);
-}
-
-const RuleValue* FieldFetcher::convert(Slot& slot, const char* text) {
+// Inline in read, its only caller: one call per field read.
+inline const RuleValue* FieldFetcher::convert(Slot& slot, const char* text) {
   RuleValue& value = *slot.holder;
   const int valueType = slot.valueType;
   if (valueType < kValueInt || valueType > kValueDateTime) {
@@ -67,6 +59,15 @@ const RuleValue* FieldFetcher::convert(Slot& slot, const char* text) {
     value.setFromText(text, valueType, 0);
   }
   return &value;
+}
+
+const RuleValue* FieldFetcher::read(Slot& slot) {
+  if (current_ == nullptr) return nullptr;
+  const bool byId = format_ != nullptr && slot.format == format_ && slot.formatterSerial == formatterSerial_;
+  const char* text = byId ? current_->getFieldAscii(slot.fieldId, 0) : nullptr;
+  if (text == nullptr) text = textByName(slot);
+  if (text == nullptr) return nullptr;
+  return convert(slot, text);
 }
 
 const char* FieldFetcher::trimmed(Slot& slot, const char* text) {
