@@ -7,9 +7,3 @@ void* BlockArena::nextBlock(std::size_t size) {
   used_ = size;
   return blocks_[current_].get();
 }
-
-void BlockArena::reset() {
-  if (blocks_.size() > kKeptBlocks) blocks_.resize(kKeptBlocks);
-  current_ = 0;
-  used_ = 0;
-}

@@ -41,8 +41,13 @@ class BlockArena {
   // the objects.
   char* makeChars(std::size_t count) { return static_cast<char*>(allocate(count, 1)); }
 
-  // Ends every object made; keeps up to kKeptBlocks blocks.
-  void reset();
+  // Ends every object made; keeps up to kKeptBlocks blocks. Inline: a
+  // formatter resets its arenas for every message.
+  void reset() {
+    if (blocks_.size() > kKeptBlocks) blocks_.resize(kKeptBlocks);
+    current_ = 0;
+    used_ = 0;
+  }
 
  private:
   // The common case, room left in the block being filled, is handled here;

@@ -7,6 +7,8 @@
 #ifndef ZQ_FORMATTER_SRC_MODEL_INPUTFORMAT_H_
 #define ZQ_FORMATTER_SRC_MODEL_INPUTFORMAT_H_
 
+#include <functional>
+
 #include "formatter/src/model/Format.h"
 
 class FlatFormatAttributes;
@@ -31,13 +33,28 @@ class InputFormat : public Format {
   // The loop guard: 0 while the positions advance; kFmtParseLoop (raised with the
   // format name) once the same or an earlier position has come back more
   // than kMaxRepeats times in a row.
-  int checkProgress(const char* position);
+  // Inline for a position that advances, as it does once in every flat
+  // parse.
+  int checkProgress(const char* position) {
+    if (lastPosition_ != nullptr && !std::greater<const char*>()(position, lastPosition_)) {
+      return checkRepeat(position);
+    }
+    lastPosition_ = position;
+    repeatCount_ = 0;
+    return 0;
+  }
   // Forgets the positions seen; done at the start of every parse.
-  void resetProgress();
+  void resetProgress() {
+    lastPosition_ = nullptr;
+    repeatCount_ = 0;
+  }
 
   int repeatCount() const { return repeatCount_; }
 
  private:
+  // checkProgress() at a position that came back.
+  int checkRepeat(const char* position);
+
   const char* lastPosition_ = nullptr;
   int repeatCount_ = 0;
 };
