@@ -491,6 +491,15 @@ int Formatter::debugOn(int categories, int verboseLevel, std::ostream& stream) {
 
 void Formatter::debugOff() { parseDebugger().debugOff(); }
 
+// Inline: reset() runs it for every message.
+inline void Formatter::keepInputCopies() {
+  for (int i = 0; i < inputCount_; ++i) {
+    if (inputs_[i]->capacity() > kSpareInputBytes) inputs_[i].reset();
+  }
+  if (inputs_.size() > kSpareInputs) inputs_.resize(kSpareInputs);
+  inputCount_ = 0;
+}
+
 void Formatter::reset() {
   keepInputCopies();
   // The groups kept, no more than kSpareGroups, are recycled where they
@@ -507,14 +516,6 @@ void Formatter::reset() {
   parsedCount_ = 0;
   cursors_->resetAll();
   parsedFlag_ = 0;
-}
-
-void Formatter::keepInputCopies() {
-  for (int i = 0; i < inputCount_; ++i) {
-    if (inputs_[i]->capacity() > kSpareInputBytes) inputs_[i].reset();
-  }
-  if (inputs_.size() > kSpareInputs) inputs_.resize(kSpareInputs);
-  inputCount_ = 0;
 }
 
 void Formatter::dropSpares() {
