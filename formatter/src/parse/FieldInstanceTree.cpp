@@ -213,11 +213,12 @@ const char* FieldInstanceTree::fieldNameById(int fieldId) const { return names_.
 
 int FieldInstanceTree::wasTaken(int fieldId) const {
   if (fieldId < 0 || fieldId >= static_cast<int>(lastTaken_.size())) return 0;
-  return lastTaken_[fieldId] != 0 ? 1 : 0;
+  const Taken& taken = lastTaken_[fieldId];
+  return taken.round == readRound_ && taken.nodeId != 0 ? 1 : 0;
 }
 
 int FieldInstanceTree::takenOrFirst(int fieldId) {
-  if (wasTaken(fieldId)) return lastTaken_[fieldId];
+  if (wasTaken(fieldId)) return lastTaken_[fieldId].nodeId;
   return findById(fieldId, 0, 0);
 }
 
@@ -282,10 +283,14 @@ inline FieldInstance* FieldInstanceTree::take(int nodeId) {
 
 inline void FieldInstanceTree::recordTaken(int fieldId, int nodeId) {
   if (fieldId < 0) return;
-  if (fieldId >= static_cast<int>(lastTaken_.size())) lastTaken_.resize(fieldId + kLastTakenSlack, 0);
-  takenLow_ = std::min(takenLow_, fieldId);
-  takenHigh_ = std::max(takenHigh_, fieldId);
-  lastTaken_[fieldId] = nodeId;
+  if (fieldId >= static_cast<int>(lastTaken_.size())) growLastTaken(fieldId);
+  lastTaken_[fieldId] = {readRound_, nodeId};
+}
+
+// Kept out of line: the table grows only for an id it has not met, and
+// the growth inlined into the reads would make each save registers for it.
+[[gnu::noinline]] void FieldInstanceTree::growLastTaken(int fieldId) {
+  lastTaken_.resize(fieldId + kLastTakenSlack);
 }
 
 inline const char* FieldInstanceTree::takeValueText(int nodeId) {
@@ -346,12 +351,13 @@ void FieldInstanceTree::clear() {
 
 void FieldInstanceTree::forgetReads() {
   anyUsed_ = false;
-  // Zeroed, not emptied: the next message's reads find it sized already.
-  // Only the ids from the lowest to the highest taken are zeroed: a
-  // message takes a few of the ids up to the largest.
-  if (takenLow_ <= takenHigh_) std::fill(lastTaken_.begin() + takenLow_, lastTaken_.begin() + takenHigh_ + 1, 0);
-  takenLow_ = std::numeric_limits<int>::max();
-  takenHigh_ = -1;
+  // A new round leaves the entries taken before it standing for none. Only
+  // when the rounds wrap round are the entries cleared, so that no old
+  // stamp matches again.
+  if (++readRound_ == 0) {
+    std::fill(lastTaken_.begin(), lastTaken_.end(), Taken{});
+    readRound_ = 1;
+  }
   valueTexts_.clear();
   textArena_.reset();
 }

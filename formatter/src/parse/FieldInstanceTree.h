@@ -18,7 +18,6 @@
 #define ZQ_FORMATTER_SRC_PARSE_FIELDINSTANCETREE_H_
 
 #include <cstddef>
-#include <limits>
 #include <span>
 #include <vector>
 
@@ -147,6 +146,8 @@ class FieldInstanceTree {
   FieldInstance* takeLeaf(int fieldId, int nodeId);
   // Records the node as the field's last-taken leaf.
   void recordTaken(int fieldId, int nodeId);
+  // Makes room in lastTaken_ for the field id.
+  void growLastTaken(int fieldId);
   // Takes the kept node with the next id again when it is a group of that
   // parent, name and repeat flag: true; else ends the replay.
   bool replayGroup(const FieldTreeGroup* parent, const char* name, int repeatFlag);
@@ -181,13 +182,17 @@ class FieldInstanceTree {
   // visits only that field's instances instead of every node. The lists are
   // emptied, not dropped, between messages to keep their storage.
   FieldLeafIndex leavesByField_;
-  // Node id of the leaf last taken per field id; 0 = none. Grows to the
-  // largest field id taken plus 8.
-  std::vector<int> lastTaken_;
-  // The lowest and highest field ids with an entry set in lastTaken_, for
-  // zeroing them; none when the lowest is above the highest.
-  int takenLow_ = std::numeric_limits<int>::max();
-  int takenHigh_ = -1;
+  // The leaf last taken per field id, stamped with the round of reads that
+  // took it: an entry of an earlier round is none, so forgetting the reads
+  // of a message starts a new round rather than zeroing entries. Grows to
+  // the largest field id taken plus 8.
+  struct Taken {
+    unsigned round = 0;
+    int nodeId = 0;
+  };
+  std::vector<Taken> lastTaken_;
+  // The present round of reads; never 0, which no entry taken carries.
+  unsigned readRound_ = 1;
   // The value text read for each leaf by node id, when it was copied here:
   // a text field's bytes, carved out of the arena. Reading every field of
   // message after message then makes no text object per field in each
