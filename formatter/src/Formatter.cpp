@@ -340,24 +340,27 @@ int Formatter::reformatGroup(int i, int resultSoFar) {
     bindComponents(this, format, nullptr);
   }
   // A group recycled by a reset has the message and buffer of its format's
-  // last reformat, emptied: the new one is built in their memory.
-  std::unique_ptr<OutputMessage> message = group->takeSpareMessage(format);
-  if (message == nullptr) message = makeOutputMessage(format);
+  // last reformat, emptied: the new one is built in their memory, in place.
+  if (OutputMessage* kept = group->spareMessage(format)) {
+    if (kept->buildAndSerialise(this, handle, &tree_, group->spareBuffer()) == 0) {
+      group->emptySpare();
+      return 0;
+    }
+    group->useSpare();
+    return 1;
+  }
+  std::unique_ptr<OutputMessage> message = makeOutputMessage(format);
   if (message == nullptr) {
     fail(kFmtCorruptDefinition, i);
     FormatterErrorManager::raise(kFmtCorruptDefinition);
     return 0;
   }
-  std::unique_ptr<OutputBuffer> buffer = group->takeSpareBuffer();
+  std::unique_ptr<OutputBuffer> buffer(new (std::nothrow) OutputBuffer());
   if (buffer == nullptr) {
     FormatterErrorManager::raise(kFmtNoMemory);
     return 0;
   }
-  if (message->buildAndSerialise(this, handle, &tree_, *buffer) == 0) {
-    group->keepSpareBuffer(std::move(buffer));
-    group->keepSpareMessage(std::move(message));
-    return 0;
-  }
+  if (message->buildAndSerialise(this, handle, &tree_, *buffer) == 0) return 0;
   group->addBuffer(buffer.release());
   group->addMessage(message.release());
   return 1;

@@ -23,6 +23,7 @@ OutputMessageGroup::~OutputMessageGroup() {
 }
 
 void OutputMessageGroup::addBuffer(OutputBuffer* buffer) {
+  if (holdsSpare_) dropSpare();
   if (buffer != nullptr) {
     buffers_.emplace_back(buffer);
     return;
@@ -31,10 +32,9 @@ void OutputMessageGroup::addBuffer(OutputBuffer* buffer) {
 }
 
 void OutputMessageGroup::addMessage(OutputMessage* message) {
+  if (holdsSpare_) dropSpare();
   const int kind = message->messageType() == OutputMessage::kFlat ? MessageView::kFlat : MessageView::kCompound;
-  std::unique_ptr<MessageView> view =
-      kind == MessageView::kFlat && spareView_ != nullptr ? std::move(spareView_) : nullptr;
-  if (view == nullptr) view.reset(new (std::nothrow) MessageView(kind, 0));
+  std::unique_ptr<MessageView> view(new (std::nothrow) MessageView(kind, 0));
   if (view == nullptr) {
     delete message;
     return;
@@ -46,50 +46,54 @@ void OutputMessageGroup::addMessage(OutputMessage* message) {
 void OutputMessageGroup::recycle() {
   active_ = 1;
   pairs_.clear();
-  if (!views_.empty()) {
-    // The last view's message is the one kept: it is the group's latest,
-    // shaped like the next.
-    MessageView& last = *views_.back();
-    OutputMessage* message = last.outputMessage();
-    if (message != nullptr && message->messageType() == OutputMessage::kFlat) {
-      last.setOutputMessage(nullptr);
-      keepSpareMessage(std::unique_ptr<OutputMessage>(message));
-      // A view whose parts were never asked for holds nothing of it.
-      if (!last.childrenBuilt()) spareView_ = std::move(views_.back());
-    }
-    for (const std::unique_ptr<MessageView>& view : views_) {
-      if (view != nullptr) view->releaseMessages();
-    }
-    views_.clear();
+  // A kept message that was not built again is still empty.
+  if (holdsSpare_) return;
+  const bool kept = keepLastInPlace();
+  const size_t first = kept ? 1 : 0;
+  for (size_t i = first; i < views_.size(); ++i) views_[i]->releaseMessages();
+  views_.resize(first);
+  buffers_.resize(first);
+  if (kept) emptySpare();
+  holdsSpare_ = kept;
+}
+
+bool OutputMessageGroup::keepLastInPlace() {
+  if (views_.empty() || buffers_.empty()) return false;
+  const OutputMessage* message = views_.back()->outputMessage();
+  if (message == nullptr || message->messageType() != OutputMessage::kFlat) return false;
+  // The last message is the group's latest, shaped like the next.
+  std::swap(views_.front(), views_.back());
+  std::swap(buffers_.front(), buffers_.back());
+  // A view whose parts were asked for points into the message's fields,
+  // and a large buffer is not worth keeping: each is made anew.
+  if (views_.front()->childrenBuilt()) {
+    std::unique_ptr<MessageView> fresh(new (std::nothrow) MessageView(MessageView::kFlat, 0));
+    if (fresh == nullptr) return false;
+    fresh->setOutputMessage(views_.front()->outputMessage());
+    views_.front() = std::move(fresh);
   }
-  if (!buffers_.empty()) {
-    keepSpareBuffer(std::move(buffers_.back()));
-    buffers_.clear();
-  }
+  if (buffers_.front()->capacity() > kSpareBufferBytes) buffers_.front().reset(new (std::nothrow) OutputBuffer());
+  return buffers_.front() != nullptr;
 }
 
-std::unique_ptr<OutputBuffer> OutputMessageGroup::takeSpareBuffer() {
-  if (spareBuffer_ != nullptr) return std::move(spareBuffer_);
-  return std::unique_ptr<OutputBuffer>(new (std::nothrow) OutputBuffer());
+OutputMessage* OutputMessageGroup::spareMessage(const Format* format) const {
+  if (!holdsSpare_) return nullptr;
+  OutputMessage* message = views_.front()->outputMessage();
+  return message->format() == format ? message : nullptr;
 }
 
-std::unique_ptr<OutputMessage> OutputMessageGroup::takeSpareMessage(const Format* format) {
-  if (spareMessage_ == nullptr || spareMessage_->format() != format) return nullptr;
-  return std::move(spareMessage_);
-}
-
-void OutputMessageGroup::keepSpareBuffer(std::unique_ptr<OutputBuffer> buffer) {
-  if (buffer == nullptr || buffer->capacity() > kSpareBufferBytes) return;
-  buffer->setLength(0);
-  spareBuffer_ = std::move(buffer);
-}
-
-void OutputMessageGroup::keepSpareMessage(std::unique_ptr<OutputMessage> message) {
-  if (message == nullptr || message->messageType() != OutputMessage::kFlat) return;
+void OutputMessageGroup::emptySpare() {
   // Emptied now: the kept message holds nothing of the input it was
   // built from, which goes with the reset.
-  static_cast<FlatOutputMessage&>(*message).clearForReuse();
-  spareMessage_ = std::move(message);
+  static_cast<FlatOutputMessage&>(*views_.front()->outputMessage()).clearForReuse();
+  buffers_.front()->setLength(0);
+}
+
+void OutputMessageGroup::dropSpare() {
+  views_.front()->releaseMessages();
+  views_.clear();
+  buffers_.clear();
+  holdsSpare_ = false;
 }
 
 void OutputMessageGroup::addPair(const char* fieldName, const char* controlName) {

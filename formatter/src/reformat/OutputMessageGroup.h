@@ -11,9 +11,9 @@
 //
 // A formatter's reset recycles its groups rather than deleting them: a
 // caller reformats message after message into the same output formats,
-// and a recycled group keeps the memory of its last message (the message
-// object with room for its fields, and the buffer its bytes went into) for
-// the next message of its format.
+// and a recycled group keeps its last message, when it is a flat one, in
+// place with its view and buffer, emptied and not counted, for the next
+// message of its format to be built in their memory.
 #ifndef ZQ_FORMATTER_SRC_REFORMAT_OUTPUTMESSAGEGROUP_H_
 #define ZQ_FORMATTER_SRC_REFORMAT_OUTPUTMESSAGEGROUP_H_
 
@@ -49,25 +49,26 @@ class OutputMessageGroup {
   // Takes the message and keeps a view of it.
   void addMessage(OutputMessage* message);
 
-  int bufferCount() const { return static_cast<int>(buffers_.size()); }
+  int bufferCount() const { return static_cast<int>(buffers_.size()) - holdsSpare_; }
   // Null when i is out of range.
   OutputBuffer* bufferAt(int i) const { return i >= 0 && i < bufferCount() ? buffers_[i].get() : nullptr; }
-  int viewCount() const { return static_cast<int>(views_.size()); }
+  int viewCount() const { return static_cast<int>(views_.size()) - holdsSpare_; }
   MessageView* viewAt(int i) const { return i >= 0 && i < viewCount() ? views_[i].get() : nullptr; }
 
   // Empties the group for a formatter's next input: no buffers, messages
-  // or pairs, and active. The last message, when it is a flat one, and
-  // its buffer are kept, emptied, for the next message of the format.
+  // or pairs, and active. The last message, when it is a flat one, stays
+  // in place with its view and buffer, emptied, for the next message of
+  // the format.
   void recycle();
-  // The buffer for the next message: the kept one, or a new empty one
-  // (null when there is no memory).
-  std::unique_ptr<OutputBuffer> takeSpareBuffer();
   // The kept message when it was made for the format; null otherwise.
-  std::unique_ptr<OutputMessage> takeSpareMessage(const Format* format);
-  // Keeps an emptied buffer or flat message for the next message (one of
-  // each; a later one replaces the earlier).
-  void keepSpareBuffer(std::unique_ptr<OutputBuffer> buffer);
-  void keepSpareMessage(std::unique_ptr<OutputMessage> message);
+  OutputMessage* spareMessage(const Format* format) const;
+  // The kept message's buffer; there must be a kept message.
+  OutputBuffer& spareBuffer() const { return *buffers_.front(); }
+  // The kept message, built again into its buffer, is the group's message
+  // and buffer from now on.
+  void useSpare() { holdsSpare_ = false; }
+  // Empties the kept message and its buffer again (after a failed build).
+  void emptySpare();
 
   // Field/control pairs of the formatter rules.
   void addPair(const char* fieldName, const char* controlName);
@@ -85,10 +86,15 @@ class OutputMessageGroup {
   std::vector<std::unique_ptr<OutputBuffer>> buffers_;
   std::vector<std::unique_ptr<MessageView>> views_;
   SortedPointerList<FieldControlPair> pairs_;
-  std::unique_ptr<OutputBuffer> spareBuffer_;
-  // A flat view of no parts yet, for the next flat message.
-  std::unique_ptr<MessageView> spareView_;
-  std::unique_ptr<OutputMessage> spareMessage_;
+  // The only view and buffer are a kept message's, which a caller does
+  // not see until it is built again.
+  bool holdsSpare_ = false;
+
+  // Keeps the last message in place when it is a flat one; true when it
+  // was kept.
+  bool keepLastInPlace();
+  // Deletes the kept message, its view and its buffer.
+  void dropSpare();
 };
 
 #endif  // ZQ_FORMATTER_SRC_REFORMAT_OUTPUTMESSAGEGROUP_H_

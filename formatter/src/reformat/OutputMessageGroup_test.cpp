@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "formatter/src/base/SortedPointerList.h"
+#include "formatter/src/model/FlatOutputFormat.h"
+#include "formatter/src/reformat/FlatOutputMessage.h"
 #include "formatter/src/reformat/KeyedMessageCollection.h"
 #include "formatter/src/reformat/LiteralOutputMessage.h"
 
@@ -46,6 +48,49 @@ TEST(OutputMessageGroupTest, BuffersByIndexAndMessagesThroughViews) {
   ASSERT_EQ(1, group.viewCount());
   EXPECT_EQ(MessageView::kCompound, group.viewAt(0)->kind());
   EXPECT_EQ(nullptr, group.viewAt(1));
+}
+
+// A reset keeps the group's last flat message, its view and its buffer in
+// place, emptied and not counted, for the next message of its format; a
+// message added otherwise takes the place of the kept one (ASan checks
+// that every message and buffer is freed once).
+TEST(OutputMessageGroupTest, RecyclingKeepsTheLastFlatMessageInPlaceForItsFormat) {
+  FlatOutputFormat format("OUT", 1);
+  FlatOutputFormat other("OTHER", 2);
+  OutputMessageGroup group("OUT");
+  group.addPair("A", "CTL");
+  group.addBuffer(new OutputBuffer(new char[2]{'h', 'i'}, 2));
+  group.addMessage(new FlatOutputMessage(&format, 0));
+  group.recycle();
+  EXPECT_EQ(0, group.bufferCount());
+  EXPECT_EQ(0, group.viewCount());
+  EXPECT_EQ(nullptr, group.viewAt(0));
+  EXPECT_EQ(0, group.pairCount());
+  EXPECT_EQ(nullptr, group.spareMessage(&other));
+  OutputMessage* kept = group.spareMessage(&format);
+  ASSERT_NE(nullptr, kept);
+  EXPECT_EQ(0, group.spareBuffer().length());
+
+  // Built again, the kept message and buffer are the group's own.
+  group.useSpare();
+  EXPECT_EQ(1, group.bufferCount());
+  ASSERT_EQ(1, group.viewCount());
+  EXPECT_EQ(kept, group.viewAt(0)->outputMessage());
+  EXPECT_EQ(nullptr, group.spareMessage(&format));
+
+  // A compound last message is not kept; nor is any after a message of
+  // another shape took the kept one's place.
+  group.recycle();
+  auto* literal = new LiteralOutputMessage(nullptr);
+  literal->setLiteral(3, "abc");
+  group.addBuffer(new OutputBuffer(new char[1]{'x'}, 1));
+  group.addMessage(literal);
+  EXPECT_EQ(1, group.bufferCount());
+  ASSERT_EQ(1, group.viewCount());
+  EXPECT_EQ(literal, group.viewAt(0)->outputMessage());
+  group.recycle();
+  EXPECT_EQ(nullptr, group.spareMessage(nullptr));
+  EXPECT_EQ(0, group.viewCount());
 }
 
 // Entries of a sorted list in the tests: a key and the order they came in.
