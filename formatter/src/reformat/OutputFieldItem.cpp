@@ -135,6 +135,14 @@ const std::string& OutputFieldItem::ownValue() const {
   return value_;
 }
 
+const std::string& OutputFieldItem::ownPreConversion() const {
+  if (preConversionViewed_ != nullptr) {
+    preConversion_.assign(preConversionViewed_, static_cast<size_t>(preConversionViewedLength_));
+    preConversionViewed_ = nullptr;
+  }
+  return preConversion_;
+}
+
 OutputFieldItem::Parts& OutputFieldItem::parts() {
   if (parts_ == nullptr) parts_ = std::make_unique<Parts>();
   return *parts_;
@@ -223,7 +231,7 @@ void OutputFieldItem::initialValue(const char* text, int textLength) {
 int OutputFieldItem::convertValue(const char* text) {
   const OutputFieldDef& d = *definition_;
   if (d.dataTypeId == kAsciiNumeric) return cutToDigits();
-  preConversion_.assign(current());
+  setPreConversion(current());
   const int decimalLoc =
       instance_ != nullptr && instance_->definition() != nullptr ? instance_->definition()->decimalLoc : 0;
   DataType* type = nullptr;
@@ -272,7 +280,7 @@ int OutputFieldItem::cutToDigits() {
     convertedInValue_ = true;
     return 1;
   }
-  preConversion_.assign(text);
+  setPreConversion(text);
   if (viewed_ != nullptr)
     viewedLength_ = digits;
   else
@@ -287,8 +295,15 @@ void OutputFieldItem::keepPreConversion() {
     convertedInValue_ = false;
   }
   if (!preConversionInValue_) return;
-  preConversion_.assign(current());
   preConversionInValue_ = false;
+  // Bytes the value views outlive the item: the value before conversion
+  // views them too, and is copied only when a caller asks for it.
+  if (viewed_ != nullptr) {
+    preConversionViewed_ = viewed_;
+    preConversionViewedLength_ = viewedLength_;
+    return;
+  }
+  setPreConversion(current());
 }
 
 bool OutputFieldItem::keepsItsWidth() const {

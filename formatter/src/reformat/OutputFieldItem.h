@@ -69,6 +69,7 @@ class OutputFieldItem {
     viewed_ = nullptr;
     value_.clear();
     preConversion_.clear();
+    preConversionViewed_ = nullptr;
     converted_.clear();
     preConversionInValue_ = false;
     convertedInValue_ = false;
@@ -112,9 +113,10 @@ class OutputFieldItem {
   int valueLength() const { return static_cast<int>(current().size()); }
   // The value before its conversion to the output data type; null when the
   // field had no value to convert.
-  const char* preConversion() const { return textOrNull(preConversionInValue_ ? ownValue() : preConversion_); }
+  const char* preConversion() const { return textOrNull(preConversionInValue_ ? ownValue() : ownPreConversion()); }
   int preConversionLength() const {
-    return static_cast<int>(preConversionInValue_ ? current().size() : preConversion_.size());
+    if (preConversionInValue_) return static_cast<int>(current().size());
+    return preConversionViewed_ != nullptr ? preConversionViewedLength_ : static_cast<int>(preConversion_.size());
   }
   // The converted value; null when nothing was converted.
   const char* converted() const { return textOrNull(convertedInValue_ ? ownValue() : converted_); }
@@ -146,6 +148,12 @@ class OutputFieldItem {
   // The value as bytes of its own, copied from the bytes it views the first
   // time they are asked for or are about to change.
   const std::string& ownValue() const;
+  // Likewise the value before conversion.
+  const std::string& ownPreConversion() const;
+  void setPreConversion(std::string_view bytes) {
+    preConversionViewed_ = nullptr;
+    preConversion_.assign(bytes);
+  }
   // The value a field that neither takes its input's text as it is nor is
   // a literal starts from, by its field type; sets the value slots of types
   // 4, 5 and 8.
@@ -198,7 +206,11 @@ class OutputFieldItem {
   mutable std::string value_;
   mutable const char* viewed_ = nullptr;
   int viewedLength_ = 0;
-  std::string preConversion_;
+  mutable std::string preConversion_;
+  // The value before conversion, while it views the bytes the value viewed
+  // before a control or padding changed it.
+  mutable const char* preConversionViewed_ = nullptr;
+  int preConversionViewedLength_ = 0;
   std::string converted_;
   // Made only for a field that has a tag or length part: most fields have
   // neither, and their items stay small.
