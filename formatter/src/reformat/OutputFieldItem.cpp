@@ -148,6 +148,54 @@ OutputFieldItem::Parts& OutputFieldItem::parts() {
   return *parts_;
 }
 
+// Most fields are text taken from their input as it is, already of their
+// width and without controls: their steps are taken here, each in a line,
+// and only the others call out.
+// Inline in length(), its only caller, which every field's mapping runs.
+inline int OutputFieldItem::mapValue(const char* text, int textLength) {
+  const OutputFieldDef& d = *definition_;
+  resultLength_ = 0;
+  keepPreConversion();
+  if (takesInputText(d.fieldTypeId))
+    view(text, textLength);
+  else if (d.fieldTypeId == kFixed)
+    view(d.compareLiteral, std::clamp(d.compareLiteralLength, 0, static_cast<int>(sizeof d.compareLiteral)));
+  else
+    initialValue(text, textLength);
+  const bool hadValue = valueLength() != 0;
+  if (hadValue) {
+    // Text is every value's own form and any text is valid text: a text
+    // field needs no type looked up, and its value before conversion is
+    // the value itself until padding or a control changes it.
+    if (d.dataTypeId == kAsciiString)
+      preConversionInValue_ = true;
+    else if (!convertValue(text))
+      return 0;
+  }
+  if (!keepsItsWidth()) pad();
+  const int offset = instance_ != nullptr ? instance_->valueOffset() : 0;
+  if (!OutputTrace::outputField(definition_, current().data(), valueLength(), offset)) return 0;
+  // Most fields have no controls: their value stays as mapped, and no
+  // control values are made for them; nor for a lone case control, which
+  // cannot fail, make data or add bytes.
+  ControlResult controls;
+  if (d.controls.count() != 0) {
+    if (const ZQFOutCtrlCase* onlyCase = d.controls.onlyCase())
+      changeCase(*onlyCase);
+    else
+      controls = runControls(hadValue ? text : nullptr);
+  }
+  if (!hadValue) raiseMissingData(controls.madeData);
+  resultLength_ = valueLength();
+  printedLength_ = controls.fixBytes < resultLength_ ? resultLength_ - controls.fixBytes : resultLength_;
+  if (controls.failed) {
+    raiseText(kFmtSubControlFailed, "Behavior failed on output field.\nInput Field: %s, Output Field: %s",
+              inputName(instance_), d.fieldName);
+  }
+  OutputTrace::closeField();
+  return resultLength_;
+}
+
 int OutputFieldItem::length() {
   if (totalLength_ != 0) return totalLength_;
   const OutputFieldDef& d = *definition_;
@@ -386,53 +434,6 @@ void OutputFieldItem::raiseMissingData(bool controlMadeData) {
               "No input data, and no data producing behavior specified.\nInput Field: %s, Output Field: %s",
               inputName(instance_), d.fieldName);
   }
-}
-
-// Most fields are text taken from their input as it is, already of their
-// width and without controls: their steps are taken here, each in a line,
-// and only the others call out.
-int OutputFieldItem::mapValue(const char* text, int textLength) {
-  const OutputFieldDef& d = *definition_;
-  resultLength_ = 0;
-  keepPreConversion();
-  if (takesInputText(d.fieldTypeId))
-    view(text, textLength);
-  else if (d.fieldTypeId == kFixed)
-    view(d.compareLiteral, std::clamp(d.compareLiteralLength, 0, static_cast<int>(sizeof d.compareLiteral)));
-  else
-    initialValue(text, textLength);
-  const bool hadValue = valueLength() != 0;
-  if (hadValue) {
-    // Text is every value's own form and any text is valid text: a text
-    // field needs no type looked up, and its value before conversion is
-    // the value itself until padding or a control changes it.
-    if (d.dataTypeId == kAsciiString)
-      preConversionInValue_ = true;
-    else if (!convertValue(text))
-      return 0;
-  }
-  if (!keepsItsWidth()) pad();
-  const int offset = instance_ != nullptr ? instance_->valueOffset() : 0;
-  if (!OutputTrace::outputField(definition_, current().data(), valueLength(), offset)) return 0;
-  // Most fields have no controls: their value stays as mapped, and no
-  // control values are made for them; nor for a lone case control, which
-  // cannot fail, make data or add bytes.
-  ControlResult controls;
-  if (d.controls.count() != 0) {
-    if (const ZQFOutCtrlCase* onlyCase = d.controls.onlyCase())
-      changeCase(*onlyCase);
-    else
-      controls = runControls(hadValue ? text : nullptr);
-  }
-  if (!hadValue) raiseMissingData(controls.madeData);
-  resultLength_ = valueLength();
-  printedLength_ = controls.fixBytes < resultLength_ ? resultLength_ - controls.fixBytes : resultLength_;
-  if (controls.failed) {
-    raiseText(kFmtSubControlFailed, "Behavior failed on output field.\nInput Field: %s, Output Field: %s",
-              inputName(instance_), d.fieldName);
-  }
-  OutputTrace::closeField();
-  return resultLength_;
 }
 
 int OutputFieldItem::write(char* buffer, int offset) const {
