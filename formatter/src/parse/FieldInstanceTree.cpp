@@ -175,23 +175,6 @@ int FieldInstanceTree::closeGroup(int nodeId) {
 
 int FieldInstanceTree::findById(int fieldId, int n, int startId) { return leafOf(fieldId, n, startId); }
 
-inline int FieldInstanceTree::leafOf(int fieldId, int n, int startId) const {
-  const std::vector<int>* leaves = leavesByField_.find(fieldId);
-  if (leaves == nullptr) return -1;
-  const std::vector<int>& ids = *leaves;
-  int remaining = n < 1 ? 0 : n;
-  // Leaves are nodes 1 and up: a search from the start, as every read by
-  // name or id is, begins at the first leaf without looking for it, and
-  // while no node is used the n-th leaf is the answer without a visit.
-  if (startId < 1 && !anyUsed_) return remaining < static_cast<int>(ids.size()) ? ids[remaining] : -1;
-  auto id = startId < 1 ? ids.begin() : std::lower_bound(ids.begin(), ids.end(), startId);
-  for (; id != ids.end(); ++id) {
-    if (nodes_[*id]->isUsed()) continue;
-    if (remaining-- == 0) return *id;
-  }
-  return -1;
-}
-
 // A leaf without tag text never matches: an empty tag is no key.
 int FieldInstanceTree::findByTag(const char* tag, int n, int startId) {
   if (tag == nullptr) return -1;
@@ -281,12 +264,6 @@ inline FieldInstance* FieldInstanceTree::take(int nodeId) {
   return instance;
 }
 
-inline void FieldInstanceTree::recordTaken(int fieldId, int nodeId) {
-  if (fieldId < 0) return;
-  if (fieldId >= static_cast<int>(lastTaken_.size())) growLastTaken(fieldId);
-  lastTaken_[fieldId] = {readRound_, nodeId};
-}
-
 // Kept out of line: the table grows only for an id it has not met, and
 // the growth inlined into the reads would make each save registers for it.
 [[gnu::noinline]] void FieldInstanceTree::growLastTaken(int fieldId) {
@@ -296,19 +273,6 @@ inline void FieldInstanceTree::recordTaken(int fieldId, int nodeId) {
 inline const char* FieldInstanceTree::takeValueText(int nodeId) {
   FieldInstance* instance = take(nodeId);
   return instance != nullptr ? valueTextOf(nodeId, *instance) : nullptr;
-}
-
-// The reads by field know it: a leaf on its list holds an instance of it,
-// so taking it needs none of take()'s checks, nor a look at the instance's
-// definition for its field id.
-inline FieldInstance* FieldInstanceTree::takeLeaf(int fieldId, int nodeId) {
-  recordTaken(fieldId, nodeId);
-  return static_cast<FieldTreeLeaf*>(nodes_[nodeId])->leafInstance();
-}
-
-FieldInstance* FieldInstanceTree::takeNthLeaf(int fieldId, int n, int& nodeId) {
-  nodeId = leafOf(fieldId, n, 0);
-  return nodeId == -1 ? nullptr : takeLeaf(fieldId, nodeId);
 }
 
 inline const char* FieldInstanceTree::takeLeafText(int fieldId, int n) {

@@ -17,6 +17,7 @@
 #ifndef ZQ_FORMATTER_SRC_PARSE_FIELDINSTANCETREE_H_
 #define ZQ_FORMATTER_SRC_PARSE_FIELDINSTANCETREE_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <span>
 #include <vector>
@@ -227,5 +228,42 @@ class FieldInstanceTree {
   int validationResult_ = 0;
   char validationName_[kValidationNameSize] = {};
 };
+
+inline int FieldInstanceTree::leafOf(int fieldId, int n, int startId) const {
+  const std::vector<int>* leaves = leavesByField_.find(fieldId);
+  if (leaves == nullptr) return -1;
+  const std::vector<int>& ids = *leaves;
+  int remaining = n < 1 ? 0 : n;
+  // Leaves are nodes 1 and up: a search from the start, as every read by
+  // name or id is, begins at the first leaf without looking for it, and
+  // while no node is used the n-th leaf is the answer without a visit.
+  if (startId < 1 && !anyUsed_) return remaining < static_cast<int>(ids.size()) ? ids[remaining] : -1;
+  auto id = startId < 1 ? ids.begin() : std::lower_bound(ids.begin(), ids.end(), startId);
+  for (; id != ids.end(); ++id) {
+    if (nodes_[*id]->isUsed()) continue;
+    if (remaining-- == 0) return *id;
+  }
+  return -1;
+}
+
+inline void FieldInstanceTree::recordTaken(int fieldId, int nodeId) {
+  if (fieldId < 0) return;
+  if (fieldId >= static_cast<int>(lastTaken_.size())) growLastTaken(fieldId);
+  lastTaken_[fieldId] = {readRound_, nodeId};
+}
+
+// The reads by field know it: a leaf on its list holds an instance of it,
+// so taking it needs none of take()'s checks, nor a look at the instance's
+// definition for its field id.
+inline FieldInstance* FieldInstanceTree::takeLeaf(int fieldId, int nodeId) {
+  recordTaken(fieldId, nodeId);
+  return static_cast<FieldTreeLeaf*>(nodes_[nodeId])->leafInstance();
+}
+
+// Inline: the output mapping finds most fields' input through it.
+inline FieldInstance* FieldInstanceTree::takeNthLeaf(int fieldId, int n, int& nodeId) {
+  nodeId = leafOf(fieldId, n, 0);
+  return nodeId == -1 ? nullptr : takeLeaf(fieldId, nodeId);
+}
 
 #endif  // ZQ_FORMATTER_SRC_PARSE_FIELDINSTANCETREE_H_
