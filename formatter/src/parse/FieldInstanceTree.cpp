@@ -266,9 +266,7 @@ inline FieldInstance* FieldInstanceTree::take(int nodeId) {
 
 // Kept out of line: the table grows only for an id it has not met, and
 // the growth inlined into the reads would make each save registers for it.
-[[gnu::noinline]] void FieldInstanceTree::growLastTaken(int fieldId) {
-  lastTaken_.resize(fieldId + kLastTakenSlack);
-}
+[[gnu::noinline]] void FieldInstanceTree::growLastTaken(int fieldId) { lastTaken_.resize(fieldId + kLastTakenSlack); }
 
 inline const char* FieldInstanceTree::takeValueText(int nodeId) {
   FieldInstance* instance = take(nodeId);
