@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "rules/include/EvaluationStamp.h"
 #include "rules/include/PointerArray.h"
 #include "rules/include/RuleValue.h"
 
@@ -39,13 +40,13 @@ class Argument : public RuleValue {
   // The argument matched in evaluation n: marks it, marks and queues its
   // rules, and queues the trigger nodes that now wait to be judged. Only
   // the operations call it (oper.cpp defines it for them).
-  void hit(HitCollector& collector, long n);
+  void hit(HitCollector& collector, EvaluationNumber n);
   // What hit does for an argument that is the whole condition of one rule
   // and triggers no node, without the collector: that rule, which the
   // caller queues; null (nothing marked) for any other argument.
-  Rule* hitAlone(long n);
+  Rule* hitAlone(EvaluationNumber n);
   // 1 when the argument hit in evaluation n.
-  int hitIn(long n) const { return hitStamp_ == n ? 1 : 0; }
+  int hitIn(EvaluationNumber n) const { return hit_.in(n) ? 1 : 0; }
 
   // Copying a rule set: the source argument's place, then the copy's links
   // rebuilt against the copied rules.
@@ -62,13 +63,12 @@ class Argument : public RuleValue {
 
  private:
   // hit's step for the trigger nodes.
-  void hitTriggers(HitCollector& collector, long n);
+  void hitTriggers(HitCollector& collector, EvaluationNumber n);
   // Sets soleRule_ from the lists, after any change to them.
   void noteSoleRule() { soleRule_ = rules_.count() == 1 && triggers_.count() == 0 ? rules_.at(0) : nullptr; }
 
-  // The evaluation the argument last hit in; evaluations count from 0, so
-  // an argument never hit matches none.
-  long hitStamp_ = -1;
+  // The evaluation the argument last hit in.
+  EvaluationStamp hit_;
   PointerArray<Rule, false> rules_;
   PointerArray<BooleanNode, false> triggers_;
   // The rule when the argument is the whole condition of that one rule and

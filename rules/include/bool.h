@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "rules/include/EvaluationStamp.h"
 #include "rules/include/PointerArray.h"
 
 class Argument;
@@ -39,12 +40,12 @@ class BooleanNode {
   // 1: the node keeps the argument to scan; 0: the argument is a trigger and
   // the caller lists this node among its trigger nodes.
   int addArgument(Argument* argument);
-  // A trigger argument hit in evaluation `stamp`; 1 when the node must now
-  // be queued for judging.
-  int trigger(long stamp);
+  // A trigger argument hit in evaluation n; 1 when the node must now be
+  // queued for judging.
+  int trigger(EvaluationNumber n);
   // Judges the node (fromChild: a child node became satisfied); 1 when the
   // judgement ended with the rule hit.
-  int onHit(int fromChild, long stamp);
+  int onHit(int fromChild, EvaluationNumber n);
   // Copying a rule set: scans the copies of the source node's scanned
   // arguments, found by operation id and index among the copied operations.
   void relinkFrom(const BooleanNode& source, const PointerArray<Operation>& operations);
@@ -69,10 +70,11 @@ class BooleanNode {
   Rule* rule() const { return rule_; }
 
  private:
-  void startStamp(long stamp, int32_t hits);
-  bool ruleHitIn(long stamp) const;
-  // Counts the scanned arguments hit in this stamp up to the first that was not.
-  void scanArguments(long stamp);
+  // Starts the node's counts of evaluation n.
+  void startEvaluation(EvaluationNumber n, int32_t hits);
+  bool ruleHitIn(EvaluationNumber n) const;
+  // Counts the scanned arguments hit in evaluation n up to the first that was not.
+  void scanArguments(EvaluationNumber n);
 
   char operatorText_[kOperatorSize + 1] = {};
   BooleanNode* parent_ = nullptr;
@@ -80,7 +82,8 @@ class BooleanNode {
   int32_t required_;
   int32_t triggerCount_;
   int32_t hitCount_ = 0;
-  long stamp_ = 0;
+  // The evaluation the counts below belong to.
+  EvaluationStamp counted_;
   int32_t ruleId_;
   Rule* rule_ = nullptr;
   PointerArray<Argument, false> ownArguments_;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "rules/include/EvaluationStamp.h"
 #include "rules/include/RuleValue.h"
 
 class Formatter;
@@ -44,9 +45,9 @@ class FieldFetcher {
   // an empty text gives a value marked empty.
   const RuleValue* fetch(int slot) {
     Slot& s = slots_[static_cast<size_t>(slot)];
-    if (s.evaluation != evaluation_) {
+    if (!s.read.in(evaluation_)) {
       s.value = read(s);
-      s.evaluation = evaluation_;
+      s.read.mark(evaluation_);
     }
     return s.value;
   }
@@ -58,8 +59,8 @@ class FieldFetcher {
     int trim;
     std::unique_ptr<RuleValue> holder;  // made with the slot
     const RuleValue* value = nullptr;
-    uint64_t evaluation = 0;
-    std::string trimmed;  // the field's text cut of trailing white space
+    EvaluationStamp read;  // the evaluation that read value
+    std::string trimmed;   // the field's text cut of trailing white space
     // The field's id in the flat format of the formatter with that serial,
     // once a read by name found the field in a message of that format.
     int fieldId = -1;
@@ -77,7 +78,7 @@ class FieldFetcher {
 
   std::vector<Slot> slots_;
   uint64_t id_;
-  uint64_t evaluation_ = 1;
+  EvaluationNumber evaluation_ = 0;
   FormatterHolder* formatter_ = nullptr;  // not owned
   Formatter* current_ = nullptr;          // formatter_'s formatter, for this evaluation
   // What this evaluation's formatter parsed, as the slots key their ids:

@@ -39,7 +39,7 @@ class Operation {
   // Orders the arguments for the binary search of the list evaluators.
   int sortArguments();
   // Reads the field values and runs the evaluator: 1, or -1 on failure.
-  int evaluate(HitCollector& collector, FieldFetcher& fields, long evaluation);
+  int evaluate(HitCollector& collector, FieldFetcher& fields, EvaluationNumber evaluation);
   // Copying a rule set: gives the source's arguments their places and
   // links this copy's arguments as the source's were.
   void relinkArguments(Operation& source, PointerArray<Rule>& rules);
@@ -86,7 +86,7 @@ class Operation {
   int32_t operatorId_ = 0;
   int ok_ = 1;
   int32_t errorCode_ = 0;
-  int32_t stamp_ = 0;
+  EvaluationNumber evaluation_ = 0;  // the one running
   unsigned char valueType_ = 0;
   OperatorInfo info_{};
   std::string fieldName_;

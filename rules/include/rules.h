@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "formatter/src/RuleEngine.h"
+#include "rules/include/EvaluationStamp.h"
 #include "rules/include/PointerArray.h"
 #include "rules/include/StringValue.h"
 #include "rules/include/bool.h"
@@ -50,11 +51,11 @@ class Rule {
   long argumentCount() const { return argumentCount_; }
   const char* name() const { return name_; }
 
-  int setHit(long stamp) {
-    hitStamp_ = stamp;
+  int setHit(EvaluationNumber n) {
+    hit_.mark(n);
     return 1;
   }
-  int hitIn(long stamp) const { return hitStamp_ == stamp ? 1 : 0; }
+  int hitIn(EvaluationNumber n) const { return hit_.in(n) ? 1 : 0; }
 
   // Places a node by its sequence number; node 1 arriving links every node
   // of the rule present then to its parent and to this rule. 0 when the node
@@ -75,9 +76,8 @@ class Rule {
   std::vector<long> subscriptions_;
   long id_;
   long argumentCount_;
-  // The evaluation the rule last hit in; evaluations count from 0, so a
-  // rule never hit matches none.
-  long hitStamp_ = -1;
+  // The evaluation the rule last hit in.
+  EvaluationStamp hit_;
   char name_[kNameSize] = {};
   PointerArray<BooleanNode> nodes_;
   Argument* directArgument_ = nullptr;  // not owned
@@ -135,7 +135,10 @@ class RuleSet {
   long applicationId() const { return applicationId_; }
   long messageTypeId() const { return messageTypeId_; }
   int loaded() const { return loaded_; }
-  long evaluationNumber() const { return evaluation_; }
+  EvaluationNumber evaluationNumber() const { return evaluation_; }
+  // Numbers the evaluations from n + 1 on, as if n had been made: lets a
+  // test carry the count across the widths a long-running engine reaches.
+  void continueEvaluationsAfter(EvaluationNumber n) { evaluation_ = n; }
   const PointerArray<Operation>& operations() const { return operations_; }
   const PointerArray<Rule>& rules() const { return rules_; }
   const PointerArray<Subscription>& subscriptions() const { return subscriptions_; }
@@ -161,7 +164,7 @@ class RuleSet {
   Rule* currentHitRule_ = nullptr;
   long subscriptionIndex_ = 0;
   long optionIndex_ = 0;
-  long evaluation_ = 0;
+  EvaluationNumber evaluation_ = 0;
   bool fresh_ = true;
   DbmsSession* session_ = nullptr;         // not owned
   const Action* currentAction_ = nullptr;  // whose options the option cursor walks

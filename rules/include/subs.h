@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "rules/include/EvaluationStamp.h"
 #include "rules/include/PointerArray.h"
 
 class ActionOption {
@@ -67,9 +68,9 @@ class Subscription {
   // option update.
   int addAction(long actionSequence, const char* actionName, long optionSequence, const char* optionName,
                 const char* optionValue);
-  // The next action of the pass named by key (the evaluation number): each
-  // action is handed out once per key, in list order; null at the end.
-  const Action* nextAction(long key);
+  // The next action of evaluation n's pass: each action is handed out once
+  // per evaluation, in list order; null at the end.
+  const Action* nextAction(EvaluationNumber n);
 
   long id() const { return id_; }
   const char* name() const { return id_ > 0 ? name_.c_str() : nullptr; }
@@ -78,7 +79,7 @@ class Subscription {
  private:
   long id_ = -1;
   long highestActionSequence_ = 0;
-  long cursorKey_ = 0;
+  EvaluationStamp cursorPass_;  // the evaluation whose pass the cursor is in
   long cursorIndex_ = 0;
   long cursorLimit_ = 0;
   std::string name_;

@@ -20,7 +20,7 @@ void Argument::attach(long ruleId, PointerArray<Rule>& rules, long booleanSequen
   noteSoleRule();
 }
 
-void Argument::hitTriggers(HitCollector& collector, long n) {
+void Argument::hitTriggers(HitCollector& collector, EvaluationNumber n) {
   BooleanNode* const* triggers = triggers_.slots();
   const long triggerCount = triggers_.count();
   for (long i = 0; i < triggerCount; ++i) {

@@ -39,27 +39,27 @@ int BooleanNode::addArgument(Argument* argument) {
   return 0;
 }
 
-void BooleanNode::startStamp(long stamp, int32_t hits) {
-  stamp_ = stamp;
+void BooleanNode::startEvaluation(EvaluationNumber n, int32_t hits) {
+  counted_.mark(n);
   failed_ = satisfied_ = scanned_ = 0;
   hitCount_ = hits;
 }
 
-bool BooleanNode::ruleHitIn(long stamp) const { return rule_ != nullptr && rule_->hitIn(stamp); }
+bool BooleanNode::ruleHitIn(EvaluationNumber n) const { return rule_ != nullptr && rule_->hitIn(n); }
 
-int BooleanNode::trigger(long stamp) {
-  if (ruleHitIn(stamp)) return 0;
-  if (stamp == stamp_) {
+int BooleanNode::trigger(EvaluationNumber n) {
+  if (ruleHitIn(n)) return 0;
+  if (counted_.in(n)) {
     ++hitCount_;
   } else {
-    startStamp(stamp, 1);
+    startEvaluation(n, 1);
   }
   return hitCount_ == triggerCount_ ? 1 : 0;
 }
 
-void BooleanNode::scanArguments(long stamp) {
+void BooleanNode::scanArguments(EvaluationNumber n) {
   for (long i = 0; i < ownArguments_.count(); ++i) {
-    if (!ownArguments_.at(i)->hitIn(stamp)) {
+    if (!ownArguments_.at(i)->hitIn(n)) {
       failed_ = 1;
       return;
     }
@@ -67,16 +67,16 @@ void BooleanNode::scanArguments(long stamp) {
   }
 }
 
-int BooleanNode::onHit(int fromChild, long stamp) {
-  if (stamp != stamp_) startStamp(stamp, 0);
+int BooleanNode::onHit(int fromChild, EvaluationNumber n) {
+  if (!counted_.in(n)) startEvaluation(n, 0);
   if (satisfied_ || failed_) return 0;
   // A node that no rule linked can never make a rule hit.
-  if (rule_ == nullptr || ruleHitIn(stamp)) return 0;
+  if (rule_ == nullptr || ruleHitIn(n)) return 0;
   if (fromChild) {
     if (!scanned_) {
       if (required_ == 1) satisfied_ = 1;
       scanned_ = 1;
-      scanArguments(stamp);
+      scanArguments(n);
     }
     ++hitCount_;
   } else if (!scanned_) {
@@ -84,13 +84,13 @@ int BooleanNode::onHit(int fromChild, long stamp) {
     if (required_ <= hitCount_) {
       satisfied_ = 1;
     } else {
-      scanArguments(stamp);
+      scanArguments(n);
     }
   }
   if (required_ <= hitCount_) satisfied_ = 1;
   if (!satisfied_) return 0;
-  if (parent_ != nullptr) return parent_->onHit(1, stamp);
-  return rule_->setHit(stamp);
+  if (parent_ != nullptr) return parent_->onHit(1, n);
+  return rule_->setHit(n);
 }
 
 void BooleanNode::relinkFrom(const BooleanNode& source, const PointerArray<Operation>& operations) {

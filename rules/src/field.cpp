@@ -30,7 +30,7 @@ int FieldFetcher::slotFor(const std::string& fieldName, int valueType, int trim)
     const Slot& slot = slots_[i];
     if (slot.valueType == valueType && slot.trim == trim && slot.fieldName == fieldName) return static_cast<int>(i);
   }
-  slots_.push_back(Slot{fieldName, valueType, trim, std::make_unique<RuleValue>(), nullptr, 0, {}});
+  slots_.push_back(Slot{fieldName, valueType, trim, std::make_unique<RuleValue>(), nullptr, {}, {}});
   return static_cast<int>(slots_.size() - 1);
 }
 

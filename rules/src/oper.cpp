@@ -174,9 +174,9 @@ void Operation::takeSlots(FieldFetcher& fields) {
   secondSlot_ = hasSecondField_ ? fields.slotFor(secondFieldName_, valueType_, trim_) : -1;
 }
 
-int Operation::evaluate(HitCollector& collector, FieldFetcher& fields, long evaluation) {
+int Operation::evaluate(HitCollector& collector, FieldFetcher& fields, EvaluationNumber evaluation) {
   if (!ok_ || !info_.evaluated) return -1;
-  stamp_ = static_cast<int32_t>(evaluation);
+  evaluation_ = evaluation;
   if (fetcherId_ != fields.id()) takeSlots(fields);
   firstValue_ = fields.fetch(firstSlot_);
   secondValue_ = nullptr;
@@ -202,8 +202,8 @@ int Operation::evaluate(HitCollector& collector, FieldFetcher& fields, long eval
 
 // Defined beside its only caller, the hits of an operation, so that the loop
 // over the hit arguments runs it inline.
-inline void Argument::hit(HitCollector& collector, long n) {
-  hitStamp_ = n;
+inline void Argument::hit(HitCollector& collector, EvaluationNumber n) {
+  hit_.mark(n);
   const long ruleCount = rules_.count();
   if (ruleCount > 0) {
     Rule* const* rules = rules_.slots();
@@ -219,10 +219,10 @@ inline void Argument::hit(HitCollector& collector, long n) {
   if (triggers_.count() > 0) hitTriggers(collector, n);
 }
 
-inline Rule* Argument::hitAlone(long n) {
+inline Rule* Argument::hitAlone(EvaluationNumber n) {
   Rule* rule = soleRule_;
   if (rule == nullptr) return nullptr;
-  hitStamp_ = n;
+  hit_.mark(n);
   rule->setHit(n);
   return rule;
 }
@@ -235,16 +235,16 @@ int Operation::hitFirst(HitCollector& collector) {
 
 void Operation::hitOne(HitCollector& collector, long i) {
   Argument* argument = arguments_.slots()[i];
-  if (Rule* rule = argument->hitAlone(stamp_)) {
+  if (Rule* rule = argument->hitAlone(evaluation_)) {
     collector.addHitRule(rule);
   } else {
-    argument->hit(collector, stamp_);
+    argument->hit(collector, evaluation_);
   }
 }
 
 void Operation::hitRange(HitCollector& collector, long from, long to) {
   // from and to lie among the arguments, which every evaluator checks first.
-  const long stamp = stamp_;
+  const EvaluationNumber evaluation = evaluation_;
   const long step = from <= to ? 1 : -1;
   const long span = (to - from) * step + 1;
   Argument* const* argument = arguments_.slots() + from;
@@ -258,11 +258,11 @@ void Operation::hitRange(HitCollector& collector, long from, long to) {
   Rule** room = collector.roomForHitRules(span);
   long queued = 0;
   for (;; argument += step) {
-    if (Rule* rule = (*argument)->hitAlone(stamp)) {
+    if (Rule* rule = (*argument)->hitAlone(evaluation)) {
       room[queued++] = rule;
     } else {
       collector.hitRulesAdded(queued);
-      (*argument)->hit(collector, stamp);
+      (*argument)->hit(collector, evaluation);
       room = collector.roomForHitRules(span);
       queued = 0;
     }

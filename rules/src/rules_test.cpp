@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,78 @@ TEST_F(RuleSetCursorTest, CopiesEvaluateLikeTheOriginal) {
   long messageTypeId = 0;
   EXPECT_EQ(1, treeCopy.matches("a", "b ", &applicationId, &messageTypeId) == 0 ? 1 : 0);
   EXPECT_EQ(1, treeCopy.matches("a", "b", &applicationId, &messageTypeId));
+}
+
+// A long-running engine numbers its evaluations past 2^31 and 2^32: on both
+// sides of each, boolean trees, an argument shared by a rule and a node, and
+// the actions of hit rules' subscriptions answer as on the first message,
+// and nothing of one evaluation counts in the next.
+TEST_F(RuleSetTest, AnswersTheSameAcrossTheEvaluationCountWidths) {
+  constexpr long kIntGreater = 3;
+  constexpr long kStringEqual = 8;
+  RuleSet rules(1, 1, "A", "B");
+  rules.addRule(1, 1, "DIRECT");
+  rules.addRule(2, 2, "AND");
+  rules.addRule(3, 2, "OR");
+  rules.addRule(4, 2, "NESTED");
+  ASSERT_NE(0, rules.addBoolean(2, 1, "&", 2, 0));
+  ASSERT_NE(0, rules.addBoolean(3, 1, "|", 1, 0));
+  ASSERT_NE(0, rules.addBoolean(4, 3, "|", 1, 1));
+  ASSERT_NE(0, rules.addBoolean(4, 2, "|", 1, 1));
+  ASSERT_NE(0, rules.addBoolean(4, 1, "&", 2, 0));
+  ASSERT_EQ(1, rules.addOperation(1, "QTY", kIntGreater, nullptr));
+  ASSERT_EQ(1, rules.addOperation(2, "CODE", kStringEqual, nullptr));
+  ASSERT_EQ(1, rules.addArgument(1, 1, "", 5, "", 0));  // QTY > 5: DIRECT's whole condition and AND's trigger
+  ASSERT_EQ(1, rules.addArgument(2, 1, "", 5, "", 1));
+  ASSERT_EQ(1, rules.addArgument(2, 2, "X1", 0, "", 1));
+  ASSERT_EQ(1, rules.addArgument(3, 1, "", 100, "", 1));
+  ASSERT_EQ(1, rules.addArgument(3, 2, "X1", 0, "", 1));
+  ASSERT_EQ(1, rules.addArgument(4, 1, "", 5, "", 2));
+  ASSERT_EQ(1, rules.addArgument(4, 2, "X1", 0, "", 3));
+  ASSERT_EQ(1, rules.addSubscription(2, 1, "S_AND"));
+  ASSERT_EQ(1, rules.addSubscription(4, 2, "S_NESTED"));
+  ASSERT_EQ(1, rules.addSubscriptionAction(1, 1, "route", 1, "TO", "A"));
+  ASSERT_EQ(1, rules.addSubscriptionAction(1, 2, "log", 1, "LEVEL", "2"));
+  ASSERT_EQ(1, rules.addSubscriptionAction(2, 1, "archive", 1, "DAYS", "30"));
+  ASSERT_EQ(2, rules.operations().at(1)->argumentCount());  // the rows of 5 share one argument
+
+  struct Message {
+    const char* text;
+    std::vector<std::string> hits;     // in name order
+    std::vector<std::string> actions;  // "subscription/action option=value"
+  };
+  const Message all = {"acme|0042|X1",
+                       {"AND", "DIRECT", "NESTED", "OR"},
+                       {"S_AND/log LEVEL=2", "S_AND/route TO=A", "S_NESTED/archive DAYS=30"}};
+  const Message none = {"acme|0001|Y2", {}, {}};
+  const Message directOnly = {"acme|0042|Y2", {"DIRECT"}, {}};
+  const Message orByCode = {"acme|0001|X1", {"OR"}, {}};
+  const Message orByQuantity = {"acme|0200|Y2", {"DIRECT", "OR"}, {}};
+  // From two evaluations before the boundary to three after it.
+  const Message* sequence[] = {&all, &none, &all, &directOnly, &orByCode, &all, &orByQuantity};
+
+  rulestest::ParsedFlatCust message(server_->session());
+  for (EvaluationNumber boundary : {EvaluationNumber{1} << 31, EvaluationNumber{1} << 32}) {
+    rules.continueEvaluationsAfter(boundary - 3);
+    EvaluationNumber n = boundary - 2;
+    for (const Message* m : sequence) {
+      SCOPED_TRACE("evaluation " + std::to_string(n) + ": " + m->text);
+      ASSERT_TRUE(message.parse(m->text));
+      ASSERT_EQ(1, rules.evaluate(&record_, message.holder()));
+      EXPECT_EQ(n++, rules.evaluationNumber());
+      std::vector<std::string> hits = hitRules(rules);
+      std::sort(hits.begin(), hits.end());
+      EXPECT_EQ(m->hits, hits);
+      std::vector<std::string> actions;
+      while (SUBSCRIPTION* s = rules.nextSubscription()) {
+        std::string action = std::string(s->subscriptionName) + "/" + s->actionName;
+        while (OPTIONPAIR* o = rules.nextOption()) action += std::string(" ") + o->optionName + "=" + o->optionValue;
+        actions.push_back(action);
+      }
+      std::sort(actions.begin(), actions.end());
+      EXPECT_EQ(m->actions, actions);
+    }
+  }
 }
 
 TEST_F(RuleSetTest, RefusesRowsItCannotPlace) {

@@ -95,9 +95,9 @@ int Subscription::addAction(long actionSequence, const char* actionName, long op
   return action->addOption(optionSequence, optionName, optionValue);
 }
 
-const Action* Subscription::nextAction(long key) {
-  if (key != cursorKey_) {
-    cursorKey_ = key;
+const Action* Subscription::nextAction(EvaluationNumber n) {
+  if (!cursorPass_.in(n)) {
+    cursorPass_.mark(n);
     cursorIndex_ = 0;
     cursorLimit_ = actions_.capacity();
   }
