@@ -42,6 +42,7 @@ struct PlannedOption {
 struct PlannedAction {
   std::string name;
   std::vector<PlannedOption> options;  // the first is written with the action
+  bool added;                          // by addAction, rather than read from the store
 };
 struct PlannedSubscription {
   ZQRMgrSubsKey key;
@@ -73,7 +74,8 @@ PlannedSubscription planOf(const ZQMgrSubscriptionNode& node, const ZQRMgrKey& r
   // The subscription belongs to the rule being written.
   rmgr::copyKeyParts(planned.key, rule);
   for (const ZQMgrActionNode& action : node.actions) {
-    PlannedAction plannedAction{fieldOf(action.record ? action.record->actionName : action.key.actionName), {}};
+    PlannedAction plannedAction{
+        fieldOf(action.record ? action.record->actionName : action.key.actionName), {}, !action.record};
     for (const ZQMgrOptionNode& option : action.options) {
       plannedAction.options.push_back(
           option.record ? PlannedOption{fieldOf(option.record->optionName), fieldOf(option.record->optionValue)}
@@ -102,17 +104,17 @@ bool planOf(const ZQMgrRuleEntry& entry, const ZQRMgrKey& key, PlannedRule& plan
   return true;
 }
 
-// Writes a subscription with its actions and their options; an action
-// without options is not written. A subscription the message type holds
-// already is linked as it stands: its actions are its own, shared by every
-// rule linked to it, and a rule read back from the store carries them, so
-// writing them again would add each one once more at every save.
+// Writes a subscription with its actions and their options, each action
+// behind the subscription's last; an action without options is not written.
+// Of a subscription the message type holds already, only the actions added
+// to the cached rule are written: the actions read from the store are the
+// subscription's own, shared by every rule linked to it and still stored,
+// so writing them again would add each one once more at every save.
 int writeSubscription(ZQRMgrHandle* handle, PlannedSubscription& planned) {
   bool created = false;
   if (!ZQRMgrAddSubscription(handle, &planned.key, &planned.subscription, &created)) return 0;
-  if (!created) return 1;
   for (const PlannedAction& action : planned.actions) {
-    if (action.options.empty()) continue;
+    if (action.options.empty() || !(created || action.added)) continue;
     ZQRMgrActionKey actionKey = markedRecord<ZQRMgrActionKey>();
     rmgr::copyKeyParts(actionKey, planned.key);
     set(actionKey.actionName, action.name.c_str());

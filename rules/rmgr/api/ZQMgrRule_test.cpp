@@ -447,6 +447,45 @@ TEST_F(MgrRuleTest, SavingARuleAgainWritesTheSameRows) {
   EXPECT_EQ(rulesRows(a_.get()), once);
 }
 
+// A rule built anew on a subscription that another rule stored already
+// appends its actions with options behind the subscription's last action
+// (an action without options is not written); saving it again, as built or
+// as read back, writes the same rows.
+TEST_F(MgrRuleTest, ANewRuleAddsItsActionsToAStoredSubscription) {
+  ZQMgrRule manager(a_.get());
+  ASSERT_EQ(manager.addRule(kApp, kMsg, "FIRST", 1), 1);
+  ASSERT_EQ(manager.addArgument(kApp, kMsg, "FIRST", "QTY", 3, "10", 1), 1);
+  ASSERT_EQ(manager.addSubscription(kApp, kMsg, "FIRST", "SUB_RS", "ops", "shared", 1), 1);
+  ASSERT_EQ(manager.addAction(kApp, kMsg, "FIRST", "SUB_RS", "notify"), 1);
+  ASSERT_EQ(manager.addOption(kApp, kMsg, "FIRST", "SUB_RS", "notify", "default", "default"), 1);
+  ASSERT_EQ(manager.saveRule(kApp, kMsg, "FIRST"), 1) << errorOf(manager).second;
+  ASSERT_EQ(a_->commitTransaction(""), 1);
+  std::vector<std::string> expected = rulesRows(a_.get());
+
+  ASSERT_EQ(manager.addRule(kApp, kMsg, "SECOND", 1), 1);
+  ASSERT_EQ(manager.addArgument(kApp, kMsg, "SECOND", "CODE", 8, "ZZ", 1), 1);
+  ASSERT_EQ(manager.addSubscription(kApp, kMsg, "SECOND", "SUB_RS", "ops", "shared", 1), 1);
+  ASSERT_EQ(manager.addAction(kApp, kMsg, "SECOND", "SUB_RS", "archive"), 1);
+  ASSERT_EQ(manager.addOption(kApp, kMsg, "SECOND", "SUB_RS", "archive", "DAYS", "30"), 1);
+  ASSERT_EQ(manager.addAction(kApp, kMsg, "SECOND", "SUB_RS", "log"), 1);
+  ASSERT_EQ(manager.saveRule(kApp, kMsg, "SECOND"), 1) << errorOf(manager).second;
+  for (const char* row : {"RSECOND|1|0|0|1", "ASECOND|1|CODE|8| |ZZ|0| |1|0|2", "OCODE|8| |1", "LSECOND|SUB_RS",
+                          "CSUB_RS|2|archive|1|DAYS|30", "PSECOND", "PFLAT_CUST", "PCUST_ROUTING", "PZQDB"}) {
+    expected.push_back(row);
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(rulesRows(a_.get()), expected);
+  ASSERT_EQ(manager.saveRule(kApp, kMsg, "SECOND"), 1) << errorOf(manager).second;
+  EXPECT_EQ(rulesRows(a_.get()), expected);
+  ASSERT_EQ(a_->commitTransaction(""), 1);
+
+  ZQMgrRule reader(a_.get());
+  ASSERT_EQ(reader.getRule(kApp, kMsg, "SECOND", 0), 1);
+  ASSERT_EQ(reader.getActionCount(0), 2);
+  ASSERT_EQ(reader.saveRule(kApp, kMsg, "SECOND"), 1) << errorOf(reader).second;
+  EXPECT_EQ(rulesRows(a_.get()), expected);
+}
+
 TEST_F(MgrRuleTest, AFailedSaveIsRolledBack) {
   ZQMgrRule manager(a_.get());
   ASSERT_EQ(manager.addRule(kApp, kMsg, "BAD_DATE", 1), 1);
