@@ -68,9 +68,9 @@ inline constexpr RMgrStatementOf<const char*, int> kRenameAppGroup{
 inline constexpr RMgrStatementOf<> kSelectAppGroups{"SELECT DT_TM_CHG, CHG_ACT, APP_NAME FROM ZQR_APP "};
 inline constexpr RMgrStatementOf<int, int> kInsertMessageType{
     "INSERT INTO ZQR_MSG (APP_ID, MSG_ID, CHG_ACT) VALUES ( %d, %d, 0 ) "};
-inline constexpr RMgrStatementOf<int, const char*> kSelectMessageType{
-    "SELECT FMT_ID, (SELECT COUNT(*) FROM ZQR_MSG WHERE ZQR_MSG.APP_ID = %d AND ZQR_MSG.MSG_ID = ZQF_FMT.FMT_ID) "
-    "FROM ZQF_FMT WHERE FMT_NAME = '%s' "};
+inline constexpr RMgrStatementOf<const char*> kSelectFormatId{"SELECT FMT_ID FROM ZQF_FMT WHERE  FMT_NAME = '%s' "};
+inline constexpr RMgrStatementOf<int, int> kSelectMessageTypeChange{
+    "SELECT CHG_ACT FROM ZQR_MSG WHERE  APP_ID = %d AND MSG_ID = %d "};
 inline constexpr RMgrStatementOf<int, int> kSelectMessageTypeStamp{
     "SELECT DT_TM_CHG, CHG_ACT FROM ZQR_MSG WHERE APP_ID = %d AND MSG_ID = %d "};
 inline constexpr RMgrStatementOf<const char*> kCountFormatUses{
@@ -112,9 +112,9 @@ inline constexpr RMgrStatementOf<int, int, int> kDecrementRuleArgCount{
     "UPDATE ZQR_RULE SET ARG_CNT=ARG_CNT - 1 WHERE APP_ID = %d AND MSG_ID = %d AND RULE_ID = %d "};
 inline constexpr RMgrStatementOf<int, int, int> kResetRuleArgCount{
     "UPDATE ZQR_RULE SET ARG_CNT= 0 WHERE APP_ID = %d AND MSG_ID = %d AND RULE_ID = %d "};
-inline constexpr RMgrStatementOf<int, int, const char*> kSelectRule{
-    "SELECT RULE_ID, DT_TM_CHG, CHG_ACT,ARG_CNT,OR_CND, SUBR_ID, RULE_ACTIVE, RULE_EFF_DT_TM, RULE_EXPIR_DT_TM FROM "
-    "ZQR_RULE WHERE APP_ID = %d AND MSG_ID = %d AND RULE_NAME = '%s'"};
+inline constexpr RMgrStatementOf<int, int, int> kSelectRule{
+    "SELECT DT_TM_CHG, CHG_ACT,ARG_CNT,OR_CND, SUBR_ID, RULE_ACTIVE, RULE_EFF_DT_TM, RULE_EXPIR_DT_TM FROM ZQR_RULE "
+    "WHERE APP_ID = %d AND MSG_ID = %d AND RULE_ID = %d"};
 inline constexpr RMgrStatementOf<const char*, int, int, int, int> kUpdateRule{
     "UPDATE ZQR_RULE SET RULE_NAME = '%s', RULE_ACTIVE = %d WHERE APP_ID = %d AND MSG_ID = %d AND RULE_ID = %d"};
 inline constexpr RMgrStatementOf<int, int, const char*, int, const char*> kSelectOperation{

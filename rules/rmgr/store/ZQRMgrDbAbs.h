@@ -205,10 +205,6 @@ class ZQRMgrDbAbs : public ZQRMgrDbObject {
     ruleIds_.clear();
     subscriptionIds_.clear();
   }
-  // While kept, the id of a rule a read has just given with its name.
-  void keepRuleId(int appId, int msgId, const char* name, int id) {
-    if (keepNameIds_) ruleIds_[std::make_tuple(appId, msgId, 0, std::string(name))] = id;
-  }
   // While kept, the id of a subscription a read has just given with its
   // name, as a look-up of the name (of the rule's links when ruleId is not
   // 0, else of the message type) would find it.

@@ -63,14 +63,15 @@ int ZQRMgrDbOra::getApplicationGroupId(const char* name, int* out) {
 short ZQRMgrDbOra::getMessageTypeId(int appId, const char* name, int* out) {
   std::string msg = rmgrEscaped(name, kRMgrNameSize);
   if (msg.empty()) return static_cast<short>(appFail(kRMgrBadMessageType));
-  // The format of the name and whether the group holds it as a message
-  // type, in one statement.
-  if (run(kSelectMessageType, appId, msg.c_str()) != 1) {
+  // A message type's id is the id of the format of its name, which the
+  // group must hold as a message type.
+  if (run(kSelectFormatId, msg.c_str()) != 1) {
     if (out != nullptr) *out = -1;
     return static_cast<short>(appFail(kRMgrNoFormat));
   }
-  if (out != nullptr) *out = columnInt(row(0), 0);
-  if (columnInt(row(0), 1) != 1) return static_cast<short>(appFail(kRMgrNoMessageType));
+  const int formatId = columnInt(row(0), 0);
+  if (out != nullptr) *out = formatId;
+  if (run(kSelectMessageTypeChange, appId, formatId) != 1) return static_cast<short>(appFail(kRMgrNoMessageType));
   return static_cast<short>(succeed());
 }
 

@@ -71,16 +71,12 @@ int ZQRMgrDbOra::readRules(ZQRMgrKey* key, ZQRMgrList<ZQRMgrRuleRecord>* list) {
 
 int ZQRMgrDbOra::readRule(ZQRMgrKey* key, ZQRMgrRuleDetails* details) {
   if (!isMarked(key) || !isMarked(details)) return appFail(kRMgrBadRule);
-  int appId = 0, msgId = 0;
-  if (!getIds(key->appGroup, &appId, key->msgType, &msgId, nullptr, nullptr, nullptr, nullptr)) return 0;
-  // The rule found by its name, as the look-up of its id finds it, with
-  // its id, which the reads of its parts that follow take as kept.
-  std::string name = rmgrEscaped(key->ruleName, kRMgrNameSize);
-  int rows = name.empty() ? 0 : run(kSelectRule, appId, msgId, name.c_str());
-  if (rows < 0) return dbFail(kRMgrDbRuleRead);
-  if (rows != 1) return appFail(kRMgrNoRule);
-  keepRuleId(appId, msgId, key->ruleName, columnInt(row(0), 0));
-  fillRuleDetails(row(0), 1, 3, details);
+  int appId = 0, msgId = 0, ruleId = 0;
+  // The rule's id first (kept for the reads of its parts that follow), then
+  // the rule by its id.
+  if (!getIds(key->appGroup, &appId, key->msgType, &msgId, key->ruleName, &ruleId, nullptr, nullptr)) return 0;
+  if (run(kSelectRule, appId, msgId, ruleId) != 1) return dbFail(kRMgrDbRuleRead);
+  fillRuleDetails(row(0), 0, 2, details);
   return succeed();
 }
 

@@ -21,6 +21,13 @@ TEST(RMgrStatementTest, TextsWithoutValuesAreSentAsTheyStand) {
   EXPECT_STREQ(kSelectProductVersion.text, "SELECT NAME_VER FROM ZQ_PRODUCT_MSTR WHERE NAME_VER LIKE '4.0%'");
   EXPECT_STREQ(kAppGroupIdType, "APP_ID");
   EXPECT_STREQ(kDeleteRule.text, "DELETE FROM ZQR_RULE WHERE APP_ID\t\t= %d AND MSG_ID\t\t= %d AND RULE_ID\t\t\t= %d ");
+  // The message type's look-up is two statements and a rule is read by its
+  // id, each text with its own spacing, as the rules tables' users know them.
+  EXPECT_STREQ(kSelectFormatId.text, "SELECT FMT_ID FROM ZQF_FMT WHERE  FMT_NAME = '%s' ");
+  EXPECT_STREQ(kSelectMessageTypeChange.text, "SELECT CHG_ACT FROM ZQR_MSG WHERE  APP_ID = %d AND MSG_ID = %d ");
+  EXPECT_STREQ(kSelectRule.text,
+               "SELECT DT_TM_CHG, CHG_ACT,ARG_CNT,OR_CND, SUBR_ID, RULE_ACTIVE, RULE_EFF_DT_TM, RULE_EXPIR_DT_TM FROM "
+               "ZQR_RULE WHERE APP_ID = %d AND MSG_ID = %d AND RULE_ID = %d");
 }
 
 TEST_F(RMgrStoreTest, ProductVersionAndNewGroupsCountFromTheirCounters) {
