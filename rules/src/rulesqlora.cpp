@@ -318,12 +318,13 @@ int oraGetAppMsg(DbmsSession* session, const char* applicationGroup, const char*
                  int* messageTypeId, int* resultCode) {
   OciCursor* cursor = oraSessionCursor(session);
   if (cursor == nullptr || applicationGroup == nullptr || messageType == nullptr) return 0;
-  // Names are sent in 33-byte buffers; a longer one names nothing stored.
+  // Names are sent in 33-byte buffers. A longer one names nothing stored:
+  // it is sent as the empty name, which the schema answers as any name it
+  // does not hold.
   char group[kNameWidth] = {};
   char type[kNameWidth] = {};
-  if (std::strlen(applicationGroup) >= sizeof group || std::strlen(messageType) >= sizeof type) return 0;
-  std::strcpy(group, applicationGroup);
-  std::strcpy(type, messageType);
+  if (std::strlen(applicationGroup) < sizeof group) std::strcpy(group, applicationGroup);
+  if (std::strlen(messageType) < sizeof type) std::strcpy(type, messageType);
   int number = 0;
   int16_t indicators[6] = {};
   return oraParse(cursor,

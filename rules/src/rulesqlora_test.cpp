@@ -38,7 +38,10 @@ TEST_F(RulesLoaderTest, LooksUpGroupAndMessageTypeIds) {
       {"KESTRIX_FORMATTER", "FLAT_CUST", 1, 0, 101},
       {"NOPE", "FLAT_CUST", 1, kRuleNoApplicationGroup, -1},
       {"CUST_ROUTING", "NOPE", 1, kRuleNoMessageType, -1},
-      {tooLong.c_str(), "FLAT_CUST", 0, 0, -1},
+      // A name longer than any stored one is unknown like any other.
+      {tooLong.c_str(), "FLAT_CUST", 1, kRuleNoApplicationGroup, -1},
+      {"CUST_ROUTING", tooLong.c_str(), 1, kRuleNoMessageType, -1},
+      {tooLong.c_str(), tooLong.c_str(), 1, kRuleNoApplicationGroup, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.group);

@@ -161,12 +161,13 @@ const ListSpec kSubscriptionActions = {.procedure = "ZQR_GET_SUBACT",
 int sybGetAppMsg(DbmsSession* session, const char* applicationGroup, const char* messageType, int* applicationId,
                  int* messageTypeId, int* resultCode) {
   if (session == nullptr || applicationGroup == nullptr || messageType == nullptr) return 0;
-  // Names are sent as they are; a name over 32 characters names nothing stored.
+  // Names are sent as they are. A name over 32 characters names nothing
+  // stored: it is sent as the empty name, which the schema answers as any
+  // name it does not hold.
   char group[kNameSize] = {};
   char type[kNameSize] = {};
-  if (std::strlen(applicationGroup) >= sizeof group || std::strlen(messageType) >= sizeof type) return 0;
-  std::strcpy(group, applicationGroup);
-  std::strcpy(type, messageType);
+  if (std::strlen(applicationGroup) < sizeof group) std::strcpy(group, applicationGroup);
+  if (std::strlen(messageType) < sizeof type) std::strcpy(type, messageType);
   ProcedureCall call(session, "ZQR_GET_APP_MSG");
   call.in("Application_Name", group, static_cast<int>(std::strlen(group)) + 1)
       .in("Message_Name", type, static_cast<int>(std::strlen(type)) + 1)

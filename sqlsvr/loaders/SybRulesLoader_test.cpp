@@ -89,6 +89,35 @@ TEST_F(SybRulesLoaderTest, LoadsTheRuleSetThroughTheBuildsLoader) {
   EXPECT_GT(rules.subscriptions().count(), 0);
 }
 
+// A name longer than any stored one is answered as an unknown name, with
+// the code the first back-end gives it; the procedure's call fails for
+// every unknown name.
+TEST_F(SybRulesLoaderTest, AnswersANameTooLongAsAnUnknownName) {
+  const std::string tooLong(33, 'A');
+  struct Case {
+    const char* group;
+    const char* type;
+    int result;
+    int code;
+    int applicationId;
+  };
+  const Case cases[] = {
+      {"CUST_ROUTING", "FLAT_CUST", 1, 0, kApplication},
+      {"NOPE", "FLAT_CUST", 0, kRuleNoApplicationGroup, -1},
+      {"CUST_ROUTING", "NOPE", 0, kRuleNoMessageType, -1},
+      {tooLong.c_str(), "FLAT_CUST", 0, kRuleNoApplicationGroup, -1},
+      {"CUST_ROUTING", tooLong.c_str(), 0, kRuleNoMessageType, -1},
+      {tooLong.c_str(), tooLong.c_str(), 0, kRuleNoApplicationGroup, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.group) + " / " + c.type);
+    int application = -1, message = -1, code = 0;
+    EXPECT_EQ(sybGetAppMsg(session_.get(), c.group, c.type, &application, &message, &code), c.result);
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(application, c.applicationId);
+  }
+}
+
 // A text the conversion cut is padded back to its stored length.
 TEST_F(SybRulesLoaderTest, ArgumentTextsGetTheirCutBlanksBack) {
   ASSERT_TRUE(server_.admin()
