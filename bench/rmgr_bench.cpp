@@ -2,12 +2,16 @@
 // same rows: saving a new rule (two arguments, a new subscription with an
 // action of two options) and committing it, and reading a stored rule of
 // that shape back, with 100, 1,000 and 10,000 other rules stored in its
-// message type.
+// message type, each on a subscription of its own and with the permission
+// components the rule manager registers. The hand-written side prepares
+// each of its statements once and runs them again at every call, as the
+// server keeps the rule manager's.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "rules/rmgr/api/ZQMgrRule.h"
 #include "schema/routines/FormatTestServer.h"
@@ -33,9 +37,21 @@ bool buildRule(ZQMgrRule& manager, const char* rule, const char* subscription) {
          manager.addOption(kApp, kMsg, rule, subscription, "putqueue", "QLV_PERSIST", "PERSIST") == 1;
 }
 
+// The key rows of a rule's (hierarchy 1) or a subscription's (2) permission
+// component: its name, message type, application group and node.
+std::string componentRowsSql(const std::string& grant, const std::string& hierarchy, const std::string& name) {
+  const std::string levels[][3] = {{hierarchy, name, "1"}, {"3", kMsg, "2"}, {"4", kApp, "3"}, {"5", "ZQDB", "4"}};
+  std::string sql;
+  for (const auto& level : levels) {
+    sql += "INSERT INTO ZQ_CMPNT_GRANT (GRANT_ID, HIERARCHY_ID, CMPNT_KEY, SEQ_NUM) VALUES (" + grant + ", " +
+           level[0] + ", '" + level[1] + "', " + level[2] + ");\n";
+  }
+  return sql;
+}
+
 // A server with the FLAT_CUST rules and `count` more rules of CUST_ROUTING
-// / FLAT_CUST (one argument each, all linked to the subscription BILLING),
-// and BENCH_READ saved through the rule manager.
+// / FLAT_CUST (one argument each, each linked to a subscription of its own
+// with one action), and BENCH_READ saved through the rule manager.
 class StoredRules {
  public:
   explicit StoredRules(int count) {
@@ -95,24 +111,47 @@ class StoredRules {
   }
 
  private:
+  // Rules 1001 on, each with its subscription of the same id, and both
+  // registered as permission components of the administrator as a save
+  // registers them (grants 100001 on).
   static std::string rowsSql(int count) {
     std::string sql;
     for (int i = 1; i <= count; ++i) {
       const std::string id = std::to_string(1000 + i);
-      sql += "INSERT INTO ZQR_RULE (APP_ID, MSG_ID, RULE_ID, RULE_NAME, ARG_CNT, RULE_ACTIVE) VALUES (100, 100, " + id +
-             ", 'STORED_" + id +
-             "', 1, 1);\n"
-             "INSERT INTO ZQR_ARG (APP_ID, MSG_ID, RULE_ID, SEQ_NUM, OPERN_ID, ARG_VAL, WHOLE_NUM_PART, DECIMAL_PART,"
-             " ARG_ACTIVE, BOOLEAN_SEQ_NUM, ARG_VAL_LEN) VALUES (100, 100, " +
-             id + ", 1, 1, ' ', " + id +
-             ", ' ', 1, 0, 1);\n"
-             "INSERT INTO ZQR_SUBN_MSTR (APP_ID, MSG_ID, RULE_ID, SUBN_ID) VALUES (100, 100, " +
-             id + ", 1);\n";
+      const std::string rule = "STORED_" + id;
+      const std::string subscription = "STORED_SUB_" + id;
+      sql +=
+          "INSERT INTO ZQR_RULE (APP_ID, MSG_ID, RULE_ID, RULE_NAME, ARG_CNT, RULE_ACTIVE) VALUES (100, 100, " + id +
+          ", '" + rule +
+          "', 1, 1);\n"
+          "INSERT INTO ZQR_ARG (APP_ID, MSG_ID, RULE_ID, SEQ_NUM, OPERN_ID, ARG_VAL, WHOLE_NUM_PART, DECIMAL_PART,"
+          " ARG_ACTIVE, BOOLEAN_SEQ_NUM, ARG_VAL_LEN) VALUES (100, 100, " +
+          id + ", 1, 1, ' ', " + id +
+          ", ' ', 1, 0, 1);\n"
+          "INSERT INTO ZQR_SUBN_LIST (APP_ID, MSG_ID, SUBN_ID, SUBN_NAME, SUBN_OWNER, SUBN_COMMENT, SUBN_ACTIVE) "
+          "VALUES (100, 100, " +
+          id + ", '" + subscription +
+          "', 'ops', 'stored', 1);\n"
+          "INSERT INTO ZQR_SUBN_MSTR (APP_ID, MSG_ID, RULE_ID, SUBN_ID) VALUES (100, 100, " +
+          id + ", " + id +
+          ");\n"
+          "INSERT INTO ZQR_SUBN_ACT (APP_ID, MSG_ID, SUBN_ID, ACT_SEQ_NUM, ACT_NAME, OPT_SEQ_NUM, OPT_NAME, OPT_VAL) "
+          "VALUES (100, 100, " +
+          id + ", 1, 'notify', 1, 'default', 'default');\n";
+      for (int c = 0; c < 2; ++c) {
+        const std::string grant = std::to_string(100000 + 2 * i + c);
+        sql += componentRowsSql(grant, c == 0 ? "1" : "2", c == 0 ? rule : subscription);
+        sql += "INSERT INTO ZQ_PERMISSION_LIST (GRANT_ID, PARTICIPANT_ID, ATTR_NAME, SEQ_NUM, ATTR_VAL) VALUES (" +
+               grant + ", 100, 'Read', 1, 'Granted');\n";
+      }
     }
     sql += "UPDATE ZQR_OPERATION SET REF_CNT = REF_CNT + " + std::to_string(count) +
            " WHERE APP_ID = 100 AND MSG_ID = 100 AND OPERN_ID = 1;\n"
            "UPDATE ZQR_RULESET_CNTR SET SEQ_NUM = " +
-           std::to_string(1000 + count) + " WHERE APP_ID = 100 AND MSG_ID = 100 AND ID_TYPE = 'RULE_ID';\n";
+           std::to_string(1000 + count) +
+           " WHERE APP_ID = 100 AND MSG_ID = 100 AND ID_TYPE IN ('RULE_ID', 'SUBN_ID');\n"
+           "UPDATE ZQ_CNTR SET SEQ_NUM = " +
+           std::to_string(100000 + 2 * count + 2) + " WHERE ID_TYPE = 'GRANT_ID';\n";
     return sql;
   }
 
@@ -121,19 +160,57 @@ class StoredRules {
   bool ok_ = false;
 };
 
+// Statements prepared once on a file and run again at every call, as a
+// program that writes or reads rows of the same shape over and over keeps
+// them.
+class PreparedStatements {
+ public:
+  // The statements of the text, which ';' ends.
+  PreparedStatements(sqlite3* db, const std::string& text) {
+    const char* next = text.c_str();
+    while (db != nullptr && *next != '\0') {
+      sqlite3_stmt* statement = nullptr;
+      if (sqlite3_prepare_v3(db, next, -1, SQLITE_PREPARE_PERSISTENT, &statement, &next) != SQLITE_OK) {
+        ok_ = false;
+        return;
+      }
+      if (statement != nullptr) statements_.push_back(statement);
+    }
+    ok_ = db != nullptr && !statements_.empty();
+  }
+  ~PreparedStatements() {
+    for (sqlite3_stmt* statement : statements_) sqlite3_finalize(statement);
+  }
+  PreparedStatements(const PreparedStatements&) = delete;
+  PreparedStatements& operator=(const PreparedStatements&) = delete;
+
+  bool ok() const { return ok_; }
+  // Runs each in turn, reading every column of its rows: the rows read, or
+  // -1 when one fails.
+  int run() {
+    int rows = 0;
+    for (sqlite3_stmt* statement : statements_) {
+      int rc;
+      while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        for (int i = 0; i < sqlite3_column_count(statement); ++i)
+          benchmark::DoNotOptimize(sqlite3_column_text(statement, i));
+        ++rows;
+      }
+      sqlite3_reset(statement);
+      if (rc != SQLITE_DONE) return -1;
+    }
+    return rows;
+  }
+
+ private:
+  std::vector<sqlite3_stmt*> statements_;
+  bool ok_ = false;
+};
+
 // Rows of a query, or -1.
 int countRows(sqlite3* db, const std::string& sql) {
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) return -1;
-  int rows = 0;
-  int rc;
-  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-    for (int i = 0; i < sqlite3_column_count(statement); ++i)
-      benchmark::DoNotOptimize(sqlite3_column_text(statement, i));
-    ++rows;
-  }
-  sqlite3_finalize(statement);
-  return rc == SQLITE_DONE ? rows : -1;
+  PreparedStatements query(db, sql);
+  return query.ok() ? query.run() : -1;
 }
 
 // The rows of the new rule: 1 rule, 2 arguments, 1 node, 1 subscription, 1
@@ -216,15 +293,11 @@ std::string newRuleRowsSql() {
       "VALUES (100, 100, 900000, 1, 'putqueue', 1, 'QLV_FORMAT', 'MQSTR');"
       "INSERT INTO ZQR_SUBN_ACT (APP_ID, MSG_ID, SUBN_ID, ACT_SEQ_NUM, ACT_NAME, OPT_SEQ_NUM, OPT_NAME, OPT_VAL) "
       "VALUES (100, 100, 900000, 1, 'putqueue', 2, 'QLV_PERSIST', 'PERSIST');";
-  const char* const keys[][2] = {{"900000", "BENCH_NEW"}, {"900001", "BENCH_NEW_SUB"}};
+  const char* const keys[][3] = {{"900000", "1", "BENCH_NEW"}, {"900001", "2", "BENCH_NEW_SUB"}};
   for (const auto& key : keys) {
     const std::string grant = key[0];
     sql += "UPDATE ZQ_CNTR SET SEQ_NUM = SEQ_NUM + 1 WHERE ID_TYPE = 'GRANT_ID';";
-    const char* const levels[][2] = {{"1", key[1]}, {"2", "FLAT_CUST"}, {"3", "CUST_ROUTING"}, {"4", "formats"}};
-    for (const auto& level : levels) {
-      sql += "INSERT INTO ZQ_CMPNT_GRANT (GRANT_ID, HIERARCHY_ID, CMPNT_KEY, SEQ_NUM) VALUES (" + grant + ", " +
-             level[0] + ", '" + level[1] + "', " + level[0] + ");";
-    }
+    sql += componentRowsSql(grant, key[1], key[2]);
     const char* const permissions[][3] = {{"100", "Read", "Granted"},
                                           {"100", "Update", "DenyAll"},
                                           {"900", "Read", "Granted"},
@@ -244,22 +317,23 @@ bool exec(sqlite3* db, const std::string& sql) {
 void writeRuleRows(benchmark::State& state) {
   StoredRules stored(static_cast<int>(state.range(0)));
   sqlite3* db = stored.ok() ? openFile(stored.path(), SQLITE_OPEN_READWRITE) : nullptr;
-  const std::string rows = "BEGIN IMMEDIATE;" + newRuleRowsSql() + "COMMIT;";
   const std::string remove = "BEGIN IMMEDIATE;" + StoredRules::removeNewRuleSql() + ";COMMIT;";
-  if (db == nullptr || !exec(db, rows) || !newRuleWritten(db) || !exec(db, remove)) {
-    state.SkipWithError(db != nullptr ? sqlite3_errmsg(db) : "rules not stored");
-    sqlite3_close(db);
-    return;
-  }
-  for (auto _ : state) {
-    if (!exec(db, rows)) {
-      state.SkipWithError(sqlite3_errmsg(db));
-      break;
+  bool ok = false;
+  {
+    PreparedStatements rows(db, "BEGIN IMMEDIATE;" + newRuleRowsSql() + "COMMIT;");
+    ok = rows.ok() && rows.run() == 0 && newRuleWritten(db) && exec(db, remove);
+    for (auto _ : state) {
+      if (!ok) break;
+      if (rows.run() != 0) {
+        state.SkipWithError(sqlite3_errmsg(db));
+        break;
+      }
+      state.PauseTiming();
+      exec(db, remove);
+      state.ResumeTiming();
     }
-    state.PauseTiming();
-    exec(db, remove);
-    state.ResumeTiming();
   }
+  if (!ok) state.SkipWithError(db != nullptr ? sqlite3_errmsg(db) : "rules not stored");
   sqlite3_close(db);
 }
 
@@ -302,15 +376,22 @@ void readRuleRows(benchmark::State& state) {
       "r.APP_ID = 100 AND r.MSG_ID = 100 AND r.RULE_NAME = 'BENCH_READ' AND m.APP_ID = 100 AND m.MSG_ID = 100 AND "
       "m.RULE_ID = r.RULE_ID AND s.APP_ID = 100 AND s.MSG_ID = 100 AND s.SUBN_ID = m.SUBN_ID AND c.APP_ID = 100 AND "
       "c.MSG_ID = 100 AND c.SUBN_ID = s.SUBN_ID ORDER BY s.SUBN_NAME, c.ACT_SEQ_NUM, c.OPT_SEQ_NUM"};
-  if (db == nullptr || countRows(db, queries[4]) != 2 || countRows(db, queries[5]) != 2) {
-    state.SkipWithError("rules not stored");
-    sqlite3_close(db);
-    return;
+  std::string text;
+  int rows = 0;
+  for (const char* sql : queries) {
+    text += std::string(sql) + ";";
+    rows += countRows(db, sql);
   }
-  for (auto _ : state) {
-    int rows = 0;
-    for (const char* sql : queries) rows += countRows(db, sql);
-    benchmark::DoNotOptimize(rows);
+  {
+    PreparedStatements reads(db, text);
+    // Two arguments and the two rows of the action, and the prepared
+    // statements read what they read when prepared afresh.
+    if (!reads.ok() || countRows(db, queries[4]) != 2 || countRows(db, queries[5]) != 2 || reads.run() != rows ||
+        reads.run() != rows) {
+      state.SkipWithError("rules not stored");
+    } else {
+      for (auto _ : state) benchmark::DoNotOptimize(reads.run());
+    }
   }
   sqlite3_close(db);
 }
