@@ -4,53 +4,82 @@
 //   zqdbadmin apply-schema SERVER [FOLDER]        (default folder: schema)
 //   zqdbadmin add-user SERVER USER [--password-env VAR]
 //   zqdbadmin set-password SERVER USER [--password-env VAR]
-//   zqdbadmin grant-role SERVER USER ROLE
+//   zqdbadmin grant-role SERVER USER ROLE [--new-role]
 //   zqdbadmin run-sql SERVER FILE
 //   zqdbadmin set-setting SERVER NAME VALUE
 //   zqdbadmin create-queue SERVER QUEUE SIZE [SIZE ...]
 //   zqdbadmin drop-queue SERVER QUEUE
-//   zqdbadmin --help | --version
+//   zqdbadmin COMMAND --help | --help | --version
 //
 // A command line it does not take exits with 2 and a failed command with 1,
 // each with a message that names the argument or object and the reason.
 // Passwords are never taken from the command line: they come from the
 // environment variable named by --password-env, or else as one line on
 // standard input (not echoed at a terminal).
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/common/AdminCommandLine.h"
 #include "platform/common/StoreFileAccess.h"
 #include "platform/dbserver/DbServer.h"
 #include "platform/dbserver/ServerPath.h"
+#include "platform/mqi/QueueManagerAdmin.h"
 #include "schema/queue_routines/QueueAdmin.h"
 
 namespace {
 
-const char kUsage[] =
-    "usage: zqdbadmin create SERVER [--iterations N]\n"
-    "       zqdbadmin apply-schema SERVER [FOLDER]\n"
-    "       zqdbadmin add-user SERVER USER [--password-env VAR]\n"
-    "       zqdbadmin set-password SERVER USER [--password-env VAR]\n"
-    "       zqdbadmin grant-role SERVER USER ROLE\n"
-    "       zqdbadmin run-sql SERVER FILE\n"
-    "       zqdbadmin set-setting SERVER NAME VALUE\n"
-    "       zqdbadmin create-queue SERVER QUEUE SIZE [SIZE ...]\n"
-    "       zqdbadmin drop-queue SERVER QUEUE\n"
-    "       zqdbadmin --help | --version\n"
-    "A SERVER with '/' is a file path; another name N is $ZQ_DBSERVER_DIR/N.db (default folder: .);\n"
-    "create says which file it made.\n"
-    "create-queue makes a table queue of one section per SIZE (slots, 1 to 100000); drop-queue removes it\n"
-    "with its slots. QUEUE: 1 to 32 letters, digits, '_', '.' or '-'.\n";
+using zqplatform::AdminCommand;
+
+const zqplatform::AdminProgram kProgram(
+    {"zqdbadmin", ZQ_PACKAGE, ZQ_VERSION,
+     "A SERVER with '/' is a file path; another name N is $ZQ_DBSERVER_DIR/N.db (default folder: .);\n"
+     "create says which file it made. Passwords come from the environment variable VAR of --password-env,\n"
+     "else as one line on standard input.\n"},
+    {
+        {.name = "create",
+         .required = {"SERVER"},
+         .option = "--iterations",
+         .optionValue = "N",
+         .about = "Makes a new server file with no user; N is the password hashing's cost (iterations)."},
+        {.name = "apply-schema",
+         .required = {"SERVER"},
+         .optional = {"FOLDER"},
+         .about = "Runs every *.sql file of FOLDER (default: schema) in name order."},
+        {.name = "add-user",
+         .required = {"SERVER", "USER"},
+         .option = "--password-env",
+         .optionValue = "VAR",
+         .about = "Adds a user with a password."},
+        {.name = "set-password",
+         .required = {"SERVER", "USER"},
+         .option = "--password-env",
+         .optionValue = "VAR",
+         .about = "Gives a user a new password."},
+        {.name = "grant-role",
+         .required = {"SERVER", "USER", "ROLE"},
+         .option = "--new-role",
+         .about = "Grants a user a role that another user holds; a role no user holds yet is granted only\n"
+                  "with --new-role, so that a misspelt role is refused."},
+        {.name = "run-sql", .required = {"SERVER", "FILE"}, .about = "Runs the statements of FILE: all or none."},
+        {.name = "set-setting",
+         .required = {"SERVER", "NAME", "VALUE"},
+         .about = "Sets a setting that sessions read at log-on."},
+        {.name = "create-queue",
+         .required = {"SERVER", "QUEUE", "SIZE"},
+         .optional = {"SIZE"},
+         .lastRepeats = true,
+         .about = "Makes a table queue of one section per SIZE (slots, 1 to 100000), counting from 0.\n"
+                  "QUEUE: 1 to 32 letters, digits, '_', '.' or '-'."},
+        {.name = "drop-queue", .required = {"SERVER", "QUEUE"}, .about = "Removes a table queue with its slots."},
+    });
 
 // The password of add-user and set-password: from the environment variable
 // named (variable), else one line on standard input (not echoed at a
@@ -100,62 +129,6 @@ struct Outcome {
 Outcome usageError(const std::string& text) { return Outcome{2, text}; }
 Outcome failure(const std::string& text) { return Outcome{1, text}; }
 
-// The arguments of a command: fixed ones by name, then optional ones, of
-// which the last may repeat; and one option with a value.
-struct CommandForm {
-  const char* name;
-  std::vector<const char*> required;
-  std::vector<const char*> optional;
-  bool lastRepeats;
-  const char* option;  // "--iterations", or null
-  const char* optionValue;
-};
-
-const CommandForm kCommands[] = {
-    {"create", {"SERVER"}, {}, false, "--iterations", "N"},
-    {"apply-schema", {"SERVER"}, {"FOLDER"}, false, nullptr, nullptr},
-    {"add-user", {"SERVER", "USER"}, {}, false, "--password-env", "VAR"},
-    {"set-password", {"SERVER", "USER"}, {}, false, "--password-env", "VAR"},
-    {"grant-role", {"SERVER", "USER", "ROLE"}, {}, false, nullptr, nullptr},
-    {"run-sql", {"SERVER", "FILE"}, {}, false, nullptr, nullptr},
-    {"set-setting", {"SERVER", "NAME", "VALUE"}, {}, false, nullptr, nullptr},
-    {"create-queue", {"SERVER", "QUEUE", "SIZE"}, {"SIZE"}, true, nullptr, nullptr},
-    {"drop-queue", {"SERVER", "QUEUE"}, {}, false, nullptr, nullptr},
-};
-
-// A command line split by its form.
-struct CommandLine {
-  const CommandForm* form = nullptr;
-  std::vector<std::string> values;  // the fixed and optional arguments, in order
-  bool hasOption = false;
-  std::string optionValue;
-};
-
-Outcome readCommandLine(const std::vector<std::string>& args, CommandLine* line) {
-  for (const CommandForm& form : kCommands)
-    if (args[0] == form.name) line->form = &form;
-  if (line->form == nullptr) return usageError("unknown command '" + args[0] + "'");
-  const CommandForm& form = *line->form;
-  const std::string command = form.name;
-  for (size_t i = 1; i < args.size(); ++i) {
-    if (form.option != nullptr && args[i] == form.option) {
-      if (i + 1 == args.size()) return usageError(command + ": " + form.option + " needs a value " + form.optionValue);
-      line->hasOption = true;
-      line->optionValue = args[++i];
-    } else if (args[i].size() > 2 && args[i].compare(0, 2, "--") == 0) {
-      return usageError(command + ": unknown option '" + args[i] + "'");
-    } else {
-      line->values.push_back(args[i]);
-    }
-  }
-  if (line->values.size() < form.required.size())
-    return usageError(command + ": " + form.required[line->values.size()] + " is missing");
-  const size_t most = form.required.size() + form.optional.size();
-  if (!form.lastRepeats && line->values.size() > most)
-    return usageError(command + ": unexpected argument '" + line->values[most] + "'");
-  return Outcome{};
-}
-
 // The server a command names: its name and the file it stands for.
 std::string serverText(const std::string& name, const std::string& path) {
   return name == path ? "server " + name : "server " + name + " (" + path + ")";
@@ -167,9 +140,30 @@ std::string statusText(const zqdb::DbStatus& status) {
   return text;
 }
 
+// Why the file of a server name did not open: the engine's reason for a
+// server's file; else what the file is instead (the engine would report
+// only a missing table, or a file that is no database).
+std::string openProblem(const std::string& path, const zqdb::DbStatus& status) {
+  std::string kind = zqmq::QueueManagerAdmin::storeKind(path);
+  if (kind == zqmq::QueueManagerAdmin::kServerFile ||
+      (kind.empty() && status.code != zqdb::kNoSuchTable && status.code != zqdb::kInternal))
+    return statusText(status);
+  return path + (kind.empty() ? " is not a server's file" : " is " + kind + ", not a server's");
+}
+
+// Whether a user of the server holds role; its text on failure.
+std::string roleProblem(zqdb::DbServer& db, const std::string& role) {
+  int64_t holders = 0;
+  zqdb::DbStatus status =
+      db.queryInteger("SELECT count(*) FROM DBA_ROLE_PRIVS WHERE GRANTED_ROLE = upper(?1)", {role}, &holders);
+  if (!status.ok()) return statusText(status);
+  if (holders > 0) return std::string();
+  return "no user holds role " + role + " (a new role is granted with --new-role)";
+}
+
 // Runs a command line already read; what went wrong, if anything.
-Outcome runCommand(const CommandLine& line) {
-  const std::string command = line.form->name;
+Outcome runCommand(const zqplatform::AdminCommandLine& line) {
+  const std::string command = line.command->name;
   const std::vector<std::string>& values = line.values;
   const std::string& name = values[0];
   std::string path;
@@ -182,9 +176,8 @@ Outcome runCommand(const CommandLine& line) {
     zqdb::ServerOptions options;
     if (line.hasOption && !parseNumber(line.optionValue, 9, &options.passwordIterations))
       return usageError("create: --iterations '" + line.optionValue + "' is not a number");
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) return failure("create " + server + ": " + std::strerror(EEXIST));
-    if (errno != ENOENT) return failure("create " + server + ": " + std::strerror(errno));
+    if (std::string problem = zqplatform::fileProblem(path, zqplatform::FileUse::kNewFile); !problem.empty())
+      return failure("create " + server + ": " + problem);
     std::unique_ptr<zqdb::DbServer> made;
     zqdb::DbStatus status = zqdb::DbServer::create(name, options, &made);
     if (!status.ok()) return failure("create " + server + ": " + statusText(status));
@@ -216,8 +209,9 @@ Outcome runCommand(const CommandLine& line) {
   std::vector<int> sizes;
   for (size_t i = 2; command == "create-queue" && i < values.size(); ++i) {
     int size = 0;
-    if (!parseNumber(values[i], 6, &size))
-      return usageError("create-queue: SIZE '" + values[i] + "' is not a number of slots (1 to 100000)");
+    if (!parseNumber(values[i], 6, &size) || size < 1 || size > zqqschema::kMaxSectionSlots)
+      return usageError("create-queue: SIZE '" + values[i] + "' is not a number of slots (1 to " +
+                        std::to_string(zqqschema::kMaxSectionSlots) + ")");
     sizes.push_back(size);
   }
   std::string password;
@@ -230,15 +224,17 @@ Outcome runCommand(const CommandLine& line) {
     return failure(command + " " + object + ": " + problem);
   std::unique_ptr<zqdb::DbServer> opened;
   zqdb::DbStatus status = zqdb::DbServer::open(name, &opened);
+  if (!status.ok()) return failure(command + " " + object + ": " + openProblem(path, status));
   zqdb::DbServer* db = opened.get();
-  if (!status.ok()) {
-  } else if (command == "apply-schema") {
+  if (command == "apply-schema") {
     status = db->applySchema(values.size() > 1 ? values[1] : "schema");
   } else if (command == "add-user") {
     status = db->addUser(values[1], password);
   } else if (command == "set-password") {
     status = db->setPassword(values[1], password);
   } else if (command == "grant-role") {
+    if (std::string problem = line.hasOption ? std::string() : roleProblem(*db, values[2]); !problem.empty())
+      return failure(command + " " + object + ": " + problem);
     status = db->grantRole(values[1], values[2]);
   } else if (command == "run-sql") {
     status = db->runSqlFile(values[1]);
@@ -256,22 +252,10 @@ Outcome runCommand(const CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
-    std::cout << kUsage;
-    return 0;
-  }
-  if (!args.empty() && args[0] == "--version") {
-    std::cout << "zqdbadmin " << ZQ_VERSION << "\n";
-    return 0;
-  }
-  CommandLine line;
-  Outcome outcome = args.empty() ? usageError("no command given") : readCommandLine(args, &line);
-  if (outcome.exitCode == 0) outcome = runCommand(line);
-  if (outcome.exitCode == 2) {
-    std::cerr << "zqdbadmin: " << outcome.text << "\n" << kUsage;
-  } else if (outcome.exitCode != 0) {
-    std::cerr << "zqdbadmin: " << outcome.text << "\n";
-  }
-  return outcome.exitCode;
+  zqplatform::AdminCommandLine line;
+  if (std::optional<int> exit = kProgram.read(std::vector<std::string>(argv + 1, argv + argc), &line)) return *exit;
+  Outcome outcome = runCommand(line);
+  if (outcome.exitCode == 2) return kProgram.usageError(line.command, outcome.text);
+  if (outcome.exitCode != 0) return kProgram.failure(outcome.text);
+  return 0;
 }

@@ -71,3 +71,11 @@ function(zq_area_tests dir lib)
     ENVIRONMENT "ZQ_TEST_DATA=${PROJECT_SOURCE_DIR}/testdata"
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
+
+# zq_admin_program(NAME): the package and version an admin program names in
+# its --version. Its table of commands names only the fields each command
+# uses, leaving the others to their defaults.
+function(zq_admin_program name)
+  target_compile_definitions(${name} PRIVATE ZQ_PACKAGE="${PROJECT_NAME}" ZQ_VERSION="${PROJECT_VERSION}")
+  target_compile_options(${name} PRIVATE -Wno-missing-field-initializers)
+endfunction()

@@ -33,10 +33,25 @@ std::string accessProblem(const std::string& path, int mode, const struct stat& 
   return text + " (mode " + bits + ")";
 }
 
+// Why the folder that holds path cannot take the store's files: the file
+// itself, or its journal beside it.
+std::string folderProblem(const std::string& path) {
+  std::string folder = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/') + 1);
+  struct stat folderInfo {};
+  if (::stat(folder.c_str(), &folderInfo) != 0) return "folder " + folder + ": " + std::strerror(errno);
+  std::string problem = accessProblem(folder, W_OK | X_OK, folderInfo);
+  return problem.empty() ? problem : "folder " + folder + ": " + problem;
+}
+
 }  // namespace
 
 std::string fileProblem(const std::string& path, FileUse use) {
   struct stat info {};
+  if (use == FileUse::kNewFile) {
+    if (::stat(path.c_str(), &info) == 0) return std::strerror(EEXIST);
+    if (errno != ENOENT) return std::strerror(errno);
+    return folderProblem(path);
+  }
   if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
   if (use == FileUse::kFolder) {
     if (!S_ISDIR(info.st_mode)) return std::strerror(ENOTDIR);
@@ -46,12 +61,7 @@ std::string fileProblem(const std::string& path, FileUse use) {
   if (use == FileUse::kRead) return accessProblem(path, R_OK, info);
   std::string problem = accessProblem(path, R_OK | W_OK, info);
   if (!problem.empty()) return problem;
-  // The engine keeps its journal beside the file.
-  std::string folder = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/') + 1);
-  struct stat folderInfo {};
-  if (::stat(folder.c_str(), &folderInfo) != 0) return "folder " + folder + ": " + std::strerror(errno);
-  problem = accessProblem(folder, W_OK | X_OK, folderInfo);
-  return problem.empty() ? problem : "folder " + folder + ": " + problem;
+  return folderProblem(path);
 }
 
 }  // namespace zqplatform

@@ -9,16 +9,19 @@
 namespace zqplatform {
 
 enum class FileUse {
-  kStore,   // a store's file: read and written, with the engine's journal
-            // kept beside it in its folder
-  kRead,    // a file that is read
-  kFolder,  // a folder whose files are read
+  kStore,    // a store's file: read and written, with the engine's journal
+             // kept beside it in its folder
+  kRead,     // a file that is read
+  kFolder,   // a folder whose files are read
+  kNewFile,  // a store's file to be made: it must not exist, and its folder
+             // is written
 };
 
-// The system's reason why the existing file at path cannot be used so
+// The system's reason why the file at path cannot be used so (for kNewFile,
+// made)
 // ("No such file or directory", "Permission denied (owned by user root,
-// mode 0600)", "folder /x/: Read-only file system"); empty when nothing is
-// in the way.
+// mode 0600)", "folder /x/: Read-only file system", "File exists"); empty
+// when nothing is in the way.
 std::string fileProblem(const std::string& path, FileUse use);
 
 }  // namespace zqplatform

@@ -16,8 +16,7 @@ namespace zqmq {
 
 namespace {
 
-// Marks a file as a queue manager's ("ZQMQ").
-constexpr int kApplicationId = 0x5A514D51;
+constexpr int kApplicationId = QueueStore::kApplicationId;
 constexpr int kBusyTimeoutMs = 10000;
 
 enum MessageState { kVisible = 0, kPutPending = 1, kGotPending = 2 };

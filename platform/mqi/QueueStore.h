@@ -56,6 +56,8 @@ struct UnitOwner {
 
 class QueueStore {
  public:
+  // Marks a file as a queue manager's ("ZQMQ"), in the file's header.
+  static constexpr int kApplicationId = 0x5A514D51;
   // The longest body kept in its message's row; longer ones, with their
   // descriptors, are kept in content rows of their own.
   static constexpr std::int64_t kLongestBodyInRow = 256;

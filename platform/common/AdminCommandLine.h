@@ -1,0 +1,76 @@
+// The command line of the admin programs (zqdbadmin, zqmqadmin): the form of
+// each command, reading a command line by those forms, and the answers to
+// --help, COMMAND --help and --version, so that both programs take, explain
+// and refuse command lines alike.
+//
+// Exit codes: 0 for help and version, 2 for a command line the program does
+// not take (one line on standard error naming the bad word, and where help
+// is), 1 for a command that failed.
+#ifndef ZQ_PLATFORM_COMMON_ADMINCOMMANDLINE_H_
+#define ZQ_PLATFORM_COMMON_ADMINCOMMANDLINE_H_
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zqplatform {
+
+// One command: its fixed arguments by name, then optional ones of which the
+// last may repeat, at most one option (with a value, or a switch), and what
+// it does.
+struct AdminCommand {
+  const char* name;
+  std::vector<const char*> required;
+  std::vector<const char*> optional;
+  bool lastRepeats = false;
+  const char* option = nullptr;       // "--iterations", or null
+  const char* optionValue = nullptr;  // the option's value ("N"); null for a switch
+  const char* about = "";             // what the command does, one or more lines
+};
+
+// A command line read by its command's form.
+struct AdminCommandLine {
+  const AdminCommand* command = nullptr;
+  std::vector<std::string> values;  // the fixed and optional arguments, in order
+  bool hasOption = false;
+  std::string optionValue;
+};
+
+// What an admin program says of itself.
+struct AdminProgramText {
+  std::string name;     // "zqdbadmin"
+  std::string package;  // the package it ships in
+  std::string version;
+  std::string notes;  // what every command's help ends with (how names are read)
+};
+
+class AdminProgram {
+ public:
+  AdminProgram(AdminProgramText text, std::vector<AdminCommand> commands);
+
+  // Reads the arguments after the program's name. Empty when line holds a
+  // command to run; else the exit code, after the help, the version or the
+  // usage error has been printed.
+  std::optional<int> read(const std::vector<std::string>& args, AdminCommandLine* line) const;
+
+  // A command line the program does not take, found while running command
+  // (null before a command was known): prints the one line and gives 2.
+  int usageError(const AdminCommand* command, const std::string& problem) const;
+  // A command that failed: prints "NAME: text" and gives 1.
+  int failure(const std::string& text) const;
+
+  // The usage line of a command ("create SERVER [--iterations N]").
+  static std::string usage(const AdminCommand& command);
+
+ private:
+  std::optional<int> readArguments(const AdminCommand& command, const std::vector<std::string>& args,
+                                   AdminCommandLine* line) const;
+  void printHelp(const AdminCommand* command) const;
+
+  AdminProgramText text_;
+  std::vector<AdminCommand> commands_;
+};
+
+}  // namespace zqplatform
+
+#endif  // ZQ_PLATFORM_COMMON_ADMINCOMMANDLINE_H_
