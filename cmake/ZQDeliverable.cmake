@@ -39,6 +39,8 @@ include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(ZQ_PACKAGE_NAME Kestrix)
+# The C++ level the installed headers need.
+set(ZQ_HEADERS_CXX_STANDARD 17)
 set(ZQ_INCLUDE_SUBDIR kestrix)
 set(ZQ_PACKAGE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/${ZQ_PACKAGE_NAME})
 
@@ -52,8 +54,13 @@ function(zq_install_library target)
                                              SOVERSION ${PROJECT_VERSION_MAJOR})
   add_dependencies(zq_deliverables ${target})
   target_include_directories(${target} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  # The public headers need C++17 ([[nodiscard]], inline variables): a
+  # client of the package compiles at that level or a higher one it asks for.
+  target_compile_features(${target} INTERFACE cxx_std_${ZQ_HEADERS_CXX_STANDARD})
+  # lib<name>.so, the name a link asks for, is the development component's;
+  # programs load lib<name>.so.4.
   install(TARGETS ${target} EXPORT ${ZQ_PACKAGE_NAME}Targets
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime)
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development)
   install(FILES ${ARG_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${ZQ_INCLUDE_SUBDIR} COMPONENT development)
   set_property(GLOBAL APPEND PROPERTY ZQ_INSTALLED_LIBRARIES ${target})
   if(NOT ARG_OTHER_BUILD)
@@ -61,17 +68,49 @@ function(zq_install_library target)
   endif()
 endfunction()
 
-# zq_write_pkgconfig(MODULE DESCRIPTION LIBRARIES...): installs MODULE.pc,
+# zq_write_pkgconfig(MODULE DESCRIPTION LIBRARIES...): writes MODULE.pc,
 # which links LIBRARIES from the prefix it lies in: the prefix is found from
-# the file's own folder, however deep the library folder is.
+# the file's own folder, however deep the library folder is. Two versions
+# are written; the install takes the one without a run path when the
+# library folder is one the linker and the loader search anyway.
 function(zq_write_pkgconfig module description)
   list(TRANSFORM ARGN PREPEND "-l" OUTPUT_VARIABLE ZQ_PC_LINK_FLAGS)
   list(JOIN ZQ_PC_LINK_FLAGS " " ZQ_PC_LINK_FLAGS)
   set(ZQ_PC_MODULE ${module})
   set(ZQ_PC_DESCRIPTION ${description})
-  configure_file(${PROJECT_SOURCE_DIR}/cmake/module.pc.in ${PROJECT_BINARY_DIR}/pkgconfig/${module}.pc @ONLY)
-  install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/${module}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
-    COMPONENT development)
+  set(ZQ_PC_RPATH " -Wl,-rpath,\${libdir}")
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/module.pc.in ${PROJECT_BINARY_DIR}/pkgconfig/rpath/${module}.pc @ONLY)
+  set(ZQ_PC_RPATH "")
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/module.pc.in ${PROJECT_BINARY_DIR}/pkgconfig/system/${module}.pc @ONLY)
+  set_property(GLOBAL APPEND PROPERTY ZQ_PC_MODULES ${module}.pc)
+endfunction()
+
+# zq_install_pkgconfig(): installs the .pc files written, choosing by the
+# library folder of the prefix the install is made into.
+function(zq_install_pkgconfig)
+  # The folders a link and a program's start search without being told:
+  # the compiler's and the platform's, and those the loader's configuration
+  # lists.
+  set(system ${CMAKE_PLATFORM_IMPLICIT_LINK_DIRECTORIES} ${CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES})
+  file(GLOB loader_files /etc/ld.so.conf.d/*.conf)
+  foreach(file /etc/ld.so.conf ${loader_files})
+    if(EXISTS ${file})
+      file(STRINGS ${file} folders REGEX "^/")
+      list(APPEND system ${folders})
+    endif()
+  endforeach()
+  set(system_real)
+  foreach(folder ${system})
+    file(REAL_PATH ${folder} real)
+    list(APPEND system_real ${real})
+  endforeach()
+  list(REMOVE_DUPLICATES system_real)
+  get_property(modules GLOBAL PROPERTY ZQ_PC_MODULES)
+  install(CODE "set(ZQ_PC_LIBDIR [[${CMAKE_INSTALL_LIBDIR}]])
+    set(ZQ_PC_SYSTEM_FOLDERS [[${system_real}]])
+    set(ZQ_PC_MODULES [[${modules}]])
+    set(ZQ_PC_BUILT [[${PROJECT_BINARY_DIR}/pkgconfig]])
+    include([[${PROJECT_SOURCE_DIR}/cmake/ZQInstallPkgConfig.cmake]])" COMPONENT development)
 endfunction()
 
 # zq_pc_dir(VAR DIR): how a .pc file names the install folder DIR: relative
@@ -126,6 +165,7 @@ function(zq_install_package)
   foreach(library ${libraries})
     zq_write_pkgconfig(${library} "the ${ZQ_PACKAGE_NAME} library ${library}" ${library})
   endforeach()
+  zq_install_pkgconfig()
 endfunction()
 
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL zq_install_package)
