@@ -11,10 +11,11 @@
 // decides. A write that returns 0 may have run some of its statements: the
 // caller rolls back (0 means roll back).
 //
-// The text getters hand out new strings that the caller owns and releases
-// with ZQMgrRuleFree; the structured getters and getError hand out pointers
-// into the manager that stay valid until the next call that changes the
-// cache or the error.
+// Who owns a returned text, getter by getter below: readExpression and the
+// text getters hand out a new heap string that the caller owns and releases
+// with ZQMgrRuleFree (not free or delete: the library allocates it); every
+// other getter hands out pointers into the manager, which the caller neither
+// changes nor releases.
 #ifndef ZQ_RULES_RMGR_API_ZQMGRRULE_H_
 #define ZQ_RULES_RMGR_API_ZQMGRRULE_H_
 
@@ -35,20 +36,31 @@ class ZQ_EXPORT ZQMgrRule {
 
   int connect(DbmsSession* session);
   void disconnect();
+  // text points into the manager until the next call that sets or clears
+  // the error.
   int getError(int& code, const char*& text);
 
   // Reading rules into the cache; the rule read becomes the current one.
   int getRule(const char* appGroup, const char* msgType, const char* rule, long reload);
   int getRules(const char* appGroup, const char* msgType);
+  // expression: a new heap copy of the rule's expression text; the caller
+  // owns it and releases it with ZQMgrRuleFree.
   int readExpression(const char* appGroup, const char* msgType, const char* rule, char*& expression);
   int getCachedRuleCount();
+  // The three names point into the cache's key of entry i: valid until
+  // deleteRule removes that rule, or disconnect (also by assignment or
+  // destruction) empties the cache; a rule read or added again under the
+  // same names keeps them.
   int getCachedRule(long i, char*& appGroup, char*& msgType, char*& rule, long& active);
   int getCachedRule(const char* appGroup, const char* msgType, const char* rule, long& active);
 
   int getOperatorCount();
+  // symbol points into the operator cache, valid until disconnect.
   int getOperator(int i, long& id, char*& symbol, long& type);
 
-  // The current rule's parts.
+  // The current rule's parts. The texts point into the current rule's
+  // records in the cache: valid until the next call that reads, adds, saves
+  // or deletes a rule or changes the current one.
   int getArgumentCount();
   int getArgument(long i, char*& field, long& operatorId, char*& operand, long& active);
   int getSubscriptionCount();
@@ -60,7 +72,8 @@ class ZQ_EXPORT ZQMgrRule {
 
   // Texts of the current rule's parts: "_STD" the readable form, null or
   // "" the interface record, any other name an output format into which
-  // the interface record is reformatted.
+  // the interface record is reformatted. text: a new heap string that the
+  // caller owns and releases with ZQMgrRuleFree.
   int getArgument(long i, char*& text, const char* form);
   int getArguments(char*& text, const char* form);
   int getSubscription(long i, char*& text, const char* form);
@@ -91,7 +104,8 @@ class ZQ_EXPORT ZQMgrRule {
   ZQMgrRuleState* state_;
 };
 
-// Releases a text handed out by a ZQMgrRule text getter; null is ignored.
+// Releases a text handed out by readExpression or a ZQMgrRule text getter;
+// null is ignored.
 ZQ_EXPORT void ZQMgrRuleFree(char* text);
 
 #endif  // ZQ_RULES_RMGR_API_ZQMGRRULE_H_
