@@ -3,10 +3,15 @@
 // programs prepared; per message a parse by the input format's name, the
 // rules of the message type, a reformat into the output format, and the
 // output put on a table queue with its message type as an option and got
-// back. A message that fails shows its error and goes no further.
+// back. A message that fails shows its error and goes no further. For the
+// rules hit it shows their subscriptions with each action and its options:
+// where an application would route the message.
 //
 //   KESTRIX_PASSWORD=... kestrix_demo SERVER USER QUEUE ["message" ...]
-//   (default messages: a good one and two bad ones)
+//   (default messages: a good one and two that are meant to fail)
+//
+// Exit code 1 when a message given on the command line failed, 0 when all
+// went through (and for the default messages, whose failures are meant).
 #include <kestrix/ZQDbms.h>
 #include <kestrix/ZQFormatter.h>
 #include <kestrix/ZQQueue.h>
@@ -23,6 +28,17 @@ constexpr char kInputFormat[] = "FLAT_CUST";
 constexpr char kOutputFormat[] = "REFORMAT_CUST";
 constexpr char kAppGroup[] = "CUST_ROUTING";
 const char* const kFields[] = {"CUST", "QTY", "CODE"};
+
+// What a FLAT_CUST message looks like (testdata/formats/flat_cust.sql).
+constexpr char kLayout[] =
+    "A message is a FLAT_CUST record CUST|QTY|CODE: a customer name and a quantity (digits),\n"
+    "each ended by '|', then a code of exactly two characters; for example acme|0042|X1.\n";
+
+// A message to run, and why it fails when it is meant to.
+struct Example {
+  std::string message;
+  const char* meantToFail = nullptr;
+};
 
 const char* text(const char* value) { return value != nullptr ? value : ""; }
 
@@ -54,7 +70,22 @@ bool evaluateRules(ZQRule& rules, const std::string& message) {
   while (rules.getHitRule(id, name)) std::printf(" %s", text(name));
   std::printf("\n  rules missed:");
   while (rules.getNoHitRule(id, name)) std::printf(" %s", text(name));
-  std::printf("\n");
+  std::printf("\n  subscriptions of the rules hit:");
+  // One step per action of each subscription; its options follow.
+  SUBSCRIPTION* step = nullptr;
+  bool any = false;
+  while (rules.getSubscription(step) && step != nullptr) {
+    std::printf("\n    %s: %s", text(step->subscriptionName), text(step->actionName));
+    OPTIONPAIR* option = nullptr;
+    const char* separator = " (";
+    while (rules.getOpt(option) && option != nullptr) {
+      std::printf("%s%s=%s", separator, text(option->optionName), text(option->optionValue));
+      separator = ", ";
+    }
+    if (*separator == ',') std::printf(")");
+    any = true;
+  }
+  std::printf("%s\n", any ? "" : " none");
   return true;
 }
 
@@ -94,8 +125,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: KESTRIX_PASSWORD=... kestrix_demo SERVER USER QUEUE [\"message\" ...]\n");
     return 2;
   }
-  std::vector<std::string> messages(argv + 4, argv + argc);
-  if (messages.empty()) messages = {"acme|0042|X1", "acme|42x|X1", "acme|0042|X1ZZ"};
+  std::vector<Example> messages;
+  for (int i = 4; i < argc; ++i) messages.push_back({argv[i]});
+  const bool given = !messages.empty();
+  if (given) {
+    std::printf("%s", kLayout);
+  } else {
+    messages = {{"acme|0042|X1"},
+                {"acme|42x|X1", "QTY is not a number"},
+                {"acme|0042|X1ZZ", "bytes are left after CODE's two characters"}};
+  }
 
   // The handle and the session it opens live as long as the process.
   static ZQDbms* dbms = new ZQDbms(argv[1], argv[2], password, "formats");
@@ -106,14 +145,23 @@ int main(int argc, char** argv) {
   ZQQueue queue(*dbms, argv[3], 0);
   if (!queue.ok()) return showError(queue, "queue"), 1;
 
-  int moved = 0;
-  for (const std::string& message : messages) {
-    std::printf("\n%s \"%s\"\n", kInputFormat, message.c_str());
+  size_t moved = 0;
+  size_t meant = 0;
+  for (const Example& example : messages) {
+    const std::string& message = example.message;
+    std::printf("\n%s \"%s\"", kInputFormat, message.c_str());
+    if (example.meantToFail != nullptr) std::printf(" (meant to fail: %s)", example.meantToFail);
+    std::printf("\n");
     std::string output;
     if (parse(formatter, message) && evaluateRules(rules, message) && reformat(formatter, &output) &&
-        putAndGet(*dbms, queue, output))
+        putAndGet(*dbms, queue, output)) {
       ++moved;
+    } else if (example.meantToFail != nullptr) {
+      ++meant;
+    }
   }
-  std::printf("\n%d of %zu messages went through.\n", moved, messages.size());
-  return 0;
+  std::printf("\n%zu of %zu messages went through", moved, messages.size());
+  if (meant > 0) std::printf("; %zu failed as meant", meant);
+  std::printf(".\n");
+  return moved + meant == messages.size() ? 0 : 1;
 }
