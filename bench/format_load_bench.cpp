@@ -25,6 +25,7 @@
 #include "formatter/src/FormatterHolder.h"
 #include "formatter/src/model/FlatInputFormat.h"
 #include "formatter/src/model/FormatContainer.h"
+#include "schema/routines/FormatSchemaRoutines.h"
 #include "schema/routines/FormatTestServer.h"
 #include "sqlapi/DbmsSession.h"
 #include "sqlapi/DbmsType.h"
@@ -257,36 +258,16 @@ class RawQuery {
 
 // The hand-written loader: the format's id and kind by name; for a flat
 // format its attributes and fields; for a compound one its components and
-// then each component's attributes and fields.
+// then each component's attributes and fields. Its queries are the ones the
+// stored routines run (their placeholders numbered in order by SQLite), so
+// both sides read the same rows the same way.
 class RawFormatReader {
  public:
   explicit RawFormatReader(sqlite3* db)
-      : id_(db, "SELECT FMT_ID, COMPOUND_IND FROM ZQF_FMT WHERE FMT_NAME = ?1 AND (INPUT_IND <> 0) = (?2 <> 0)"),
-        flat_(db,
-              "SELECT ff.DECOMPOSITION_ID, ff.MSG_LEN, ff.TERM_ID, delim.LITRL_LEN, delim.LITRL_VAL"
-              " FROM ZQF_FLAT_FMT ff LEFT JOIN ZQF_LITRL delim ON delim.LITRL_ID = ff.DELIM_ID"
-              " WHERE ff.FMT_ID = ?1"),
-        fields_(db,
-                "SELECT f.FLD_ID, fld.FLD_NAME, c.OPTL_IND, c.FLD_TYPE_ID, c.DATA_TYPE_ID, c.DATA_LEN,"
-                " c.DATA_TERM_ID, ddelim.LITRL_LEN, ddelim.LITRL_VAL, c.TAG_TYPE_ID, tag.LITRL_LEN, tag.LITRL_VAL,"
-                " c.TAG_TERM_ID, tdelim.LITRL_LEN, tdelim.LITRL_VAL, c.LEN_LOC_ID, c.LEN_TYPE_ID, c.LEN_LEN,"
-                " c.LEN_TERM_ID, ldelim.LITRL_LEN, ldelim.LITRL_VAL, c.DECIMAL_LOC, c.USER_PARM_NAME,"
-                " f.INPUT_CNTL_ID, c.BASE_DATA_ID, c.DATA_ATTR_ID, c.TAG_LEN, c.YEAR_CUTOFF"
-                " FROM ZQF_INPUT_FMT_FLD f"
-                " LEFT JOIN ZQF_FLD fld ON fld.FLD_ID = f.FLD_ID"
-                " LEFT JOIN ZQF_INPUT_CNTL c ON c.INPUT_CNTL_ID = f.INPUT_CNTL_ID"
-                " LEFT JOIN ZQF_LITRL ddelim ON ddelim.LITRL_ID = c.DATA_DELIM_ID"
-                " LEFT JOIN ZQF_LITRL tag ON tag.LITRL_ID = c.TAG_ID"
-                " LEFT JOIN ZQF_LITRL tdelim ON tdelim.LITRL_ID = c.TAG_DELIM_ID"
-                " LEFT JOIN ZQF_LITRL ldelim ON ldelim.LITRL_ID = c.LEN_DELIM_ID"
-                " WHERE f.FMT_ID = ?1 ORDER BY f.SEQ_NUM"),
-        components_(db,
-                    "SELECT cf.CMPNT_FMT_ID, cmpnt.COMPOUND_IND, cf.OPTL_IND, cf.REPEAT_IND, cf.REPEAT_TERM_ID,"
-                    " cf.REPEAT_CNT, delim.LITRL_LEN, delim.LITRL_VAL, cmpnt.FMT_NAME, cf.REPEAT_FLD_ID"
-                    " FROM ZQF_COMPOUND_FMT cf"
-                    " LEFT JOIN ZQF_FMT cmpnt ON cmpnt.FMT_ID = cf.CMPNT_FMT_ID"
-                    " LEFT JOIN ZQF_LITRL delim ON delim.LITRL_ID = cf.REPEAT_DELIM_ID"
-                    " WHERE cf.FMT_ID = ?1 ORDER BY cf.SEQ_NUM") {}
+      : id_(db, zqschema::format_queries::kFormatId),
+        flat_(db, zqschema::format_queries::kFlatFormat),
+        fields_(db, zqschema::format_queries::kInputFields),
+        components_(db, zqschema::format_queries::kComponents) {}
 
   bool ok() const { return id_.ok() && flat_.ok() && fields_.ok() && components_.ok(); }
 

@@ -9,6 +9,7 @@
 #include "queue/src/ZqmsgStruct.h"
 #include "schema/queue_routines/QueueTestServer.h"
 #include "sqlapi/DbmsSession.h"
+#include "testsupport/OrdersQueue.h"
 
 namespace {
 
@@ -54,11 +55,7 @@ TEST(ZQQueueWithoutQueue, EveryOperationFailsWithTheNoQueueRecord) {
 class ZQQueueOnServer : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(server_.status().ok());
-    zqqschema::QueueLayout layout;
-    layout.name = "ORDERS";
-    layout.sectionSizes = {10, 4};
-    ASSERT_TRUE(server_.createQueue(layout).ok());
+    ASSERT_TRUE(testsupport::makeOrdersQueue(server_));
     dbms_ = std::make_unique<ZQDbms>(server_.server().c_str(), zqqschema::QueueTestServer::kUser,
                                      server_.password().c_str(), "db");
     ASSERT_EQ(dbms_->ok(), 1);

@@ -95,4 +95,23 @@ TEST(ReformatFullWidthTest, NamesAndValuesThatFillTheirColumnsAreReadWhole) {
   EXPECT_EQ(std::string(127, 'F') + "abc" + std::string(127, 'D'), std::string(data, length));
 }
 
+// Output fields that find their input by its tag (tagged_out.sql): a
+// field's tag literal is the key of its input and gives its value no width.
+// The second back-end's loader test runs the same cases.
+TEST(ReformatTaggedTest, FieldsFoundByTagKeepTheirValuesLength) {
+  LoaderServer server({"flat_parse.sql", "tagged_out.sql"});
+  FormatterHolder holder(server.session());
+  Formatter& formatter = *holder.formatter();
+  for (const loadertest::TaggedOutputCase& c : loadertest::kTaggedOutputCases) {
+    SCOPED_TRACE(c.message);
+    formatter.addInputMessage("FLAT_TAGS", c.message.data(), static_cast<int>(c.message.size()));
+    formatter.addOutputFormat("TAGGED_OUT");
+    ASSERT_EQ(1, formatter.reformat()) << formatter.getErrorMsg();
+    const char* data = nullptr;
+    int length = 0;
+    ASSERT_TRUE(Formatter::getOutMsgGroupMsg(formatter.getOutMsgGroup("TAGGED_OUT"), 0, data, length));
+    EXPECT_EQ(c.output, std::string_view(data, length));
+  }
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "sqlapi/DbmsFactory.h"
 #include "sqlapi/DbmsSession.h"
 #include "sqlapi/DbmsType.h"
+#include "testsupport/OrdersQueue.h"
 #include "tools/datetime/ZQDateTime.h"
 #include "tools/transport/ZQAddress.h"
 #include "tools/transport/ZQTestSupport.h"
@@ -21,11 +22,7 @@ namespace {
 class TableQueue : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(server_.status().ok());
-    zqqschema::QueueLayout layout;
-    layout.name = "ORDERS";
-    layout.sectionSizes = {10, 4};
-    ASSERT_TRUE(server_.createQueue(layout).ok());
+    ASSERT_TRUE(testsupport::makeOrdersQueue(server_));
     session_.reset(OpenDbmsSession(server_.server().c_str(), zqqschema::QueueTestServer::kUser,
                                    server_.password().c_str(), "db", kDbmsOracle));
     ASSERT_TRUE(session_ && session_->ok());

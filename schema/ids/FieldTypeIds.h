@@ -1,6 +1,7 @@
 // Field type ids (FLD_TYPE_ID): how a field of an input format is found in
 // the message (ZQF_INPUT_CNTL) and what a field of an output format writes
-// (ZQF_OUT_MSTR), with the operations of computed output fields (OPERN_ID).
+// (ZQF_OUT_MSTR), with the operations of computed output fields and the
+// placements of padded ones (OPERN_ID).
 // The schema's routines, the loaders of both back-ends, the
 // format-definition store and the engine use these names.
 #ifndef ZQ_SCHEMA_IDS_FIELDTYPEIDS_H_
@@ -40,14 +41,20 @@ enum OutputFieldTypeId : int {
   kOutputSubstring32 = 15,     // older form: a SubString control
 };
 
-// The operation of a computed output field (kOutputComputed) on the value
-// slots A and B.
+// The operation id of an output field: for a computed field
+// (kOutputComputed) the operation on the value slots A and B; for a text or
+// numeric-text field, where padding places the value in its width (the
+// value stripped of white space on both sides first). Padding with any
+// other id leaves the value unstripped at the start.
 enum OutputOperationId : int {
   kOperationNone = 0,
   kOperationAdd = 1,
   kOperationSubtract = 2,
   kOperationMultiply = 3,
   kOperationDivide = 4,
+  kPlaceAtStart = 5,
+  kPlaceAtEnd = 6,
+  kPlaceInMiddle = 7,  // offset (width - length) / 2, rounded down
 };
 
 #endif  // ZQ_SCHEMA_IDS_FIELDTYPEIDS_H_

@@ -12,6 +12,16 @@ namespace zqschema {
 // server adds them to its own registry (platform/dbserver/StoredRoutines.h).
 bool registerFormatSchemaRoutines(zqdb::RoutineRegistry& registry);
 
+// The queries the routines run, each with its inputs as named placeholders
+// in the order the routine takes them: for a program that reads the same
+// rows from the database file itself.
+namespace format_queries {
+extern const char* const kFormatId;     // ZQF_GET_ID: format name, input flag
+extern const char* const kFlatFormat;   // ZQF_GET_FLAT_FMT: format id
+extern const char* const kComponents;   // ZQF_GET_CMPNT: format id
+extern const char* const kInputFields;  // ZQF_GET_INFIELDS: format id
+}  // namespace format_queries
+
 }  // namespace zqschema
 
 #endif  // ZQ_SCHEMA_ROUTINES_FORMATSCHEMAROUTINES_H_

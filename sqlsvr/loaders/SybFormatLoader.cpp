@@ -14,6 +14,7 @@
 #include "formatter/src/loader/CompoundLoad.h"
 #include "formatter/src/loader/FormatDbLoader.h"
 #include "formatter/src/loader/InputFieldRow.h"
+#include "formatter/src/loader/OutputFieldRow.h"
 #include "formatter/src/model/CompoundParts.h"
 #include "formatter/src/model/FlatInputFormat.h"
 #include "formatter/src/model/FlatOutputFormat.h"
@@ -36,40 +37,10 @@ constexpr int kLiteralSize = 128;  // decoded literals of rows
 constexpr int kPatternWidth = 32;
 
 // Where each column stands in the rows the procedures and queries answer:
-// this back-end reads a row by position. The input-field row is shared with
-// the database calls' loader (InputFieldRow.h).
+// this back-end reads a row by position. The input-field, output-field and
+// output-master rows are shared with the database calls' loaders
+// (InputFieldRow.h, OutputFieldRow.h).
 
-// An output master's columns, from the first (ZQF_GET_OUTFLD after the
-// field's own, ZQF_GET_OUTMSTR from 0).
-enum MasterColumn : int {
-  kMasterOptionalInd,
-  kMasterControlId,
-  kMasterDataTypeId,
-  kMasterTagTypeId,
-  kMasterLenTypeId,
-  kMasterTagBeforeLength,
-  kMasterOutputControlId,
-  kMasterControlName,
-  kMasterDataAttrId,
-  kMasterBaseDataId,
-  kMasterFieldTypeId,
-  kMasterOperationId,
-  kMasterTagLength,  // then the tag literal's text
-  kMasterTagValue,
-  kMasterCompareLength,  // then the compare literal's text
-  kMasterCompareValue,
-  kMasterColumns
-};
-// ZQF_GET_OUTFLD: the field's own columns, then its master's.
-enum OutputFieldColumn : int {
-  kOutFieldId,
-  kOutFieldName,
-  kOutAccessMode,
-  kOutSubscript,
-  kOutInputFieldId,
-  kOutMasterFirst,
-  kOutputFieldColumns = kOutMasterFirst + kMasterColumns
-};
 // ZQF_GET_CMPNT: the repeat field's id stands before the literal.
 enum ComponentColumn : int {
   kCmpntFormatId,
@@ -276,44 +247,34 @@ int loadInputFields(InputFieldArray* target, int* lengthFieldIndex, DbmsSession*
 
 // ---- Output fields and masters ----------------------------------------------
 
-// Sets a definition from the 16 master columns of a row, from `first`; the
-// control name goes to controlName. 0 on any failure, also a control
-// collection that could not be loaded.
-int setMaster(DbmsSession* session, const ProcedureRow& row, int first, OutputFieldValues* values,
-              OutputFieldDef* definition, NameText* controlName) {
-  auto at = [&](int column) { return row.integer(first + column); };
+namespace out = output_field_row;
+
+// What the master columns of a row (from `first`) hold beside their
+// integers: the control name, the decoded literals and the resolved data
+// type, with the pattern of the data type cached. False on any failure.
+struct MasterTexts {
+  NameText controlName;
   char tag[kLiteralSize];
   char compare[kLiteralSize];
-  if (row.columns() < first + kMasterColumns ||
-      !row.text(first + kMasterControlName, controlName->text, sizeof controlName->text) ||
-      !rowLiteral(row, first + kMasterTagLength, tag, sizeof tag) ||
-      !rowLiteral(row, first + kMasterCompareLength, compare, sizeof compare)) {
-    return 0;
-  }
   TypeInfo type;
-  if (!resolveType(session, at(kMasterDataTypeId), &type) ||
-      !cachePattern(session, type.dataTypeId, at(kMasterDataAttrId)))
-    return 0;
-  values->optionalInd = at(kMasterOptionalInd);
-  values->controlId = at(kMasterControlId);
-  values->dataTypeId = type.dataTypeId;
-  values->tagTypeId = at(kMasterTagTypeId);
-  values->lenTypeId = at(kMasterLenTypeId);
-  values->tagBeforeLength = at(kMasterTagBeforeLength);
-  values->outputControlId = at(kMasterOutputControlId);
-  values->dataAttrId = at(kMasterDataAttrId);
-  values->baseDataId = at(kMasterBaseDataId);
-  values->fieldTypeId = at(kMasterFieldTypeId);
-  values->operationId = at(kMasterOperationId);
-  values->tagLength = at(kMasterTagLength);
-  values->tagLiteral = tag;
-  values->tagLiteralLength = at(kMasterTagLength);
-  values->compareLiteral = compare;
-  values->compareLiteralLength = at(kMasterCompareLength);
-  values->userTypeId = type.userTypeId;
-  // A control collection that cannot be loaded fails the field: a field
-  // without its controls would be written wrongly.
-  return definition->set(session, *values) == 0 ? 1 : 0;
+
+  bool read(DbmsSession* session, const ProcedureRow& row, int first) {
+    return row.columns() >= first + out::kMasterColumnCount &&
+           row.text(first + out::kControlName, controlName.text, sizeof controlName.text) &&
+           rowLiteral(row, first + out::kTagLength, tag, sizeof tag) &&
+           rowLiteral(row, first + out::kCompareLength, compare, sizeof compare) &&
+           resolveType(session, row.integer(first + out::kDataTypeId), &type) &&
+           cachePattern(session, type.dataTypeId, row.integer(first + out::kDataAttrId));
+  }
+  out::RowTexts texts() const { return {.tagLiteral = tag, .compareLiteral = compare}; }
+  out::RowType resolved() const { return {.dataTypeId = type.dataTypeId, .userTypeId = type.userTypeId}; }
+};
+
+// Sets a definition from its values. A control collection that cannot be
+// loaded fails the field: a field without its controls would be written
+// wrongly.
+int setDefinition(DbmsSession* session, const OutputFieldValues& values, OutputFieldDef* definition) {
+  return definition->set(session, values) == 0 ? 1 : 0;
 }
 
 void listControl(Formatter* formatter, const char* name, OutputFieldDef* definition) {
@@ -413,23 +374,18 @@ int sybLoadOutputFields(Formatter* formatter, OutputFieldArray* target, DbmsSess
   std::vector<std::string> names(static_cast<size_t>(rows));
   for (int i = 0; i < rows; ++i) {
     ProcedureRow row = call.row(i);
-    NameText fieldName, controlName;
-    OutputFieldValues values;
-    if (!row.text(kOutFieldName, fieldName.text, sizeof fieldName.text)) {
+    NameText fieldName;
+    MasterTexts master;
+    if (!row.text(out::kFieldName, fieldName.text, sizeof fieldName.text) || row.columns() < out::kFieldColumnCount ||
+        !master.read(session, row, out::kMasterFirst) ||
+        !setDefinition(session,
+                       out::fieldValuesOf([&row](int column) { return row.integer(column); }, fieldName.text,
+                                          master.texts(), master.resolved()),
+                       target->at(i))) {
       target->setStatus(0);
       return 0;
     }
-    values.fieldId = row.integer(kOutFieldId);
-    values.fieldName = fieldName.text;
-    values.accessMode = row.integer(kOutAccessMode);
-    values.subscript = row.integer(kOutSubscript);
-    values.inputFieldId = row.integer(kOutInputFieldId);
-    if (row.columns() < kOutputFieldColumns ||
-        !setMaster(session, row, kOutMasterFirst, &values, target->at(i), &controlName)) {
-      target->setStatus(0);
-      return 0;
-    }
-    names[static_cast<size_t>(i)] = controlName.text;
+    names[static_cast<size_t>(i)] = master.controlName.text;
   }
   for (int i = 0; i < rows; ++i) listControl(formatter, names[static_cast<size_t>(i)].c_str(), target->at(i));
   target->setStatus(1);
@@ -444,10 +400,15 @@ int sybGetOutMaster(DbmsSession* session, Formatter* formatter, const char* cont
   ProcedureCall call(session, "ZQF_GET_OUT_MSTR");
   call.in("frmt_ctrl_name", name.text, kNameWidth + 1);
   if (call.run() <= 0) return 0;
-  OutputFieldValues values;
-  values.fieldName = "";
-  NameText listedName;
-  if (!setMaster(session, call.row(0), 0, &values, definition, &listedName)) return 0;
+  ProcedureRow row = call.row(0);
+  MasterTexts master;
+  if (!master.read(session, row, 0) ||
+      !setDefinition(
+          session,
+          out::masterValuesOf([&row](int column) { return row.integer(column); }, master.texts(), master.resolved()),
+          definition)) {
+    return 0;
+  }
   listControl(formatter, controlName, definition);
   return 1;
 }

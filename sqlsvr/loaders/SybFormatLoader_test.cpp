@@ -14,6 +14,7 @@
 
 #include "formatter/src/FormatterHolder.h"
 #include "formatter/src/controls/SubstitutionPairList.h"
+#include "formatter/src/loader/LoaderTestSupport.h"
 #include "formatter/src/model/FlatOutputFormat.h"
 #include "interface/ZQFormatter.h"
 #include "interface/ZQRule.h"
@@ -34,8 +35,8 @@ class SybFormatLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(server_.status().ok()) << server_.status().text;
-    for (const char* fixture :
-         {"flat_cust.sql", "reformat_cust.sql", "out_controls.sql", "compound.sql", "full_width.sql"}) {
+    for (const char* fixture : {"flat_cust.sql", "reformat_cust.sql", "out_controls.sql", "compound.sql",
+                                "full_width.sql", "flat_parse.sql", "tagged_out.sql"}) {
       ASSERT_TRUE(server_.loadFixture(fixture).ok()) << fixture;
     }
     ASSERT_TRUE(server_.admin().runSqlFile(zqschema::testDataPath("rules/flat_cust_rules.sql")).ok());
@@ -90,6 +91,24 @@ TEST_F(SybFormatLoaderTest, ParsesReformatsAndEvaluatesRulesAsTheFirstBackEndDoe
   // A group name longer than any stored one is an unknown group.
   EXPECT_EQ(rule.eval(std::string(33, 'G').c_str(), "FLAT_CUST", message.data(), 12, 0), 0);
   EXPECT_EQ(rule.getErrorNo(), -1001);
+}
+
+// Output fields found by their input's tag give the same bytes as on the
+// first back-end (the cases of its test): a field's tag literal gives its
+// value no width.
+TEST_F(SybFormatLoaderTest, FieldsFoundByTagKeepTheirValuesLengthAsOnTheFirstBackEnd) {
+  ZQFormatter formatter(session_.get());
+  OutMsgGroup* group = nullptr;
+  const char* data = nullptr;
+  long length = 0;
+  for (const loadertest::TaggedOutputCase& c : loadertest::kTaggedOutputCases) {
+    formatter.addInputMessage("FLAT_TAGS", c.message.data(), static_cast<int>(c.message.size()));
+    formatter.addOutputFormat("TAGGED_OUT");
+    EXPECT_TRUE(formatter.reformat() == 1 && formatter.getOutMsgGroup("TAGGED_OUT", group) == 1 &&
+                formatter.getOutMsgGroupMsg(group, 0, data, length) == 1)
+        << c.message << ": " << formatter.getErrorNo();
+    EXPECT_EQ(std::string_view(data, static_cast<size_t>(length)), c.output) << c.message;
+  }
 }
 
 // Names and values that fill their columns (full_width.sql) come back

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/dbserver/RoutineCall.h"
 #include "platform/dbserver/RoutineRegistry.h"
@@ -76,6 +77,18 @@ class RoutineCounter {
  private:
   int calls_ = 0;
   RoutineWrap wrap_;
+};
+
+// Messages of FLAT_TAGS and what the output format TAGGED_OUT
+// (tagged_out.sql) makes of them on either back-end: fields found by their
+// input's tag keep their values' lengths, longer or shorter than the tag.
+struct TaggedOutputCase {
+  std::string_view message;
+  std::string_view output;
+};
+inline constexpr TaggedOutputCase kTaggedOutputCases[] = {
+    {.message = "B=bravo;A=alpha;\r\n", .output = "B=bravo,alpha"},
+    {.message = "A=x;\r\n", .output = ",x"},
 };
 
 }  // namespace loadertest

@@ -8,6 +8,7 @@
 #include "formatter/src/loader/OraCursorCalls.h"
 #include "formatter/src/loader/OraListFetch.h"
 #include "formatter/src/loader/OraOutFieldTypes.h"
+#include "formatter/src/loader/OutputFieldRow.h"
 #include "formatter/src/model/OutputFieldArray.h"
 #include "platform/oci/oci.h"
 
@@ -25,33 +26,10 @@ constexpr int kInt = OraRowBuffer::kIntegerWidth;
 constexpr int kName = OraRowBuffer::kNameWidth;
 constexpr int kHex = OraRowBuffer::kLiteralWidth;
 
-// The fetched columns, in bind order.
-enum Column {
-  kFieldId,
-  kFieldName,
-  kAccessMode,
-  kSubscript,
-  kInputFieldId,
-  kOptionalInd,
-  kControlId,
-  kDataTypeId,
-  kTagTypeId,
-  kLenTypeId,
-  kTagBeforeLength,
-  kOutputControlId,
-  kControlName,
-  kDataAttrId,
-  kBaseDataId,
-  kFieldTypeId,
-  kOperationId,
-  kTagLength,
-  kTagValue,
-  kCompareLength,
-  kCompareValue,
-  kColumnCount
-};
+namespace row = output_field_row;
 
-const OraListColumn kColumns[kColumnCount] = {
+// The fetched columns, bound in the row's column order.
+const OraListColumn kColumns[row::kFieldColumnCount] = {
     {":lo_FLD_ID", kExtInteger, kInt},           {":lo_FLD_NAME", kExtVarchar2, kName},
     {":lo_ACCESS_MODE", kExtInteger, kInt},      {":lo_SUBSCRIPT", kExtInteger, kInt},
     {":lo_IN_FLD_ID", kExtInteger, kInt},        {":lo_OPTL_IND", kExtInteger, kInt},
@@ -80,45 +58,25 @@ int readLiteral(const OraListFetch& list, int lengthColumn, int textColumn, int 
 // output-master name it is to be listed under. 0 on any failure.
 int setRow(const OraListFetch& list, int i, DbmsSession* session, OutputFieldDef* field, char* controlName,
            int* patternFailed) {
-  auto at = [&](Column c) { return list.integer(c, i); };
+  auto at = [&list, i](int column) { return list.integer(column, i); };
   char fieldName[kNameSize];
   char tag[kLiteralSize];
   char compare[kLiteralSize];
-  list.name(kFieldName, i, fieldName, sizeof fieldName);
-  list.name(kControlName, i, controlName, kNameSize);
-  if (!readLiteral(list, kTagLength, kTagValue, i, tag) ||
-      !readLiteral(list, kCompareLength, kCompareValue, i, compare)) {
+  list.name(row::kFieldName, i, fieldName, sizeof fieldName);
+  list.name(row::inFieldRow(row::kControlName), i, controlName, kNameSize);
+  if (!readLiteral(list, row::inFieldRow(row::kTagLength), row::inFieldRow(row::kTagValue), i, tag) ||
+      !readLiteral(list, row::inFieldRow(row::kCompareLength), row::inFieldRow(row::kCompareValue), i, compare)) {
     return 0;
   }
   OutputFieldType type;
-  if (!oraResolveOutputType(session, at(kDataTypeId), &type)) return 0;
-  if (!oraCacheDateTimePattern(session, type.dataTypeId, at(kDataAttrId))) {
+  if (!oraResolveOutputType(session, at(row::inFieldRow(row::kDataTypeId)), &type)) return 0;
+  if (!oraCacheDateTimePattern(session, type.dataTypeId, at(row::inFieldRow(row::kDataAttrId)))) {
     *patternFailed = 1;
     return 0;
   }
-  OutputFieldValues values;
-  values.controlId = at(kControlId);
-  values.fieldId = at(kFieldId);
-  values.fieldName = fieldName;
-  values.accessMode = at(kAccessMode);
-  values.subscript = at(kSubscript);
-  values.optionalInd = at(kOptionalInd);
-  values.fieldTypeId = at(kFieldTypeId);
-  values.dataTypeId = type.dataTypeId;
-  values.tagLiteral = tag;
-  values.tagLiteralLength = at(kTagLength);
-  values.tagTypeId = at(kTagTypeId);
-  values.lenTypeId = at(kLenTypeId);
-  values.tagBeforeLength = at(kTagBeforeLength);
-  values.compareLiteral = compare;
-  values.compareLiteralLength = at(kCompareLength);
-  values.operationId = at(kOperationId);
-  values.inputFieldId = at(kInputFieldId);
-  values.userTypeId = type.userTypeId;
-  values.baseDataId = at(kBaseDataId);
-  values.dataAttrId = at(kDataAttrId);
-  values.outputControlId = at(kOutputControlId);
-  return field->set(session, values) == 0 ? 1 : 0;
+  const row::RowTexts texts{.tagLiteral = tag, .compareLiteral = compare};
+  const row::RowType resolved{.dataTypeId = type.dataTypeId, .userTypeId = type.userTypeId};
+  return field->set(session, row::fieldValuesOf(at, fieldName, texts, resolved)) == 0 ? 1 : 0;
 }
 
 // Lists each definition under its output-master name unless the name is
@@ -137,7 +95,7 @@ void listControls(Formatter* formatter, const OutputFieldArray& target, const st
 int oraLoadOutputFields(Formatter* formatter, OutputFieldArray* target, DbmsSession* session, int formatId) {
   OciCursor* cursor = oraSessionCursor(session);
   if (cursor == nullptr || formatter == nullptr || target == nullptr) return 0;
-  OraListFetch list(cursor, kColumns, kColumnCount);
+  OraListFetch list(cursor, kColumns, row::kFieldColumnCount);
   if (!list.count(kCountStatement, ":li_FMT_ID", formatId)) return 0;
   if (list.rowCount() <= 0) {
     target->setStatus(0);

@@ -6,6 +6,7 @@
 #include "formatter/src/loader/OraControlBlock.h"
 #include "formatter/src/loader/OraCursorCalls.h"
 #include "formatter/src/loader/OraOutFieldTypes.h"
+#include "formatter/src/loader/OutputFieldRow.h"
 #include "formatter/src/model/OutputFieldDef.h"
 #include "platform/oci/oci.h"
 
@@ -20,23 +21,14 @@ constexpr int kNameWidth = 32;  // the name bound, terminator included
 constexpr int kHexWidth = OraControlBlock::kHexWidth;
 constexpr int kLiteralSize = 128;
 
-// The outputs of the master block; all 0 (texts empty) before the call, so
-// a NULL output leaves 0.
+namespace row = output_field_row;
+
+// The outputs of the master block: its integers by their column in the
+// master row; all 0 (texts empty) before the call, so a NULL output
+// leaves 0.
 struct MasterRecord {
-  int outputControlId = 0;
-  int baseDataId = 0;
-  int dataAttrId = 0;
-  int dataTypeId = 0;
-  int optionalInd = 0;
-  int tagLength = 0;
+  int integers[row::kMasterColumnCount] = {};
   char tagText[kHexWidth + 2] = {};
-  int tagTypeId = 0;
-  int lenTypeId = 0;
-  int tagBeforeLength = 0;
-  int controlId = 0;
-  int fieldTypeId = 0;
-  int operationId = 0;
-  int compareLength = 0;
   char compareText[kHexWidth + 2] = {};
 };
 
@@ -49,23 +41,24 @@ int readMaster(OciCursor* cursor, char* name, MasterRecord* m) {
     int width;
     int type;
   };
+  auto integer = [m](row::MasterColumn column) { return &m->integers[column]; };
   const Bind binds[] = {
       {":rc", &rc, 4, kExtInteger},
       {":li_CNTL_NAME", name, kNameWidth, kExtString},
-      {":lo_OUTPUT_CNTL_ID", &m->outputControlId, 4, kExtInteger},
-      {":lo_BASE_DATA_ID", &m->baseDataId, 4, kExtInteger},
-      {":lo_DATA_ATTR_ID", &m->dataAttrId, 4, kExtInteger},
-      {":lo_DATA_TYPE_ID", &m->dataTypeId, 4, kExtInteger},
-      {":lo_OPTL_IND", &m->optionalInd, 4, kExtInteger},
-      {":lo_TAG_LEN", &m->tagLength, 4, kExtInteger},
+      {":lo_OUTPUT_CNTL_ID", integer(row::kOutputControlId), 4, kExtInteger},
+      {":lo_BASE_DATA_ID", integer(row::kBaseDataId), 4, kExtInteger},
+      {":lo_DATA_ATTR_ID", integer(row::kDataAttrId), 4, kExtInteger},
+      {":lo_DATA_TYPE_ID", integer(row::kDataTypeId), 4, kExtInteger},
+      {":lo_OPTL_IND", integer(row::kOptionalInd), 4, kExtInteger},
+      {":lo_TAG_LEN", integer(row::kTagLength), 4, kExtInteger},
       {":lo_TAG_VAL", m->tagText, kHexWidth, kExtVarchar2},
-      {":lo_TAG_TYPE_ID", &m->tagTypeId, 4, kExtInteger},
-      {":lo_LEN_TYPE_ID", &m->lenTypeId, 4, kExtInteger},
-      {":lo_TAG_BFOR_LEN", &m->tagBeforeLength, 4, kExtInteger},
-      {":lo_CNTL_ID", &m->controlId, 4, kExtInteger},
-      {":lo_FLD_TYPE_ID", &m->fieldTypeId, 4, kExtInteger},
-      {":lo_OPERN_ID", &m->operationId, 4, kExtInteger},
-      {":lo_CMPR_LEN", &m->compareLength, 4, kExtInteger},
+      {":lo_TAG_TYPE_ID", integer(row::kTagTypeId), 4, kExtInteger},
+      {":lo_LEN_TYPE_ID", integer(row::kLenTypeId), 4, kExtInteger},
+      {":lo_TAG_BFOR_LEN", integer(row::kTagBeforeLength), 4, kExtInteger},
+      {":lo_CNTL_ID", integer(row::kControlId), 4, kExtInteger},
+      {":lo_FLD_TYPE_ID", integer(row::kFieldTypeId), 4, kExtInteger},
+      {":lo_OPERN_ID", integer(row::kOperationId), 4, kExtInteger},
+      {":lo_CMPR_LEN", integer(row::kCompareLength), 4, kExtInteger},
       {":lo_CMPR_VAL", m->compareText, kHexWidth, kExtVarchar2},
   };
   constexpr int kBindCount = sizeof binds / sizeof binds[0];
@@ -88,35 +81,18 @@ int oraGetOutMaster(DbmsSession* session, Formatter* formatter, const char* cont
   std::strcpy(name, controlName);
   MasterRecord m;
   if (!readMaster(cursor, name, &m)) return 0;
+  auto at = [&m](int column) { return m.integers[column]; };
   char tag[kLiteralSize];
   char compare[kLiteralSize];
-  if (!oraDecodeLiteral(m.tagText, kHexWidth, m.tagLength, tag, kLiteralSize) ||
-      !oraDecodeLiteral(m.compareText, kHexWidth, m.compareLength, compare, kLiteralSize)) {
+  if (!oraDecodeLiteral(m.tagText, kHexWidth, at(row::kTagLength), tag, kLiteralSize) ||
+      !oraDecodeLiteral(m.compareText, kHexWidth, at(row::kCompareLength), compare, kLiteralSize)) {
     return 0;
   }
   OutputFieldType type;
-  if (!oraResolveOutputType(session, m.dataTypeId, &type)) return 0;
-
-  OutputFieldValues values;
-  values.controlId = m.controlId;
-  values.fieldName = "";
-  values.optionalInd = m.optionalInd;
-  values.fieldTypeId = m.fieldTypeId;
-  values.dataTypeId = type.dataTypeId;
-  values.tagLength = m.tagLength;
-  values.tagLiteral = tag;
-  values.tagLiteralLength = m.tagLength;
-  values.tagTypeId = m.tagTypeId;
-  values.lenTypeId = m.lenTypeId;
-  values.tagBeforeLength = m.tagBeforeLength;
-  values.compareLiteral = compare;
-  values.compareLiteralLength = m.compareLength;
-  values.operationId = m.operationId;
-  values.userTypeId = type.userTypeId;
-  values.baseDataId = m.baseDataId;
-  values.dataAttrId = m.dataAttrId;
-  values.outputControlId = m.outputControlId;
-  if (definition->set(session, values) != 0) return 0;
+  if (!oraResolveOutputType(session, at(row::kDataTypeId), &type)) return 0;
+  const row::RowTexts texts{.tagLiteral = tag, .compareLiteral = compare};
+  const row::RowType resolved{.dataTypeId = type.dataTypeId, .userTypeId = type.userTypeId};
+  if (definition->set(session, row::masterValuesOf(at, texts, resolved)) != 0) return 0;
 
   if (formatter->findOutputControlDef(controlName) == -1) {
     formatter->addOutputControlDef(controlName, definition);

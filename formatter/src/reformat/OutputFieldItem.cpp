@@ -23,11 +23,6 @@
 
 namespace {
 
-// Placement of a padded value by the definition's operation id.
-constexpr int kPlaceStart = 5;
-constexpr int kPlaceEnd = 6;
-constexpr int kPlaceCentre = 7;
-
 bool isOneOf(int value, std::initializer_list<int> set) {
   return std::find(set.begin(), set.end(), value) != set.end();
 }
@@ -46,7 +41,7 @@ bool readsANumber(int fieldTypeId) {
 bool isPlainText(int dataTypeId) { return dataTypeId == kAsciiString || dataTypeId == kAsciiNumeric; }
 
 bool isPlacement(int operationId) {
-  return operationId == kPlaceStart || operationId == kPlaceEnd || operationId == kPlaceCentre;
+  return operationId == kPlaceAtStart || operationId == kPlaceAtEnd || operationId == kPlaceInMiddle;
 }
 
 void assign(std::string& target, const char* bytes, int length) {
@@ -75,6 +70,25 @@ void raiseText(int code, const char* format, const char* first, const char* seco
 OutputFieldItem::OutputFieldItem(OutputFieldDef* definition, FieldInstance* instance, FieldInstanceTree* tree,
                                  DbmsSession* session, UserExitRegistry* exits, int occurrence) {
   reset(definition, instance, tree, session, exits, occurrence);
+}
+
+void OutputFieldItem::reset(OutputFieldDef* definition, FieldInstance* instance, FieldInstanceTree* tree,
+                            DbmsSession* session, UserExitRegistry* exits, int occurrence) {
+  tree_ = tree;
+  definition_ = definition;
+  session_ = session;
+  exits_ = exits;
+  instance_ = instance;
+  occurrence_ = occurrence;
+  if (ownedDefinition_ != nullptr) dropOwnedDefinition();
+  value_.clear();
+  preConversion_.clear();
+  converted_.clear();
+  sameAsValue_ = SameAsValue::kNeither;
+  ranControlObjects_ = false;
+  totalLength_ = 0;
+  resultLength_ = 0;
+  printedLength_ = -1;
 }
 
 OutputFieldItem::~OutputFieldItem() = default;
@@ -116,33 +130,6 @@ int OutputFieldItem::render(const char* text, int length, int typeId, const char
   return 1;
 }
 
-void OutputFieldItem::view(const char* bytes, int length) {
-  if (bytes == nullptr || length <= 0) return clearValue();
-  viewed_ = bytes;
-  viewedLength_ = length;
-}
-
-void OutputFieldItem::setValue(const char* bytes, int length) {
-  viewed_ = nullptr;
-  assign(value_, bytes, length);
-}
-
-const std::string& OutputFieldItem::ownValue() const {
-  if (viewed_ != nullptr) {
-    value_.assign(viewed_, static_cast<size_t>(viewedLength_));
-    viewed_ = nullptr;
-  }
-  return value_;
-}
-
-const std::string& OutputFieldItem::ownPreConversion() const {
-  if (preConversionViewed_ != nullptr) {
-    preConversion_.assign(preConversionViewed_, static_cast<size_t>(preConversionViewedLength_));
-    preConversionViewed_ = nullptr;
-  }
-  return preConversion_;
-}
-
 OutputFieldItem::Parts& OutputFieldItem::parts() {
   if (parts_ == nullptr) parts_ = std::make_unique<Parts>();
   return *parts_;
@@ -157,9 +144,9 @@ inline int OutputFieldItem::mapValue(const char* text, int textLength) {
   resultLength_ = 0;
   keepPreConversion();
   if (takesInputText(d.fieldTypeId))
-    view(text, textLength);
+    value_.view(text, textLength);
   else if (d.fieldTypeId == kFixed)
-    view(d.compareLiteral, std::clamp(d.compareLiteralLength, 0, static_cast<int>(sizeof d.compareLiteral)));
+    value_.view(d.compareLiteral, std::clamp(d.compareLiteralLength, 0, static_cast<int>(sizeof d.compareLiteral)));
   else
     initialValue(text, textLength);
   const bool hadValue = valueLength() != 0;
@@ -168,13 +155,13 @@ inline int OutputFieldItem::mapValue(const char* text, int textLength) {
     // field needs no type looked up, and its value before conversion is
     // the value itself until padding or a control changes it.
     if (d.dataTypeId == kAsciiString)
-      preConversionInValue_ = true;
+      sameAsValue_ = SameAsValue::kPreConversion;
     else if (!convertValue(text))
       return 0;
   }
   if (!keepsItsWidth()) pad();
   const int offset = instance_ != nullptr ? instance_->valueOffset() : 0;
-  if (!OutputTrace::outputField(definition_, current().data(), valueLength(), offset)) return 0;
+  if (!OutputTrace::outputField(definition_, value_.text().data(), valueLength(), offset)) return 0;
   // Most fields have no controls: their value stays as mapped, and no
   // control values are made for them; nor for a lone case control, which
   // cannot fail, make data or add bytes.
@@ -250,7 +237,7 @@ inline void OutputFieldItem::inputText(const char*& text, int& length) const {
 
 void OutputFieldItem::initialValue(const char* text, int textLength) {
   const OutputFieldDef& d = *definition_;
-  clearValue();
+  value_.clear();
   switch (d.fieldTypeId) {
     case kOperandA:
       MappingValueSlots::instance().setA(static_cast<int32_t>(std::atol(text != nullptr ? text : "0")));
@@ -262,11 +249,11 @@ void OutputFieldItem::initialValue(const char* text, int textLength) {
       char number[12];
       const char* end =
           std::to_chars(number, number + sizeof number, MappingValueSlots::instance().compute(d.operationId)).ptr;
-      setValue(number, static_cast<int>(end - number));
+      value_.assign(number, static_cast<int>(end - number));
       break;
     }
     case kConditional:
-      if (MappingValueSlots::instance().flag() != 0) view(text, textLength);
+      if (MappingValueSlots::instance().flag() != 0) value_.view(text, textLength);
       break;
     case kFlag:
       MappingValueSlots::instance().setFlag(text != nullptr ? 1 : 0);
@@ -279,7 +266,7 @@ void OutputFieldItem::initialValue(const char* text, int textLength) {
 int OutputFieldItem::convertValue(const char* text) {
   const OutputFieldDef& d = *definition_;
   if (d.dataTypeId == kAsciiNumeric) return cutToDigits();
-  setPreConversion(current());
+  preConversion_.assign(value_.text());
   const int decimalLoc =
       instance_ != nullptr && instance_->definition() != nullptr ? instance_->definition()->decimalLoc : 0;
   DataType* type = nullptr;
@@ -290,17 +277,17 @@ int OutputFieldItem::convertValue(const char* text) {
   if (d.dataTypeId != kNotApplicable && d.dataTypeId != kAsciiString) {
     char* out = nullptr;
     int outLength = 0;
-    const std::string_view before = current();
+    const std::string_view before = value_.text();
     if (!type->convertFrom(kAsciiString, before.data(), valueLength(), out, outLength, 0, d.baseDataId, d.dataAttrId)) {
-      clearValue();
+      value_.clear();
       FormatterErrorManager::raise(kFmtOutputConversion, "data");
       return 0;
     }
-    setValue(out, outLength);
+    value_.assign(out, outLength);
     delete[] out;
-    converted_ = value_;
+    converted_.assign(value_.text());
   }
-  const std::string_view bytes = current();
+  const std::string_view bytes = value_.text();
   if (type->isValid(bytes.data(), valueLength())) return 1;
   if (text != nullptr) {
     FormatterErrorManager::raise(kFmtMappedInputInvalid, d.fieldName, type->name(), inputName(instance_),
@@ -314,44 +301,32 @@ int OutputFieldItem::convertValue(const char* text) {
 int OutputFieldItem::cutToDigits() {
   // Text converts to numeric text as its digits before any '.', which must
   // be digits: checked and cut in one pass, valid as it stands.
-  const std::string_view text = current();
+  const std::string_view text = value_.text();
   const int digits = AsciiNumericType::checkedIntegerPart(text.data(), valueLength());
   if (digits < 0) {
-    clearValue();
+    value_.clear();
     FormatterErrorManager::raise(kFmtOutputConversion, "data");
     return 0;
   }
   if (digits == valueLength()) {
     // Most numbers have no point: the value is its own text before and
     // after conversion, with no copies made until it changes.
-    preConversionInValue_ = true;
-    convertedInValue_ = true;
+    sameAsValue_ = SameAsValue::kPreConversionAndConverted;
     return 1;
   }
-  setPreConversion(text);
-  if (viewed_ != nullptr)
-    viewedLength_ = digits;
-  else
-    value_.resize(static_cast<size_t>(digits));
-  converted_.assign(current());
+  preConversion_.assign(text);
+  value_.truncate(digits);
+  converted_.assign(value_.text());
   return 1;
 }
 
 void OutputFieldItem::keepPreConversion() {
-  if (convertedInValue_) {
-    converted_.assign(current());
-    convertedInValue_ = false;
-  }
-  if (!preConversionInValue_) return;
-  preConversionInValue_ = false;
+  if (sameAsValue_ == SameAsValue::kNeither) return;
+  if (sameAsValue_ == SameAsValue::kPreConversionAndConverted) converted_.assign(value_.text());
   // Bytes the value views outlive the item: the value before conversion
   // views them too, and is copied only when a caller asks for it.
-  if (viewed_ != nullptr) {
-    preConversionViewed_ = viewed_;
-    preConversionViewedLength_ = viewedLength_;
-    return;
-  }
-  setPreConversion(current());
+  preConversion_.viewOrCopy(value_);
+  sameAsValue_ = SameAsValue::kNeither;
 }
 
 bool OutputFieldItem::keepsItsWidth() const {
@@ -369,25 +344,25 @@ void OutputFieldItem::pad() {
   int end = valueLength();
   const bool strip = isPlacement(d.operationId);
   keepPreConversion();
-  ownValue();
+  std::string& value = value_.own();
   if (strip) {
-    while (start < end && std::isspace(static_cast<unsigned char>(value_[start]))) ++start;
-    while (end > start && std::isspace(static_cast<unsigned char>(value_[end - 1]))) --end;
+    while (start < end && std::isspace(static_cast<unsigned char>(value[start]))) ++start;
+    while (end > start && std::isspace(static_cast<unsigned char>(value[end - 1]))) --end;
   }
   // A value longer than the width keeps its first width bytes.
   const int length = std::min(end - start, width);
   int offset = 0;
-  if (d.operationId == kPlaceEnd) offset = width - length;
-  if (d.operationId == kPlaceCentre) offset = (width - length) / 2;
+  if (d.operationId == kPlaceAtEnd) offset = width - length;
+  if (d.operationId == kPlaceInMiddle) offset = (width - length) / 2;
   // Placed within the value's own bytes: a field is padded on every
   // reformat, and most values already have their width.
-  if (width > valueLength()) value_.resize(static_cast<size_t>(width), ' ');
+  if (width > valueLength()) value.resize(static_cast<size_t>(width), ' ');
   if (length > 0 && offset != start) {
-    std::memmove(value_.data() + offset, value_.data() + start, static_cast<size_t>(length));
+    std::memmove(value.data() + offset, value.data() + start, static_cast<size_t>(length));
   }
-  std::fill(value_.begin(), value_.begin() + offset, ' ');
-  std::fill(value_.begin() + offset + length, value_.begin() + width, ' ');
-  value_.resize(static_cast<size_t>(width));
+  std::fill(value.begin(), value.begin() + offset, ' ');
+  std::fill(value.begin() + offset + length, value.begin() + width, ' ');
+  value.resize(static_cast<size_t>(width));
 }
 
 OutputFieldItem::ControlResult OutputFieldItem::runControls(const char* inputData) {
@@ -402,7 +377,7 @@ OutputFieldItem::ControlResult OutputFieldItem::runControls(const char* inputDat
   // The controls read the value by its length: a value that views its
   // input's text or its literal is not copied for them first. The output
   // value makes the copy they rewrite.
-  const std::string_view mapped = current();
+  const std::string_view mapped = value_.text();
   ControlInputValue input(mapped.data(), valueLength());
   ControlOutputValue output(mapped.data(), valueLength(), d.dataType, d.dataTypeId, d.dataAttrId, inputData, context);
   ControlResult result;
@@ -413,8 +388,7 @@ OutputFieldItem::ControlResult OutputFieldItem::runControls(const char* inputDat
   keepPreConversion();
   // The result becomes the value without a copy; the old value's room goes
   // with the control value.
-  output.swapData(value_);
-  viewed_ = nullptr;
+  output.swapData(value_.replaceWhole());
   return result;
 }
 
@@ -422,8 +396,8 @@ void OutputFieldItem::changeCase(const ZQFOutCtrlCase& control) {
   // As after running controls, the value as mapped is kept as the value
   // before (and after) conversion where it was that value itself.
   keepPreConversion();
-  ownValue();
-  control.changeCase(value_.data(), static_cast<int>(value_.size()));
+  std::string& value = value_.own();
+  control.changeCase(value.data(), static_cast<int>(value.size()));
 }
 
 void OutputFieldItem::raiseMissingData(bool controlMadeData) {
@@ -455,6 +429,6 @@ int OutputFieldItem::write(char* buffer, int offset) const {
       put(parts.tag);
     }
   }
-  put(current());
+  put(value_.text());
   return totalLength_;
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "formatter/src/base/ViewOrOwnedText.h"
 #include "schema/ids/FieldTypeIds.h"
 
 class DataType;
@@ -56,28 +57,8 @@ class OutputFieldItem {
   // Makes the item stand for another field as a new item would, keeping
   // the room its values have: a recycled message builds again with the
   // items of its last build.
-  // Inline: a message resets an item for every field it builds.
   void reset(OutputFieldDef* definition, FieldInstance* instance, FieldInstanceTree* tree, DbmsSession* session,
-             UserExitRegistry* exits, int occurrence) {
-    tree_ = tree;
-    definition_ = definition;
-    session_ = session;
-    exits_ = exits;
-    instance_ = instance;
-    occurrence_ = occurrence;
-    if (ownedDefinition_ != nullptr) dropOwnedDefinition();
-    viewed_ = nullptr;
-    value_.clear();
-    preConversion_.clear();
-    preConversionViewed_ = nullptr;
-    converted_.clear();
-    preConversionInValue_ = false;
-    convertedInValue_ = false;
-    ranControlObjects_ = false;
-    totalLength_ = 0;
-    resultLength_ = 0;
-    printedLength_ = -1;
-  }
+             UserExitRegistry* exits, int occurrence);
 
   // The item owns its definition (one made for this item alone) from now
   // on; it must be the definition the item was made with.
@@ -95,7 +76,7 @@ class OutputFieldItem {
       write(to, 0);
       return;
     }
-    const std::string_view bytes = current();
+    const std::string_view bytes = value_.text();
     std::memcpy(to, bytes.data(), bytes.size());
   }
   // The field's value went through its control objects when it was
@@ -109,18 +90,15 @@ class OutputFieldItem {
   FieldInstance* inputInstance() const { return instance_; }
   int occurrence() const { return occurrence_; }
   // The value's bytes, followed by a NUL.
-  const char* value() const { return ownValue().data(); }
-  int valueLength() const { return static_cast<int>(current().size()); }
+  const char* value() const { return value_.cString(); }
+  int valueLength() const { return value_.size(); }
   // The value before its conversion to the output data type; null when the
   // field had no value to convert.
-  const char* preConversion() const { return textOrNull(preConversionInValue_ ? ownValue() : ownPreConversion()); }
-  int preConversionLength() const {
-    if (preConversionInValue_) return static_cast<int>(current().size());
-    return preConversionViewed_ != nullptr ? preConversionViewedLength_ : static_cast<int>(preConversion_.size());
-  }
+  const char* preConversion() const { return preConversionText().cStringOrNull(); }
+  int preConversionLength() const { return preConversionText().size(); }
   // The converted value; null when nothing was converted.
-  const char* converted() const { return textOrNull(convertedInValue_ ? ownValue() : converted_); }
-  int convertedLength() const { return static_cast<int>(convertedInValue_ ? current().size() : converted_.size()); }
+  const char* converted() const { return convertedText().cStringOrNull(); }
+  int convertedLength() const { return convertedText().size(); }
 
  private:
   // The tag and length parts of the field's bytes.
@@ -134,25 +112,20 @@ class OutputFieldItem {
   void inputText(const char*& text, int& length) const;
   // Maps the value from the input's text; the result length, 0 on failure.
   int mapValue(const char* text, int textLength);
-  // The value as it stands: the bytes it views, or its own.
-  std::string_view current() const {
-    return viewed_ != nullptr ? std::string_view(viewed_, static_cast<size_t>(viewedLength_))
-                              : std::string_view(value_);
+  // Which of the values before and after conversion are the value itself,
+  // kept in value_ alone until the value changes.
+  enum class SameAsValue : unsigned char {
+    kNeither,
+    // A text value: it is its own value before conversion.
+    kPreConversion,
+    // Numeric text without a decimal point, which conversion leaves as it is.
+    kPreConversionAndConverted,
+  };
+  const ViewOrOwnedText& preConversionText() const {
+    return sameAsValue_ != SameAsValue::kNeither ? value_ : preConversion_;
   }
-  // The value becomes a view of the bytes (none for null or a length below
-  // 1), which outlive the item: the input's text or the field's literal.
-  void view(const char* bytes, int length);
-  // The value becomes a copy of the bytes.
-  void setValue(const char* bytes, int length);
-  void clearValue() { setValue(nullptr, 0); }
-  // The value as bytes of its own, copied from the bytes it views the first
-  // time they are asked for or are about to change.
-  const std::string& ownValue() const;
-  // Likewise the value before conversion.
-  const std::string& ownPreConversion() const;
-  void setPreConversion(std::string_view bytes) {
-    preConversionViewed_ = nullptr;
-    preConversion_.assign(bytes);
+  const ViewOrOwnedText& convertedText() const {
+    return sameAsValue_ == SameAsValue::kPreConversionAndConverted ? value_ : converted_;
   }
   // The value a field that neither takes its input's text as it is nor is
   // a literal starts from, by its field type; sets the value slots of types
@@ -187,7 +160,6 @@ class OutputFieldItem {
   void raiseMissingData(bool controlMadeData);
   // Renders text in a data type into the part: 1, or 0 after raising kFmtOutputConversion.
   static int render(const char* text, int length, int typeId, const char* what, std::string& part);
-  static const char* textOrNull(const std::string& part) { return part.empty() ? nullptr : part.data(); }
   bool writesNothing() const;
   void dropOwnedDefinition();
   Parts& parts();
@@ -201,26 +173,16 @@ class OutputFieldItem {
   // A message makes an item per output field; strings keep the short
   // values most fields have inside the item, without an allocation each.
   // Most values are their input's text or the field's literal as they are:
-  // the value views those bytes, and is copied into value_ only when it
-  // changes or a caller asks for it (which a const item may do).
-  mutable std::string value_;
-  mutable const char* viewed_ = nullptr;
-  int viewedLength_ = 0;
-  mutable std::string preConversion_;
-  // The value before conversion, while it views the bytes the value viewed
-  // before a control or padding changed it.
-  mutable const char* preConversionViewed_ = nullptr;
-  int preConversionViewedLength_ = 0;
-  std::string converted_;
+  // the value views those bytes, and is copied only when it changes or a
+  // caller asks for it. The value before conversion views the same bytes
+  // when padding or a control changes a value that viewed them.
+  ViewOrOwnedText value_;
+  ViewOrOwnedText preConversion_;
+  ViewOrOwnedText converted_;
   // Made only for a field that has a tag or length part: most fields have
   // neither, and their items stay small.
   std::unique_ptr<Parts> parts_;
-  // A text value is its own value before conversion until it changes: most
-  // output fields keep their text as mapped, and need no second copy.
-  bool preConversionInValue_ = false;
-  // Likewise the converted value of numeric text without a decimal point,
-  // which conversion leaves as it is.
-  bool convertedInValue_ = false;
+  SameAsValue sameAsValue_ = SameAsValue::kNeither;
   bool ranControlObjects_ = false;
   int occurrence_;
   int totalLength_ = 0;

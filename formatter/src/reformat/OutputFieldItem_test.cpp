@@ -155,9 +155,9 @@ TEST_F(MappingTest, FieldTypesValuesAndAccessModes) {
       {"third instance by subscript", {"A,n0,,", "B,n1,,", "C,n2,,"}, {nth(2), out("ID", 1)}, "n2A", 0},
       {"subscript past the last instance", {"A,n0,,", "B,n1,,"}, {nth(5), out("ID", 1)}, "A", 0},
       {"optional field without input is left out", {"C1,Smith,,"}, {out("ID", 1), typed(kOutputData, 9, 1)}, "C1", 0},
-      {"pad at the end", {"C1,Smith,,"}, {padded(7, 6)}, "  Smith", 0},
-      {"pad centred after stripping", {"C1, Ab ,,"}, {padded(6, 7)}, "  Ab  ", 0},
-      {"pad keeps the start of a longer value", {"C1,Smith,,"}, {padded(3, 5)}, "Smi", 0},
+      {"pad at the end", {"C1,Smith,,"}, {padded(7, kPlaceAtEnd)}, "  Smith", 0},
+      {"pad centred after stripping", {"C1, Ab ,,"}, {padded(6, kPlaceInMiddle)}, "  Ab  ", 0},
+      {"pad keeps the start of a longer value", {"C1,Smith,,"}, {padded(3, kPlaceAtStart)}, "Smi", 0},
       {"ascii numeric refuses letters", {"C1,12a,,"}, {numeric}, "<none>", kFmtOutputConversion},
       {"ascii numeric takes digits", {"C1,123,,"}, {numeric}, "123", 0},
       {"mandatory field without input", {"C1,Smith,,"}, {out("AMOUNT", 3)}, "<none>", kFmtMandatoryOutputNoData},
@@ -226,7 +226,6 @@ TEST_F(MappingTest, OutputViewsShowValuesBeforeAndAfterConversion) {
 // control changed the bytes written after the conversion.
 TEST_F(MappingTest, NumericOutputViewsShowValuesBeforeAndAfterConversion) {
   static ZQFOutCtrlCase lower(8, "CASE", ZQFOutCtrlCase::kLower);
-  constexpr int kPlaceEnd = 6;  // the operation that right-aligns a padded value
   struct Case {
     const char* amount;
     int width;  // padded to, right-aligned; 0 for none
@@ -244,7 +243,7 @@ TEST_F(MappingTest, NumericOutputViewsShowValuesBeforeAndAfterConversion) {
     OutFieldShape amount = out("AMOUNT", 3);
     amount.dataType = kAsciiNumeric;
     amount.tagLength = c.width;
-    amount.operationId = c.width != 0 ? kPlaceEnd : kOperationNone;
+    amount.operationId = c.width != 0 ? kPlaceAtEnd : kOperationNone;
     auto format = makeFlatOutputFormat({amount}, ("NUM_OUT" + std::to_string(&c - cases)).c_str());
     if (c.control) format->fields().at(0)->controls.append(&lower);
     const std::string name = format->name();
@@ -279,7 +278,7 @@ TEST_F(MappingTest, EachOutputViewShowsItsOwnField) {
   }
   fields.push_back(typed(kOutputFlag, 3, 1));  // flag unset: the conditional after it maps nothing
   fields.push_back(typed(kOutputConditional, 2, 1));
-  fields.push_back(padded(7, 6));
+  fields.push_back(padded(7, kPlaceAtEnd));
   const Outcome outcome = reformat({"C1,Smith,,"}, fields);
   ASSERT_EQ(1, outcome.result) << outcome.text;
   MessageView* view = formatter_.getOutMsgGroup(outcome.group.c_str())->group()->viewAt(0);
