@@ -75,6 +75,11 @@ DbStatus DbConnection::logon(std::string_view server, std::string_view user, std
   connection->setBusyTimeout(
       static_cast<int>(numberSetting(connection->db_, "BUSY_TIMEOUT_MS", 86400000, kDefaultBusyTimeoutMs)));
   connection->diskReserve_ = numberSetting(connection->db_, "DISK_RESERVE_BYTES", INT64_MAX, kDefaultDiskReserveBytes);
+  // A file made before the server kept its schema's names gets the list
+  // now, before the session's first statement. One the session cannot write
+  // keeps none: the sandbox then finds the schema unknown and refuses the
+  // session's shape changes.
+  (void)ensureSchemaObjectList(connection->db_);
   connection->sandbox_.install(connection->db_);
   DbConnection* session = connection.get();
   connection->limits_.install(
@@ -173,6 +178,17 @@ DbStatus DbConnection::run(EngineCommand command) {
   return commands_->run(command);
 }
 
+DbStatus DbConnection::runShaping(const StatementSandbox::ShapedTable& table, const std::function<DbStatus()>& step) {
+  DbStatus status = run(EngineCommand::kSavepoint);
+  if (!status.ok()) return status;
+  status = step();
+  if (status.ok()) status = sandbox_.checkForeignKeys(db_, table);
+  if (!status.ok()) (void)run(EngineCommand::kRollbackToSavepoint);
+  // A failure that ended the transaction took the savepoint with it.
+  if (!sqlite3_get_autocommit(db_)) (void)run(EngineCommand::kReleaseSavepoint);
+  return status;
+}
+
 bool DbConnection::holdWrites(PendingWrites* writes) {
   // One holder at a time: another's writes would be forgotten.
   if (!inHoldingRoutine_ || !hasUncommittedChanges() || (pending_ != nullptr && pending_ != writes)) return false;
@@ -253,9 +269,15 @@ void DbConnection::refreshSchemaObjects() {
   uint64_t generation = schemaGeneration();
   if (generation == schemaObjectsGeneration_) return;
   std::set<std::string> names;
-  // A list that cannot be read is read again before the next statement.
-  if (!readSchemaObjects(db_, &names).ok()) return;
-  sandbox_.setSchemaObjects(std::move(names));
+  bool listed = false;
+  DbStatus status = readSchemaObjects(db_, &names, &listed);
+  if (status.ok() && listed) {
+    sandbox_.setSchemaObjects(std::move(names));
+  } else {
+    sandbox_.setSchemaUnknown();
+    // A list that cannot be read is read again before the next statement.
+    if (!status.ok()) return;
+  }
   schemaObjectsGeneration_ = generation;
 }
 

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -196,6 +197,12 @@ class DbConnection {
     if (limits_.limitReached(db_, &limited)) return limited;
     return sandbox_.engineStatus(db_, parsing);
   }
+  // The table the statement compiled last makes or alters (see
+  // StatementSandbox::takeShapedTable).
+  StatementSandbox::ShapedTable takeShapedTable() { return sandbox_.takeShapedTable(); }
+  // Runs step, a statement that makes or alters table, as one unit that is
+  // undone when the table it leaves has a foreign key the sandbox refuses.
+  DbStatus runShaping(const StatementSandbox::ShapedTable& table, const std::function<DbStatus()>& step);
   // The limits of the session's statements; each step runs between
   // beginStep and endStep.
   StatementLimits& limits() { return limits_; }
