@@ -5,8 +5,6 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <random>
-#include <thread>
 
 #include "platform/dbserver/DbStatement.h"
 #include "platform/dbserver/PasswordHash.h"
@@ -74,7 +72,14 @@ DbStatus DbConnection::logon(std::string_view server, std::string_view user, std
   // BUSY_TIMEOUT_MS is milliseconds up to a day.
   connection->setBusyTimeout(
       static_cast<int>(numberSetting(connection->db_, "BUSY_TIMEOUT_MS", 86400000, kDefaultBusyTimeoutMs)));
+  // Every commit writes the log before it lets the write lock go.
+  connection->busyWait_.setWatchedFile(path + "-wal");
   connection->diskReserve_ = numberSetting(connection->db_, "DISK_RESERVE_BYTES", INT64_MAX, kDefaultDiskReserveBytes);
+  // A file made before the server kept its schema's names gets the list
+  // now, before the session's first statement. One the session cannot write
+  // keeps none: the sandbox then finds the schema unknown and refuses the
+  // session's shape changes.
+  (void)ensureSchemaObjectList(connection->db_);
   connection->sandbox_.install(connection->db_);
   DbConnection* session = connection.get();
   connection->limits_.install(
@@ -97,21 +102,12 @@ bool DbConnection::setting(std::string_view name, std::string* value) const {
 }
 
 void DbConnection::setBusyTimeout(int milliseconds) {
-  busyWait_.timeoutMs = milliseconds < 0 ? 0 : milliseconds;
+  busyWait_.setTimeoutMs(milliseconds);
   sqlite3_busy_handler(db_, &DbConnection::waitWhileBusy, &busyWait_);
 }
 
 int DbConnection::waitWhileBusy(void* wait, int tries) {
-  auto* busy = static_cast<BusyWait*>(wait);
-  auto now = std::chrono::steady_clock::now();
-  if (tries == 0) busy->start = now;
-  if (now - busy->start >= std::chrono::milliseconds(busy->timeoutMs)) return 0;
-  // A writer that commits and begins again leaves the lock free only for a
-  // moment: waiting sessions look often, at times of their own, so that
-  // every one of them gets its turn rather than the one that had it last.
-  thread_local std::minstd_rand jitter(static_cast<unsigned>(now.time_since_epoch().count()));
-  std::this_thread::sleep_for(std::chrono::microseconds(50 + jitter() % 200));
-  return 1;
+  return static_cast<zqplatform::LockWait*>(wait)->again(tries) ? 1 : 0;
 }
 
 DbStatus DbConnection::roomToAdd() {
@@ -144,11 +140,12 @@ DbStatus DbConnection::beginStatement(bool writes) {
 DbStatus DbConnection::beginWriting() {
   auto start = std::chrono::steady_clock::now();
   DbStatus status = run(EngineCommand::kBeginWriting);
+  busyWait_.endWait();
   if (status.code != kLockTimeout) return status;
   auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   char detail[96];
   std::snprintf(detail, sizeof detail, "the wait for the write lock timed out after %.1f s (busy time-out %d ms)",
-                static_cast<double>(waited.count()) / 1000.0, busyWait_.timeoutMs);
+                static_cast<double>(waited.count()) / 1000.0, busyWait_.timeoutMs());
   return DbStatus::error(kLockTimeout, detail);
 }
 
@@ -171,6 +168,17 @@ DbStatus DbConnection::run(EngineCommand command) {
   // schema; a savepoint and its release inside the transaction do not.
   if (command != EngineCommand::kSavepoint && command != EngineCommand::kReleaseSavepoint) forgetSchemaVersion();
   return commands_->run(command);
+}
+
+DbStatus DbConnection::runShaping(const StatementSandbox::ShapedTable& table, const std::function<DbStatus()>& step) {
+  DbStatus status = run(EngineCommand::kSavepoint);
+  if (!status.ok()) return status;
+  status = step();
+  if (status.ok()) status = sandbox_.checkForeignKeys(db_, table);
+  if (!status.ok()) (void)run(EngineCommand::kRollbackToSavepoint);
+  // A failure that ended the transaction took the savepoint with it.
+  if (!sqlite3_get_autocommit(db_)) (void)run(EngineCommand::kReleaseSavepoint);
+  return status;
 }
 
 bool DbConnection::holdWrites(PendingWrites* writes) {
@@ -253,9 +261,15 @@ void DbConnection::refreshSchemaObjects() {
   uint64_t generation = schemaGeneration();
   if (generation == schemaObjectsGeneration_) return;
   std::set<std::string> names;
-  // A list that cannot be read is read again before the next statement.
-  if (!readSchemaObjects(db_, &names).ok()) return;
-  sandbox_.setSchemaObjects(std::move(names));
+  bool listed = false;
+  DbStatus status = readSchemaObjects(db_, &names, &listed);
+  if (status.ok() && listed) {
+    sandbox_.setSchemaObjects(std::move(names));
+  } else {
+    sandbox_.setSchemaUnknown();
+    // A list that cannot be read is read again before the next statement.
+    if (!status.ok()) return;
+  }
   schemaObjectsGeneration_ = generation;
 }
 

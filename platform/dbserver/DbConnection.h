@@ -6,12 +6,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/common/FreeSpace.h"
+#include "platform/common/LockWait.h"
 #include "platform/dbserver/DbStatus.h"
 #include "platform/dbserver/DbValue.h"
 #include "platform/dbserver/EngineCommands.h"
@@ -51,7 +53,7 @@ class DbConnection {
   // write lock above all) before it fails: the server's setting
   // BUSY_TIMEOUT_MS at log-on, else kDefaultBusyTimeoutMs.
   void setBusyTimeout(int milliseconds);
-  int busyTimeout() const { return busyWait_.timeoutMs; }
+  int busyTimeout() const { return busyWait_.timeoutMs(); }
   // The room a call that adds data leaves to the calls that free it (gets
   // and deletes, which need a little of it to commit): the server's setting
   // DISK_RESERVE_BYTES at log-on, else kDefaultDiskReserveBytes; 0 keeps
@@ -196,6 +198,12 @@ class DbConnection {
     if (limits_.limitReached(db_, &limited)) return limited;
     return sandbox_.engineStatus(db_, parsing);
   }
+  // The table the statement compiled last makes or alters (see
+  // StatementSandbox::takeShapedTable).
+  StatementSandbox::ShapedTable takeShapedTable() { return sandbox_.takeShapedTable(); }
+  // Runs step, a statement that makes or alters table, as one unit that is
+  // undone when the table it leaves has a foreign key the sandbox refuses.
+  DbStatus runShaping(const StatementSandbox::ShapedTable& table, const std::function<DbStatus()>& step);
   // The limits of the session's statements; each step runs between
   // beginStep and endStep.
   StatementLimits& limits() { return limits_; }
@@ -215,12 +223,8 @@ class DbConnection {
   const RoutineRegistry* routines_;
   int routineDepth_ = 0;
   // The wait for a lock another session holds (the engine's busy handler).
-  struct BusyWait {
-    int timeoutMs = kDefaultBusyTimeoutMs;
-    std::chrono::steady_clock::time_point start;
-  };
   static int waitWhileBusy(void* wait, int tries);
-  BusyWait busyWait_;
+  zqplatform::LockWait busyWait_{kDefaultBusyTimeoutMs};
   int64_t diskReserve_ = kDefaultDiskReserveBytes;
   zqplatform::RoomCheck room_;
   bool inHoldingRoutine_ = false;  // the innermost routine running holds writes

@@ -124,7 +124,9 @@ DbStatus DbStatement::prepare(DbConnection& connection, std::string_view text, s
     connection.refreshSchemaObjects();
     const std::string& sql = statement->sql_.text;
     const char* tail = nullptr;
+    (void)connection.takeShapedTable();
     int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &statement->stmt_, &tail);
+    statement->shaped_ = connection.takeShapedTable();
     if (rc != SQLITE_OK) {
       status = connection.engineStatus(true);
       int offset = sqlite3_error_offset(db);
@@ -243,7 +245,7 @@ DbStatus DbStatement::executeSql(const std::vector<DbBindValue>& binds, int64_t*
 DbStatus DbStatement::runSql(int64_t* rowsProcessed) {
   DbStatus status = connection_.beginStatement(sqlite3_stmt_readonly(stmt_) == 0);
   if (!status.ok()) return status;
-  status = step();
+  status = shaped_.name.empty() ? step() : connection_.runShaping(shaped_, [this] { return step(); });
   if (sql_.mayChangeSchema) connection_.schemaMayHaveChanged();
   if (!status.ok()) return status;
   // The engine compiles a statement again when the schema changed under

@@ -16,6 +16,7 @@
 #include "platform/dbserver/DbValue.h"
 #include "platform/dbserver/Routine.h"
 #include "platform/dbserver/SqlDialect.h"
+#include "platform/dbserver/StatementSandbox.h"
 
 struct sqlite3_stmt;
 struct sqlite3_value;
@@ -139,6 +140,9 @@ class DbStatement {
   // every call so that their texts and bytes keep their buffers.
   std::vector<RoutineArg> args_;
   sqlite3_stmt* stmt_ = nullptr;
+  // The table the statement makes or alters, whose foreign keys are checked
+  // each time it runs.
+  StatementSandbox::ShapedTable shaped_;
   // What each column's declared type says, worked out once per compilation
   // rather than searched for in the type's text on every value fetched.
   struct DeclaredColumn {

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <vector>
+
 #include "platform/dbserver/SqlTokenizer.h"
 #include "platform/dbserver/SqliteSupport.h"
 #include "platform/dbserver/SystemTables.h"
@@ -39,6 +41,53 @@ bool listed(const char* const (&list)[N], const std::string& upperName) {
 }
 
 bool isEngineTable(const std::string& upperName) { return upperName.rfind("SQLITE_", 0) == 0; }
+
+// Actions that make, change or drop an object.
+bool changesShape(int action) {
+  switch (action) {
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TEMP_INDEX:
+    case SQLITE_DROP_TEMP_TABLE:
+    case SQLITE_DROP_TEMP_TRIGGER:
+    case SQLITE_DROP_TEMP_VIEW:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_ALTER_TABLE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The upper-case texts of a query's first `columns` columns, row after row,
+// its texts bound in order.
+bool queryNames(sqlite3* db, const char* sql, const std::vector<std::string>& texts, int columns,
+                std::vector<std::string>* out) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) return false;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    sqlite3_bind_text(stmt, static_cast<int>(i + 1), texts[i].data(), static_cast<int>(texts[i].size()),
+                      SQLITE_TRANSIENT);
+  }
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    for (int i = 0; i < columns; ++i) {
+      const unsigned char* text = sqlite3_column_text(stmt, i);
+      out->push_back(text != nullptr ? upperCase(reinterpret_cast<const char*>(text)) : std::string());
+    }
+  }
+  sqlite3_finalize(stmt);
+  return rc == SQLITE_DONE;
+}
 
 bool isWrite(int action) { return action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE; }
 
@@ -167,6 +216,18 @@ int StatementSandbox::decideSchemaUse(int action, const char* first, const char*
   std::string name = first != nullptr ? upperCase(first) : std::string();
   std::string table = second != nullptr ? upperCase(second) : std::string();
   const bool temporary = database != nullptr && upperCase(database) == "TEMP";
+  if (!schemaKnown_ && changesShape(action)) {
+    return refuse(
+        "the server's file holds no list of the schema's objects yet, so no object's shape is changed in a"
+        " session (an administrator command, or a log-on that may write the file, makes the list)");
+  }
+  // The table's foreign keys are known only once the engine has made it:
+  // the statement's caller checks them then.
+  if (action == SQLITE_CREATE_TABLE || action == SQLITE_CREATE_TEMP_TABLE) {
+    shaped_ = {database != nullptr ? database : "main", first != nullptr ? first : ""};
+  } else if (action == SQLITE_ALTER_TABLE) {
+    shaped_ = {first != nullptr ? first : "main", second != nullptr ? second : ""};
+  }
   switch (action) {
     case SQLITE_READ:    // table, column
     case SQLITE_INSERT:  // table
@@ -211,6 +272,42 @@ int StatementSandbox::decideSchemaUse(int action, const char* first, const char*
     default:
       return SQLITE_OK;
   }
+}
+
+DbStatus StatementSandbox::checkForeignKeys(sqlite3* db, const ShapedTable& table) {
+  if (mode_ != Mode::Session || table.name.empty()) return DbStatus::success();
+  auto closed = [this](const std::string& upperName) { return isSchemaObject(upperName) || isServerObject(upperName); };
+  const std::string upperTable = upperCase(table.name);
+  std::vector<std::string> parents;
+  bool read = queryNames(db, "SELECT \"table\" FROM pragma_foreign_key_list(?1, ?2)", {table.name, table.database}, 1,
+                         &parents);
+  for (const std::string& parent : parents) {
+    if (closed(parent)) {
+      return DbStatus::error(kInsufficientPrivileges,
+                             "the foreign key of " + upperTable + " names the schema's table " + parent +
+                                 ": a session's table takes no part in other users' statements on it");
+    }
+  }
+  // A key of a schema table that names a table the schema does not hold
+  // finds a session's table of that name (made or renamed) in its place;
+  // keys reach tables of their own file only.
+  std::vector<std::string> edges;  // child, parent, child, parent, ...
+  if (read && upperCase(table.database) == "MAIN") {
+    read = queryNames(db,
+                      "SELECT m.name, k.\"table\" FROM main.sqlite_master AS m,"
+                      " pragma_foreign_key_list(m.name, 'main') AS k, main.sqlite_master AS p"
+                      " WHERE m.type = 'table' AND p.type = 'table' AND UPPER(p.name) = UPPER(k.\"table\")",
+                      {}, 2, &edges);
+  }
+  for (size_t i = 0; i + 1 < edges.size(); i += 2) {
+    if (closed(edges[i]) && !closed(edges[i + 1])) {
+      return DbStatus::error(kInsufficientPrivileges, "the schema's table " + edges[i] + " has a foreign key naming " +
+                                                          edges[i + 1] + ", which is not a session's to make");
+    }
+  }
+  // A table whose keys cannot be read is not kept: they cannot be shown harmless.
+  if (!read) return DbStatus::error(kInsufficientPrivileges, "the foreign keys of " + upperTable + " cannot be read");
+  return DbStatus::success();
 }
 
 }  // namespace zqdb

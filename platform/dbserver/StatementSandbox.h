@@ -13,7 +13,11 @@
 // create, alter, drop or put a trigger on, and no object of a session, a
 // temporary one included, takes one of their names: a statement that names
 // a schema table must find the schema's. A session's own triggers and views
-// are temporary, so none of them runs in another user's statement.
+// are temporary, so none of them runs in another user's statement, and no
+// foreign key joins a session's table to a schema table in either
+// direction: the engine checks a foreign key, and runs its actions, in
+// every statement that writes either end of it, so a session's key would
+// decide (and could fail) other users' writes on the schema's tables.
 //
 // The administrator's connection runs its own statements freely, but there
 // too a trigger or a view that a session made cannot reach the server's own
@@ -24,6 +28,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 
 #include "platform/dbserver/DbStatus.h"
 
@@ -56,8 +61,34 @@ class StatementSandbox {
   int decide(int action, const char* first, const char* second, const char* via);
 
   // The names (upper case) of what the schema installed, which a session
-  // reads again whenever the schema may have changed.
-  void setSchemaObjects(std::set<std::string> upperNames) { schemaObjects_ = std::move(upperNames); }
+  // reads again whenever the schema may have changed. A server whose file
+  // holds no list yet (one made before the list was kept, which the session
+  // could not give one) leaves the schema unknown: every shape change of a
+  // session is refused then, as any object might be the schema's.
+  void setSchemaObjects(std::set<std::string> upperNames) {
+    schemaObjects_ = std::move(upperNames);
+    schemaKnown_ = true;
+  }
+  void setSchemaUnknown() {
+    schemaObjects_.clear();
+    schemaKnown_ = false;
+  }
+
+  // The table a session's statement makes or alters, as the engine named it
+  // while compiling the statement (empty name for any other statement).
+  // Taken once per compilation: take it before compiling to forget an
+  // earlier one, and after to learn this one's.
+  struct ShapedTable {
+    std::string database;  // as the engine names it: main or temp
+    std::string name;
+  };
+  ShapedTable takeShapedTable() { return std::exchange(shaped_, ShapedTable()); }
+  // After a session's statement made or altered table, still inside it: an
+  // insufficient-privileges refusal when a foreign key joins a session's
+  // table to a schema table (the table's own keys naming one, or a schema
+  // table's key finding a table of a session's), which the caller then
+  // undoes.
+  DbStatus checkForeignKeys(sqlite3* db, const ShapedTable& table);
   // A session's decision on the schema's objects, its names and the
   // session's own triggers and views, made once decide allowed the action;
   // database tells a temporary object from one in the server's file.
@@ -72,6 +103,8 @@ class StatementSandbox {
   Mode mode_;
   std::string reason_;
   std::set<std::string> schemaObjects_;
+  bool schemaKnown_ = true;
+  ShapedTable shaped_;
 };
 
 }  // namespace zqdb

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "platform/dbserver/DbConnection.h"
 #include "testsupport/DbTestServer.h"
@@ -40,6 +43,32 @@ class StatementSandboxTest : public ::testing::Test {
   DbTestServer server_;
   DbTestServer other_;
 };
+
+// Takes the list of the schema's objects out of a server's file, as on a
+// server made before the list was kept.
+void dropSchemaObjectList(const std::string& path) {
+  sqlite3* file = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &file), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(file, "DROP TABLE ZQDB_SCHEMA_OBJECT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(file);
+}
+
+// The schema's table T as a session finds it: its rows usable, its shape
+// closed. 0 when so, else the number of the first thing that was not.
+int schemaTableIsClosed(DbConnection& session) {
+  std::vector<std::vector<DbValue>> rows;
+  if (!session.execute("SELECT COUNT(*) FROM T", {}, &rows).ok()) return 10;
+  const char* const kReshapes[] = {"DROP TABLE T", "ALTER TABLE T ADD COLUMN X NUMBER(10)",
+                                   "ALTER TABLE T RENAME TO T_OLD", "CREATE INDEX T_X ON T (N)",
+                                   "CREATE TEMP TABLE T (N NUMBER(10))"};
+  int step = 11;
+  for (const char* sql : kReshapes) {
+    if (session.execute(sql, {}).code != kInsufficientPrivileges) return step;
+    if (!session.rollback().ok()) return 20;
+    ++step;
+  }
+  return 0;
+}
 
 TEST_F(StatementSandboxTest, SessionsUseTheSchemaTheirOwnObjectsAndTheServersReadableViews) {
   auto session = logon();
@@ -165,6 +194,13 @@ TEST_F(StatementSandboxTest, HostileStatementsAreRefusedAndTheServerStaysIntact)
       {{}, "CREATE TEMP TABLE T_LOG AS SELECT * FROM T", kInsufficientPrivileges},
       {{}, "CREATE TABLE T_N (X NUMBER(10))", kInsufficientPrivileges},
       {{"CREATE TEMP TABLE SCRATCH2 (N NUMBER(10))"}, "ALTER TABLE temp.SCRATCH2 RENAME TO T", kInsufficientPrivileges},
+      // A foreign key between a session's table and the schema's, either way,
+      // would run in other users' statements on the schema's table.
+      {{}, "CREATE TABLE EVIL_FK (X NUMBER(10) REFERENCES t (N))", kInsufficientPrivileges},
+      {{}, "CREATE TABLE LATER (ID INTEGER PRIMARY KEY)", kInsufficientPrivileges},
+      {{"CREATE TABLE MINE3 (ID INTEGER PRIMARY KEY)"},
+       "ALTER TABLE MINE3 RENAME TO \"later\"",
+       kInsufficientPrivileges},
       // A session's triggers and views in the server's file would run in other users' statements.
       {{}, "CREATE TRIGGER MINE_T AFTER INSERT ON MINE BEGIN SELECT 1; END", kInsufficientPrivileges},
       {{}, "CREATE VIEW MINE_V AS SELECT N FROM MINE", kInsufficientPrivileges},
@@ -176,7 +212,8 @@ TEST_F(StatementSandboxTest, HostileStatementsAreRefusedAndTheServerStaysIntact)
   // T and what the administrator adds to it are the schema.
   ASSERT_TRUE(server_.admin()
                   .runSqlText("ANALYZE; CREATE INDEX T_N ON T (N); CREATE VIEW T_V AS SELECT N FROM T;"
-                              " CREATE TRIGGER T_LOG AFTER DELETE ON T BEGIN SELECT 1; END;")
+                              " CREATE TRIGGER T_LOG AFTER DELETE ON T BEGIN SELECT 1; END;"
+                              " CREATE TABLE S (P NUMBER(10) REFERENCES LATER (ID));")
                   .ok());
   auto session = logon();
   for (const Case& c : cases) {
@@ -205,6 +242,11 @@ TEST_F(StatementSandboxTest, HostileStatementsAreRefusedAndTheServerStaysIntact)
   EXPECT_EQ(query(*first, "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('T', 'T_N', 'T_V', 'T_LOG')")[0][0]
                 .integerValue(),
             4);
+  // A refused table is undone with its statement, the rest of the unit kept.
+  EXPECT_EQ(query(*first, "SELECT COUNT(*) FROM sqlite_master WHERE UPPER(name) IN ('EVIL_FK', 'LATER')")[0][0]
+                .integerValue(),
+            0);
+  EXPECT_EQ(query(*first, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'MINE3'")[0][0].integerValue(), 1);
   EXPECT_TRUE(query(*first, "INSERT INTO T (N) VALUES (1)").empty());
   EXPECT_TRUE(query(*first, "DELETE T WHERE N = 1").empty());
   ASSERT_TRUE(first->commit().ok());
@@ -281,6 +323,96 @@ TEST_F(StatementSandboxTest, ASessionsTriggerCannotCarryTheAdministratorsWritesI
       server_.admin().runSqlText("DROP TRIGGER COPY_KEYS; DROP TRIGGER GRANT_ME; INSERT INTO T VALUES (3);").ok());
   EXPECT_TRUE(query(*session, "SELECT * FROM LOOT").empty());
   EXPECT_EQ(query(*session, "SELECT GRANTED_ROLE FROM ROLES WHERE GRANTEE = 'ZQTESTER'").size(), 1u);
+}
+
+// A file made before the list was kept gets it at its first log-on, before
+// the session's first statement: the schema's tables are closed to that
+// session as to every later one.
+TEST_F(StatementSandboxTest, AFileWithoutTheListGetsItAtItsFirstLogOn) {
+  server_.closeAdmin();
+  ASSERT_NO_FATAL_FAILURE(dropSchemaObjectList(server_.path()));
+  auto first = logon();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(schemaTableIsClosed(*first), 0);
+  EXPECT_EQ(query(*first, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'ZQDB_SCHEMA_OBJECT'")[0][0].integerValue(),
+            1);
+  // The session's own objects are its own again.
+  EXPECT_TRUE(first->execute("CREATE TABLE MINE (N NUMBER(10))", {}).ok());
+  EXPECT_TRUE(first->execute("DROP TABLE MINE", {}).ok());
+  EXPECT_TRUE(first->commit().ok());
+}
+
+// Administrator commands and sessions opening such a file at the same time,
+// each in its own process: every one of them opens it, one of them makes
+// the list, and every session finds the schema closed.
+TEST_F(StatementSandboxTest, FirstOpeningsAtTheSameTimeAllSucceed) {
+  constexpr int kRounds = 6;
+  constexpr int kProcesses = 8;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    DbTestServer server;
+    ASSERT_TRUE(server.status().ok()) << server.status().text;
+    ASSERT_TRUE(server.admin().runSqlText("CREATE TABLE T (N NUMBER(10));").ok());
+    server.closeAdmin();  // no connection of the parent's crosses the fork
+    ASSERT_NO_FATAL_FAILURE(dropSchemaObjectList(server.path()));
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < kProcesses; ++i) {
+      pid_t pid = fork();
+      if (pid == 0) {
+        close(start[1]);
+        char go;
+        (void)!read(start[0], &go, 1);  // all start when the parent closes its end
+        if (i % 2 == 0) {
+          std::unique_ptr<DbServer> admin;
+          _exit(DbServer::open(server.path(), &admin).ok() ? 0 : 1);
+        }
+        std::unique_ptr<DbConnection> session;
+        if (!DbConnection::logon(server.path(), DbTestServer::kUser, DbTestServer::password(), &session).ok()) _exit(2);
+        _exit(schemaTableIsClosed(*session));
+      }
+      ASSERT_GT(pid, 0);
+      children.push_back(pid);
+    }
+    close(start[0]);
+    close(start[1]);
+    for (pid_t pid : children) {
+      int wstatus = 0;
+      ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
+      EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << "process " << pid << " ended with " << wstatus;
+    }
+  }
+}
+
+// A session that cannot write the file still logs on and reads, but changes
+// no object's shape while the file holds no list.
+TEST_F(StatementSandboxTest, ALogOnThatCannotWriteTheFileIsRefusedEveryShapeChange) {
+  ASSERT_NO_FATAL_FAILURE(dropSchemaObjectList(server_.path()));
+  server_.closeAdmin();  // the log files stay beside the file
+  namespace fs = std::filesystem;
+  fs::permissions(server_.folder(), fs::perms(0755));
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    std::error_code ignored;
+    fs::permissions(server_.path() + suffix, fs::perms(0644), ignored);
+  }
+  pid_t pid = fork();
+  if (pid == 0) {
+    // The owner's permission bits do not hold the superuser back: the
+    // session runs as a user without rights to the file instead.
+    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(30);
+    std::unique_ptr<DbConnection> session;
+    DbStatus status = DbConnection::logon(server_.path(), DbTestServer::kUser, DbTestServer::password(), &session);
+    if (!status.ok()) _exit(1);
+    int closed = schemaTableIsClosed(*session);
+    if (closed != 0) _exit(closed);
+    if (session->execute("CREATE TEMP TABLE SCRATCH (N NUMBER(10))", {}).code != kInsufficientPrivileges) _exit(2);
+    _exit(0);
+  }
+  ASSERT_GT(pid, 0);
+  int wstatus = 0;
+  ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
+  EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << "the session ended with " << wstatus;
 }
 
 }  // namespace

@@ -170,11 +170,10 @@ DbStatus insertRoleGrant(sqlite3* db, const std::string& upperUser, const std::s
   return status;
 }
 
-DbStatus readSchemaObjects(sqlite3* db, std::set<std::string>* upperNames) {
+DbStatus readSchemaObjects(sqlite3* db, std::set<std::string>* upperNames, bool* listed) {
   upperNames->clear();
-  bool listed = false;
-  DbStatus status = hasSchemaObjectList(db, &listed);
-  if (!status.ok() || !listed) return status;
+  DbStatus status = hasSchemaObjectList(db, listed);
+  if (!status.ok() || !*listed) return status;
   return readNames(db, "SELECT OBJECT_NAME FROM ZQDB_SCHEMA_OBJECT", upperNames);
 }
 
@@ -209,8 +208,9 @@ DbStatus ensureSchemaObjectList(sqlite3* db) {
   DbStatus status = hasSchemaObjectList(db, &listed);
   if (!status.ok() || listed) return status;
   status = runEngineStatement(db, "BEGIN IMMEDIATE");
-  if (status.ok()) status = runEngineStatement(db, kCreateSchemaObjectList);
-  if (status.ok()) status = recordSchemaObjects(db, {});
+  if (status.ok()) status = hasSchemaObjectList(db, &listed);
+  if (status.ok() && !listed) status = runEngineStatement(db, kCreateSchemaObjectList);
+  if (status.ok() && !listed) status = recordSchemaObjects(db, {});
   if (status.ok()) return runEngineStatement(db, "COMMIT");
   rollbackOpenTransaction(db);
   return status;

@@ -28,8 +28,8 @@ DbStatus createSystemTables(sqlite3* db, int iterations);
 // What the schema installed: the names (upper case) of the tables, indexes,
 // views and triggers that the administrator's connection made. Sessions use
 // their rows but never reshape them, and no object of a session takes one
-// of their names. An older server without the list answers none.
-DbStatus readSchemaObjects(sqlite3* db, std::set<std::string>* upperNames);
+// of their names. listed is false on a server whose file holds no list yet.
+DbStatus readSchemaObjects(sqlite3* db, std::set<std::string>* upperNames, bool* listed);
 // The names (upper case) of the objects the main catalogue holds now,
 // without the server's own and the engine's.
 DbStatus readCatalogueNames(sqlite3* db, std::set<std::string>* upperNames);
@@ -39,6 +39,9 @@ DbStatus readCatalogueNames(sqlite3* db, std::set<std::string>* upperNames);
 DbStatus recordSchemaObjects(sqlite3* db, const std::set<std::string>& before);
 // Gives a server made before the list its list: everything its catalogue
 // holds counts as the schema's, as no one can tell a session's from it.
+// The list is looked for again under the write lock, so that of several
+// connections opening the file at once, one makes it and the others find it.
+// A file that cannot be written fails with the engine's error.
 DbStatus ensureSchemaObjectList(sqlite3* db);
 
 // A named setting of the server; known false when it is not set.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "interface/ZQRule.h"
+#include "queue/src/ZQQQueue.h"
 #include "rules/rmgr/RMgrTestSupport.h"
 #include "rules/rmgr/api/RMgrRecordText.h"
 #include "rules/rmgr/handle/ZQRMgrHandle.h"
@@ -20,8 +21,10 @@
 #include "rules/rmgr/perm/ZQPermission.h"
 #include "rules/rmgr/perm/ZQSecurityError.h"
 #include "rules/rmgr/records/ZQRMgrErrorCodes.h"
+#include "schema/queue_routines/QueueLayout.h"
 #include "schema/routines/FormatTestServer.h"
 #include "schema/routines/SchemaFiles.h"
+#include "sqlapi/DbmsFactory.h"
 #include "sqlapi/DbmsSession.h"
 #include "sqlapi/DbmsType.h"
 #include "sqlobj/SQLobj.h"
@@ -609,6 +612,83 @@ TEST_F(MgrRuleTest, AnotherUserCannotReshapeTheSchemaToActInTheOwnersName) {
     EXPECT_EQ(lines(a_.get(), kRowsOfA), rowsOfA);
     ASSERT_EQ(a_->commitTransaction(""), 1);
   }
+}
+
+// B's own tables take no part in anyone's statements on the schema's
+// tables: a foreign key of B's naming one, in any form, is refused, and A's
+// queue, A's rules and the administrator's permission deletes go on.
+TEST_F(MgrRuleTest, NoForeignKeyOfAnotherUserStopsTheOwnersWrites) {
+  zqqschema::QueueLayout layout;
+  layout.name = "ORDERS";
+  ASSERT_TRUE(server_.admin().runSqlText(zqqschema::queueLayoutSql(layout)).ok());
+  struct Attack {
+    std::vector<const char*> setup;  // harmless steps of B's that the attack builds on
+    const char* hostile;
+    const char* named;  // the schema's table the refusal names
+  } attacks[] = {
+      {{}, "CREATE TABLE EVIL_FK (X INTEGER REFERENCES ZQQ_SLOT(DATA_SIZE))", "ZQQ_SLOT"},
+      {{}, "CREATE TABLE evil_fk (x INTEGER, FOREIGN KEY (x) REFERENCES \"zqq_cntl\" (QUE_OFFSET))", "ZQQ_CNTL"},
+      {{},
+       "CREATE TABLE EVIL_FK (X INTEGER CONSTRAINT K REFERENCES [Zq_Permission_List] ON DELETE CASCADE)",
+       "ZQ_PERMISSION_LIST"},
+      {{}, "CREATE TABLE EVIL_FK (X, Y, FOREIGN KEY (X, Y) REFERENCES `ZQR_RULE` ON UPDATE SET NULL)", "ZQR_RULE"},
+      {{},
+       "CREATE TABLE EVIL_FK (X INTEGER REFERENCES 'ZQ_CMPNT_GRANT' DEFERRABLE INITIALLY DEFERRED)",
+       "ZQ_CMPNT_GRANT"},
+      {{}, "CREATE TEMP TABLE EVIL_FK (X INTEGER REFERENCES ZQQ_SLOT)", "ZQQ_SLOT"},
+      {{}, "CREATE TABLE main.EVIL_FK (X INTEGER REFERENCES zqdb_user)", "ZQDB_USER"},
+      {{"CREATE TABLE MINE_X (X INTEGER)"},
+       "ALTER TABLE MINE_X ADD COLUMN Y INTEGER REFERENCES /* */ zqq_slot",
+       "ZQQ_SLOT"},
+      {{},
+       "CREATE TEMPORARY TABLE EVIL_FK (X INTEGER, CONSTRAINT K FOREIGN KEY (X) REFERENCES ZQQ_CNTL(QUE_OFFSET))",
+       "ZQQ_CNTL"},
+  };
+  for (const Attack& attack : attacks) {
+    SCOPED_TRACE(attack.hostile);
+    for (const char* step : attack.setup) ASSERT_GE(run(b_.get(), step), 0) << step;
+    EXPECT_LT(run(b_.get(), attack.hostile), 0);
+    ASSERT_GE(b_->errorCount(), 1);
+    const std::string error = b_->errorDump(0);
+    EXPECT_NE(error.find("insufficient privileges"), std::string::npos) << error;
+    EXPECT_NE(error.find(attack.named), std::string::npos) << error;
+    ASSERT_EQ(b_->commitTransaction(""), 1);
+    // Nothing of the attack stays; what its setup made stays as it was.
+    EXPECT_EQ(
+        lines(b_.get(), "SELECT COUNT(*) || '' FROM sqlite_master WHERE name = 'MINE_X' AND sql LIKE '%REFERENCES%'"),
+        "0\n");
+    EXPECT_EQ(lines(b_.get(),
+                    "SELECT COUNT(*) || '' FROM (SELECT name FROM sqlite_master UNION ALL SELECT name FROM "
+                    "sqlite_temp_master) WHERE UPPER(name) = 'EVIL_FK'"),
+              "0\n");
+    ASSERT_EQ(b_->commitTransaction(""), 1);
+  }
+  // Keys between B's own tables stay B's to make.
+  ASSERT_GE(run(b_.get(), "CREATE TABLE MINE_P (ID INTEGER PRIMARY KEY)"), 0);
+  ASSERT_GE(run(b_.get(), "CREATE TABLE MINE_C (P INTEGER REFERENCES MINE_P (ID) ON DELETE CASCADE)"), 0);
+  ASSERT_EQ(b_->commitTransaction(""), 1);
+
+  // A's put, get and commit on the table queue.
+  std::unique_ptr<VQueue> queue(CreateQueue("ORDERS", a_.get(), kDbmsOracle, 0));
+  ASSERT_NE(queue, nullptr);
+  std::string data = "order 1";
+  ASSERT_EQ(queue->put(data.data(), static_cast<int>(data.size())), 1) << queue->errorText();
+  ASSERT_EQ(a_->commitTransaction(""), 1);
+  ZqmsgStruct* message = queue->get();
+  ASSERT_NE(message, nullptr) << queue->errorText();
+  EXPECT_EQ(std::string(message->data, static_cast<size_t>(message->length)), data);
+  ASSERT_EQ(a_->commitTransaction(""), 1);
+  // A's rule saved and deleted through the rule manager.
+  ASSERT_NO_FATAL_FAILURE(saveNewRuleAsA());
+  ZQMgrRule owner(a_.get());
+  ASSERT_EQ(owner.deleteRule(kApp, kMsg, "NEW_RULE"), 1) << errorOf(owner).second;
+  ASSERT_EQ(a_->commitTransaction(""), 1);
+  // The administrator's delete of permission rows.
+  ASSERT_NO_FATAL_FAILURE(saveNewRuleAsA());
+  zqdb::DbStatus deleted = server_.admin().runSqlText(
+      "DELETE FROM ZQ_PERMISSION_LIST WHERE GRANT_ID IN (SELECT GRANT_ID FROM ZQ_CMPNT_GRANT WHERE CMPNT_KEY = "
+      "'NEW_RULE');");
+  EXPECT_TRUE(deleted.ok()) << deleted.text;
 }
 
 }  // namespace

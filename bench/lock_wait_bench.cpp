@@ -1,0 +1,289 @@
+// What sessions waiting for the write lock cost, and how soon one of them
+// goes on once the holder commits: one session holds the write lock of a
+// server for a while, and waiter processes, each logged on with a session
+// of its own, wait to insert a row. Measured:
+//
+//   waiters_cpu_pct   the processor time all waiters used together while the
+//                     holder held the lock, in percent of one core (read from
+//                     the kernel's account of each process, not sampled);
+//   handover_med_us   the median time from a commit that lets the lock go
+//                     (the holder's, then each waiter's in turn) to the next
+//                     waiter's write beginning; handover_max_us the longest.
+//
+// Beside it the same processes on a bare database file kept the same way,
+// waiting with the engine's own busy time-out.
+//
+// Argument: waiter processes. The time of an iteration is the hand-overs'
+// total.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/dbserver/DbConnection.h"
+#include "testsupport/DbTestServer.h"
+
+namespace {
+
+constexpr auto kHold = std::chrono::milliseconds(300);
+constexpr int kIterations = 10;
+
+int64_t nowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// The processor time a process has used so far, in nanoseconds (-1 when
+// the kernel does not say).
+int64_t cpuNs(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+  int64_t ns = -1;
+  return in >> ns ? ns : -1;
+}
+
+// One connection's writes: begin writing (waiting for the lock as long as
+// it takes), and commit.
+class Writer {
+ public:
+  virtual ~Writer() = default;
+  virtual bool ready() = 0;
+  virtual bool beginInsert(int value) = 0;  // returns once the write lock is this writer's
+  virtual bool commit() = 0;
+};
+
+class SessionWriter : public Writer {
+ public:
+  explicit SessionWriter(const std::string& server) {
+    zqdb::DbConnection::logon(server, zqdb::DbTestServer::kUser, zqdb::DbTestServer::password(), &session_);
+  }
+  bool ready() override { return session_ != nullptr; }
+  bool beginInsert(int value) override {
+    return session_->execute("INSERT INTO T (N) VALUES (" + std::to_string(value) + ")", {}).ok();
+  }
+  bool commit() override { return session_->commit().ok(); }
+
+ private:
+  std::unique_ptr<zqdb::DbConnection> session_;
+};
+
+class BareWriter : public Writer {
+ public:
+  explicit BareWriter(const std::string& file) {
+    if (sqlite3_open(file.c_str(), &db_) == SQLITE_OK) sqlite3_busy_timeout(db_, 10000);
+  }
+  ~BareWriter() override { sqlite3_close(db_); }
+  bool ready() override { return db_ != nullptr; }
+  bool beginInsert(int value) override {
+    return exec("BEGIN IMMEDIATE") && exec(("INSERT INTO T (N) VALUES (" + std::to_string(value) + ")").c_str());
+  }
+  bool commit() override { return exec("COMMIT"); }
+
+ private:
+  bool exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+  sqlite3* db_ = nullptr;
+};
+
+using WriterFactory = std::function<std::unique_ptr<Writer>()>;
+
+// What a waiter tells of one round: when the lock became its own and when
+// it let it go again (steady clock, nanoseconds; the same clock in every
+// process), 0 for both when a call failed.
+struct Turn {
+  int64_t acquired = 0;
+  int64_t released = 0;
+};
+
+// The waiter processes, each logged on and waiting for the start of a round
+// on a socket of its own (a round's number in, its Turn out).
+class Waiters {
+ public:
+  Waiters(int count, const WriterFactory& factory) {
+    for (int i = 0; i < count && ok_; ++i) {
+      int ends[2];
+      ok_ = socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0;
+      pid_t pid = ok_ ? fork() : -1;
+      if (pid == 0) {
+        for (const Child& earlier : children_) close(earlier.socket);
+        close(ends[0]);
+        run(i, factory, ends[1]);
+      }
+      close(ends[1]);
+      ok_ = ok_ && pid > 0;
+      if (pid > 0) children_.push_back({pid, ends[0]});
+    }
+    Turn ready;
+    for (const Child& child : children_) ok_ = receive(child.socket, &ready) && ready.acquired == 1 && ok_;
+  }
+  ~Waiters() {
+    for (const Child& child : children_) close(child.socket);  // each child ends at the end of its socket
+    for (const Child& child : children_) waitpid(child.pid, nullptr, 0);
+  }
+  bool ok() const { return ok_ && !children_.empty(); }
+
+  // Starts a round: every waiter begins its write, with value round.
+  bool start(int round) {
+    for (const Child& child : children_) {
+      if (send(child.socket, &round, sizeof round, MSG_NOSIGNAL) != sizeof round) return false;
+    }
+    return true;
+  }
+  // The processor time of every waiter so far.
+  int64_t cpuNs() const {
+    int64_t total = 0;
+    for (const Child& child : children_) total += ::cpuNs(child.pid);
+    return total;
+  }
+  // Each waiter's turn in the round started last (false when one failed).
+  bool turns(std::vector<Turn>* out) {
+    out->assign(children_.size(), Turn());
+    for (size_t i = 0; i < children_.size(); ++i) {
+      if (!receive(children_[i].socket, &(*out)[i]) || (*out)[i].acquired == 0) return false;
+    }
+    return true;
+  }
+
+ private:
+  struct Child {
+    pid_t pid;
+    int socket;
+  };
+
+  static bool receive(int socket, Turn* turn) { return recv(socket, turn, sizeof *turn, MSG_WAITALL) == sizeof *turn; }
+
+  [[noreturn]] static void run(int waiter, const WriterFactory& factory, int socket) {
+    std::unique_ptr<Writer> self = factory();
+    Turn ready{self->ready() ? 1 : 0, 0};
+    if (send(socket, &ready, sizeof ready, MSG_NOSIGNAL) != sizeof ready || ready.acquired == 0) _exit(1);
+    for (int round; recv(socket, &round, sizeof round, MSG_WAITALL) == sizeof round;) {
+      Turn turn;
+      if (self->beginInsert(round * 1000 + waiter)) {
+        turn.acquired = nowNs();
+        turn.released = nowNs();
+        if (!self->commit()) turn = Turn();
+      }
+      if (send(socket, &turn, sizeof turn, MSG_NOSIGNAL) != sizeof turn) _exit(1);
+    }
+    _exit(0);
+  }
+
+  std::vector<Child> children_;
+  bool ok_ = true;
+};
+
+// The rows of T as a fresh connection reads them.
+int64_t rowsOf(const std::string& file, int round) {
+  sqlite3* db = nullptr;
+  int64_t rows = -1;
+  sqlite3_stmt* count = nullptr;
+  if (sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM T WHERE N / 1000 = ?1", -1, &count, nullptr) == SQLITE_OK) {
+    sqlite3_bind_int(count, 1, round);
+    if (sqlite3_step(count) == SQLITE_ROW) rows = sqlite3_column_int64(count, 0);
+  }
+  sqlite3_finalize(count);
+  sqlite3_close(db);
+  return rows;
+}
+
+// Runs the rounds: the holder takes the lock, the waiters start and wait,
+// the holder commits after kHold. A first round, untimed, checks that every
+// waiter's row arrives.
+void runRounds(benchmark::State& state, const std::string& file, const WriterFactory& factory) {
+  const int count = static_cast<int>(state.range(0));
+  Waiters waiters(count, factory);
+  // Made after the fork: no connection crosses it.
+  std::unique_ptr<Writer> holder = factory();
+  if (!waiters.ok() || !holder->ready()) return state.SkipWithError("waiters not ready");
+  std::vector<int64_t> handovers;
+  int64_t waitingCpu = 0, waitingWall = 0;
+  auto round = [&](int number, bool measured) {
+    if (!holder->beginInsert(number * 1000 + 999) || !waiters.start(number)) return false;
+    // The waiters are all waiting once each has tried the lock at least once.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const int64_t cpuBefore = waiters.cpuNs(), wallBefore = nowNs();
+    std::this_thread::sleep_for(kHold);
+    const int64_t cpuAfter = waiters.cpuNs(), committing = nowNs();
+    if (!holder->commit()) return false;
+    std::vector<Turn> turns;
+    if (!waiters.turns(&turns)) return false;
+    if (!measured) return true;
+    waitingCpu += cpuAfter - cpuBefore;
+    waitingWall += committing - wallBefore;
+    // Each turn follows the latest release before it.
+    std::sort(turns.begin(), turns.end(), [](const Turn& a, const Turn& b) { return a.acquired < b.acquired; });
+    int64_t freed = committing;
+    double total = 0;
+    for (const Turn& turn : turns) {
+      handovers.push_back(turn.acquired - freed);
+      total += static_cast<double>(turn.acquired - freed) / 1e9;
+      freed = turn.released;
+    }
+    state.SetIterationTime(total);
+    return true;
+  };
+  if (!round(0, false) || rowsOf(file, 0) != count + 1)
+    return state.SkipWithError("the first round's rows are missing");
+  int number = 1;
+  for (auto _ : state) {
+    if (!round(number++, true)) return state.SkipWithError("a write failed");
+  }
+  std::sort(handovers.begin(), handovers.end());
+  state.counters["waiters_cpu_pct"] = 100.0 * static_cast<double>(waitingCpu) / static_cast<double>(waitingWall);
+  state.counters["handover_med_us"] = static_cast<double>(handovers[handovers.size() / 2]) / 1e3;
+  state.counters["handover_max_us"] = static_cast<double>(handovers.back()) / 1e3;
+}
+
+void sessionsWaiting(benchmark::State& state) {
+  zqdb::DbTestServer server(zqdb::DbTestServer::kUser, "test.db", "/dev/shm");
+  if (!server.status().ok() || !server.admin().runSqlText("CREATE TABLE T (N NUMBER(10));").ok()) {
+    return state.SkipWithError("server not made");
+  }
+  server.closeAdmin();  // no connection of this process crosses the fork
+  const std::string path = server.path();
+  runRounds(state, path, [&] { return std::make_unique<SessionWriter>(path); });
+}
+
+void bareWaiting(benchmark::State& state) {
+  std::string pattern = "/dev/shm/zqbench-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) return state.SkipWithError("no folder");
+  const std::string folder = pattern, file = folder + "/bare.db";
+  sqlite3* db = nullptr;
+  bool made = sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
+              sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK &&
+              sqlite3_exec(db, "CREATE TABLE T (N INTEGER)", nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(db);
+  if (made) {
+    runRounds(state, file, [&] { return std::make_unique<BareWriter>(file); });
+  } else {
+    state.SkipWithError("no database file");
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+void waiterCounts(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Arg(1)
+      ->Arg(8)
+      ->ArgName("waiters")
+      ->Iterations(kIterations)
+      ->UseManualTime()
+      ->Unit(benchmark::kMicrosecond);
+}
+
+}  // namespace
+
+BENCHMARK(sessionsWaiting)->Name("lock_wait/ours")->Apply(waiterCounts);
+BENCHMARK(bareWaiting)->Name("lock_wait/baseline")->Apply(waiterCounts);
+
+BENCHMARK_MAIN();
