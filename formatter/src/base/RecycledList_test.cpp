@@ -76,6 +76,12 @@ TEST(RecycledList, TheBoundaryMovesOnlyAsAsked) {
   EXPECT_EQ(list.spareCount(), 3u);
   EXPECT_EQ(list.spare(1).text, "a");
 
+  // A new entry goes before the spares, all of which stay.
+  EXPECT_EQ(list.addKeepingSpares("e").text, "e");
+  EXPECT_EQ(texts(list), (std::vector<std::string>{"c", "e"}));
+  EXPECT_EQ(list.spareCount(), 3u);
+  list.dropLast();
+
   list.truncate(2);
   EXPECT_EQ(list.count(), 1u);
   EXPECT_EQ(list.spareCount(), 1u);
