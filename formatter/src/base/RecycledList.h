@@ -120,7 +120,16 @@ class RecycledList {
     size_ = static_cast<Size>(n);
     live_ = std::min(live_, size_);
   }
-  void dropSpares() { truncate(live_); }
+  // Drops the spares; with no live entry left the room goes too, for a
+  // caller that frees what it can after running out of memory.
+  void dropSpares() {
+    truncate(live_);
+    if (live_ == 0 && data_ != nullptr) {
+      std::allocator<T>().deallocate(data_, capacity_);
+      data_ = nullptr;
+      capacity_ = 0;
+    }
+  }
   void clear() { truncate(0); }
   // Room for n entries in all: entries stay where they are while no more
   // than n are ever made.

@@ -87,6 +87,12 @@ TEST(RecycledList, TheBoundaryMovesOnlyAsAsked) {
   EXPECT_EQ(list.spareCount(), 1u);
   list.dropSpares();
   EXPECT_EQ(list.spareCount(), 0u);
+  EXPECT_GT(list.capacity(), 0u);  // a live entry keeps the room
+  list.retireAll();
+  list.dropSpares();
+  EXPECT_EQ(list.capacity(), 0u);  // none left: the room is freed
+  list.add("f");
+  EXPECT_EQ(texts(list), (std::vector<std::string>{"f"}));
   list.retireAll();
   list.truncate(0);
   EXPECT_EQ(list.count() + list.spareCount(), 0u);
