@@ -1,5 +1,7 @@
 #include "interface/ZQFormatter.h"
 
+#include <chrono>
+#include <cstdio>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -313,52 +315,83 @@ TEST_F(ZQFormatterOnServer, RunningOutOfMemoryIsTheFormattersError) {
   EXPECT_NE(msg, nullptr);
 }
 
-// Whatever a definition holds, a parse takes at most a fixed base of memory
-// plus 128 bytes for each byte of its message (counted at the peak, with the
-// field tree), and searches in proportion to the message; a parse that would
-// need more ends with kFmtParseLoop naming the format and keeps nothing.
-TEST(ZQFormatterBounds, EveryParseStaysWithinMemoryInProportionToItsBytes) {
+// A compound parse admits the nested messages users send, however long,
+// and still ends early, within bounded memory, on definitions that would
+// make far more of each byte than any message needs: optional parts that
+// build absent content at every byte, alternatives that search the whole
+// rest of the message from every position, nesting and absent content
+// several levels deep. A parse that runs out of an allowance ends with
+// kFmtParseLoop naming the format, logs which allowance ran out, and keeps
+// nothing. Peaks are counted by the allocation probe (the message copy and
+// the field tree included). The 10 MB rows are the suite's costliest: in
+// its unoptimised build on a busy 8-core machine CP_NEST takes about 70 s
+// and 2 GB, RS_REPMANY about 20 s and 210 MB, RS_REPSCAN 0.1 s.
+TEST(ZQFormatterBounds, CompoundParsesAdmitLongMessagesAndBoundWhatDefinitionsMultiply) {
   loadertest::LoaderServer server({"flat_cust.sql", "compound.sql", "compound_allowance_memory.sql"});
-  ZQFormatter formatter(server.session());
-  auto nest = [](int items) {
+  auto nest = [](long long items) {
     std::string bytes = "h;";
-    for (int i = 0; i < items; ++i) bytes += "a,";
+    bytes.reserve(static_cast<size_t>(2 * items + 3));
+    for (long long i = 0; i < items; ++i) bytes += "a,";
     return bytes + ".";
   };
+  constexpr long long kMB = 1 << 20;
   struct Case {
     const char* format;
     std::string message;
-    int parsed;
-    const char* stoppedIn;  // the format the error names
+    const char* stoppedIn;  // the format the error names; null: parses
+    const char* allowance;  // the allowance the log names
+    long long peak;         // the most memory the parse may take
   };
+  // clang-format off
   const Case cases[] = {
+      {.format = "CP_NEST", .message = nest(35000), .stoppedIn = nullptr, .allowance = nullptr, .peak = 16 * kMB + 280 * 70003},
+      {.format = "CP_NEST", .message = nest(500000), .stoppedIn = nullptr, .allowance = nullptr, .peak = 280 * kMB},
+      {.format = "CP_NEST", .message = nest(5000000), .stoppedIn = nullptr, .allowance = nullptr, .peak = 2800 * kMB},
       // Optional components of a repeating part build absent content at
-      // every byte; without the bound, 8 KB for each byte.
-      {"RS_REPMANY", std::string(100000, 'x'), 0, "RS_MANY"},
+      // every byte: 64 messages each.
+      {.format = "RS_REPMANY", .message = std::string(1000000, 'x'), .stoppedIn = "RS_MANY", .allowance = "memory of absent content", .peak = 73 * kMB},
+      {.format = "RS_REPMANY", .message = std::string(10000000, 'x'), .stoppedIn = "RS_MANY", .allowance = "memory of absent content", .peak = 615 * kMB},
       // Each byte tries a format that searches the whole rest of the message.
-      {"RS_REPSCAN", std::string(200000, 'x'), 0, "RS_REPSCAN"},
-      {"CP_NEST", nest(10000), 1, nullptr},
-      {"CP_NEST", nest(1000000), 0, "CP_ALT"},
-      {"RS_DEEP", std::string(200000, 'x'), 0, "RS_D1"},
-      {"RS_WIDE", std::string(200000, 'x'), 0, "RS_MANY"},
+      {.format = "RS_REPSCAN", .message = std::string(1000000, 'x'), .stoppedIn = "RS_REPSCAN", .allowance = "bytes searched", .peak = 73 * kMB},
+      {.format = "RS_REPSCAN", .message = std::string(10000000, 'x'), .stoppedIn = "RS_REPSCAN", .allowance = "bytes searched", .peak = 615 * kMB},
+      // Four compound levels for each byte, and absent content one level down.
+      {.format = "RS_DEEP", .message = std::string(200000, 'x'), .stoppedIn = "RS_D1", .allowance = "memory of content kept", .peak = 16 * kMB + 384 * 200000},
+      {.format = "RS_WIDE", .message = std::string(200000, 'x'), .stoppedIn = "RS_MANY", .allowance = "memory of absent content", .peak = 16 * kMB + 128 * 200000},
   };
+  // clang-format on
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.format) + " of " + std::to_string(c.message.size()) + " bytes");
     const long long bytes = static_cast<long long>(c.message.size());
+    SCOPED_TRACE(std::string(c.format) + " of " + std::to_string(bytes) + " bytes");
+    // A formatter of its own: the memory of the rows before is not freed
+    // inside the measure.
+    ZQFormatter formatter(server.session());
+    ZQCapturedLog log;
+    const auto started = std::chrono::steady_clock::now();
     allocation_probe::Scope probe;
     formatter.addInputMessage(c.format, c.message.data(), static_cast<int>(bytes));
-    EXPECT_EQ(formatter.parse(), c.parsed);
-    EXPECT_LE(probe.peak(), (16LL << 20) + 128 * bytes);
+    EXPECT_EQ(formatter.parse(), c.stoppedIn == nullptr ? 1 : 0);
+    EXPECT_LE(probe.peak(), c.peak);
+    std::printf(
+        "%s of %lld bytes: peak %lld bytes, %lld ms\n", c.format, bytes, probe.peak(),
+        static_cast<long long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count()));
     const char* text = nullptr;
     formatter.getErrorMsg(text);
-    if (c.parsed) {
+    if (c.stoppedIn == nullptr) {
       EXPECT_EQ(formatter.getErrorNo(), 0) << text;
-    } else {
-      EXPECT_EQ(formatter.getErrorNo(), kFmtParseLoop);
-      EXPECT_STREQ(text, ("Infinite loop detected while parsing format: '" + std::string(c.stoppedIn) + "'").c_str());
-      // Nothing of the parse is kept beyond the copy of the message.
-      EXPECT_LE(probe.live(), bytes + (1 << 20));
+      // The last item is the message's last but one byte.
+      const char* value = nullptr;
+      EXPECT_EQ(formatter.getFieldAscii("CP_I", static_cast<int>((bytes - 3) / 2 - 1), value), 1);
+      EXPECT_STREQ(value, "a");
+      continue;
     }
+    EXPECT_EQ(formatter.getErrorNo(), kFmtParseLoop);
+    EXPECT_STREQ(text, ("Infinite loop detected while parsing format: '" + std::string(c.stoppedIn) + "'").c_str());
+    bool named = false;
+    for (const std::string& line : log.lines()) named |= line.find(c.allowance) != std::string::npos;
+    EXPECT_TRUE(named) << "no log line names the " << c.allowance;
+    // Nothing of the parse is kept beyond the copy of the message.
+    EXPECT_LE(probe.live(), bytes + kMB);
   }
 }
 

@@ -75,13 +75,7 @@ void Formatter::addInputMessage(const char* formatName, const char* data, int le
   if (formatName == nullptr) return FormatterErrorManager::raise(kFmtNullInputFormatName);
   if (data == nullptr) return FormatterErrorManager::raise(kFmtNullInputBuffer);
   if (parsedFlag_) reset();
-  if (inputCount_ == static_cast<int>(inputs_.size())) inputs_.emplace_back();
-  std::unique_ptr<InputMessageCopy>& copy = inputs_[inputCount_];
-  if (copy != nullptr)
-    copy->assign(formatName, data, length);
-  else
-    copy = std::make_unique<InputMessageCopy>(formatName, data, length);
-  ++inputCount_;
+  inputs_.next().assign(formatName, data, length);
 }
 
 int Formatter::preloadFormat(const char* name, int isInput) {
@@ -102,7 +96,7 @@ int Formatter::preloadFormat(const char* name, int isInput) {
 
 int Formatter::parse() {
   makeCurrent();
-  if (inputCount_ == 0) {
+  if (inputs_.empty()) {
     FormatterErrorManager::raise(kFmtNoInputMessage);
     return 0;
   }
@@ -112,7 +106,7 @@ int Formatter::parse() {
     static_cast<InputFormat*>(inputFormats_->get(i))->resetProgress();
   }
   int result = 1;
-  for (int i = 0; result && i < inputCount_; ++i) result = parseMessage(i);
+  for (std::size_t i = 0; result && i < inputs_.count(); ++i) result = parseMessage(static_cast<int>(i));
   tree_.finishBuild();
   parsedFlag_ = 1;
   // Warnings raised on the way (trials that did not fit) are not the
@@ -152,7 +146,7 @@ void Formatter::fail(int code, int index) {
 }
 
 int Formatter::parseMessage(int i) {
-  const InputMessageCopy& input = *inputs_[i];
+  const InputMessageCopy& input = inputs_[static_cast<std::size_t>(i)];
   auto* format = static_cast<InputFormat*>(inputFormats_->getOrLoad(this, input.formatName(), 1));
   if (format == nullptr) {
     fail(kFmtInputFormatNotInDb, i);
@@ -198,16 +192,14 @@ std::unique_ptr<InputMessage> Formatter::makeMessage(InputFormat* format) {
 }
 
 void Formatter::addParsedMessage(std::unique_ptr<InputMessage> message) {
-  if (parsedCount_ < static_cast<int>(parsed_.size()))
-    parsed_[parsedCount_]->hold(std::move(message));
-  else
-    parsed_.push_back(std::make_unique<ParsedMessage>(std::move(message)));
-  ++parsedCount_;
+  std::unique_ptr<ParsedMessage>& handle = parsed_.next();
+  if (handle == nullptr) handle = std::make_unique<ParsedMessage>(nullptr);
+  handle->hold(std::move(message));
 }
 
 ParsedMessage* Formatter::getParsedMsg(int i) const {
-  if (i < 0 || i >= parsedCount_) return nullptr;
-  return parsed_[i].get();
+  if (i < 0 || i >= getParsedMsgCount()) return nullptr;
+  return parsed_[static_cast<std::size_t>(i)].get();
 }
 
 // ---- Output groups ---------------------------------------------------------
@@ -248,15 +240,14 @@ void Formatter::addOutputFormat(const char* name) {
   OutMsgGroup* group = findGroup(liveGroups(), name, false);
   if (group != nullptr) return group->group()->setActive(1);
   // A recycled group of the name becomes the next live one; else a new one.
-  std::size_t spare = groupCount_;
-  while (spare < groups_.size() && std::strcmp(groups_[spare]->group()->name(), name) != 0) ++spare;
-  if (spare == groups_.size()) {
-    std::unique_ptr<OutMsgGroup> made(new (std::nothrow) OutMsgGroup(name));
-    if (made == nullptr) return;
-    groups_.push_back(std::move(made));
+  for (std::size_t i = 0; i < groups_.spareCount(); ++i) {
+    if (std::strcmp(groups_.spare(i)->group()->name(), name) == 0) {
+      groups_.reviveSpare(i);
+      return;
+    }
   }
-  if (spare != static_cast<std::size_t>(groupCount_)) groups_[groupCount_].swap(groups_[spare]);
-  ++groupCount_;
+  std::unique_ptr<OutMsgGroup> made(new (std::nothrow) OutMsgGroup(name));
+  if (made != nullptr) groups_.addKeepingSpares(std::move(made));
 }
 
 void Formatter::removeOutputFormat(const char* name) {
@@ -309,8 +300,8 @@ int Formatter::reformat() {
   }
   int result = 1;
   error_->start();
-  for (int i = 0; i < groupCount_; ++i) {
-    if (!groups_[i]->group()->active() || reformatGroup(i, result)) continue;
+  for (std::size_t i = 0; i < groups_.count(); ++i) {
+    if (!groups_[i]->group()->active() || reformatGroup(static_cast<int>(i), result)) continue;
     result = 0;
     error_->remember();
   }
@@ -324,7 +315,7 @@ int Formatter::reformat() {
 }
 
 int Formatter::reformatGroup(int i, int resultSoFar) {
-  OutMsgGroup* handle = groups_[i].get();
+  OutMsgGroup* handle = groups_[static_cast<std::size_t>(i)].get();
   OutputMessageGroup* group = handle->group();
   auto* format = static_cast<OutputFormat*>(outputFormats_->getOrLoad(this, group->name(), 0));
   if (format == nullptr) {
@@ -392,8 +383,8 @@ int Formatter::evaluateOutputControlRules() {
   std::string fieldName;
   std::string controlName;
   std::string formatName;
-  for (int i = 0; i < inputCount_; ++i) {
-    if (!rules_->eval(inputs_[i]->formatName(), owner_, 1)) {
+  for (const InputMessageCopy& input : inputs_) {
+    if (!rules_->eval(input.formatName(), owner_, 1)) {
       FormatterErrorManager::raise(kFmtRulesError, RulesErrorText(rules_->getErrorNo()));
       return 1;
     }
@@ -466,8 +457,8 @@ const char* Formatter::getFieldAsciiByTag(const char* tag, int n) {
 }
 
 const InputFormat* Formatter::parsedFlatFormat() const {
-  if (!parsedFlag_ || parsedCount_ != 1) return nullptr;
-  const InputMessage* message = parsed_.front()->message();
+  if (!parsedFlag_ || parsed_.count() != 1) return nullptr;
+  const InputMessage* message = parsed_[0]->message();
   const InputFormat* format = message != nullptr ? message->format() : nullptr;
   return format != nullptr && !format->isCompound() ? format : nullptr;
 }
@@ -496,34 +487,32 @@ void Formatter::debugOff() { parseDebugger().debugOff(); }
 
 // Inline: reset() runs it for every message.
 inline void Formatter::keepInputCopies() {
-  for (int i = 0; i < inputCount_; ++i) {
-    if (inputs_[i]->capacity() > kSpareInputBytes) inputs_[i].reset();
-  }
-  if (inputs_.size() > kSpareInputs) inputs_.resize(kSpareInputs);
-  inputCount_ = 0;
+  for (InputMessageCopy& copy : inputs_) copy.shrinkTo(kSpareInputBytes);
+  inputs_.retireAll();
+  inputs_.truncate(kSpareInputs);
 }
 
 void Formatter::reset() {
   keepInputCopies();
-  // The groups kept, no more than kSpareGroups, are recycled where they
-  // stand.
-  if (groups_.size() > kSpareGroups) groups_.resize(kSpareGroups);
-  const int recycled = std::min(groupCount_, static_cast<int>(groups_.size()));
-  for (int i = 0; i < recycled; ++i) groups_[i]->group()->recycle();
-  groupCount_ = 0;
+  // The groups asked for since the last reset are recycled where they
+  // stand (the spares were when they became spares); no more than
+  // kSpareGroups are kept.
+  for (const std::unique_ptr<OutMsgGroup>& group : groups_) group->group()->recycle();
+  groups_.retireAll();
+  groups_.truncate(kSpareGroups);
   // The tree points into the parsed messages: it goes first. Its nodes
   // are kept for the next messages, parsed in the same message objects.
   tree_.clearKeepingNodes();
-  for (int i = 0; i < parsedCount_; ++i) spareMessages_.keep(parsed_[i]->release());
-  if (parsed_.size() > static_cast<std::size_t>(kListCapacity)) parsed_.resize(kListCapacity);
-  parsedCount_ = 0;
+  for (const std::unique_ptr<ParsedMessage>& handle : parsed_) spareMessages_.keep(handle->release());
+  parsed_.retireAll();
+  parsed_.truncate(kListCapacity);
   cursors_->resetAll();
   parsedFlag_ = 0;
 }
 
 void Formatter::dropSpares() {
-  inputs_.resize(inputCount_);
+  inputs_.dropSpares();
   spareMessages_.clear();
-  groups_.resize(groupCount_);
-  parsed_.resize(parsedCount_);
+  groups_.dropSpares();
+  parsed_.dropSpares();
 }

@@ -36,8 +36,10 @@
 #include <span>
 #include <vector>
 
+#include "formatter/src/InputMessageCopy.h"
 #include "formatter/src/base/FormatterError.h"
 #include "formatter/src/base/PointerList.h"
+#include "formatter/src/base/RecycledList.h"
 #include "formatter/src/controls/UserExitRegistry.h"
 #include "formatter/src/model/OutputControlDefList.h"
 #include "formatter/src/parse/FieldInstanceTree.h"
@@ -51,7 +53,6 @@ class FormatContainer;
 class FormatterHolder;
 class InputFormat;
 class InputMessage;
-class InputMessageCopy;
 class OutMsgGroup;
 class OutputFieldDef;
 class ParsedMessage;
@@ -128,7 +129,7 @@ class Formatter {
   // The id the reads by name find the field by; -1 for a name never parsed.
   int fieldIdOf(const char* fieldName) const { return tree_.fieldIdByName(fieldName); }
 
-  int getParsedMsgCount() const { return parsedCount_; }
+  int getParsedMsgCount() const { return static_cast<int>(parsed_.count()); }
   // Handle i; null when i is out of range.
   ParsedMessage* getParsedMsg(int i) const;
 
@@ -221,9 +222,7 @@ class Formatter {
   // formats are then not built.
   int reformatGroup(int i, int resultSoFar);
   int activeGroupCount() const;
-  std::span<const std::unique_ptr<OutMsgGroup>> liveGroups() const {
-    return {groups_.data(), static_cast<std::size_t>(groupCount_)};
-  }
+  std::span<const std::unique_ptr<OutMsgGroup>> liveGroups() const { return groups_.live(); }
   // Records the rules' pairs in the first active group of the format name.
   void recordPair(const char* formatName, const char* fieldName, const char* controlName);
   // 0 when no active group has two controls for one field; else 1 after
@@ -239,24 +238,21 @@ class Formatter {
   VRule* rules_ = nullptr;
   std::unique_ptr<FormatContainer> inputFormats_;
   std::unique_ptr<FormatContainer> outputFormats_;
-  // The copies of the input messages: the first inputCount_ hold the
-  // messages added since the last reset; the rest, where not null, are
-  // copies of earlier messages kept to be filled again. A caller adds,
-  // parses and resets message after message, and a copy filled again in
-  // its place allocates nothing once it is large enough.
-  std::vector<std::unique_ptr<InputMessageCopy>> inputs_;
-  int inputCount_ = 0;
-  // The output groups: the first groupCount_ are those asked for since the
-  // last reset; the rest are groups of earlier inputs, recycled, for the
+  // The copies of the input messages: the live ones hold the messages
+  // added since the last reset; the spares are copies of earlier messages
+  // kept to be filled again. A caller adds, parses and resets message after
+  // message, and a copy filled again in its place allocates nothing once it
+  // is large enough.
+  RecycledList<InputMessageCopy> inputs_;
+  // The output groups: the live ones are those asked for since the last
+  // reset; the spares are groups of earlier inputs, recycled, for the
   // output formats asked for next: a caller reformats message after message
   // into the same formats.
-  std::vector<std::unique_ptr<OutMsgGroup>> groups_;
-  int groupCount_ = 0;
-  // The handles of the parsed messages: the first parsedCount_ hold the
-  // messages parsed since the last reset; the rest are handles of earlier
-  // ones, holding none, kept for the next.
-  std::vector<std::unique_ptr<ParsedMessage>> parsed_;
-  int parsedCount_ = 0;
+  RecycledList<std::unique_ptr<OutMsgGroup>> groups_;
+  // The handles of the parsed messages: the live ones hold the messages
+  // parsed since the last reset; the spares are handles of earlier ones,
+  // holding none, kept for the next.
+  RecycledList<std::unique_ptr<ParsedMessage>> parsed_;
   // The earlier parsed messages themselves, emptied, for the next messages
   // of their formats.
   SpareMessages spareMessages_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -161,6 +162,40 @@ TEST_F(FormatterWithoutSessionTest, EachParseShowsNothingOfTheMessagesBefore) {
     EXPECT_STREQ(c.format, message->format()->name());
     EXPECT_EQ(c.length, message->length());
   }
+}
+
+// The same bytes parse the same way whatever the formatter parsed before:
+// an empty message, a one-byte message and one larger than the copies a
+// formatter keeps, in every order, each in a fresh formatter and after the
+// others. A mandatory field that takes the rest of the message takes an
+// empty rest as an empty value; only a null pointer is refused.
+TEST(FormatterHistoryTest, TheSameBytesParseTheSameWhateverCameBefore) {
+  FlatShape shape;
+  shape.fields = {{.name = "REST"}};
+  const std::vector<std::string> messages = {"", "x", std::string(65537, 'y')};
+  std::vector<int> order = {0, 1, 2};
+  do {
+    FormatterHolder holder(nullptr);
+    Formatter& formatter = *holder.formatter();
+    formatter.formatCache(1).adopt(makeFlatFormat(shape, "REST_ONLY").release());
+    // Twice round: the second time every message follows all three.
+    for (int round = 0; round < 2; ++round) {
+      for (int i : order) {
+        const std::string& bytes = messages[static_cast<size_t>(i)];
+        SCOPED_TRACE("order " + std::to_string(order[0]) + std::to_string(order[1]) + std::to_string(order[2]) +
+                     ", round " + std::to_string(round) + ", " + std::to_string(bytes.size()) + " bytes");
+        formatter.addInputMessage("REST_ONLY", bytes.data(), static_cast<int>(bytes.size()));
+        ASSERT_EQ(1, formatter.parse()) << formatter.getErrorMsg();
+        EXPECT_EQ(0, formatter.getErrorNo());
+        const char* value = formatter.getFieldAscii("REST", 0);
+        ASSERT_NE(nullptr, value);
+        EXPECT_EQ(bytes, value);
+        EXPECT_EQ(static_cast<int>(bytes.size()), formatter.getParsedMsg(0)->message()->length());
+      }
+    }
+    formatter.addInputMessage("REST_ONLY", nullptr, 0);
+    EXPECT_EQ(kFmtNullInputBuffer, formatter.getErrorNo());
+  } while (std::next_permutation(order.begin(), order.end()));
 }
 
 TEST(FormatterHolderTest, SharedPatternsLiveUntilTheLastHolderGoes) {

@@ -8,8 +8,9 @@
 #ifndef ZQ_RULES_INCLUDE_SCORE_H_
 #define ZQ_RULES_INCLUDE_SCORE_H_
 
-#include <memory>
-#include <vector>
+#include <cstddef>
+
+#include "formatter/src/base/RecycledList.h"
 
 class BooleanNode;
 class Rule;
@@ -17,56 +18,49 @@ class Rule;
 class HitCollector {
  public:
   // Empties both queues and rewinds the walk.
-  void startEvaluation();
+  void startEvaluation() {
+    rewind();
+    rules_.retireAll();
+    nodes_.retireAll();
+  }
   // Append an entry; the new number of entries of that queue. Every hit
   // passes here, so these and the walk are inline.
   long addHitRule(Rule* rule) {
-    *roomForHitRules(1) = rule;
-    return ++ruleCount_;
+    rules_.next() = rule;
+    return static_cast<long>(rules_.count());
   }
   // The end of the hit rules with room for n more, which the caller writes
   // there and then counts in with hitRulesAdded(n): an argument checks the
   // room once for all its rules rather than once per rule.
-  Rule** roomForHitRules(long n) {
-    if (ruleCount_ + n > ruleCapacity_) growRules(n);
-    return ruleSlots_.get() + ruleCount_;
-  }
-  void hitRulesAdded(long n) { ruleCount_ += n; }
+  Rule** roomForHitRules(long n) { return rules_.room(static_cast<size_t>(n)); }
+  void hitRulesAdded(long n) { rules_.commit(static_cast<size_t>(n)); }
   long addNode(BooleanNode* node) {
-    nodes_.push_back(node);
-    return static_cast<long>(nodes_.size());
+    nodes_.next() = node;
+    return static_cast<long>(nodes_.count());
   }
   // The next entry of that queue, or null at the end.
   Rule* nextHitRule() { return hitRulesLeft() ? takeHitRule() : nullptr; }
-  BooleanNode* nextNode() {
-    return nodeCursor_ < static_cast<long>(nodes_.size()) ? nodes_[static_cast<size_t>(nodeCursor_++)] : nullptr;
-  }
+  BooleanNode* nextNode() { return nodeCursor_ < nodes_.count() ? nodes_[nodeCursor_++] : nullptr; }
   // The hit walk in two steps, for a caller that asks whether a hit is left
   // anyway: no hit rule is null, so the step needs no test of its own.
-  bool hitRulesLeft() const { return ruleCursor_ < ruleCount_; }
-  Rule* takeHitRule() { return ruleSlots_[ruleCursor_++]; }
+  bool hitRulesLeft() const { return ruleCursor_ < rules_.count(); }
+  Rule* takeHitRule() { return rules_[ruleCursor_++]; }
   // Both walks start again from their first entry.
   void rewind() {
     ruleCursor_ = 0;
     nodeCursor_ = 0;
   }
 
-  long hitRuleCount() const { return ruleCount_; }
+  long hitRuleCount() const { return static_cast<long>(rules_.count()); }
 
  private:
-  // Makes room for n more hit rules, at least doubling the room.
-  void growRules(long n);
-
-  // The hit rules: ruleCount_ of ruleCapacity_ slots in use. Appending is
-  // on the path of every hit, so the queue is a plain block whose room an
-  // argument checks once for all its rules.
-  std::unique_ptr<Rule*[]> ruleSlots_;
-  long ruleCount_ = 0;
-  long ruleCapacity_ = 0;
-  std::vector<BooleanNode*> nodes_;
+  // The two queues: their first entries are this evaluation's, the rest
+  // room kept from earlier ones.
+  RecycledList<Rule*> rules_;
+  RecycledList<BooleanNode*> nodes_;
   // The place of the entry each walk gives next.
-  long ruleCursor_ = 0;
-  long nodeCursor_ = 0;
+  size_t ruleCursor_ = 0;
+  size_t nodeCursor_ = 0;
 };
 
 #endif  // ZQ_RULES_INCLUDE_SCORE_H_

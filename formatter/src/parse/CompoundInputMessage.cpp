@@ -12,13 +12,14 @@
 #include "formatter/src/parse/FieldCursor.h"
 #include "formatter/src/parse/FieldInstance.h"
 #include "formatter/src/parse/FieldMessage.h"
+#include "formatter/src/parse/FieldTreeNode.h"
 #include "formatter/src/parse/InputCompoundAlternative.h"
 #include "formatter/src/parse/InputCompoundOrdinal.h"
 #include "formatter/src/parse/InputCompoundTagged.h"
 #include "formatter/src/parse/OrderedFieldMessage.h"
-#include "formatter/src/parse/ScannedBytes.h"
 #include "formatter/src/parse/UnorderedFieldMessage.h"
 #include "schema/ids/TerminatorIds.h"
+#include "tools/error/ZQAlert.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ int heldLiteralLength(const FormatComponent& component) {
   return std::clamp(component.literalLength, 0, FormatComponent::kLiteralSize);
 }
 
-std::unique_ptr<InputMessage> createFlat(Format* format) {
+std::unique_ptr<FieldMessage> createFlat(Format* format) {
   if (format->isCompound()) return nullptr;
   auto* flat = static_cast<FlatInputFormat*>(format);
   switch (flat->attributes().decompositionId) {
@@ -40,44 +41,69 @@ std::unique_ptr<InputMessage> createFlat(Format* format) {
   }
 }
 
-std::unique_ptr<InputMessage> createCompound(Format* format, int depth, CompoundInputMessage::Steps* steps) {
+std::unique_ptr<InputMessage> createCompound(Format* format, int depth, ParseAllowance* allowance) {
   if (!format->isCompound()) return nullptr;
   auto* compound = static_cast<CompoundInputFormat*>(format);
   switch (compound->compoundKind()) {
     case CompoundParts::kOrdinal:
-      return std::make_unique<InputCompoundOrdinal>(compound, depth, steps);
+      return std::make_unique<InputCompoundOrdinal>(compound, depth, allowance);
     case CompoundParts::kTagged:
-      return std::make_unique<InputCompoundTagged>(compound, depth, steps);
+      return std::make_unique<InputCompoundTagged>(compound, depth, allowance);
     case CompoundParts::kAlternative:
-      return std::make_unique<InputCompoundAlternative>(compound, depth, steps);
+      return std::make_unique<InputCompoundAlternative>(compound, depth, allowance);
     default:
       return nullptr;
   }
 }
 
-// What a message of the format takes once kept, with its place in the
-// parent and its field-tree entries.
-long long estimatedMemory(int compoundInd, Format* format) {
-  long long memory = CompoundInputMessage::kMessageMemory + CompoundInputMessage::kChildSlotMemory;
-  if (compoundInd == 0 && format != nullptr && !format->isCompound()) {
-    memory += CompoundInputMessage::kFieldMemory * static_cast<FlatInputFormat*>(format)->fields().count();
-  }
-  return memory;
-}
+// What the allocator adds to each block it hands out.
+constexpr long long kBlockOverhead = 16;
+// A node's entries in the field tree's tables by node id (the node and its
+// value text), with room for the tables to double.
+constexpr long long kNodeEntries = 2 * (sizeof(FieldTreeNode*) + sizeof(const char*));
+constexpr long long kGroupMemory = sizeof(FieldTreeGroup) + kNodeEntries;
+// A leaf is also listed under its field id.
+constexpr long long kLeafMemory = sizeof(FieldTreeLeaf) + kNodeEntries + 2 * sizeof(int);
+// A child's place in its parent's list, which doubles as it grows.
+constexpr long long kChildSlotMemory = 2 * sizeof(InputMessage*);
+constexpr long long kCompoundMemory =
+    std::max({sizeof(InputCompoundOrdinal), sizeof(InputCompoundTagged), sizeof(InputCompoundAlternative)}) +
+    kBlockOverhead + CompoundInputMessage::kInitialChildCapacity * sizeof(InputMessage*) + kBlockOverhead;
+constexpr long long kFlatMemory = std::max(sizeof(OrderedFieldMessage), sizeof(UnorderedFieldMessage)) + kBlockOverhead;
+// Each field: its instance, in the message's room for one per definition,
+// its leaf, and the unordered message's found flag.
+constexpr long long kFieldMemory = sizeof(FieldInstance) + kLeafMemory + sizeof(int);
 
 }  // namespace
 
-CompoundInputMessage::CompoundInputMessage(CompoundInputFormat* format, int depth, Steps* steps)
+long long CompoundInputMessage::keptMemory(int compoundInd, Format* format) {
+  const long long memory = kGroupMemory + kChildSlotMemory;
+  if (compoundInd != 0 || format == nullptr || format->isCompound()) return memory + kCompoundMemory;
+  const long long fields = static_cast<FlatInputFormat*>(format)->fields().count();
+  return memory + kFlatMemory + (fields > 0 ? kFieldMemory * fields + kBlockOverhead : 0);
+}
+
+CompoundInputMessage::CompoundInputMessage(CompoundInputFormat* format, int depth, ParseAllowance* allowance)
     : InputMessage(format),
       compoundFormat_(format),
       depth_(depth),
-      ownSteps_(steps == nullptr ? std::make_unique<Steps>() : nullptr),
-      steps_(steps == nullptr ? ownSteps_.get() : steps),
+      ownsAllowance_(allowance == nullptr),
+      allowance_(allowance == nullptr ? new ParseAllowance() : allowance),
       children_(kInitialChildCapacity, PointerList<InputMessage>::kDoubled, 1) {}
 
-std::unique_ptr<InputMessage> CompoundInputMessage::create(int compoundInd, Format* format, int depth, Steps* steps) {
+CompoundInputMessage::~CompoundInputMessage() {
+  // The children share the allowance: they go first.
+  children_.clear();
+  if (ownsAllowance_) delete allowance_;
+}
+
+std::unique_ptr<InputMessage> CompoundInputMessage::create(int compoundInd, Format* format, int depth,
+                                                           ParseAllowance* allowance) {
   if (format == nullptr || compoundInd < 0 || compoundInd > CompoundParts::kAlternative) return nullptr;
-  return compoundInd == 0 ? createFlat(format) : createCompound(format, depth, steps);
+  if (compoundInd != 0) return createCompound(format, depth, allowance);
+  std::unique_ptr<FieldMessage> flat = createFlat(format);
+  if (flat != nullptr && allowance != nullptr) flat->countSearchesIn(allowance->searches());
+  return flat;
 }
 
 template <class... Args>
@@ -87,15 +113,14 @@ CompoundInputMessage::Outcome CompoundInputMessage::stop(int code, const Args&..
   return kAbort;
 }
 
-std::unique_ptr<InputMessage> CompoundInputMessage::createInputMessage(const FormatComponent& component,
-                                                                       Format* format) {
-  const long long memory = estimatedMemory(component.compoundInd, format);
-  if (steps_->left-- <= 0 || steps_->memoryLeft < memory) {
-    stop(kFmtParseLoop, format_->name());
+std::unique_ptr<InputMessage> CompoundInputMessage::createInputMessage(const FormatComponent& component, Format* format,
+                                                                       ParseAllowance::Kind memory) {
+  if (!allowance_->take(ParseAllowance::kTries, 1) ||
+      !allowance_->take(memory, keptMemory(component.compoundInd, format))) {
+    allowanceSpent();
     return nullptr;
   }
-  steps_->memoryLeft -= memory;
-  std::unique_ptr<InputMessage> child = create(component.compoundInd, format, depth_ + 1, steps_);
+  std::unique_ptr<InputMessage> child = create(component.compoundInd, format, depth_ + 1, allowance_);
   if (child == nullptr) errorCode_ = kNoMessage;
   return child;
 }
@@ -137,7 +162,8 @@ int CompoundInputMessage::buildAbsent() {
     // A format that holds itself would build absent copies of itself
     // without end; below the nesting limit the absent content stops.
     if (component.compoundInd != 0 && depth_ + 1 > kMaxDepth) continue;
-    std::unique_ptr<InputMessage> child = createInputMessage(component, compoundFormat_->componentFormat(i));
+    std::unique_ptr<InputMessage> child =
+        createInputMessage(component, compoundFormat_->componentFormat(i), ParseAllowance::kAbsent);
     if (child == nullptr && errorCode_ == kFmtParseLoop) return 0;
     if (child == nullptr) continue;
     if (!child->buildAbsent()) return 0;
@@ -160,14 +186,32 @@ CompoundInputMessage::Outcome CompoundInputMessage::loopFound() {
 int CompoundInputMessage::stopped() {
   // A top-level parse that ran out of its allowance keeps nothing of what
   // it built.
-  if (ownSteps_ != nullptr && errorCode_ == kFmtParseLoop) children_.clear();
+  if (ownsAllowance_ && errorCode_ == kFmtParseLoop) children_.clear();
   return 0;
 }
 
 int CompoundInputMessage::withinScanAllowance() {
-  if (scanned_bytes::total <= steps_->scanEnd) return 1;
-  stop(kFmtParseLoop, format_->name());
+  if (allowance_->takeSearched()) return 1;
+  allowanceSpent();
   return 0;
+}
+
+int CompoundInputMessage::childDropped(long long keptBefore, long long absentBefore) {
+  const long long kept = keptBefore - allowance_->left(ParseAllowance::kKept);
+  const long long absent = absentBefore - allowance_->left(ParseAllowance::kAbsent);
+  allowance_->giveBack(ParseAllowance::kKept, kept);
+  allowance_->giveBack(ParseAllowance::kAbsent, absent);
+  if (allowance_->take(ParseAllowance::kDropped, kept + absent)) return 1;
+  allowanceSpent();
+  return 0;
+}
+
+CompoundInputMessage::Outcome CompoundInputMessage::allowanceSpent() {
+  const ParseAllowance::Kind kind = allowance_->spent();
+  ZQAlert::alert(formatterErrorSkeleton(kFmtParseLoop), "Formatter",
+                 "parse of format %s stopped: allowance of %s spent (%lld for a message of %lld bytes)",
+                 format_->name(), ParseAllowance::name(kind), allowance_->allowed(kind), allowance_->messageBytes());
+  return stop(kFmtParseLoop, format_->name());
 }
 
 int CompoundInputMessage::adopt(std::unique_ptr<InputMessage> child) {
@@ -197,12 +241,7 @@ int CompoundInputMessage::parseComponents(const Rules& rules, const char* messag
                                           const char* end, const TagPositions* tags, int& tagIndex) {
   start_ = cursor;
   length_ = 0;
-  if (ownSteps_ != nullptr) {
-    const long long bytes = end - cursor;
-    ownSteps_->left = kStepsBase + kStepsPerByte * bytes;
-    ownSteps_->memoryLeft = kMemoryBase + kMemoryPerByte * bytes;
-    ownSteps_->scanEnd = scanned_bytes::total + kScanBase + kScanPerByte * bytes;
-  }
+  if (ownsAllowance_) allowance_->start(end - cursor);
   Walk walk{messageStart, end, cursor, tags, tagIndex, 1, 0};
   Outcome outcome = rules.firstMatchWins ? kFailed : kGoOn;
   FormatComponentArray& components = compoundFormat_->components();
@@ -251,24 +290,27 @@ CompoundInputMessage::Outcome CompoundInputMessage::parseInstances(const Rules& 
   for (;;) {
     const int mandatory = !component.repeatInd || instances == 0 ? 1 : 0;
     if (component.compoundInd != 0 && depth_ + 1 > kMaxDepth) return stop(kFmtParseLoop, format_->name());
-    std::unique_ptr<InputMessage> child = createInputMessage(component, format);
+    const long long keptBefore = allowance_->left(ParseAllowance::kKept);
+    const long long absentBefore = allowance_->left(ParseAllowance::kAbsent);
+    std::unique_ptr<InputMessage> child = createInputMessage(component, format, ParseAllowance::kKept);
     if (child == nullptr && errorCode_ == kFmtParseLoop) return kAbort;
     if (child == nullptr) return noMessage(rules);
     if (component.repeatInd) child->markRepeatInstance();
     const char* before = walk.position;
     const int indexBefore = walk.tagIndex;
-    const long long memoryBefore = steps_->memoryLeft + estimatedMemory(component.compoundInd, format);
     const int ok = parseChild(rules, walk, *child, mandatory);
     if (!withinScanAllowance()) return kAbort;
     if (!ok) {
       walk.position = before;
       walk.tagIndex = indexBefore;
-      // The child and all it made are deleted: their memory is free again.
-      steps_->memoryLeft = memoryBefore;
       // A loop found below ends the whole parse: trying the next
       // alternative would only meet it again.
       if (child->errorCode() == kFmtParseLoop) return loopFound();
-      if (rules.readsCounts) errorCode_ = child->errorCode();
+      // The child and all it made are deleted.
+      const int childCode = child->errorCode();
+      child.reset();
+      if (!childDropped(keptBefore, absentBefore)) return kAbort;
+      if (rules.readsCounts) errorCode_ = childCode;
       return kGoOn;
     }
     ++instances;
@@ -351,7 +393,8 @@ int CompoundInputMessage::roomForTerminator(const Walk& walk, const FormatCompon
 CompoundInputMessage::Outcome CompoundInputMessage::addAbsent(const Rules& rules, Walk& walk, int i) {
   const FormatComponent& component = *compoundFormat_->components().at(i);
   if (!component.optionalInd) return kFailed;  // the child's error stands
-  std::unique_ptr<InputMessage> child = createInputMessage(component, compoundFormat_->componentFormat(i));
+  std::unique_ptr<InputMessage> child =
+      createInputMessage(component, compoundFormat_->componentFormat(i), ParseAllowance::kAbsent);
   if (child == nullptr && errorCode_ == kFmtParseLoop) return kAbort;
   if (child == nullptr) return noMessage(rules);
   if (!child->buildAbsent()) return loopFound();

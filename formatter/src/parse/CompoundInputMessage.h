@@ -18,12 +18,12 @@
 // kFmtParseLoop (the next instance would stand at the same place); nesting is
 // limited; kFmtParseLoop from a child ends the whole parse rather than the
 // next alternative being tried; and all messages of one top-level parse
-// share an allowance in proportion to the bytes (of child messages made, of
-// the memory the kept ones take and of bytes searched), so that
-// alternatives, absent content and searches from every position cannot
-// multiply the work or the memory without bound. A parse that spends its
-// allowance stops with kFmtParseLoop naming the format, and what it built
-// is deleted with it.
+// share one ParseAllowance (children tried, memory kept, absent and
+// dropped, bytes searched), so that alternatives, absent content and
+// searches from every position cannot multiply the work or the memory
+// without bound. A parse that spends an allowance stops with kFmtParseLoop
+// naming the format, logs which allowance ran out, and what it built is
+// deleted with it.
 #ifndef ZQ_FORMATTER_SRC_PARSE_COMPOUNDINPUTMESSAGE_H_
 #define ZQ_FORMATTER_SRC_PARSE_COMPOUNDINPUTMESSAGE_H_
 
@@ -32,6 +32,7 @@
 
 #include "formatter/src/base/PointerList.h"
 #include "formatter/src/parse/InputMessage.h"
+#include "formatter/src/parse/ParseAllowance.h"
 
 class CompoundInputFormat;
 class Format;
@@ -46,42 +47,22 @@ class CompoundInputMessage : public InputMessage {
   static constexpr int kMaxDepth = 200;
   // The error code of a component whose message cannot be made.
   static constexpr int kNoMessage = 9;
-  // What one top-level parse may spend, each a base that any definition of
-  // a sensible size stays within and more for each byte of the message:
-  // child messages made (each try costs time, kept or not); the memory the
-  // kept messages and their field-tree entries take, as estimated below;
-  // and message bytes looked at by searches.
-  static constexpr long long kStepsBase = 100000;
-  static constexpr long long kStepsPerByte = 16;
-  static constexpr long long kMemoryBase = 8LL << 20;
-  static constexpr long long kMemoryPerByte = 128;
-  static constexpr long long kScanBase = 64LL << 20;
-  static constexpr long long kScanPerByte = 256;
-  // The estimated memory of a kept message (with its field-tree group), of
-  // each field of a flat message (with its tree leaf), and of each child's
-  // place in its parent's list.
-  static constexpr long long kMessageMemory = 160;
-  static constexpr long long kFieldMemory = 144;
-  static constexpr long long kChildSlotMemory = 16;
-
-  // What is left of the allowance of one top-level parse.
-  struct Steps {
-    long long left = 0;
-    long long memoryLeft = 0;
-    long long scanEnd = 0;  // the value of scanned_bytes::total where searching stops
-  };
-
-  // steps: the allowance shared with the parent; null for a top-level
+  // allowance: shared with the parent; null for a top-level
   // message, which sets its own at each parse.
-  CompoundInputMessage(CompoundInputFormat* format, int depth, Steps* steps);
-  ~CompoundInputMessage() override = default;
+  CompoundInputMessage(CompoundInputFormat* format, int depth, ParseAllowance* allowance);
+  ~CompoundInputMessage() override;
 
   // The message that parses by the format: a field message by the flat
   // format's decomposition when compoundInd is 0, else a compound message
   // by the compound format's kind; null when the indicator, the format's
   // class or its kind does not fit. depth is the nesting of the new
-  // message (0 at the top); steps as for the constructor.
-  static std::unique_ptr<InputMessage> create(int compoundInd, Format* format, int depth, Steps* steps = nullptr);
+  // message (0 at the top); allowance as for the constructor.
+  static std::unique_ptr<InputMessage> create(int compoundInd, Format* format, int depth,
+                                              ParseAllowance* allowance = nullptr);
+  // The memory a message of the format takes once kept: the message, its
+  // room for fields, its place in its parent's list and its entries in the
+  // field tree.
+  static long long keptMemory(int compoundInd, Format* format);
 
   void addToTree(FieldCursor& cursor) override;
   const InputFieldDef* firstFieldDefinition() const override;
@@ -118,6 +99,8 @@ class CompoundInputMessage : public InputMessage {
   virtual int marksAbsentRepeats() const { return 1; }
 
   CompoundInputFormat* compoundFormat() const { return compoundFormat_; }
+  // Where the parse's searches count the bytes they look at.
+  SearchCount* searches() const { return allowance_->searches(); }
 
  private:
   // Where the component loop stands.
@@ -133,9 +116,10 @@ class CompoundInputMessage : public InputMessage {
   enum Outcome { kGoOn, kFailed, kAbort };
 
   // The child for component i, or null with the error code set to 9, or to
-  // kFmtParseLoop (raised) when the allowance of child messages or of
-  // memory is spent.
-  std::unique_ptr<InputMessage> createInputMessage(const FormatComponent& component, Format* format);
+  // kFmtParseLoop (raised) when the allowance of tries or of the memory of
+  // that kind (kept or absent content) is spent.
+  std::unique_ptr<InputMessage> createInputMessage(const FormatComponent& component, Format* format,
+                                                   ParseAllowance::Kind memory);
   // Ends the run of repeats after an instance that consumed nothing: a
   // counted run keeps what it has (kGoOn), an uncounted one would never
   // end and stops the parse with kFmtParseLoop (kAbort).
@@ -170,6 +154,13 @@ class CompoundInputMessage : public InputMessage {
   // Whether the searches so far stay within the allowance; when not, the
   // parse stops with kFmtParseLoop (raised).
   int withinScanAllowance();
+  // A child made since the snapshot of what was left was deleted: its
+  // memory is free again and counts as dropped. 1, or 0 when the dropped
+  // allowance is spent (the parse stops with kFmtParseLoop, raised).
+  int childDropped(long long keptBefore, long long absentBefore);
+  // Stops the parse on the allowance that ran out: kFmtParseLoop naming the
+  // format, and a log line naming the allowance.
+  Outcome allowanceSpent();
   // Appends the child: 1, or 0 (child deleted) when the list cannot grow.
   int adopt(std::unique_ptr<InputMessage> child);
   // The first field instance of that id among the children parsed so far.
@@ -177,8 +168,8 @@ class CompoundInputMessage : public InputMessage {
 
   CompoundInputFormat* compoundFormat_;  // not owned
   int depth_;
-  std::unique_ptr<Steps> ownSteps_;  // a top-level message's allowance
-  Steps* steps_;                     // ownSteps_ or the parent's
+  bool ownsAllowance_;         // a top-level message's own
+  ParseAllowance* allowance_;  // its own or the parent's
   PointerList<InputMessage> children_;
 };
 

@@ -13,7 +13,7 @@
 #include "formatter/src/base/FormatterErrorManager.h"
 #include "formatter/src/base/FormatterErrorMessages.h"
 #include "formatter/src/model/InputFieldDef.h"
-#include "formatter/src/parse/ScannedBytes.h"
+#include "formatter/src/parse/SearchCount.h"
 #include "formatter/src/types/AsciiNumericType.h"
 #include "formatter/src/types/DataType.h"
 #include "formatter/src/types/DataTypeRegistry.h"
@@ -168,7 +168,8 @@ FieldInstance::Item FieldInstance::lengthItem() const {
 // ---- Items ---------------------------------------------------------------
 
 inline int FieldInstance::extractItem(const char* position, int length, int typeId, int termKind, int delimLength,
-                                      const char* delim, const char* end, int& separatorLength) const {
+                                      const char* delim, const char* end, int& separatorLength,
+                                      SearchCount* searches) const {
   const char* name = definition_->fieldName;
   separatorLength = 0;
   if (int width = endianWidth(typeId)) {
@@ -183,13 +184,13 @@ inline int FieldInstance::extractItem(const char* position, int length, int type
       FormatterErrorManager::raise(kFmtMessageLengthTooLarge, length);
       return kFmtMessageLengthTooLarge;
     case kTermDelimiter:
-      return delimiterItem(position, position, delimLength, delim, end, separatorLength);
+      return delimiterItem(position, position, delimLength, delim, end, separatorLength, searches);
     case kTermFixedLength:
       if (fits(position, end, length)) return length;
       FormatterErrorManager::raise(kFmtExactLengthTooLarge, length, name);
       return kFmtExactLengthTooLarge;
     case kTermWhiteSpace:
-      return whiteSpaceItem(position, position, end, separatorLength);
+      return whiteSpaceItem(position, position, end, separatorLength, searches);
     case kTermMinLengthDelimiter:
     case kTermMinLengthWhiteSpace:
       if (!fits(position, end, length)) {
@@ -197,9 +198,9 @@ inline int FieldInstance::extractItem(const char* position, int length, int type
         return kFmtMinimumLengthTooLarge;
       }
       if (termKind == kTermMinLengthDelimiter) {
-        return delimiterItem(position, position + length, delimLength, delim, end, separatorLength);
+        return delimiterItem(position, position + length, delimLength, delim, end, separatorLength, searches);
       }
-      return whiteSpaceItem(position, position + length, end, separatorLength);
+      return whiteSpaceItem(position, position + length, end, separatorLength, searches);
     default:
       return 0;
   }
@@ -208,13 +209,13 @@ inline int FieldInstance::extractItem(const char* position, int length, int type
 // The item from p ends before the first place at or after `from` where the
 // whole delimiter stands.
 inline int FieldInstance::delimiterItem(const char* p, const char* from, int delimLength, const char* delim,
-                                        const char* end, int& separator) const {
+                                        const char* end, int& separator, SearchCount* searches) const {
   if (delim == nullptr || delimLength < 0) delimLength = 0;
   const char first = delimLength > 0 ? delim[0] : '\0';
   for (const char* q = from;;) {
     const void* hit = q < end ? std::memchr(q, first, end - q) : nullptr;
     const char* place = hit != nullptr ? static_cast<const char*>(hit) : end;
-    scanned_bytes::add(q, place);
+    countSearch(searches, q, place);
     if (!fits(place, end, delimLength)) {
       FormatterErrorManager::raise(kFmtDelimiterNotFound, ErrorBytes(delim, delimLength), definition_->fieldName);
       return kFmtDelimiterNotFound;
@@ -229,10 +230,11 @@ inline int FieldInstance::delimiterItem(const char* p, const char* from, int del
 
 // The item from p ends before the first white space at or after `from`;
 // the whole run of white space there is the separator.
-int FieldInstance::whiteSpaceItem(const char* p, const char* from, const char* end, int& separator) const {
+int FieldInstance::whiteSpaceItem(const char* p, const char* from, const char* end, int& separator,
+                                  SearchCount* searches) const {
   const char* place = from;
   while (place < end && !isWhiteSpace(*place)) ++place;
-  scanned_bytes::add(from, place);
+  countSearch(searches, from, place);
   if (place == end) {
     if (definition_->optionalInd != 0) return distance(p, end);
     FormatterErrorManager::raise(kFmtWhiteSpaceNotFound, definition_->fieldName);
@@ -246,22 +248,24 @@ int FieldInstance::whiteSpaceItem(const char* p, const char* from, const char* e
 
 // Extracts one item at p and moves p past it and its separator; the item's
 // code (0, or negative) is returned.
-inline int FieldInstance::extractAt(const char*& p, const char* end, Item item, int& itemLength) {
+inline int FieldInstance::extractAt(const char*& p, const char* end, Item item, int& itemLength,
+                                    SearchCount* searches) {
   int separator = 0;
-  int n = extractItem(p, item.length, item.typeId, item.termKind, item.delimLength, item.delim, end, separator);
+  int n =
+      extractItem(p, item.length, item.typeId, item.termKind, item.delimLength, item.delim, end, separator, searches);
   if (n < 0) return n;
   itemLength = n;
   p += n + separator;
   return 0;
 }
 
-inline int FieldInstance::dataStep(const char*& p, const char* end) {
+inline int FieldInstance::dataStep(const char*& p, const char* end, SearchCount* searches) {
   const InputFieldDef& d = *definition_;
   // The commonest item by far, data up to a one-byte delimiter, is cut
   // here; when its delimiter is not there the general path raises why.
   if (d.dataTermId == kTermDelimiter && d.dataDelimLength == 1 && endianWidth(d.dataTypeId) == 0 && p < end) {
     if (const void* hit = std::memchr(p, d.dataDelim[0], end - p)) {
-      scanned_bytes::add(p, static_cast<const char*>(hit));
+      countSearch(searches, p, static_cast<const char*>(hit));
       resultCode_ = 0;
       value_ = p;
       valueLength_ = distance(p, static_cast<const char*>(hit));
@@ -269,15 +273,15 @@ inline int FieldInstance::dataStep(const char*& p, const char* end) {
       return 1;
     }
   }
-  return dataItemStep(p, end);
+  return dataItemStep(p, end, searches);
 }
 
 // The data item of every other kind: kept out of line, so that the common
 // cut above stays small enough to be inlined where the steps run.
-int FieldInstance::dataItemStep(const char*& p, const char* end) {
+int FieldInstance::dataItemStep(const char*& p, const char* end, SearchCount* searches) {
   const char* at = p;
   int n = 0;
-  const int code = extractAt(p, end, dataItem(), n);
+  const int code = extractAt(p, end, dataItem(), n, searches);
   if (code < 0) return fail(code);
   resultCode_ = 0;
   value_ = at;
@@ -285,7 +289,7 @@ int FieldInstance::dataItemStep(const char*& p, const char* end) {
   return 1;
 }
 
-int FieldInstance::tagStep(const char*& p, const char* end) {
+int FieldInstance::tagStep(const char*& p, const char* end, SearchCount* searches) {
   int n = definition_->literalLength();
   if (n > 0) {
     const char* q = p;
@@ -299,18 +303,18 @@ int FieldInstance::tagStep(const char*& p, const char* end) {
     return 1;
   }
   const char* at = p;
-  int code = extractAt(p, end, tagItem(), n);
+  int code = extractAt(p, end, tagItem(), n, searches);
   if (code < 0) return fail(10 * code);
   tag_ = at;
   tagLength_ = n;
   return 1;
 }
 
-int FieldInstance::lengthStep(const char*& p, const char* end, int& lengthValue) {
+int FieldInstance::lengthStep(const char*& p, const char* end, int& lengthValue, SearchCount* searches) {
   const char* at = p;
   const char* q = p;
   int n = 0;
-  int code = extractAt(q, end, lengthItem(), n);
+  int code = extractAt(q, end, lengthItem(), n, searches);
   if (code < 0) return fail(100 * code);
 
   int typeId = definition_->lenTypeId;
@@ -429,22 +433,24 @@ int FieldInstance::fail(int code) {
 }
 
 // Runs the steps of the field type; 1 when they all succeeded.
-inline int FieldInstance::runSteps(const char*& p, const char* end) {
+inline int FieldInstance::runSteps(const char*& p, const char* end, SearchCount* searches) {
   int lengthValue = 0;
   switch (definition_->fieldTypeId) {
     case kInputData:
     case kInputRepeatCount:
-      return dataStep(p, end);
+      return dataStep(p, end, searches);
     case kInputTagData:
-      return tagStep(p, end) && dataStep(p, end);
+      return tagStep(p, end, searches) && dataStep(p, end, searches);
     case kInputTagLengthData:
-      return tagStep(p, end) && lengthStep(p, end, lengthValue) && dataByLength(p, end, lengthValue);
+      return tagStep(p, end, searches) && lengthStep(p, end, lengthValue, searches) &&
+             dataByLength(p, end, lengthValue);
     case kInputLengthData:
-      return lengthStep(p, end, lengthValue) && dataByLength(p, end, lengthValue);
+      return lengthStep(p, end, lengthValue, searches) && dataByLength(p, end, lengthValue);
     case kInputLiteral:
       return literalField(p, end);
     case kInputLengthTagData:
-      return lengthStep(p, end, lengthValue) && tagStep(p, end) && dataByLength(p, end, lengthValue);
+      return lengthStep(p, end, lengthValue, searches) && tagStep(p, end, searches) &&
+             dataByLength(p, end, lengthValue);
     case kInputPattern:
       return patternField(p, end);
     default:
@@ -484,8 +490,8 @@ inline int FieldInstance::checkValue(const char*& p) {
   return fail(kFmtMandatoryInputInvalid);
 }
 
-int FieldInstance::extract(const char* messageStart, const char*& position, const char* end,
-                           ParsedFieldWriter* writer) {
+int FieldInstance::extract(const char* messageStart, const char*& position, const char* end, ParsedFieldWriter* writer,
+                           SearchCount* searches) {
   if (definition_ == nullptr) return fail(0);
   if (definition_->optionalInd != 0 && position == end) {
     value_ = nullptr;
@@ -496,7 +502,7 @@ int FieldInstance::extract(const char* messageStart, const char*& position, cons
 
   start_ = position;
   const char* p = position;
-  if (runSteps(p, end) && checkValue(p)) {
+  if (runSteps(p, end, searches) && checkValue(p)) {
     consumed_ = distance(start_, p);
     valueOffset_ = messageStart != nullptr ? distance(messageStart, value_ != nullptr ? value_ : start_) : 0;
     if (writer == nullptr || writer->writeParsedField(*this)) {

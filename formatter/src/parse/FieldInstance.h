@@ -28,6 +28,7 @@ class BlockArena;
 class DataType;
 class FieldInstance;
 class InputFieldDef;
+struct SearchCount;
 
 // Receives each field that was extracted successfully (the parse trace).
 class ParsedFieldWriter {
@@ -43,6 +44,10 @@ class FieldInstance {
 
   FieldInstance(const FieldInstance&) = delete;
   FieldInstance& operator=(const FieldInstance&) = delete;
+  // Moved only into a message's room for its fields, which never grows
+  // once a parse has put instances in it (the tree points at them).
+  FieldInstance(FieldInstance&&) noexcept = default;
+  FieldInstance& operator=(FieldInstance&&) noexcept = default;
 
   // Extracts the field from [position, end); messageStart is the first byte
   // of the whole input message (for the value offset). On success the
@@ -50,13 +55,15 @@ class FieldInstance {
   // position is left where it was and 0 is returned. The parse counts the
   // field as found only when the result, success() and resultCode() are
   // 1, 1 and 0. The writer, when given, is shown every extracted field.
-  int extract(const char* messageStart, const char*& position, const char* end, ParsedFieldWriter* writer = nullptr);
+  // Searches add the bytes they look at to the count, when given.
+  int extract(const char* messageStart, const char*& position, const char* end, ParsedFieldWriter* writer = nullptr,
+              SearchCount* searches = nullptr);
 
   // The length of the item that starts at the position, or a negative code
   // (raised with its text); separatorLength receives the number of
   // terminator bytes that follow the item.
   int extractItem(const char* position, int length, int typeId, int termKind, int delimLength, const char* delim,
-                  const char* end, int& separatorLength) const;
+                  const char* end, int& separatorLength, SearchCount* searches = nullptr) const;
 
   // The value as text ("Ascii String"), NUL-terminated; null when the type
   // cannot express it.
@@ -74,6 +81,9 @@ class FieldInstance {
 
   // Writes the field (name and value text) to standard error.
   void dump(int level, const char* title, int showIndex, int index);
+
+  // Frees the text forms made so far; they are made again on request.
+  void dropTexts() { texts_.reset(); }
 
   // Makes the value absent; returns the success flag.
   int clearValue();
@@ -105,16 +115,16 @@ class FieldInstance {
   Item tagItem() const;
   Item lengthItem() const;
 
-  int extractAt(const char*& p, const char* end, Item item, int& itemLength);
+  int extractAt(const char*& p, const char* end, Item item, int& itemLength, SearchCount* searches);
   int delimiterItem(const char* p, const char* from, int delimLength, const char* delim, const char* end,
-                    int& separator) const;
-  int whiteSpaceItem(const char* p, const char* from, const char* end, int& separator) const;
+                    int& separator, SearchCount* searches) const;
+  int whiteSpaceItem(const char* p, const char* from, const char* end, int& separator, SearchCount* searches) const;
 
-  int runSteps(const char*& p, const char* end);
-  int dataStep(const char*& p, const char* end);
-  int dataItemStep(const char*& p, const char* end);
-  int tagStep(const char*& p, const char* end);
-  int lengthStep(const char*& p, const char* end, int& lengthValue);
+  int runSteps(const char*& p, const char* end, SearchCount* searches);
+  int dataStep(const char*& p, const char* end, SearchCount* searches);
+  int dataItemStep(const char*& p, const char* end, SearchCount* searches);
+  int tagStep(const char*& p, const char* end, SearchCount* searches);
+  int lengthStep(const char*& p, const char* end, int& lengthValue, SearchCount* searches);
   int dataByLength(const char*& p, const char* end, int lengthValue);
   int literalField(const char*& p, const char* end);
   int patternField(const char*& p, const char* end);

@@ -65,6 +65,9 @@ class FieldInstanceTree {
   const char* fieldNameById(int fieldId) const;
   // 1 when an instance of the field has been taken.
   int wasTaken(int fieldId) const;
+  // Test seam: the round counter of the reads as if that many rounds had
+  // passed, so that a test can carry it across its width.
+  void setReadRound(unsigned round) { readRound_ = round; }
   // The leaf last taken for the field, else its first leaf.
   int takenOrFirst(int fieldId);
   // The next leaf of the field after the node.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -136,6 +137,32 @@ TEST_F(TreeTest, ClearingForgetsEveryFieldTaken) {
   tree_.takeInstance(leaf(middle, group, "M"));
   EXPECT_EQ(tree_.wasTaken(20), 1);
   EXPECT_EQ(tree_.wasTaken(3) + tree_.wasTaken(40), 0);
+  tree_.clear();
+  EXPECT_EQ(tree_.wasTaken(20), 0);
+}
+
+// The rounds of reads wrap round after 2^32 messages: a field taken in an
+// early round, and one taken in the last round before the wrap, are not
+// taken in the rounds after it, though the counter meets their stamps again.
+TEST_F(TreeTest, TheRoundsOfReadsWrapWithoutAnOldStampMatching) {
+  const InputFieldDef* early = def(3, "EARLY");
+  const InputFieldDef* late = def(20, "LATE");
+  int group = tree_.openGroup("MSG", -1, 0);
+  tree_.takeInstance(leaf(early, group, "E"));  // stamped with round 1
+  ASSERT_EQ(tree_.wasTaken(3), 1);
+  tree_.setReadRound(std::numeric_limits<unsigned>::max() - 1);
+  tree_.clear();  // the last round before the wrap
+  EXPECT_EQ(tree_.wasTaken(3), 0);
+  group = tree_.openGroup("MSG", -1, 0);
+  tree_.takeInstance(leaf(late, group, "L"));
+  EXPECT_EQ(tree_.wasTaken(20), 1);
+  tree_.clear();  // wraps: round 1 again
+  EXPECT_EQ(tree_.wasTaken(3), 0);
+  EXPECT_EQ(tree_.wasTaken(20), 0);
+  group = tree_.openGroup("MSG", -1, 0);
+  tree_.takeInstance(leaf(late, group, "L"));
+  EXPECT_EQ(tree_.wasTaken(20), 1);
+  EXPECT_EQ(tree_.wasTaken(3), 0);
   tree_.clear();
   EXPECT_EQ(tree_.wasTaken(20), 0);
 }

@@ -1,7 +1,7 @@
 #include "formatter/src/parse/FieldMessage.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <memory>
 
 #include "formatter/src/base/FormatterErrorManager.h"
 #include "formatter/src/base/FormatterErrorMessages.h"
@@ -10,28 +10,22 @@
 #include "formatter/src/model/InputFieldDef.h"
 #include "formatter/src/parse/FieldCursor.h"
 #include "formatter/src/parse/FieldInstance.h"
-#include "formatter/src/parse/ScannedBytes.h"
 #include "schema/ids/TerminatorIds.h"
 
-FieldMessage::FieldMessage(FlatInputFormat* format) : InputMessage(format), fieldCapacity_(definitionCount()) {
-  if (fieldCapacity_ > 0) fields_ = std::allocator<FieldInstance>().allocate(fieldCapacity_);
-}
-
-FieldMessage::~FieldMessage() {
-  if (fields_ == nullptr) return;
-  std::destroy_n(fields_, fieldCount_);
-  std::allocator<FieldInstance>().deallocate(fields_, fieldCapacity_);
+FieldMessage::FieldMessage(FlatInputFormat* format) : InputMessage(format) {
+  fields_.reserve(static_cast<std::size_t>(std::max(definitionCount(), 0)));
 }
 
 void FieldMessage::clearForReuse() {
   InputMessage::clearForReuse();
-  std::destroy_n(fields_, fieldCount_);
-  fieldCount_ = 0;
+  // The texts made for the last message go with it.
+  for (FieldInstance& instance : fields_) instance.dropTexts();
+  fields_.retireAll();
 }
 
 FieldInstance* FieldMessage::field(int i) const {
   if (i < 0 || i >= fieldCount()) return nullptr;
-  return &fields_[i];
+  return const_cast<FieldInstance*>(&fields_[static_cast<std::size_t>(i)]);
 }
 
 int FieldMessage::extractUnkept(const InputFieldDef* definition, const char* messageStart, const char*& position,
@@ -41,8 +35,8 @@ int FieldMessage::extractUnkept(const InputFieldDef* definition, const char* mes
 }
 
 void FieldMessage::appendAbsent(const InputFieldDef* definition) {
-  if (fieldCount_ >= fieldCapacity_) return;
-  std::construct_at(&fields_[fieldCount_++], definition)->clearValue();
+  if (fields_.count() >= fields_.capacity()) return;
+  fields_.add(definition).clearValue();
 }
 
 // ---- Where the message ends ----------------------------------------------
@@ -52,18 +46,18 @@ namespace {
 // The distance from start to the first place at or after `from` where the
 // terminator stands; 0 when it stands nowhere before the end.
 int lengthToTerminator(const char* start, const char* from, const char* end, const FlatFormatAttributes& attributes,
-                       int& terminatorLength) {
+                       SearchCount* searches, int& terminatorLength) {
   const int kind = attributes.termId;
   const int held = attributes.heldLiteralLength();
   for (const char* p = from; InputMessage::skipToTerminator(p, end, kind, attributes.literal); ++p) {
     int consumed = 0;
     if (InputMessage::matchTerminator(p, end, kind, attributes.literal, held, consumed)) {
-      scanned_bytes::add(from, p);
+      countSearch(searches, from, p);
       terminatorLength = consumed;
       return static_cast<int>(p - start);
     }
   }
-  scanned_bytes::add(from, end);
+  countSearch(searches, from, end);
   return 0;
 }
 
@@ -81,11 +75,11 @@ int FieldMessage::messageLength(const char* start, const char* end, int& termina
       return attributes.messageLength;
     case kTermDelimiter:
     case kTermWhiteSpace:
-      return lengthToTerminator(start, start, end, attributes, terminatorLength);
+      return lengthToTerminator(start, start, end, attributes, searches_, terminatorLength);
     case kTermMinLengthDelimiter:
     case kTermMinLengthWhiteSpace:
       if (end - start <= minimum) return 0;
-      return lengthToTerminator(start, start + minimum, end, attributes, terminatorLength);
+      return lengthToTerminator(start, start + minimum, end, attributes, searches_, terminatorLength);
     default:
       return 0;
   }
@@ -104,6 +98,7 @@ int FieldMessage::beginParse(const char* position, const char* end, Extent& exte
   }
   extent.end = position + length;
   extent.trace = parseDebugger().parsedFieldWriter();
+  extent.searches = searches_;
   return 1;
 }
 
@@ -149,12 +144,10 @@ int FieldMessage::finishParse(int parsed, const char* position) {
 
 // ---- The message's share of the input-message interface ------------------
 
-void FieldMessage::addToTree(FieldCursor& cursor) {
-  cursor.addGroup(format_->name(), repeatInstance_, std::span<FieldInstance>(fields_, fieldCount_));
-}
+void FieldMessage::addToTree(FieldCursor& cursor) { cursor.addGroup(format_->name(), repeatInstance_, fields_.live()); }
 
 const InputFieldDef* FieldMessage::firstFieldDefinition() const {
-  return fieldCount_ == 0 ? nullptr : fields_[0].definition();
+  return fields_.empty() ? nullptr : fields_[0].definition();
 }
 
 void FieldMessage::dump(int indent, int hasIndex, int index) {
@@ -162,13 +155,13 @@ void FieldMessage::dump(int indent, int hasIndex, int index) {
   dumpTitle(title(), hasIndex, index);
   dumpIndent(indent);
   std::fprintf(stderr, "Name: %s\n", format_->name());
-  for (int i = 0; i < fieldCount(); ++i) fields_[i].dump(indent + 1, "Field", 1, i);
+  for (int i = 0; i < fieldCount(); ++i) field(i)->dump(indent + 1, "Field", 1, i);
 }
 
 FieldInstance* FieldMessage::findField(int fieldId) const {
-  for (int i = 0; i < fieldCount_; ++i) {
-    const InputFieldDef* definition = fields_[i].definition();
-    if (definition != nullptr && definition->fieldId == fieldId) return &fields_[i];
+  for (int i = 0; i < fieldCount(); ++i) {
+    const InputFieldDef* definition = field(i)->definition();
+    if (definition != nullptr && definition->fieldId == fieldId) return field(i);
   }
   return nullptr;
 }

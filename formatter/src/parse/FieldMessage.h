@@ -10,16 +10,18 @@
 #ifndef ZQ_FORMATTER_SRC_PARSE_FIELDMESSAGE_H_
 #define ZQ_FORMATTER_SRC_PARSE_FIELDMESSAGE_H_
 
-#include <memory>
+#include <cstddef>
 
+#include "formatter/src/base/RecycledList.h"
 #include "formatter/src/model/FlatInputFormat.h"
 #include "formatter/src/parse/FieldInstance.h"
 #include "formatter/src/parse/InputMessage.h"
+#include "formatter/src/parse/SearchCount.h"
 
 class FieldMessage : public InputMessage {
  public:
   explicit FieldMessage(FlatInputFormat* format);
-  ~FieldMessage() override;
+  ~FieldMessage() override = default;
 
   void addToTree(FieldCursor& cursor) override;
   const InputFieldDef* firstFieldDefinition() const override;
@@ -38,7 +40,10 @@ class FieldMessage : public InputMessage {
   // index outside the message or an instance without a value text.
   int fieldValueAsInteger(int index) const;
 
-  int fieldCount() const { return fieldCount_; }
+  int fieldCount() const { return static_cast<int>(fields_.count()); }
+  // The searches of the message's parses add to the count from now on (a
+  // message made by a compound parse counts in the parse's).
+  void countSearchesIn(SearchCount* searches) { searches_ = searches; }
   // Field instance i; null outside the message.
   FieldInstance* field(int i) const;
 
@@ -59,6 +64,7 @@ class FieldMessage : public InputMessage {
     const char* end = nullptr;
     int terminatorLength = 0;
     ParsedFieldWriter* trace = nullptr;
+    SearchCount* searches = nullptr;
   };
 
   // Extracts one field at the position, before the extent's end: 1 when
@@ -91,34 +97,32 @@ class FieldMessage : public InputMessage {
  private:
   // At most one instance per definition: room for exactly those, where
   // each is made in place, so a field found costs no allocation of its
-  // own, and side by side, so the tree takes them all in one call. A long
-  // run of small repeats holds one message per instance, so the message
-  // keeps no more than it needs. Only the first fieldCount_ slots hold an
-  // instance; the rest are bare room.
-  FieldInstance* fields_ = nullptr;
-  int fieldCapacity_ = 0;
-  int fieldCount_ = 0;
+  // own, and side by side, so the tree takes them all in one call (the
+  // room never grows, so the instances never move). A long run of small
+  // repeats holds one message per instance, so the message keeps no more
+  // than it needs. The live instances are this parse's; the spares are
+  // those of an earlier parse or of a field that was not found.
+  RecycledList<FieldInstance> fields_;
+  SearchCount* searches_ = nullptr;  // not owned
 };
 
 // Inline: the parse loops call it for every field.
 inline int FieldMessage::extractField(const InputFieldDef* definition, const char* messageStart, const char*& position,
                                       const Extent& extent, int& failedCode) {
-  if (fieldCount_ >= fieldCapacity_) return extractUnkept(definition, messageStart, position, extent, failedCode);
+  if (fields_.count() >= fields_.capacity())
+    return extractUnkept(definition, messageStart, position, extent, failedCode);
   // The instance is made in the next free slot.
-  FieldInstance* instance = std::construct_at(&fields_[fieldCount_], definition);
-  if (extracted(*instance, messageStart, position, extent, failedCode)) {
-    ++fieldCount_;
-    return 1;
-  }
-  std::destroy_at(instance);
+  FieldInstance& instance = fields_.add(definition);
+  if (extracted(instance, messageStart, position, extent, failedCode)) return 1;
+  fields_.dropLast();
   return 0;
 }
 
 inline int FieldMessage::extracted(FieldInstance& instance, const char* messageStart, const char*& position,
                                    const Extent& extent, int& failedCode) {
   const char* at = position;
-  if (instance.extract(messageStart, position, extent.end, extent.trace) == 1 && instance.success() == 1 &&
-      instance.resultCode() == 0) {
+  if (instance.extract(messageStart, position, extent.end, extent.trace, extent.searches) == 1 &&
+      instance.success() == 1 && instance.resultCode() == 0) {
     return 1;
   }
   position = at;

@@ -8,8 +8,8 @@
 
 class InputCompoundAlternative : public CompoundInputMessage {
  public:
-  InputCompoundAlternative(CompoundInputFormat* format, int depth, Steps* steps)
-      : CompoundInputMessage(format, depth, steps) {}
+  InputCompoundAlternative(CompoundInputFormat* format, int depth, ParseAllowance* allowance)
+      : CompoundInputMessage(format, depth, allowance) {}
 
   int parse(const char* messageStart, const char*& position, const char* end, int mandatory) override;
   int parseAt(const char* messageStart, const char*& position, const char* end, const TagPositions& tagPositions,

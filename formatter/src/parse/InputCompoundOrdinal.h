@@ -7,8 +7,8 @@
 
 class InputCompoundOrdinal : public CompoundInputMessage {
  public:
-  InputCompoundOrdinal(CompoundInputFormat* format, int depth, Steps* steps)
-      : CompoundInputMessage(format, depth, steps) {}
+  InputCompoundOrdinal(CompoundInputFormat* format, int depth, ParseAllowance* allowance)
+      : CompoundInputMessage(format, depth, allowance) {}
 
   int parse(const char* messageStart, const char*& position, const char* end, int mandatory) override;
   int parseAt(const char* messageStart, const char*& position, const char* end, const TagPositions& tagPositions,

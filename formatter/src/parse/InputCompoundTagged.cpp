@@ -2,7 +2,6 @@
 
 #include "formatter/src/base/LiteralKey.h"
 #include "formatter/src/model/CompoundInputFormat.h"
-#include "formatter/src/parse/ScannedBytes.h"
 
 namespace {
 
@@ -18,7 +17,7 @@ int literalAt(const char* p, const char* end, const LiteralKeyList& literals) {
 }  // namespace
 
 void InputCompoundTagged::scanTagPositions(const char* position, const char* end, const LiteralKeyList& literals,
-                                           TagPositions& positions) {
+                                           SearchCount* searches, TagPositions& positions) {
   const char* p = position;
   while (p < end) {
     const int length = literalAt(p, end, literals);
@@ -30,7 +29,7 @@ void InputCompoundTagged::scanTagPositions(const char* position, const char* end
     p += length;
   }
   positions.push_back(end);
-  scanned_bytes::add(position, end);
+  countSearch(searches, position, end);
 }
 
 int InputCompoundTagged::parse(const char* messageStart, const char*& position, const char* end, int /*mandatory*/) {
@@ -38,7 +37,7 @@ int InputCompoundTagged::parse(const char* messageStart, const char*& position, 
   TagPositions positions;
   positions.reserve(kListCapacity);
   compoundFormat()->collectLeadingLiterals(literals);
-  scanTagPositions(position, end, literals, positions);
+  scanTagPositions(position, end, literals, searches(), positions);
   int tagIndex = 0;
   return parseAt(messageStart, position, end, positions, tagIndex);
 }

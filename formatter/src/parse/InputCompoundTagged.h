@@ -13,8 +13,8 @@ class InputCompoundTagged : public CompoundInputMessage {
  public:
   static constexpr int kListCapacity = 20;
 
-  InputCompoundTagged(CompoundInputFormat* format, int depth, Steps* steps)
-      : CompoundInputMessage(format, depth, steps) {}
+  InputCompoundTagged(CompoundInputFormat* format, int depth, ParseAllowance* allowance)
+      : CompoundInputMessage(format, depth, allowance) {}
 
   int parse(const char* messageStart, const char*& position, const char* end, int mandatory) override;
   int parseAt(const char* messageStart, const char*& position, const char* end, const TagPositions& tagPositions,
@@ -24,7 +24,7 @@ class InputCompoundTagged : public CompoundInputMessage {
   // (the first in list order wins; the walk goes on after it), then the
   // end itself.
   static void scanTagPositions(const char* position, const char* end, const LiteralKeyList& literals,
-                               TagPositions& positions);
+                               SearchCount* searches, TagPositions& positions);
 
  protected:
   int marksAbsentRepeats() const override { return 0; }

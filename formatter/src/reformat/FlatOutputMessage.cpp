@@ -62,7 +62,7 @@ int FlatOutputMessage::length() {
   // count against the bytes.
   FormatterErrorManager::clearCurrent();
   int sum = 0;
-  for (size_t i = 0; i < used_ && addPartLength(sum, items_[i].length()); ++i) {
+  for (size_t i = 0; i < items_.count() && addPartLength(sum, items_[i].length()); ++i) {
   }
   return cachedLength_ = sum;
 }
@@ -98,7 +98,7 @@ int FlatOutputMessage::buildAndSerialise(Formatter* formatter, OutMsgGroup* grou
 }
 
 void FlatOutputMessage::clearForReuse() {
-  used_ = 0;
+  items_.retireAll();
   valid_ = 1;
   cachedLength_ = 0;
   errorCode_ = 0;
@@ -113,16 +113,8 @@ void FlatOutputMessage::failOn(int code, int k) {
 
 inline OutputFieldItem& FlatOutputMessage::nextItem(OutputFieldDef* d, FieldInstance* instance, FieldInstanceTree* tree,
                                                     Formatter* formatter) {
-  if (used_ == items_.size()) return newItem(d, instance, tree, formatter);
-  OutputFieldItem& item = items_[used_++];
-  item.reset(d, instance, tree, formatter->session(), formatter->exitRegistry(), occurrence_);
-  return item;
-}
-
-OutputFieldItem& FlatOutputMessage::newItem(OutputFieldDef* d, FieldInstance* instance, FieldInstanceTree* tree,
-                                            Formatter* formatter) {
-  ++used_;
-  return items_.emplace_back(d, instance, tree, formatter->session(), formatter->exitRegistry(), occurrence_);
+  return items_.reuse([](OutputFieldItem& item, auto&&... args) { item.reset(args...); }, d, instance, tree,
+                      formatter->session(), formatter->exitRegistry(), occurrence_);
 }
 
 int FlatOutputMessage::build(Formatter* formatter, OutMsgGroup* group, FieldInstanceTree* tree, int, int, int iterator,

@@ -8,8 +8,8 @@
 #define ZQ_FORMATTER_SRC_REFORMAT_FLATOUTPUTMESSAGE_H_
 
 #include <span>
-#include <vector>
 
+#include "formatter/src/base/RecycledList.h"
 #include "formatter/src/reformat/OutputFieldItem.h"
 #include "formatter/src/reformat/OutputMessage.h"
 
@@ -41,7 +41,7 @@ class FlatOutputMessage : public OutputMessage {
   // the fields of the next build.
   void clearForReuse();
 
-  int itemCount() const { return static_cast<int>(used_); }
+  int itemCount() const { return static_cast<int>(items_.count()); }
   // Null when i is out of range.
   const OutputFieldItem* item(int i) const { return i >= 0 && i < itemCount() ? &items_[i] : nullptr; }
   int occurrence() const { return occurrence_; }
@@ -61,20 +61,17 @@ class FlatOutputMessage : public OutputMessage {
   void failOn(int code, int k);
 
   // The items of this build.
-  std::span<OutputFieldItem> items() { return {items_.data(), used_}; }
-  std::span<const OutputFieldItem> items() const { return {items_.data(), used_}; }
+  std::span<OutputFieldItem> items() { return items_.live(); }
+  std::span<const OutputFieldItem> items() const { return items_.live(); }
   // The next item of this build, for the definition and the instance: made
   // by the first build of the message, reset by the builds after it.
   OutputFieldItem& nextItem(OutputFieldDef* d, FieldInstance* instance, FieldInstanceTree* tree, Formatter* formatter);
-  // The same past the items that builds before made: a new one.
-  OutputFieldItem& newItem(OutputFieldDef* d, FieldInstance* instance, FieldInstanceTree* tree, Formatter* formatter);
 
   // One block for the whole message, room for every field made before the
-  // build, rather than an allocation per item. The first used_ items are
-  // this build's; a build of the recycled message takes the items of the
-  // one before again, as new ones, without making them.
-  std::vector<OutputFieldItem> items_;
-  size_t used_ = 0;
+  // build, rather than an allocation per item. The live items are this
+  // build's; a build of the recycled message takes the items of the one
+  // before again (the spares), as new ones, without making them.
+  RecycledList<OutputFieldItem> items_;
   int valid_ = 1;
   int occurrence_;
 };

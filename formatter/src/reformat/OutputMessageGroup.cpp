@@ -20,19 +20,20 @@ OutputMessageGroup::OutputMessageGroup(const char* name) : name_(name != nullptr
 
 OutputMessageGroup::~OutputMessageGroup() {
   for (const std::unique_ptr<MessageView>& view : views_) view->releaseMessages();
+  if (holdsSpare()) views_.spare(0)->releaseMessages();
 }
 
 void OutputMessageGroup::addBuffer(OutputBuffer* buffer) {
-  if (holdsSpare_) dropSpare();
+  if (holdsSpare()) dropSpare();
   if (buffer != nullptr) {
-    buffers_.emplace_back(buffer);
+    buffers_.next().reset(buffer);
     return;
   }
   std::fprintf(stderr, "Add failed formatter/src/msgsint 90\n");
 }
 
 void OutputMessageGroup::addMessage(OutputMessage* message) {
-  if (holdsSpare_) dropSpare();
+  if (holdsSpare()) dropSpare();
   const int kind = message->messageType() == OutputMessage::kFlat ? MessageView::kFlat : MessageView::kCompound;
   std::unique_ptr<MessageView> view(new (std::nothrow) MessageView(kind, 0));
   if (view == nullptr) {
@@ -40,21 +41,22 @@ void OutputMessageGroup::addMessage(OutputMessage* message) {
     return;
   }
   view->setOutputMessage(message);
-  views_.push_back(std::move(view));
+  views_.next() = std::move(view);
 }
 
 void OutputMessageGroup::recycle() {
   active_ = 1;
   pairs_.clear();
   // A kept message that was not built again is still empty.
-  if (holdsSpare_) return;
+  if (holdsSpare()) return;
   const bool kept = keepLastInPlace();
-  const size_t first = kept ? 1 : 0;
-  for (size_t i = first; i < views_.size(); ++i) views_[i]->releaseMessages();
-  views_.resize(first);
-  buffers_.resize(first);
+  const std::size_t first = kept ? 1 : 0;
+  for (std::size_t i = first; i < views_.count(); ++i) views_[i]->releaseMessages();
+  views_.retireAll();
+  buffers_.retireAll();
+  views_.truncate(first);
+  buffers_.truncate(first);
   if (kept) emptySpare();
-  holdsSpare_ = kept;
 }
 
 bool OutputMessageGroup::keepLastInPlace() {
@@ -62,38 +64,39 @@ bool OutputMessageGroup::keepLastInPlace() {
   const OutputMessage* message = views_.back()->outputMessage();
   if (message == nullptr || message->messageType() != OutputMessage::kFlat) return false;
   // The last message is the group's latest, shaped like the next.
-  std::swap(views_.front(), views_.back());
-  std::swap(buffers_.front(), buffers_.back());
+  std::unique_ptr<MessageView>& view = views_[0];
+  std::unique_ptr<OutputBuffer>& buffer = buffers_[0];
+  std::swap(view, views_.back());
+  std::swap(buffer, buffers_.back());
   // A view whose parts were asked for points into the message's fields,
   // and a large buffer is not worth keeping: each is made anew.
-  if (views_.front()->childrenBuilt()) {
+  if (view->childrenBuilt()) {
     std::unique_ptr<MessageView> fresh(new (std::nothrow) MessageView(MessageView::kFlat, 0));
     if (fresh == nullptr) return false;
-    fresh->setOutputMessage(views_.front()->outputMessage());
-    views_.front() = std::move(fresh);
+    fresh->setOutputMessage(view->outputMessage());
+    view = std::move(fresh);
   }
-  if (buffers_.front()->capacity() > kSpareBufferBytes) buffers_.front().reset(new (std::nothrow) OutputBuffer());
-  return buffers_.front() != nullptr;
+  if (buffer->capacity() > kSpareBufferBytes) buffer.reset(new (std::nothrow) OutputBuffer());
+  return buffer != nullptr;
 }
 
 OutputMessage* OutputMessageGroup::spareMessage(const Format* format) const {
-  if (!holdsSpare_) return nullptr;
-  OutputMessage* message = views_.front()->outputMessage();
+  if (!holdsSpare()) return nullptr;
+  OutputMessage* message = views_.spare(0)->outputMessage();
   return message->format() == format ? message : nullptr;
 }
 
 void OutputMessageGroup::emptySpare() {
   // Emptied now: the kept message holds nothing of the input it was
   // built from, which goes with the reset.
-  static_cast<FlatOutputMessage&>(*views_.front()->outputMessage()).clearForReuse();
-  buffers_.front()->setLength(0);
+  static_cast<FlatOutputMessage&>(*views_.spare(0)->outputMessage()).clearForReuse();
+  buffers_.spare(0)->setLength(0);
 }
 
 void OutputMessageGroup::dropSpare() {
-  views_.front()->releaseMessages();
-  views_.clear();
-  buffers_.clear();
-  holdsSpare_ = false;
+  views_.spare(0)->releaseMessages();
+  views_.dropSpares();
+  buffers_.dropSpares();
 }
 
 void OutputMessageGroup::addPair(const char* fieldName, const char* controlName) {

@@ -17,11 +17,12 @@
 #ifndef ZQ_FORMATTER_SRC_REFORMAT_OUTPUTMESSAGEGROUP_H_
 #define ZQ_FORMATTER_SRC_REFORMAT_OUTPUTMESSAGEGROUP_H_
 
+#include <cstddef>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "formatter/src/MessageView.h"
+#include "formatter/src/base/RecycledList.h"
 #include "formatter/src/base/SortedPointerList.h"
 #include "formatter/src/reformat/FieldControlPair.h"
 #include "formatter/src/reformat/OutputBuffer.h"
@@ -49,11 +50,15 @@ class OutputMessageGroup {
   // Takes the message and keeps a view of it.
   void addMessage(OutputMessage* message);
 
-  int bufferCount() const { return static_cast<int>(buffers_.size()) - holdsSpare_; }
+  int bufferCount() const { return static_cast<int>(buffers_.count()); }
   // Null when i is out of range.
-  OutputBuffer* bufferAt(int i) const { return i >= 0 && i < bufferCount() ? buffers_[i].get() : nullptr; }
-  int viewCount() const { return static_cast<int>(views_.size()) - holdsSpare_; }
-  MessageView* viewAt(int i) const { return i >= 0 && i < viewCount() ? views_[i].get() : nullptr; }
+  OutputBuffer* bufferAt(int i) const {
+    return i >= 0 && i < bufferCount() ? buffers_[static_cast<std::size_t>(i)].get() : nullptr;
+  }
+  int viewCount() const { return static_cast<int>(views_.count()); }
+  MessageView* viewAt(int i) const {
+    return i >= 0 && i < viewCount() ? views_[static_cast<std::size_t>(i)].get() : nullptr;
+  }
 
   // Empties the group for a formatter's next input: no buffers, messages
   // or pairs, and active. The last message, when it is a flat one, stays
@@ -63,10 +68,13 @@ class OutputMessageGroup {
   // The kept message when it was made for the format; null otherwise.
   OutputMessage* spareMessage(const Format* format) const;
   // The kept message's buffer; there must be a kept message.
-  OutputBuffer& spareBuffer() const { return *buffers_.front(); }
+  OutputBuffer& spareBuffer() { return *buffers_.spare(0); }
   // The kept message, built again into its buffer, is the group's message
   // and buffer from now on.
-  void useSpare() { holdsSpare_ = false; }
+  void useSpare() {
+    views_.reviveSpare(0);
+    buffers_.reviveSpare(0);
+  }
   // Empties the kept message and its buffer again (after a failed build).
   void emptySpare();
 
@@ -83,16 +91,17 @@ class OutputMessageGroup {
  private:
   int active_ = 1;
   std::string name_;
-  std::vector<std::unique_ptr<OutputBuffer>> buffers_;
-  std::vector<std::unique_ptr<MessageView>> views_;
+  // The live buffers and views are the group's messages; a spare, at
+  // most one of each, is a kept message's, which a caller does not see
+  // until it is built again.
+  RecycledList<std::unique_ptr<OutputBuffer>> buffers_;
+  RecycledList<std::unique_ptr<MessageView>> views_;
   SortedPointerList<FieldControlPair> pairs_;
-  // The only view and buffer are a kept message's, which a caller does
-  // not see until it is built again.
-  bool holdsSpare_ = false;
 
-  // Keeps the last message in place when it is a flat one; true when it
-  // was kept.
+  // Moves the last message to the first place when it is a flat one;
+  // true when it is to be kept.
   bool keepLastInPlace();
+  bool holdsSpare() const { return views_.spareCount() > 0; }
   // Deletes the kept message, its view and its buffer.
   void dropSpare();
 };
