@@ -9,6 +9,7 @@
 //   zqdbadmin set-setting SERVER NAME VALUE
 //   zqdbadmin create-queue SERVER QUEUE SIZE [SIZE ...]
 //   zqdbadmin drop-queue SERVER QUEUE
+//   zqdbadmin head SERVER QUEUE SECTION [delete | move TARGET]
 //   zqdbadmin COMMAND --help | --help | --version
 //
 // A command line it does not take exits with 2 and a failed command with 1,
@@ -79,6 +80,12 @@ const zqplatform::AdminProgram kProgram(
          .about = "Makes a table queue of one section per SIZE (slots, 1 to 100000), counting from 0.\n"
                   "QUEUE: 1 to 32 letters, digits, '_', '.' or '-'."},
         {.name = "drop-queue", .required = {"SERVER", "QUEUE"}, .about = "Removes a table queue with its slots."},
+        {.name = "head",
+         .required = {"SERVER", "QUEUE", "SECTION"},
+         .optional = {"ACTION", "TARGET"},
+         .about = "Shows the message a get takes next from a section of QUEUE; with ACTION delete deletes it,\n"
+                  "with move TARGET moves it to section 0 of queue TARGET (a message no get can deliver is\n"
+                  "cleared so)."},
     });
 
 // The password of add-user and set-password: from the environment variable
@@ -161,6 +168,23 @@ std::string roleProblem(zqdb::DbServer& db, const std::string& role) {
   return "no user holds role " + role + " (a new role is granted with --new-role)";
 }
 
+// What head found at the head of a section.
+void showHead(const std::string& object, const zqqschema::TableQueueHead& head) {
+  if (!head.found) {
+    std::cout << object << ": no message a get could take\n";
+    return;
+  }
+  std::cout << object << ": the message at slot " << head.offset << " (pass " << head.wrap << "), page row "
+            << head.physicalSlot << ", of " << head.waitingPages << " pages a get could read\n  "
+            << head.dataSize << " bytes, page " << head.messageSegment << " of " << head.messageTotal << ", "
+            << head.pages << (head.pages == 1 ? " page" : " pages") << " found\n";
+  if (head.undeliverable.empty()) {
+    std::cout << "  a get delivers it\n";
+  } else {
+    std::cout << "  a get refuses it: " << head.undeliverable << "\n";
+  }
+}
+
 // Runs a command line already read; what went wrong, if anything.
 Outcome runCommand(const zqplatform::AdminCommandLine& line) {
   const std::string command = line.command->name;
@@ -205,6 +229,25 @@ Outcome runCommand(const zqplatform::AdminCommandLine& line) {
     object = "setting " + values[1] + " on " + server;
   } else if (command == "create-queue" || command == "drop-queue") {
     object = "queue " + values[1] + " on " + server;
+  } else if (command == "head") {
+    object = "queue " + values[1] + " section " + values[2] + " on " + server;
+  }
+  int section = 0;
+  zqqschema::HeadAction headAction = zqqschema::HeadAction::kShow;
+  if (command == "head") {
+    if (!parseNumber(values[2], 2, &section))
+      return usageError("head: SECTION '" + values[2] + "' is not a section number (0 to 99)");
+    if (values.size() > 3 && values[3] == "delete" && values.size() == 4) {
+      headAction = zqqschema::HeadAction::kDelete;
+    } else if (values.size() > 3 && values[3] == "move" && values.size() == 5) {
+      headAction = zqqschema::HeadAction::kMove;
+    } else if (values.size() > 3 && values[3] == "move") {
+      return usageError("head: move needs TARGET, the queue the message goes to");
+    } else if (values.size() > 3 && values[3] == "delete") {
+      return usageError("head: unexpected argument '" + values[4] + "'");
+    } else if (values.size() > 3) {
+      return usageError("head: unknown ACTION '" + values[3] + "' (delete or move)");
+    }
   }
   std::vector<int> sizes;
   for (size_t i = 2; command == "create-queue" && i < values.size(); ++i) {
@@ -244,6 +287,17 @@ Outcome runCommand(const zqplatform::AdminCommandLine& line) {
     status = zqqschema::createTableQueue(*db, values[1], sizes);
   } else if (command == "drop-queue") {
     status = zqqschema::dropTableQueue(*db, values[1]);
+  } else if (command == "head") {
+    zqqschema::TableQueueHead head;
+    const std::string target = values.size() > 4 ? values[4] : std::string();
+    status = zqqschema::tableQueueHead(*db, values[1], section, headAction, target, &head);
+    if (status.ok()) showHead(object, head);
+    if (status.ok() && headAction != zqqschema::HeadAction::kShow) {
+      std::cout << "zqdbadmin: " << (headAction == zqqschema::HeadAction::kDelete ? "deleted" : "moved")
+                << " the message at slot " << head.offset << " (pass " << head.wrap << ") of queue " << values[1]
+                << " section " << section
+                << (headAction == zqqschema::HeadAction::kMove ? " to queue " + target + " section 0" : "") << "\n";
+    }
   }
   if (!status.ok()) return failure(command + " " + object + ": " + statusText(status));
   return Outcome{};

@@ -2,6 +2,7 @@
 
 #include <sys/statvfs.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace zqplatform {
@@ -27,12 +28,14 @@ void setFreeSpaceProbe(FreeSpaceProbe fake) {
   ++probeEpoch;
 }
 
-bool RoomCheck::aboveReserve(const std::string& path, std::int64_t reserve) {
+bool RoomCheck::aboveReserve(const std::string& path, std::int64_t reserve, const std::function<std::int64_t()>& held) {
   if (reserve <= 0) return true;
   auto now = std::chrono::steady_clock::now();
   std::uint64_t epoch = probeEpoch.load();
   if (!read_ || epoch != probeEpoch_ || now - readAt_ >= kInterval) {
     free_ = freeBytesBeside(path);
+    // A test's probe answers the whole room, the store's own included.
+    if (free_ >= 0 && free_ < reserve && held && probe.load() == nullptr) free_ += std::max<std::int64_t>(held(), 0);
     readAt_ = now;
     probeEpoch_ = epoch;
     read_ = true;

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace zqplatform {
@@ -16,8 +17,10 @@ namespace zqplatform {
 std::int64_t freeBytesBeside(const std::string& path);
 
 // For tests: while set, freeBytesBeside answers what probe answers instead
-// of asking the file system; nullptr asks the file system again. Every call
-// makes each RoomCheck read afresh at its next question.
+// of asking the file system, and RoomCheck takes it for the whole room (the
+// free pages inside a store's file are not added); nullptr asks the file
+// system again. Every call makes each RoomCheck read afresh at its next
+// question.
 using FreeSpaceProbe = std::int64_t (*)(const std::string& path);
 void setFreeSpaceProbe(FreeSpaceProbe probe);
 
@@ -28,7 +31,11 @@ class RoomCheck {
  public:
   static constexpr std::chrono::milliseconds kInterval{200};
 
-  bool aboveReserve(const std::string& path, std::int64_t reserve);
+  // held, when given, answers the room the store's file holds inside itself
+  // (its free pages, which later writes take before the file grows): it
+  // counts with the file system's free space, and is asked only when that
+  // alone is below the reserve.
+  bool aboveReserve(const std::string& path, std::int64_t reserve, const std::function<std::int64_t()>& held = nullptr);
 
  private:
   std::chrono::steady_clock::time_point readAt_{};

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/common/StoreLog.h"
 #include "platform/dbserver/DbStatement.h"
 #include "platform/dbserver/PasswordHash.h"
 #include "platform/dbserver/RoutineRegistry.h"
@@ -111,7 +112,13 @@ int DbConnection::waitWhileBusy(void* wait, int tries) {
 }
 
 DbStatus DbConnection::roomToAdd() {
-  if (room_.aboveReserve(path_, diskReserve_)) return DbStatus::success();
+  auto freePages = [this] {
+    sandbox_.setOwnStatement(true);
+    std::int64_t bytes = zqplatform::freePageBytes(db_);
+    sandbox_.setOwnStatement(false);
+    return bytes;
+  };
+  if (room_.aboveReserve(path_, diskReserve_, freePages)) return DbStatus::success();
   return DbStatus::error(kInternal, "database or disk is full (free space below DISK_RESERVE_BYTES " +
                                         std::to_string(diskReserve_) + ", kept for gets)");
 }
@@ -153,14 +160,27 @@ DbStatus DbConnection::commit() {
   DbStatus written = writePending();
   if (!written.ok()) return written;
   if (sqlite3_get_autocommit(db_)) return DbStatus::success();
-  return run(EngineCommand::kCommit);
+  DbStatus status = run(EngineCommand::kCommit);
+  cutLongLog();
+  return status;
 }
 
 DbStatus DbConnection::rollback() {
   discardPending();
   forgetStatements();
-  if (sqlite3_get_autocommit(db_)) return DbStatus::success();
-  return run(EngineCommand::kRollback);
+  // A write the engine undid itself (the disk was full) ended the
+  // transaction already, and may have left the log long.
+  DbStatus status = sqlite3_get_autocommit(db_) ? DbStatus::success() : run(EngineCommand::kRollback);
+  cutLongLog();
+  return status;
+}
+
+void DbConnection::cutLongLog() {
+  if (!sqlite3_get_autocommit(db_) || routineDepth_ > 0 || !zqplatform::logPastLimit(db_)) return;
+  // Another session at work keeps the log for now: the cut does not wait.
+  sqlite3_busy_handler(db_, nullptr, nullptr);
+  zqplatform::cutLog(db_);
+  setBusyTimeout(busyWait_.timeoutMs);
 }
 
 DbStatus DbConnection::run(EngineCommand command) {

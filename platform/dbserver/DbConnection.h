@@ -58,8 +58,8 @@ class DbConnection {
   // and deletes, which need a little of it to commit): the server's setting
   // DISK_RESERVE_BYTES at log-on, else kDefaultDiskReserveBytes; 0 keeps
   // none. roomToAdd is the engine's "disk full" once the free space of the
-  // server file's file system is below it, read at most every
-  // zqplatform::RoomCheck::kInterval.
+  // server file's file system, with the free pages inside the file, is
+  // below it, read at most every zqplatform::RoomCheck::kInterval.
   static constexpr int64_t kDefaultDiskReserveBytes = 8 * 1024 * 1024;
   int64_t diskReserve() const { return diskReserve_; }
   DbStatus roomToAdd();
@@ -212,6 +212,8 @@ class DbConnection {
   DbConnection(sqlite3* db, std::string path, std::string user);
   int64_t schemaVersion();
   DbStatus beginWriting();
+  // After a transaction: a log left long by a large write is cut back.
+  void cutLongLog();
   std::unique_ptr<DbStatement> keptBlock(const StatementCache::Key& key);
   // The statement found for the key, else one newly prepared from its text.
   DbStatus handOut(const StatementCache::Key& key, std::unique_ptr<DbStatement>* out);

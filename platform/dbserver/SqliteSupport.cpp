@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/common/StoreFilePath.h"
+#include "platform/common/StoreLog.h"
 #include "platform/dbserver/DbValue.h"
 
 namespace zqdb {
@@ -265,6 +266,9 @@ DbStatus openServerFile(const std::string& path, bool create, const std::string*
   sqlite3_busy_timeout(handle, kDefaultBusyTimeoutMs);
   keepLogFiles(handle);
   DbStatus status = runEngineStatement(handle, "PRAGMA journal_mode=WAL");
+  // Without it the log keeps the room a large write took, and a large
+  // delete needs as much room again.
+  if (status.ok()) (void)zqplatform::limitLogRoom(handle);
   if (status.ok()) status = runEngineStatement(handle, "PRAGMA foreign_keys=ON");
   if (status.ok()) status = registerFunctions(handle, userName);
   if (!status.ok()) {

@@ -111,6 +111,7 @@ const char* refusedActionName(int action) {
 
 int authorize(void* sandbox, int action, const char* first, const char* second, const char* database, const char* via) {
   auto* decider = static_cast<StatementSandbox*>(sandbox);
+  if (decider->ownStatement()) return SQLITE_OK;
   int decision = decider->decide(action, first, second, via);
   return decision == SQLITE_OK ? decider->decideSchemaUse(action, first, second, database) : decision;
 }

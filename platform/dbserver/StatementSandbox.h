@@ -60,6 +60,12 @@ class StatementSandbox {
   // from (each may be null). Returns the engine's allow or deny code.
   int decide(int action, const char* first, const char* second, const char* via);
 
+  // While set, what the connection compiles is its own bookkeeping (the
+  // free pages its disk reserve counts), not a session's statement, and
+  // passes unchecked. Set it only around such a statement's compilation.
+  void setOwnStatement(bool own) { ownStatement_ = own; }
+  bool ownStatement() const { return ownStatement_; }
+
   // The names (upper case) of what the schema installed, which a session
   // reads again whenever the schema may have changed. A server whose file
   // holds no list yet (one made before the list was kept, which the session
@@ -101,6 +107,7 @@ class StatementSandbox {
   bool isSchemaObject(const std::string& upperName) const { return schemaObjects_.count(upperName) != 0; }
 
   Mode mode_;
+  bool ownStatement_ = false;
   std::string reason_;
   std::set<std::string> schemaObjects_;
   bool schemaKnown_ = true;

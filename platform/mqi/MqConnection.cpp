@@ -11,6 +11,7 @@
 #include <random>
 #include <thread>
 
+#include "platform/mqi/ManagerLog.h"
 #include "platform/mqi/MessageContext.h"
 #include "platform/mqi/QueueManagerPath.h"
 #include "platform/mqi/UnitLock.h"
@@ -271,10 +272,16 @@ MQLONG MqConnection::getOnce(const OpenObject& object, MQMD* md, const MQGMO& gm
     *step = GetStep::kEmpty;
     return MQRC_NO_MSG_AVAILABLE;
   }
-  // A descriptor of another size, or a body no length field can state, is
-  // not a message this manager stored: it is never copied out.
   if (found != StoreResult::kOk) return storeFailure();
-  if (message.descriptor.size() != sizeof(MQMD) || message.body.size() > INT_MAX) return MQRC_UNEXPECTED_ERROR;
+  // A message this manager cannot have stored so (a descriptor of another
+  // size, its content gone) is never copied out. It stays at the head, where
+  // the refusal's line tells the operator to find it.
+  if (std::string why = undeliverableReason(message); !why.empty()) {
+    writeManagerLog("queue " + object.queue + " of queue manager " + managerName_ + ": message " +
+                    std::to_string(message.id) + " at the head cannot be delivered (MQRC_UNEXPECTED_ERROR): " + why +
+                    "; zqmqadmin head shows it and deletes it or moves it to another queue");
+    return MQRC_UNEXPECTED_ERROR;
+  }
   // A body longer than the manager takes was not read; it stays where it is.
   if (message.bodyLength > queue.maxMessageLength) return MQRC_MSG_TOO_BIG_FOR_Q;
   const bool truncated = message.body.size() > static_cast<size_t>(bufferLength);

@@ -193,4 +193,51 @@ bool QueueManagerAdmin::setOptionRefused(std::string_view queue, MQLONG option, 
   });
 }
 
+bool QueueManagerAdmin::head(std::string_view queue, HeadAction action, std::string_view target, Head* head,
+                             std::string* error) {
+  *head = Head{};
+  if (action == HeadAction::kMove && target == queue) {
+    *error = "a message is moved to another queue";
+    return false;
+  }
+  StoreTransaction transaction(store_.get());
+  QueueDefinition definition;
+  StoreResult result = transaction.isOpen() ? store_->findQueue(queue, &definition) : StoreResult::kFailed;
+  if (result == StoreResult::kNotFound) {
+    *error = "no queue " + std::string(queue);
+    return false;
+  }
+  if (result == StoreResult::kOk) result = store_->visibleCount(queue, &head->visible);
+  if (result == StoreResult::kOk) {
+    result = store_->nextVisible(queue, kHeadBodyShown, &head->message);
+    head->found = result == StoreResult::kOk;
+    if (result == StoreResult::kNotFound) result = StoreResult::kOk;
+  }
+  head->maxMessageLength = definition.maxMessageLength;
+  if (head->found) head->undeliverable = undeliverableReason(head->message);
+  if (result == StoreResult::kOk && action == HeadAction::kShow) return true;
+  if (result == StoreResult::kOk && !head->found) {
+    *error = "queue " + std::string(queue) + " has no message a get could take";
+    return false;
+  }
+  if (result == StoreResult::kOk && action == HeadAction::kMove) {
+    QueueDefinition to;
+    result = store_->findQueue(target, &to);
+    if (result == StoreResult::kNotFound) {
+      *error = "no queue " + std::string(target);
+      return false;
+    }
+    if (result == StoreResult::kOk && to.depth >= to.maxDepth) {
+      *error = "queue " + std::string(target) + " is full";
+      return false;
+    }
+    if (result == StoreResult::kOk) result = store_->moveVisible(head->message.id, queue, target);
+  } else if (result == StoreResult::kOk) {
+    result = store_->removeVisible(head->message.id);
+  }
+  if (result == StoreResult::kOk && transaction.commit()) return true;
+  *error = "cannot be read or changed: " + store_->engineMessage();
+  return false;
+}
+
 }  // namespace zqmq

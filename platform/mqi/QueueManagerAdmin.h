@@ -55,6 +55,21 @@ class QueueManagerAdmin {
   bool setDiskReserve(std::int64_t bytes, std::string* error);
   bool diskReserve(std::int64_t* bytes, std::string* error);
 
+  // The message a get takes next from a queue, for an operator clearing one
+  // that can never be delivered: shown, or shown and deleted, or shown and
+  // moved to another queue (target), all in one transaction. With no
+  // message on the queue, head->found is false and a delete or move fails.
+  enum class HeadAction { kShow, kDelete, kMove };
+  struct Head {
+    bool found = false;
+    StoredMessage message;      // its body read up to kHeadBodyShown bytes
+    std::int64_t visible = 0;   // messages a get could take, the head included
+    std::string undeliverable;  // why a get refuses it; empty when it delivers
+    std::int64_t maxMessageLength = 0;
+  };
+  static constexpr std::int64_t kHeadBodyShown = 1 << 20;
+  bool head(std::string_view queue, HeadAction action, std::string_view target, Head* head, std::string* error);
+
  private:
   explicit QueueManagerAdmin(std::unique_ptr<QueueStore> store) : store_(std::move(store)) {}
   // Runs change in one write transaction; error says what went wrong.

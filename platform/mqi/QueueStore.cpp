@@ -6,11 +6,13 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <random>
 #include <thread>
 
 #include "platform/common/StoreFilePath.h"
+#include "platform/common/StoreLog.h"
 
 namespace zqmq {
 
@@ -273,6 +275,9 @@ StoreResult QueueStore::open(const std::string& path, std::unique_ptr<QueueStore
   }
   sqlite3_busy_handler(db, waitWhileBusy, nullptr);
   keepLogFiles(db);
+  // Without it the log keeps the room a large write took, and a large
+  // back-out needs as much room again.
+  (void)zqplatform::limitLogRoom(db);
   std::unique_ptr<QueueStore> opened(new QueueStore(db, path));
   bool isManager = false;
   {
@@ -302,7 +307,10 @@ bool QueueStore::beginWrite() {
 }
 
 bool QueueStore::commitWrite() {
-  if (runKept(statements_, "COMMIT")) return true;
+  if (runKept(statements_, "COMMIT")) {
+    cutLongLog();
+    return true;
+  }
   commitOutOfRoom_ = isOutOfRoom(sqlite3_extended_errcode(db_));
   rollbackWrite();
   return false;
@@ -310,7 +318,22 @@ bool QueueStore::commitWrite() {
 
 bool QueueStore::outOfRoom() const { return commitOutOfRoom_ || isOutOfRoom(sqlite3_extended_errcode(db_)); }
 
-void QueueStore::rollbackWrite() { runKept(statements_, "ROLLBACK"); }
+void QueueStore::rollbackWrite() {
+  runKept(statements_, "ROLLBACK");
+  cutLongLog();
+}
+
+void QueueStore::cutLongLog() {
+  if (!zqplatform::logPastLimit(db_)) return;
+  // Another connection at work keeps the log for now: the cut does not wait.
+  sqlite3_busy_handler(db_, nullptr, nullptr);
+  zqplatform::cutLog(db_);
+  sqlite3_busy_handler(db_, waitWhileBusy, nullptr);
+}
+
+bool QueueStore::roomAbove(std::int64_t reserve) {
+  return room_.aboveReserve(path_, reserve, [this] { return zqplatform::freePageBytes(db_); });
+}
 
 StoreResult QueueStore::isAvailable(bool* available) {
   Statement select(statements_, "SELECT available FROM manager WHERE id = 1");
@@ -431,7 +454,7 @@ StoreResult QueueStore::nextVisible(std::string_view queue, std::int64_t maxBody
   Statement select(statements_,
                    "SELECT m.id, m.backout_count, coalesce(m.descriptor, c.descriptor),"
                    " CASE WHEN coalesce(length(m.body), length(c.body)) <= ?2 THEN coalesce(m.body, c.body) END,"
-                   " coalesce(length(m.body), length(c.body))"
+                   " coalesce(length(m.body), length(c.body)), m.priority, m.content IS NOT NULL AND c.slot IS NULL"
                    " FROM messages m LEFT JOIN contents c ON c.slot = m.content WHERE m.queue = ?1 AND m.state = 0"
                    " ORDER BY m.priority DESC, m.id LIMIT 1");
   int rc = select.text(1, queue).number(2, maxBodyLength).step();
@@ -442,7 +465,45 @@ StoreResult QueueStore::nextVisible(std::string_view queue, std::int64_t maxBody
   message->descriptor = select.bytesAt(2);
   message->body = select.bytesAt(3);
   message->bodyLength = select.numberAt(4);
+  message->priority = select.numberAt(5);
+  message->contentMissing = select.numberAt(6) != 0;
   return StoreResult::kOk;
+}
+
+std::string undeliverableReason(const StoredMessage& message) {
+  if (message.contentMissing) return "its descriptor and body are missing from the file";
+  if (message.descriptor.size() != sizeof(MQMD)) {
+    return "its descriptor is " + std::to_string(message.descriptor.size()) + " bytes, not " +
+           std::to_string(sizeof(MQMD));
+  }
+  if (message.bodyLength > INT32_MAX) {
+    return "its body of " + std::to_string(message.bodyLength) + " bytes is longer than a length field states";
+  }
+  return std::string();
+}
+
+StoreResult QueueStore::visibleCount(std::string_view queue, std::int64_t* count) {
+  Statement select(statements_, "SELECT count(*) FROM messages WHERE queue = ?1 AND state = 0");
+  if (select.text(1, queue).step() != SQLITE_ROW) return StoreResult::kFailed;
+  *count = select.numberAt(0);
+  return StoreResult::kOk;
+}
+
+StoreResult QueueStore::removeVisible(std::int64_t id) {
+  return Statement(statements_, "DELETE FROM messages WHERE id = ?1 AND state = 0").number(1, id).change(db_);
+}
+
+StoreResult QueueStore::moveVisible(std::int64_t id, std::string_view from, std::string_view to) {
+  // The depths are the file's triggers' to keep at inserts and deletes; a
+  // move is neither.
+  StoreResult moved = Statement(statements_, "UPDATE messages SET queue = ?2 WHERE id = ?1 AND state = 0")
+                          .number(1, id)
+                          .text(2, to)
+                          .change(db_);
+  if (moved != StoreResult::kOk) return moved;
+  Statement depths(statements_,
+                   "UPDATE queues SET depth = depth + CASE name WHEN ?1 THEN -1 ELSE 1 END WHERE name IN (?1, ?2)");
+  return depths.text(1, from).text(2, to).run();
 }
 
 StoreResult QueueStore::takeMessage(std::int64_t id, const UnitOwner* owner) {

@@ -42,11 +42,18 @@ struct QueueDefinition {
 
 struct StoredMessage {
   std::int64_t id = 0;
+  std::int64_t priority = 0;
   std::int64_t backoutCount = 0;
   std::string descriptor;       // the message descriptor's bytes as put
   std::string body;             // empty when longer than the get's limit
   std::int64_t bodyLength = 0;  // as stored
+  bool contentMissing = false;  // its descriptor and body were kept in a content row that is gone
 };
+
+// Why a stored message can never be delivered (a descriptor of another
+// size than the manager stores, its content gone, a body no length field
+// can state), in the manager's words; empty when a get can deliver it.
+std::string undeliverableReason(const StoredMessage& message);
 
 // Whose unit of work a pending message belongs to.
 struct UnitOwner {
@@ -97,9 +104,10 @@ class QueueStore {
   // gets: a put is refused for lack of room once less is free.
   StoreResult diskReserve(std::int64_t* bytes);
   StoreResult setDiskReserve(std::int64_t bytes);
-  // Whether the file's file system has at least reserve bytes free, read at
-  // most every zqplatform::RoomCheck::kInterval.
-  bool roomAbove(std::int64_t reserve) { return room_.aboveReserve(path_, reserve); }
+  // Whether the file's file system, with the free pages inside the file,
+  // has at least reserve bytes free, read at most every
+  // zqplatform::RoomCheck::kInterval.
+  bool roomAbove(std::int64_t reserve);
 
   // available, when given, tells whether the manager is switched on: every
   // call on a queue asks both first, and one read answers both.
@@ -124,6 +132,12 @@ class QueueStore {
   StoreResult nextVisible(std::string_view queue, std::int64_t maxBodyLength, StoredMessage* message);
   // owner null: the message is removed at once; else pending in owner's unit.
   StoreResult takeMessage(std::int64_t id, const UnitOwner* owner);
+  // For the administrator: how many messages a get could take from the
+  // queue; a visible message removed, or moved to another queue (where it
+  // keeps its place by priority and put order).
+  StoreResult visibleCount(std::string_view queue, std::int64_t* count);
+  StoreResult removeVisible(std::int64_t id);
+  StoreResult moveVisible(std::int64_t id, std::string_view from, std::string_view to);
 
   // Commit makes the unit's puts visible and removes its gets; back-out
   // removes its puts and makes its gets visible again with one more back-out.
@@ -133,6 +147,9 @@ class QueueStore {
 
  private:
   QueueStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)), statements_(db) {}
+
+  // After a transaction: a log left long by a large write is cut back.
+  void cutLongLog();
 
   sqlite3* db_;
   std::string path_;

@@ -7,10 +7,12 @@
 //   zqmqadmin refuse QMGR QUEUE OPTION | allow QMGR QUEUE OPTION
 //   zqmqadmin max-msg-length QMGR | set-max-msg-length QMGR BYTES
 //   zqmqadmin disk-reserve QMGR | set-disk-reserve QMGR BYTES
+//   zqmqadmin head QMGR QUEUE [delete | move TARGET]
 //   zqmqadmin COMMAND --help | --help | --version
 //
 // A command line it does not take exits with 2 and a failed command with 1,
 // each with a message that names the argument or object and the reason.
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -56,12 +58,56 @@ const zqplatform::AdminProgram kProgram(
         {.name = "set-disk-reserve",
          .required = {"QMGR", "BYTES"},
          .about = "Sets the free space, in bytes, that puts leave on the file system for gets (0 keeps none)."},
+        {.name = "head",
+         .required = {"QMGR", "QUEUE"},
+         .optional = {"ACTION", "TARGET"},
+         .about = "Shows the message a get takes next from QUEUE; with ACTION delete deletes it, with move TARGET\n"
+                  "moves it to queue TARGET (a message no get can deliver is cleared so)."},
     });
 
 bool parseDepth(const std::string& text, std::int64_t* depth) {
   if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return false;
   *depth = std::strtoll(text.c_str(), nullptr, 10);
   return true;
+}
+
+// A body's first bytes as text: printable ones as they are, others as \xNN.
+std::string bodyPreview(const std::string& body) {
+  constexpr size_t kShown = 64;
+  std::string text;
+  for (size_t i = 0; i < body.size() && i < kShown; ++i) {
+    unsigned char c = static_cast<unsigned char>(body[i]);
+    if (c >= 0x20 && c < 0x7f && c != '\\') {
+      text += static_cast<char>(c);
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+      text += escaped;
+    }
+  }
+  return body.size() > kShown ? text + "..." : text;
+}
+
+void showHead(const std::string& queue, const zqmq::QueueManagerAdmin::Head& head) {
+  if (!head.found) {
+    std::cout << queue << ": no message a get could take\n";
+    return;
+  }
+  const zqmq::StoredMessage& message = head.message;
+  std::cout << queue << ": message " << message.id << " at the head, 1 of " << head.visible
+            << " a get could take\n  priority " << message.priority << ", backed out " << message.backoutCount
+            << " times, descriptor " << message.descriptor.size() << " bytes, body " << message.bodyLength
+            << " bytes\n";
+  if (!head.undeliverable.empty()) {
+    std::cout << "  a get refuses it (MQRC_UNEXPECTED_ERROR): " << head.undeliverable << "\n";
+  } else if (message.bodyLength > head.maxMessageLength) {
+    std::cout << "  a get answers MQRC_MSG_TOO_BIG_FOR_Q while the longest message is " << head.maxMessageLength
+              << " bytes\n";
+  } else {
+    std::cout << "  a get delivers it\n";
+  }
+  if (message.bodyLength <= zqmq::QueueManagerAdmin::kHeadBodyShown && !message.contentMissing)
+    std::cout << "  body: " << bodyPreview(message.body) << "\n";
 }
 
 // Runs a command line already read; its exit code.
@@ -80,6 +126,21 @@ int runCommand(const zqplatform::AdminCommandLine& line) {
     return kProgram.usageError(form, "set-max-msg-length: BYTES '" + values[1] + "' is not a number (1 to 2147483647)");
   if (command == "set-disk-reserve" && !parseDepth(values[1], &length))
     return kProgram.usageError(form, "set-disk-reserve: BYTES '" + values[1] + "' is not a number (0 to 9999999999)");
+  zqmq::QueueManagerAdmin::HeadAction headAction = zqmq::QueueManagerAdmin::HeadAction::kShow;
+  if (command == "head" && values.size() > 2) {
+    const std::string& action = values[2];
+    if (action == "delete" && values.size() == 3) {
+      headAction = zqmq::QueueManagerAdmin::HeadAction::kDelete;
+    } else if (action == "move" && values.size() == 4) {
+      headAction = zqmq::QueueManagerAdmin::HeadAction::kMove;
+    } else if (action == "move") {
+      return kProgram.usageError(form, "head: move needs TARGET, the queue the message goes to");
+    } else if (action == "delete") {
+      return kProgram.usageError(form, "head: unexpected argument '" + values[3] + "'");
+    } else {
+      return kProgram.usageError(form, "head: unknown ACTION '" + action + "' (delete or move)");
+    }
+  }
   MQLONG openOption = 0;
   if ((command == "refuse" || command == "allow") && !zqmq::QueueManagerAdmin::openOptionByName(values[2], &openOption))
     return kProgram.usageError(form, command + ": unknown OPTION '" + values[2] +
@@ -119,6 +180,18 @@ int runCommand(const zqplatform::AdminCommandLine& line) {
     if (done) std::cout << length << "\n";
   } else if (command == "set-disk-reserve") {
     done = admin->setDiskReserve(length, &error);
+  } else if (command == "head") {
+    const std::string queue = "queue " + values[1] + " of " + manager;
+    what = "head of " + queue;
+    zqmq::QueueManagerAdmin::Head head;
+    const std::string target = values.size() > 3 ? values[3] : std::string();
+    done = admin->head(values[1], headAction, target, &head, &error);
+    if (head.found || done) showHead(queue, head);
+    if (done && headAction == zqmq::QueueManagerAdmin::HeadAction::kDelete)
+      std::cout << "zqmqadmin: deleted message " << head.message.id << " from queue " << values[1] << "\n";
+    if (done && headAction == zqmq::QueueManagerAdmin::HeadAction::kMove)
+      std::cout << "zqmqadmin: moved message " << head.message.id << " from queue " << values[1] << " to queue "
+                << target << "\n";
   } else if (command == "delete") {
     what = "delete queue " + values[1] + " on " + manager;
     done = admin->deleteQueue(values[1], line.hasOption, &error);

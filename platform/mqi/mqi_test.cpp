@@ -16,10 +16,15 @@
 #include <thread>
 #include <vector>
 
+#include "platform/common/FreeSpace.h"
+#include "platform/common/StoreLog.h"
+#include "platform/mqi/ManagerLog.h"
 #include "platform/mqi/MessageContext.h"
 #include "platform/mqi/QueueManagerAdmin.h"
 #include "platform/mqi/QueueStore.h"
 #include "testsupport/FullDisk.h"
+#include "testsupport/ProgramOutput.h"
+#include "testsupport/SmallDisk.h"
 
 namespace zqmq {
 namespace {
@@ -528,12 +533,81 @@ TEST_F(MqiTest, ALongMessageIsTruncatedToTheBufferWithItsFullLengthReported) {
 // Runs the admin program as a user would: its output, or "failed: " and
 // its output when it exits with another status than 0.
 std::string zqmqadmin(const std::string& arguments) {
-  std::string output;
-  FILE* pipe = popen((std::string(ZQMQADMIN_PROGRAM) + " " + arguments).c_str(), "r");
-  if (pipe == nullptr) return std::string("no program");
-  char line[64];
-  while (std::fgets(line, sizeof line, pipe) != nullptr) output += line;
-  return pclose(pipe) == 0 ? output : "failed: " + output;
+  return zqtest::programOutput(std::string(ZQMQADMIN_PROGRAM) + " " + arguments);
+}
+
+std::vector<std::string> managerLines;
+void keepManagerLine(const std::string& line) { managerLines.push_back(line); }
+
+// A message a get can never deliver (a descriptor of another size, its
+// content row gone) stays at the head: every get answers 2195 and the
+// manager's log names the message and why. zqmqadmin head shows it and
+// deletes it or moves it to the queue named; then gets deliver the messages
+// behind it in order and nothing else is lost.
+TEST_F(MqiTest, AnUndeliverableHeadIsShownAndClearedByTheAdminCommand) {
+  struct Case {
+    const char* name;
+    const char* forge;  // applied to the first message
+    const char* action;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"descriptor", "UPDATE messages SET descriptor = x'00' WHERE id = ?1", "delete",
+       "its descriptor is 1 bytes, not " + std::to_string(sizeof(MQMD))},
+      {"content", "DELETE FROM contents WHERE slot = (SELECT content FROM messages WHERE id = ?1)", "move DEAD",
+       "its descriptor and body are missing from the file"},
+  };
+  ASSERT_TRUE(admin_->defineQueue("DEAD", 10, &error_)) << error_;
+  MQHCONN hconn = connect();
+  MQHOBJ queue = open(hconn);
+  MQHOBJ dead = open(hconn, "DEAD");
+  zqmq::setManagerLog(keepManagerLine);
+  const std::string longBody(300, 'l');  // kept in a content row of its own
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    managerLines.clear();
+    MQMD md;
+    ASSERT_EQ(put(hconn, queue, longBody, MQPMO_NO_SYNCPOINT, &md), kOk);
+    for (const char* body : {"one", "two"}) ASSERT_EQ(put(hconn, queue, body, MQPMO_NO_SYNCPOINT), kOk);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(manager_.c_str(), &db), SQLITE_OK);
+    std::string forge = c.forge;
+    forge.replace(forge.find("?1"), 2, "(SELECT min(id) FROM messages WHERE queue = 'Q1')");
+    EXPECT_EQ(sqlite3_exec(db, forge.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(get(hconn, queue, nullptr, MQGMO_SYNCPOINT), failed(MQRC_UNEXPECTED_ERROR));
+    EXPECT_EQ(settle(hconn, false), kOk);
+    ASSERT_EQ(managerLines.size(), 2u);
+    EXPECT_NE(managerLines[0].find("queue Q1"), std::string::npos) << managerLines[0];
+    EXPECT_NE(managerLines[0].find(c.reason), std::string::npos) << managerLines[0];
+    const std::string shown = zqmqadmin("head " + manager_ + " Q1");
+    EXPECT_NE(shown.find("1 of 3 a get could take"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("a get refuses it (MQRC_UNEXPECTED_ERROR): " + c.reason), std::string::npos) << shown;
+    // The line and the command name the same message.
+    std::string id = shown.substr(shown.find("message ") + 8);
+    id.resize(id.find(' '));
+    EXPECT_NE(managerLines[0].find("message " + id + " at the head"), std::string::npos) << managerLines[0];
+    const std::string cleared = zqmqadmin("head " + manager_ + " Q1 " + c.action);
+    EXPECT_NE(cleared.find("message " + id + " from queue Q1"), std::string::npos) << cleared;
+
+    std::string body;
+    for (const char* expected : {"one", "two"}) {
+      EXPECT_EQ(get(hconn, queue, &body, MQGMO_SYNCPOINT), kOk);
+      EXPECT_EQ(body, expected);
+    }
+    EXPECT_EQ(settle(hconn, true), kOk);
+    EXPECT_EQ(depth(hconn, queue), 0);
+  }
+  zqmq::setManagerLog(nullptr);
+  EXPECT_EQ(depth(hconn, dead), 1) << "the moved message";
+  EXPECT_EQ(zqmqadmin("head " + manager_ + " Q1"),
+            "queue Q1 of queue manager " + manager_ + ": no message a get could take\n");
+  for (const char* refused : {" Q1 delete 2>/dev/null", " Q1 move DEAD 2>/dev/null", " NONE 2>/dev/null",
+                              " DEAD move NONE 2>/dev/null", " DEAD move DEAD 2>/dev/null"}) {
+    EXPECT_EQ(zqmqadmin("head " + manager_ + refused).rfind("failed", 0), 0u) << refused;
+  }
+  EXPECT_EQ(depth(hconn, dead), 1);
 }
 
 TEST_F(MqiTest, TheManagersLongestMessageBoundsEveryPutAndGet) {
@@ -934,6 +1008,67 @@ TEST_F(MqiFullDiskTest, KeepsTheReserveForGetsAndPutsAgainOnceThereIsRoom) {
     EXPECT_EQ(body, expected);
   }
   EXPECT_EQ(settle(hconn, true), kOk);
+}
+
+// On a real disk of 48 MB, room that messages took comes back once they
+// are gone: got and committed, backed out, or a message larger than the
+// disk refused. Until then a put is refused for lack of room; afterwards a
+// put is taken with no administrator at work, as the free pages inside the
+// manager's file count for the reserve and the log is cut back.
+TEST_F(MqiTest, TakesPutsAgainOnceTheRoomMessagesTookIsFreed) {
+  enum class Freed { kGot, kBackedOut, kRefused };
+  struct Case {
+    const char* name;
+    Freed freed;
+  };
+  const Case cases[] = {{"got and committed", Freed::kGot},
+                        {"backed out", Freed::kBackedOut},
+                        {"one message larger than the disk", Freed::kRefused}};
+  for (const Case& c : cases) {
+    zqtest::SmallDiskRun run = zqtest::runOnSmallDisk(48 << 20, [&](const std::string& folder) {
+      const std::string manager = folder + "/qm.qm";
+      std::unique_ptr<QueueManagerAdmin> admin;
+      ASSERT_TRUE(QueueManagerAdmin::createManager(manager, &error_)) << error_;
+      ASSERT_TRUE(QueueManagerAdmin::open(manager, &admin, &error_)) << error_;
+      ASSERT_TRUE(admin->defineQueue("Q1", 1000, &error_)) << error_;
+      MQHCONN hconn = MQHC_UNUSABLE_HCONN;
+      ASSERT_EQ(connect(&hconn, manager), kOk);
+      MQHOBJ queue = open(hconn);
+      const MQLONG options = c.freed == Freed::kBackedOut ? MQPMO_SYNCPOINT : MQPMO_NO_SYNCPOINT;
+      const std::string megabyte(1 << 20, 'm');
+      const auto pause = zqplatform::RoomCheck::kInterval + std::chrono::milliseconds(20);
+      int taken = 0;
+      if (c.freed == Freed::kRefused) {
+        EXPECT_EQ(put(hconn, queue, std::string(60 << 20, 'l'), options), failed(MQRC_RESOURCE_PROBLEM));
+      } else {
+        // The reserve reads the free space at most every kInterval: near it,
+        // puts wait for the next reading.
+        while (taken < 100 && put(hconn, queue, megabyte, options) == kOk) {
+          ++taken;
+          if (zqplatform::freeBytesBeside(manager) < (16 << 20)) std::this_thread::sleep_for(pause);
+        }
+        EXPECT_GT(taken, 30);
+        EXPECT_EQ(put(hconn, queue, "small", options), failed(MQRC_RESOURCE_PROBLEM));
+      }
+      if (c.freed == Freed::kBackedOut) {
+        EXPECT_EQ(settle(hconn, false), kOk);
+      }
+      std::string body;
+      for (int i = 0; c.freed == Freed::kGot && i < taken; ++i) {
+        ASSERT_EQ(get(hconn, queue, &body, MQGMO_NO_SYNCPOINT, 0, 1 << 20), kOk) << i;
+      }
+      EXPECT_EQ(depth(hconn, queue), 0);
+      EXPECT_LE(std::filesystem::file_size(manager + "-wal"), zqplatform::kLogSizeLimit);
+      std::this_thread::sleep_for(pause);
+      EXPECT_EQ(put(hconn, queue, "small", MQPMO_NO_SYNCPOINT), kOk);
+      EXPECT_EQ(get(hconn, queue, &body, MQGMO_NO_SYNCPOINT), kOk);
+      EXPECT_EQ(body, "small");
+    });
+    if (run == zqtest::SmallDiskRun::kNotMounted) {
+      GTEST_SKIP() << "no small file system can be mounted here";
+    }
+    EXPECT_EQ(run, zqtest::SmallDiskRun::kPassed) << c.name;
+  }
 }
 
 }  // namespace

@@ -1,8 +1,26 @@
 #include "queue/qlv/QLVConnection.h"
 
+#include <string>
+
+#include "platform/mqi/ManagerLog.h"
 #include "queue/qlv/QLVReasonText.h"
+#include "tools/error/ZQError.h"
+
+namespace {
+
+// The manager's own lines (a message at the head of a queue that a get
+// refused, and where it stands) go to the system's log, as critical: every
+// message behind it waits until an operator clears it.
+void logManagerLine(const std::string& line) {
+  ZQError error(MQRC_UNEXPECTED_ERROR, "embedded queue manager", line.c_str());
+  error.setSeverity(4);
+  error.report();
+}
+
+}  // namespace
 
 QLVConnection::QLVConnection(const char* queueManagerName) {
+  zqmq::setManagerLog(logManagerLine);
   std::string name(queueManagerName != nullptr ? queueManagerName : "");
   if (name.size() > kMaxNameLength) name.resize(kMaxNameLength);
   MQCONN(name.c_str(), &handle_, &completionCode_, &reasonCode_);

@@ -2,16 +2,24 @@
 // unit fails with the engine's "disk full" on the session's error record
 // and in the log, and once there is room again the same files take the put
 // and give every message back.
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "gtest/gtest.h"
+#include "platform/common/FreeSpace.h"
+#include "platform/common/StoreLog.h"
+#include "platform/dbserver/DbConnection.h"
 #include "queue/src/ZQQQueue.h"
 #include "schema/queue_routines/QueueTestServer.h"
 #include "sqlapi/DbmsFactory.h"
 #include "sqlapi/DbmsSession.h"
 #include "sqlapi/DbmsType.h"
 #include "testsupport/FullDisk.h"
+#include "testsupport/SmallDisk.h"
 #include "tools/transport/ZQTestSupport.h"
 
 namespace {
@@ -137,6 +145,100 @@ TEST_F(TableQueueOnAFullDisk, KeepsTheReserveForGetsAndPutsAgainOnceThereIsRoom)
   EXPECT_EQ(std::string(got->data, static_cast<size_t>(got->length)), body);
   EXPECT_EQ(getQueue->get(), nullptr);
   ASSERT_EQ(consumer->commitTransaction(nullptr), 1);
+}
+
+// On a real disk of 48 MB, a session's plain SQL takes nearly all of it:
+// in one transaction until the disk is full, then rolled back; or in
+// committed steps until the free space is below the reserve, then deleted.
+// Puts are refused meanwhile; once the queue is drained they are taken
+// again with no administrator at work, as the log is cut back and the free
+// pages inside the server file count for the reserve.
+TEST(TableQueueOnASmallDisk, TakesPutsAgainOnceALargeWriteIsRolledBackOrDeleted) {
+  struct Case {
+    const char* name;
+    bool committed;
+  };
+  for (const Case& c : {Case{"rolled back", false}, Case{"committed, then deleted", true}}) {
+    zqtest::SmallDiskRun run = zqtest::runOnSmallDisk(48 << 20, [&](const std::string& folder) {
+      zqqschema::QueueTestServer server(folder);
+      ASSERT_TRUE(server.status().ok()) << server.status().text;
+      zqqschema::QueueLayout layout;
+      layout.name = "ORDERS";
+      layout.sectionSizes = {20};
+      ASSERT_TRUE(server.createQueue(layout).ok());
+      auto logOn = [&] {
+        return std::unique_ptr<DbmsSession>(OpenDbmsSession(server.server().c_str(), zqqschema::QueueTestServer::kUser,
+                                                            server.password().c_str(), "db", kDbmsOracle));
+      };
+      std::unique_ptr<DbmsSession> producer = logOn();
+      std::unique_ptr<DbmsSession> consumer = logOn();
+      ASSERT_TRUE(producer && producer->ok() && consumer && consumer->ok());
+      std::unique_ptr<VQueue> putQueue(CreateQueue("ORDERS", producer.get(), kDbmsOracle, 0));
+      std::unique_ptr<VQueue> getQueue(CreateQueue("ORDERS", consumer.get(), kDbmsOracle, 0));
+      ASSERT_TRUE(putQueue && getQueue);
+      // Between its units a consumer holds no snapshot that would keep the
+      // log from its checkpoints.
+      ASSERT_EQ(consumer->commitTransaction(nullptr), 1);
+      std::string body(3000, 'm');
+      auto put = [&](char first) {
+        body[0] = first;
+        // The reserve reads the free space anew after its interval.
+        std::this_thread::sleep_for(zqplatform::RoomCheck::kInterval + std::chrono::milliseconds(20));
+        bool taken = putQueue->put(body.data(), static_cast<int>(body.size())) == 1;
+        if (!taken) {
+          producer->rollbackTransaction(nullptr);
+        } else {
+          EXPECT_EQ(producer->commitTransaction(nullptr), 1);
+        }
+        return taken;
+      };
+      for (char first : {'a', 'b'}) ASSERT_TRUE(put(first)) << putQueue->errorText();
+
+      std::unique_ptr<zqdb::DbConnection> filler;
+      ASSERT_TRUE(
+          zqdb::DbConnection::logon(server.server(), zqqschema::QueueTestServer::kUser, server.password(), &filler)
+              .ok());
+      ASSERT_TRUE(filler->execute("CREATE TABLE FILLER (DATA BLOB)", {}).ok());
+      ASSERT_TRUE(filler->commit().ok());
+      auto freeBytes = [&] {
+        struct statvfs room {};
+        ::statvfs(folder.c_str(), &room);
+        return static_cast<long long>(room.f_bavail) * static_cast<long long>(room.f_frsize);
+      };
+      zqdb::DbStatus filled;
+      for (int rows = 0; rows < 100 && filled.ok(); ++rows) {
+        if (c.committed && freeBytes() < (6 << 20)) break;
+        filled = filler->execute("INSERT INTO FILLER VALUES (randomblob(1048576))", {});
+        if (filled.ok() && c.committed) filled = filler->commit();
+      }
+      EXPECT_EQ(filled.ok(), c.committed) << filled.text;
+      ASSERT_FALSE(put('x')) << "the reserve refuses a put while the disk holds the write";
+      ASSERT_TRUE(filler->rollback().ok());
+      if (c.committed) {
+        ASSERT_TRUE(filler->execute("DELETE FROM FILLER", {}).ok());
+        ASSERT_TRUE(filler->commit().ok());
+      }
+
+      for (char first : {'a', 'b'}) {
+        ZqmsgStruct* got = getQueue->get();
+        ASSERT_NE(got, nullptr) << first << " " << getQueue->errorText();
+        EXPECT_EQ(got->data[0], first);
+      }
+      ASSERT_EQ(consumer->commitTransaction(nullptr), 1);
+      struct stat log {};
+      ASSERT_EQ(::stat((server.server() + "-wal").c_str(), &log), 0);
+      EXPECT_LE(log.st_size, zqplatform::kLogSizeLimit);
+      ASSERT_TRUE(put('c')) << putQueue->errorText();
+      ZqmsgStruct* got = getQueue->get();
+      ASSERT_NE(got, nullptr) << getQueue->errorText();
+      EXPECT_EQ(std::string(got->data, static_cast<size_t>(got->length)), body);
+      ASSERT_EQ(consumer->commitTransaction(nullptr), 1);
+    });
+    if (run == zqtest::SmallDiskRun::kNotMounted) {
+      GTEST_SKIP() << "no small file system can be mounted here";
+    }
+    EXPECT_EQ(run, zqtest::SmallDiskRun::kPassed) << c.name;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iostream>
 #include <new>
+#include <string>
 
 #include "queue/db/ZQQDBControl.h"
 #include "queue/db/ZQQDBSlot.h"
@@ -185,11 +186,13 @@ int ZQQSection::get(ZqmsgStruct* msg, int optimal, int archive) {
   int done = getSlot(kFirstPage, &resultCode, control, page);
   reportPage(true, control, resultCode);
   if (done == 0 || resultCode != 0) return pageReadError(resultCode, page);
-  if (page.myMsgTot <= 0) return kZQQNoPages;
-  if (page.myMsgSeg != 1) return kZQQBadSequence;
-  if (mySectnSize < page.myMsgTot) return kZQQTooManyPages;
+  if (page.myMsgTot <= 0) return refusedMessage(kZQQNoPages, control, page);
+  if (page.myMsgSeg != 1) return refusedMessage(kZQQBadSequence, control, page);
+  if (mySectnSize < page.myMsgTot) return refusedMessage(kZQQTooManyPages, control, page);
   int error = 0;
-  if (loadFirstPage(msg, page, &error) == 0) return error;
+  if (loadFirstPage(msg, page, &error) == 0) {
+    return error == kZQQPagesMismatch ? refusedMessage(error, control, page) : error;
+  }
   // The first page fixes the page count: later pages cannot stretch it.
   const int pages = page.myMsgTot;
   const int state = optimal == 0 ? kLaterPage : kLaterPageOptimal;
@@ -199,7 +202,7 @@ int ZQQSection::get(ZqmsgStruct* msg, int optimal, int archive) {
     done = getSlot(state, &resultCode, control, page);
     reportPage(true, control, resultCode);
     if (done == 0 || resultCode != 0) return pageReadError(resultCode, page);
-    if (page.myMsgSeg != n) return kZQQBadSequence;
+    if (page.myMsgSeg != n) return refusedMessage(kZQQBadSequence, control, page);
     int bytes = n < pages ? myMsgBufSize : msg->length - offset;
     std::memcpy(msg->data + offset, myGetBuf, static_cast<size_t>(bytes));
     offset += bytes;
@@ -217,6 +220,19 @@ int ZQQSection::pageReadError(int resultCode, const ZQQDBSlot& page) {
                 "its blocks hold",
                 page.myMsgSeg, page.myMsgTot, queID(), sectnNum(), page.myDataSize);
   mySession->setError("-42", reason, "ZQQ", kSource, __LINE__, kZQQPagesMismatch);
+  return error;
+}
+
+int ZQQSection::refusedMessage(int error, const ZQQDBControl& control, const ZQQDBSlot& page) {
+  // Every get stops at this page until an operator clears it: the log says
+  // where it is and what it claims.
+  char reason[320];
+  std::snprintf(reason, sizeof reason,
+                "%s: the page at slot %d (pass %d) of queue %d section %d says page %d of %d of a %d-byte message; "
+                "zqdbadmin head shows it and deletes it or moves it to another queue",
+                zqqErrorText(error), control.myQueOffset, control.myWrapCnt, queID(), sectnNum(), page.myMsgSeg,
+                page.myMsgTot, page.myDataSize);
+  mySession->setError(std::to_string(error).c_str(), reason, "ZQQ", kSource, __LINE__, error);
   return error;
 }
 

@@ -96,6 +96,9 @@ class ZQQSection : public ZQQDBSection {
   // The queue error of a page read that failed; a page refused as holding
   // fewer bytes than it claims is logged with where it stands.
   int pageReadError(int resultCode, const ZQQDBSlot& page);
+  // A message a get cannot deliver: recorded on the session, and so logged,
+  // with the slot it stands in and what its page says; returns error.
+  int refusedMessage(int error, const ZQQDBControl& control, const ZQQDBSlot& page);
   // Makes the record's buffer hold at least `length` bytes; false when it
   // cannot be enlarged.
   static bool reserveData(ZqmsgStruct* msg, int length);

@@ -5,6 +5,7 @@
 #ifndef ZQ_SCHEMA_QUEUE_ROUTINES_QUEUEADMIN_H_
 #define ZQ_SCHEMA_QUEUE_ROUTINES_QUEUEADMIN_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,31 @@ zqdb::DbStatus createTableQueue(zqdb::DbServer& server, const std::string& name,
 // and the physical slots of its segments. The pool of free slots is no
 // queue and cannot be dropped.
 zqdb::DbStatus dropTableQueue(zqdb::DbServer& server, const std::string& name);
+
+// The message a get takes next from a section of a table queue, for an
+// operator clearing one that can never be delivered. Its pages are the
+// page after the get position and the pages after it that continue a
+// message (up to the put position); a page that begins a message ends them.
+struct TableQueueHead {
+  bool found = false;  // false: the section holds no page to get
+  int64_t queueId = 0;
+  int64_t offset = 0, wrap = 0;  // the head page's position: slot and pass
+  int64_t physicalSlot = 0;      // where ZQQ_SLOT keeps the head page
+  int64_t dataSize = 0, messageSegment = 0, messageTotal = 0;
+  int64_t pages = 0;          // the pages taken as the head message's
+  int64_t waitingPages = 0;   // every page a get could still read, the head's included
+  std::string undeliverable;  // why a get refuses it; empty when it delivers
+};
+
+enum class HeadAction { kShow, kDelete, kMove };
+
+// Shows the head message of a section, or shows and deletes it (the get
+// position moves past its pages), or shows and moves it (its pages are
+// copied as they are after the put position of section 0 of queue target,
+// then deleted here), all in one transaction. Refused: no such queue or
+// section, a delete or move of nothing, a target without room.
+zqdb::DbStatus tableQueueHead(zqdb::DbServer& server, const std::string& name, int section, HeadAction action,
+                              const std::string& target, TableQueueHead* head);
 
 }  // namespace zqqschema
 

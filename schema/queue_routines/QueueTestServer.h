@@ -35,6 +35,8 @@ class QueueTestServer {
   zqdb::DbStatus createQueue(const QueueLayout& layout) { return run(queueLayoutSql(layout)); }
   // A setting of the server, read by sessions that log on afterwards.
   zqdb::DbStatus setSetting(std::string_view name, std::string_view value) { return admin_->setSetting(name, value); }
+  // The administrator's connection, for the admin program's own work.
+  zqdb::DbServer& admin() { return *admin_; }
   zqdb::DbStatus addFreeSlots(int firstSlot, int count, int segNum) {
     return run(freeSlotsSql(firstSlot, count, segNum));
   }

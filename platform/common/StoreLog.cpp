@@ -1,0 +1,106 @@
+#include "platform/common/StoreLog.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <string>
+
+namespace zqplatform {
+
+namespace {
+
+// The one number a statement of one row answers; -1 when it cannot.
+std::int64_t numberOf(sqlite3* db, const char* sql) {
+  sqlite3_stmt* statement = nullptr;
+  std::int64_t value = -1;
+  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW) {
+    value = sqlite3_column_int64(statement, 0);
+  }
+  sqlite3_finalize(statement);
+  return value;
+}
+
+}  // namespace
+
+bool limitLogRoom(sqlite3* db) {
+  std::string sql = "PRAGMA journal_size_limit=" + std::to_string(kLogSizeLimit);
+  constexpr int kFast = 2;  // freed pages are not overwritten
+  return numberOf(db, sql.c_str()) == kLogSizeLimit && numberOf(db, "PRAGMA secure_delete=FAST") == kFast;
+}
+
+bool logPastLimit(sqlite3* db) {
+  sqlite3_file* log = nullptr;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || log == nullptr ||
+      log->pMethods == nullptr) {
+    return false;
+  }
+  sqlite3_int64 size = 0;
+  return log->pMethods->xFileSize(log, &size) == SQLITE_OK && size > kLogSizeLimit;
+}
+
+namespace {
+
+// The log's header as every connection shares it in the log's index: two
+// copies of 48 bytes, equal while no writer is changing them; the page size
+// at byte 14 (1 for 65536) and the number of the last committed frame at
+// byte 16, in the machine's own byte order.
+constexpr int kIndexHeaderBytes = 48;
+constexpr int kIndexRegionBytes = 32768;
+constexpr std::int64_t kLogHeaderBytes = 32;
+constexpr std::int64_t kFrameHeaderBytes = 24;
+
+// Where the log's committed frames end, read under the write lock; -1 when
+// it cannot be told.
+std::int64_t committedLogEnd(sqlite3* db) {
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || file == nullptr ||
+      file->pMethods == nullptr || file->pMethods->iVersion < 2 || file->pMethods->xShmMap == nullptr) {
+    return -1;
+  }
+  void volatile* region = nullptr;
+  if (file->pMethods->xShmMap(file, 0, kIndexRegionBytes, 0, &region) != SQLITE_OK || region == nullptr) return -1;
+  unsigned char header[2][kIndexHeaderBytes];
+  std::memcpy(header, const_cast<const void*>(region), sizeof header);
+  if (std::memcmp(header[0], header[1], kIndexHeaderBytes) != 0 || header[0][12] == 0) return -1;
+  std::uint16_t pageField = 0;
+  std::uint32_t lastFrame = 0;
+  std::memcpy(&pageField, header[0] + 14, sizeof pageField);
+  std::memcpy(&lastFrame, header[0] + 16, sizeof lastFrame);
+  const std::int64_t pageSize = pageField == 1 ? 65536 : pageField;
+  if (pageSize < 512) return -1;
+  return kLogHeaderBytes + static_cast<std::int64_t>(lastFrame) * (pageSize + kFrameHeaderBytes);
+}
+
+// Gives back the room a rolled-back write left in the log after its last
+// committed frame: a checkpoint needs room in the database file, which a
+// full disk may not have until then. Under the write lock, so that no
+// writer adds frames meanwhile.
+void trimUncommitted(sqlite3* db) {
+  if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+  sqlite3_file* log = nullptr;
+  // Beginning, the transaction read the shared header afresh.
+  std::int64_t end = committedLogEnd(db);
+  sqlite3_int64 size = 0;
+  if (end >= kLogHeaderBytes && sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK &&
+      log != nullptr && log->pMethods != nullptr && log->pMethods->xFileSize(log, &size) == SQLITE_OK && size > end) {
+    (void)log->pMethods->xTruncate(log, end);
+  }
+  (void)sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+void cutLog(sqlite3* db) {
+  trimUncommitted(db);
+  // Refused while another connection writes or reads older pages from the
+  // log; the next transaction's end tries again.
+  (void)sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+}
+
+std::int64_t freePageBytes(sqlite3* db) {
+  std::int64_t pages = numberOf(db, "PRAGMA main.freelist_count");
+  std::int64_t pageSize = numberOf(db, "PRAGMA main.page_size");
+  return pages > 0 && pageSize > 0 ? pages * pageSize : 0;
+}
+
+}  // namespace zqplatform

@@ -1,0 +1,44 @@
+// The room a store's engine file holds for later writes, and the write-ahead
+// log kept to a bounded size: a large write that was rolled back, or
+// committed and then deleted, leaves room inside the file (free pages) and
+// a long log behind it. The free pages count as room for a store's disk
+// reserve, and the log is cut back once it is checkpointed, so that the
+// room such a write took comes back without an administrator.
+#ifndef ZQ_PLATFORM_COMMON_STORELOG_H_
+#define ZQ_PLATFORM_COMMON_STORELOG_H_
+
+#include <cstdint>
+
+struct sqlite3;
+
+namespace zqplatform {
+
+// The size the write-ahead log is cut back to once it has been checkpointed
+// (about what the engine's automatic checkpoints let it reach); a longer
+// log is cut to nothing as soon as no other connection reads from it.
+constexpr std::int64_t kLogSizeLimit = 4 * 1024 * 1024;
+
+// Holds db's log to kLogSizeLimit after each checkpoint, and lets a delete
+// write only the pages it changes anyway: the pages it frees are left as
+// they are (the file is its owner's only, and no session reads raw pages)
+// rather than overwritten, so that a get or back-out of a large message
+// needs little room in the log, as the disk reserve assumes. False when
+// the engine refused.
+bool limitLogRoom(sqlite3* db);
+
+// Whether db's write-ahead log file is longer than kLogSizeLimit.
+bool logPastLimit(sqlite3* db);
+
+// Outside a transaction: checkpoints db's log and cuts it to nothing when no
+// other connection is writing or reading from it; otherwise leaves it for a
+// later call. Never waits: the caller takes db's busy handler off first and
+// puts it back after.
+void cutLog(sqlite3* db);
+
+// The bytes of the free pages inside db's main file, which later writes
+// take before the file grows; 0 when they cannot be read.
+std::int64_t freePageBytes(sqlite3* db);
+
+}  // namespace zqplatform
+
+#endif  // ZQ_PLATFORM_COMMON_STORELOG_H_
