@@ -176,7 +176,8 @@ std::string checkTested(Tool& tool, int tab, const std::string& message) {
       if (list->topLevelItemCount() != 3) return "the field list does not show the three fields";
       int mode = kDisplayRaw;
       while (FormatTest::ValueTitle(mode) != list->headerItem()->text(FormatTest::kValueColumn).toStdString()) ++mode;
-      if (list->topLevelItem(0)->text(FormatTest::kValueColumn).toLatin1().toStdString() != RenderMessage(customer, mode))
+      if (list->topLevelItem(0)->text(FormatTest::kValueColumn).toLatin1().toStdString() !=
+          RenderMessage(customer, mode))
         return "the customer's value is not whole in its cell";
       return "";
     }
