@@ -60,8 +60,8 @@ class Page {
     field()->paste();
     settle();
   }
-  QPlainTextEdit* field() { return page.inputBlock()->messageField(); }
-  bool shows(const std::string& bytes) { return field()->toPlainText().toLatin1().toStdString() == bytes; }
+  MessageField* field() { return page.inputBlock()->messageField(); }
+  bool shows(const std::string& bytes) { return field()->text() == bytes; }
 
   std::string text;
   FakeControls controls;

@@ -2,6 +2,8 @@
 // library of the chosen build, with one handle table for every instance.
 #include "testtool/core/ControlFactory.h"
 
+#include <fstream>
+
 #include "gtest/gtest.h"
 #include "schema/routines/FormatTestServer.h"
 #include "schema/routines/SchemaFiles.h"
@@ -47,6 +49,38 @@ TEST_F(ControlFactoryTest, HandlesMadeThroughOneInstanceServeTheOthers) {
   EXPECT_EQ(page->queueDisconnect(session), 0);
   EXPECT_EQ(page->ruleRelease(session), 0);
   EXPECT_EQ(mainWindow->dbmsBeginXact(session), 1);
+}
+
+// A refused log-on keeps the handle's general text, and the database's own
+// reason follows it on a line of its own.
+TEST_F(ControlFactoryTest, ARefusedLogOnSaysWhy) {
+  std::string notADatabase = server.folder() + "/garbage.db";
+  {
+    std::ofstream garbage(notADatabase);
+    garbage << std::string(4096, 'x');
+  }
+  struct Case {
+    const char* name;
+    std::string server;
+    std::string password;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"wrong password", server.path(), "wrong", "wrong user name or password"},
+      {"no such server", server.folder() + "/missing.db", zqdb::DbTestServer::password(),
+       "does not resolve to a server"},
+      {"a file that is no server", notADatabase, zqdb::DbTestServer::password(), "file is not a database"},
+  };
+  std::unique_ptr<ZQObjs> objs = factory.createObjs(kObjsProgId);
+  for (const Case& c : cases) {
+    int32_t session = 0;
+    objs->dbmsCreate(session);
+    ASSERT_EQ(objs->dbmsConnect(session, c.server, zqdb::DbTestServer::kUser, c.password, "db"), 0) << c.name;
+    std::string text;
+    objs->dbmsGetErrorMsg(session, text);
+    EXPECT_EQ(text.rfind("General DB Error.  Use DB Handle to get specific DBMS Error.\n", 0), 0u) << c.name << text;
+    EXPECT_NE(text.find(c.reason), std::string::npos) << c.name << ": " << text;
+  }
 }
 
 TEST_F(ControlFactoryTest, AHandleOfAnotherKindOrNoneFails) {

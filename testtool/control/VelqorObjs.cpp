@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "sqlapi/DbmsSession.h"
+#include "sqlapi/DbmsSessionImpl.h"
 #include "testtool/control/LibraryObjects.h"
 #include "testtool/core/ControlEntry.h"
 
@@ -44,6 +45,24 @@ DbmsSession* sessionOf(const HandleTable& handles, int32_t handle) {
 }
 
 std::string textOf(const char* text) { return text == nullptr ? std::string() : std::string(text); }
+
+// The database's own reasons behind a session's last failure, one a line.
+// The handle's record holds only the general error; the session layer
+// keeps what the database said in its list of errors (or, when no session
+// could be made of the connect data, in an error of its own).
+std::string sessionReasons(const DbmsSession* session) {
+  if (session == nullptr) return {};
+  std::string reasons;
+  const DbmsSessionImpl* impl = session->impl();
+  int count = impl != nullptr ? impl->errorCount() : session->errorCount();
+  for (int i = 0; i < count; ++i) {
+    const ZQDBError* error = impl != nullptr ? impl->errorAt(i) : session->errorAt(i);
+    if (error == nullptr || error->dbErrorText().data() == nullptr) continue;
+    if (!reasons.empty()) reasons += "\n";
+    reasons += error->dbErrorText().data();
+  }
+  return reasons;
+}
 
 // The error text of an exported object, read after its getter ran.
 template <class Object>
@@ -97,7 +116,12 @@ int VelqorObjs::dbmsRollbackXact(int32_t session) {
 bool VelqorObjs::dbmsIsVandb(int16_t kind) { return ZQDbms::isVandb(kind); }
 
 int VelqorObjs::dbmsGetErrorMsg(int32_t session, std::string& text) {
-  return on<SessionObject>(handles_, session, [&](SessionObject& s) { return errorText(s.dbms, text); });
+  return on<SessionObject>(handles_, session, [&](SessionObject& s) {
+    int result = errorText(s.dbms, text);
+    std::string reasons = sessionReasons(s.dbmsSession());
+    if (!reasons.empty()) text += (text.empty() ? "" : "\n") + reasons;
+    return result;
+  });
 }
 
 int VelqorObjs::formatterCreate(int32_t& formatter) { return create<FormatterObject>(handles_, formatter); }

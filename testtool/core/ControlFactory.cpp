@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <iostream>
+
 #include "testtool/core/ControlEntry.h"
 
 ControlFactory::ControlFactory(std::string folder, std::string objectLibrary)
@@ -9,16 +11,18 @@ ControlFactory::ControlFactory(std::string folder, std::string objectLibrary)
 
 void* ControlFactory::entry(const std::string& library, const char* symbol) {
   auto found = loaded_.find(library);
-  if (found == loaded_.end()) {
-    std::string path = folder_ + "/" + library;
-    // Local binding: the two builds of the object library export the same
-    // names, and only the chosen one is ever loaded.
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    loadError_ = handle == nullptr ? dlerror() : "";
-    found = loaded_.emplace(library, handle).first;
-  }
-  if (found->second == nullptr) return nullptr;
-  return dlsym(found->second, symbol);
+  if (found != loaded_.end()) return found->second;
+  std::string path = folder_ + "/" + library;
+  // Local binding: the two builds of the object library export the same
+  // names, and only the chosen one is ever loaded.
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* made = handle != nullptr ? dlsym(handle, symbol) : nullptr;
+  loadError_ = handle == nullptr ? dlerror() : made == nullptr ? path + " has no " + symbol : "";
+  // The windows say only what failed for want of the control; why it could
+  // not be loaded goes to the log, once per control library.
+  if (made == nullptr) std::clog << "vantivo: control library not loaded: " << loadError_ << std::endl;
+  loaded_.emplace(library, made);
+  return made;
 }
 
 std::unique_ptr<ZQObjs> ControlFactory::createObjs(const std::string& progId) {

@@ -50,7 +50,7 @@ class ControlFactory {
 
   std::string folder_;
   std::string objectLibrary_;
-  std::map<std::string, void*> loaded_;
+  std::map<std::string, void*> loaded_;  // each control library's entry, null when not loaded
   std::string loadError_;
   HandleTable handles_;
 };

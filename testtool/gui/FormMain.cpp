@@ -46,7 +46,9 @@ FormMain::FormMain(ToolContext& context, LoginDialogRunner& login)
 bool FormMain::create() {
   objs_ = context_.controls.createObjs(kObjsProgId);
   buildMenu();
-  tabs_->setStyleSheet("QTabBar::tab { min-width: 96px; }");
+  // On the tab bar alone: a style sheet on the tab widget would reach the
+  // pages, and each would change its sizes when first shown.
+  tabs_->tabBar()->setStyleSheet("QTabBar::tab { min-width: 96px; }");
   tabs_->tabBar()->setAcceptDrops(true);
   tabs_->tabBar()->installEventFilter(this);
   setCentralWidget(tabs_);

@@ -1,7 +1,5 @@
 #include "testtool/gui/InputBlock.h"
 
-#include <malloc.h>
-
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDrag>
@@ -12,16 +10,10 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextLayout>
 #include <QVBoxLayout>
-#include <mutex>
 
 #include "testtool/gui/FormOptions.h"
 #include "testtool/gui/Latin1.h"
@@ -85,66 +77,17 @@ QHBoxLayout* TestButtons(QWidget* parent, QPushButton** test, QPushButton** reca
   return row;
 }
 
+void TightenPage(QWidget* page) {
+  const int margin = page->style()->pixelMetric(QStyle::PM_LayoutTopMargin) / 2;
+  if (QLayout* column = page->layout()) column->setContentsMargins(margin, margin, margin, margin);
+  for (QGroupBox* box : page->findChildren<QGroupBox*>()) {
+    if (QLayout* inside = box->layout()) inside->setContentsMargins(margin, margin / 2, margin, margin / 2);
+  }
+}
+
 void ShowText(QLineEdit* field, const std::string& text) {
   QString shown = toQt(text);
   if (field->text() != shown) field->setText(shown);
-}
-
-MessageField::MessageField(QWidget* parent) : QPlainTextEdit(parent) {
-  // A message is often one long line: wrapping it would lay out thousands
-  // of screen lines on every change.
-  setLineWrapMode(QPlainTextEdit::NoWrap);
-  // Laying out a large message takes buffers of tens of megabytes; kept in
-  // the heap once freed, the next layout reuses them instead of mapping and
-  // touching fresh pages each time, which cost most of its time.
-  static std::once_flag heapTuned;
-  std::call_once(heapTuned, [] {
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 512 << 20);
-    mallopt(M_TOP_PAD, 256 << 20);
-  });
-  // A line's glyphs are kept with its layout: otherwise every paint, a
-  // blink of the cursor included, shapes the whole line of a large message
-  // again to draw the part in view.
-  connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
-    for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() <= from + added;
-         block = block.next()) {
-      block.layout()->setCacheEnabled(true);
-    }
-  });
-}
-
-void MessageField::showText(const std::string& text) {
-  // Setting the field lays its text out again, which takes long for a large
-  // message: only a text other than the one shown is set.
-  if (text == shown_) return;
-  replaceText(toQt(text));
-  shown_ = text;
-  document()->setModified(false);
-}
-
-void MessageField::replaceText(const QString& text) {
-  // The text replaces the old one in its line, in one edit, so that the new
-  // line is laid out once; setPlainText lays it out twice (once to select
-  // the new text, once more when the edit ends). As setPlainText does, the
-  // change cannot be undone and the view goes back to the start.
-  QTextDocument* doc = document();
-  doc->setUndoRedoEnabled(false);
-  QTextCursor cursor(doc);
-  cursor.beginEditBlock();
-  cursor.select(QTextCursor::Document);
-  cursor.insertText(text);
-  cursor.endEditBlock();
-  doc->setUndoRedoEnabled(true);
-  cursor.movePosition(QTextCursor::Start);
-  setTextCursor(cursor);
-}
-
-std::optional<std::string> MessageField::takeTyped() {
-  if (!document()->isModified()) return std::nullopt;
-  document()->setModified(false);
-  shown_ = fromQt(toPlainText());
-  return shown_;
 }
 
 void MakeMessageDragSource(QWidget* icon, std::function<MessageDragData()> payload) {
@@ -202,6 +145,7 @@ InputBlock::InputBlock(MessageInput& input, Prompt& prompt, QWidget* parent)
   });
 
   auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(0, 0, 0, 0);
   grid->addWidget(source, 0, 0);
   grid->addWidget(nameGroup_, 0, 1, 1, 2);
   grid->addWidget(groupBox, 1, 0);
@@ -275,7 +219,7 @@ void InputBlock::refresh() {
   SourceLook look = input_.look();
   browse_->setVisible(look.browseVisible);
   read_->setVisible(look.readVisible);
-  message_->setReadOnly(!look.messageEditable);
+  message_->setEditable(look.messageEditable);
   name_->setEnabled(look.nameEnabled);
   if (!look.nameGroup.empty()) nameGroup_->setTitle(toQt(look.nameGroup));
   ShowText(name_, input_.nameField);

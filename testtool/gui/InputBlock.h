@@ -5,13 +5,13 @@
 #ifndef ZQ_TESTTOOL_GUI_INPUTBLOCK_H_
 #define ZQ_TESTTOOL_GUI_INPUTBLOCK_H_
 
-#include <QPlainTextEdit>
 #include <QWidget>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "testtool/core/MessageInput.h"
+#include "testtool/gui/MessageField.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -19,21 +19,6 @@ class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class Prompt;
-
-// The multi-line field of a message, which is set only when the text it is
-// given changes: what the user typed stays until another text is shown.
-class MessageField : public QPlainTextEdit {
- public:
-  explicit MessageField(QWidget* parent);
-  void showText(const std::string& text);
-  // What the user typed since the field was last set or taken; it then
-  // counts as shown.
-  std::optional<std::string> takeTyped();
-
- private:
-  void replaceText(const QString& text);
-  std::string shown_;
-};
 
 class InputBlock : public QWidget {
  public:
@@ -82,6 +67,10 @@ class InputBlock : public QWidget {
 // unless told), in bold at the right of a row.
 QHBoxLayout* TestButtons(QWidget* parent, QPushButton** test, QPushButton** recache,
                          const char* recacheText = "Re&cache Formatter");
+
+// Lays a page out tightly: its boxes keep small margins around what they
+// hold, so that every page with its results fits a window of 800x600.
+void TightenPage(QWidget* page);
 
 // Shows `text` in a field unless the field shows it already, so that a
 // field is laid out again only when its text changes.

@@ -127,6 +127,7 @@ LoadQPage::LoadQPage(ToolContext& context, QWidget* parent)
   column->addWidget(block_, 1);
   column->addLayout(row);
   column->addLayout(buttons);
+  TightenPage(this);
 
   for (QRadioButton* scopeButton : {entire_, partial_}) {
     connect(scopeButton, &QRadioButton::clicked, this, [this] {

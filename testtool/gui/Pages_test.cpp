@@ -1,6 +1,8 @@
 // The pages in the main window, on a scripted control: a run of Test
 // Format and of Test Reformat, the field list's header, and messages dropped
 // on the tabs.
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -140,6 +142,77 @@ TEST_F(PagesTest, DropsOnTheTabsSwitchPagesToScreenInput) {
   EXPECT_FALSE(load->queueLoad().loadEntire);
   EXPECT_FALSE(load->findChild<QRadioButton*>("optb_entire")->isEnabled());
   EXPECT_TRUE(load->findChild<QRadioButton*>("optb_partial")->isChecked());
+}
+
+// Every visible widget of the window that is smaller than its layout's
+// minimum for it, by name or class.
+std::vector<std::string> squeezed(QWidget& window) {
+  std::vector<std::string> found;
+  for (QWidget* widget : window.findChildren<QWidget*>()) {
+    // What a scroll area holds scrolls, and a spin box's own field is its.
+    if (!widget->isVisible() || widget->isWindow() || widget->objectName().startsWith("qt_")) continue;
+    bool scrolled = false;
+    for (QWidget* up = widget->parentWidget(); up != nullptr && !scrolled; up = up->parentWidget())
+      scrolled = qobject_cast<QAbstractScrollArea*>(up) != nullptr;
+    if (scrolled) continue;
+    QSize least = widget->minimumSizeHint().expandedTo(widget->minimumSize());
+    QSizePolicy policy = widget->sizePolicy();
+    bool narrow = policy.horizontalPolicy() != QSizePolicy::Ignored && widget->width() < least.width();
+    bool low = policy.verticalPolicy() != QSizePolicy::Ignored && widget->height() < least.height();
+    if (narrow || low) {
+      found.push_back(
+          (widget->objectName().isEmpty() ? widget->metaObject()->className() : widget->objectName().toStdString()));
+    }
+  }
+  return found;
+}
+
+// Whether the whole of column `column` of the list is in view, its title
+// and its longest text uncut.
+bool columnWhole(QTreeWidget* list, int column) {
+  QHeaderView* header = list->header();
+  int right = header->sectionViewportPosition(column) + header->sectionSize(column);
+  QFontMetrics metrics(list->font());
+  int widest = header->fontMetrics().horizontalAdvance(list->headerItem()->text(column));
+  for (int row = 0; row < list->topLevelItemCount(); ++row)
+    widest = std::max(widest, metrics.horizontalAdvance(list->topLevelItem(row)->text(column)));
+  EXPECT_LE(right, list->viewport()->width()) << "column " << column;
+  EXPECT_GT(header->sectionSize(column), widest) << "column " << column;
+  return right <= list->viewport()->width() && header->sectionSize(column) > widest;
+}
+
+TEST_F(PagesTest, TheWindowFits800x600AndEveryPageShowsWhole) {
+  EXPECT_LE(window.minimumSizeHint().height(), 560);
+  EXPECT_LE(window.minimumSizeHint().width(), 800);
+  EXPECT_EQ(window.size(), QSize(760, 560));
+  // Showing each page for the first time leaves the window as it is.
+  for (int tab : {3, 2, 1, 0}) {
+    window.tabs()->setCurrentIndex(tab);
+    QApplication::processEvents();
+    EXPECT_EQ(window.size(), QSize(760, 560)) << "tab " << tab;
+  }
+  window.tabs()->setCurrentIndex(1);
+  TestFormatPage* page = formatPage();
+  TypeMessage(page->inputBlock(), page->input(), "A17bolt00042PC", "CP_ORDER");
+  page->test();
+  page->tree()->setCurrentItem(page->tree()->topLevelItem(0)->child(1));
+  QTreeWidget* list = page->fieldList();
+  for (QSize size : {QSize(760, 560), QSize(800, 600), QSize(640, 560)}) {
+    window.resize(size);
+    const char* names[] = {"LoadQ", "TestFormat", "TestReformat", "TestRule"};
+    for (int tab = 0; tab < 4; ++tab) {
+      window.tabs()->setCurrentIndex(tab);
+      QApplication::processEvents();
+      std::string where =
+          std::string(names[tab]) + " at " + std::to_string(size.width()) + "x" + std::to_string(size.height());
+      EXPECT_EQ(squeezed(window), std::vector<std::string>()) << where;
+      if (size.width() != 640) SaveSnapshot(window, QString::fromStdString(where).replace(" at ", "_"));
+    }
+    window.tabs()->setCurrentIndex(1);
+    QApplication::processEvents();
+    for (int column : {0, 1, 2, 4})
+      EXPECT_TRUE(columnWhole(list, column)) << "column " << column << " at " << size.width();
+  }
 }
 
 }  // namespace

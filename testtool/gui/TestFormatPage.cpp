@@ -1,12 +1,15 @@
 #include "testtool/gui/TestFormatPage.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "testtool/gui/InputBlock.h"
 #include "testtool/gui/Latin1.h"
@@ -14,6 +17,42 @@
 namespace {
 
 constexpr int kItemRole = Qt::UserRole;
+
+// A cell keeps its whole text (what a copy gives), but a style lays out the
+// whole text of a cell to paint or measure it, which for a value of
+// megabytes takes seconds on every paint. Only what the cell's width can
+// show is handed on, and never more than kPaintedText characters; the style
+// ends a text cut so with its ellipsis.
+class CutTextDelegate : public QStyledItemDelegate {
+ public:
+  static constexpr qsizetype kPaintedText = 1 << 16;
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    // No character is narrower than a pixel but for the invisible ones.
+    qsizetype shown = std::min<qsizetype>(kPaintedText, 2 * std::max(option->rect.width(), 0) + 64);
+    if (option->text.size() > shown) option->text.truncate(shown);
+  }
+};
+
+// The list's columns as the page was drawn for its dialog font, whose
+// characters average 6 pixels: scaled to the font in use, and never
+// narrower than a column's title.
+constexpr int kColumnWidths[] = {100, 50, 50, 200, 125};
+constexpr double kDialogCharWidth = 6.0;
+
+void sizeColumns(QTreeWidget* list) {
+  QFontMetrics metrics(list->font());
+  QFontMetrics headerMetrics(list->header()->font());
+  double scale = std::max(1.0, metrics.averageCharWidth() / kDialogCharWidth);
+  for (int column = 0; column < 5; ++column) {
+    int title =
+        headerMetrics.horizontalAdvance(list->headerItem()->text(column)) + 4 * headerMetrics.averageCharWidth();
+    list->setColumnWidth(column, std::max(static_cast<int>(kColumnWidths[column] * scale), title));
+  }
+}
 
 void addTreeItems(QTreeWidgetItem* parent, QTreeWidget* tree, const FormatTreeItem& item,
                   std::map<const FormatTreeItem*, QTreeWidgetItem*>& shown) {
@@ -45,13 +84,21 @@ TestFormatPage::TestFormatPage(ToolContext& context, QWidget* parent)
   list_->setObjectName("lv_formatResults");
   list_->setRootIsDecorated(false);
   list_->setHeaderLabels({"Component Name", "Offset", "Length", toQt(FormatTest::ValueTitle(0)), "Type"});
-  const int widths[] = {100, 50, 50, 200, 125};
-  for (int column = 0; column < 5; ++column) list_->setColumnWidth(column, widths[column]);
+  list_->setItemDelegate(new CutTextDelegate(list_));
+  sizeColumns(list_);
+  // The value column gives way when the list is narrow, so that the type
+  // names stay in view; the others keep their widths.
+  list_->header()->setStretchLastSection(false);
+  list_->header()->setSectionResizeMode(FormatTest::kValueColumn, QHeaderView::Stretch);
   list_->header()->setSectionsClickable(true);
   auto* split = new QSplitter(Qt::Horizontal, this);
   split->addWidget(tree_);
   split->addWidget(list_);
+  // The tree takes a quarter of the width, the list the rest, however wide
+  // the window.
+  split->setStretchFactor(0, 1);
   split->setStretchFactor(1, 3);
+  split->setSizes({250, 750});
   QPushButton* testButton = nullptr;
   QPushButton* recacheButton = nullptr;
   QHBoxLayout* buttons = TestButtons(this, &testButton, &recacheButton);
@@ -59,6 +106,7 @@ TestFormatPage::TestFormatPage(ToolContext& context, QWidget* parent)
   column->addWidget(block_);
   column->addWidget(split, 1);
   column->addLayout(buttons);
+  TightenPage(this);
 
   connect(testButton, &QPushButton::clicked, this, [this] { test(); });
   connect(recacheButton, &QPushButton::clicked, this, [this] { format_.recache(); });

@@ -106,6 +106,7 @@ TestReformatPage::TestReformatPage(ToolContext& context, QWidget* parent)
   column->addWidget(block_);
   column->addLayout(output);
   column->addLayout(buttons);
+  TightenPage(this);
 
   connect(outputModes_, &QButtonGroup::idClicked, this, [this](int mode) {
     collectOutput();
@@ -144,7 +145,7 @@ void TestReformatPage::refreshOutput() {
   outputModes_->button(mode)->setChecked(true);
   outputDisplay_->button(reformat_.outputDisplayMode())->setChecked(true);
   outputBrowse_->setVisible(mode == kOutputFile);
-  outputMessage_->setReadOnly(mode != kOutputScreen);
+  outputMessage_->setEditable(mode == kOutputScreen);
   outputName_->setEnabled(mode != kOutputScreen);
   if (!reformat_.outputNameGroup().empty()) outputNameGroup_->setTitle(toQt(reformat_.outputNameGroup()));
   ShowText(outputName_, reformat_.outputNameField);

@@ -105,6 +105,7 @@ TestRulePage::TestRulePage(ToolContext& context, QWidget* parent)
   column->addWidget(block_);
   column->addWidget(split, 1);
   column->addLayout(buttons);
+  TightenPage(this);
 
   rules_.onProgress = [this] {
     progress_->setText(toQt(rules_.progress()));

@@ -474,9 +474,11 @@ TEST(UserInputOnServer, QueueAndLogOnFailuresSayWhy) {
     ASSERT_TRUE(refused.create());
     ASSERT_EQ(refused.prompt.errors.size(), 1u);
     const std::string& error = refused.prompt.errors[0];
-    const std::string lead = "Could not connect to database.\n\n";
+    // The general text of the session handle, then what the database said.
+    const std::string lead =
+        "Could not connect to database.\n\nGeneral DB Error.  Use DB Handle to get specific DBMS Error.\n";
     EXPECT_EQ(error.substr(0, lead.size()), lead);
-    EXPECT_GT(error.size(), lead.size());
+    EXPECT_NE(error.find("wrong user name or password", lead.size()), std::string::npos) << error;
   }
 
   WindowOnServer tool(server.server(), zqqschema::QueueTestServer::kUser, server.password());
