@@ -32,6 +32,10 @@ const char* const kReadableEngineTables[] = {"SQLITE_MASTER", "SQLITE_SCHEMA", "
 // users among them.
 const char* const kIntrospectionTables[] = {"DBSTAT"};
 
+// The planner's statistics, closed to a session's own reading; dropping a
+// table or an index of its own has the engine delete that object's rows.
+const char* const kStatisticsTables[] = {"SQLITE_STAT1", "SQLITE_STAT4"};
+
 template <size_t N>
 bool listed(const char* const (&list)[N], const std::string& upperName) {
   for (const char* entry : list) {
@@ -171,6 +175,7 @@ int StatementSandbox::decideForSession(int action, const std::string& first, con
       return SQLITE_OK;
     case SQLITE_READ:  // table, column
       if (first == kUserTable) return refuse("the users' keys in " + first + " are not readable");
+      if (dropsObject_ && listed(kStatisticsTables, first)) return SQLITE_OK;
       if ((isEngineTable(first) && !listed(kReadableEngineTables, first)) || listed(kIntrospectionTables, first)) {
         return refuse("the engine table " + first + " is not readable");
       }
@@ -183,21 +188,27 @@ int StatementSandbox::decideForSession(int action, const std::string& first, con
     case SQLITE_CREATE_TEMP_TABLE:
     case SQLITE_CREATE_VIEW:
     case SQLITE_CREATE_TEMP_VIEW:
-    case SQLITE_DROP_TABLE:
-    case SQLITE_DROP_TEMP_TABLE:
     case SQLITE_DROP_VIEW:
     case SQLITE_DROP_TEMP_VIEW:
       return isServerObject(first) ? refuse("the name " + first + " belongs to the server") : SQLITE_OK;
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TEMP_TABLE:
+      if (isServerObject(first)) return refuse("the name " + first + " belongs to the server");
+      dropsObject_ = true;
+      return SQLITE_OK;
     case SQLITE_CREATE_INDEX:  // index or trigger, table
     case SQLITE_CREATE_TEMP_INDEX:
     case SQLITE_CREATE_TRIGGER:
     case SQLITE_CREATE_TEMP_TRIGGER:
-    case SQLITE_DROP_INDEX:
-    case SQLITE_DROP_TEMP_INDEX:
     case SQLITE_DROP_TRIGGER:
     case SQLITE_DROP_TEMP_TRIGGER:
     case SQLITE_ALTER_TABLE:  // database, table
       if (isServerObject(second) || isEngineTable(second)) return refuse(second + " belongs to the server");
+      return SQLITE_OK;
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TEMP_INDEX:
+      if (isServerObject(second) || isEngineTable(second)) return refuse(second + " belongs to the server");
+      dropsObject_ = true;
       return SQLITE_OK;
     case SQLITE_PRAGMA:  // name, argument
       // Reading the schema's version number is how a session knows that

@@ -89,6 +89,12 @@ class StatementSandbox {
     std::string name;
   };
   ShapedTable takeShapedTable() { return std::exchange(shaped_, ShapedTable()); }
+  // Forgets what the statement compiled before learned of itself: called
+  // before each statement is compiled.
+  void beginStatement() {
+    shaped_ = ShapedTable();
+    dropsObject_ = false;
+  }
   // After a session's statement made or altered table, still inside it: an
   // insufficient-privileges refusal when a foreign key joins a session's
   // table to a schema table (the table's own keys naming one, or a schema
@@ -112,6 +118,10 @@ class StatementSandbox {
   std::set<std::string> schemaObjects_;
   bool schemaKnown_ = true;
   ShapedTable shaped_;
+  // The statement drops a table or an index the session may drop: the
+  // engine then also deletes that object's rows of the planner's
+  // statistics, which it reads by the object's name.
+  bool dropsObject_ = false;
 };
 
 }  // namespace zqdb

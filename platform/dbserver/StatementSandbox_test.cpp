@@ -103,6 +103,23 @@ TEST_F(StatementSandboxTest, SessionsUseTheSchemaTheirOwnObjectsAndTheServersRea
   EXPECT_EQ(query(*session, "SELECT GRANTEE FROM DBA_ROLE_PRIVS ORDER BY GRANTEE").size(), 2u);
 }
 
+// The server keeps statistics for its planner (the schema's, made by the
+// administrator); dropping a session's own table or index also drops that
+// object's statistics, which stay closed to its reading.
+TEST_F(StatementSandboxTest, ASessionDropsItsOwnObjectsOnAServerWithStatistics) {
+  ASSERT_TRUE(server_.admin().runSqlText("ANALYZE T;").ok());
+  auto session = logon();
+  for (const char* sql :
+       {"CREATE TABLE MINE (N NUMBER(10))", "CREATE INDEX MINE_N ON MINE (N)", "INSERT INTO MINE (N) VALUES (7)",
+        "DROP INDEX MINE_N", "CREATE INDEX MINE_M ON MINE (N)", "DROP TABLE MINE"}) {
+    DbStatus status = session->execute(sql, {});
+    EXPECT_TRUE(status.ok()) << sql << ": " << status.text;
+  }
+  ASSERT_TRUE(session->commit().ok());
+  EXPECT_EQ(session->execute("SELECT stat FROM sqlite_stat1", {}).code, kInsufficientPrivileges);
+  EXPECT_EQ(session->execute("DELETE FROM sqlite_stat1 WHERE tbl = 'T'", {}).code, kInsufficientPrivileges);
+}
+
 TEST_F(StatementSandboxTest, HostileStatementsAreRefusedAndTheServerStaysIntact) {
   std::string copy = server_.folder() + "/copy.db";
   struct Case {
