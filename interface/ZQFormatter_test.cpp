@@ -326,6 +326,21 @@ TEST_F(ZQFormatterOnServer, RunningOutOfMemoryIsTheFormattersError) {
 // the field tree included). The 10 MB rows are the suite's costliest: in
 // its unoptimised build on a busy 8-core machine CP_NEST takes about 70 s
 // and 2 GB, RS_REPMANY about 20 s and 210 MB, RS_REPSCAN 0.1 s.
+// Under the address sanitizer every block carries guard bytes and freed
+// blocks are held back, so the 10 MB rows would take several times their
+// memory and time there; the plain build runs them.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitized = true;
+#else
+constexpr bool kAddressSanitized = false;
+#endif
+#else
+constexpr bool kAddressSanitized = false;
+#endif
+
 TEST(ZQFormatterBounds, CompoundParsesAdmitLongMessagesAndBoundWhatDefinitionsMultiply) {
   loadertest::LoaderServer server({"flat_cust.sql", "compound.sql", "compound_allowance_memory.sql"});
   auto nest = [](long long items) {
@@ -361,6 +376,7 @@ TEST(ZQFormatterBounds, CompoundParsesAdmitLongMessagesAndBoundWhatDefinitionsMu
   // clang-format on
   for (const Case& c : cases) {
     const long long bytes = static_cast<long long>(c.message.size());
+    if (kAddressSanitized && bytes > 2 * kMB) continue;
     SCOPED_TRACE(std::string(c.format) + " of " + std::to_string(bytes) + " bytes");
     // A formatter of its own: the memory of the rows before is not freed
     // inside the measure.
