@@ -180,7 +180,7 @@ void DbConnection::cutLongLog() {
   // Another session at work keeps the log for now: the cut does not wait.
   sqlite3_busy_handler(db_, nullptr, nullptr);
   zqplatform::cutLog(db_);
-  setBusyTimeout(busyWait_.timeoutMs);
+  setBusyTimeout(busyWait_.timeoutMs());
 }
 
 DbStatus DbConnection::run(EngineCommand command) {

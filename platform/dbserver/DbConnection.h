@@ -201,7 +201,7 @@ class DbConnection {
   // The table the statement compiled last makes or alters (see
   // StatementSandbox::takeShapedTable).
   StatementSandbox::ShapedTable takeShapedTable() { return sandbox_.takeShapedTable(); }
-  void beginStatement() { sandbox_.beginStatement(); }
+  void beginCompiling() { sandbox_.beginStatement(); }
   // Runs step, a statement that makes or alters table, as one unit that is
   // undone when the table it leaves has a foreign key the sandbox refuses.
   DbStatus runShaping(const StatementSandbox::ShapedTable& table, const std::function<DbStatus()>& step);

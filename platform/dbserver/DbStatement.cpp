@@ -124,7 +124,7 @@ DbStatus DbStatement::prepare(DbConnection& connection, std::string_view text, s
     connection.refreshSchemaObjects();
     const std::string& sql = statement->sql_.text;
     const char* tail = nullptr;
-    connection.beginStatement();
+    connection.beginCompiling();
     int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &statement->stmt_, &tail);
     statement->shaped_ = connection.takeShapedTable();
     if (rc != SQLITE_OK) {
