@@ -44,13 +44,12 @@ class FieldCursor {
   FieldInstance* instance();
 
   void moveToField(int fieldId, int n);
-  // moveToField, then instance. Inline: the output mapping finds most
-  // fields' input so, with the tree's one call.
+  // moveToField, then instance: the output mapping finds most fields'
+  // input so.
   FieldInstance* takeField(int fieldId, int n) {
-    int nodeId = -1;
-    FieldInstance* taken = tree_->takeNthLeaf(fieldId, n, nodeId);
+    const int nodeId = tree_->findById(fieldId, n, 0);
     record(nodeId);
-    return taken;
+    return nodeId == -1 ? nullptr : tree_->takeInstance(nodeId);
   }
   void moveToTag(const char* tag);
   void moveToCurrent(int fieldId);
@@ -62,7 +61,6 @@ class FieldCursor {
   void markGroupUsed();
 
  private:
-  // Inline: every field added to the tree and every move ends here.
   void record(int answer) {
     if (answer == -1) {
       found_ = 0;

@@ -11,6 +11,7 @@
 #include "formatter/src/model/FieldTestSupport.h"
 #include "formatter/src/parse/FieldInstance.h"
 #include "formatter/src/parse/FieldTreeNode.h"
+#include "formatter/src/parse/FieldTreeTestSupport.h"
 #include "schema/ids/FieldTypeIds.h"
 #include "schema/ids/TerminatorIds.h"
 
@@ -319,6 +320,89 @@ TEST_F(TreeTest, ChildrenAddedOutOfOrderStayInTheirGroup) {
   EXPECT_EQ(tree_.markGroupUsed(b), FieldTreeNode::kRepeatGroup | FieldTreeNode::kUsed);
   EXPECT_EQ(tree_.findById(4, 0, 0), -1);
   EXPECT_EQ(tree_.findById(5, 0, 0), e);
+}
+
+// A tree built again on the nodes it kept, for other instances of the same
+// fields (the last build's are gone by then), is the tree a new one would
+// be for them: its leaves read the new values. It keeps its nodes for the
+// next build only when it took them all again, or made more; one that
+// differs drops the rest, and then the tree starts afresh.
+TEST_F(TreeTest, ABuildOnKeptNodesStandsForItsOwnInstances) {
+  using State = FieldTreeReplay::State;
+  // Each entry opens a group under the root when it has a name, else adds
+  // a leaf to the last group.
+  struct Add {
+    const char* group;
+    const InputFieldDef* definition;
+    const char* text;
+  };
+  const InputFieldDef* seven = def(7, "SEVEN");
+  const InputFieldDef* eight = def(8, "EIGHT");
+  const InputFieldDef* nine = def(9, "NINE");
+  const Add msg{"MSG", nullptr, ""};
+  auto field = [](const InputFieldDef* definition, const char* text) { return Add{nullptr, definition, text}; };
+  const std::vector<Add> first = {msg, field(seven, "A"), field(eight, "B"), msg, field(seven, "C")};
+  struct Case {
+    const char* what;
+    std::vector<Add> second;
+    bool finished;
+    State after;     // the state the second build leaves
+    bool keptAgain;  // whether the next clearKeepingNodes() keeps its nodes
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"the same fields", {msg, field(seven, "a"), field(eight, "b"), msg, field(seven, "c")}, true, State::kFinished, true},
+      {"more fields", {msg, field(seven, "a"), field(eight, "b"), msg, field(seven, "c"), field(eight, "d")}, true, State::kFinished, true},
+      {"another field", {msg, field(seven, "a"), field(nine, "b"), msg, field(seven, "c")}, true, State::kSpoilt, false},
+      {"another group", {msg, field(seven, "a"), {"OTHER", nullptr, ""}, field(seven, "c")}, true, State::kSpoilt, false},
+      {"fewer fields", {msg, field(seven, "a")}, true, State::kSpoilt, false},
+      {"not finished", {msg, field(seven, "a"), field(eight, "b"), msg, field(seven, "c")}, false, State::kReplaying, false},
+  };
+  // clang-format on
+  auto build = [&](FieldInstanceTree& tree, const std::vector<Add>& adds) {
+    int group = -1;
+    for (const Add& add : adds) {
+      if (add.group != nullptr) {
+        group = tree.openGroup(add.group, -1, 0);
+        continue;
+      }
+      texts_.push_back(std::make_unique<std::string>(add.text));
+      const std::string& text = *texts_.back();
+      instances_.push_back(std::make_unique<FieldInstance>(add.definition));
+      const char* position = text.data();
+      ASSERT_EQ(instances_.back()->extract(text.data(), position, text.data() + text.size()), 1);
+      tree.addField(instances_.back().get(), group);
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tree_.clear();
+    build(tree_, first);
+    tree_.finishBuild();
+    tree_.markGroupUsed(tree_.findById(8, 0, 0));
+    const FieldTreeNode* firstGroup = tree_.node(1);
+    tree_.clearKeepingNodes();
+    EXPECT_EQ(tree_.buildState(), State::kReplaying);
+    instances_.clear();
+
+    build(tree_, c.second);
+    if (c.finished) tree_.finishBuild();
+    EXPECT_EQ(tree_.buildState(), c.after);
+    EXPECT_EQ(tree_.node(1), firstGroup) << "the first group taken again";
+    FieldInstanceTree fresh;
+    for (std::size_t i = 0, leaf = 0; i < c.second.size(); ++i) {
+      if (c.second[i].group == nullptr)
+        fresh.addField(instances_[leaf++].get(), fresh.highestId());
+      else
+        fresh.openGroup(c.second[i].group, -1, 0);
+    }
+    EXPECT_EQ(treeShape(tree_, {7, 8, 9}), treeShape(fresh, {7, 8, 9}));
+
+    tree_.clearKeepingNodes();
+    EXPECT_EQ(tree_.buildState(), c.keptAgain ? State::kReplaying : State::kBuilding);
+    EXPECT_EQ(tree_.highestId(), 0);
+    instances_.clear();
+  }
 }
 
 // MSG { HEAD(9), R1* { ITEM(7), ITEM(7) }, R2* { ITEM(7), SUB* { ITEM(7) } } }

@@ -97,6 +97,9 @@ class FieldTreeLeaf : public FieldTreeNode {
       : FieldTreeNode(id, group, kLeaf), instance_(instance) {}
 
   FieldInstance* leafInstance() const { return instance_; }
+  // A leaf taken again by the next build stands for the instance that
+  // build adds in its place.
+  void setLeafInstance(FieldInstance* instance) { instance_ = instance; }
   // The field id of the leaf's definition.
   int fieldId() const;
 
@@ -104,7 +107,6 @@ class FieldTreeLeaf : public FieldTreeNode {
   FieldInstance* instance_;
 };
 
-// Inline: every node added comes here.
 inline void FieldTreeGroup::addChild(FieldTreeNode* child, FieldTreeNode* newest) {
   // The tree is built depth first: the newest node lies in the subtree of
   // the group's last child, which is its ancestor directly in the group.
