@@ -4,8 +4,8 @@
 // format) and a formatter's end gives them back; the allocator returns
 // such blocks to the system once enough is free at the top of the heap,
 // and taking them again costs more than the load's reads. A thread keeps
-// the largest few blocks it gave back, each at most kMaxKeptBytes, and
-// frees them when it ends.
+// the largest few blocks it gave back, each at most kMaxKeptBytes, in a
+// ThreadBlockCache, which frees them when the thread ends.
 #ifndef ZQ_FORMATTER_SRC_BASE_SPAREBLOCKS_H_
 #define ZQ_FORMATTER_SRC_BASE_SPAREBLOCKS_H_
 

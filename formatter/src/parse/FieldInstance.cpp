@@ -12,6 +12,7 @@
 #include "formatter/src/base/BlockArena.h"
 #include "formatter/src/base/FormatterErrorManager.h"
 #include "formatter/src/base/FormatterErrorMessages.h"
+#include "formatter/src/base/ThreadBlockCache.h"
 #include "formatter/src/model/InputFieldDef.h"
 #include "formatter/src/parse/SearchCount.h"
 #include "formatter/src/types/AsciiNumericType.h"
@@ -88,61 +89,46 @@ int readDecimalInteger(const char* text) {
 namespace {
 
 // The dropped texts a thread keeps, up to a bound, chained through the
-// blocks themselves. The chain is a plain value, so reaching it costs no
-// first-use check on every text made and dropped.
-struct SpareTexts {
+// blocks themselves: every block is one Texts.
+struct TextShelf {
   static constexpr std::size_t kMaxKept = 4096;
   void* head;
   std::size_t count;
-  // Set once the chain's owner has freed it while the thread ends; an
-  // instance destroyed after that (one kept in a static object, at process
-  // exit) frees its texts itself.
-  bool freed;
-  // Set once the thread has made its owner.
-  bool owned;
-};
 
-thread_local SpareTexts spareTexts;
-
-void* nextSpare(void* block) { return *static_cast<void**>(block); }
-
-// Frees the thread's spare texts when it ends; made by the first text the
-// thread keeps.
-class SpareTextsOwner {
- public:
-  SpareTextsOwner() { spareTexts.owned = true; }
-  ~SpareTextsOwner() {
-    while (spareTexts.head != nullptr) {
-      void* block = spareTexts.head;
-      spareTexts.head = nextSpare(block);
-      ::operator delete(block);
-    }
-    spareTexts.count = 0;
-    spareTexts.freed = true;
+  void* take(std::size_t bytes, std::size_t& capacity) {
+    void* block = head;
+    if (block == nullptr) return nullptr;
+    head = *static_cast<void**>(block);
+    --count;
+    capacity = bytes;
+    return block;
   }
-  void touch() {}
+  void* keep(void* block, std::size_t) {
+    if (count == kMaxKept) return block;
+    *static_cast<void**>(block) = head;
+    head = block;
+    ++count;
+    return nullptr;
+  }
+  void* drain() {
+    std::size_t capacity = 0;
+    return take(0, capacity);
+  }
 };
 
-thread_local SpareTextsOwner spareTextsOwner;
+using TextCache = ThreadBlockCache<TextShelf>;
 
 }  // namespace
 
 void* FieldInstance::Texts::operator new(std::size_t size) {
-  void* block = spareTexts.head;
-  if (block == nullptr) return ::operator new(size);
-  spareTexts.head = nextSpare(block);
-  --spareTexts.count;
-  return block;
+  std::size_t capacity = 0;
+  if (void* block = TextCache::take(size, capacity)) return block;
+  return ::operator new(size);
 }
 
 void FieldInstance::Texts::operator delete(void* block) {
-  if (block == nullptr) return;
-  if (spareTexts.freed || spareTexts.count == SpareTexts::kMaxKept) return ::operator delete(block);
-  if (!spareTexts.owned) spareTextsOwner.touch();
   static_assert(sizeof(Texts) >= sizeof(void*));
-  *static_cast<void**>(block) = spareTexts.head;
-  spareTexts.head = block;
-  ++spareTexts.count;
+  TextCache::give(block, sizeof(Texts));
 }
 
 inline FieldInstance::Texts& FieldInstance::texts() {
