@@ -105,14 +105,16 @@ class FieldInstanceTree {
   // Deletes every node but the root and forgets what was taken; the next
   // node gets id 1. The name index is kept.
   void clear();
-  // What clear() does, for a caller that builds the tree again from the
-  // same messages, emptied and parsed anew: the nodes are kept, and the
-  // next build takes each kept node that matches what it adds (the same
-  // kind, group, name or instance and definition, at the same id) instead
-  // of making it again. At the first node that differs, the kept nodes from
-  // there on are dropped and the build goes on as after clear(). The build
-  // ends with finishBuild() before the tree is searched. The instances of
-  // the tree must still exist.
+  // What clear() does, for a caller that builds the tree again from
+  // messages of the same formats, emptied and parsed anew: the nodes are
+  // kept, and the next build takes each kept node that matches what it
+  // adds (at the same id, a group of the same parent, name and repeat
+  // flag, or a leaf in the same group for an instance of the same
+  // definition) instead of making it again. At the first node that
+  // differs, the kept nodes from there on are dropped and the build goes
+  // on as after clear(). The build ends with finishBuild() before the tree
+  // is searched. The instances of the tree must still exist when this is
+  // called; they may go before the next build.
   void clearKeepingNodes();
   // Ends a build after clearKeepingNodes(): kept nodes that were not taken
   // again are dropped. After any other build it only marks the build
