@@ -1,16 +1,18 @@
-// Rule management beside hand-written statements that write and read the
-// same rows: saving a new rule (two arguments, a new subscription with an
-// action of two options) and committing it, and reading a stored rule of
-// that shape back, with 100, 1,000 and 10,000 other rules stored in its
-// message type, each on a subscription of its own and with the permission
-// components the rule manager registers. The hand-written side prepares
-// each of its statements once and runs them again at every call, as the
-// server keeps the rule manager's.
+// Rule management beside the same statements sent by hand: saving a new
+// rule (two arguments, a new subscription with an action of two options)
+// and committing it, and reading a stored rule of that shape back, with
+// 100, 1,000 and 10,000 other rules stored in its message type, each on a
+// subscription of its own and with the permission components the rule
+// manager registers. The hand-written side runs the statements the rule
+// manager's statement table and permission store make for these calls, in
+// their order, reading every row they give; it prepares each once and runs
+// it again at every call, as the server keeps the rule manager's.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rules/rmgr/api/ZQMgrRule.h"
@@ -268,46 +270,98 @@ void saveRule(benchmark::State& state) {
   }
 }
 
-// The rows a save writes, by hand: counters drawn, the rule, its arguments
-// (whose shared operations take a reference each) and node, the
-// subscription, its link and action rows, and both permission components
-// with their key rows and the four permissions of each.
-std::string newRuleRowsSql() {
-  std::string sql =
-      "UPDATE ZQR_RULESET_CNTR SET SEQ_NUM = SEQ_NUM + 1 WHERE APP_ID = 100 AND MSG_ID = 100 AND ID_TYPE = 'RULE_ID';"
-      "UPDATE ZQR_RULESET_CNTR SET SEQ_NUM = SEQ_NUM + 1 WHERE APP_ID = 100 AND MSG_ID = 100 AND ID_TYPE = 'SUBN_ID';"
-      "INSERT INTO ZQR_RULE (APP_ID, MSG_ID, RULE_ID, CHG_ACT, RULE_NAME, ARG_CNT, RULE_ACTIVE) VALUES "
-      "(100, 100, 900000, 0, 'BENCH_NEW', 2, 1);"
-      "UPDATE ZQR_OPERATION SET REF_CNT = REF_CNT + 1 WHERE APP_ID = 100 AND MSG_ID = 100 AND OPERN_ID = 1;"
-      "UPDATE ZQR_OPERATION SET REF_CNT = REF_CNT + 1 WHERE APP_ID = 100 AND MSG_ID = 100 AND OPERN_ID = 2;"
-      "INSERT INTO ZQR_BOOLEAN (APP_ID, MSG_ID, RULE_ID, BOOLEAN_SEQ_NUM, BOOLEAN_OPER, ARG_CNT, PARNT_SEQ_NUM) "
-      "VALUES (100, 100, 900000, 1, '&', 2, 0);"
-      "INSERT INTO ZQR_ARG (APP_ID, MSG_ID, RULE_ID, SEQ_NUM, OPERN_ID, ARG_VAL, WHOLE_NUM_PART, DECIMAL_PART, "
-      "ARG_ACTIVE, BOOLEAN_SEQ_NUM, ARG_VAL_LEN) VALUES (100, 100, 900000, 1, 1, ' ', 10, ' ', 1, 1, 1);"
-      "INSERT INTO ZQR_ARG (APP_ID, MSG_ID, RULE_ID, SEQ_NUM, OPERN_ID, ARG_VAL, WHOLE_NUM_PART, DECIMAL_PART, "
-      "ARG_ACTIVE, BOOLEAN_SEQ_NUM, ARG_VAL_LEN) VALUES (100, 100, 900000, 2, 2, 'acme', 0, ' ', 1, 1, 4);"
-      "INSERT INTO ZQR_SUBN_LIST (APP_ID, MSG_ID, SUBN_ID, SUBN_NAME, SUBN_OWNER, SUBN_COMMENT, SUBN_ACTIVE) VALUES "
-      "(100, 100, 900000, 'BENCH_NEW_SUB', 'ops', 'bench', 1);"
-      "INSERT INTO ZQR_SUBN_MSTR (APP_ID, MSG_ID, RULE_ID, SUBN_ID) VALUES (100, 100, 900000, 900000);"
-      "INSERT INTO ZQR_SUBN_ACT (APP_ID, MSG_ID, SUBN_ID, ACT_SEQ_NUM, ACT_NAME, OPT_SEQ_NUM, OPT_NAME, OPT_VAL) "
-      "VALUES (100, 100, 900000, 1, 'putqueue', 1, 'QLV_FORMAT', 'MQSTR');"
-      "INSERT INTO ZQR_SUBN_ACT (APP_ID, MSG_ID, SUBN_ID, ACT_SEQ_NUM, ACT_NAME, OPT_SEQ_NUM, OPT_NAME, OPT_VAL) "
-      "VALUES (100, 100, 900000, 1, 'putqueue', 2, 'QLV_PERSIST', 'PERSIST');";
-  const char* const keys[][3] = {{"900000", "1", "BENCH_NEW"}, {"900001", "2", "BENCH_NEW_SUB"}};
-  for (const auto& key : keys) {
-    const std::string grant = key[0];
-    sql += "UPDATE ZQ_CNTR SET SEQ_NUM = SEQ_NUM + 1 WHERE ID_TYPE = 'GRANT_ID';";
-    sql += componentRowsSql(grant, key[1], key[2]);
-    const char* const permissions[][3] = {{"100", "Read", "Granted"},
-                                          {"100", "Update", "DenyAll"},
-                                          {"900", "Read", "Granted"},
-                                          {"900", "Update", "Granted"}};
-    for (const auto& p : permissions) {
-      sql += "INSERT INTO ZQ_PERMISSION_LIST (GRANT_ID, PARTICIPANT_ID, ATTR_NAME, ATTR_VAL) VALUES (" + grant + ", " +
-             p[0] + ", '" + p[1] + "', '" + p[2] + "');";
-    }
+// The permission rows a component's registration writes, each looked for
+// first: the owner's Owner, PUBLIC's Read and Update, the owner's Read and
+// Update.
+std::string ownerRowsSql(const std::string& grant) {
+  const char* const rows[][3] = {{"200", "Owner", "Granted"},
+                                 {"100", "Read", "Granted"},
+                                 {"100", "Update", "DenyAll"},
+                                 {"200", "Read", "Granted"},
+                                 {"200", "Update", "Granted"}};
+  std::string sql;
+  for (const auto& row : rows) {
+    const std::string where = "GRANT_ID = " + grant + " AND PARTICIPANT_ID = " + row[0] + " AND ATTR_NAME = '" + row[1];
+    sql += "SELECT ATTR_VAL FROM ZQ_PERMISSION_LIST WHERE " + where + "';\n";
+    sql += "INSERT INTO ZQ_PERMISSION_LIST (GRANT_ID, PARTICIPANT_ID, ATTR_NAME, SEQ_NUM, ATTR_VAL) VALUES (" + grant +
+           ", " + row[0] + ", '" + row[1] + "', 1, '" + row[2] + "');\n";
   }
   return sql;
+}
+
+// The statements a save sends, by hand, in the order the rule manager sends
+// them for this rule: the ids of the names, the counters drawn, the rule
+// and its registration as a permission component with the permissions of
+// its owner and of PUBLIC, the owner's Update permission set, each argument
+// with its operation and boolean node, the subscription with its
+// registration and link, the action and its second option, and the read of
+// the saved rule. The new rule and subscription take id 900000, their
+// components 900000 and 900001.
+std::string saveStatementsSql() {
+  return std::string(R"(SELECT APP_ID FROM ZQR_APP WHERE APP_NAME = 'CUST_ROUTING';
+SELECT FMT_ID FROM ZQF_FMT WHERE  FMT_NAME = 'FLAT_CUST';
+SELECT CHG_ACT FROM ZQR_MSG WHERE  APP_ID = 100 AND MSG_ID = 100;
+SELECT RULE_ID FROM ZQR_RULE WHERE APP_ID = 100 AND MSG_ID = 100 AND RULE_NAME = 'BENCH_NEW';
+UPDATE ZQR_RULESET_CNTR SET SEQ_NUM=SEQ_NUM + 1 WHERE APP_ID = 100 AND MSG_ID = 100 AND ID_TYPE = 'RULE_ID';
+SELECT SEQ_NUM FROM ZQR_RULESET_CNTR WHERE APP_ID = 100 AND MSG_ID = 100 AND ID_TYPE = 'RULE_ID';
+INSERT INTO ZQR_RULE (APP_ID, MSG_ID, RULE_ID, CHG_ACT, RULE_NAME, ARG_CNT, RULE_ACTIVE)VALUES (100, 100, 900000, 0, 'BENCH_NEW', 0, 1);
+SELECT ATTR_VAL FROM ZQ_NODE_MSTR WHERE ATTR_NAME = 'ZQDatabaseName';
+UPDATE ZQ_CNTR SET SEQ_NUM = SEQ_NUM + 1 WHERE ID_TYPE = 'GRANT_ID';
+SELECT SEQ_NUM FROM ZQ_CNTR WHERE ID_TYPE = 'GRANT_ID';
+SELECT CMPNT_TYPE, HIERARCHY_ID FROM ZQ_HIERARCHY;
+)") + componentRowsSql("900000", "1", "BENCH_NEW") +
+         std::string(R"(SELECT PARTICIPANT_ID FROM ZQ_PARTICIPANT WHERE PARTICIPANT_NAME = 'PUBLIC';
+SELECT PARTICIPANT_ID FROM ZQ_PARTICIPANT WHERE PARTICIPANT_NAME = 'ZQTESTER';
+)") + ownerRowsSql("900000") +
+         std::string(
+             R"(SELECT A.GRANT_ID FROM ZQ_CMPNT_GRANT A, ZQ_CMPNT_GRANT B, ZQ_CMPNT_GRANT C, ZQ_CMPNT_GRANT D WHERE A.GRANT_ID = B.GRANT_ID AND A.GRANT_ID = C.GRANT_ID AND A.GRANT_ID = D.GRANT_ID AND A.HIERARCHY_ID = 1 AND A.CMPNT_KEY = 'BENCH_NEW' AND B.HIERARCHY_ID = 3 AND B.CMPNT_KEY = 'FLAT_CUST' AND C.HIERARCHY_ID = 4 AND C.CMPNT_KEY = 'CUST_ROUTING' AND D.HIERARCHY_ID = 5 AND D.CMPNT_KEY = 'ZQDB' ORDER BY A.GRANT_ID;
+SELECT SEQ_NUM, ATTR_VAL FROM ZQ_PERMISSION_LIST WHERE GRANT_ID = 900000 AND PARTICIPANT_ID = 200 AND ATTR_NAME = 'Owner';
+UPDATE ZQ_PERMISSION_LIST SET ATTR_VAL = 'Granted' WHERE GRANT_ID = 900000 AND PARTICIPANT_ID = 200 AND ATTR_NAME = 'Update';
+SELECT RULE_ID FROM ZQR_RULE WHERE APP_ID = 100 AND MSG_ID = 100 AND RULE_NAME = 'BENCH_NEW';
+SELECT MAX (BOOLEAN_SEQ_NUM) FROM ZQR_BOOLEAN WHERE APP_ID= 100 AND MSG_ID= 100 AND RULE_ID= 900000;
+SELECT MAX (SEQ_NUM) FROM ZQR_ARG WHERE APP_ID = 100 AND MSG_ID = 100 AND RULE_ID = 900000;
+SELECT OPER_TYPE FROM ZQR_OPERATOR WHERE OPER_ID = 3;
+SELECT OPERN_ID, REF_CNT FROM ZQR_OPERATION WHERE APP_ID = 100 AND MSG_ID = 100 AND FLD_NAME1 = 'QTY' AND OPER_ID = 3 AND FLD_NAME2 = ' ';
+UPDATE ZQR_OPERATION SET REF_CNT = REF_CNT + 1 WHERE APP_ID = 100 AND MSG_ID = 100 AND OPERN_ID = 1;
+SELECT MAX (SEQ_NUM) FROM ZQR_ARG WHERE APP_ID = 100 AND MSG_ID = 100 AND RULE_ID = 900000;
+INSERT INTO ZQR_ARG (APP_ID,MSG_ID,RULE_ID,SEQ_NUM,OPERN_ID,ARG_VAL, WHOLE_NUM_PART,DECIMAL_PART,ARG_ACTIVE,BOOLEAN_SEQ_NUM,ARG_VAL_LEN)VALUES (100, 100, 900000,1,1, ' ',10, ' ', 1, 0, 1);
+UPDATE ZQR_RULE SET ARG_CNT=ARG_CNT + 1 WHERE APP_ID = 100 AND MSG_ID = 100 AND RULE_ID = 900000;
+SELECT RULE_ID FROM ZQR_RULE WHERE APP_ID = 100 AND MSG_ID = 100 AND RULE_NAME = 'BENCH_NEW';
+SELECT MAX (BOOLEAN_SEQ_NUM) FROM ZQR_BOOLEAN WHERE APP_ID= 100 AND MSG_ID= 100 AND RULE_ID= 900000;
+SELECT MAX (SEQ_NUM) FROM ZQR_ARG WHERE APP_ID = 100 AND MSG_ID = 100 AND RULE_ID = 900000;
+INSERT INTO ZQR_BOOLEAN(APP_ID,MSG_ID,RULE_ID,BOOLEAN_SEQ_NUM,BOOLEAN_OPER,ARG_CNT,PARNT_SEQ_NUM)VALUES (100, 100, 900000,1,'&', 2, 0);
+UPDATE ZQR_ARG SET BOOLEAN_SEQ_NUM = 1 WHERE APP_ID = 100 AND MSG_ID = 100 AND RULE_ID = 900000 AND SEQ_NUM = 1;
+SELECT OPER_TYPE FROM ZQR_OPERATOR WHERE OPER_ID = 8;
+SELECT OPERN_ID, REF_CNT FROM ZQR_OPERATION WHERE APP_ID = 100 AND MSG_ID = 100 AND FLD_NAME1 = 'CUST' AND OPER_ID = 8 AND FLD_NAME2 = ' ';
+UPDATE ZQR_OPERATION SET REF_CNT = REF_CNT + 1 WHERE APP_ID = 100 AND MSG_ID = 100 AND OPERN_ID = 2;
+SELECT MAX (SEQ_NUM) FROM ZQR_ARG WHERE APP_ID = 100 AND MSG_ID = 100 AND RULE_ID = 900000;
+INSERT INTO ZQR_ARG (APP_ID,MSG_ID,RULE_ID,SEQ_NUM,OPERN_ID,ARG_VAL, WHOLE_NUM_PART,DECIMAL_PART,ARG_ACTIVE,BOOLEAN_SEQ_NUM,ARG_VAL_LEN)VALUES (100, 100, 900000,2,2, 'acme',0, ' ', 1, 1, 4);
+UPDATE ZQR_RULE SET ARG_CNT=ARG_CNT + 1 WHERE APP_ID = 100 AND MSG_ID = 100 AND RULE_ID = 900000;
+SELECT ZQR_SUBN_LIST.SUBN_ID FROM ZQR_SUBN_LIST WHERE APP_ID = 100 AND MSG_ID = 100 AND SUBN_NAME = 'BENCH_NEW_SUB';
+UPDATE ZQR_RULESET_CNTR SET SEQ_NUM=SEQ_NUM + 1 WHERE APP_ID = 100 AND MSG_ID = 100 AND ID_TYPE = 'SUBN_ID';
+SELECT SEQ_NUM FROM ZQR_RULESET_CNTR WHERE APP_ID = 100 AND MSG_ID = 100 AND ID_TYPE = 'SUBN_ID';
+INSERT INTO ZQR_SUBN_LIST (APP_ID, MSG_ID, SUBN_ID, SUBN_NAME, SUBN_OWNER, SUBN_COMMENT, SUBN_ACTIVE) VALUES (100, 100, 900000, 'BENCH_NEW_SUB', 'ops', 'bench', 1);
+UPDATE ZQ_CNTR SET SEQ_NUM = SEQ_NUM + 1 WHERE ID_TYPE = 'GRANT_ID';
+SELECT SEQ_NUM FROM ZQ_CNTR WHERE ID_TYPE = 'GRANT_ID';
+)") + componentRowsSql("900001", "2", "BENCH_NEW_SUB") +
+         ownerRowsSql("900001") +
+         std::string(R"(SELECT RULE_ID FROM ZQR_RULE WHERE APP_ID = 100 AND MSG_ID = 100 AND RULE_NAME = 'BENCH_NEW';
+SELECT ZQR_SUBN_LIST.SUBN_ID FROM ZQR_SUBN_LIST WHERE APP_ID = 100 AND MSG_ID = 100 AND SUBN_NAME = 'BENCH_NEW_SUB';
+SELECT ZQR_SUBN_LIST.SUBN_ID FROM ZQR_SUBN_LIST WHERE APP_ID = 100 AND MSG_ID = 100 AND SUBN_NAME = 'BENCH_NEW_SUB' AND SUBN_ID IN (SELECT SUBN_ID FROM ZQR_SUBN_MSTR WHERE APP_ID = 100 AND MSG_ID = 100 AND RULE_ID = 900000);
+INSERT INTO ZQR_SUBN_MSTR (APP_ID,  MSG_ID,RULE_ID, SUBN_ID) VALUES (100,  100,900000,900000);
+SELECT ZQR_SUBN_LIST.SUBN_ID FROM ZQR_SUBN_LIST WHERE APP_ID = 100 AND MSG_ID = 100 AND SUBN_NAME = 'BENCH_NEW_SUB';
+SELECT MAX (ACT_SEQ_NUM) FROM ZQR_SUBN_ACT WHERE APP_ID = 100 AND MSG_ID = 100 AND SUBN_ID = 900000 AND OPT_SEQ_NUM = 1;
+INSERT INTO ZQR_SUBN_ACT (APP_ID, MSG_ID,SUBN_ID, ACT_SEQ_NUM, ACT_NAME, OPT_SEQ_NUM, OPT_NAME, OPT_VAL) VALUES (100,  100,900000, 1, 'putqueue', 1, 'QLV_FORMAT', 'MQSTR');
+SELECT ZQR_SUBN_LIST.SUBN_ID FROM ZQR_SUBN_LIST WHERE APP_ID = 100 AND MSG_ID = 100 AND SUBN_NAME = 'BENCH_NEW_SUB';
+SELECT ACT_NAME FROM ZQR_SUBN_ACT WHERE APP_ID = 100 AND MSG_ID = 100 AND SUBN_ID = 900000 AND ACT_SEQ_NUM = 1 AND OPT_SEQ_NUM = 1;
+SELECT MAX (OPT_SEQ_NUM) FROM ZQR_SUBN_ACT WHERE APP_ID = 100 AND MSG_ID = 100 AND SUBN_ID = 900000 AND ACT_SEQ_NUM = 1;
+INSERT INTO ZQR_SUBN_ACT (APP_ID, MSG_ID, SUBN_ID, ACT_SEQ_NUM, ACT_NAME, OPT_SEQ_NUM, OPT_NAME, OPT_VAL) VALUES (100, 100, 900000, 1, 'putqueue', 2, 'QLV_PERSIST', 'PERSIST');
+SELECT RULE_ID FROM ZQR_RULE WHERE APP_ID = 100 AND MSG_ID = 100 AND RULE_NAME = 'BENCH_NEW';
+SELECT DT_TM_CHG, CHG_ACT,ARG_CNT,OR_CND, SUBR_ID, RULE_ACTIVE, RULE_EFF_DT_TM, RULE_EXPIR_DT_TM FROM ZQR_RULE WHERE APP_ID = 100 AND MSG_ID = 100 AND RULE_ID = 900000;
+SELECT ZQR_ARG.DT_TM_CHG, ZQR_ARG.CHG_ACT, ARG_VAL, WHOLE_NUM_PART, DECIMAL_PART, ARG_ACTIVE, ARG_EFF_DT_TM, ARG_EXPIR_DT_TM, FLD_NAME1, ZQR_OPERATION.OPER_ID, FLD_NAME2, OPER_TYPE, ZQR_ARG.SEQ_NUM, ARG_VAL_LEN FROM ZQR_ARG, ZQR_OPERATION, ZQR_OPERATOR WHERE ZQR_ARG.APP_ID = 100 AND ZQR_OPERATION.APP_ID = 100 AND ZQR_ARG.MSG_ID = 100 AND ZQR_OPERATION.MSG_ID = 100 AND ZQR_ARG.RULE_ID = 900000 AND ZQR_ARG.OPERN_ID = ZQR_OPERATION.OPERN_ID AND ZQR_OPERATION.OPER_ID = ZQR_OPERATOR.OPER_ID ORDER BY ZQR_ARG.SEQ_NUM;
+SELECT list.SUBN_ID, list.DT_TM_CHG, list.CHG_ACT, list.SUBN_NAME, list.SUBN_OWNER, list.SUBN_COMMENT, list.SUBN_ACTIVE, list.SUBN_EFF_DT_TM, list.SUBN_EXPIR_DT_TM FROM ZQR_SUBN_MSTR master, ZQR_SUBN_LIST list WHERE master.APP_ID = 100 AND master.MSG_ID = 100 AND master.RULE_ID = 900000 AND list.APP_ID = master.APP_ID AND list.MSG_ID = master.MSG_ID AND list.SUBN_ID = master.SUBN_ID ORDER BY list.SUBN_NAME;
+SELECT DT_TM_CHG, CHG_ACT, ACT_NAME, OPT_NAME, OPT_VAL, ACT_SEQ_NUM, OPT_SEQ_NUM FROM ZQR_SUBN_ACT WHERE APP_ID = 100 AND MSG_ID = 100 AND SUBN_ID = 900000 ORDER BY ACT_SEQ_NUM, OPT_SEQ_NUM;
+)");
 }
 
 bool exec(sqlite3* db, const std::string& sql) {
@@ -320,11 +374,14 @@ void writeRuleRows(benchmark::State& state) {
   const std::string remove = "BEGIN IMMEDIATE;" + StoredRules::removeNewRuleSql() + ";COMMIT;";
   bool ok = false;
   {
-    PreparedStatements rows(db, "BEGIN IMMEDIATE;" + newRuleRowsSql() + "COMMIT;");
-    ok = rows.ok() && rows.run() == 0 && newRuleWritten(db) && exec(db, remove);
+    PreparedStatements rows(db, "BEGIN IMMEDIATE;" + saveStatementsSql() + "COMMIT;");
+    // The rows read: the reads of the saved rule and the look-ups that find
+    // a row, each time the same.
+    const int read = rows.ok() ? rows.run() : -1;
+    ok = read > 0 && newRuleWritten(db) && exec(db, remove);
     for (auto _ : state) {
       if (!ok) break;
-      if (rows.run() != 0) {
+      if (rows.run() != read) {
         state.SkipWithError(sqlite3_errmsg(db));
         break;
       }
@@ -353,41 +410,63 @@ void getRule(benchmark::State& state) {
   }
 }
 
-// The rows a read gives, by hand: the ids of the names, the rule's
-// permission rows, the rule, its arguments with their operations, its
-// subscriptions and their action rows.
+// The statements a read of a stored rule sends, by hand, in the order the
+// rule manager sends them: the node name and the component types, the
+// rule's component and its Read permission for PUBLIC, the ids of the
+// names, the rule, its arguments with their operations, its subscriptions,
+// the subscription's component and Read permission, and its action rows.
+// The ids of the rule, its subscription and their components are put in
+// once read.
+constexpr const char* kReadStatements =
+    R"(SELECT ATTR_VAL FROM ZQ_NODE_MSTR WHERE ATTR_NAME = 'ZQDatabaseName';
+SELECT CMPNT_TYPE, HIERARCHY_ID FROM ZQ_HIERARCHY;
+SELECT A.GRANT_ID FROM ZQ_CMPNT_GRANT A, ZQ_CMPNT_GRANT B, ZQ_CMPNT_GRANT C, ZQ_CMPNT_GRANT D WHERE A.GRANT_ID = B.GRANT_ID AND A.GRANT_ID = C.GRANT_ID AND A.GRANT_ID = D.GRANT_ID AND A.HIERARCHY_ID = 1 AND A.CMPNT_KEY = 'BENCH_READ' AND B.HIERARCHY_ID = 3 AND B.CMPNT_KEY = 'FLAT_CUST' AND C.HIERARCHY_ID = 4 AND C.CMPNT_KEY = 'CUST_ROUTING' AND D.HIERARCHY_ID = 5 AND D.CMPNT_KEY = 'ZQDB' ORDER BY A.GRANT_ID;
+SELECT PARTICIPANT_ID FROM ZQ_PARTICIPANT WHERE PARTICIPANT_NAME = 'PUBLIC';
+SELECT SEQ_NUM, ATTR_VAL FROM ZQ_PERMISSION_LIST WHERE GRANT_ID = {RULE_GRANT} AND PARTICIPANT_ID = 100 AND ATTR_NAME = 'Read';
+SELECT APP_ID FROM ZQR_APP WHERE APP_NAME = 'CUST_ROUTING';
+SELECT FMT_ID FROM ZQF_FMT WHERE  FMT_NAME = 'FLAT_CUST';
+SELECT CHG_ACT FROM ZQR_MSG WHERE  APP_ID = 100 AND MSG_ID = 100;
+SELECT RULE_ID FROM ZQR_RULE WHERE APP_ID = 100 AND MSG_ID = 100 AND RULE_NAME = 'BENCH_READ';
+SELECT DT_TM_CHG, CHG_ACT,ARG_CNT,OR_CND, SUBR_ID, RULE_ACTIVE, RULE_EFF_DT_TM, RULE_EXPIR_DT_TM FROM ZQR_RULE WHERE APP_ID = 100 AND MSG_ID = 100 AND RULE_ID = {RULE};
+SELECT ZQR_ARG.DT_TM_CHG, ZQR_ARG.CHG_ACT, ARG_VAL, WHOLE_NUM_PART, DECIMAL_PART, ARG_ACTIVE, ARG_EFF_DT_TM, ARG_EXPIR_DT_TM, FLD_NAME1, ZQR_OPERATION.OPER_ID, FLD_NAME2, OPER_TYPE, ZQR_ARG.SEQ_NUM, ARG_VAL_LEN FROM ZQR_ARG, ZQR_OPERATION, ZQR_OPERATOR WHERE ZQR_ARG.APP_ID = 100 AND ZQR_OPERATION.APP_ID = 100 AND ZQR_ARG.MSG_ID = 100 AND ZQR_OPERATION.MSG_ID = 100 AND ZQR_ARG.RULE_ID = {RULE} AND ZQR_ARG.OPERN_ID = ZQR_OPERATION.OPERN_ID AND ZQR_OPERATION.OPER_ID = ZQR_OPERATOR.OPER_ID ORDER BY ZQR_ARG.SEQ_NUM;
+SELECT list.SUBN_ID, list.DT_TM_CHG, list.CHG_ACT, list.SUBN_NAME, list.SUBN_OWNER, list.SUBN_COMMENT, list.SUBN_ACTIVE, list.SUBN_EFF_DT_TM, list.SUBN_EXPIR_DT_TM FROM ZQR_SUBN_MSTR master, ZQR_SUBN_LIST list WHERE master.APP_ID = 100 AND master.MSG_ID = 100 AND master.RULE_ID = {RULE} AND list.APP_ID = master.APP_ID AND list.MSG_ID = master.MSG_ID AND list.SUBN_ID = master.SUBN_ID ORDER BY list.SUBN_NAME;
+SELECT A.GRANT_ID FROM ZQ_CMPNT_GRANT A, ZQ_CMPNT_GRANT B, ZQ_CMPNT_GRANT C, ZQ_CMPNT_GRANT D WHERE A.GRANT_ID = B.GRANT_ID AND A.GRANT_ID = C.GRANT_ID AND A.GRANT_ID = D.GRANT_ID AND A.HIERARCHY_ID = 2 AND A.CMPNT_KEY = 'BENCH_READ_SUB' AND B.HIERARCHY_ID = 3 AND B.CMPNT_KEY = 'FLAT_CUST' AND C.HIERARCHY_ID = 4 AND C.CMPNT_KEY = 'CUST_ROUTING' AND D.HIERARCHY_ID = 5 AND D.CMPNT_KEY = 'ZQDB' ORDER BY A.GRANT_ID;
+SELECT SEQ_NUM, ATTR_VAL FROM ZQ_PERMISSION_LIST WHERE GRANT_ID = {SUBN_GRANT} AND PARTICIPANT_ID = 100 AND ATTR_NAME = 'Read';
+SELECT DT_TM_CHG, CHG_ACT, ACT_NAME, OPT_NAME, OPT_VAL, ACT_SEQ_NUM, OPT_SEQ_NUM FROM ZQR_SUBN_ACT WHERE APP_ID = 100 AND MSG_ID = 100 AND SUBN_ID = {SUBN} ORDER BY ACT_SEQ_NUM, OPT_SEQ_NUM;)";
+
+// The first column of the query's first row, or -1.
+int firstInt(sqlite3* db, const std::string& sql) {
+  sqlite3_stmt* statement = nullptr;
+  int value = -1;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW) {
+    value = sqlite3_column_int(statement, 0);
+  }
+  sqlite3_finalize(statement);
+  return value;
+}
+
 void readRuleRows(benchmark::State& state) {
   StoredRules stored(static_cast<int>(state.range(0)));
   sqlite3* db = stored.ok() ? openFile(stored.path(), SQLITE_OPEN_READONLY) : nullptr;
-  const char* const queries[] = {
-      "SELECT APP_ID FROM ZQR_APP WHERE APP_NAME = 'CUST_ROUTING'",
-      "SELECT FMT_ID FROM ZQF_FMT WHERE FMT_NAME = 'FLAT_CUST'",
-      "SELECT p.ATTR_NAME, p.ATTR_VAL FROM ZQ_CMPNT_GRANT g, ZQ_PERMISSION_LIST p WHERE g.HIERARCHY_ID = 1 AND "
-      "g.CMPNT_KEY = 'BENCH_READ' AND p.GRANT_ID = g.GRANT_ID",
-      "SELECT RULE_ID, DT_TM_CHG, CHG_ACT, ARG_CNT, OR_CND, SUBR_ID, RULE_ACTIVE, RULE_EFF_DT_TM, RULE_EXPIR_DT_TM "
-      "FROM ZQR_RULE WHERE APP_ID = 100 AND MSG_ID = 100 AND RULE_NAME = 'BENCH_READ'",
-      "SELECT a.DT_TM_CHG, a.CHG_ACT, a.ARG_VAL, a.WHOLE_NUM_PART, a.DECIMAL_PART, a.ARG_ACTIVE, o.FLD_NAME1, "
-      "o.OPER_ID, o.FLD_NAME2, t.OPER_TYPE, a.SEQ_NUM, a.ARG_VAL_LEN FROM ZQR_RULE r, ZQR_ARG a, ZQR_OPERATION o, "
-      "ZQR_OPERATOR t WHERE r.APP_ID = 100 AND r.MSG_ID = 100 AND r.RULE_NAME = 'BENCH_READ' AND a.APP_ID = 100 AND "
-      "a.MSG_ID = 100 AND a.RULE_ID = r.RULE_ID AND o.APP_ID = 100 AND o.MSG_ID = 100 AND o.OPERN_ID = a.OPERN_ID AND "
-      "t.OPER_ID = o.OPER_ID ORDER BY a.SEQ_NUM",
-      "SELECT s.SUBN_ID, s.SUBN_NAME, s.SUBN_OWNER, s.SUBN_COMMENT, s.SUBN_ACTIVE, c.ACT_SEQ_NUM, c.ACT_NAME, "
-      "c.OPT_SEQ_NUM, c.OPT_NAME, c.OPT_VAL FROM ZQR_RULE r, ZQR_SUBN_MSTR m, ZQR_SUBN_LIST s, ZQR_SUBN_ACT c WHERE "
-      "r.APP_ID = 100 AND r.MSG_ID = 100 AND r.RULE_NAME = 'BENCH_READ' AND m.APP_ID = 100 AND m.MSG_ID = 100 AND "
-      "m.RULE_ID = r.RULE_ID AND s.APP_ID = 100 AND s.MSG_ID = 100 AND s.SUBN_ID = m.SUBN_ID AND c.APP_ID = 100 AND "
-      "c.MSG_ID = 100 AND c.SUBN_ID = s.SUBN_ID ORDER BY s.SUBN_NAME, c.ACT_SEQ_NUM, c.OPT_SEQ_NUM"};
-  std::string text;
-  int rows = 0;
-  for (const char* sql : queries) {
-    text += std::string(sql) + ";";
-    rows += countRows(db, sql);
+  const std::string component = "SELECT GRANT_ID FROM ZQ_CMPNT_GRANT WHERE SEQ_NUM = 1 AND CMPNT_KEY = ";
+  const std::pair<std::string, int> ids[] = {
+      {"{RULE}", firstInt(db, "SELECT RULE_ID FROM ZQR_RULE WHERE RULE_NAME = 'BENCH_READ'")},
+      {"{SUBN}", firstInt(db, "SELECT SUBN_ID FROM ZQR_SUBN_LIST WHERE SUBN_NAME = 'BENCH_READ_SUB'")},
+      {"{RULE_GRANT}", firstInt(db, component + "'BENCH_READ'")},
+      {"{SUBN_GRANT}", firstInt(db, component + "'BENCH_READ_SUB'")}};
+  std::string text = kReadStatements;
+  for (const auto& [name, id] : ids) {
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at))
+      text.replace(at, name.size(), std::to_string(id));
   }
   {
     PreparedStatements reads(db, text);
-    // Two arguments and the two rows of the action, and the prepared
-    // statements read what they read when prepared afresh.
-    if (!reads.ok() || countRows(db, queries[4]) != 2 || countRows(db, queries[5]) != 2 || reads.run() != rows ||
-        reads.run() != rows) {
+    // The rows of the statements as prepared afresh: 15 statements, of
+    // which one reads the five component types, the arguments' two rows
+    // and the action's two option rows, every other one row.
+    const int rows = countRows(db, text);
+    if (!reads.ok() || rows != 21 || reads.run() != rows || reads.run() != rows) {
       state.SkipWithError("rules not stored");
     } else {
       for (auto _ : state) benchmark::DoNotOptimize(reads.run());

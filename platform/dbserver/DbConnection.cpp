@@ -13,6 +13,7 @@
 #include "platform/dbserver/ServerPath.h"
 #include "platform/dbserver/SqlTokenizer.h"
 #include "platform/dbserver/SqliteSupport.h"
+#include "platform/dbserver/StatementShape.h"
 #include "platform/dbserver/SystemTables.h"
 
 namespace zqdb {
@@ -267,10 +268,43 @@ DbStatus DbConnection::prepareKept(std::string_view sql, std::unique_ptr<DbState
   return handOut(key, out);
 }
 
+bool DbConnection::withinValueLimit(const StatementShape& shape) {
+  // A text over the session's value limit stays in the statement, whose
+  // compiling then fails with the error that names the limit.
+  int limit = sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, -1);
+  for (const DbValue& value : shape.values) {
+    if (value.data().size() >= static_cast<size_t>(limit)) return false;
+  }
+  return true;
+}
+
 DbStatus DbConnection::prepareForCursor(std::string_view text, std::unique_ptr<DbStatement>* out) {
   StatementCache::Key key = keys_.keyOf(text);
   *out = keptBlock(key);
-  return handOut(key, out);
+  // A program that parses the same text again on its cursors (every read
+  // of a store does) compiles it once. Outside a transaction the version is
+  // read as it stands; a statement that meets another schema when it runs
+  // is compiled again by the engine.
+  if (*out != nullptr) return handOut(key, out);
+  int64_t version = schemaVersion();
+  if (version < 0) return handOut(key, out);
+  *out = statements_.take(key, version);
+  if (*out != nullptr) return handOut(key, out);
+  // Texts that differ only in their values share one statement compiled
+  // from their shape; a shape the engine refuses leaves the text to be
+  // compiled as it is, so that its fault is told with its own offsets.
+  const StatementShape* shape = shapes_.shapeOf(key);
+  if (shape == nullptr || !withinValueLimit(*shape)) return handOut(key, out);
+  StatementCache::Key shapeKey(shape->text);
+  *out = shared_.take(shapeKey, version);
+  if (*out == nullptr && !DbStatement::prepare(*this, shape->text, out).ok()) {
+    out->reset();
+    return handOut(key, out);
+  }
+  (*out)->shareAs(shape->text);
+  (*out)->setTextHash(shapeKey.hash);
+  (*out)->setLiterals(shape->values);
+  return DbStatus::success();
 }
 
 std::unique_ptr<DbStatement> DbConnection::keptBlock(const StatementCache::Key& key) {
@@ -300,6 +334,12 @@ DbStatus DbConnection::handOut(const StatementCache::Key& key, std::unique_ptr<D
 }
 
 void DbConnection::keepStatement(std::string_view sql, std::unique_ptr<DbStatement> statement, const DbStatus& status) {
+  if (status.ok() && statement->isShared()) {
+    // Kept under its shape: sql is one of the texts it served.
+    StatementCache::Key shapeKey(statement->sharedText(), statement->textHash());
+    shared_.keep(shapeKey, std::move(statement));
+    return;
+  }
   StatementCache::Key key(sql, statement->textHash());
   if (!status.ok()) {
     forgetStatements();

@@ -24,6 +24,7 @@
 #include "platform/dbserver/StatementKeys.h"
 #include "platform/dbserver/StatementLimits.h"
 #include "platform/dbserver/StatementSandbox.h"
+#include "platform/dbserver/StatementShape.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -141,10 +142,16 @@ class DbConnection {
   DbStatus prepareKept(std::string_view sql, std::unique_ptr<DbStatement>* out);
   // A statement for a cursor, which holds it across transactions and so
   // starts none here: a block kept from an earlier parse of the same text
-  // while the routines are unchanged (a block reads no schema), else a newly
-  // prepared statement. Give it back with keepStatement when the cursor
-  // parses again or closes.
+  // while the routines are unchanged (a block reads no schema), or a
+  // statement kept from an earlier run of the text, or of a text of the
+  // same shape (StatementShape.h), under the schema's version as the
+  // session sees it now, else a newly prepared statement.
+  // Give it back with keepStatement when the cursor parses again or closes,
+  // unless keptStatementsForgotten has moved since it was handed out.
   DbStatus prepareForCursor(std::string_view text, std::unique_ptr<DbStatement>* out);
+  // Moves whenever the kept statements are forgotten (a rollback, a
+  // failure): a statement handed out before then does not go back.
+  uint64_t keptStatementsForgotten() const { return keptStatementsForgotten_; }
   // Keeps a statement that ran without failing for the next prepareKept of
   // its text, sql being the text it was handed out for (a block also for
   // prepareForCursor); a failure instead forgets
@@ -154,7 +161,9 @@ class DbConnection {
   // Forgets every kept statement: after a rollback the schema may be an
   // earlier one under the same version number.
   void forgetStatements() {
+    ++keptStatementsForgotten_;
     statements_.clear();
+    shared_.clear();
     blocks_.clear();
     forgetSchemaVersion();
     ++schemaGeneration_;
@@ -216,6 +225,8 @@ class DbConnection {
   // After a transaction: a log left long by a large write is cut back.
   void cutLongLog();
   std::unique_ptr<DbStatement> keptBlock(const StatementCache::Key& key);
+  // Whether every value of the shape can be bound under the session's limits.
+  bool withinValueLimit(const StatementShape& shape);
   // The statement found for the key, else one newly prepared from its text.
   DbStatus handOut(const StatementCache::Key& key, std::unique_ptr<DbStatement>* out);
 
@@ -236,6 +247,8 @@ class DbConnection {
   StatementLimits limits_;
   StatementCache statements_;
   StatementCache blocks_;  // by the routines' generation rather than the schema's version
+  StatementCache shared_;  // statements compiled from the shapes of cursors' texts, by shape
+  StatementShapes shapes_;
   StatementKeys keys_;
   static constexpr size_t kSpareRows = 512;
   std::vector<std::vector<DbValue>> spareRows_;  // giveBackRows
@@ -250,6 +263,7 @@ class DbConnection {
   uint64_t schemaGeneration_ = 0;
   int64_t generationVersion_ = -1;        // the schema's version schemaGeneration last saw
   uint64_t schemaObjectsGeneration_ = 0;  // the schema generation the sandbox's list was read in
+  uint64_t keptStatementsForgotten_ = 0;
 };
 
 }  // namespace zqdb

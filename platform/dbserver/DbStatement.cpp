@@ -154,6 +154,9 @@ void DbStatement::readDeclaredTypes() {
     column.type = type == nullptr ? std::string() : upperCase(type);
     column.holdsDates = contains(column.type, "DATE");
     column.holdsRaw = contains(column.type, "RAW");
+    const char* name = sqlite3_column_name(stmt_, i);
+    column.described.name = upperCase(name == nullptr ? "" : name);
+    if (!column.type.empty()) columnTypeOf(column.type, SQLITE_NULL, 0, &column.described);
   }
   compilations_ = sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0);
 }
@@ -228,7 +231,17 @@ DbStatus DbStatement::executeWithValues(const std::vector<DbValue>& params, int6
     DbStatus status = bindEngineValue(stmt_, static_cast<int>(i + 1), params[i]);
     if (!status.ok()) return status;
   }
+  DbStatus status = bindLiterals();
+  if (!status.ok()) return status;
   return runSql(rowsProcessed);
+}
+
+DbStatus DbStatement::bindLiterals() {
+  for (size_t i = 0; i < literals_.size(); ++i) {
+    DbStatus status = bindEngineValue(stmt_, static_cast<int>(placeholderCount() + i + 1), literals_[i]);
+    if (!status.ok()) return status;
+  }
+  return DbStatus::success();
 }
 
 DbStatus DbStatement::executeSql(const std::vector<DbBindValue>& binds, int64_t* rowsProcessed) {
@@ -239,6 +252,8 @@ DbStatus DbStatement::executeSql(const std::vector<DbBindValue>& binds, int64_t*
     DbStatus status = bindEngineValue(stmt_, static_cast<int>(i + 1), binds[i].value);
     if (!status.ok()) return status;
   }
+  DbStatus status = bindLiterals();
+  if (!status.ok()) return status;
   return runSql(rowsProcessed);
 }
 
@@ -362,14 +377,13 @@ DbStatus DbStatement::describe(int position, DbColumn* out) const {
   if (position < 1 || static_cast<size_t>(position) > columnCount()) {
     return DbStatus::error(kNotInSelectList, "position " + std::to_string(position));
   }
-  int i = position - 1;
-  DbColumn column;
-  const char* name = sqlite3_column_name(stmt_, i);
-  column.name = upperCase(name == nullptr ? "" : name);
-  bool known = static_cast<size_t>(i) < firstRowTypes_.size();
-  columnTypeOf(declared_[i].type, known ? firstRowTypes_[i].first : SQLITE_NULL, known ? firstRowTypes_[i].second : 0,
-               &column);
-  *out = column;
+  size_t i = static_cast<size_t>(position - 1);
+  *out = declared_[i].described;
+  if (declared_[i].type.empty()) {
+    bool known = i < firstRowTypes_.size();
+    columnTypeOf(std::string(), known ? firstRowTypes_[i].first : SQLITE_NULL, known ? firstRowTypes_[i].second : 0,
+                 out);
+  }
   return DbStatus::success();
 }
 

@@ -72,6 +72,13 @@ class DbStatement {
   // that keeping it again does not hash the text a second time.
   size_t textHash() const { return textHash_; }
   void setTextHash(size_t hash) { textHash_ = hash; }
+  // A statement compiled from the shape of the texts it is handed out for
+  // (StatementShape.h): the shape, which it is kept under, and the values
+  // of the text it serves now, bound behind its placeholders at every run.
+  bool isShared() const { return !sharedText_.empty(); }
+  const std::string& sharedText() const { return sharedText_; }
+  void shareAs(std::string_view shape) { sharedText_.assign(shape); }
+  void setLiterals(std::vector<DbValue> values) { literals_ = std::move(values); }
 
   size_t placeholderCount() const { return placeholders().size(); }
   const std::string& placeholderName(size_t i) const { return placeholders()[i]; }
@@ -132,6 +139,10 @@ class DbStatement {
   RoutineDef routine_;  // a copy, so that a later change of the registry cannot pull it away
   uint64_t routinesGeneration_ = 0;
   size_t textHash_ = 0;
+  std::string sharedText_;
+  std::vector<DbValue> literals_;
+  // Binds the literals behind the placeholders.
+  DbStatus bindLiterals();
   // For a block: by placeholder, whether execute reads its value and writes
   // one back (client layers ask for every placeholder on every execute).
   enum : uint8_t { kRead = 1, kWritten = 2 };
@@ -149,6 +160,10 @@ class DbStatement {
     std::string type;         // upper case; empty for an expression
     bool holdsDates = false;  // date digits read as dates
     bool holdsRaw = false;    // hex text read as the bytes it spells
+    // Its name, and for a declared column its type and size, as describe
+    // reports them: worked out once, as client layers describe every column
+    // at every execute.
+    DbColumn described;
   };
   // A cell of the current row as the value its declared column reads as.
   static void readCell(const DeclaredColumn& declared, sqlite3_value* cell, DbValue* out);

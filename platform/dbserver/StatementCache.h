@@ -48,9 +48,6 @@ class StatementCache {
   // engine compiled may no longer match the schema).
   void clear() { statements_.clear(); }
 
- private:
-  static constexpr size_t kMaxStatements = 256;
-
   // Texts are looked up as they come, without copying them into a string,
   // and by the hash their key carries.
   struct TextHash {
@@ -64,6 +61,9 @@ class StatementCache {
     bool operator()(const Key& key, const std::string& kept) const { return kept == key.text; }
     bool operator()(const std::string& a, const std::string& b) const { return a == b; }
   };
+
+ private:
+  static constexpr size_t kMaxStatements = 256;
 
   // An entry whose statement is out (taken and not yet kept again) is null.
   std::unordered_map<std::string, std::unique_ptr<DbStatement>, TextHash, TextEqual> statements_;

@@ -42,8 +42,10 @@ DbStatus OciCursorState::usable() const {
 }
 
 void OciCursorState::releaseStatement() {
-  if (statement != nullptr && statement->kind() == zqdb::StatementKind::Block && logon != nullptr &&
-      logon->connection != nullptr) {
+  if (statement != nullptr && logon != nullptr && logon->connection != nullptr &&
+      (statement->kind() == zqdb::StatementKind::Block ||
+       (statement->kind() == zqdb::StatementKind::Sql &&
+        logon->connection->keptStatementsForgotten() == forgottenWhenParsed))) {
     logon->connection->keepStatement(statementText, std::move(statement), DbStatus::success());
   }
   statement.reset();
@@ -66,6 +68,7 @@ DbStatus OciCursorState::parse(std::string_view text, bool deferred) {
   nextBind = 0;
   deferredError = DbStatus::success();
   if (logon == nullptr || logon->connection == nullptr) return DbStatus::error(zqdb::kNotLoggedOn);
+  forgottenWhenParsed = logon->connection->keptStatementsForgotten();
   DbStatus status = logon->connection->prepareForCursor(text, &statement);
   if (status.ok()) {
     statementText.assign(text);

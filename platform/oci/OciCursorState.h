@@ -53,10 +53,11 @@ struct OciDefine {
 struct OciCursorState {
   OciLogonState* logon = nullptr;  // null once the logon has ended
   std::unique_ptr<zqdb::DbStatement> statement;
-  std::string statementText;       // the text statement was parsed from
-  zqdb::DbStatus deferredError;    // a deferred parse's fault, reported by the next execute
-  std::vector<OciBind> binds;      // by placeholder
-  std::vector<OciDefine> defines;  // by select-list position - 1
+  std::string statementText;         // the text statement was parsed from
+  uint64_t forgottenWhenParsed = 0;  // the session's keptStatementsForgotten when it was parsed
+  zqdb::DbStatus deferredError;      // a deferred parse's fault, reported by the next execute
+  std::vector<OciBind> binds;        // by placeholder
+  std::vector<OciDefine> defines;    // by select-list position - 1
   uint32_t rowsFetched = 0;
   size_t nextBind = 0;  // where the next bind's name is looked for first
   // The binds' values as the statement last ran with them, and the row
@@ -67,9 +68,10 @@ struct OciCursorState {
   std::vector<zqdb::DbValue> row;
 
   zqdb::DbStatus parse(std::string_view text, bool deferred);
-  // Lets go of the statement; a block goes back to the session, which keeps
-  // it for the next parse of the same text (a caller alternating a few
-  // routine calls on one cursor parses each of them again and again).
+  // Lets go of the statement; it goes back to the session, which keeps it
+  // for the next parse of the same text (a caller alternating a few
+  // statements or routine calls on one cursor parses each of them again and
+  // again), unless the session forgot its kept statements meanwhile.
   void releaseStatement();
   zqdb::DbStatus bind(std::string_view name, const OciBind& bind);
   zqdb::DbStatus define(int position, const OciDefine& define);

@@ -582,3 +582,90 @@ TEST_F(OciTest, ABlockParsedAgainRunsTheRoutineAsItIsNow) {
   EXPECT_EQ(call(&session.cursor, &rc), 6550);
   oclose(&other);
 }
+
+// A store writes each row's values into its statement texts: texts that
+// differ only in those values share one compiled statement, and each run
+// still reads and writes the rows of its own values, also on two cursors
+// holding texts of one shape at once.
+TEST_F(OciTest, TextsThatDifferOnlyInTheirValuesEachReachTheirOwnRows) {
+  Session session(server_.path());
+  ASSERT_EQ(session.logonResult, 0);
+  OciCursor other{};
+  ASSERT_EQ(oopen(&other, &session.lda, nullptr, -1, -1, nullptr, -1), 0);
+  auto firstText = [](OciCursor* cursor, const char* sql) -> std::string {
+    char text[9] = {};
+    int16_t indicator = 0;
+    if (oparse(cursor, sql, -1, 0, 2) != 0 ||
+        odefin(cursor, 1, text, sizeof text, kExtString, -1, &indicator, nullptr, -1, -1, nullptr, nullptr) != 0) {
+      return "<error>";
+    }
+    int rc = oexfet(cursor, 1, 0, 0);
+    return rc == kOciNoData ? "<none>" : rc != 0 ? "<error>" : indicator < 0 ? "<null>" : text;
+  };
+  for (const char* insert : {"INSERT INTO T (N, S) VALUES (1, 'one')", "INSERT INTO T (N, S) VALUES (2, 'two')",
+                             "INSERT INTO T (N, S) VALUES (3, 'it''s')", "INSERT INTO T (N, S) VALUES (4, NULL)"}) {
+    ASSERT_EQ(session.run(insert), 0) << insert;
+  }
+  struct Case {
+    const char* query;
+    const char* expected;
+  } cases[] = {
+      {"SELECT S FROM T WHERE N = 1", "one"},     {"SELECT S FROM T WHERE N = 2", "two"},
+      {"SELECT S FROM T WHERE N = 5", "<none>"},  {"SELECT S FROM T WHERE N = '2'", "two"},  // as a number
+      {"SELECT N FROM T WHERE S = 'it''s'", "3"}, {"SELECT N FROM T WHERE S = 'one'", "1"},
+      {"SELECT S FROM T WHERE N = 4", "<null>"},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      EXPECT_EQ(firstText(round == 0 ? &session.cursor : &other, c.query), c.expected) << c.query;
+    }
+  }
+  // Held at once: each cursor fetches by its own values.
+  EXPECT_EQ(oparse(&session.cursor, "SELECT S FROM T WHERE N >= 1 ORDER BY N", -1, 0, 2), 0);
+  char first[9] = {};
+  ASSERT_EQ(odefin(&session.cursor, 1, first, sizeof first, kExtString, -1, nullptr, nullptr, -1, -1, nullptr, nullptr),
+            0);
+  ASSERT_EQ(oexec(&session.cursor), 0);
+  ASSERT_EQ(ofetch(&session.cursor), 0);
+  EXPECT_STREQ(first, "one");
+  EXPECT_EQ(firstText(&other, "SELECT S FROM T WHERE N >= 3 ORDER BY N"), "it's");
+  ASSERT_EQ(ofetch(&session.cursor), 0);
+  EXPECT_STREQ(first, "two");
+  // Changes count the rows of their own values.
+  for (int n : {1, 9}) {
+    std::string update = "UPDATE T SET S = 'x' WHERE N = " + std::to_string(n);
+    ASSERT_EQ(session.run(update.c_str()), 0);
+    EXPECT_EQ(session.cursor.rowsProcessed, n == 1 ? 1u : 0u) << update;
+  }
+  EXPECT_EQ(firstText(&other, "SELECT S FROM T WHERE N = 1"), "x");
+  oclose(&other);
+}
+
+// A statement a session keeps from an earlier parse of its text is compiled
+// again when the table under it changed, and one kept before a rollback is
+// not handed out after it.
+TEST_F(OciTest, AStatementParsedAgainReadsTheTableAsItIsNow) {
+  Session session(server_.path());
+  ASSERT_EQ(session.logonResult, 0);
+  auto columns = [&session](const char* sql) {
+    if (oparse(&session.cursor, sql, -1, 0, 2) != 0 || oexec(&session.cursor) != 0) return -1;
+    int count = 0;
+    int16_t type = 0;
+    while (odescr(&session.cursor, count + 1, nullptr, &type, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) ==
+           0) {
+      ++count;
+    }
+    return count;
+  };
+  const char* query = "SELECT * FROM U WHERE A = 1";
+  ASSERT_EQ(session.run("CREATE TABLE U (A NUMBER)"), 0);
+  EXPECT_EQ(columns(query), 1);
+  ASSERT_EQ(session.run("DROP TABLE U"), 0);
+  ASSERT_EQ(session.run("CREATE TABLE U (A NUMBER, B VARCHAR2(5))"), 0);
+  EXPECT_EQ(columns(query), 2);
+  ASSERT_EQ(session.run("COMMIT WORK"), 0);
+  ASSERT_EQ(session.run("ALTER TABLE U ADD C NUMBER"), 0);
+  EXPECT_EQ(columns(query), 3);
+  ASSERT_EQ(session.run("ROLLBACK WORK"), 0);
+  EXPECT_EQ(columns(query), 2);
+}

@@ -7,6 +7,9 @@
 #ifndef ZQ_RULES_RMGR_STORE_RMGRSTATEMENTS_H_
 #define ZQ_RULES_RMGR_STORE_RMGRSTATEMENTS_H_
 
+#include <charconv>
+#include <cstring>
+#include <string>
 #include <type_traits>
 
 template <class... Values>
@@ -19,6 +22,28 @@ struct RMgrStatementOf {
   }
 
   const char* text;
+
+  // The statement with its values in their places, as printf would write
+  // them with %d and %s; the places are known to match the values.
+  std::string format(Values... values) const {
+    std::string out;
+    out.reserve(std::char_traits<char>::length(text) + 16 * sizeof...(Values));
+    const char* rest = text;
+    auto place = [&out, &rest](auto value) {
+      const char* mark = std::strchr(rest, '%');
+      out.append(rest, mark);
+      if constexpr (std::is_same_v<decltype(value), int>) {
+        char digits[16];
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+      } else {
+        out.append(value != nullptr ? value : "(null)");
+      }
+      rest = mark + 2;
+    };
+    (place(values), ...);
+    out.append(rest);
+    return out;
+  }
 
  private:
   // Each %d or %s in turn against the types; a text without values may

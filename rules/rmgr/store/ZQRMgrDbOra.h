@@ -152,7 +152,7 @@ class ZQRMgrDbOra : public ZQRMgrDbAbs {
     if constexpr (sizeof...(Values) == 0) {
       return runText(statement.text);
     } else {
-      return runText(sqlf(statement.text, values...));
+      return runText(statement.format(values...));
     }
   }
   int runText(const std::string& sql);

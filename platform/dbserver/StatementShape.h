@@ -1,0 +1,56 @@
+// The shape of a statement text: the text with the values it compares and
+// inserts taken out, so that statements that differ only in those values
+// (a store that writes each row's values into its statement texts sends a
+// new text for every row) are compiled once and run with the values bound.
+//
+// Only a value that stands as a whole operand of a comparison (=, <>, !=,
+// <, >, <=, >=) or as an element of a VALUES list is taken out, and only
+// from SELECT, INSERT, UPDATE and DELETE texts without placeholders of
+// their own: there a bound value means exactly what the literal did. A
+// number is taken out only as a plain integer; other numbers, and values
+// in every other place (function arguments, LIKE patterns, IN lists,
+// LIMIT, column positions), stay in the text.
+#ifndef ZQ_PLATFORM_DBSERVER_STATEMENTSHAPE_H_
+#define ZQ_PLATFORM_DBSERVER_STATEMENTSHAPE_H_
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/dbserver/DbValue.h"
+#include "platform/dbserver/StatementCache.h"
+
+namespace zqdb {
+
+struct StatementShape {
+  std::string text;             // the statement with a ? for each value taken out
+  std::vector<DbValue> values;  // the values taken out, in the order of their ?
+};
+
+// The shape of text; false when no value was taken out (or the text does
+// not tokenize), and shape is then not to be used.
+bool shapeOfStatement(std::string_view text, StatementShape* shape);
+
+// The shapes of the texts a session ran lately, each worked out once: a
+// program that runs the same text again finds its shape without cutting
+// the text into tokens again.
+class StatementShapes {
+ public:
+  // The shape of the key's text; null when it has none.
+  const StatementShape* shapeOf(const StatementCache::Key& key);
+  void clear() { shapes_.clear(); }
+
+ private:
+  // Texts that never repeat must not grow the memo without end.
+  static constexpr size_t kMaxShapes = 256;
+  struct Known {
+    bool shaped = false;
+    StatementShape shape;
+  };
+  std::unordered_map<std::string, Known, StatementCache::TextHash, StatementCache::TextEqual> shapes_;
+};
+
+}  // namespace zqdb
+
+#endif  // ZQ_PLATFORM_DBSERVER_STATEMENTSHAPE_H_
