@@ -25,9 +25,15 @@ endif()
 #   the folder path (tools/misc -> tools_misc), linked against the library
 #   and the test-support library (testsupport/). COMPILE_OPTIONS are the
 #   library's own; it then precompiles the headers itself, as the shared
-#   precompiled header would bring its own options back.
+#   precompiled header would bring its own options back. LOCAL_CALLS: none
+#   of the library's functions is replaced at load time, so the compiler may
+#   inline them into each other (-fno-semantic-interposition; why: "Build"
+#   in formatter/src/README.md).
 function(zq_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;LIBS;TEST_LIBS;COMPILE_OPTIONS" ${ARGN})
+  cmake_parse_arguments(ARG "LOCAL_CALLS" "" "DIRS;LIBS;TEST_LIBS;COMPILE_OPTIONS" ${ARGN})
+  if(ARG_LOCAL_CALLS)
+    list(APPEND ARG_COMPILE_OPTIONS -fno-semantic-interposition)
+  endif()
   set(sources)
   foreach(dir ${ARG_DIRS})
     file(GLOB dir_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)

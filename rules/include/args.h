@@ -11,11 +11,11 @@
 
 #include "rules/include/EvaluationStamp.h"
 #include "rules/include/PointerArray.h"
+#include "rules/include/Rule.h"
 #include "rules/include/RuleValue.h"
+#include "rules/include/score.h"
 
 class BooleanNode;
-class HitCollector;
-class Rule;
 
 class Argument : public RuleValue {
  public:
@@ -38,13 +38,33 @@ class Argument : public RuleValue {
   // Appends the rule with that id, when there is one, to the rule list.
   void addRule(long ruleId, PointerArray<Rule>& rules);
   // The argument matched in evaluation n: marks it, marks and queues its
-  // rules, and queues the trigger nodes that now wait to be judged. Only
-  // the operations call it (oper.cpp defines it for them).
-  void hit(HitCollector& collector, EvaluationNumber n);
+  // rules, and queues the trigger nodes that now wait to be judged.
+  void hit(HitCollector& collector, EvaluationNumber n) {
+    hit_.mark(n);
+    const long ruleCount = rules_.count();
+    if (ruleCount > 0) {
+      Rule* const* rules = rules_.slots();
+      Rule** queued = collector.roomForHitRules(ruleCount);
+      for (long i = 0; i < ruleCount; ++i) {
+        rules[i]->setHit(n);
+        queued[i] = rules[i];
+      }
+      collector.hitRulesAdded(ruleCount);
+    }
+    // Most arguments trigger no node: the walk of the triggers is a step of
+    // its own.
+    if (triggers_.count() > 0) hitTriggers(collector, n);
+  }
   // What hit does for an argument that is the whole condition of one rule
   // and triggers no node, without the collector: that rule, which the
   // caller queues; null (nothing marked) for any other argument.
-  Rule* hitAlone(EvaluationNumber n);
+  Rule* hitAlone(EvaluationNumber n) {
+    Rule* rule = soleRule_;
+    if (rule == nullptr) return nullptr;
+    hit_.mark(n);
+    rule->setHit(n);
+    return rule;
+  }
   // 1 when the argument hit in evaluation n.
   int hitIn(EvaluationNumber n) const { return hit_.in(n) ? 1 : 0; }
 

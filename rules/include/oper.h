@@ -74,8 +74,8 @@ class Operation {
   // fetcher, at its first evaluation of the operation.
   void takeSlots(FieldFetcher& fields);
   // Whether the keys hold the arguments' values and are of the value type
-  // (made on first need after the list last changed). Asked at every
-  // evaluation, so the check of keys already made is inline.
+  // (made on first need after the list last changed); asked at every
+  // evaluation.
   bool keysReadyFor(int valueType) {
     if (!keysMade_) makeKeys();
     return keysType_ == valueType && keysType_ != kValueInvalid;

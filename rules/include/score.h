@@ -23,8 +23,7 @@ class HitCollector {
     rules_.retireAll();
     nodes_.retireAll();
   }
-  // Append an entry; the new number of entries of that queue. Every hit
-  // passes here, so these and the walk are inline.
+  // Append an entry; the new number of entries of that queue.
   long addHitRule(Rule* rule) {
     rules_.next() = rule;
     return static_cast<long>(rules_.count());

@@ -83,8 +83,6 @@ C* RuleValue::implementationAs(Args... args) {
   return madeImplementation<C>(args...);
 }
 
-// Never inline: the setters that find the implementation kept would
-// otherwise save and restore registers for this rare step at every call.
 template <typename C, typename... Args>
 [[gnu::noinline]] C* RuleValue::madeImplementation(Args... args) {
   auto made = std::make_unique<C>(args...);

@@ -44,8 +44,7 @@ const char* FieldFetcher::textByName(Slot& slot) {
   return text;
 }
 
-// Inline in read, its only caller: one call per field read.
-inline const RuleValue* FieldFetcher::convert(Slot& slot, const char* text) {
+const RuleValue* FieldFetcher::convert(Slot& slot, const char* text) {
   RuleValue& value = *slot.holder;
   const int valueType = slot.valueType;
   if (valueType < kValueInt || valueType > kValueDateTime) {

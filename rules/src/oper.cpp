@@ -6,10 +6,8 @@
 
 #include "rules/include/IntValue.h"
 #include "rules/include/StringValue.h"
-#include "rules/include/bool.h"
 #include "rules/include/field.h"
 #include "rules/include/rerror.h"
-#include "rules/include/rules.h"
 #include "rules/include/score.h"
 #include "tools/misc/strfuncs.h"
 
@@ -198,33 +196,6 @@ int Operation::evaluate(HitCollector& collector, FieldFetcher& fields, Evaluatio
     result = evaluateList(collector);
   }
   return result >= 0 ? 1 : -1;
-}
-
-// Defined beside its only caller, the hits of an operation, so that the loop
-// over the hit arguments runs it inline.
-inline void Argument::hit(HitCollector& collector, EvaluationNumber n) {
-  hit_.mark(n);
-  const long ruleCount = rules_.count();
-  if (ruleCount > 0) {
-    Rule* const* rules = rules_.slots();
-    Rule** queued = collector.roomForHitRules(ruleCount);
-    for (long i = 0; i < ruleCount; ++i) {
-      rules[i]->setHit(n);
-      queued[i] = rules[i];
-    }
-    collector.hitRulesAdded(ruleCount);
-  }
-  // Most arguments trigger no node: the walk of the triggers (args.cpp)
-  // stays out of the loop over the hit arguments.
-  if (triggers_.count() > 0) hitTriggers(collector, n);
-}
-
-inline Rule* Argument::hitAlone(EvaluationNumber n) {
-  Rule* rule = soleRule_;
-  if (rule == nullptr) return nullptr;
-  hit_.mark(n);
-  rule->setHit(n);
-  return rule;
 }
 
 int Operation::hitFirst(HitCollector& collector) {

@@ -117,9 +117,6 @@ FormatterErrorManager::FormatterErrorManager() : slot_(new (std::nothrow) Curren
   if (slot_ == nullptr || slot_->error() != 0) failed_ = 1;
 }
 
-// Every formatter call starts in makeCurrent, so the few functions it
-// runs through are inline: the library is position-independent code,
-// where the compiler inlines only inline functions.
 inline FormatterErrorManager& FormatterErrorManager::instance() {
   // Never destroyed: error objects that go away during process exit still
   // report to it.
