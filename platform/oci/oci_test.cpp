@@ -11,6 +11,7 @@
 #include "platform/dbserver/DbConnection.h"
 #include "platform/dbserver/RoutineCall.h"
 #include "platform/dbserver/RoutineRegistry.h"
+#include "platform/dbserver/StatementLimits.h"
 #include "testsupport/DbTestServer.h"
 
 namespace {
@@ -668,4 +669,20 @@ TEST_F(OciTest, AStatementParsedAgainReadsTheTableAsItIsNow) {
   EXPECT_EQ(columns(query), 3);
   ASSERT_EQ(session.run("ROLLBACK WORK"), 0);
   EXPECT_EQ(columns(query), 2);
+}
+
+// A value written into a text is held to the session's value limit as it
+// was written, also where texts of its shape share a statement.
+TEST_F(OciTest, AValueInATextIsHeldToTheSessionsValueLimit) {
+  ASSERT_TRUE(server_.admin().setSetting(zqdb::StatementLimits::kValueSetting, "1000").ok());
+  Session session(server_.path());
+  ASSERT_EQ(session.logonResult, 0);
+  for (size_t length : {900u, 1200u, 900u}) {
+    std::string query = "SELECT N FROM T WHERE S = '" + std::string(length, 'v') + "'";
+    int rc = session.run(query.c_str());
+    EXPECT_EQ(rc, length > 1000 ? zqdb::kValueTooLarge : 0) << length;
+    if (rc != 0) {
+      EXPECT_NE(session.errorText(rc).find("STATEMENT_VALUE_LIMIT_BYTES"), std::string::npos);
+    }
+  }
 }
