@@ -58,6 +58,10 @@ bool shapeOfStatement(std::string_view text, StatementShape* shape) {
   shape->values.clear();
   const SqlToken* previous = nullptr;  // the last significant token
   int depth = 0;                       // parentheses open
+  // The result columns of a query, and those a change returns, are named
+  // by their own text: a value there stays, so that describe names them
+  // as the caller wrote them.
+  bool namesColumns = first->isWord("SELECT");
   int valuesDepth = -1;                // the depth inside a VALUES list, -1 outside one
   bool afterValues = false;            // VALUES seen, its list not yet opened
   size_t copied = 0;                   // text before this is in the shape
@@ -66,8 +70,10 @@ bool shapeOfStatement(std::string_view text, StatementShape* shape) {
     bool inValuesList = valuesDepth >= 0 && depth == valuesDepth && previous != nullptr &&
                         (previous->isOperator("(") || previous->isOperator(","));
     bool operand = previous != nullptr && isComparison(*previous);
+    if (depth == 0 && token.isWord("FROM")) namesColumns = false;
+    if (depth == 0 && token.isWord("RETURNING")) namesColumns = true;
     DbValue value;
-    if ((inValuesList || operand) && literalValue(token, &value)) {
+    if ((inValuesList || operand) && !namesColumns && literalValue(token, &value)) {
       shape->text.append(text.substr(copied, token.offset - copied));
       shape->text += '?';
       copied = token.offset + token.length;

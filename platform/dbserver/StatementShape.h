@@ -9,7 +9,8 @@
 // their own: there a bound value means exactly what the literal did. A
 // number is taken out only as a plain integer; other numbers, and values
 // in every other place (function arguments, LIKE patterns, IN lists,
-// LIMIT, column positions), stay in the text.
+// LIMIT, column positions, the result columns a query or a RETURNING
+// names by their text), stay in the text.
 #ifndef ZQ_PLATFORM_DBSERVER_STATEMENTSHAPE_H_
 #define ZQ_PLATFORM_DBSERVER_STATEMENTSHAPE_H_
 

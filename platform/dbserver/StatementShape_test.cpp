@@ -30,6 +30,10 @@ TEST(StatementShapeTest, TakesOutTheValuesOfComparisonsAndValuesLists) {
       {"INSERT INTO T (A, B, C)VALUES (1,  'x',3) ", "INSERT INTO T (A, B, C)VALUES (?,  ?,?) ", "i1 tx i3"},
       {"DELETE FROM T WHERE K IN (SELECT K FROM U WHERE J = 9)",
        "DELETE FROM T WHERE K IN (SELECT K FROM U WHERE J = ?)", "i9"},
+      // Describe names a result column by its text: values there stay.
+      {"SELECT N = 5, (SELECT M FROM U WHERE J = 9) FROM T WHERE K = 3",
+       "SELECT N = 5, (SELECT M FROM U WHERE J = 9) FROM T WHERE K = ?", "i3"},
+      {"UPDATE T SET N = 2 WHERE K = 3 RETURNING N = 2", "UPDATE T SET N = ? WHERE K = ? RETURNING N = 2", "i2 i3"},
       // Only whole values of the list itself: a function's arguments, and
       // what follows a sign or a decimal point, stay.
       {"INSERT INTO T VALUES (2, to_date('19990115', 'yyyymmdd'), -4, 1.5)",
@@ -50,6 +54,7 @@ TEST(StatementShapeTest, LeavesTextsWhoseValuesMeanMoreThanAValue) {
       "SELECT N FROM T WHERE N IN (1, 2) ORDER BY 1",  // a list and a column position
       "SELECT N FROM T WHERE N = 1.5 OR N = 99999999999999999999",
       "SELECT N FROM T LIMIT 5",
+      "SELECT N = 1 FROM DUAL",
       "CREATE TABLE U (N NUMBER(10) DEFAULT 0 CHECK (N = 0))",
       "BEGIN :rc := F(1); END;",
       "SELECT 'unterminated FROM T WHERE N = 1",
