@@ -177,12 +177,22 @@ inline const char* FieldInstanceTree::valueTextOf(int nodeId, FieldInstance& ins
   return text;
 }
 
-const char* FieldInstanceTree::getFieldAscii(const char* name, int n) {
-  int fieldId = fieldIdByName(name);
-  return fieldId == -1 ? nullptr : takeText(findById(fieldId, n, 0));
+// A leaf on the field's list is a leaf of an instance of that field, so
+// taking it needs none of takeInstance's checks, nor a look at the
+// instance's definition for its field id.
+inline const char* FieldInstanceTree::takeFieldText(int fieldId, int n) {
+  const int nodeId = findById(fieldId, n, 0);
+  if (nodeId == -1) return nullptr;
+  recordTaken(fieldId, nodeId);
+  return valueTextOf(nodeId, *static_cast<FieldTreeLeaf&>(store_.at(nodeId)).leafInstance());
 }
 
-const char* FieldInstanceTree::getFieldAscii(int fieldId, int n) { return takeText(findById(fieldId, n, 0)); }
+const char* FieldInstanceTree::getFieldAscii(const char* name, int n) {
+  int fieldId = fieldIdByName(name);
+  return fieldId == -1 ? nullptr : takeFieldText(fieldId, n);
+}
+
+const char* FieldInstanceTree::getFieldAscii(int fieldId, int n) { return takeFieldText(fieldId, n); }
 
 const char* FieldInstanceTree::getFieldAsciiByTag(const char* tag, int n) { return takeText(findByTag(tag, n, 0)); }
 

@@ -144,6 +144,9 @@ class FieldInstanceTree {
   int inGroup(int nodeId, int groupId) const;
   // takeInstance, then the value text of what it took.
   const char* takeText(int nodeId);
+  // The value text of the n-th leaf of the field, taken as takeInstance
+  // takes it: the reads by name and id, which know the leaf's field.
+  const char* takeFieldText(int fieldId, int n);
   // The value text of the leaf's instance: the copy kept for the leaf, or
   // one made now.
   const char* valueTextOf(int nodeId, FieldInstance& instance);

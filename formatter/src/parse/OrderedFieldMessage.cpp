@@ -5,6 +5,29 @@
 #include "formatter/src/model/InputFieldDef.h"
 #include "formatter/src/parse/FieldInstance.h"
 
+// Inline: the parse loop calls it for every field.
+inline int OrderedFieldMessage::takeField(int i, const char* messageStart, const char*& position, const Extent& extent,
+                                          bool& anyFound) {
+  const InputFieldDef* def = definition(i);
+  int code = 0;
+  if (extractField(def, messageStart, position, extent, code)) {
+    anyFound = true;
+    return 1;
+  }
+  if (def->optionalInd != 0) {
+    appendAbsent(def);
+    return 1;
+  }
+  // A positive code was raised with its own text already.
+  if (code <= 0) {
+    FormatterErrorManager::clearCurrent();
+    FormatterErrorManager::raise(kFmtMandatoryInputMissing, def->fieldName);
+  }
+  errorCode_ = code != 0 ? code : kFmtMandatoryInputMissing;
+  failedFieldIndex_ = i;
+  return 0;
+}
+
 int OrderedFieldMessage::parse(const char* messageStart, const char*& position, const char* end, int /*mandatory*/) {
   const char* p = position;
   Extent extent;
@@ -27,28 +50,6 @@ int OrderedFieldMessage::parse(const char* messageStart, const char*& position, 
   }
   if (parsed) position = p;
   return finishParse(parsed, p);
-}
-
-int OrderedFieldMessage::takeField(int i, const char* messageStart, const char*& position, const Extent& extent,
-                                   bool& anyFound) {
-  const InputFieldDef* def = definition(i);
-  int code = 0;
-  if (extractField(def, messageStart, position, extent, code)) {
-    anyFound = true;
-    return 1;
-  }
-  if (def->optionalInd != 0) {
-    appendAbsent(def);
-    return 1;
-  }
-  // A positive code was raised with its own text already.
-  if (code <= 0) {
-    FormatterErrorManager::clearCurrent();
-    FormatterErrorManager::raise(kFmtMandatoryInputMissing, def->fieldName);
-  }
-  errorCode_ = code != 0 ? code : kFmtMandatoryInputMissing;
-  failedFieldIndex_ = i;
-  return 0;
 }
 
 int OrderedFieldMessage::countFieldIndex() const { return flatFormat().countFieldIndex(); }
