@@ -49,7 +49,7 @@ class FieldCursor {
   FieldInstance* takeField(int fieldId, int n) {
     const int nodeId = tree_->findById(fieldId, n, 0);
     record(nodeId);
-    return nodeId == -1 ? nullptr : tree_->takeInstance(nodeId);
+    return nodeId == -1 ? nullptr : tree_->takeFoundLeaf(fieldId, nodeId);
   }
   void moveToTag(const char* tag);
   void moveToCurrent(int fieldId);

@@ -177,14 +177,9 @@ inline const char* FieldInstanceTree::valueTextOf(int nodeId, FieldInstance& ins
   return text;
 }
 
-// A leaf on the field's list is a leaf of an instance of that field, so
-// taking it needs none of takeInstance's checks, nor a look at the
-// instance's definition for its field id.
 inline const char* FieldInstanceTree::takeFieldText(int fieldId, int n) {
   const int nodeId = findById(fieldId, n, 0);
-  if (nodeId == -1) return nullptr;
-  recordTaken(fieldId, nodeId);
-  return valueTextOf(nodeId, *static_cast<FieldTreeLeaf&>(store_.at(nodeId)).leafInstance());
+  return nodeId == -1 ? nullptr : valueTextOf(nodeId, *takeFoundLeaf(fieldId, nodeId));
 }
 
 const char* FieldInstanceTree::getFieldAscii(const char* name, int n) {

@@ -92,7 +92,7 @@ class FieldInstanceTree {
   // Flags the node's group used; the group's new flag word, or -1.
   int markGroupUsed(int nodeId) { return store_.markGroupUsed(nodeId); }
   // The instance of a leaf, which becomes its field's last-taken leaf;
-  // null for a group or an unknown id. The one way to take a leaf.
+  // null for a group or an unknown id. The one public way to take a leaf.
   FieldInstance* takeInstance(int nodeId);
 
   // Value texts of the formatter's field look-ups (the instance found is
@@ -147,6 +147,11 @@ class FieldInstanceTree {
   // The value text of the n-th leaf of the field, taken as takeInstance
   // takes it: the reads by name and id, which know the leaf's field.
   const char* takeFieldText(int fieldId, int n);
+  // What takeInstance does for a leaf that findById found for the field:
+  // the reads by field here and the cursor's, which take a leaf for every
+  // field they read.
+  FieldInstance* takeFoundLeaf(int fieldId, int nodeId);
+  friend class FieldCursor;
   // The value text of the leaf's instance: the copy kept for the leaf, or
   // one made now.
   const char* valueTextOf(int nodeId, FieldInstance& instance);
@@ -222,6 +227,14 @@ inline FieldInstance* FieldInstanceTree::takeInstance(int nodeId) {
   FieldInstance* instance = static_cast<FieldTreeLeaf*>(n)->leafInstance();
   recordTaken(instance->definition()->fieldId, nodeId);
   return instance;
+}
+
+// A leaf on the field's list is a leaf of an instance of that field, so
+// taking it needs none of takeInstance's checks, nor a look at the
+// instance's definition for its field id.
+inline FieldInstance* FieldInstanceTree::takeFoundLeaf(int fieldId, int nodeId) {
+  recordTaken(fieldId, nodeId);
+  return static_cast<FieldTreeLeaf&>(store_.at(nodeId)).leafInstance();
 }
 
 #endif  // ZQ_FORMATTER_SRC_PARSE_FIELDINSTANCETREE_H_
