@@ -116,6 +116,19 @@ struct Session {
   }
 };
 
+// The number of columns describe finds for sql run on the session's cursor;
+// -1 when it does not run.
+int describedColumns(Session& session, const char* sql) {
+  if (oparse(&session.cursor, sql, -1, 0, 2) != 0 || oexec(&session.cursor) != 0) return -1;
+  int count = 0;
+  int16_t type = 0;
+  while (odescr(&session.cursor, count + 1, nullptr, &type, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) ==
+         0) {
+    ++count;
+  }
+  return count;
+}
+
 class OciTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { registerRoutines(); }
@@ -648,16 +661,7 @@ TEST_F(OciTest, TextsThatDifferOnlyInTheirValuesEachReachTheirOwnRows) {
 TEST_F(OciTest, AStatementParsedAgainReadsTheTableAsItIsNow) {
   Session session(server_.path());
   ASSERT_EQ(session.logonResult, 0);
-  auto columns = [&session](const char* sql) {
-    if (oparse(&session.cursor, sql, -1, 0, 2) != 0 || oexec(&session.cursor) != 0) return -1;
-    int count = 0;
-    int16_t type = 0;
-    while (odescr(&session.cursor, count + 1, nullptr, &type, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) ==
-           0) {
-      ++count;
-    }
-    return count;
-  };
+  auto columns = [&session](const char* sql) { return describedColumns(session, sql); };
   const char* query = "SELECT * FROM U WHERE A = 1";
   ASSERT_EQ(session.run("CREATE TABLE U (A NUMBER)"), 0);
   EXPECT_EQ(columns(query), 1);
@@ -669,6 +673,35 @@ TEST_F(OciTest, AStatementParsedAgainReadsTheTableAsItIsNow) {
   EXPECT_EQ(columns(query), 3);
   ASSERT_EQ(session.run("ROLLBACK WORK"), 0);
   EXPECT_EQ(columns(query), 2);
+}
+
+// What one session keeps from its earlier parses never holds back another
+// session's change of the table, and the next parse sees the table as that
+// change left it: its columns, its rows, and that it is gone.
+TEST_F(OciTest, AStatementKeptByOneSessionMeetsTheTableAsAnotherSessionChangedIt) {
+  Session reader(server_.path());
+  Session writer(server_.path());
+  ASSERT_EQ(reader.logonResult, 0);
+  ASSERT_EQ(writer.logonResult, 0);
+  auto columns = [&reader](const char* sql) { return describedColumns(reader, sql); };
+  ASSERT_EQ(writer.run("CREATE TABLE U (A NUMBER)"), 0);
+  ASSERT_EQ(writer.run("COMMIT WORK"), 0);
+  // Two texts of one shape: the reader keeps one compiled statement for both.
+  EXPECT_EQ(columns("SELECT * FROM U WHERE A = 1"), 1);
+  EXPECT_EQ(columns("SELECT * FROM U WHERE A = 2"), 1);
+  ASSERT_EQ(writer.run("ALTER TABLE U ADD B VARCHAR2(5)"), 0);
+  ASSERT_EQ(writer.run("INSERT INTO U (A, B) VALUES (3, 'three')"), 0);
+  ASSERT_EQ(writer.run("COMMIT WORK"), 0);
+  EXPECT_EQ(columns("SELECT * FROM U WHERE A = 3"), 2);
+  char text[9] = {};
+  ASSERT_EQ(oparse(&reader.cursor, "SELECT B FROM U WHERE A = 3", -1, 0, 2), 0);
+  ASSERT_EQ(odefin(&reader.cursor, 1, text, sizeof text, kExtString, -1, nullptr, nullptr, -1, -1, nullptr, nullptr),
+            0);
+  ASSERT_EQ(oexfet(&reader.cursor, 1, 0, 0), 0);
+  EXPECT_STREQ(text, "three");
+  ASSERT_EQ(writer.run("DROP TABLE U"), 0);
+  ASSERT_EQ(writer.run("COMMIT WORK"), 0);
+  EXPECT_NE(reader.run("SELECT * FROM U WHERE A = 4"), 0);
 }
 
 // A value written into a text is held to the session's value limit as it
