@@ -18,6 +18,7 @@
 #include "testtool/core/TestDoubles.h"
 #include "testtool/gui/FormMain.h"
 #include "testtool/gui/InputBlock.h"
+#include "testtool/gui/MainWindowFixture.h"
 
 // Renders the widget to <snapshots>/<name>.png and answers whether the image
 // shows anything (more than one colour).
@@ -81,12 +82,16 @@ inline void TypeMessage(InputBlock* block, MessageInput& input, const std::strin
   block->refresh();
 }
 
+// The main window on scripted controls.
+using ScriptedWindow = MainWindowFixture<ScriptedControls, ScriptedLogin>;
+
 // The main window as the program makes it, through the control libraries
-// beside it, logging in to `server` as `user`; the settings in memory and
-// the prompt scripted. create() makes the window and runs the login.
-class WindowOnServer {
+// beside it, logging in to `server` as `user`. create() makes the window and
+// runs the login.
+class WindowOnServer : public MainWindowFixture<ControlFactory, ScriptedLogin> {
  public:
-  WindowOnServer(std::string server, std::string user, std::string password) {
+  WindowOnServer(std::string server, std::string user, std::string password)
+      : MainWindowFixture(ZQ_TESTTOOL_CONTROL_DIR, kDefaultObjectLibrary) {
     login.type = [=](FormLoginFDXStruct& record) {
       record.server = server;
       record.userId = user;
@@ -98,13 +103,6 @@ class WindowOnServer {
   Page* page(int tab) {
     return static_cast<Page*>(window.page(tab));
   }
-
-  ControlFactory controls{ZQ_TESTTOOL_CONTROL_DIR, kDefaultObjectLibrary};
-  MemorySettings settings;
-  ScriptedPrompt prompt;
-  ScriptedLogin login;
-  ToolContext context{controls, settings, prompt, {}};
-  FormMain window{context, login};
 };
 
 #endif  // ZQ_TESTTOOL_GUI_GUITESTSUPPORT_H_

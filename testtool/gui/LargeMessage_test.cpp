@@ -67,8 +67,16 @@ std::string largeMessage(char first) {
   return text;
 }
 
-class LargeMessageTest : public ::testing::Test {
+class LargeMessageTest : public ::testing::Test, protected ScriptedWindow {
  protected:
+  LargeMessageTest()
+      : ScriptedWindow([this] {
+          auto objs = std::make_unique<FakeObjs>();
+          objs->parsed = {FakeParsed::Flat("BIG", {{"HEAD", "h", "Ascii String"}, {"BODY", value, "Ascii String"}})};
+          made.push_back(objs.get());
+          return objs;
+        }) {}
+
   void SetUp() override {
     login.type = [](FormLoginFDXStruct& record) { record.server = "(local)"; };
     ASSERT_TRUE(window.create());
@@ -97,17 +105,6 @@ class LargeMessageTest : public ::testing::Test {
 
   std::string value = largeMessage('a');
   std::vector<FakeObjs*> made;
-  ScriptedControls controls{[this] {
-    auto objs = std::make_unique<FakeObjs>();
-    objs->parsed = {FakeParsed::Flat("BIG", {{"HEAD", "h", "Ascii String"}, {"BODY", value, "Ascii String"}})};
-    made.push_back(objs.get());
-    return objs;
-  }};
-  MemorySettings settings;
-  ScriptedPrompt prompt;
-  ScriptedLogin login;
-  ToolContext context{controls, settings, prompt, {}};
-  FormMain window{context, login};
   TestFormatPage* page = nullptr;
   CellTextMeter* meter = nullptr;
 };

@@ -22,8 +22,15 @@ namespace {
 
 constexpr auto flat = &FakeParsed::Flat;
 
-class PagesTest : public ::testing::Test {
+class PagesTest : public ::testing::Test, protected ScriptedWindow {
  protected:
+  PagesTest()
+      : ScriptedWindow([] {
+          auto objs = std::make_unique<FakeObjs>();
+          script(*objs);
+          return objs;
+        }) {}
+
   void SetUp() override {
     login.type = [](FormLoginFDXStruct&) {};
     ASSERT_TRUE(window.create());
@@ -46,17 +53,6 @@ class PagesTest : public ::testing::Test {
   TestFormatPage* formatPage() { return static_cast<TestFormatPage*>(window.page(1)); }
   TestReformatPage* reformatPage() { return static_cast<TestReformatPage*>(window.page(2)); }
   QPoint tabCentre(int tab) { return window.tabs()->tabBar()->tabRect(tab).center(); }
-
-  ScriptedControls controls{[] {
-    auto objs = std::make_unique<FakeObjs>();
-    script(*objs);
-    return objs;
-  }};
-  MemorySettings settings;
-  ScriptedPrompt prompt;
-  ScriptedLogin login;
-  ToolContext context{controls, settings, prompt, {}};
-  FormMain window{context, login};
 };
 
 TEST_F(PagesTest, TestFormatShowsTheParsedTreeAndItsFields) {

@@ -50,8 +50,21 @@ void typeOnly(QWidget* page, const char* box, const std::string& text) {
   QTest::keyClicks(field, QString::fromStdString(text));
 }
 
-class UserInputTest : public ::testing::Test {
+class UserInputTest : public ::testing::Test, protected ScriptedWindow {
  protected:
+  UserInputTest()
+      : ScriptedWindow([this] {
+          auto objs = std::make_unique<FakeObjs>();
+          FakeParsed order;
+          order.name = "CP_ORDER";
+          order.components = {FakeParsed::Flat("CP_HEAD", {{"ORDER_NO", "A17", "Ascii String"}})};
+          order.kind = 2;
+          objs->parsed = {order};
+          objs->outputs["REFORMAT_CUST"] = {"0042-ACME"};
+          made.push_back(objs.get());
+          return objs;
+        }) {}
+
   void SetUp() override {
     login.type = [this](FormLoginFDXStruct& record) { record.server = server; };
     ASSERT_TRUE(window.create());
@@ -79,22 +92,6 @@ class UserInputTest : public ::testing::Test {
 
   std::string server = "(local)";
   std::vector<FakeObjs*> made;
-  ScriptedControls controls{[this] {
-    auto objs = std::make_unique<FakeObjs>();
-    FakeParsed order;
-    order.name = "CP_ORDER";
-    order.components = {FakeParsed::Flat("CP_HEAD", {{"ORDER_NO", "A17", "Ascii String"}})};
-    order.kind = 2;
-    objs->parsed = {order};
-    objs->outputs["REFORMAT_CUST"] = {"0042-ACME"};
-    made.push_back(objs.get());
-    return objs;
-  }};
-  MemorySettings settings;
-  ScriptedPrompt prompt;
-  ScriptedLogin login;
-  ToolContext context{controls, settings, prompt, {}};
-  FormMain window{context, login};
 };
 
 TEST_F(UserInputTest, TypedBoxesStayThroughClicksMnemonicsDialogsAndPageChanges) {

@@ -17,6 +17,7 @@
 #include "testtool/core/TestDoubles.h"
 #include "testtool/gui/FormLogin.h"
 #include "testtool/gui/FormMain.h"
+#include "testtool/gui/MainWindowFixture.h"
 
 // Runs `act` on the modal dialog once it is shown.
 inline void WhenModal(std::function<void(QDialog&)> act) {
@@ -48,17 +49,10 @@ inline void click(QWidget* parent, const char* name) { child<QAbstractButton>(pa
 
 // The program's main window over the control libraries in `folder` for the
 // build `library`, whose login dialog is shown and typed into.
-struct ToolWithLoginDialog {
-  ToolWithLoginDialog(const std::string& folder, const std::string& library) : controls(folder, library) {
+struct ToolWithLoginDialog : MainWindowFixture<ControlFactory, QtLoginRunner> {
+  ToolWithLoginDialog(const std::string& folder, const std::string& library) : MainWindowFixture(folder, library) {
     login.setParent(&window);
   }
-
-  ControlFactory controls;
-  MemorySettings settings;
-  ScriptedPrompt prompt;
-  QtLoginRunner login;
-  ToolContext context{controls, settings, prompt, {}};
-  FormMain window{context, login};
 };
 
 #endif  // ZQ_TESTTOOL_GUI_WIDGETDRIVING_H_
