@@ -402,6 +402,39 @@ TEST_F(CtlibTest, BatchesCommitThemselvesOutsideATransaction) {
   EXPECT_EQ(committedRows(), 2);
 }
 
+// A foreign key of a session's table naming a table the session did not
+// make would take part in every drop (a drop writes the catalogue and the
+// planner's statistics): it is refused with that table's name, and the
+// administrator's and another session's drops still run.
+TEST_F(CtlibTest, AForeignKeyToATableTheSessionDidNotMakeIsRefusedAndStopsNoDrop) {
+  ASSERT_TRUE(server_.admin().runSqlText("CREATE INDEX T_N ON T (N); INSERT INTO T (N) VALUES (1); ANALYZE;").ok());
+  CtCommand* session = open();
+  CtCommand* other = open();
+  const struct {
+    const char* sql;
+    const char* named;
+  } forms[] = {
+      {"create table EV (X varchar(8) references sqlite_stat1 (tbl))", "SQLITE_STAT1"},
+      {"create table EV (X varchar(8) references [SQLITE_STAT1] (idx))", "SQLITE_STAT1"},
+      {"create table main.EV (X varchar(8), foreign key (X) references `sqlite_schema` (name))", "SQLITE_SCHEMA"},
+      {"create table temp.EV (X varchar(30) references \"ZQDB_ROLE_GRANT\" (GRANTEE))", "ZQDB_ROLE_GRANT"},
+      {"create table EV (X int references T (N))", "T"},
+  };
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.sql);
+    gServerMessages.clear();
+    send(session, form.sql);
+    EXPECT_EQ(resultTypes(session), (std::vector<CS_INT>{CS_CMD_FAIL}));
+    ASSERT_EQ(gServerMessages.size(), 1u);
+    EXPECT_EQ(gServerMessages[0].substr(0, 8), "1031:16:");
+    EXPECT_NE(gServerMessages[0].find(form.named), std::string::npos) << gServerMessages[0];
+    zqdb::DbStatus dropped = server_.admin().runSqlText("CREATE TABLE ADM (N NUMBER(10)); DROP TABLE ADM;");
+    EXPECT_TRUE(dropped.ok()) << dropped.text;
+    send(other, "create table OWN (N int) drop table OWN");
+    EXPECT_EQ(resultTypes(other), (std::vector<CS_INT>{CS_CMD_SUCCEED, CS_CMD_SUCCEED}));
+  }
+}
+
 TEST_F(CtlibTest, UseAcceptsTheServersOwnNameAndItsListedNames) {
   ASSERT_TRUE(server_.admin().setSetting("database_names", "kestrix, other").ok());
   CtCommand* command = open();

@@ -194,8 +194,9 @@ DbStatus DbConnection::run(EngineCommand command) {
 DbStatus DbConnection::runShaping(const StatementSandbox::ShapedTable& table, const std::function<DbStatus()>& step) {
   DbStatus status = run(EngineCommand::kSavepoint);
   if (!status.ok()) return status;
+  StatementSandbox::Shaping shaping = sandbox_.beginShaping(db_, table);
   status = step();
-  if (status.ok()) status = sandbox_.checkForeignKeys(db_, table);
+  if (status.ok()) status = sandbox_.endShaping(db_, shaping);
   if (!status.ok()) (void)run(EngineCommand::kRollbackToSavepoint);
   // A failure that ended the transaction took the savepoint with it.
   if (!sqlite3_get_autocommit(db_)) (void)run(EngineCommand::kReleaseSavepoint);

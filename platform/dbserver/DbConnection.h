@@ -207,9 +207,9 @@ class DbConnection {
     if (limits_.limitReached(db_, &limited)) return limited;
     return sandbox_.engineStatus(db_, parsing);
   }
-  // The table the statement compiled last makes or alters (see
-  // StatementSandbox::takeShapedTable).
-  StatementSandbox::ShapedTable takeShapedTable() { return sandbox_.takeShapedTable(); }
+  // Ends the sandbox's state of the statement just compiled, with the table
+  // it makes or alters (see StatementSandbox::endStatement).
+  StatementSandbox::ShapedTable takeShapedTable() { return sandbox_.endStatement(); }
   void beginCompiling() { sandbox_.beginStatement(); }
   // Runs step, a statement that makes or alters table, as one unit that is
   // undone when the table it leaves has a foreign key the sandbox refuses.

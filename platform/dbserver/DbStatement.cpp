@@ -260,6 +260,10 @@ DbStatus DbStatement::executeSql(const std::vector<DbBindValue>& binds, int64_t*
 DbStatus DbStatement::runSql(int64_t* rowsProcessed) {
   DbStatus status = connection_.beginStatement(sqlite3_stmt_readonly(stmt_) == 0);
   if (!status.ok()) return status;
+  // The engine compiles a kept statement again when it meets another
+  // schema: the sandbox then decides it against that schema's objects, as
+  // it would a statement parsed now.
+  connection_.refreshSchemaObjects();
   status = shaped_.name.empty() ? step() : connection_.runShaping(shaped_, [this] { return step(); });
   if (sql_.mayChangeSchema) connection_.schemaMayHaveChanged();
   if (!status.ok()) return status;

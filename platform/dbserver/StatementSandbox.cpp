@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <initializer_list>
 #include <vector>
 
 #include "platform/dbserver/SqlTokenizer.h"
@@ -72,25 +73,92 @@ bool changesShape(int action) {
   }
 }
 
-// The upper-case texts of a query's first `columns` columns, row after row,
-// its texts bound in order.
-bool queryNames(sqlite3* db, const char* sql, const std::vector<std::string>& texts, int columns,
-                std::vector<std::string>* out) {
+// A value bound into a catalogue query: a text, or a number when text is null.
+struct QueryArgument {
+  const std::string* text = nullptr;
+  int64_t number = 0;
+};
+
+// Runs one of the sandbox's own queries of the catalogue, calling row for
+// each row; false when it cannot run.
+template <typename Row>
+bool queryCatalogue(sqlite3* db, const std::string& sql, std::initializer_list<QueryArgument> arguments, Row row) {
   sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) return false;
-  for (size_t i = 0; i < texts.size(); ++i) {
-    sqlite3_bind_text(stmt, static_cast<int>(i + 1), texts[i].data(), static_cast<int>(texts[i].size()),
-                      SQLITE_TRANSIENT);
-  }
-  int rc;
-  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    for (int i = 0; i < columns; ++i) {
-      const unsigned char* text = sqlite3_column_text(stmt, i);
-      out->push_back(text != nullptr ? upperCase(reinterpret_cast<const char*>(text)) : std::string());
+  if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) return false;
+  int index = 0;
+  for (const QueryArgument& argument : arguments) {
+    ++index;
+    if (argument.text != nullptr) {
+      sqlite3_bind_text(stmt, index, argument.text->data(), static_cast<int>(argument.text->size()), SQLITE_STATIC);
+    } else {
+      sqlite3_bind_int64(stmt, index, argument.number);
     }
   }
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) row(stmt);
   sqlite3_finalize(stmt);
   return rc == SQLITE_DONE;
+}
+
+std::string textColumn(sqlite3_stmt* stmt, int column) {
+  const unsigned char* text = sqlite3_column_text(stmt, column);
+  return text != nullptr ? reinterpret_cast<const char*>(text) : std::string();
+}
+
+// The database of a table a session makes: main or temp, as it attaches no other.
+bool isTemp(const std::string& database) { return upperCase(database) == "TEMP"; }
+std::string databaseName(const std::string& database) { return isTemp(database) ? "temp" : "main"; }
+
+// A table's row of its database's catalogue: what it is called and where
+// it lives. The row and root page stay the table's through every ALTER.
+struct CatalogueRow {
+  std::string name;
+  int64_t row = 0;
+  int64_t rootPage = 0;
+};
+
+// The rows of a database's tables that meet condition, its ?1 bound to
+// argument; false when they cannot be read.
+bool tableRows(sqlite3* db, const std::string& database, const char* condition, QueryArgument argument,
+               std::vector<CatalogueRow>* out) {
+  return queryCatalogue(
+      db,
+      "SELECT name, rowid, rootpage FROM " + databaseName(database) + ".sqlite_master WHERE type = 'table' AND " +
+          condition,
+      {argument}, [out](sqlite3_stmt* stmt) {
+        out->push_back({textColumn(stmt, 0), sqlite3_column_int64(stmt, 1), sqlite3_column_int64(stmt, 2)});
+      });
+}
+
+// The row of the table of that name, in any letter case, as the engine
+// finds a table; an empty row when there is none.
+CatalogueRow tableNamed(sqlite3* db, const std::string& database, const std::string& upperName) {
+  std::vector<CatalogueRow> rows;
+  if (!tableRows(db, database, "UPPER(name) = ?1", {&upperName}, &rows) || rows.empty()) return CatalogueRow();
+  return rows.front();
+}
+
+// The foreign keys of a table, by the upper-case name of the table each
+// names.
+bool readParents(sqlite3* db, const std::string& database, const std::string& table, std::vector<std::string>* out) {
+  const std::string schema = databaseName(database);
+  return queryCatalogue(db, "SELECT \"table\" FROM pragma_foreign_key_list(?1, ?2)", {{&table}, {&schema}},
+                        [out](sqlite3_stmt* stmt) { out->push_back(upperCase(textColumn(stmt, 0))); });
+}
+
+// The longest part of a name that every spelling of it in a statement's
+// text holds as it is: quoting marks inside a name are doubled or stand
+// alone depending on how the name is quoted.
+std::string plainPart(const std::string& upperName) {
+  std::string longest;
+  size_t start = 0;
+  while (start <= upperName.size()) {
+    size_t end = upperName.find_first_of("\"'`[]", start);
+    if (end == std::string::npos) end = upperName.size();
+    if (end - start > longest.size()) longest = upperName.substr(start, end - start);
+    start = end + 1;
+  }
+  return longest;
 }
 
 bool isWrite(int action) { return action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE; }
@@ -131,6 +199,56 @@ void StatementSandbox::install(sqlite3* db) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
   }
   sqlite3_set_authorizer(db, authorize, this);
+  // Every statement's run begins with the start the engine announces here,
+  // a statement it compiles again on its own included: that start ends
+  // whatever the compile before it kept.
+  sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &StatementSandbox::statementStarts, this);
+  if (mode_ == Mode::Session) {
+    sqlite3_commit_hook(db, &StatementSandbox::transactionCommits, this);
+    sqlite3_rollback_hook(db, &StatementSandbox::transactionRollsBack, this);
+  }
+}
+
+int StatementSandbox::statementStarts(unsigned, void* sandbox, void*, void*) {
+  auto* self = static_cast<StatementSandbox*>(sandbox);
+  self->compiling_ = Compiling();
+  // A refusal is read right after the compile it failed; one left unread
+  // belongs to no later statement.
+  self->reason_.clear();
+  return 0;
+}
+
+int StatementSandbox::transactionCommits(void* sandbox) {
+  static_cast<StatementSandbox*>(sandbox)->own_.committed();
+  return 0;  // the commit goes ahead
+}
+
+void StatementSandbox::transactionRollsBack(void* sandbox) {
+  static_cast<StatementSandbox*>(sandbox)->own_.rolledBack();
+}
+
+void StatementSandbox::OwnTables::add(const std::string& database, const std::string& upperName, Identity identity) {
+  Key key(database, upperName);
+  tables_[key] = identity;
+  pending_.insert(std::move(key));
+}
+
+const std::string* StatementSandbox::OwnTables::nameOf(const std::string& database, Identity identity) const {
+  for (const auto& [key, held] : tables_) {
+    if (key.first == database && held == identity) return &key.second;
+  }
+  return nullptr;
+}
+
+bool StatementSandbox::OwnTables::holds(const std::string& database, const std::string& upperName,
+                                        Identity identity) const {
+  auto found = tables_.find({database, upperName});
+  return found != tables_.end() && found->second == identity;
+}
+
+void StatementSandbox::OwnTables::rolledBack() {
+  for (const Key& key : pending_) tables_.erase(key);
+  pending_.clear();
 }
 
 DbStatus StatementSandbox::engineStatus(sqlite3* db, bool parsing) {
@@ -175,7 +293,7 @@ int StatementSandbox::decideForSession(int action, const std::string& first, con
       return SQLITE_OK;
     case SQLITE_READ:  // table, column
       if (first == kUserTable) return refuse("the users' keys in " + first + " are not readable");
-      if (dropsObject_ && listed(kStatisticsTables, first)) return SQLITE_OK;
+      if (compiling_.dropsObject && listed(kStatisticsTables, first)) return SQLITE_OK;
       if ((isEngineTable(first) && !listed(kReadableEngineTables, first)) || listed(kIntrospectionTables, first)) {
         return refuse("the engine table " + first + " is not readable");
       }
@@ -194,7 +312,7 @@ int StatementSandbox::decideForSession(int action, const std::string& first, con
     case SQLITE_DROP_TABLE:
     case SQLITE_DROP_TEMP_TABLE:
       if (isServerObject(first)) return refuse("the name " + first + " belongs to the server");
-      dropsObject_ = true;
+      compiling_.dropsObject = true;
       return SQLITE_OK;
     case SQLITE_CREATE_INDEX:  // index or trigger, table
     case SQLITE_CREATE_TEMP_INDEX:
@@ -208,7 +326,7 @@ int StatementSandbox::decideForSession(int action, const std::string& first, con
     case SQLITE_DROP_INDEX:
     case SQLITE_DROP_TEMP_INDEX:
       if (isServerObject(second) || isEngineTable(second)) return refuse(second + " belongs to the server");
-      dropsObject_ = true;
+      compiling_.dropsObject = true;
       return SQLITE_OK;
     case SQLITE_PRAGMA:  // name, argument
       // Reading the schema's version number is how a session knows that
@@ -236,9 +354,13 @@ int StatementSandbox::decideSchemaUse(int action, const char* first, const char*
   // The table's foreign keys are known only once the engine has made it:
   // the statement's caller checks them then.
   if (action == SQLITE_CREATE_TABLE || action == SQLITE_CREATE_TEMP_TABLE) {
-    shaped_ = {database != nullptr ? database : "main", first != nullptr ? first : ""};
+    compiling_.shaped = {database != nullptr ? database : "main", first != nullptr ? first : ""};
   } else if (action == SQLITE_ALTER_TABLE) {
-    shaped_ = {first != nullptr ? first : "main", second != nullptr ? second : ""};
+    compiling_.shaped = {first != nullptr ? first : "main", second != nullptr ? second : "", true};
+  } else if (action == SQLITE_DROP_TABLE || action == SQLITE_DROP_TEMP_TABLE) {
+    // Dropped, the table's name is free for anyone's table: whether or not
+    // this drop runs, the session no longer counts one of that name as its own.
+    own_.forget(databaseName(database != nullptr ? database : "main"), name);
   }
   switch (action) {
     case SQLITE_READ:    // table, column
@@ -286,39 +408,100 @@ int StatementSandbox::decideSchemaUse(int action, const char* first, const char*
   }
 }
 
-DbStatus StatementSandbox::checkForeignKeys(sqlite3* db, const ShapedTable& table) {
-  if (mode_ != Mode::Session || table.name.empty()) return DbStatus::success();
-  auto closed = [this](const std::string& upperName) { return isSchemaObject(upperName) || isServerObject(upperName); };
-  const std::string upperTable = upperCase(table.name);
-  std::vector<std::string> parents;
-  bool read = queryNames(db, "SELECT \"table\" FROM pragma_foreign_key_list(?1, ?2)", {table.name, table.database}, 1,
-                         &parents);
-  for (const std::string& parent : parents) {
-    if (closed(parent)) {
-      return DbStatus::error(kInsufficientPrivileges,
-                             "the foreign key of " + upperTable + " names the schema's table " + parent +
-                                 ": a session's table takes no part in other users' statements on it");
-    }
+StatementSandbox::Shaping StatementSandbox::beginShaping(sqlite3* db, const ShapedTable& table) {
+  Shaping shaping{table, 0};
+  if (mode_ == Mode::Session && !table.name.empty()) {
+    shaping.rowBefore = tableNamed(db, table.database, upperCase(table.name)).row;
   }
-  // A key of a schema table that names a table the schema does not hold
-  // finds a session's table of that name (made or renamed) in its place;
-  // keys reach tables of their own file only.
-  std::vector<std::string> edges;  // child, parent, child, parent, ...
-  if (read && upperCase(table.database) == "MAIN") {
-    read = queryNames(db,
-                      "SELECT m.name, k.\"table\" FROM main.sqlite_master AS m,"
-                      " pragma_foreign_key_list(m.name, 'main') AS k, main.sqlite_master AS p"
-                      " WHERE m.type = 'table' AND p.type = 'table' AND UPPER(p.name) = UPPER(k.\"table\")",
-                      {}, 2, &edges);
-  }
-  for (size_t i = 0; i + 1 < edges.size(); i += 2) {
-    if (closed(edges[i]) && !closed(edges[i + 1])) {
-      return DbStatus::error(kInsufficientPrivileges, "the schema's table " + edges[i] + " has a foreign key naming " +
-                                                          edges[i + 1] + ", which is not a session's to make");
-    }
+  return shaping;
+}
+
+DbStatus StatementSandbox::endShaping(sqlite3* db, const Shaping& shaping) {
+  if (mode_ != Mode::Session || shaping.table.name.empty()) return DbStatus::success();
+  const bool altered = shaping.table.altered;
+  // CREATE TABLE IF NOT EXISTS over a table already there made nothing.
+  if (!altered && shaping.rowBefore != 0) return DbStatus::success();
+  const std::string database = databaseName(shaping.table.database);
+  // The table as it stands now: the row the altered table held, renamed or
+  // not, or the table just made.
+  CatalogueRow now;
+  if (altered) {
+    std::vector<CatalogueRow> rows;
+    if (tableRows(db, database, "rowid = ?1", {nullptr, shaping.rowBefore}, &rows) && !rows.empty()) now = rows.front();
+  } else {
+    now = tableNamed(db, database, upperCase(shaping.table.name));
   }
   // A table whose keys cannot be read is not kept: they cannot be shown harmless.
-  if (!read) return DbStatus::error(kInsufficientPrivileges, "the foreign keys of " + upperTable + " cannot be read");
+  if (now.name.empty()) {
+    return DbStatus::error(kInsufficientPrivileges,
+                           "the foreign keys of " + upperCase(shaping.table.name) + " cannot be read");
+  }
+  const ShapedTable table{database, now.name, altered};
+  DbStatus status = checkParents(db, table);
+  if (status.ok()) status = checkChildren(db, table);
+  if (!status.ok()) return status;
+  // A table the session made is its own; an altered one stays as it was,
+  // under its new name.
+  const OwnTables::Identity identity{now.row, now.rootPage};
+  const std::string* ownName = altered ? own_.nameOf(database, identity) : nullptr;
+  if (altered && ownName == nullptr) return status;
+  if (ownName != nullptr) own_.forget(database, std::string(*ownName));
+  own_.add(database, upperCase(now.name), identity);
+  return status;
+}
+
+bool StatementSandbox::ownTable(sqlite3* db, const std::string& database, const std::string& upperName) {
+  CatalogueRow row = tableNamed(db, database, upperName);
+  return !row.name.empty() && own_.holds(database, upperName, {row.row, row.rootPage});
+}
+
+DbStatus StatementSandbox::checkParents(sqlite3* db, const ShapedTable& table) {
+  const std::string upperTable = upperCase(table.name);
+  std::vector<std::string> parents;
+  if (!readParents(db, table.database, table.name, &parents)) {
+    return DbStatus::error(kInsufficientPrivileges, "the foreign keys of " + upperTable + " cannot be read");
+  }
+  for (const std::string& parent : parents) {
+    if (parent == upperTable || ownTable(db, table.database, parent)) continue;
+    const char* whose = isSchemaObject(parent)                            ? "the schema's table "
+                        : isServerObject(parent) || isEngineTable(parent) ? "the server's table "
+                                                                          : "the table ";
+    return DbStatus::error(kInsufficientPrivileges,
+                           "the foreign key of " + upperTable + " names " + whose + parent +
+                               ", which this session did not make: its key would take part in other users'"
+                               " statements on it, their drops included");
+  }
+  return DbStatus::success();
+}
+
+DbStatus StatementSandbox::checkChildren(sqlite3* db, const ShapedTable& table) {
+  // Keys reach tables of their own file, and every temporary table is the
+  // session's own.
+  if (isTemp(table.database)) return DbStatus::success();
+  // A key of another's table that names this one finds it as its parent.
+  // Only a table whose text holds the name can have one: those are read,
+  // not every table's keys.
+  const std::string upperTable = upperCase(table.name);
+  const std::string part = plainPart(upperTable);
+  std::vector<CatalogueRow> candidates;
+  bool read = tableRows(db, table.database, "instr(UPPER(sql), 'REFERENCES') > 0 AND instr(UPPER(sql), ?1) > 0",
+                        {&part}, &candidates);
+  for (size_t i = 0; read && i < candidates.size(); ++i) {
+    const CatalogueRow& child = candidates[i];
+    const std::string upperChild = upperCase(child.name);
+    if (upperChild == upperTable || own_.holds(table.database, upperChild, {child.row, child.rootPage})) continue;
+    std::vector<std::string> parents;
+    read = readParents(db, table.database, child.name, &parents);
+    for (const std::string& parent : parents) {
+      if (parent != upperTable) continue;
+      const char* whose = isSchemaObject(upperChild) ? "the schema's table " : "the table ";
+      return DbStatus::error(kInsufficientPrivileges, whose + upperChild + " has a foreign key naming " + upperTable +
+                                                          ", which this session did not make: a session's table"
+                                                          " is no parent of another's");
+    }
+  }
+  if (!read)
+    return DbStatus::error(kInsufficientPrivileges, "the foreign keys naming " + upperTable + " cannot be read");
   return DbStatus::success();
 }
 

@@ -13,11 +13,18 @@
 // create, alter, drop or put a trigger on, and no object of a session, a
 // temporary one included, takes one of their names: a statement that names
 // a schema table must find the schema's. A session's own triggers and views
-// are temporary, so none of them runs in another user's statement, and no
-// foreign key joins a session's table to a schema table in either
-// direction: the engine checks a foreign key, and runs its actions, in
-// every statement that writes either end of it, so a session's key would
-// decide (and could fail) other users' writes on the schema's tables.
+// are temporary, so none of them runs in another user's statement, and a
+// foreign key of a session's table joins it only to tables the session
+// made itself, in either direction: the engine checks a foreign key, and
+// runs its actions, in every statement that writes either end of it (a
+// DROP writes the catalogue, the planner's statistics and the sequences),
+// so a key naming anything else would decide, and could fail, other users'
+// writes and drops.
+//
+// A decision depends on the statement being compiled and the schema only,
+// never on an earlier statement: what the authorizer learns while one
+// statement compiles lasts until that compile ends, whether the session
+// asked for it or the engine compiles a kept statement again on its own.
 //
 // The administrator's connection runs its own statements freely, but there
 // too a trigger or a view that a session made cannot reach the server's own
@@ -26,6 +33,8 @@
 #ifndef ZQ_PLATFORM_DBSERVER_STATEMENTSANDBOX_H_
 #define ZQ_PLATFORM_DBSERVER_STATEMENTSANDBOX_H_
 
+#include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -82,25 +91,34 @@ class StatementSandbox {
 
   // The table a session's statement makes or alters, as the engine named it
   // while compiling the statement (empty name for any other statement).
-  // Taken once per compilation: take it before compiling to forget an
-  // earlier one, and after to learn this one's.
   struct ShapedTable {
     std::string database;  // as the engine names it: main or temp
     std::string name;
+    bool altered = false;  // ALTER TABLE rather than CREATE TABLE
   };
-  ShapedTable takeShapedTable() { return std::exchange(shaped_, ShapedTable()); }
-  // Forgets what the statement compiled before learned of itself: called
-  // before each statement is compiled.
-  void beginStatement() {
-    shaped_ = ShapedTable();
-    dropsObject_ = false;
-  }
-  // After a session's statement made or altered table, still inside it: an
-  // insufficient-privileges refusal when a foreign key joins a session's
-  // table to a schema table (the table's own keys naming one, or a schema
-  // table's key finding a table of a session's), which the caller then
-  // undoes.
-  DbStatus checkForeignKeys(sqlite3* db, const ShapedTable& table);
+  // Before each statement the session compiles: forgets what an earlier
+  // compile learned of itself.
+  void beginStatement() { compiling_ = Compiling(); }
+  // Right after the compile: what it learned of the table it makes or
+  // alters, ending everything the compile kept.
+  ShapedTable endStatement() { return std::exchange(compiling_, Compiling()).shaped; }
+
+  // A statement that makes or alters a table runs between beginShaping and
+  // endShaping, in a unit its caller undoes when endShaping refuses it.
+  // beginShaping notes which row of the catalogue the table holds before:
+  // endShaping finds an altered table there under a new name, and a table
+  // that was there before CREATE TABLE IF NOT EXISTS is not the statement's.
+  struct Shaping {
+    ShapedTable table;
+    int64_t rowBefore = 0;  // 0: no table of that name before
+  };
+  Shaping beginShaping(sqlite3* db, const ShapedTable& table);
+  // Insufficient privileges when a foreign key joins the table to a table
+  // the session did not make: one of its own keys naming such a table, or a
+  // key of such a table naming it. Else the table, when the session made
+  // it, counts as the session's from now on (until a rollback takes it).
+  DbStatus endShaping(sqlite3* db, const Shaping& shaping);
+
   // A session's decision on the schema's objects, its names and the
   // session's own triggers and views, made once decide allowed the action;
   // database tells a temporary object from one in the server's file.
@@ -112,16 +130,58 @@ class StatementSandbox {
 
   bool isSchemaObject(const std::string& upperName) const { return schemaObjects_.count(upperName) != 0; }
 
+  // The tables this session made, by database and upper-case name, each
+  // known by its row and root page in the catalogue: a table of that name
+  // that another user made after this session's was dropped is not the
+  // session's. One made in the open transaction is the session's only once
+  // the transaction commits; a rollback takes it back.
+  class OwnTables {
+   public:
+    struct Identity {
+      int64_t row = 0;
+      int64_t rootPage = 0;
+      bool operator==(const Identity&) const = default;
+    };
+    void add(const std::string& database, const std::string& upperName, Identity identity);
+    void forget(const std::string& database, const std::string& upperName) { tables_.erase({database, upperName}); }
+    // The entry of the table with this identity, or null.
+    const std::string* nameOf(const std::string& database, Identity identity) const;
+    bool holds(const std::string& database, const std::string& upperName, Identity identity) const;
+    void committed() { pending_.clear(); }
+    void rolledBack();
+
+   private:
+    using Key = std::pair<std::string, std::string>;  // database, upper-case name
+    std::map<Key, Identity> tables_;
+    std::set<Key> pending_;  // made in the open transaction
+  };
+
+  // What the authorizer learns while one statement compiles.
+  struct Compiling {
+    ShapedTable shaped;
+    // The statement drops a table or an index the session may drop: the
+    // engine then also deletes that object's rows of the planner's
+    // statistics, which it reads by the object's name.
+    bool dropsObject = false;
+  };
+
+  // The engine calls these as a statement starts running and as a
+  // transaction ends.
+  static int statementStarts(unsigned event, void* sandbox, void* statement, void* text);
+  static int transactionCommits(void* sandbox);
+  static void transactionRollsBack(void* sandbox);
+
+  DbStatus checkParents(sqlite3* db, const ShapedTable& table);
+  DbStatus checkChildren(sqlite3* db, const ShapedTable& table);
+  bool ownTable(sqlite3* db, const std::string& database, const std::string& upperName);
+
   Mode mode_;
   bool ownStatement_ = false;
   std::string reason_;
   std::set<std::string> schemaObjects_;
   bool schemaKnown_ = true;
-  ShapedTable shaped_;
-  // The statement drops a table or an index the session may drop: the
-  // engine then also deletes that object's rows of the planner's
-  // statistics, which it reads by the object's name.
-  bool dropsObject_ = false;
+  Compiling compiling_;
+  OwnTables own_;
 };
 
 }  // namespace zqdb

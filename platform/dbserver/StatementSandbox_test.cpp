@@ -5,10 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "platform/dbserver/DbConnection.h"
+#include "platform/dbserver/DbStatement.h"
+#include "platform/dbserver/SqlTokenizer.h"
 #include "testsupport/DbTestServer.h"
 
 namespace zqdb {
@@ -271,6 +275,188 @@ TEST_F(StatementSandboxTest, HostileStatementsAreRefusedAndTheServerStaysIntact)
   ASSERT_TRUE(DbServer::open(server_.path(), &admin).ok());
   EXPECT_TRUE(admin->addUser("THIRD", "third-Secret").ok());
   logon("THIRD", "third-Secret");
+}
+
+// A statement the session keeps compiled is compiled again by the engine
+// when it meets another schema, and then gets the verdict a statement
+// parsed now gets, whatever the session compiled in between.
+TEST_F(StatementSandboxTest, AKeptStatementCompiledAgainGetsTheVerdictOfOneParsedNow) {
+  ASSERT_TRUE(server_.admin().runSqlText("CREATE INDEX T_N ON T (N); INSERT INTO T VALUES (1); ANALYZE;").ok());
+  struct Case {
+    const char* name;
+    std::vector<std::string> before;  // the session's, committed before the statement is kept
+    std::string kept;
+    std::vector<std::string> admin;  // what the administrator runs after, script by script
+    std::vector<std::string> after;  // the session's, between keeping and running it
+  } cases[] = {
+      // A drop may have the engine read the planner's statistics; a view over
+      // them compiled after it may not.
+      {"statistics view after a drop",
+       {"CREATE TABLE MINE (N NUMBER(10))", "CREATE TEMP VIEW SV AS SELECT 'T' AS TBL FROM DUAL"},
+       "SELECT * FROM SV",
+       {},
+       {"DROP VIEW SV", "CREATE TEMP VIEW SV AS SELECT tbl, stat FROM sqlite_stat1", "DROP TABLE MINE"}},
+      // A table the session made and the administrator then made the schema's.
+      {"drop of what became the schema's",
+       {"CREATE TABLE TAKEN (N NUMBER(10))"},
+       "DROP TABLE TAKEN",
+       {"DROP TABLE TAKEN;", "CREATE TABLE TAKEN (N NUMBER(10));"},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto session = logon();
+    for (const std::string& step : c.before) ASSERT_TRUE(session->execute(step, {}).ok()) << step;
+    ASSERT_TRUE(session->commit().ok());
+    std::unique_ptr<DbStatement> kept;
+    ASSERT_TRUE(DbStatement::prepare(*session, c.kept, &kept).ok());
+    for (const std::string& script : c.admin) ASSERT_TRUE(server_.admin().runSqlText(script).ok()) << script;
+    for (const std::string& step : c.after) ASSERT_TRUE(session->execute(step, {}).ok()) << step;
+    int64_t rows = 0;
+    DbStatus status = kept->executeWithValues({}, &rows);
+    std::vector<DbValue> row;
+    if (status.ok()) status = kept->fetch(&row);
+    EXPECT_EQ(status.code, kInsufficientPrivileges) << status.text << " (a row of " << row.size() << " columns)";
+    EXPECT_EQ(session->execute(c.kept, {}).code, kInsufficientPrivileges);
+    ASSERT_TRUE(session->rollback().ok());
+  }
+  EXPECT_EQ(query(*logon(), "SELECT COUNT(*) FROM TAKEN")[0][0].integerValue(), 0);
+}
+
+// What a DROP writes besides the table: the catalogue, the planner's
+// statistics, the sequences. A key of a session's table naming any table
+// the session did not make would take part in it, and a key whose columns
+// are not its table's key fails every such write.
+class ForeignKeyTest : public StatementSandboxTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ForeignKeyTest, AKeyNamingATableTheSessionDidNotMakeIsRefusedAndStopsNoDrop) {
+  ASSERT_TRUE(
+      server_.admin()
+          .runSqlText("CREATE INDEX T_N ON T (N); INSERT INTO T VALUES (1); ANALYZE;"
+                      " CREATE TABLE SEQ (ID INTEGER PRIMARY KEY AUTOINCREMENT); INSERT INTO SEQ VALUES (NULL);")
+          .ok());
+  auto other = logon();
+  ASSERT_TRUE(other->execute("CREATE TABLE THEIRS (N NUMBER(10) PRIMARY KEY)", {}).ok());
+  ASSERT_TRUE(other->commit().ok());
+  auto session = logon();
+  // Most forms are one statement; an ALTER adds its key to a table made first.
+  std::string_view form = GetParam();
+  size_t split = form.find(" | ");
+  if (split != std::string_view::npos) {
+    ASSERT_TRUE(session->execute(form.substr(0, split), {}).ok());
+    form.remove_prefix(split + 3);
+  }
+  DbStatus status = session->execute(form, {});
+  EXPECT_EQ(status.code, kInsufficientPrivileges) << status.text;
+  std::string named = upperCase(form.substr(form.find("REFERENCES ") + 11));
+  named = named.substr(0, named.find(" ("));
+  for (char quote : {'"', '[', ']', '`'}) std::erase(named, quote);
+  EXPECT_NE(status.text.find(named), std::string::npos) << status.text;
+  ASSERT_TRUE(session->commit().ok());
+  // Whatever was kept of the session's work, every drop still runs.
+  EXPECT_TRUE(server_.admin().runSqlText("CREATE TABLE ADM (N NUMBER(10)); DROP TABLE ADM; DROP TABLE SEQ;").ok());
+  for (const char* sql :
+       {"CREATE TABLE OWN (ID INTEGER PRIMARY KEY AUTOINCREMENT)", "INSERT INTO OWN VALUES (NULL)",
+        "CREATE INDEX OWN_I ON OWN (ID)", "DROP INDEX OWN_I", "DROP TABLE OWN", "DROP TABLE THEIRS"}) {
+    DbStatus dropped = other->execute(sql, {});
+    EXPECT_TRUE(dropped.ok()) << sql << ": " << dropped.text;
+  }
+  EXPECT_TRUE(other->commit().ok());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryTableAndQuoting, ForeignKeyTest,
+    ::testing::Values("CREATE TABLE EV (X TEXT REFERENCES sqlite_stat1 (tbl))",
+                      "CREATE TABLE EV (X TEXT REFERENCES \"sqlite_stat1\" (tbl))",
+                      "CREATE TABLE EV (X TEXT REFERENCES [SQLITE_STAT1] (tbl))",
+                      "CREATE TABLE EV (X TEXT REFERENCES `Sqlite_Stat1` (idx))",
+                      "CREATE TABLE main.EV (X TEXT, FOREIGN KEY (X) REFERENCES sqlite_stat4 (tbl))",
+                      "CREATE TEMP TABLE EV (X TEXT REFERENCES sqlite_stat1 (tbl))",
+                      "CREATE TABLE temp.EV (X TEXT REFERENCES sqlite_master (name))",
+                      "CREATE TABLE EV (X TEXT REFERENCES sqlite_schema (name))",
+                      "CREATE TABLE EV (X TEXT REFERENCES SQLITE_SEQUENCE (name))",
+                      "CREATE TABLE EV (X TEXT REFERENCES \"main.sqlite_stat1\" (tbl))",
+                      "CREATE TABLE EV (X TEXT REFERENCES zqdb_user (USER_NAME))",
+                      "CREATE TABLE EV (X TEXT REFERENCES \"DUAL\" (DUMMY))",
+                      "CREATE TABLE EV (X NUMBER(10) REFERENCES [t] (N))",
+                      "CREATE TABLE EV (X NUMBER(10) REFERENCES Theirs (N))",
+                      "CREATE TABLE EV (X NUMBER(10) REFERENCES NOT_YET (N))",
+                      "CREATE TABLE EV (X TEXT) | ALTER TABLE EV ADD COLUMN Y TEXT REFERENCES sqlite_stat1 (tbl)",
+                      "CREATE TABLE EV (X TEXT) | ALTER TABLE main.EV ADD COLUMN Y NUMBER(10) REFERENCES seq (ID)"));
+
+// A session's keys join its own tables, as long as they stay its own: a
+// table it rolled back or dropped is no longer its, even when another
+// user's table of that name stands in the file.
+TEST_F(StatementSandboxTest, ASessionsKeysJoinOnlyTablesItMadeAndStillHolds) {
+  auto session = logon();
+  auto other = logon();
+  auto run = [](DbConnection& connection, const char* sql) { return connection.execute(sql, {}).code; };
+  EXPECT_EQ(run(*session, "CREATE TABLE P (ID INTEGER PRIMARY KEY)"), 0);
+  EXPECT_EQ(run(*session, "CREATE TABLE C (ID INTEGER PRIMARY KEY, P_ID REFERENCES P (ID), UP REFERENCES c (ID))"), 0);
+  ASSERT_TRUE(session->commit().ok());
+  EXPECT_EQ(run(*session, "ALTER TABLE P RENAME TO P2"), 0);
+  EXPECT_EQ(run(*session, "CREATE TABLE D (P_ID REFERENCES \"p2\" (ID))"), 0);
+  ASSERT_TRUE(session->commit().ok());
+  EXPECT_EQ(run(*session, "CREATE TABLE GONE (ID INTEGER PRIMARY KEY)"), 0);
+  ASSERT_TRUE(session->rollback().ok());
+  EXPECT_EQ(run(*session, "CREATE TABLE DROPPED (ID INTEGER PRIMARY KEY)"), 0);
+  EXPECT_EQ(run(*session, "DROP TABLE DROPPED"), 0);
+  ASSERT_TRUE(session->commit().ok());
+  // Another user makes the names the session gave up, and keeps a key
+  // naming a table it made and dropped.
+  for (const char* sql :
+       {"CREATE TABLE GONE (ID INTEGER PRIMARY KEY)", "CREATE TABLE DROPPED (ID INTEGER PRIMARY KEY)",
+        "CREATE TABLE OP (ID INTEGER PRIMARY KEY)", "CREATE TABLE OP_CHILD (O REFERENCES OP (ID))", "DROP TABLE OP"}) {
+    EXPECT_EQ(run(*other, sql), 0) << sql;
+  }
+  ASSERT_TRUE(other->commit().ok());
+  for (const char* sql : {"CREATE TABLE E (G REFERENCES GONE (ID))", "CREATE TABLE E (G REFERENCES DROPPED (ID))",
+                          "CREATE TABLE op (ID INTEGER PRIMARY KEY)", "ALTER TABLE D RENAME TO [Op]"}) {
+    DbStatus status = session->execute(sql, {});
+    EXPECT_EQ(status.code, kInsufficientPrivileges) << sql;
+    EXPECT_NE(
+        status.text.find(std::string_view(sql).find("E (") != std::string_view::npos ? "names the table" : "OP_CHILD"),
+        std::string::npos)
+        << status.text;
+  }
+  ASSERT_TRUE(session->commit().ok());
+  for (const char* sql : {"DROP TABLE OP_CHILD", "DROP TABLE GONE", "DROP TABLE DROPPED"})
+    EXPECT_EQ(run(*other, sql), 0);
+  ASSERT_TRUE(other->commit().ok());
+  EXPECT_EQ(query(*session, "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('P2', 'C', 'D')")[0][0].integerValue(),
+            3);
+}
+
+// A session's CREATE TABLE reads the keys of its own table and of the
+// tables that name it, not those of every table in the file: in a file of
+// 3,000 tables, each with a key, it holds the write lock briefly, and a
+// write of another session waiting behind it goes on within a short busy
+// time-out.
+TEST_F(StatementSandboxTest, ACreateInAFileOfManyTablesLetsAWaitingWriteGoOn) {
+  ASSERT_TRUE(server_.admin().setSetting("BUSY_TIMEOUT_MS", "2000").ok());
+  sqlite3* file = nullptr;
+  ASSERT_EQ(sqlite3_open(server_.path().c_str(), &file), SQLITE_OK);
+  std::string tables = "BEGIN;";
+  for (int i = 0; i < 3000; ++i) {
+    std::string name = "S_" + std::to_string(i);
+    tables += "CREATE TABLE " + name + " (ID INTEGER PRIMARY KEY, UP REFERENCES " + name + " (ID));";
+  }
+  EXPECT_EQ(sqlite3_exec(file, (tables + "COMMIT;").c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(file);
+  auto maker = logon();
+  auto writer = logon();
+  ASSERT_EQ(query(*writer, "SELECT COUNT(*) FROM T").size(), 1u);
+  DbStatus made;
+  std::thread create([&] {
+    made = maker->execute("CREATE TABLE NEW_ONE (ID INTEGER PRIMARY KEY, UP REFERENCES NEW_ONE (ID))", {});
+    if (made.ok()) made = maker->commit();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  DbStatus put = writer->execute("INSERT INTO T (N) VALUES (1)", {});
+  if (put.ok()) put = writer->commit();
+  create.join();
+  EXPECT_TRUE(made.ok()) << made.text;
+  EXPECT_TRUE(put.ok()) << put.text;
 }
 
 // The schema is what the administrator's connection made, in a script or in

@@ -719,3 +719,36 @@ TEST_F(OciTest, AValueInATextIsHeldToTheSessionsValueLimit) {
     }
   }
 }
+
+// A foreign key of a session's table naming a table the session did not
+// make would take part in every drop (a drop writes the catalogue and the
+// planner's statistics): it is refused with that table's name, and the
+// administrator's and another session's drops still run.
+TEST_F(OciTest, AForeignKeyToATableTheSessionDidNotMakeIsRefusedAndStopsNoDrop) {
+  ASSERT_TRUE(server_.admin().runSqlText("CREATE INDEX T_N ON T (N); INSERT INTO T (N) VALUES (1); ANALYZE;").ok());
+  Session session(server_.path()), other(server_.path());
+  ASSERT_EQ(session.logonResult, 0);
+  ASSERT_EQ(other.logonResult, 0);
+  const struct {
+    const char* sql;
+    const char* named;
+  } forms[] = {
+      {"CREATE TABLE EV (X VARCHAR2(8) REFERENCES sqlite_stat1 (tbl))", "SQLITE_STAT1"},
+      {"CREATE TABLE EV (X VARCHAR2(8) REFERENCES \"Sqlite_Stat1\" (idx))", "SQLITE_STAT1"},
+      {"CREATE TEMP TABLE EV (X VARCHAR2(8) REFERENCES [sqlite_master] (name))", "SQLITE_MASTER"},
+      {"CREATE TABLE main.EV (X VARCHAR2(30), FOREIGN KEY (X) REFERENCES `zqdb_user` (USER_NAME))", "ZQDB_USER"},
+      {"CREATE TABLE EV (X NUMBER(10) REFERENCES t (N))", "T"},
+  };
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.sql);
+    int rc = session.run(form.sql);
+    EXPECT_EQ(rc, 1031);
+    EXPECT_NE(session.errorText(rc).find(form.named), std::string::npos) << session.errorText(rc);
+    ASSERT_EQ(session.run("COMMIT WORK"), 0);
+    zqdb::DbStatus dropped = server_.admin().runSqlText("CREATE TABLE ADM (N NUMBER(10)); DROP TABLE ADM;");
+    EXPECT_TRUE(dropped.ok()) << dropped.text;
+    EXPECT_EQ(other.run("CREATE TABLE OWN (N NUMBER(10))"), 0);
+    EXPECT_EQ(other.run("DROP TABLE OWN"), 0) << other.errorText(other.cursor.returnCode);
+    EXPECT_EQ(other.run("COMMIT WORK"), 0);
+  }
+}
