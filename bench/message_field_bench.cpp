@@ -14,6 +14,7 @@
 #include <string>
 
 #include "testtool/core/TestDoubles.h"
+#include "testtool/gui/HeapPolicy.h"
 #include "testtool/gui/InputBlock.h"
 #include "testtool/gui/TestFormatPage.h"
 
@@ -183,6 +184,7 @@ BENCHMARK(displayMode)->Name("message_display_mode/ours")->Apply(modesAndSizes);
 }  // namespace
 
 int main(int argc, char** argv) {
+  SetLargeMessageHeapPolicy();
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

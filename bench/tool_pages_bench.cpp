@@ -30,6 +30,7 @@
 #include "schema/queue_routines/QueueTestServer.h"
 #include "schema/routines/SchemaFiles.h"
 #include "testtool/gui/GuiTestSupport.h"
+#include "testtool/gui/HeapPolicy.h"
 #include "testtool/gui/LoadQPage.h"
 #include "testtool/gui/MessageField.h"
 #include "testtool/gui/TestFormatPage.h"
@@ -373,6 +374,7 @@ void registerSteps() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  SetLargeMessageHeapPolicy();
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   registerSteps();

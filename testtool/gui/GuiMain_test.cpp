@@ -2,8 +2,10 @@
 #include <QApplication>
 
 #include "gtest/gtest.h"
+#include "testtool/gui/HeapPolicy.h"
 
 int main(int argc, char** argv) {
+  SetLargeMessageHeapPolicy();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);

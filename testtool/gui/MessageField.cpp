@@ -1,7 +1,5 @@
 #include "testtool/gui/MessageField.h"
 
-#include <malloc.h>
-
 #include <QApplication>
 #include <QClipboard>
 #include <QDragEnterEvent>
@@ -12,12 +10,14 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QToolTip>
 #include <algorithm>
-#include <mutex>
-
-#include "testtool/gui/Latin1.h"
 
 namespace {
+
+// What a row shows for a NUL byte: the control picture for it, one
+// character as every other byte is.
+constexpr char16_t kNulShown = 0x2400;
 
 // A text field ends its rows at a line feed, a carriage return or the pair.
 size_t separatorLength(const std::string& text, size_t at) {
@@ -35,24 +35,75 @@ bool hasLongLine(const std::string& text) {
   return false;
 }
 
+// The bytes a row's characters stand for; a character outside ISO 8859-1
+// becomes '?'.
+void appendBytes(std::string& bytes, const QString& shown) {
+  if (!shown.contains(QChar(kNulShown))) {
+    QByteArray latin1 = shown.toLatin1();
+    bytes.append(latin1.constData(), static_cast<size_t>(latin1.size()));
+    return;
+  }
+  for (QChar c : shown) {
+    char16_t code = c.unicode();
+    bytes += code == kNulShown ? '\0' : code < 0x100 ? static_cast<char>(code) : '?';
+  }
+}
+
+std::string bytesOf(const QString& shown) {
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(shown.size()));
+  appendBytes(bytes, shown);
+  return bytes;
+}
+
 }  // namespace
+
+size_t MessageField::endLength(RowEnd end) {
+  switch (end) {
+    case RowEnd::kPiece:
+      return 0;
+    case RowEnd::kCrLf:
+      return 2;
+    default:
+      return 1;
+  }
+}
+
+QString MessageField::shownRows(const std::string& text, bool pieces, std::vector<RowEnd>* ends) {
+  QString rows;
+  rows.reserve(static_cast<qsizetype>(text.size() + text.size() / kPiece + 16));
+  size_t start = 0;
+  for (;;) {
+    size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+    size_t piece = start;
+    do {
+      size_t length = pieces ? std::min<size_t>(kPiece, end - piece) : end - piece;
+      rows.append(QLatin1StringView(text.data() + piece, static_cast<qsizetype>(length)));
+      piece += length;
+      if (piece < end) {
+        rows.append(QChar('\n'));
+        ends->push_back(RowEnd::kPiece);
+      }
+    } while (piece < end);
+    if (end == text.size()) break;
+    RowEnd lineEnd = text[end] == '\n' ? RowEnd::kLf : separatorLength(text, end) == 2 ? RowEnd::kCrLf : RowEnd::kCr;
+    rows.append(QChar('\n'));
+    ends->push_back(lineEnd);
+    start = end + endLength(lineEnd);
+  }
+  if (text.find('\0') != std::string::npos) rows.replace(QChar(0), QChar(kNulShown));
+  return rows;
+}
 
 MessageField::MessageField(QWidget* parent) : QPlainTextEdit(parent) {
   // A message is often one long line: wrapping it would lay out thousands
   // of screen lines on every change.
   setLineWrapMode(QPlainTextEdit::NoWrap);
-  // Laying out a large message takes buffers of tens of megabytes; kept in
-  // the heap once freed, the next layout reuses them instead of mapping and
-  // touching fresh pages each time, which cost most of its time.
-  static std::once_flag heapTuned;
-  std::call_once(heapTuned, [] {
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 512 << 20);
-    mallopt(M_TOP_PAD, 256 << 20);
-  });
-  // A row's glyphs are kept with its layout: otherwise every paint, a blink
-  // of the cursor included, shapes the row again to draw the part in view.
   connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
+    followEdit(from, added);
+    // A row's glyphs are kept with its layout: otherwise every paint, a
+    // blink of the cursor included, shapes the row again to draw the part
+    // in view.
     for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() <= from + added;
          block = block.next()) {
       block.layout()->setCacheEnabled(true);
@@ -71,35 +122,13 @@ void MessageField::showText(const std::string& text) {
 }
 
 void MessageField::render(const std::string& text) {
-  // The field shows a text up to its first NUL byte, in pieces or not.
-  std::string shown = text.substr(0, text.find('\0'));
-  if (!hasLongLine(shown)) {
-    whole_.clear();
-    pieceStart_.clear();
-    replaceText(toQt(shown));
-    setEditable(editable_);
-    return;
-  }
-  pieceStart_.clear();
-  QString rows;
-  rows.reserve(static_cast<qsizetype>(shown.size() + shown.size() / kPiece + 16));
-  size_t start = 0;
-  for (;;) {
-    size_t end = std::min(shown.find_first_of("\r\n", start), shown.size());
-    size_t piece = start;
-    do {
-      pieceStart_.push_back(piece);
-      size_t length = std::min<size_t>(kPiece, end - piece);
-      rows.append(QLatin1StringView(shown.data() + piece, static_cast<qsizetype>(length)));
-      piece += length;
-      if (piece < end) rows.append(QChar('\n'));
-    } while (piece < end);
-    if (end == shown.size()) break;
-    rows.append(QChar('\n'));
-    start = end + separatorLength(shown, end);
-  }
-  whole_ = std::move(shown);
+  inPieces_ = hasLongLine(text);
+  std::vector<RowEnd> ends;
+  QString rows = shownRows(text, inPieces_, &ends);
+  rendering_ = true;
   replaceText(rows);
+  rendering_ = false;
+  rowEnds_ = std::move(ends);
   setEditable(editable_);
 }
 
@@ -120,6 +149,42 @@ void MessageField::replaceText(const QString& text) {
   setTextCursor(cursor);
 }
 
+void MessageField::insertBytes(const std::string& bytes) {
+  // The line ends are taken by the edit's report of the change, which comes
+  // when the outermost edit ends (a drop is one edit with what it moved).
+  insertedEnds_.clear();
+  QString rows = shownRows(bytes, false, &insertedEnds_);
+  QTextCursor cursor = textCursor();
+  cursor.insertText(rows);
+  setTextCursor(cursor);
+  ensureCursorVisible();
+}
+
+void MessageField::followEdit(int from, int added) {
+  if (rendering_) return;
+  // The rows before the edit are as they were; the row separators the edit
+  // took out went with the rows they ended, and those it put in are the
+  // line ends of what was inserted (a typed Enter is a line feed).
+  QTextDocument* doc = document();
+  QTextCursor span(doc);
+  span.setPosition(std::min(from, doc->characterCount() - 1));
+  span.setPosition(std::min(from + added, doc->characterCount() - 1), QTextCursor::KeepAnchor);
+  auto addedEnds = static_cast<size_t>(span.selectedText().count(QChar::ParagraphSeparator));
+  size_t rowsBefore = rowEnds_.size() + 1;
+  size_t rowsAfter = static_cast<size_t>(doc->blockCount());
+  size_t firstRow = std::min(static_cast<size_t>(std::max(doc->findBlock(from).blockNumber(), 0)), rowEnds_.size());
+  size_t removedEnds =
+      std::min(rowsBefore + addedEnds - std::min(rowsAfter, rowsBefore + addedEnds), rowEnds_.size() - firstRow);
+  auto first = rowEnds_.begin() + static_cast<ptrdiff_t>(firstRow);
+  first = rowEnds_.erase(first, first + static_cast<ptrdiff_t>(removedEnds));
+  if (insertedEnds_.size() == addedEnds) {
+    rowEnds_.insert(first, insertedEnds_.begin(), insertedEnds_.end());
+  } else {
+    rowEnds_.insert(first, addedEnds, RowEnd::kLf);
+  }
+  insertedEnds_.clear();
+}
+
 void MessageField::setEditable(bool editable) {
   editable_ = editable;
   // In pieces the rows are not the text: a typed key would land in a row
@@ -127,6 +192,7 @@ void MessageField::setEditable(bool editable) {
   // text instead.
   setReadOnly(!editable || inPieces());
   if (inPieces()) setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  setToolTip(editable && inPieces() ? kKeysRefused : "");
 }
 
 std::optional<std::string> MessageField::takeTyped() {
@@ -137,13 +203,44 @@ std::optional<std::string> MessageField::takeTyped() {
   return shown_;
 }
 
-std::string MessageField::text() const { return inPieces() ? whole_ : fromQt(toPlainText()); }
+std::string MessageField::text() const {
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(document()->characterCount()));
+  size_t row = 0;
+  for (QTextBlock block = document()->begin(); block.isValid(); block = block.next(), ++row) {
+    appendBytes(bytes, block.text());
+    if (row < rowEnds_.size()) {
+      RowEnd end = rowEnds_[row];
+      if (end == RowEnd::kCr || end == RowEnd::kCrLf) bytes += '\r';
+      if (end == RowEnd::kLf || end == RowEnd::kCrLf) bytes += '\n';
+    }
+  }
+  return bytes;
+}
 
 size_t MessageField::textOffset(int position) const {
-  if (!inPieces()) return static_cast<size_t>(position);
-  QTextBlock block = document()->findBlock(position);
-  size_t row = static_cast<size_t>(std::max(block.blockNumber(), 0));
-  return std::min(pieceStart_[std::min(row, pieceStart_.size() - 1)] + (position - block.position()), whole_.size());
+  // A row takes its characters and one separator in the document, and its
+  // characters and its line end in the text.
+  auto row = static_cast<size_t>(std::max(document()->findBlock(position).blockNumber(), 0));
+  ptrdiff_t offset = position;
+  for (size_t i = 0; i < row && i < rowEnds_.size(); ++i) offset += static_cast<ptrdiff_t>(endLength(rowEnds_[i])) - 1;
+  return static_cast<size_t>(std::max<ptrdiff_t>(offset, 0));
+}
+
+int MessageField::positionOf(size_t offset) const {
+  size_t rowStart = 0;
+  size_t row = 0;
+  QTextBlock block = document()->begin();
+  for (; block.next().isValid(); block = block.next(), ++row) {
+    size_t rowEnd = rowStart + static_cast<size_t>(block.length() - 1);
+    // An offset inside a CR LF pair stands at the end of its row.
+    if (offset <= rowEnd || row >= rowEnds_.size() || offset < rowEnd + endLength(rowEnds_[row])) {
+      return block.position() + static_cast<int>(std::min(offset, rowEnd) - rowStart);
+    }
+    rowStart = rowEnd + endLength(rowEnds_[row]);
+  }
+  return block.position() + static_cast<int>(std::min<size_t>(offset - std::min(offset, rowStart),
+                                                              static_cast<size_t>(block.length() - 1)));
 }
 
 void MessageField::replaceRange(size_t from, size_t to, const std::string& inserted) {
@@ -151,18 +248,11 @@ void MessageField::replaceRange(size_t from, size_t to, const std::string& inser
   to = std::min(to, whole.size());
   from = std::min(from, to);
   whole.replace(from, to - from, inserted);
-  size_t caret = from + inserted.size();
   render(whole);
   typedInPieces_ = true;
   // The caret goes after what came in, in the row that holds it.
-  int position = static_cast<int>(caret);
-  if (inPieces()) {
-    auto row = std::upper_bound(pieceStart_.begin(), pieceStart_.end(), caret) - pieceStart_.begin() - 1;
-    QTextBlock block = document()->findBlockByNumber(static_cast<int>(std::max<ptrdiff_t>(row, 0)));
-    position = block.position() + static_cast<int>(caret - pieceStart_[static_cast<size_t>(block.blockNumber())]);
-  }
   QTextCursor cursor = textCursor();
-  cursor.setPosition(std::min(position, document()->characterCount() - 1));
+  cursor.setPosition(positionOf(from + inserted.size()));
   setTextCursor(cursor);
   ensureCursorVisible();
 }
@@ -173,23 +263,40 @@ void MessageField::replaceSelection(const std::string& inserted) {
 }
 
 void MessageField::insertFromMimeData(const QMimeData* source) {
-  if (!editable_ || source == nullptr) return;
+  if (!editable_ || source == nullptr || !source->hasText()) return;
+  QString inserted = source->text();
   // A long text is taken into the whole text rather than laid out as typed.
-  if (source->hasText() && (inPieces() || source->text().size() > kLongLine)) {
-    replaceSelection(fromQt(source->text()));
+  if (inPieces() || inserted.size() > kLongLine) {
+    replaceSelection(bytesOf(inserted));
     return;
   }
-  QPlainTextEdit::insertFromMimeData(source);
+  insertBytes(bytesOf(inserted));
 }
 
 QMimeData* MessageField::createMimeDataFromSelection() const {
-  if (!inPieces()) return QPlainTextEdit::createMimeDataFromSelection();
   QTextCursor cursor = textCursor();
   size_t from = textOffset(cursor.selectionStart());
   size_t to = textOffset(cursor.selectionEnd());
+  std::string whole = text();
+  to = std::min(to, whole.size());
   auto* data = new QMimeData;
-  data->setText(QString::fromLatin1(whole_.data() + from, static_cast<qsizetype>(to - from)));
+  data->setText(
+      QString::fromLatin1(whole.data() + std::min(from, to), static_cast<qsizetype>(to - std::min(from, to))));
   return data;
+}
+
+bool MessageField::typesText(const QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+      return true;
+    default:
+      return !event->text().isEmpty() && event->text().front().isPrint() &&
+             !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+  }
 }
 
 void MessageField::keyPressEvent(QKeyEvent* event) {
@@ -206,6 +313,13 @@ void MessageField::keyPressEvent(QKeyEvent* event) {
     }
     if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && selected) {
       replaceSelection("");
+      return;
+    }
+    // A key that would type is not taken: the field says why where the
+    // caret is, rather than drop it silently.
+    if (typesText(event)) {
+      QToolTip::showText(viewport()->mapToGlobal(cursorRect().bottomRight()), kKeysRefused, this);
+      event->accept();
       return;
     }
   }
@@ -227,9 +341,17 @@ void MessageField::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void MessageField::dropEvent(QDropEvent* event) {
-  if (!takesDropsInPieces(event->mimeData())) return QPlainTextEdit::dropEvent(event);
+  const QMimeData* data = event->mimeData();
+  // A long text goes into the whole text here, not inside the text view's
+  // own edit, which would report the field's new layout as an edit.
+  bool longText = editable_ && data != nullptr && data->hasText() && data->text().size() > kLongLine;
+  if (!takesDropsInPieces(data) && !longText) return QPlainTextEdit::dropEvent(event);
+  if (!inPieces()) {
+    QDragLeaveEvent left;
+    QPlainTextEdit::dragLeaveEvent(&left);
+  }
   size_t at = textOffset(cursorForPosition(event->position().toPoint()).position());
-  replaceRange(at, at, fromQt(event->mimeData()->text()));
+  replaceRange(at, at, bytesOf(event->mimeData()->text()));
   event->acceptProposedAction();
 }
 

@@ -1,8 +1,13 @@
 // The pages on servers made with the schema and the format and rules
 // fixtures, through the control libraries as the program loads them.
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
+#include <fstream>
 
 #include "gtest/gtest.h"
 #include "schema/queue_routines/QueueTestServer.h"
@@ -15,6 +20,7 @@
 #include "testtool/gui/TestFormatPage.h"
 #include "testtool/gui/TestReformatPage.h"
 #include "testtool/gui/TestRulePage.h"
+#include "testtool/gui/WidgetDriving.h"
 
 namespace {
 
@@ -50,6 +56,50 @@ TEST(PagesOnServer, ParseAndReformatTheCustomerFixture) {
   ASSERT_TRUE(prompt.errors.empty()) << prompt.errors.front();
   EXPECT_EQ(reformat->reformat().output().bytes(), "0042-ACME");
   EXPECT_TRUE(SaveSnapshot(window, "TestReformatOnServer"));
+}
+
+// A message ended by CR LF, pasted into the field, parses as the same
+// message read from a file does (the record read with its line feed
+// appended, as the options say).
+TEST(PagesOnServer, AMessageEndedByCrLfParsesFromTheScreenAsFromAFile) {
+  zqschema::FormatTestServer server;
+  ASSERT_TRUE(server.status().ok()) << server.status().text;
+  ASSERT_TRUE(server.loadFixture("flat_parse.sql").ok());
+  WindowOnServer tool(server.path(), zqschema::FormatTestServer::kUser, zqschema::FormatTestServer::password());
+  ASSERT_TRUE(tool.create());
+  tool.window.show();
+  tool.window.tabs()->setCurrentIndex(1);
+  auto* page = tool.page<TestFormatPage>(1);
+  const std::string message = "B=2;A=1;\r\n";
+  QTemporaryDir folder;
+  const std::string file = folder.filePath("tags.txt").toStdString();
+  std::ofstream(file, std::ios::binary) << message;
+  auto fields = [&] {
+    std::vector<std::pair<std::string, std::string>> shown;
+    QTreeWidget* list = page->fieldList();
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      shown.emplace_back(list->topLevelItem(i)->text(0).toStdString(), list->topLevelItem(i)->text(3).toStdString());
+    return shown;
+  };
+
+  click(page, "optb_file");
+  page->input().options.appendDelimiter = true;
+  type(page, "textb_queueName", file);
+  type(page, "textb_msgType", "FLAT_TAGS");
+  click(page, "cb_test");
+  ASSERT_TRUE(tool.prompt.errors.empty()) << tool.prompt.errors.front();
+  const auto fromFile = fields();
+  EXPECT_EQ(fromFile, (std::vector<std::pair<std::string, std::string>>{{"FP_B", "2"}, {"FP_A", "1"}}));
+
+  click(page, "optb_screen");
+  QPlainTextEdit* field = page->inputBlock()->messageField();
+  field->setFocus();
+  field->selectAll();
+  QApplication::clipboard()->setText(QString::fromLatin1(message.data(), static_cast<qsizetype>(message.size())));
+  QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+  click(page, "cb_test");
+  ASSERT_TRUE(tool.prompt.errors.empty()) << tool.prompt.errors.front();
+  EXPECT_EQ(fields(), fromFile);
 }
 
 TEST(PagesOnServer, AReformattedMessageGoesOnAQueueAndComesBackWithItsGroupAndType) {

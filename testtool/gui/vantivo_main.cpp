@@ -16,6 +16,7 @@
 
 #include "testtool/gui/FormLogin.h"
 #include "testtool/gui/FormMain.h"
+#include "testtool/gui/HeapPolicy.h"
 #include "testtool/gui/QtPrompt.h"
 #include "testtool/gui/QtSettings.h"
 
@@ -74,6 +75,7 @@ int readArguments(int argc, char** argv, bool qtOptionsLeft, std::string* librar
 }  // namespace
 
 int main(int argc, char** argv) {
+  SetLargeMessageHeapPolicy();
   std::string library;
   if (int exit = readArguments(argc, argv, true, &library); exit >= 0) return exit;
   QApplication application(argc, argv);
