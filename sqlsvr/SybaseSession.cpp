@@ -18,6 +18,8 @@ namespace {
 
 constexpr char kOriginator[] = "SYBASE";
 constexpr char kConfigRefused[] = "0007";
+// A database name that is no name of the server, refused before it is sent.
+constexpr char kDatabaseNameRefused[] = "0008";
 constexpr char kPacketSizeRefused[] = "4024";
 constexpr char kPacketSizeVariable[] = "ZQ_SYB_PACKETSIZE";
 constexpr int kDefaultPacketSize = 3072;
@@ -256,8 +258,18 @@ bool SybaseSession::logOn() {
 
 bool SybaseSession::useDatabase() {
   if (dbName_ == nullptr || *dbName_.get() == '\0') return true;
+  if (!isServerIdentifier(dbName_.get())) {
+    // Never written into a command; the session says why it went no further.
+    std::string problem = std::string("database name '") + dbName_.get() +
+                          "' is not a name of the server: a letter or '_', then letters, digits, '_', '$' or '#', "
+                          "at most " +
+                          std::to_string(kMaxIdentifierLength) + " characters";
+    addError(kDatabaseNameRefused, problem.c_str(), kOriginator, __FILE__, __LINE__, 0);
+    disconnect();
+    return false;
+  }
   std::string text = std::string("use ") + dbName_.get();
-  bool used = isServerIdentifier(dbName_.get()) && ctlExecute(command(), text.c_str()) == 1;
+  bool used = ctlExecute(command(), text.c_str()) == 1;
   // A database the server does not know leaves its error pending: the
   // session must not go on in another database.
   if (used && hasMessages()) {

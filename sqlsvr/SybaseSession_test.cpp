@@ -135,9 +135,15 @@ TEST_F(SybaseSessionTest, DatabaseNamesReachUseOnlyAsIdentifiers) {
   ASSERT_EQ(unknown->errorCount(), 1);
   EXPECT_EQ(codeOf(*unknown, 0), "5710");
 
+  // A name that is no identifier never reaches the server; the session
+  // names it and the form a name takes.
   std::unique_ptr<SybaseSession> injected = open("sessions select 1");
   EXPECT_EQ(injected->ok(), 0);
-  EXPECT_EQ(injected->errorCount(), 0) << "nothing reached the server";
+  ASSERT_EQ(injected->errorCount(), 1);
+  EXPECT_EQ(codeOf(*injected, 0), "0008") << "not a message of the server";
+  EXPECT_STREQ(injected->errorAt(0)->dbErrorText().data(),
+               "database name 'sessions select 1' is not a name of the server: a letter or '_', then letters, "
+               "digits, '_', '$' or '#', at most 30 characters");
 }
 
 TEST_F(SybaseSessionTest, ServerMessagesWaitUnlessTheFirstIsInformational) {

@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <ctime>
 #include <string_view>
 
+#include "platform/common/StoreFileAccess.h"
 #include "platform/common/StoreFilePath.h"
 #include "platform/common/StoreLog.h"
 #include "platform/dbserver/DbValue.h"
@@ -199,6 +201,18 @@ DbStatus makeOwnerOnlyFile(const std::string& path) {
   return DbStatus::success();
 }
 
+// Why a server's file did not open. The engine says only that it could
+// not: a file that is there but that this user may not read and write says
+// so, with its owner and mode; only a file that is not there is a name that
+// does not resolve to a server.
+DbStatus openRefused(const std::string& path, const char* engineText) {
+  struct stat info {};
+  bool there = ::stat(path.c_str(), &info) == 0;
+  std::string problem = there ? zqplatform::fileProblem(path, zqplatform::FileUse::kStore) : std::string();
+  if (problem.empty()) return DbStatus::error(kServerUnknown, path + ": " + engineText);
+  return DbStatus::error(kInsufficientPrivileges, "the server's file " + path + ": " + problem);
+}
+
 }  // namespace
 
 void keepLogFiles(sqlite3* db) {
@@ -257,8 +271,7 @@ DbStatus openServerFile(const std::string& path, bool create, const std::string*
   sqlite3* handle = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
-    DbStatus status =
-        DbStatus::error(kServerUnknown, path + ": " + (handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc)));
+    DbStatus status = openRefused(path, handle != nullptr ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
     sqlite3_close(handle);
     return status;
   }

@@ -2,12 +2,20 @@
 // library of the chosen build, with one handle table for every instance.
 #include "testtool/core/ControlFactory.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <sstream>
 
 #include "gtest/gtest.h"
 #include "schema/routines/FormatTestServer.h"
 #include "schema/routines/SchemaFiles.h"
 #include "testsupport/DbTestServer.h"
+#include "testtool/core/SessionLogin.h"
+#include "testtool/core/TestDoubles.h"
 
 namespace {
 
@@ -83,6 +91,67 @@ TEST_F(ControlFactoryTest, ARefusedLogOnSaysWhy) {
   }
 }
 
+// The log-on as the main window runs it, typing the server, user and
+// password; the texts of the boxes it showed.
+std::vector<std::string> LogOnErrors(ZQObjs& objs, const std::string& server, const std::string& password) {
+  struct Typing : LoginDialogRunner {
+    bool run(const LoginCapabilities&, FormLoginFDXStruct& record) override {
+      record.server = server;
+      record.userId = zqdb::DbTestServer::kUser;
+      record.password = password;
+      return true;
+    }
+    std::string server;
+    std::string password;
+  } typing;
+  typing.server = server;
+  typing.password = password;
+  MemorySettings settings;
+  ScriptedPrompt prompt;
+  SessionHandles handles;
+  ConnectSessions(objs, settings, prompt, typing, handles);
+  return prompt.errors;
+}
+
+// A server file that the user may not open: the log-on says so, and names
+// the file, rather than that the name does not resolve. Where the test may
+// switch users it logs on as another user in a child process; else the
+// file is closed to its owner too.
+TEST_F(ControlFactoryTest, ALogOnToAServerFileTheUserMayNotOpenSaysSo) {
+  const bool root = geteuid() == 0;
+  const passwd* nobody = getpwnam("nobody");
+  if (root && nobody == nullptr) GTEST_SKIP() << "no user to switch to";
+  ASSERT_EQ(chmod(server.path().c_str(), root ? 0600 : 0), 0);
+  // Only the file is closed: the folder lets the other user through.
+  ASSERT_EQ(chmod(server.folder().c_str(), 0755), 0);
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(out[0]);
+    if (root && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)) _exit(3);
+    ControlFactory mine(ZQ_TESTTOOL_CONTROL_DIR, kDefaultObjectLibrary);
+    std::unique_ptr<ZQObjs> objs = mine.createObjs(kObjsProgId);
+    std::vector<std::string> errors = LogOnErrors(*objs, server.path(), zqdb::DbTestServer::password());
+    std::string said = errors.empty() ? "" : errors.front();
+    _exit(write(out[1], said.data(), said.size()) == static_cast<ssize_t>(said.size()) ? 0 : 4);
+  }
+  close(out[1]);
+  std::string said;
+  char buffer[512];
+  for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(got));
+  close(out[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  chmod(server.path().c_str(), 0600);
+  EXPECT_EQ(said,
+            "Could not connect to database.\n\nGeneral DB Error.  Use DB Handle to get specific DBMS Error.\n"
+            "ZQDB-01031: insufficient privileges: the server's file " +
+                server.path() + ": Permission denied (" + (root ? "owned by user root, mode 0600)\n" : "mode 0000)\n"));
+}
+
 TEST_F(ControlFactoryTest, AHandleOfAnotherKindOrNoneFails) {
   std::unique_ptr<ZQObjs> objs = factory.createObjs(kObjsProgId);
   int32_t session = 0;
@@ -122,6 +191,43 @@ TEST_F(ControlFactoryTest, AMissingBuildOrUnknownControlIsAbsent) {
   ControlFactory empty("/nonexistent", kDefaultObjectLibrary);
   EXPECT_FALSE(empty.createObjs(kObjsProgId)->dbmsIsVandb(1));
   EXPECT_NE(empty.loadError(), "");
+}
+
+// Without its control the log-on fails, and says why: an unknown build (as
+// the environment may name one) or a control library that did not load.
+TEST_F(ControlFactoryTest, ALogOnWithoutTheControlSaysWhy) {
+  ControlFactory unknown(ZQ_TESTTOOL_CONTROL_DIR, "velqor_none");
+  ControlFactory missing("/nonexistent", kDefaultObjectLibrary);
+  const std::pair<ControlFactory*, std::string> cases[] = {
+      {&unknown, "unknown object library 'velqor_none' (velqor or velqor_syb)"},
+      {&missing,
+       "control library not loaded: /nonexistent/libvantivo_objs.so: cannot open shared object file: No "
+       "such file or directory"},
+  };
+  for (const auto& [factory, reason] : cases) {
+    std::unique_ptr<ZQObjs> objs = factory->createObjs(kObjsProgId);
+    EXPECT_EQ(LogOnErrors(*objs, server.path(), zqdb::DbTestServer::password()),
+              (std::vector<std::string>{"Could not connect to database.\n\n" + reason}));
+  }
+}
+
+TEST(ObjectLibraryFromEnvironment, AnUnknownNameIsSaidOnStandardErrorAndKept) {
+  struct Case {
+    const char* value;
+    const char* library;
+    const char* said;
+  };
+  const Case cases[] = {
+      {nullptr, "velqor", ""},
+      {"", "velqor", ""},
+      {"velqor_syb", "velqor_syb", ""},
+      {"oracle", "oracle", "vantivo: VANTIVO_OBJECT_LIBRARY: unknown object library 'oracle' (velqor or velqor_syb)\n"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream errors;
+    EXPECT_EQ(ObjectLibraryFromEnvironment(c.value, errors), c.library) << (c.value ? c.value : "(unset)");
+    EXPECT_EQ(errors.str(), c.said);
+  }
 }
 
 TEST_F(ControlFactoryTest, WithoutTheRuleManagerControlEveryCallFails) {

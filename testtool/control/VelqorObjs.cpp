@@ -97,8 +97,13 @@ int VelqorObjs::dbmsConnect(int32_t session, const std::string& server, const st
 }
 
 int VelqorObjs::dbmsConnectSession(int32_t session, const std::string& sessionName, int16_t kind) {
-  return on<SessionObject>(handles_, session,
-                           [&](SessionObject& s) { return s.dbms.connect(sessionName.c_str(), int{kind}); });
+  // The library makes a session by name even when it cannot log on (a
+  // queue manager that is stopped or missing), and it would fail only at
+  // the first queue: the log-on asks for a session that is connected, so
+  // that it is refused with the session's reason.
+  return on<SessionObject>(handles_, session, [&](SessionObject& s) {
+    return s.dbms.connect(sessionName.c_str(), int{kind}) != 0 && s.dbms.connected() != 0 ? 1 : 0;
+  });
 }
 
 int VelqorObjs::dbmsBeginXact(int32_t session) {

@@ -6,6 +6,38 @@
 
 #include "testtool/core/ControlEntry.h"
 
+namespace {
+
+// The object-library control handed out when the chosen one cannot be
+// made: every call fails as the absent control's do, and a session's error
+// says why the control is missing.
+class UnavailableObjs : public ZQObjs {
+ public:
+  explicit UnavailableObjs(std::string why) : why_(std::move(why)) {}
+  int dbmsGetErrorMsg(int32_t, std::string& text) override {
+    text = why_;
+    return 1;
+  }
+
+ private:
+  std::string why_;
+};
+
+}  // namespace
+
+bool IsObjectLibrary(std::string_view name) { return name == "velqor" || name == "velqor_syb"; }
+
+std::string UnknownObjectLibrary(std::string_view name) {
+  return "unknown object library '" + std::string(name) + "' (velqor or velqor_syb)";
+}
+
+std::string ObjectLibraryFromEnvironment(const char* value, std::ostream& errors) {
+  if (value == nullptr || *value == '\0') return kDefaultObjectLibrary;
+  if (!IsObjectLibrary(value))
+    errors << "vantivo: VANTIVO_OBJECT_LIBRARY: " << UnknownObjectLibrary(value) << std::endl;
+  return value;
+}
+
 ControlFactory::ControlFactory(std::string folder, std::string objectLibrary)
     : folder_(std::move(folder)), objectLibrary_(std::move(objectLibrary)) {}
 
@@ -26,13 +58,13 @@ void* ControlFactory::entry(const std::string& library, const char* symbol) {
 }
 
 std::unique_ptr<ZQObjs> ControlFactory::createObjs(const std::string& progId) {
-  if (progId == kObjsProgId && (objectLibrary_ == "velqor" || objectLibrary_ == "velqor_syb")) {
-    std::string library = objectLibrary_ == "velqor" ? "libvantivo_objs.so" : "libvantivo_objs_syb.so";
-    if (auto make = reinterpret_cast<ObjsEntry>(entry(library, kObjsEntryName))) {
-      return std::unique_ptr<ZQObjs>(make(&handles_));
-    }
+  if (progId != kObjsProgId) return std::make_unique<ZQObjs>();
+  if (!IsObjectLibrary(objectLibrary_)) return std::make_unique<UnavailableObjs>(UnknownObjectLibrary(objectLibrary_));
+  std::string library = objectLibrary_ == "velqor" ? "libvantivo_objs.so" : "libvantivo_objs_syb.so";
+  if (auto make = reinterpret_cast<ObjsEntry>(entry(library, kObjsEntryName))) {
+    return std::unique_ptr<ZQObjs>(make(&handles_));
   }
-  return std::make_unique<ZQObjs>();
+  return std::make_unique<UnavailableObjs>("control library not loaded: " + loadError_);
 }
 
 std::unique_ptr<ZQMgrs> ControlFactory::createMgrs(const std::string& progId) {

@@ -12,21 +12,34 @@
 // A control library exports one C function, named in ControlEntry.h, that
 // makes a new control instance on the factory's handle table. When the
 // library is missing or the ProgID unknown, the factory hands out the absent
-// control (ZQObjs or ZQMgrs themselves), whose every call fails. Control
+// control (ZQObjs or ZQMgrs themselves), whose every call fails; an absent
+// object-library control gives why as the error of every session, so that
+// the log-on says it. Control
 // libraries stay loaded until the process ends: the objects behind the
 // handles are made by their code.
 #ifndef ZQ_TESTTOOL_CORE_CONTROLFACTORY_H_
 #define ZQ_TESTTOOL_CORE_CONTROLFACTORY_H_
 
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "testtool/core/HandleTable.h"
 #include "testtool/core/ZQMgrs.h"
 #include "testtool/core/ZQObjs.h"
 
 inline constexpr const char* kDefaultObjectLibrary = "velqor";
+
+// Whether `name` is a build of the object library ("velqor" or "velqor_syb").
+bool IsObjectLibrary(std::string_view name);
+// Why a name is refused as a build of the object library.
+std::string UnknownObjectLibrary(std::string_view name);
+// The build that VANTIVO_OBJECT_LIBRARY's value names (null or empty: the
+// default). A name that is no build is said on `errors` and kept: the
+// log-on then fails and says the same.
+std::string ObjectLibraryFromEnvironment(const char* value, std::ostream& errors);
 
 class ControlFactory {
  public:

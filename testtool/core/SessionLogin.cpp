@@ -56,6 +56,7 @@ void normaliseLogin(const LoginCapabilities& capabilities, FormLoginFDXStruct& r
 }
 
 constexpr const char* kDbConnectFailed = "Could not connect to database.";
+constexpr const char* kQueueSessionFailed = "Could not connect queue session.";
 
 // A refused connection, with the reason the server or library gave after it.
 std::string refused(ZQObjs& objs, int32_t session, const std::string& text) {
@@ -74,8 +75,14 @@ bool connectQueueSession(ZQObjs& objs, Prompt& prompt, const FormLoginFDXStruct&
       prompt.error(refused(objs, handles.queueSession, kDbConnectFailed));
       return false;
     case 2:
+      // A session is looked up by its name: without one there is nothing
+      // to connect, and the library would say only that it failed.
+      if (record.sessionName.empty()) {
+        prompt.error(std::string(kQueueSessionFailed) + "\n\nNo Queue Session Name was given.");
+        return false;
+      }
       if (objs.dbmsConnectSession(handles.queueSession, record.sessionName, 2)) return true;
-      prompt.error(refused(objs, handles.queueSession, "Could not connect queue session."));
+      prompt.error(refused(objs, handles.queueSession, kQueueSessionFailed));
       return false;
     case 3:
       outcome.dropLoadQ = true;

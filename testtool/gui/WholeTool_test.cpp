@@ -204,3 +204,66 @@ TEST(WholeTool, TheSecondBuildLogsInWithAQueueManagerSession) {
 }
 
 }  // namespace
+
+namespace {
+
+// The second build's log-on refused, each time with the reason after the
+// dialog's own text: a database name that is no name of the server, and a
+// queue session that has no name or whose queue manager is stopped or
+// missing (refused at the log-on, not at the first queue).
+TEST(WholeTool, EveryRefusedLogOnOfTheSecondBuildSaysWhy) {
+  SessionTestServer server;
+  ASSERT_TRUE(server.ok());
+  QueueManagerFolder managers;
+  ASSERT_TRUE(managers.defineQueue("ORDERS")) << managers.error;
+  const std::string database = std::filesystem::path(server.server()).stem().string();
+  const std::string general = "General DB Error.  Use DB Handle to get specific DBMS Error.\n";
+  auto notAName = [&](const std::string& name) {
+    return "Could not connect to database.\n\n" + general + "database name '" + name +
+           "' is not a name of the server: a letter or '_', then letters, digits, '_', '$' or '#', at most 30 "
+           "characters";
+  };
+  auto managerAvailable = [](bool available) {
+    std::unique_ptr<zqmq::QueueManagerAdmin> admin;
+    std::string error;
+    EXPECT_TRUE(zqmq::QueueManagerAdmin::open("default", &admin, &error) && admin->setAvailable(available, &error))
+        << error;
+  };
+  struct Case {
+    const char* name;
+    std::string database;
+    std::string sessionName;
+    std::function<void()> before;
+    std::function<void()> after;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"a file name for the database", "audit.db", "QS", nullptr, nullptr, notAName("audit.db")},
+      {"the server's path for the database", server.server(), "QS", nullptr, nullptr, notAName(server.server())},
+      {"a database name of 36 characters", std::string(36, 'd'), "QS", nullptr, nullptr,
+       notAName(std::string(36, 'd'))},
+      {"no queue session name", database, "", nullptr, nullptr,
+       "Could not connect queue session.\n\nNo Queue Session Name was given."},
+      {"a stopped queue manager", database, "QS", [&] { managerAvailable(false); }, [&] { managerAvailable(true); },
+       "Could not connect queue session.\n\n" + general + "CC: 2, MQCC_FAILED RC: 2059, MQRC_Q_MGR_NOT_AVAILABLE"},
+      {"a missing queue manager", database, "QS", [] { std::ofstream("qinterop.cfg") << "QueueManager:NOSUCH\n"; },
+       [] { std::filesystem::remove("qinterop.cfg"); }, "Could not connect queue session.\n\n" + general + "CC: 2, MQCC_FAILED RC: 2058, MQRC_Q_MGR_NAME_ERROR"},
+  };
+  for (const Case& c : cases) {
+    if (c.before) c.before();
+    ToolWithLoginDialog tool(ZQ_TESTTOOL_CONTROL_DIR, "velqor_syb");
+    WhenModal([&](QDialog& dialog) {
+      type(&dialog, "server", server.server());
+      type(&dialog, "userId", SessionTestServer::kUser);
+      type(&dialog, "password", server.password());
+      type(&dialog, "database", c.database);
+      type(&dialog, "textb_sessionName", c.sessionName);
+      dialog.accept();
+    });
+    tool.window.create();
+    EXPECT_EQ(tool.prompt.errors, (std::vector<std::string>{c.said})) << c.name;
+    if (c.after) c.after();
+  }
+}
+
+}  // namespace

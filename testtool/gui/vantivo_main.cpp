@@ -9,7 +9,6 @@
 // it (the build tree), else the installed folder LIBDIR/vantivo.
 #include <QApplication>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -43,8 +42,6 @@ std::string controlFolder() {
   return program.string();
 }
 
-bool knownLibrary(const char* name) { return std::strcmp(name, "velqor") == 0 || std::strcmp(name, "velqor_syb") == 0; }
-
 // Reads the program's own arguments, those Qt has left (argv after
 // QApplication) or all of them (before). Answers -1 to go on, else the exit
 // code; library is set from --library.
@@ -61,8 +58,7 @@ int readArguments(int argc, char** argv, bool qtOptionsLeft, std::string* librar
     }
     if (argument == "--library") {
       if (i + 1 == argc) return usageError("--library needs a value (velqor or velqor_syb)");
-      if (!knownLibrary(argv[i + 1]))
-        return usageError("unknown object library '" + std::string(argv[i + 1]) + "' (velqor or velqor_syb)");
+      if (!IsObjectLibrary(argv[i + 1])) return usageError(UnknownObjectLibrary(argv[i + 1]));
       *library = argv[++i];
       continue;
     }
@@ -80,10 +76,7 @@ int main(int argc, char** argv) {
   if (int exit = readArguments(argc, argv, true, &library); exit >= 0) return exit;
   QApplication application(argc, argv);
   if (int exit = readArguments(argc, argv, false, &library); exit >= 0) return exit;
-  if (library.empty()) {
-    const char* setting = std::getenv("VANTIVO_OBJECT_LIBRARY");
-    library = setting != nullptr && *setting != '\0' ? setting : kDefaultObjectLibrary;
-  }
+  if (library.empty()) library = ObjectLibraryFromEnvironment(std::getenv("VANTIVO_OBJECT_LIBRARY"), std::cerr);
   ControlFactory controls(controlFolder(), library);
   QtSettings settings;
   QtPrompt prompt;
