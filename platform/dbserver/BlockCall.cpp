@@ -73,10 +73,10 @@ class BlockParser {
   }
 
   bool routineName(std::string* name) {
-    if (peek().kind != TokenKind::Identifier || peek().text[0] == '"') return false;
+    if (peek().kind != TokenKind::Identifier || peek().isQuotedName()) return false;
     *name = upperCase(take().text);
     if (op(".")) {
-      if (peek().kind != TokenKind::Identifier || peek().text[0] == '"') return false;
+      if (peek().kind != TokenKind::Identifier || peek().isQuotedName()) return false;
       *name += "." + upperCase(take().text);
     }
     return true;

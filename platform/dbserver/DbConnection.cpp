@@ -294,7 +294,7 @@ DbStatus DbConnection::prepareForCursor(std::string_view text, std::unique_ptr<D
   // Texts that differ only in their values share one statement compiled
   // from their shape; a shape the engine refuses leaves the text to be
   // compiled as it is, so that its fault is told with its own offsets.
-  const StatementShape* shape = shapes_.shapeOf(key);
+  const StatementShape* shape = shapesShared_ ? shapes_.shapeOf(key) : nullptr;
   if (shape == nullptr || !withinValueLimit(*shape)) return handOut(key, out);
   StatementCache::Key shapeKey(shape->text);
   *out = shared_.take(shapeKey, version);
@@ -302,6 +302,7 @@ DbStatus DbConnection::prepareForCursor(std::string_view text, std::unique_ptr<D
     out->reset();
     return handOut(key, out);
   }
+  (*out)->forgetLastRun();
   (*out)->shareAs(shape->text);
   (*out)->setTextHash(shapeKey.hash);
   (*out)->setLiterals(shape->values);
@@ -329,6 +330,7 @@ void DbConnection::refreshSchemaObjects() {
 }
 
 DbStatus DbConnection::handOut(const StatementCache::Key& key, std::unique_ptr<DbStatement>* out) {
+  if (*out != nullptr) (*out)->forgetLastRun();
   DbStatus status = *out != nullptr ? DbStatus::success() : DbStatement::prepare(*this, key.text, out);
   if (status.ok()) (*out)->setTextHash(key.hash);
   return status;

@@ -149,6 +149,10 @@ class DbConnection {
   // Give it back with keepStatement when the cursor parses again or closes,
   // unless keptStatementsForgotten has moved since it was handed out.
   DbStatus prepareForCursor(std::string_view text, std::unique_ptr<DbStatement>* out);
+  // Whether a cursor's texts of one shape share a statement (on unless
+  // turned off): a test turns it off to hold the answers of the shared
+  // statements against those of the texts compiled as they are.
+  void setShapesShared(bool shared) { shapesShared_ = shared; }
   // Moves whenever the kept statements are forgotten (a rollback, a
   // failure): a statement handed out before then does not go back.
   uint64_t keptStatementsForgotten() const { return keptStatementsForgotten_; }
@@ -249,6 +253,7 @@ class DbConnection {
   StatementCache blocks_;  // by the routines' generation rather than the schema's version
   StatementCache shared_;  // statements compiled from the shapes of cursors' texts, by shape
   StatementShapes shapes_;
+  bool shapesShared_ = true;
   StatementKeys keys_;
   static constexpr size_t kSpareRows = 512;
   std::vector<std::vector<DbValue>> spareRows_;  // giveBackRows

@@ -457,6 +457,12 @@ DbStatus DbStatement::fetch(std::vector<DbValue>* row) {
   return DbStatus::success();
 }
 
+void DbStatement::forgetLastRun() {
+  cancel();
+  executed_ = false;
+  firstRowTypes_.clear();
+}
+
 void DbStatement::cancel() {
   if (stmt_ != nullptr) sqlite3_reset(stmt_);
   hasRow_ = false;

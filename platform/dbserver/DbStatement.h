@@ -119,6 +119,10 @@ class DbStatement {
   DbStatus fetch(std::vector<DbValue>* row);
   // Ends a query's fetching early.
   void cancel();
+  // Before a kept statement is handed out again: it describes and fetches
+  // as one just compiled, nothing of its last run showing (a client layer
+  // may describe the columns before it executes).
+  void forgetLastRun();
 
  private:
   DbStatement(DbConnection& connection, StatementKind kind);

@@ -63,6 +63,11 @@ TEST_F(SqlDialectTest, EachFormOfTheDialectRuns) {
        false,
        "1"},
       {{"INSERT INTO T (N) VALUES (3)"}, "SELECT N FROM T MINUS SELECT 4 FROM DUAL", false, "3"},
+      // A name in brackets or backquotes is a name, whatever it holds.
+      {{"INSERT INTO T (N, S) VALUES (8, 'x')"},
+       "SELECT [USER] FROM (SELECT S AS [USER], N AS `it's` FROM T) WHERE `it's` = 8",
+       false,
+       "x"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query);

@@ -12,6 +12,20 @@ bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || 
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
+// The end of the quoted text opening at pos, in which two closing quotes
+// stand for one; npos when it is not closed.
+size_t quotedEnd(std::string_view text, size_t pos, char close) {
+  for (size_t end = pos + 1; end < text.size(); ++end) {
+    if (text[end] != close) continue;
+    if (end + 1 < text.size() && text[end + 1] == close && close != ']') {
+      ++end;
+      continue;
+    }
+    return end + 1;
+  }
+  return std::string_view::npos;
+}
+
 // Scans one token starting at pos; returns its length, 0 when it is unterminated.
 size_t scanToken(std::string_view text, size_t pos, TokenKind* kind) {
   const size_t n = text.size();
@@ -31,18 +45,13 @@ size_t scanToken(std::string_view text, size_t pos, TokenKind* kind) {
     end = close + 2;
   } else if (c == '\'' || c == '"') {
     *kind = c == '\'' ? TokenKind::String : TokenKind::Identifier;
-    for (;;) {
-      if (end >= n) return 0;
-      if (text[end] == c) {
-        if (end + 1 < n && text[end + 1] == c) {
-          end += 2;
-          continue;
-        }
-        ++end;
-        break;
-      }
-      ++end;
-    }
+    end = quotedEnd(text, pos, c);
+    if (end == std::string_view::npos) return 0;
+  } else if ((c == '[' || c == '`') && quotedEnd(text, pos, c == '[' ? ']' : c) != std::string_view::npos) {
+    // The engine's other quotes of a name; an unclosed one is left to the
+    // engine to refuse.
+    *kind = TokenKind::Identifier;
+    end = quotedEnd(text, pos, c == '[' ? ']' : c);
   } else if (isWordStart(c)) {
     *kind = TokenKind::Identifier;
     while (end < n && isWordChar(text[end])) ++end;
@@ -63,10 +72,11 @@ size_t scanToken(std::string_view text, size_t pos, TokenKind* kind) {
     while (end < n && isWordChar(text[end])) ++end;
   } else {
     *kind = TokenKind::Operator;
-    static const char* const kPairs[] = {":=", "||", "<=", ">=", "<>", "!=", "=>", "**", "=="};
+    static const char* const kPairs[] = {":=", "||", "<=", ">=", "<>", "!=", "=>", "**", "==", "<<", ">>", "->"};
     for (const char* pair : kPairs) {
       if (c == pair[0] && next == pair[1]) end = pos + 2;
     }
+    if (c == '-' && next == '>' && end < n && text[end] == '>') ++end;  // ->>
   }
   return end - pos;
 }
@@ -94,7 +104,11 @@ bool equalsUpperCase(std::string_view text, std::string_view upper) {
 }
 
 bool SqlToken::isWord(std::string_view upperWord) const {
-  return kind == TokenKind::Identifier && !text.empty() && text[0] != '"' && equalsUpperCase(text, upperWord);
+  return kind == TokenKind::Identifier && !isQuotedName() && equalsUpperCase(text, upperWord);
+}
+
+bool SqlToken::isQuotedName() const {
+  return kind == TokenKind::Identifier && !text.empty() && (text[0] == '"' || text[0] == '[' || text[0] == '`');
 }
 
 std::string SqlToken::stringValue() const {

@@ -10,11 +10,11 @@
 namespace zqdb {
 
 enum class TokenKind {
-  Identifier,  // word or "quoted identifier"
+  Identifier,  // word, or a name quoted "so", [so] or `so`
   String,      // 'text' with '' for a quote
   Number,
   Placeholder,  // :name or :1
-  Operator,     // punctuation, := || <= >= <> != =>
+  Operator,     // punctuation, := || <= >= <> != => << >> -> ->>
   Space,        // blanks and comments
 };
 
@@ -24,7 +24,8 @@ struct SqlToken {
   size_t length;  // bytes in the text
   std::string_view text;
 
-  bool isWord(std::string_view upperWord) const;  // identifier, any letter case
+  bool isWord(std::string_view upperWord) const;  // unquoted identifier, any letter case
+  bool isQuotedName() const;
   bool isOperator(std::string_view op) const { return kind == TokenKind::Operator && text == op; }
   // A string token's value with its quotes removed and '' made one quote.
   std::string stringValue() const;

@@ -5,12 +5,15 @@
 //
 // Only a value that stands as a whole operand of a comparison (=, <>, !=,
 // <, >, <=, >=) or as an element of a VALUES list is taken out, and only
-// from SELECT, INSERT, UPDATE and DELETE texts without placeholders of
-// their own: there a bound value means exactly what the literal did. A
-// number is taken out only as a plain integer; other numbers, and values
-// in every other place (function arguments, LIKE patterns, IN lists,
-// LIMIT, column positions, the result columns a query or a RETURNING
-// names by their text), stay in the text.
+// from SELECT, INSERT, UPDATE and DELETE texts that the engine cuts into
+// the same tokens as the tokenizer and that hold no parameter marker of the
+// engine's or the dialect's: there a bound value means exactly what the
+// literal did. A number is taken out only as a plain integer; other
+// numbers, and values in every other place (function arguments, LIKE
+// patterns, IN lists, LIMIT, column positions, the result columns of every
+// SELECT and all that follows a RETURNING or an upsert's ON CONFLICT, which
+// name columns by their text or must match an index as written), stay in
+// the text.
 #ifndef ZQ_PLATFORM_DBSERVER_STATEMENTSHAPE_H_
 #define ZQ_PLATFORM_DBSERVER_STATEMENTSHAPE_H_
 
