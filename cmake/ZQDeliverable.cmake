@@ -61,7 +61,18 @@ function(zq_install_library target)
   # programs load lib<name>.so.4.
   install(TARGETS ${target} EXPORT ${ZQ_PACKAGE_NAME}Targets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development)
-  install(FILES ${ARG_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${ZQ_INCLUDE_SUBDIR} COMPONENT development)
+  # Libraries share headers (the second build all of the first's, several
+  # the export macros): each is installed once, so that the install's list
+  # of files names it once and removing what it lists finds every file.
+  get_property(installed_headers GLOBAL PROPERTY ZQ_INSTALLED_HEADERS)
+  set(new_headers ${ARG_HEADERS})
+  if(installed_headers)
+    list(REMOVE_ITEM new_headers ${installed_headers})
+  endif()
+  if(new_headers)
+    install(FILES ${new_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${ZQ_INCLUDE_SUBDIR} COMPONENT development)
+    set_property(GLOBAL APPEND PROPERTY ZQ_INSTALLED_HEADERS ${new_headers})
+  endif()
   set_property(GLOBAL APPEND PROPERTY ZQ_INSTALLED_LIBRARIES ${target})
   if(NOT ARG_OTHER_BUILD)
     set_property(GLOBAL APPEND PROPERTY ZQ_KESTRIX_LIBRARIES ${target})

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks that every include against the layer order is listed in a README.
 
-The layers run from the foundation tools up to the programs (LAYERS below);
+The layers run from the foundation tools up to the programs, as the top
+README draws them under "Layer order";
 inside a folder whose README gives its own order of sub-folders (a line
 "`a` < `b` < ... < the engine." under a heading that names the layer order),
 that order holds too. A production file may include what stands in its own
@@ -26,32 +27,35 @@ import re
 import subprocess
 import sys
 
-# Lowest first; a folder not named takes the layer of the nearest named
-# folder above it. Folders in one entry share a layer.
-LAYERS = [
-    ["tools"],
-    ["platform/common"],
-    ["platform/dbserver"],
-    ["platform/oci", "platform/ctlib", "platform/mqi"],
-    ["schema"],
-    ["userexit"],
-    ["sqlapi", "tools/zqdb"],
-    ["oracle"],
-    ["sqlobj"],
-    ["queue/qmon"],
-    ["sqlsvr"],
-    ["queue/db"],
-    ["queue/src"],
-    ["formatter/fmgr"],
-    ["formatter/src"],
-    ["rules/include", "rules/src"],
-    ["rules/rmgr"],
-    ["sqlsvr/loaders"],
-    ["queue/qlv"],
-    ["interface"],
-    ["seams"],
-    ["admin", "testtool", "examples"],
-]
+
+def read_layers(readme):
+    """The layers drawn in the top README's "Layer order" section, lowest
+    first: each line of its first text block names the folders of one layer
+    (the words up to the first that is not a folder), the highest line first."""
+    in_section, in_block, layers = False, False, []
+    for line in open(readme, encoding="utf-8"):
+        if HEADING.match(line) and not in_block:
+            if in_section:
+                break
+            in_section = "layer order" in line.lower()
+            continue
+        if not in_section:
+            continue
+        if line.startswith("```"):
+            if in_block:
+                break
+            in_block = True
+            continue
+        if in_block:
+            folders = []
+            for word in line.split():
+                if not os.path.isdir(word):
+                    break
+                folders.append(word)
+            if folders:
+                layers.append(folders)
+    return list(reversed(layers))
+
 
 NOT_CHECKED = ("fuzz/", "bench/", "examples/", "testsupport/", "build")
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".c")
@@ -70,9 +74,9 @@ def is_production(path):
                 name.endswith("_main.cpp") and path.startswith("fuzz/"))
 
 
-def layer_rank(path):
+def layer_rank(path, layers):
     best, rank = "", None
-    for index, folders in enumerate(LAYERS):
+    for index, folders in enumerate(layers):
         for folder in folders:
             if (path + "/").startswith(folder + "/") and len(folder) > len(best):
                 best, rank = folder, index
@@ -173,6 +177,10 @@ def main():
     except (OSError, subprocess.CalledProcessError):
         files = {os.path.relpath(os.path.join(root, name)) for root, _, names in os.walk(".")
                  for name in names}
+    layers = read_layers("README.md")
+    if not layers:
+        print("README.md draws no layer order (a text block under a heading that names it)")
+        return 1
     readmes = {}
     for path in sorted(files):
         if os.path.basename(path) == "README.md" and path != "README.md":
@@ -210,7 +218,7 @@ def main():
             if target is None:
                 continue
             upward = False
-            mine, theirs = layer_rank(path), layer_rank(target)
+            mine, theirs = layer_rank(path, layers), layer_rank(target, layers)
             if mine is not None and theirs is not None and theirs > mine:
                 upward = True
             inner = ordered_by(path)
