@@ -239,7 +239,7 @@ int RuleSet::evaluateOperations() {
       continue;
     }
     if (operation->evaluate(hits_, fields_, evaluation_) < 0) {
-      fail(operation->errorCode() != 0 ? operation->errorCode() : kRuleEvaluationFailure1);
+      fail(operation->errorCode() != 0 ? operation->errorCode() : long{kRuleEvaluationFailure1});
       return 0;
     }
   }

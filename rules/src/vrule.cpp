@@ -122,8 +122,9 @@ int RuleEngine::eval(const char* applicationGroup, const char* messageType, cons
   formatter->addInputMessage(messageType, message, static_cast<int>(length));
   if (!formatter->parse()) {
     record->raise(kRuleParseFailed, {messageType, length});
-    log(std::string("The formatter failed to parse the input message ") + "for format " + messageType + " which was " +
-        std::to_string(length) + " bytes long");
+    std::string line = "The formatter failed to parse the input message for format ";
+    line.append(messageType).append(" which was ").append(std::to_string(length)).append(" bytes long");
+    log(line);
     return 0;
   }
   return evaluatePair(applicationGroup, messageType, logSwitch, record, formatter_.get(), true);

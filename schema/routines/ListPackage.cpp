@@ -102,6 +102,15 @@ int fetchRows(const ListPackageSpec& spec, zqdb::RoutineCall& call) {
 
 }  // namespace
 
+std::string joinText(std::initializer_list<std::string_view> pieces) {
+  size_t size = 0;
+  for (std::string_view piece : pieces) size += piece.size();
+  std::string text;
+  text.reserve(size);
+  for (std::string_view piece : pieces) text.append(piece);
+  return text;
+}
+
 zqdb::RoutineDef listCountRoutine(const ListPackageSpec& spec) {
   zqdb::RoutineDef routine;
   routine.name = spec.package + "." + spec.countName;

@@ -14,7 +14,9 @@
 #ifndef ZQ_SCHEMA_ROUTINES_LISTPACKAGE_H_
 #define ZQ_SCHEMA_ROUTINES_LISTPACKAGE_H_
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/dbserver/Routine.h"
@@ -22,6 +24,10 @@
 #include "schema/routines/RoutineInputs.h"
 
 namespace zqschema {
+
+// A query text made of constant pieces that several queries share (a select
+// list, joins), in one allocation.
+std::string joinText(std::initializer_list<std::string_view> pieces);
 
 struct ListPackageSpec {
   std::string package;                    // "ZQF_GET_CMPNT"

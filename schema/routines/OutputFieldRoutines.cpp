@@ -65,13 +65,13 @@ ListPackageSpec outputFieldSpec() {
                          "GET_OUTFLD",
                          {"FMT_ID", InputKind::Id},
                          fieldColumns(),
-                         std::string("SELECT f.FLD_ID, fld.FLD_NAME, f.ACCESS_MODE, f.SUBSCRIPT, infld.FLD_ID,") +
-                             kMasterColumns +
-                             " FROM ZQF_OUT_FMT_FLD f"
-                             " LEFT JOIN ZQF_FLD fld ON fld.FLD_ID = f.FLD_ID"
-                             " LEFT JOIN ZQF_FLD infld ON infld.FLD_ID = f.IN_FLD_ID"
-                             " LEFT JOIN ZQF_OUT_MSTR om ON om.OUTPUT_CNTL_ID = f.OUTPUT_CNTL_ID" +
-                             kMasterJoins + " WHERE f.FMT_ID = :fmt_id ORDER BY f.SEQ_NUM"};
+                         joinText({"SELECT f.FLD_ID, fld.FLD_NAME, f.ACCESS_MODE, f.SUBSCRIPT, infld.FLD_ID,",
+                                   kMasterColumns,
+                                   " FROM ZQF_OUT_FMT_FLD f"
+                                   " LEFT JOIN ZQF_FLD fld ON fld.FLD_ID = f.FLD_ID"
+                                   " LEFT JOIN ZQF_FLD infld ON infld.FLD_ID = f.IN_FLD_ID"
+                                   " LEFT JOIN ZQF_OUT_MSTR om ON om.OUTPUT_CNTL_ID = f.OUTPUT_CNTL_ID",
+                                   kMasterJoins, " WHERE f.FMT_ID = :fmt_id ORDER BY f.SEQ_NUM"})};
 }
 
 // ZQF_GET_OUT_MSTR: one output master by its name, for the output controls
@@ -96,11 +96,11 @@ SingleRowSpec outputMasterSpec() {
        {"TAG_VAL", K::LiteralText},
        {"CMPR_LEN", K::LiteralLength},
        {"CMPR_VAL", K::LiteralText}},
-      std::string("SELECT om.OPTL_IND, child.CNTL_ID, om.DATA_TYPE_ID, om.TAG_TYPE_ID, om.LEN_TYPE_ID,"
-                  " om.TAG_BFOR_LEN_IND, om.OUTPUT_CNTL_ID, om.DATA_ATTR_ID, om.BASE_DATA_ID, om.FLD_TYPE_ID,"
-                  " om.OPERN_ID, tag.LITRL_LEN, tag.LITRL_VAL, cmpr.LITRL_LEN, cmpr.LITRL_VAL"
-                  " FROM ZQF_OUT_MSTR om") +
-          kMasterJoins + " WHERE om.CNTL_NAME = :cntl_name",
+      joinText({"SELECT om.OPTL_IND, child.CNTL_ID, om.DATA_TYPE_ID, om.TAG_TYPE_ID, om.LEN_TYPE_ID,"
+                " om.TAG_BFOR_LEN_IND, om.OUTPUT_CNTL_ID, om.DATA_ATTR_ID, om.BASE_DATA_ID, om.FLD_TYPE_ID,"
+                " om.OPERN_ID, tag.LITRL_LEN, tag.LITRL_VAL, cmpr.LITRL_LEN, cmpr.LITRL_VAL"
+                " FROM ZQF_OUT_MSTR om",
+                kMasterJoins, " WHERE om.CNTL_NAME = :cntl_name"}),
       {}};
 }
 
@@ -110,8 +110,7 @@ ListPackageSpec outputMasterRowSpec() {
   spec.package = "ZQF_GET_OUT_MSTR";
   spec.key = {"CNTL_NAME", InputKind::Name};
   spec.columns = masterColumns();
-  spec.query = std::string("SELECT") + kMasterColumns + " FROM ZQF_OUT_MSTR om" + kMasterJoins +
-               " WHERE om.CNTL_NAME = :cntl_name";
+  spec.query = joinText({"SELECT", kMasterColumns, " FROM ZQF_OUT_MSTR om", kMasterJoins, " WHERE om.CNTL_NAME = :cntl_name"});
   return spec;
 }
 

@@ -58,7 +58,7 @@ int PackedDecimalType::toText(const char* data, int length, int decimalPlaces, c
     text += static_cast<char>('0' + nibble);
   }
   if (!started)
-    text = "0";
+    text.push_back('0');  // nothing was appended: no digit, no sign
   else
     insertDecimalPoint(text, signLength, decimalPlaces);
   return copyBytes(text.data(), static_cast<int>(text.size()), out, outLength);
