@@ -11,7 +11,9 @@
 //                     waiter's write beginning; handover_max_us the longest.
 //
 // Beside it the same processes on a bare database file kept the same way,
-// waiting with the engine's own busy time-out.
+// waiting with the engine's own busy time-out; and the queue manager's
+// connections, one holding the manager's write lock as a call does while
+// waiters each put a message.
 //
 // Argument: waiter processes. The time of an iteration is the hand-overs'
 // total.
@@ -23,15 +25,20 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/dbserver/DbConnection.h"
+#include "platform/mqi/QueueManagerAdmin.h"
+#include "platform/mqi/QueueStore.h"
+#include "platform/mqi/mqi.h"
 #include "testsupport/DbTestServer.h"
 
 namespace {
@@ -92,6 +99,54 @@ class BareWriter : public Writer {
  private:
   bool exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
   sqlite3* db_ = nullptr;
+};
+
+// A queue manager's connection putting a message outside a unit: the put
+// waits for the lock and commits at once, so its turn begins and ends as
+// the put returns.
+class ManagerWriter : public Writer {
+ public:
+  explicit ManagerWriter(const std::string& manager) {
+    MQLONG cc, rc;
+    MQCONN(manager.c_str(), &hconn_, &cc, &rc);
+    MQOD od;
+    std::strcpy(od.ObjectName, "Q1");
+    if (rc == MQRC_NONE) MQOPEN(hconn_, &od, MQOO_OUTPUT, &hobj_, &cc, &rc);
+    ok_ = rc == MQRC_NONE;
+  }
+  ~ManagerWriter() override {
+    MQLONG cc, rc;
+    MQDISC(&hconn_, &cc, &rc);
+  }
+  bool ready() override { return ok_; }
+  bool beginInsert(int value) override {
+    MQMD md;
+    MQPMO pmo;
+    pmo.Options = MQPMO_NO_SYNCPOINT;
+    std::string body = std::to_string(value);
+    MQLONG cc, rc;
+    MQPUT(hconn_, hobj_, &md, &pmo, static_cast<MQLONG>(body.size()), body.data(), &cc, &rc);
+    return rc == MQRC_NONE;
+  }
+  bool commit() override { return true; }
+
+ private:
+  MQHCONN hconn_ = MQHC_UNUSABLE_HCONN;
+  MQHOBJ hobj_ = MQHO_UNUSABLE_HOBJ;
+  bool ok_ = false;
+};
+
+// A queue manager's connection holding its write lock as every call does
+// while it runs.
+class ManagerHolder : public Writer {
+ public:
+  explicit ManagerHolder(const std::string& manager) { (void)zqmq::QueueStore::open(manager, &store_); }
+  bool ready() override { return store_ != nullptr; }
+  bool beginInsert(int) override { return store_->beginWrite(); }
+  bool commit() override { return store_->commitWrite(); }
+
+ private:
+  std::unique_ptr<zqmq::QueueStore> store_;
 };
 
 using WriterFactory = std::function<std::unique_ptr<Writer>()>;
@@ -181,7 +236,7 @@ class Waiters {
   bool ok_ = true;
 };
 
-// The rows of T as a fresh connection reads them.
+// The rows of T of a round as a fresh connection reads them.
 int64_t rowsOf(const std::string& file, int round) {
   sqlite3* db = nullptr;
   int64_t rows = -1;
@@ -198,12 +253,13 @@ int64_t rowsOf(const std::string& file, int round) {
 
 // Runs the rounds: the holder takes the lock, the waiters start and wait,
 // the holder commits after kHold. A first round, untimed, checks that every
-// waiter's row arrives.
-void runRounds(benchmark::State& state, const std::string& file, const WriterFactory& factory) {
+// waiter's write arrives: firstRoundArrived(waiters) reads them back.
+void runRounds(benchmark::State& state, const WriterFactory& makeHolder, const WriterFactory& factory,
+               const std::function<bool(int waiters)>& firstRoundArrived) {
   const int count = static_cast<int>(state.range(0));
   Waiters waiters(count, factory);
   // Made after the fork: no connection crosses it.
-  std::unique_ptr<Writer> holder = factory();
+  std::unique_ptr<Writer> holder = makeHolder();
   if (!waiters.ok() || !holder->ready()) return state.SkipWithError("waiters not ready");
   std::vector<int64_t> handovers;
   int64_t waitingCpu = 0, waitingWall = 0;
@@ -232,8 +288,7 @@ void runRounds(benchmark::State& state, const std::string& file, const WriterFac
     state.SetIterationTime(total);
     return true;
   };
-  if (!round(0, false) || rowsOf(file, 0) != count + 1)
-    return state.SkipWithError("the first round's rows are missing");
+  if (!round(0, false) || !firstRoundArrived(count)) return state.SkipWithError("the first round's writes are missing");
   int number = 1;
   for (auto _ : state) {
     if (!round(number++, true)) return state.SkipWithError("a write failed");
@@ -251,7 +306,8 @@ void sessionsWaiting(benchmark::State& state) {
   }
   server.closeAdmin();  // no connection of this process crosses the fork
   const std::string path = server.path();
-  runRounds(state, path, [&] { return std::make_unique<SessionWriter>(path); });
+  auto writer = [&] { return std::make_unique<SessionWriter>(path); };
+  runRounds(state, writer, writer, [&](int waiters) { return rowsOf(path, 0) == waiters + 1; });
 }
 
 void bareWaiting(benchmark::State& state) {
@@ -264,9 +320,57 @@ void bareWaiting(benchmark::State& state) {
               sqlite3_exec(db, "CREATE TABLE T (N INTEGER)", nullptr, nullptr, nullptr) == SQLITE_OK;
   sqlite3_close(db);
   if (made) {
-    runRounds(state, file, [&] { return std::make_unique<BareWriter>(file); });
+    auto writer = [&] { return std::make_unique<BareWriter>(file); };
+    runRounds(state, writer, writer, [&](int waiters) { return rowsOf(file, 0) == waiters + 1; });
   } else {
     state.SkipWithError("no database file");
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+// The bodies on Q1 as a fresh connection gets them: those of the first
+// round are the waiters' numbers.
+std::set<std::string> bodiesOnQueue(const std::string& manager) {
+  std::set<std::string> bodies;
+  MQHCONN hconn = MQHC_UNUSABLE_HCONN;
+  MQHOBJ hobj = MQHO_UNUSABLE_HOBJ;
+  MQLONG cc, rc, length;
+  MQCONN(manager.c_str(), &hconn, &cc, &rc);
+  MQOD od;
+  std::strcpy(od.ObjectName, "Q1");
+  if (rc == MQRC_NONE) MQOPEN(hconn, &od, MQOO_INPUT_AS_Q_DEF, &hobj, &cc, &rc);
+  for (char buffer[32]; rc == MQRC_NONE;) {
+    MQMD md;
+    MQGMO gmo;
+    gmo.Options = MQGMO_NO_SYNCPOINT;
+    MQGET(hconn, hobj, &md, &gmo, sizeof buffer, buffer, &length, &cc, &rc);
+    if (rc == MQRC_NONE) bodies.emplace(buffer, static_cast<size_t>(length));
+  }
+  MQDISC(&hconn, &cc, &rc);
+  return bodies;
+}
+
+void managerConnectionsWaiting(benchmark::State& state) {
+  std::string pattern = "/dev/shm/zqbench-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) return state.SkipWithError("no folder");
+  const std::string folder = pattern, manager = folder + "/bench.qm";
+  std::string error;
+  std::unique_ptr<zqmq::QueueManagerAdmin> admin;
+  bool made = zqmq::QueueManagerAdmin::createManager(manager, &error) &&
+              zqmq::QueueManagerAdmin::open(manager, &admin, &error) && admin->defineQueue("Q1", 1000000, &error);
+  admin.reset();  // no connection of this process crosses the fork
+  if (made) {
+    runRounds(
+        state, [&] { return std::make_unique<ManagerHolder>(manager); },
+        [&] { return std::make_unique<ManagerWriter>(manager); },
+        [&](int waiters) {
+          std::set<std::string> put;
+          for (int waiter = 0; waiter < waiters; ++waiter) put.insert(std::to_string(waiter));
+          return bodiesOnQueue(manager) == put;
+        });
+  } else {
+    state.SkipWithError(("no queue manager: " + error).c_str());
   }
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
@@ -285,5 +389,6 @@ void waiterCounts(benchmark::internal::Benchmark* benchmark) {
 
 BENCHMARK(sessionsWaiting)->Name("lock_wait/ours")->Apply(waiterCounts);
 BENCHMARK(bareWaiting)->Name("lock_wait/baseline")->Apply(waiterCounts);
+BENCHMARK(managerConnectionsWaiting)->Name("lock_wait_manager/ours")->Apply(waiterCounts);
 
 BENCHMARK_MAIN();

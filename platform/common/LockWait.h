@@ -1,17 +1,22 @@
-// How a connection waits for a lock that another connection, in this
-// process or another, holds on a store file: the engine asks again after
-// each pause until the lock is free or the time-out has passed.
+// How a connection waits for the write lock that another connection, in
+// this process or another, holds on a store file.
 //
-// Most waits are short (a writer's commit), so the first looks come
-// quickly, after pauses that double from 0.1 ms to about 3 ms; after that
-// the wait looks every kLongestWait only. Every pause ends early when the
-// store's write-ahead log changes, which every commit writes before it
-// lets the lock go: the wait then looks at once and quickly again. A holder
-// that rolls back or ends writes nothing, which the slow looks still find.
-// So a session waiting out a long transaction costs next to no processor
-// time and still goes on soon after the holder's commit. Every pause is
-// drawn at random around its length, so that several waiters look at times
-// of their own.
+// The writers of a store take turns by a lock of the operating system on a
+// file beside the store (WriteTurn): a connection takes the turn before it
+// begins its write transaction and lets it go once the transaction has
+// ended. A connection waiting for the turn sleeps in the kernel and is
+// woken by the holder as it lets the turn go, so it goes on at once and
+// costs no processor time while it waits. The kernel lets go of a turn
+// whose holder dies, however it dies; a waiter finds that at its next look,
+// at most kLongestWait later.
+//
+// Writers that do not take turns (an admin program, a statement that
+// writes inside a transaction that began reading) meet the engine's own
+// lock instead; the engine then asks LockWait::again, which sleeps until
+// the next turn ends or a pause passes: pauses that double from 0.1 ms to
+// about 3 ms, then kLongestWait when turns wake it. Every pause is drawn
+// at random around its length, so that several waiters look at times of
+// their own.
 #ifndef ZQ_PLATFORM_COMMON_LOCKWAIT_H_
 #define ZQ_PLATFORM_COMMON_LOCKWAIT_H_
 
@@ -21,45 +26,106 @@
 
 namespace zqplatform {
 
+// A store's write turn: an exclusive lock on the file path + kFileSuffix
+// (made beside the store when missing, with the store's permissions) and,
+// in that file, a count of the turns let go of and of the connections
+// sleeping until the next, shared by every process that opens it.
+//
+// The lock belongs to the open file, not to a thread: a turn may be taken
+// in one thread and let go of in another. A process that forks while it
+// holds a turn holds it in the child as well.
+class WriteTurn {
+ public:
+  static constexpr const char* kFileSuffix = "-lock";
+
+  WriteTurn() = default;
+  ~WriteTurn() { close(); }
+  WriteTurn(const WriteTurn&) = delete;
+  WriteTurn& operator=(const WriteTurn&) = delete;
+
+  // Opens the turn file of the store at storePath; false when it cannot be
+  // opened, made or given its room (a full disk): writers then meet at the
+  // engine's lock alone.
+  bool open(const std::string& storePath);
+  bool isOpen() const { return fd_ >= 0; }
+  void close();
+
+  enum class Take { kTaken, kTimedOut, kUnusable };
+  // Takes the turn, sleeping until its holder lets it go or until
+  // `deadline`. kUnusable when the file refuses the lock for a reason other
+  // than another holder (the caller then goes on without a turn).
+  Take take(std::chrono::steady_clock::time_point deadline);
+  bool isHeld() const { return held_; }
+  // Lets the turn go and wakes the connections waiting for it.
+  void release();
+
+  // The longest sleep for a turn or a release: how late at the latest a
+  // sleeper finds a turn whose holder died without letting it go.
+  static constexpr std::chrono::milliseconds kLongestSleep{50};
+
+  // Sleeps until another turn ends or `most` passes; true when a turn ended.
+  bool sleepUntilRelease(std::chrono::steady_clock::duration most);
+
+ private:
+  // A word of the shared page.
+  std::uint32_t* word(int index) const { return static_cast<std::uint32_t*>(page_) + index; }
+  std::uint32_t releases() const;
+  // Sleeps, counted among the sleepers, while the count of releases is
+  // still `seen`, `most` at most.
+  void sleepOn(std::uint32_t seen, std::chrono::steady_clock::duration most);
+
+  int fd_ = -1;
+  void* page_ = nullptr;
+  bool held_ = false;
+};
+
 class LockWait {
  public:
   // The first pause and the longest one's middle.
   static constexpr std::chrono::microseconds kFirstPause{100};
   static constexpr std::chrono::microseconds kLongestPause{3200};
-  // The pause after the quick looks, when a change of the log ends it.
-  static constexpr std::chrono::milliseconds kLongestWait{50};
+  // The longest sleep while the ends of turns wake the waiter: how late a
+  // waiter at the latest finds a turn or lock whose holder died.
+  static constexpr std::chrono::milliseconds kLongestWait = WriteTurn::kLongestSleep;
 
   explicit LockWait(int timeoutMs = 0) : timeoutMs_(timeoutMs < 0 ? 0 : timeoutMs) {}
-  ~LockWait() { endWait(); }
   LockWait(const LockWait&) = delete;
   LockWait& operator=(const LockWait&) = delete;
 
   int timeoutMs() const { return timeoutMs_; }
   void setTimeoutMs(int milliseconds) { timeoutMs_ = milliseconds < 0 ? 0 : milliseconds; }
-  // The store's write-ahead log, whose changes end a pause; without one (or
-  // with a file that cannot be watched) every pause is at most
-  // kLongestPause long.
-  void setWatchedFile(std::string path) { watched_ = std::move(path); }
+  // Takes part in the turns of the store at storePath (WriteTurn::open).
+  bool openTurns(const std::string& storePath) { return turn_.open(storePath); }
+
+  // Before a write transaction begins: takes the store's turn, waiting up
+  // to the time-out; false once it has passed. The wait goes on in again()
+  // while the engine's lock is still held by a writer outside the turns,
+  // within the same time-out, until endWait(). True at once without turns.
+  bool takeTurn();
+  // After the write transaction has ended, however it ended: lets the
+  // turn go, waking the next writer. Nothing when the turn is not held.
+  void releaseTurn() { turn_.release(); }
+  bool holdsTurn() const { return turn_.isHeld(); }
 
   // The engine's busy handler: tries is how often it has asked in this wait
   // (0 at its start). Pauses and answers true to ask again, or false once
   // the time-out has passed; no pause reaches past the time-out.
   bool again(int tries);
-  // After the wait: lets go of what watches the log.
-  void endWait();
+  // After the wait that takeTurn began.
+  void endWait() { turnWaiting_ = false; }
+  // again() in the form of the engine's busy handler, whose argument is the
+  // LockWait.
+  static int busyHandler(void* lockWait, int tries) { return static_cast<LockWait*>(lockWait)->again(tries) ? 1 : 0; }
 
   // The pause after looks quick looks, for a random draw: from half to one
   // and a half times kFirstPause doubled looks times, kLongestPause at most.
   static std::chrono::microseconds pause(int looks, uint32_t draw);
 
  private:
-  // Sleeps until the log changes or the time is up; true on a change.
-  bool sleepUntilChange(std::chrono::steady_clock::duration most);
-
+  WriteTurn turn_;
   int timeoutMs_;
-  std::string watched_;
-  int watch_ = -1;  // the change notice's descriptor while a wait watches the log
-  int looks_ = 0;   // quick looks since the wait began or the log last changed
+  bool turnWaiting_ = false;  // takeTurn began the wait that again() goes on with
+  int looks_ = 0;             // looks at the engine's lock since the wait began or a turn last ended
   std::chrono::steady_clock::time_point start_;
 };
 

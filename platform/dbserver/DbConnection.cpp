@@ -74,8 +74,9 @@ DbStatus DbConnection::logon(std::string_view server, std::string_view user, std
   // BUSY_TIMEOUT_MS is milliseconds up to a day.
   connection->setBusyTimeout(
       static_cast<int>(numberSetting(connection->db_, "BUSY_TIMEOUT_MS", 86400000, kDefaultBusyTimeoutMs)));
-  // Every commit writes the log before it lets the write lock go.
-  connection->busyWait_.setWatchedFile(path + "-wal");
+  // Made only now, for a file known to be a server's: another file keeps
+  // nothing of the session's beside it.
+  connection->busyWait_.openTurns(path);
   connection->diskReserve_ = numberSetting(connection->db_, "DISK_RESERVE_BYTES", INT64_MAX, kDefaultDiskReserveBytes);
   // A file made before the server kept its schema's names gets the list
   // now, before the session's first statement. One the session cannot write
@@ -105,11 +106,7 @@ bool DbConnection::setting(std::string_view name, std::string* value) const {
 
 void DbConnection::setBusyTimeout(int milliseconds) {
   busyWait_.setTimeoutMs(milliseconds);
-  sqlite3_busy_handler(db_, &DbConnection::waitWhileBusy, &busyWait_);
-}
-
-int DbConnection::waitWhileBusy(void* wait, int tries) {
-  return static_cast<zqplatform::LockWait*>(wait)->again(tries) ? 1 : 0;
+  sqlite3_busy_handler(db_, &zqplatform::LockWait::busyHandler, &busyWait_);
 }
 
 DbStatus DbConnection::roomToAdd() {
@@ -128,10 +125,15 @@ bool DbConnection::hasUncommittedChanges() const {
   return !sqlite3_get_autocommit(db_) && sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE;
 }
 
+void DbConnection::letTurnGoIfEnded() {
+  if (busyWait_.holdsTurn() && !hasUncommittedChanges()) busyWait_.releaseTurn();
+}
+
 int64_t DbConnection::changedRows() const { return sqlite3_total_changes64(db_); }
 
 DbStatus DbConnection::beginStatement(bool writes) {
   if (routineDepth_ > 0) return DbStatus::success();
+  letTurnGoIfEnded();
   // Only a read snapshot to let go of. A transaction that has neither read
   // nor written yet holds none: its first read will take the newest one,
   // unless it must begin again with the write lock.
@@ -147,8 +149,9 @@ DbStatus DbConnection::beginStatement(bool writes) {
 
 DbStatus DbConnection::beginWriting() {
   auto start = std::chrono::steady_clock::now();
-  DbStatus status = run(EngineCommand::kBeginWriting);
+  DbStatus status = busyWait_.takeTurn() ? run(EngineCommand::kBeginWriting) : DbStatus::error(kLockTimeout);
   busyWait_.endWait();
+  letTurnGoIfEnded();
   if (status.code != kLockTimeout) return status;
   auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   char detail[96];
@@ -162,7 +165,10 @@ DbStatus DbConnection::commit() {
   if (!written.ok()) return written;
   if (sqlite3_get_autocommit(db_)) return DbStatus::success();
   DbStatus status = run(EngineCommand::kCommit);
+  // The turn goes after the cut: a writer let in first would keep the log
+  // from being cut.
   cutLongLog();
+  letTurnGoIfEnded();
   return status;
 }
 
@@ -173,6 +179,7 @@ DbStatus DbConnection::rollback() {
   // transaction already, and may have left the log long.
   DbStatus status = sqlite3_get_autocommit(db_) ? DbStatus::success() : run(EngineCommand::kRollback);
   cutLongLog();
+  letTurnGoIfEnded();
   return status;
 }
 

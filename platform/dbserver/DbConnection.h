@@ -71,6 +71,11 @@ class DbConnection {
   DbStatus rollback();  // discards what is pending
   // True while the session has changes that are not committed.
   bool hasUncommittedChanges() const;
+  // Lets the server's write turn go once the session's write transaction
+  // has ended: at commit and rollback, and after a statement that failed,
+  // since the engine ends a transaction itself at some failures (a full
+  // disk's among them). Sessions waiting to write are woken by it.
+  void letTurnGoIfEnded();
 
   PackageStateStore& packageState() { return packageState_; }
   const RoutineRegistry& routines() const { return *routines_; }
@@ -240,8 +245,8 @@ class DbConnection {
   PackageStateStore packageState_;
   const RoutineRegistry* routines_;
   int routineDepth_ = 0;
-  // The wait for a lock another session holds (the engine's busy handler).
-  static int waitWhileBusy(void* wait, int tries);
+  // The wait for a lock another session holds: for the server's write turn
+  // before a write transaction, then the engine's busy handler.
   zqplatform::LockWait busyWait_{kDefaultBusyTimeoutMs};
   int64_t diskReserve_ = kDefaultDiskReserveBytes;
   zqplatform::RoomCheck room_;

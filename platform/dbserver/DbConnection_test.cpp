@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <thread>
 
 #include "platform/dbserver/RoutineCall.h"
@@ -15,6 +16,7 @@
 #include "platform/dbserver/ServerPath.h"
 #include "testsupport/DbTestServer.h"
 #include "testsupport/FullDisk.h"
+#include "testsupport/HoldingProcess.h"
 
 namespace zqdb {
 namespace {
@@ -259,6 +261,43 @@ TEST_F(DbConnectionTest, WriterWaitsForTheLockAndTimesOut) {
   EXPECT_EQ(second->execute("INSERT INTO T VALUES (1)", {}).code, kUniqueViolated);
   EXPECT_TRUE(second->commit().ok());  // the failed statement alone is undone
   EXPECT_EQ(count(*first, "T"), 2);
+}
+
+// A session of another process holds the write lock; a session that
+// writes meanwhile waits, and goes on as soon as the other's transaction
+// ends, however it ends: by commit, by rollback, or with its process killed.
+TEST_F(DbConnectionTest, WriterWaitsForAnotherProcesssTransactionAndGoesOnWhenItEnds) {
+  ASSERT_TRUE(server_.admin().runSqlText("CREATE TABLE T (N NUMBER(10) PRIMARY KEY);").ok());
+  server_.closeAdmin();  // no connection crosses a fork
+  struct Case {
+    char end;  // what the holder is told: commit, rollback, or nothing before it is killed
+    int64_t rows;
+  } cases[] = {{'c', 2}, {'r', 1}, {'k', 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.end);
+    std::unique_ptr<DbConnection> session;
+    zqtest::HoldingProcess holder(
+        [&] {
+          return DbConnection::logon(server_.path(), DbTestServer::kUser, DbTestServer::password(), &session).ok() &&
+                 session->execute("INSERT INTO T VALUES (1)", {}).ok();
+        },
+        [&] { return (c.end == 'c' ? session->commit() : session->rollback()).ok(); });
+    ASSERT_TRUE(holder.holds());
+    auto waiter = logon();
+    auto writing = std::async(std::launch::async, [&] { return waiter->execute("INSERT INTO T VALUES (2)", {}); });
+    EXPECT_EQ(writing.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    if (c.end == 'k') {
+      holder.kill();
+    } else {
+      EXPECT_TRUE(holder.letGo());
+    }
+    DbStatus status = writing.get();
+    EXPECT_TRUE(status.ok()) << status.text;
+    ASSERT_TRUE(waiter->commit().ok());
+    EXPECT_EQ(count(*waiter, "T"), c.rows);
+    ASSERT_TRUE(waiter->execute("DELETE FROM T", {}).ok());
+    ASSERT_TRUE(waiter->commit().ok());
+  }
 }
 
 // A session whose transaction has read, and then writes while another

@@ -266,7 +266,10 @@ DbStatus DbStatement::runSql(int64_t* rowsProcessed) {
   connection_.refreshSchemaObjects();
   status = shaped_.name.empty() ? step() : connection_.runShaping(shaped_, [this] { return step(); });
   if (sql_.mayChangeSchema) connection_.schemaMayHaveChanged();
-  if (!status.ok()) return status;
+  if (!status.ok()) {
+    connection_.letTurnGoIfEnded();
+    return status;
+  }
   // The engine compiles a statement again when the schema changed under
   // it; its columns are then those of the new schema.
   if (sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0) != compilations_) readDeclaredTypes();

@@ -5,11 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <cstring>
-#include <random>
-#include <thread>
 
 #include "platform/common/StoreFilePath.h"
 #include "platform/common/StoreLog.h"
@@ -19,24 +16,8 @@ namespace zqmq {
 namespace {
 
 constexpr int kApplicationId = QueueStore::kApplicationId;
-constexpr int kBusyTimeoutMs = 10000;
 
 enum MessageState { kVisible = 0, kPutPending = 1, kGotPending = 2 };
-
-// Waits for the lock another connection holds, up to kBusyTimeoutMs. A
-// producer that commits and begins again leaves the lock free only for a
-// moment: a waiting connection looks often, at times of its own, so that each
-// one gets its turn instead of backing off further the longer it waits.
-int waitWhileBusy(void*, int tries) {
-  using Clock = std::chrono::steady_clock;
-  thread_local Clock::time_point start;
-  const Clock::time_point now = Clock::now();
-  thread_local std::minstd_rand jitter(static_cast<unsigned>(now.time_since_epoch().count()));
-  if (tries == 0) start = now;
-  if (now - start >= std::chrono::milliseconds(kBusyTimeoutMs)) return 0;
-  std::this_thread::sleep_for(std::chrono::microseconds(50 + jitter() % 200));
-  return 1;
-}
 
 // Keeps the write-ahead log and its shared index, with their room, when the
 // last connection closes: the next one opens them as they are instead of
@@ -273,12 +254,12 @@ StoreResult QueueStore::open(const std::string& path, std::unique_ptr<QueueStore
     sqlite3_close(db);
     return StoreResult::kNotFound;
   }
-  sqlite3_busy_handler(db, waitWhileBusy, nullptr);
+  std::unique_ptr<QueueStore> opened(new QueueStore(db, path));
+  sqlite3_busy_handler(db, &zqplatform::LockWait::busyHandler, &opened->wait_);
   keepLogFiles(db);
   // Without it the log keeps the room a large write took, and a large
   // back-out needs as much room again.
   (void)zqplatform::limitLogRoom(db);
-  std::unique_ptr<QueueStore> opened(new QueueStore(db, path));
   bool isManager = false;
   {
     Statement id(opened->statements_, "PRAGMA application_id");
@@ -286,6 +267,8 @@ StoreResult QueueStore::open(const std::string& path, std::unique_ptr<QueueStore
     if (rc != SQLITE_ROW && isOutOfRoom(sqlite3_extended_errcode(db))) return StoreResult::kNoRoom;
     isManager = rc == SQLITE_ROW && id.numberAt(0) == kApplicationId;
   }
+  // Only a manager's file has the turns' file made beside it.
+  if (isManager) opened->wait_.openTurns(path);
   if (!isManager || !runSql(db, "PRAGMA synchronous=NORMAL") || !bringUpToDate(db, opened->statements_)) {
     if (!isManager) return StoreResult::kNotFound;
     return opened->outOfRoom() ? StoreResult::kNoRoom : StoreResult::kFailed;
@@ -303,12 +286,18 @@ QueueStore::~QueueStore() {
 
 bool QueueStore::beginWrite() {
   commitOutOfRoom_ = false;
-  return runKept(statements_, "BEGIN IMMEDIATE");
+  bool begun = wait_.takeTurn() && runKept(statements_, "BEGIN IMMEDIATE");
+  wait_.endWait();
+  if (!begun) wait_.releaseTurn();
+  return begun;
 }
 
 bool QueueStore::commitWrite() {
   if (runKept(statements_, "COMMIT")) {
+    // The turn goes after the cut: a writer let in first would keep the
+    // log from being cut.
     cutLongLog();
+    wait_.releaseTurn();
     return true;
   }
   commitOutOfRoom_ = isOutOfRoom(sqlite3_extended_errcode(db_));
@@ -321,6 +310,7 @@ bool QueueStore::outOfRoom() const { return commitOutOfRoom_ || isOutOfRoom(sqli
 void QueueStore::rollbackWrite() {
   runKept(statements_, "ROLLBACK");
   cutLongLog();
+  wait_.releaseTurn();
 }
 
 void QueueStore::cutLongLog() {
@@ -328,7 +318,7 @@ void QueueStore::cutLongLog() {
   // Another connection at work keeps the log for now: the cut does not wait.
   sqlite3_busy_handler(db_, nullptr, nullptr);
   zqplatform::cutLog(db_);
-  sqlite3_busy_handler(db_, waitWhileBusy, nullptr);
+  sqlite3_busy_handler(db_, &zqplatform::LockWait::busyHandler, &wait_);
 }
 
 bool QueueStore::roomAbove(std::int64_t reserve) {

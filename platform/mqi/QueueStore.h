@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/common/FreeSpace.h"
+#include "platform/common/LockWait.h"
 #include "platform/mqi/StatementCache.h"
 #include "platform/mqi/mqi.h"
 
@@ -78,6 +79,9 @@ class QueueStore {
   // puts leave to gets, whose deletes need a little room to commit.
   static constexpr std::int64_t kDefaultDiskReserve = 8388608;
 
+  // How long a call waits for the write lock another connection holds.
+  static constexpr int kBusyTimeoutMs = 10000;
+
   // Makes a new manager file; kExists when the file is already there.
   static StoreResult create(const std::string& path, std::string* error);
   // Opens a manager file; kNotFound when it is missing or not a manager's,
@@ -88,6 +92,8 @@ class QueueStore {
   QueueStore(const QueueStore&) = delete;
   QueueStore& operator=(const QueueStore&) = delete;
 
+  // A write transaction: begun after the manager's write turn is taken
+  // (see zqplatform::LockWait), which commit and rollback let go.
   bool beginWrite();
   bool commitWrite();
   void rollbackWrite();
@@ -153,6 +159,7 @@ class QueueStore {
 
   sqlite3* db_;
   std::string path_;
+  zqplatform::LockWait wait_{kBusyTimeoutMs};
   zqplatform::RoomCheck room_;
   bool commitOutOfRoom_ = false;  // the last commit failed for lack of room
   StatementCache statements_;     // every statement a call runs, prepared once

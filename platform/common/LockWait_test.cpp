@@ -1,0 +1,100 @@
+#include "platform/common/LockWait.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+
+#include "testsupport/HoldingProcess.h"
+
+namespace zqplatform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class WriteTurnTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char folder[] = "/tmp/zqturnXXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    dir_ = folder;
+    store_ = dir_ + "/store.db";
+    std::ofstream(store_) << "store";
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string dir_;
+  std::string store_;
+};
+
+TEST_F(WriteTurnTest, AWaiterTakesTheTurnWhenItsHolderLetsGoOrDiesAndTimesOutBefore) {
+  struct Case {
+    const char* how;
+    bool dies;
+  } cases[] = {{"let go", false}, {"killed", true}};
+  for (const Case& c : cases) {
+    WriteTurn held;
+    zqtest::HoldingProcess holder(
+        [&] {
+          return held.open(store_) && held.take(Clock::now() + std::chrono::seconds(5)) == WriteTurn::Take::kTaken;
+        },
+        [&] {
+          held.release();
+          return true;
+        });
+    ASSERT_TRUE(holder.holds()) << c.how;
+    WriteTurn turn;
+    ASSERT_TRUE(turn.open(store_));
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ(turn.take(start + std::chrono::milliseconds(30)), WriteTurn::Take::kTimedOut) << c.how;
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(30)) << c.how;
+    EXPECT_FALSE(turn.isHeld());
+
+    auto waiter = std::async(std::launch::async, [&] { return turn.take(Clock::now() + std::chrono::seconds(10)); });
+    EXPECT_EQ(waiter.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout) << c.how;
+    if (c.dies) {
+      holder.kill();
+    } else {
+      EXPECT_TRUE(holder.letGo());
+    }
+    EXPECT_EQ(waiter.get(), WriteTurn::Take::kTaken) << c.how;
+    EXPECT_TRUE(turn.isHeld());
+    turn.release();
+  }
+}
+
+TEST_F(WriteTurnTest, TheTurnFileIsMadeBesideTheStoreWithTheStoresPermissions) {
+  ASSERT_EQ(chmod(store_.c_str(), 0640), 0);
+  const mode_t before = umask(077);
+  WriteTurn turn;
+  const bool opened = turn.open(store_);
+  umask(before);
+  ASSERT_TRUE(opened);
+  struct stat file {};
+  ASSERT_EQ(stat((store_ + WriteTurn::kFileSuffix).c_str(), &file), 0);
+  EXPECT_EQ(file.st_mode & 0777, 0640u);
+  // Turns of one store meet in one file, in one process too.
+  WriteTurn other;
+  ASSERT_TRUE(other.open(store_));
+  ASSERT_EQ(turn.take(Clock::now()), WriteTurn::Take::kTaken);
+  EXPECT_EQ(other.take(Clock::now()), WriteTurn::Take::kTimedOut);
+  turn.close();
+  EXPECT_EQ(other.take(Clock::now()), WriteTurn::Take::kTaken);
+}
+
+TEST_F(WriteTurnTest, WithoutATurnFileAWriterGoesOnAtOnce) {
+  LockWait wait(1000);
+  EXPECT_FALSE(wait.openTurns(dir_ + "/missing/store.db"));
+  EXPECT_TRUE(wait.takeTurn());
+  EXPECT_FALSE(wait.holdsTurn());
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/missing"));
+}
+
+}  // namespace
+}  // namespace zqplatform
