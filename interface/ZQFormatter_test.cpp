@@ -11,6 +11,7 @@
 #include "formatter/src/loader/LoaderTestSupport.h"
 #include "gtest/gtest.h"
 #include "platform/dbserver/RoutineRegistry.h"
+#include "testsupport/AddressSanitizer.h"
 #include "tools/error/ZQDBError.h"
 #include "tools/transport/ZQTestSupport.h"
 
@@ -329,17 +330,7 @@ TEST_F(ZQFormatterOnServer, RunningOutOfMemoryIsTheFormattersError) {
 // Under the address sanitizer every block carries guard bytes and freed
 // blocks are held back, so the 10 MB rows would take several times their
 // memory and time there; the plain build runs them.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitized = true;
-#else
-constexpr bool kAddressSanitized = false;
-#endif
-#else
-constexpr bool kAddressSanitized = false;
-#endif
+using zqtest::kAddressSanitized;
 
 TEST(ZQFormatterBounds, CompoundParsesAdmitLongMessagesAndBoundWhatDefinitionsMultiply) {
   loadertest::LoaderServer server({"flat_cust.sql", "compound.sql", "compound_allowance_memory.sql"});

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 #include "platform/common/StoreLog.h"
 #include "platform/dbserver/DbStatement.h"
@@ -40,7 +41,7 @@ DbConnection::DbConnection(sqlite3* db, std::string path, std::string user)
 DbConnection::~DbConnection() {
   discardPending();
   if (db_ == nullptr) return;
-  statements_.clear();
+  statements_.forget();
   sqlite3_finalize(schemaVersionQuery_);
   rollbackOpenTransaction(db_);
   commands_.reset();
@@ -240,15 +241,6 @@ void DbConnection::discardPending() {
   if (pending != nullptr) pending->discard();
 }
 
-uint64_t DbConnection::schemaGeneration() {
-  int64_t version = schemaVersion();
-  if (version < 0 || version != generationVersion_) {
-    generationVersion_ = version;
-    ++schemaGeneration_;
-  }
-  return schemaGeneration_;
-}
-
 int64_t DbConnection::schemaVersion() {
   // Outside a transaction every statement sees the schema as it is then.
   if (sqlite3_get_autocommit(db_)) forgetSchemaVersion();
@@ -264,15 +256,13 @@ int64_t DbConnection::schemaVersion() {
 }
 
 DbStatus DbConnection::prepareKept(std::string_view sql, std::unique_ptr<DbStatement>* out) {
-  // The version is read in the transaction the statement will run in: a
+  // The generation is read in the transaction the statement will run in: a
   // session that has only read so far moves on to what others committed.
   // A begin that fails here fails again, and is reported, when the
   // statement runs.
   (void)beginStatement();
-  int64_t version = schemaVersion();
-  StatementCache::Key key = keys_.keyOf(sql);
-  *out = version < 0 ? nullptr : statements_.take(key, version);
-  if (*out == nullptr) *out = keptBlock(key);
+  StatementKey key = statements_.keyOf(sql);
+  *out = statements_.takeByText(key, routines_->generation(), [this] { return schemaGeneration(); });
   return handOut(key, out);
 }
 
@@ -287,24 +277,25 @@ bool DbConnection::withinValueLimit(const StatementShape& shape) {
 }
 
 DbStatus DbConnection::prepareForCursor(std::string_view text, std::unique_ptr<DbStatement>* out) {
-  StatementCache::Key key = keys_.keyOf(text);
-  *out = keptBlock(key);
   // A program that parses the same text again on its cursors (every read
-  // of a store does) compiles it once. Outside a transaction the version is
-  // read as it stands; a statement that meets another schema when it runs
-  // is compiled again by the engine.
-  if (*out != nullptr) return handOut(key, out);
-  int64_t version = schemaVersion();
-  if (version < 0) return handOut(key, out);
-  *out = statements_.take(key, version);
+  // of a store does) compiles it once. Outside a transaction the schema is
+  // read as it stands, once for the look-ups, and only for SQL: a block
+  // reads no schema.
+  std::optional<uint64_t> generation;
+  auto schema = [this, &generation] {
+    if (!generation) generation = schemaGeneration();
+    return *generation;
+  };
+  StatementKey key = statements_.keyOf(text);
+  *out = statements_.takeByText(key, routines_->generation(), schema);
   if (*out != nullptr) return handOut(key, out);
   // Texts that differ only in their values share one statement compiled
   // from their shape; a shape the engine refuses leaves the text to be
   // compiled as it is, so that its fault is told with its own offsets.
-  const StatementShape* shape = shapesShared_ ? shapes_.shapeOf(key) : nullptr;
+  const StatementShape* shape = shapesShared_ ? statements_.shapeOf(key) : nullptr;
   if (shape == nullptr || !withinValueLimit(*shape)) return handOut(key, out);
-  StatementCache::Key shapeKey(shape->text);
-  *out = shared_.take(shapeKey, version);
+  StatementKey shapeKey(shape->text);
+  *out = statements_.takeByShape(shapeKey, schema());
   if (*out == nullptr && !DbStatement::prepare(*this, shape->text, out).ok()) {
     out->reset();
     return handOut(key, out);
@@ -316,13 +307,9 @@ DbStatus DbConnection::prepareForCursor(std::string_view text, std::unique_ptr<D
   return DbStatus::success();
 }
 
-std::unique_ptr<DbStatement> DbConnection::keptBlock(const StatementCache::Key& key) {
-  return blocks_.take(key, static_cast<int64_t>(routines_->generation()));
-}
-
-void DbConnection::refreshSchemaObjects() {
+uint64_t DbConnection::refreshSchemaObjects() {
   uint64_t generation = schemaGeneration();
-  if (generation == schemaObjectsGeneration_) return;
+  if (generation == schemaObjectsGeneration_) return generation;
   std::set<std::string> names;
   bool listed = false;
   DbStatus status = readSchemaObjects(db_, &names, &listed);
@@ -331,12 +318,13 @@ void DbConnection::refreshSchemaObjects() {
   } else {
     sandbox_.setSchemaUnknown();
     // A list that cannot be read is read again before the next statement.
-    if (!status.ok()) return;
+    if (!status.ok()) return generation;
   }
   schemaObjectsGeneration_ = generation;
+  return generation;
 }
 
-DbStatus DbConnection::handOut(const StatementCache::Key& key, std::unique_ptr<DbStatement>* out) {
+DbStatus DbConnection::handOut(const StatementKey& key, std::unique_ptr<DbStatement>* out) {
   if (*out != nullptr) (*out)->forgetLastRun();
   DbStatus status = *out != nullptr ? DbStatus::success() : DbStatement::prepare(*this, key.text, out);
   if (status.ok()) (*out)->setTextHash(key.hash);
@@ -344,20 +332,10 @@ DbStatus DbConnection::handOut(const StatementCache::Key& key, std::unique_ptr<D
 }
 
 void DbConnection::keepStatement(std::string_view sql, std::unique_ptr<DbStatement> statement, const DbStatus& status) {
-  if (status.ok() && statement->isShared()) {
-    // Kept under its shape: sql is one of the texts it served.
-    StatementCache::Key shapeKey(statement->sharedText(), statement->textHash());
-    shared_.keep(shapeKey, std::move(statement));
-    return;
-  }
-  StatementCache::Key key(sql, statement->textHash());
   if (!status.ok()) {
     forgetStatements();
-  } else if (statement->kind() == StatementKind::Sql) {
-    statements_.keep(key, std::move(statement));
-  } else if (statement->kind() == StatementKind::Block && statement->routinesGeneration() == routines_->generation()) {
-    // A block checked against routines that have changed since is dropped.
-    blocks_.keep(key, std::move(statement));
+  } else if (statement->kind() == StatementKind::Sql || statement->kind() == StatementKind::Block) {
+    statements_.keep(sql, std::move(statement), routines_->generation());
   }
 }
 

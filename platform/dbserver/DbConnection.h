@@ -21,10 +21,8 @@
 #include "platform/dbserver/PendingWrites.h"
 #include "platform/dbserver/SqliteSupport.h"
 #include "platform/dbserver/StatementCache.h"
-#include "platform/dbserver/StatementKeys.h"
 #include "platform/dbserver/StatementLimits.h"
 #include "platform/dbserver/StatementSandbox.h"
-#include "platform/dbserver/StatementShape.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -141,53 +139,38 @@ class DbConnection {
   sqlite3* engine() { return db_; }
   // Runs a transaction command on the engine connection.
   DbStatus run(EngineCommand command);
-  // A statement for the text: the one kept from its last run when the
-  // schema has not changed since, else a newly prepared one. Give it back
-  // with keepStatement once it has run, or drop it.
+  // A statement for the text, in the transaction it will run in: the one
+  // kept for the text (StatementCache.h), else a newly prepared one. Give
+  // it back with keepStatement once it has run, or drop it.
   DbStatus prepareKept(std::string_view sql, std::unique_ptr<DbStatement>* out);
   // A statement for a cursor, which holds it across transactions and so
-  // starts none here: a block kept from an earlier parse of the same text
-  // while the routines are unchanged (a block reads no schema), or a
-  // statement kept from an earlier run of the text, or of a text of the
-  // same shape (StatementShape.h), under the schema's version as the
-  // session sees it now, else a newly prepared statement.
-  // Give it back with keepStatement when the cursor parses again or closes,
-  // unless keptStatementsForgotten has moved since it was handed out.
+  // starts none here: the one kept for the text, or for its shape
+  // (StatementShape.h), else a newly prepared statement. Give it back with
+  // keepStatement when the cursor parses again or closes.
   DbStatus prepareForCursor(std::string_view text, std::unique_ptr<DbStatement>* out);
   // Whether a cursor's texts of one shape share a statement (on unless
   // turned off): a test turns it off to hold the answers of the shared
   // statements against those of the texts compiled as they are.
   void setShapesShared(bool shared) { shapesShared_ = shared; }
-  // Moves whenever the kept statements are forgotten (a rollback, a
-  // failure): a statement handed out before then does not go back.
-  uint64_t keptStatementsForgotten() const { return keptStatementsForgotten_; }
-  // Keeps a statement that ran without failing for the next prepareKept of
-  // its text, sql being the text it was handed out for (a block also for
-  // prepareForCursor); a failure instead forgets
-  // every kept statement, as the engine may have ended the transaction they
-  // were run in.
+  // Keeps a statement that ran without failing for the next prepareKept or
+  // prepareForCursor of its text, sql being the text it was handed out for;
+  // a failure instead forgets every kept statement, as the engine may have
+  // ended the transaction they were run in.
   void keepStatement(std::string_view sql, std::unique_ptr<DbStatement> statement, const DbStatus& status);
   // Forgets every kept statement: after a rollback the schema may be an
   // earlier one under the same version number.
   void forgetStatements() {
-    ++keptStatementsForgotten_;
-    statements_.clear();
-    shared_.clear();
-    blocks_.clear();
+    statements_.forget();
     forgetSchemaVersion();
-    ++schemaGeneration_;
   }
   // After a statement of the session's own that may have changed the schema.
   void schemaMayHaveChanged() {
     forgetSchemaVersion();
-    ++schemaGeneration_;
+    statements_.schemaMayHaveChanged();
   }
-  // A number that stays the same only while the schema this session sees
-  // does: it moves with the schema's version, at the session's own
-  // statements that may change the schema (its temporary objects too, which
-  // the version does not count) and at every rollback or failure, after
-  // which an earlier schema may stand under a later version number.
-  uint64_t schemaGeneration();
+  // The schema generation (StatementCache.h): it stays the same only while
+  // the schema this session sees does.
+  uint64_t schemaGeneration() { return statements_.schemaGeneration(schemaVersion()); }
   // After a statement that may have changed the schema or ended the
   // transaction: the schema's version is read again before the next kept
   // statement is handed out.
@@ -205,8 +188,9 @@ class DbConnection {
   int64_t changedRows() const;
   // Before a statement is compiled: the sandbox reads the schema's objects
   // again when the schema may have changed, so that it decides the
-  // statement against the schema it is compiled on.
-  void refreshSchemaObjects();
+  // statement against the schema it is compiled on. Returns the schema
+  // generation the statement is compiled in.
+  uint64_t refreshSchemaObjects();
   // The error of the engine's last call on this session (a prepare when
   // parsing), with the sandbox's reason for a refused statement.
   // A statement that reached one of the session's limits gets the error
@@ -233,11 +217,10 @@ class DbConnection {
   DbStatus beginWriting();
   // After a transaction: a log left long by a large write is cut back.
   void cutLongLog();
-  std::unique_ptr<DbStatement> keptBlock(const StatementCache::Key& key);
   // Whether every value of the shape can be bound under the session's limits.
   bool withinValueLimit(const StatementShape& shape);
   // The statement found for the key, else one newly prepared from its text.
-  DbStatus handOut(const StatementCache::Key& key, std::unique_ptr<DbStatement>* out);
+  DbStatus handOut(const StatementKey& key, std::unique_ptr<DbStatement>* out);
 
   sqlite3* db_;
   std::string path_;
@@ -255,11 +238,7 @@ class DbConnection {
   StatementSandbox sandbox_{StatementSandbox::Mode::Session};
   StatementLimits limits_;
   StatementCache statements_;
-  StatementCache blocks_;  // by the routines' generation rather than the schema's version
-  StatementCache shared_;  // statements compiled from the shapes of cursors' texts, by shape
-  StatementShapes shapes_;
   bool shapesShared_ = true;
-  StatementKeys keys_;
   static constexpr size_t kSpareRows = 512;
   std::vector<std::vector<DbValue>> spareRows_;  // giveBackRows
   std::unique_ptr<EngineCommands> commands_;
@@ -270,10 +249,7 @@ class DbConnection {
   // statements that may change it.
   int64_t schemaVersion_ = -1;
   uint64_t transactionEvents_ = 0;
-  uint64_t schemaGeneration_ = 0;
-  int64_t generationVersion_ = -1;        // the schema's version schemaGeneration last saw
   uint64_t schemaObjectsGeneration_ = 0;  // the schema generation the sandbox's list was read in
-  uint64_t keptStatementsForgotten_ = 0;
 };
 
 }  // namespace zqdb

@@ -121,7 +121,7 @@ DbStatus DbStatement::prepare(DbConnection& connection, std::string_view text, s
     statement->readBlockDirections();
   } else if (statement->kind_ == StatementKind::Sql) {
     sqlite3* db = connection.engine();
-    connection.refreshSchemaObjects();
+    statement->schemaGeneration_ = connection.refreshSchemaObjects();
     const std::string& sql = statement->sql_.text;
     const char* tail = nullptr;
     connection.beginCompiling();
@@ -159,6 +159,16 @@ void DbStatement::readDeclaredTypes() {
     if (!column.type.empty()) columnTypeOf(column.type, SQLITE_NULL, 0, &column.described);
   }
   compilations_ = sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0);
+  engineBytes_ = static_cast<size_t>(sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_MEMUSED, 0));
+}
+
+size_t DbStatement::memoryUsed() const {
+  size_t bytes = sizeof(DbStatement) + engineBytes_ + sql_.text.capacity() +
+                 sql_.offsetMap.capacity() * sizeof(sql_.offsetMap[0]) + sharedText_.capacity() +
+                 declared_.capacity() * sizeof(DeclaredColumn);
+  for (const std::string& name : sql_.placeholders) bytes += name.capacity();
+  for (const DbValue& literal : literals_) bytes += sizeof(DbValue) + literal.data().capacity();
+  return bytes;
 }
 
 const std::vector<std::string>& DbStatement::placeholders() const {

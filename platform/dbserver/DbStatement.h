@@ -65,8 +65,11 @@ class DbStatement {
   DbStatement& operator=(const DbStatement&) = delete;
 
   StatementKind kind() const { return kind_; }
-  // For a block: the generation of the routines it was checked against.
+  // For a block: the generation of the routines it was checked against;
+  // for SQL: the session's schema generation read before it was compiled
+  // (StatementCache.h says what each means).
   uint64_t routinesGeneration() const { return routinesGeneration_; }
+  uint64_t schemaGeneration() const { return schemaGeneration_; }
   bool isQuery() const;  // SQL with a select list
   // The hash of the text the session handed this statement out for, so
   // that keeping it again does not hash the text a second time.
@@ -123,6 +126,9 @@ class DbStatement {
   // as one just compiled, nothing of its last run showing (a client layer
   // may describe the columns before it executes).
   void forgetLastRun();
+  // The bytes the statement holds, roughly: the engine's program and the
+  // texts kept with it; counted once per compilation.
+  size_t memoryUsed() const;
 
  private:
   DbStatement(DbConnection& connection, StatementKind kind);
@@ -142,6 +148,7 @@ class DbStatement {
   BlockCall block_;
   RoutineDef routine_;  // a copy, so that a later change of the registry cannot pull it away
   uint64_t routinesGeneration_ = 0;
+  uint64_t schemaGeneration_ = 0;
   size_t textHash_ = 0;
   std::string sharedText_;
   std::vector<DbValue> literals_;
@@ -173,6 +180,7 @@ class DbStatement {
   static void readCell(const DeclaredColumn& declared, sqlite3_value* cell, DbValue* out);
   std::vector<DeclaredColumn> declared_;
   int compilations_ = 0;                            // the engine's count of recompilations when declared_ was read
+  size_t engineBytes_ = 0;                          // the engine's program, when declared_ was read
   std::vector<std::pair<int, int>> firstRowTypes_;  // engine type and bytes of the first row's values
   bool executed_ = false;
   bool hasRow_ = false;  // a stepped row waits for fetch

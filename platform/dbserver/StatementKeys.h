@@ -9,23 +9,31 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
-#include "platform/dbserver/StatementCache.h"
-
 namespace zqdb {
+
+// A statement's text with its hash, worked out once for the statement's
+// take and its keep.
+struct StatementKey {
+  explicit StatementKey(std::string_view t) : text(t), hash(std::hash<std::string_view>{}(t)) {}
+  StatementKey(std::string_view t, size_t h) : text(t), hash(h) {}
+  std::string_view text;
+  size_t hash;
+};
 
 class StatementKeys {
  public:
-  StatementCache::Key keyOf(std::string_view text) {
+  StatementKey keyOf(std::string_view text) {
     Known& known = known_[(reinterpret_cast<uintptr_t>(text.data()) >> 3) % known_.size()];
     if (known.at != text.data() || known.text != text) {
       known.at = text.data();
       known.text.assign(text);
-      known.hash = StatementCache::Key(text).hash;
+      known.hash = StatementKey(text).hash;
     }
-    return StatementCache::Key(text, known.hash);
+    return StatementKey(text, known.hash);
   }
 
  private:

@@ -184,15 +184,4 @@ bool shapeOfStatement(std::string_view text, StatementShape* shape) {
   return true;
 }
 
-const StatementShape* StatementShapes::shapeOf(const StatementCache::Key& key) {
-  auto known = shapes_.find(key);
-  if (known == shapes_.end()) {
-    if (shapes_.size() >= kMaxShapes) shapes_.clear();
-    Known found;
-    found.shaped = shapeOfStatement(key.text, &found.shape);
-    known = shapes_.emplace(std::string(key.text), std::move(found)).first;
-  }
-  return known->second.shaped ? &known->second.shape : nullptr;
-}
-
 }  // namespace zqdb

@@ -19,11 +19,9 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/dbserver/DbValue.h"
-#include "platform/dbserver/StatementCache.h"
 
 namespace zqdb {
 
@@ -35,25 +33,6 @@ struct StatementShape {
 // The shape of text; false when no value was taken out (or the text does
 // not tokenize), and shape is then not to be used.
 bool shapeOfStatement(std::string_view text, StatementShape* shape);
-
-// The shapes of the texts a session ran lately, each worked out once: a
-// program that runs the same text again finds its shape without cutting
-// the text into tokens again.
-class StatementShapes {
- public:
-  // The shape of the key's text; null when it has none.
-  const StatementShape* shapeOf(const StatementCache::Key& key);
-  void clear() { shapes_.clear(); }
-
- private:
-  // Texts that never repeat must not grow the memo without end.
-  static constexpr size_t kMaxShapes = 256;
-  struct Known {
-    bool shaped = false;
-    StatementShape shape;
-  };
-  std::unordered_map<std::string, Known, StatementCache::TextHash, StatementCache::TextEqual> shapes_;
-};
 
 }  // namespace zqdb
 

@@ -144,13 +144,13 @@ const LayoutChange kLayoutChanges[] = {
 };
 static_assert(kApplicationId == 1515277649, "the schema text names the same application id");
 
-// One use of a prepared statement borrowed from the connection's cache;
+// One use of a prepared statement borrowed from the connection's pool;
 // given back when it goes out of scope.
 class Statement {
  public:
-  Statement(StatementCache& cache, std::string_view sql) : cache_(cache), sql_(sql), stmt_(cache.borrow(sql)) {}
+  Statement(StatementPool& pool, std::string_view sql) : pool_(pool), sql_(sql), stmt_(pool.borrow(sql)) {}
   ~Statement() {
-    if (stmt_ != nullptr) cache_.giveBack(sql_, stmt_);
+    if (stmt_ != nullptr) pool_.giveBack(sql_, stmt_);
   }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
@@ -188,7 +188,7 @@ class Statement {
   }
 
  private:
-  StatementCache& cache_;
+  StatementPool& pool_;
   std::string_view sql_;
   sqlite3_stmt* stmt_;
 };
@@ -196,17 +196,17 @@ class Statement {
 // Runs a text of several statements, each compiled for this run only.
 bool runSql(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
-bool runKept(StatementCache& statements, std::string_view sql) {
+bool runKept(StatementPool& statements, std::string_view sql) {
   return Statement(statements, sql).run() == StoreResult::kOk;
 }
 
-bool hasChange(StatementCache& statements, const LayoutChange& change) {
+bool hasChange(StatementPool& statements, const LayoutChange& change) {
   return Statement(statements, change.check).step() == SQLITE_ROW;
 }
 
 // Gives a file each layout change it lacks, checking again inside the write
 // transaction in case another process has given it meanwhile.
-bool bringUpToDate(sqlite3* db, StatementCache& statements) {
+bool bringUpToDate(sqlite3* db, StatementPool& statements) {
   for (const LayoutChange& change : kLayoutChanges) {
     if (hasChange(statements, change)) continue;
     if (!runKept(statements, "BEGIN IMMEDIATE")) return false;

@@ -19,7 +19,7 @@
 
 #include "platform/common/FreeSpace.h"
 #include "platform/common/LockWait.h"
-#include "platform/mqi/StatementCache.h"
+#include "platform/mqi/StatementPool.h"
 #include "platform/mqi/mqi.h"
 
 struct sqlite3;
@@ -162,7 +162,7 @@ class QueueStore {
   zqplatform::LockWait wait_{kBusyTimeoutMs};
   zqplatform::RoomCheck room_;
   bool commitOutOfRoom_ = false;  // the last commit failed for lack of room
-  StatementCache statements_;     // every statement a call runs, prepared once
+  StatementPool statements_;      // every statement a call runs, prepared once
 };
 
 // A write transaction that rolls back unless committed.

@@ -42,10 +42,7 @@ DbStatus OciCursorState::usable() const {
 }
 
 void OciCursorState::releaseStatement() {
-  if (statement != nullptr && logon != nullptr && logon->connection != nullptr &&
-      (statement->kind() == zqdb::StatementKind::Block ||
-       (statement->kind() == zqdb::StatementKind::Sql &&
-        logon->connection->keptStatementsForgotten() == forgottenWhenParsed))) {
+  if (statement != nullptr && logon != nullptr && logon->connection != nullptr) {
     logon->connection->keepStatement(statementText, std::move(statement), DbStatus::success());
   }
   statement.reset();
@@ -68,7 +65,6 @@ DbStatus OciCursorState::parse(std::string_view text, bool deferred) {
   nextBind = 0;
   deferredError = DbStatus::success();
   if (logon == nullptr || logon->connection == nullptr) return DbStatus::error(zqdb::kNotLoggedOn);
-  forgottenWhenParsed = logon->connection->keptStatementsForgotten();
   DbStatus status = logon->connection->prepareForCursor(text, &statement);
   if (status.ok()) {
     statementText.assign(text);

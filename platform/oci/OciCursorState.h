@@ -54,7 +54,6 @@ struct OciCursorState {
   OciLogonState* logon = nullptr;  // null once the logon has ended
   std::unique_ptr<zqdb::DbStatement> statement;
   std::string statementText;         // the text statement was parsed from
-  uint64_t forgottenWhenParsed = 0;  // the session's keptStatementsForgotten when it was parsed
   zqdb::DbStatus deferredError;      // a deferred parse's fault, reported by the next execute
   std::vector<OciBind> binds;        // by placeholder
   std::vector<OciDefine> defines;    // by select-list position - 1
@@ -71,7 +70,7 @@ struct OciCursorState {
   // Lets go of the statement; it goes back to the session, which keeps it
   // for the next parse of the same text (a caller alternating a few
   // statements or routine calls on one cursor parses each of them again and
-  // again), unless the session forgot its kept statements meanwhile.
+  // again) while it still fits the schema and routines.
   void releaseStatement();
   zqdb::DbStatus bind(std::string_view name, const OciBind& bind);
   zqdb::DbStatus define(int position, const OciDefine& define);

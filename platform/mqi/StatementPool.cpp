@@ -1,10 +1,10 @@
-#include "platform/mqi/StatementCache.h"
+#include "platform/mqi/StatementPool.h"
 
 #include <sqlite3.h>
 
 namespace zqmq {
 
-sqlite3_stmt* StatementCache::borrow(std::string_view sql) {
+sqlite3_stmt* StatementPool::borrow(std::string_view sql) {
   auto found = kept_.find(sql);
   if (found != kept_.end() && !found->second.lent) {
     found->second.lent = true;
@@ -19,7 +19,7 @@ sqlite3_stmt* StatementCache::borrow(std::string_view sql) {
   return statement;
 }
 
-void StatementCache::giveBack(std::string_view sql, sqlite3_stmt* statement) {
+void StatementPool::giveBack(std::string_view sql, sqlite3_stmt* statement) {
   auto found = kept_.find(sql);
   if (found == kept_.end() || found->second.statement != statement) {
     sqlite3_finalize(statement);
@@ -30,7 +30,7 @@ void StatementCache::giveBack(std::string_view sql, sqlite3_stmt* statement) {
   found->second.lent = false;
 }
 
-void StatementCache::clear() {
+void StatementPool::clear() {
   for (auto& [sql, kept] : kept_) sqlite3_finalize(kept.statement);
   kept_.clear();
 }

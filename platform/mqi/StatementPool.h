@@ -1,17 +1,18 @@
-// The prepared statements of one connection to a manager's file, kept by
-// their text. Every client call runs a handful of short statements; kept, they
-// are compiled once per connection instead of once per call, which was most of
-// a put's or a get's own work.
+// A pool of the prepared statements of one connection to a manager's file,
+// by their text. Every client call runs a handful of short statements; pooled,
+// they are compiled once per connection instead of once per call, which was
+// most of a put's or a get's own work. Only the manager's own texts, a fixed
+// few, are ever pooled, so the pool needs no bound.
 //
 // A statement is lent to one user at a time and comes back reset, its values
 // unbound, so that it holds no read of the file open between calls. A second
 // user of the same text while the first still has it gets a statement of its
 // own, made for that use only. The database library compiles a kept statement
 // again by itself when the file's schema has changed, as when another process
-// brings an older file up to date. Like its connection, a cache is used by one
+// brings an older file up to date. Like its connection, a pool is used by one
 // thread at a time.
-#ifndef ZQ_PLATFORM_MQI_STATEMENTCACHE_H_
-#define ZQ_PLATFORM_MQI_STATEMENTCACHE_H_
+#ifndef ZQ_PLATFORM_MQI_STATEMENTPOOL_H_
+#define ZQ_PLATFORM_MQI_STATEMENTPOOL_H_
 
 #include <map>
 #include <string>
@@ -22,12 +23,12 @@ struct sqlite3_stmt;
 
 namespace zqmq {
 
-class StatementCache {
+class StatementPool {
  public:
-  explicit StatementCache(sqlite3* db) : db_(db) {}
-  ~StatementCache() { clear(); }
-  StatementCache(const StatementCache&) = delete;
-  StatementCache& operator=(const StatementCache&) = delete;
+  explicit StatementPool(sqlite3* db) : db_(db) {}
+  ~StatementPool() { clear(); }
+  StatementPool(const StatementPool&) = delete;
+  StatementPool& operator=(const StatementPool&) = delete;
 
   // The statement for sql, lent until given back; null when sql cannot be
   // prepared.
@@ -49,4 +50,4 @@ class StatementCache {
 
 }  // namespace zqmq
 
-#endif  // ZQ_PLATFORM_MQI_STATEMENTCACHE_H_
+#endif  // ZQ_PLATFORM_MQI_STATEMENTPOOL_H_

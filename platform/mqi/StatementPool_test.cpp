@@ -1,4 +1,4 @@
-#include "platform/mqi/StatementCache.h"
+#include "platform/mqi/StatementPool.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -10,7 +10,7 @@
 namespace zqmq {
 namespace {
 
-class StatementCacheTest : public ::testing::Test {
+class StatementPoolTest : public ::testing::Test {
  protected:
   void SetUp() override {
     char folder[] = "/tmp/zqstmtXXXXXX";
@@ -42,52 +42,52 @@ class StatementCacheTest : public ::testing::Test {
 // A statement comes back ready to run again from its first row with no
 // values bound, and a text in use by one caller is prepared afresh for a
 // second one instead of being shared.
-TEST_F(StatementCacheTest, AStatementIsLentToOneUserAndComesBackReset) {
-  StatementCache cache(db_);
+TEST_F(StatementPoolTest, AStatementIsLentToOneUserAndComesBackReset) {
+  StatementPool pool(db_);
   const char* sql = "SELECT a, ?1 FROM t ORDER BY a";
-  sqlite3_stmt* first = cache.borrow(sql);
+  sqlite3_stmt* first = pool.borrow(sql);
   ASSERT_NE(first, nullptr);
   sqlite3_bind_text(first, 1, "bound", -1, SQLITE_STATIC);
   ASSERT_EQ(sqlite3_step(first), SQLITE_ROW);
   EXPECT_EQ(textAt(first, 1), "bound");
 
-  sqlite3_stmt* second = cache.borrow(sql);
+  sqlite3_stmt* second = pool.borrow(sql);
   ASSERT_NE(second, nullptr);
   EXPECT_NE(second, first);
   ASSERT_EQ(sqlite3_step(second), SQLITE_ROW);
   EXPECT_EQ(textAt(second, 0), "a1");
-  cache.giveBack(sql, second);  // not the kept one: finalized
-  cache.giveBack(sql, first);
+  pool.giveBack(sql, second);  // not the kept one: finalized
+  pool.giveBack(sql, first);
 
-  sqlite3_stmt* again = cache.borrow(sql);
+  sqlite3_stmt* again = pool.borrow(sql);
   EXPECT_EQ(again, first);
   ASSERT_EQ(sqlite3_step(again), SQLITE_ROW);
   EXPECT_EQ(textAt(again, 0), "a1");
   EXPECT_EQ(textAt(again, 1), "(null)");
-  cache.giveBack(sql, again);
+  pool.giveBack(sql, again);
 
-  EXPECT_EQ(cache.borrow("SELECT missing FROM t"), nullptr);
+  EXPECT_EQ(pool.borrow("SELECT missing FROM t"), nullptr);
 }
 
 // Another connection remakes the table with its columns in another order
 // and with other rows: the kept statement reads the table as it now is.
-TEST_F(StatementCacheTest, AKeptStatementFollowsASchemaChangedByAnotherConnection) {
-  StatementCache cache(db_);
+TEST_F(StatementPoolTest, AKeptStatementFollowsASchemaChangedByAnotherConnection) {
+  StatementPool pool(db_);
   const char* sql = "SELECT a, b FROM t WHERE a = ?1";
-  sqlite3_stmt* statement = cache.borrow(sql);
+  sqlite3_stmt* statement = pool.borrow(sql);
   sqlite3_bind_text(statement, 1, "a1", -1, SQLITE_STATIC);
   ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
   EXPECT_EQ(textAt(statement, 1), "b1");
-  cache.giveBack(sql, statement);
+  pool.giveBack(sql, statement);
 
   exec(other_, "DROP TABLE t; CREATE TABLE t(b TEXT, c TEXT, a TEXT); INSERT INTO t VALUES ('new b', 'c', 'a1');");
-  statement = cache.borrow(sql);
+  statement = pool.borrow(sql);
   sqlite3_bind_text(statement, 1, "a1", -1, SQLITE_STATIC);
   ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW) << sqlite3_errmsg(db_);
   EXPECT_EQ(textAt(statement, 0), "a1");
   EXPECT_EQ(textAt(statement, 1), "new b");
   EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE);
-  cache.giveBack(sql, statement);
+  pool.giveBack(sql, statement);
 }
 
 }  // namespace
