@@ -704,6 +704,26 @@ TEST_F(OciTest, AStatementKeptByOneSessionMeetsTheTableAsAnotherSessionChangedIt
   EXPECT_NE(reader.run("SELECT * FROM U WHERE A = 4"), 0);
 }
 
+// A text a cursor parses again after its own run made the table fails at
+// its parse, with its number, text and offset, as its first parse would:
+// also when another cursor of the session parses and runs in between.
+TEST_F(OciTest, ATextParsedAgainAfterItMadeItsTableFailsAtItsParse) {
+  Session session(server_.path());
+  ASSERT_EQ(session.logonResult, 0);
+  OciCursor other{};
+  ASSERT_EQ(oopen(&other, &session.lda, nullptr, -1, -1, nullptr, -1), 0);
+  const char* create = "CREATE TABLE X (A NUMBER)";
+  ASSERT_EQ(session.run(create), 0);
+  for (const char* between : {"SELECT N FROM T WHERE N = 1", "SELECT N FROM T WHERE N = 2"}) {
+    ASSERT_EQ(oparse(&other, between, -1, 0, 2), 0);
+    ASSERT_EQ(oexec(&other), 0);
+    EXPECT_EQ(oparse(&session.cursor, create, -1, 0, 2), zqdb::kNotUnderstood);
+    EXPECT_EQ(session.cursor.parseErrorOffset, 13);
+    EXPECT_NE(session.errorText(zqdb::kNotUnderstood).find("table X already exists"), std::string::npos);
+  }
+  oclose(&other);
+}
+
 // A value written into a text is held to the session's value limit as it
 // was written, also where texts of its shape share a statement.
 TEST_F(OciTest, AValueInATextIsHeldToTheSessionsValueLimit) {
