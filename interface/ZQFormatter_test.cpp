@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "formatter/src/base/AllocationProbeTestSupport.h"
 #include "formatter/src/base/FormatterErrorCodes.h"
 #include "formatter/src/loader/LoaderTestSupport.h"
 #include "gtest/gtest.h"
+#include "interface/CompoundBoundsTestSupport.h"
 #include "platform/dbserver/RoutineRegistry.h"
 #include "testsupport/AddressSanitizer.h"
 #include "tools/error/ZQDBError.h"
@@ -325,11 +325,9 @@ TEST_F(ZQFormatterOnServer, RunningOutOfMemoryIsTheFormattersError) {
 // kFmtParseLoop naming the format, logs which allowance ran out, and keeps
 // nothing. Peaks are counted by the allocation probe (the message copy and
 // the field tree included). The 10 MB rows are the suite's costliest: in
-// its unoptimised build on a busy 8-core machine CP_NEST takes about 70 s
-// and 2 GB, RS_REPMANY about 20 s and 210 MB, RS_REPSCAN 0.1 s.
-// Under the address sanitizer every block carries guard bytes and freed
-// blocks are held back, so the 10 MB rows would take several times their
-// memory and time there; the plain build runs them.
+// its unoptimised build on a busy 8-core machine CP_NEST takes 70 to 140 s
+// and 2 GB; RS_REPMANY and RS_REPSCAN end within a second and 14 MB.
+// Under the address sanitizer the 10 MB rows run in the plain build only.
 using zqtest::kAddressSanitized;
 
 TEST(ZQFormatterBounds, CompoundParsesAdmitLongMessagesAndBoundWhatDefinitionsMultiply) {
@@ -355,14 +353,14 @@ TEST(ZQFormatterBounds, CompoundParsesAdmitLongMessagesAndBoundWhatDefinitionsMu
       {.format = "CP_NEST", .message = nest(5000000), .stoppedIn = nullptr, .allowance = nullptr, .peak = 2800 * kMB},
       // Optional components of a repeating part build absent content at
       // every byte: 64 messages each.
-      {.format = "RS_REPMANY", .message = std::string(1000000, 'x'), .stoppedIn = "RS_MANY", .allowance = "memory of absent content", .peak = 73 * kMB},
-      {.format = "RS_REPMANY", .message = std::string(10000000, 'x'), .stoppedIn = "RS_MANY", .allowance = "memory of absent content", .peak = 615 * kMB},
+      {.format = "RS_REPMANY", .message = std::string(1000000, 'x'), .stoppedIn = "RS_MANY", .allowance = "memory of content kept", .peak = 73 * kMB},
+      {.format = "RS_REPMANY", .message = std::string(10000000, 'x'), .stoppedIn = "RS_MANY", .allowance = "memory of content kept", .peak = 615 * kMB},
       // Each byte tries a format that searches the whole rest of the message.
       {.format = "RS_REPSCAN", .message = std::string(1000000, 'x'), .stoppedIn = "RS_REPSCAN", .allowance = "bytes searched", .peak = 73 * kMB},
       {.format = "RS_REPSCAN", .message = std::string(10000000, 'x'), .stoppedIn = "RS_REPSCAN", .allowance = "bytes searched", .peak = 615 * kMB},
       // Four compound levels for each byte, and absent content one level down.
       {.format = "RS_DEEP", .message = std::string(200000, 'x'), .stoppedIn = "RS_D1", .allowance = "memory of content kept", .peak = 16 * kMB + 384 * 200000},
-      {.format = "RS_WIDE", .message = std::string(200000, 'x'), .stoppedIn = "RS_MANY", .allowance = "memory of absent content", .peak = 16 * kMB + 128 * 200000},
+      {.format = "RS_WIDE", .message = std::string(200000, 'x'), .stoppedIn = "RS_MANY", .allowance = "memory of content kept", .peak = 16 * kMB + 128 * 200000},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -399,6 +397,28 @@ TEST(ZQFormatterBounds, CompoundParsesAdmitLongMessagesAndBoundWhatDefinitionsMu
     EXPECT_TRUE(named) << "no log line names the " << c.allowance;
     // Nothing of the parse is kept beyond the copy of the message.
     EXPECT_LE(probe.live(), bytes + kMB);
+  }
+}
+
+// Ordinary batch files parse at any size, within the memory they need:
+// order files whose lines carry one of up to six optional parts, files of
+// alternative records, files of sections (compoundbounds' rows).
+TEST(ZQFormatterBounds, OrdinaryBatchFilesParseWithinTheMemoryTheyNeed) {
+  loadertest::LoaderServer server(
+      {"flat_cust.sql", "compound.sql", "compound_allowance_memory.sql", "compound_batches.sql"});
+  for (const compoundbounds::OrdinaryCase& c : compoundbounds::kOrdinaryCases) {
+    compoundbounds::checkOrdinary(server.session(), c);
+  }
+}
+
+// Definitions that make far more of each byte than any message needs end
+// early, within bounded memory and time, and say which allowance ran out.
+TEST(ZQFormatterBounds, HostileDefinitionsEndBoundedAndNameWhatRanOut) {
+  loadertest::LoaderServer server(
+      {"flat_cust.sql", "compound.sql", "compound_allowance_memory.sql", "compound_batches.sql"});
+  ASSERT_TRUE(server.admin().runSqlText(compoundbounds::manyTagsDefinitions()).ok());
+  for (const compoundbounds::HostileCase& c : compoundbounds::kHostileCases) {
+    compoundbounds::checkHostile(server.session(), c);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "formatter/src/controls/SubstitutionPairList.h"
 #include "formatter/src/loader/LoaderTestSupport.h"
 #include "formatter/src/model/FlatOutputFormat.h"
+#include "interface/CompoundBoundsTestSupport.h"
 #include "interface/ZQFormatter.h"
 #include "interface/ZQRule.h"
 #include "platform/dbserver/RoutineCall.h"
@@ -245,6 +246,32 @@ TEST_F(SybFormatLoaderTest, DateTimePatternsAreAskedForByTheirDataTypesKind) {
     formatter.addInputMessage("FLAT_CUST", "acme|0042|X1", 12);
     (void)formatter.parse();  // what is checked is the pattern the load asked for, not the parse
     EXPECT_EQ(asked, c.kind) << c.dataType;
+  }
+}
+
+// The compound parses of the first back-end's bounds tests, through a
+// session of this one: ordinary batch files parse within the memory they
+// need, hostile definitions end bounded.
+class SybCompoundBoundsTest : public SybFormatLoaderTest {
+ protected:
+  void SetUp() override {
+    SybFormatLoaderTest::SetUp();
+    for (const char* fixture : {"compound_allowance_memory.sql", "compound_batches.sql"}) {
+      ASSERT_TRUE(server_.loadFixture(fixture).ok()) << fixture;
+    }
+  }
+};
+
+TEST_F(SybCompoundBoundsTest, OrdinaryBatchFilesParseWithinTheMemoryTheyNeed) {
+  for (const compoundbounds::OrdinaryCase& c : compoundbounds::kOrdinaryCases) {
+    compoundbounds::checkOrdinary(session_.get(), c);
+  }
+}
+
+TEST_F(SybCompoundBoundsTest, HostileDefinitionsEndBoundedAndNameWhatRanOut) {
+  ASSERT_TRUE(server_.admin().runSqlText(compoundbounds::manyTagsDefinitions()).ok());
+  for (const compoundbounds::HostileCase& c : compoundbounds::kHostileCases) {
+    compoundbounds::checkHostile(session_.get(), c);
   }
 }
 

@@ -64,23 +64,50 @@ constexpr long long kNodeEntries = 2 * (sizeof(FieldTreeNode*) + sizeof(const ch
 constexpr long long kGroupMemory = sizeof(FieldTreeGroup) + kNodeEntries;
 // A leaf is also listed under its field id.
 constexpr long long kLeafMemory = sizeof(FieldTreeLeaf) + kNodeEntries + 2 * sizeof(int);
-// A child's place in its parent's list, which doubles as it grows.
+// A child's place in its parent's list, which doubles as it grows: counted
+// with each child, so that the list's growth is paid as the children come,
+// not all at once when a long list doubles.
 constexpr long long kChildSlotMemory = 2 * sizeof(InputMessage*);
-constexpr long long kCompoundMemory =
-    std::max({sizeof(InputCompoundOrdinal), sizeof(InputCompoundTagged), sizeof(InputCompoundAlternative)}) +
-    kBlockOverhead + CompoundInputMessage::kInitialChildCapacity * sizeof(InputMessage*) + kBlockOverhead;
-constexpr long long kFlatMemory = std::max(sizeof(OrderedFieldMessage), sizeof(UnorderedFieldMessage)) + kBlockOverhead;
-// Each field: its instance, in the message's room for one per definition,
-// its leaf, and the unordered message's found flag.
-constexpr long long kFieldMemory = sizeof(FieldInstance) + kLeafMemory + sizeof(int);
+
+// The message object of a compound format's kind, in its block.
+long long compoundObjectMemory(CompoundInputFormat& format) {
+  switch (format.compoundKind()) {
+    case CompoundParts::kOrdinal:
+      return sizeof(InputCompoundOrdinal) + kBlockOverhead;
+    case CompoundParts::kTagged:
+      return sizeof(InputCompoundTagged) + kBlockOverhead;
+    case CompoundParts::kAlternative:
+      return sizeof(InputCompoundAlternative) + kBlockOverhead;
+    default:
+      return 0;
+  }
+}
+
+// The message object of a flat format's decomposition with its room for one
+// field instance per definition (and, unordered, one found flag each), and
+// a leaf in the field tree for each.
+long long flatMemory(FlatInputFormat& format) {
+  const long long fields = format.fields().count();
+  long long memory = fields * kLeafMemory;
+  if (fields > 0) memory += fields * static_cast<long long>(sizeof(FieldInstance)) + kBlockOverhead;
+  switch (format.attributes().decompositionId) {
+    case FlatFormatAttributes::kOrdered:
+      return memory + sizeof(OrderedFieldMessage) + kBlockOverhead;
+    case FlatFormatAttributes::kUnordered:
+      return memory + sizeof(UnorderedFieldMessage) + kBlockOverhead +
+             (fields > 0 ? fields * static_cast<long long>(sizeof(int)) + kBlockOverhead : 0);
+    default:
+      return memory;
+  }
+}
 
 }  // namespace
 
 long long CompoundInputMessage::keptMemory(int compoundInd, Format* format) {
   const long long memory = kGroupMemory + kChildSlotMemory;
-  if (compoundInd != 0 || format == nullptr || format->isCompound()) return memory + kCompoundMemory;
-  const long long fields = static_cast<FlatInputFormat*>(format)->fields().count();
-  return memory + kFlatMemory + (fields > 0 ? kFieldMemory * fields + kBlockOverhead : 0);
+  if (format == nullptr || (compoundInd != 0) != (format->isCompound() != 0)) return memory;
+  if (compoundInd != 0) return memory + compoundObjectMemory(*static_cast<CompoundInputFormat*>(format));
+  return memory + flatMemory(*static_cast<FlatInputFormat*>(format));
 }
 
 CompoundInputMessage::CompoundInputMessage(CompoundInputFormat* format, int depth, ParseAllowance* allowance)
@@ -113,10 +140,10 @@ CompoundInputMessage::Outcome CompoundInputMessage::stop(int code, const Args&..
   return kAbort;
 }
 
-std::unique_ptr<InputMessage> CompoundInputMessage::createInputMessage(const FormatComponent& component, Format* format,
-                                                                       ParseAllowance::Kind memory) {
+std::unique_ptr<InputMessage> CompoundInputMessage::createInputMessage(const FormatComponent& component,
+                                                                       Format* format) {
   if (!allowance_->take(ParseAllowance::kTries, 1) ||
-      !allowance_->take(memory, keptMemory(component.compoundInd, format))) {
+      !allowance_->take(ParseAllowance::kKept, keptMemory(component.compoundInd, format))) {
     allowanceSpent();
     return nullptr;
   }
@@ -162,8 +189,7 @@ int CompoundInputMessage::buildAbsent() {
     // A format that holds itself would build absent copies of itself
     // without end; below the nesting limit the absent content stops.
     if (component.compoundInd != 0 && depth_ + 1 > kMaxDepth) continue;
-    std::unique_ptr<InputMessage> child =
-        createInputMessage(component, compoundFormat_->componentFormat(i), ParseAllowance::kAbsent);
+    std::unique_ptr<InputMessage> child = createInputMessage(component, compoundFormat_->componentFormat(i));
     if (child == nullptr && errorCode_ == kFmtParseLoop) return 0;
     if (child == nullptr) continue;
     if (!child->buildAbsent()) return 0;
@@ -190,18 +216,12 @@ int CompoundInputMessage::stopped() {
   return 0;
 }
 
-int CompoundInputMessage::withinScanAllowance() {
-  if (allowance_->takeSearched()) return 1;
-  allowanceSpent();
-  return 0;
+void CompoundInputMessage::startParse(const char* from, const char* end) {
+  if (ownsAllowance_) allowance_->start(from, end);
 }
 
-int CompoundInputMessage::childDropped(long long keptBefore, long long absentBefore) {
-  const long long kept = keptBefore - allowance_->left(ParseAllowance::kKept);
-  const long long absent = absentBefore - allowance_->left(ParseAllowance::kAbsent);
-  allowance_->giveBack(ParseAllowance::kKept, kept);
-  allowance_->giveBack(ParseAllowance::kAbsent, absent);
-  if (allowance_->take(ParseAllowance::kDropped, kept + absent)) return 1;
+int CompoundInputMessage::withinScanAllowance() {
+  if (allowance_->takeSearched()) return 1;
   allowanceSpent();
   return 0;
 }
@@ -209,8 +229,9 @@ int CompoundInputMessage::childDropped(long long keptBefore, long long absentBef
 CompoundInputMessage::Outcome CompoundInputMessage::allowanceSpent() {
   const ParseAllowance::Kind kind = allowance_->spent();
   ZQAlert::alert(formatterErrorSkeleton(kFmtParseLoop), "Formatter",
-                 "parse of format %s stopped: allowance of %s spent (%lld for a message of %lld bytes)",
-                 format_->name(), ParseAllowance::name(kind), allowance_->allowed(kind), allowance_->messageBytes());
+                 "parse of format %s stopped: allowance of %s spent (%lld for a message of %lld bytes, %lld reached)",
+                 format_->name(), ParseAllowance::name(kind), allowance_->allowed(kind), allowance_->messageBytes(),
+                 allowance_->reached());
   return stop(kFmtParseLoop, format_->name());
 }
 
@@ -241,7 +262,6 @@ int CompoundInputMessage::parseComponents(const Rules& rules, const char* messag
                                           const char* end, const TagPositions* tags, int& tagIndex) {
   start_ = cursor;
   length_ = 0;
-  if (ownsAllowance_) allowance_->start(end - cursor);
   Walk walk{messageStart, end, cursor, tags, tagIndex, 1, 0};
   Outcome outcome = rules.firstMatchWins ? kFailed : kGoOn;
   FormatComponentArray& components = compoundFormat_->components();
@@ -290,9 +310,8 @@ CompoundInputMessage::Outcome CompoundInputMessage::parseInstances(const Rules& 
   for (;;) {
     const int mandatory = !component.repeatInd || instances == 0 ? 1 : 0;
     if (component.compoundInd != 0 && depth_ + 1 > kMaxDepth) return stop(kFmtParseLoop, format_->name());
-    const long long keptBefore = allowance_->left(ParseAllowance::kKept);
-    const long long absentBefore = allowance_->left(ParseAllowance::kAbsent);
-    std::unique_ptr<InputMessage> child = createInputMessage(component, format, ParseAllowance::kKept);
+    const ParseAllowance::KeptState keptBefore = allowance_->keptState();
+    std::unique_ptr<InputMessage> child = createInputMessage(component, format);
     if (child == nullptr && errorCode_ == kFmtParseLoop) return kAbort;
     if (child == nullptr) return noMessage(rules);
     if (component.repeatInd) child->markRepeatInstance();
@@ -309,11 +328,12 @@ CompoundInputMessage::Outcome CompoundInputMessage::parseInstances(const Rules& 
       // The child and all it made are deleted.
       const int childCode = child->errorCode();
       child.reset();
-      if (!childDropped(keptBefore, absentBefore)) return kAbort;
+      if (!allowance_->dropBackTo(keptBefore)) return allowanceSpent();
       if (rules.readsCounts) errorCode_ = childCode;
       return kGoOn;
     }
     ++instances;
+    allowance_->reach(walk.position);
     InputMessage* parsed = child.get();
     if (!adopt(std::move(child))) return abort(kNoMessage);
     if (rules.readsCounts && parsed->countFieldIndex() != -1) {
@@ -393,8 +413,7 @@ int CompoundInputMessage::roomForTerminator(const Walk& walk, const FormatCompon
 CompoundInputMessage::Outcome CompoundInputMessage::addAbsent(const Rules& rules, Walk& walk, int i) {
   const FormatComponent& component = *compoundFormat_->components().at(i);
   if (!component.optionalInd) return kFailed;  // the child's error stands
-  std::unique_ptr<InputMessage> child =
-      createInputMessage(component, compoundFormat_->componentFormat(i), ParseAllowance::kAbsent);
+  std::unique_ptr<InputMessage> child = createInputMessage(component, compoundFormat_->componentFormat(i));
   if (child == nullptr && errorCode_ == kFmtParseLoop) return kAbort;
   if (child == nullptr) return noMessage(rules);
   if (!child->buildAbsent()) return loopFound();

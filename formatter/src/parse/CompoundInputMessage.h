@@ -18,10 +18,10 @@
 // kFmtParseLoop (the next instance would stand at the same place); nesting is
 // limited; kFmtParseLoop from a child ends the whole parse rather than the
 // next alternative being tried; and all messages of one top-level parse
-// share one ParseAllowance (children tried, memory kept, absent and
-// dropped, bytes searched), so that alternatives, absent content and
-// searches from every position cannot multiply the work or the memory
-// without bound. A parse that spends an allowance stops with kFmtParseLoop
+// share one ParseAllowance (children tried, memory kept and dropped, bytes
+// searched), so that alternatives, absent content, nesting and searches
+// from every position cannot multiply the work or the memory without
+// bound. A parse that spends an allowance stops with kFmtParseLoop
 // naming the format, logs which allowance ran out, and what it built is
 // deleted with it.
 #ifndef ZQ_FORMATTER_SRC_PARSE_COMPOUNDINPUTMESSAGE_H_
@@ -59,9 +59,9 @@ class CompoundInputMessage : public InputMessage {
   // message (0 at the top); allowance as for the constructor.
   static std::unique_ptr<InputMessage> create(int compoundInd, Format* format, int depth,
                                               ParseAllowance* allowance = nullptr);
-  // The memory a message of the format takes once kept: the message, its
-  // room for fields, its place in its parent's list and its entries in the
-  // field tree.
+  // The memory a message of the format takes, found or absent: the
+  // message object of its kind, its room for field instances, its place in
+  // its parent's list and its entries in the field tree.
   static long long keptMemory(int compoundInd, Format* format);
 
   void addToTree(FieldCursor& cursor) override;
@@ -99,8 +99,17 @@ class CompoundInputMessage : public InputMessage {
   virtual int marksAbsentRepeats() const { return 1; }
 
   CompoundInputFormat* compoundFormat() const { return compoundFormat_; }
-  // Where the parse's searches count the bytes they look at.
+  // Where the parse's searches count the bytes they compare.
   SearchCount* searches() const { return allowance_->searches(); }
+  // A parse begins: a top-level message gives the parse its allowance for
+  // the bytes from `from` to `end`.
+  void startParse(const char* from, const char* end);
+  // Whether the searches so far stay within the allowance; when not, the
+  // parse stops with kFmtParseLoop (raised).
+  int withinScanAllowance();
+  // The end of a parse that stopped: 0, after a top-level message stopped
+  // by kFmtParseLoop has deleted its children.
+  int stopped();
 
  private:
   // Where the component loop stands.
@@ -116,10 +125,9 @@ class CompoundInputMessage : public InputMessage {
   enum Outcome { kGoOn, kFailed, kAbort };
 
   // The child for component i, or null with the error code set to 9, or to
-  // kFmtParseLoop (raised) when the allowance of tries or of the memory of
-  // that kind (kept or absent content) is spent.
-  std::unique_ptr<InputMessage> createInputMessage(const FormatComponent& component, Format* format,
-                                                   ParseAllowance::Kind memory);
+  // kFmtParseLoop (raised) when the allowance of tries or of kept memory is
+  // spent.
+  std::unique_ptr<InputMessage> createInputMessage(const FormatComponent& component, Format* format);
   // Ends the run of repeats after an instance that consumed nothing: a
   // counted run keeps what it has (kGoOn), an uncounted one would never
   // end and stops the parse with kFmtParseLoop (kAbort).
@@ -148,16 +156,6 @@ class CompoundInputMessage : public InputMessage {
   // A child stopped by kFmtParseLoop (raised below, and kept current): the
   // same code here, kAbort.
   Outcome loopFound();
-  // The end of a parse that stopped: 0, after a top-level message stopped
-  // by kFmtParseLoop has deleted its children.
-  int stopped();
-  // Whether the searches so far stay within the allowance; when not, the
-  // parse stops with kFmtParseLoop (raised).
-  int withinScanAllowance();
-  // A child made since the snapshot of what was left was deleted: its
-  // memory is free again and counts as dropped. 1, or 0 when the dropped
-  // allowance is spent (the parse stops with kFmtParseLoop, raised).
-  int childDropped(long long keptBefore, long long absentBefore);
   // Stops the parse on the allowance that ran out: kFmtParseLoop naming the
   // format, and a log line naming the allowance.
   Outcome allowanceSpent();

@@ -16,6 +16,7 @@
 #include "formatter/src/parse/FieldMessage.h"
 #include "formatter/src/parse/FieldTreeTestSupport.h"
 #include "formatter/src/parse/InputCompoundTagged.h"
+#include "formatter/src/parse/TagIndex.h"
 #include "schema/ids/FieldTypeIds.h"
 #include "schema/ids/TerminatorIds.h"
 
@@ -329,7 +330,7 @@ TEST_F(CompoundInputMessageTest, LeadingLiteralsAreCollectedOnceEach) {
   // literal, and a literal cut off by the end does not count.
   const std::string data = "A1xxA1B2yB";
   std::vector<const char*> positions;
-  InputCompoundTagged::scanTagPositions(data.data(), data.data() + data.size(), keys, nullptr, positions);
+  InputCompoundTagged::scanTagPositions(data.data(), data.data() + data.size(), TagIndex(keys), nullptr, positions);
   std::vector<long> offsets;
   for (const char* p : positions) offsets.push_back(p - data.data());
   EXPECT_EQ((std::vector<long>{0, 4, 6, 10}), offsets);

@@ -4,6 +4,7 @@ int InputCompoundAlternative::parse(const char* messageStart, const char*& posit
                                     int /*mandatory*/) {
   static constexpr Rules kRules{0, 1, 0};
   int noTag = 0;
+  startParse(position, end);
   return parseComponents(kRules, messageStart, position, end, nullptr, noTag);
 }
 

@@ -3,6 +3,7 @@
 int InputCompoundOrdinal::parse(const char* messageStart, const char*& position, const char* end, int /*mandatory*/) {
   static constexpr Rules kRules{0, 0, 1};
   int noTag = 0;
+  startParse(position, end);
   return parseComponents(kRules, messageStart, position, end, nullptr, noTag);
 }
 

@@ -2,25 +2,13 @@
 
 #include "formatter/src/base/LiteralKey.h"
 #include "formatter/src/model/CompoundInputFormat.h"
+#include "formatter/src/parse/TagIndex.h"
 
-namespace {
-
-// The length of the first literal that stands in full at p; 0 when none.
-int literalAt(const char* p, const char* end, const LiteralKeyList& literals) {
-  for (int i = 0; i < literals.count(); ++i) {
-    const LiteralKey* key = literals.at(i);
-    if (key->length() > 0 && key->length() <= end - p && key->matchesPrefix(p)) return key->length();
-  }
-  return 0;
-}
-
-}  // namespace
-
-void InputCompoundTagged::scanTagPositions(const char* position, const char* end, const LiteralKeyList& literals,
+void InputCompoundTagged::scanTagPositions(const char* position, const char* end, const TagIndex& tags,
                                            SearchCount* searches, TagPositions& positions) {
-  const char* p = position;
+  const char* p = tags.empty() ? end : position;
   while (p < end) {
-    const int length = literalAt(p, end, literals);
+    const int length = tags.lengthAt(p, end, searches);
     if (length == 0) {
       ++p;
       continue;
@@ -29,15 +17,16 @@ void InputCompoundTagged::scanTagPositions(const char* position, const char* end
     p += length;
   }
   positions.push_back(end);
-  countSearch(searches, position, end);
 }
 
 int InputCompoundTagged::parse(const char* messageStart, const char*& position, const char* end, int /*mandatory*/) {
+  startParse(position, end);
   LiteralKeyList literals;
   TagPositions positions;
   positions.reserve(kListCapacity);
   compoundFormat()->collectLeadingLiterals(literals);
-  scanTagPositions(position, end, literals, searches(), positions);
+  scanTagPositions(position, end, TagIndex(literals), searches(), positions);
+  if (!withinScanAllowance()) return stopped();
   int tagIndex = 0;
   return parseAt(messageStart, position, end, positions, tagIndex);
 }

@@ -7,7 +7,7 @@
 
 #include "formatter/src/parse/CompoundInputMessage.h"
 
-class LiteralKeyList;
+class TagIndex;
 
 class InputCompoundTagged : public CompoundInputMessage {
  public:
@@ -22,9 +22,9 @@ class InputCompoundTagged : public CompoundInputMessage {
 
   // The places from the position where one of the literals stands in full
   // (the first in list order wins; the walk goes on after it), then the
-  // end itself.
-  static void scanTagPositions(const char* position, const char* end, const LiteralKeyList& literals,
-                               SearchCount* searches, TagPositions& positions);
+  // end itself. The bytes the search compares are counted in searches.
+  static void scanTagPositions(const char* position, const char* end, const TagIndex& tags, SearchCount* searches,
+                               TagPositions& positions);
 
  protected:
   int marksAbsentRepeats() const override { return 0; }

@@ -1,13 +1,13 @@
 #include "formatter/src/parse/ParseAllowance.h"
 
-void ParseAllowance::start(long long bytes) {
-  bytes_ = bytes;
+void ParseAllowance::start(const char* from, const char* end) {
+  from_ = from;
+  bytes_ = end - from;
+  reached_ = 0;
+  credit_ = kRates[kKept].base;
   searches_.bytes = 0;
   searchedTaken_ = 0;
-  for (int kind = 0; kind < kKinds; ++kind) {
-    allowed_[kind] = kRates[kind].base + kRates[kind].perByte * bytes;
-    left_[kind] = allowed_[kind];
-  }
+  used_.fill(0);
   spent_ = kKinds;
 }
 
@@ -17,8 +17,6 @@ const char* ParseAllowance::name(Kind kind) {
       return "child messages tried";
     case kKept:
       return "memory of content kept";
-    case kAbsent:
-      return "memory of absent content";
     case kDropped:
       return "memory of content dropped";
     case kSearched:

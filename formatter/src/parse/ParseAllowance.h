@@ -2,28 +2,37 @@
 // every message the parse makes.
 //
 // A compound parse may try components at every position of a long message,
-// build absent content for every optional component it passes, and search
-// the rest of the message from each position. What a message really needs
-// grows with its bytes; what a definition could make of it need not. Each
-// allowance is a base that any definition of a sensible size stays within,
-// and more for each byte of the message:
+// build absent content for every optional component it passes, nest
+// messages several levels deep for each byte, and search the rest of the
+// message from each position. What a message really needs grows with its
+// bytes; what a definition could make of it need not. Each allowance is a
+// base that any definition of a sensible size stays within, and more for
+// each byte:
 //
-//   tries     child messages made, kept or dropped: the work of trying;
-//   kept      the memory of the content found, as kept in the message tree
-//             and the field tree;
-//   absent    the memory of the content built for components that are not
-//             there (it consumes no bytes, so it has the smallest share);
-//   dropped   the memory of children made and deleted again, alternatives
-//             that did not fit and content given up on backtracking: each
-//             is freed at once, but making it is work;
-//   searched  message bytes looked at by searches for delimiters, white
-//             space and tags.
+//   tries     child messages made, kept or dropped: the work of trying,
+//             for each byte of the message;
+//   kept      the memory of the content the parse holds now, found or
+//             absent (an absent part is content the message keeps), as the
+//             messages, their field instances, their lists of children and
+//             their entries in the field tree really take it. It is paid
+//             from a credit that each byte the kept content reaches adds
+//             to, up to the base at most: content may run ahead of the
+//             bytes by the base, never by more, so that a definition which
+//             makes more of each byte than any message needs runs out near
+//             where it starts, even after a stretch of cheap bytes;
+//   dropped   the memory of children made and deleted again (alternatives
+//             that did not fit, content given up on backtracking), for each
+//             byte of the message: each is freed at once, but making it is
+//             work;
+//   searched  message bytes compared by searches for delimiters, white
+//             space and tags, for each byte of the message.
 //
-// The kept and absent memory are counted as they stand (what a dropped
-// child had taken is theirs again), so that they bound the peak.
+// The kept memory is counted as it stands: a dropped child's memory is free
+// again, and the credit stands as it did before the child was made.
 #ifndef ZQ_FORMATTER_SRC_PARSE_PARSEALLOWANCE_H_
 #define ZQ_FORMATTER_SRC_PARSE_PARSEALLOWANCE_H_
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -31,47 +40,79 @@
 
 class ParseAllowance {
  public:
-  enum Kind { kTries, kKept, kAbsent, kDropped, kSearched, kKinds };
+  enum Kind { kTries, kKept, kDropped, kSearched, kKinds };
   struct Rate {
     long long base;
     long long perByte;
   };
-  // The shares by kind. A nested message of 1 MB of short repeated parts
-  // keeps about 160 bytes of messages and tree for each of its bytes.
+  // The shares by kind (the formatter's README gives the reasons and the
+  // figures measured against them).
   static constexpr std::array<Rate, kKinds> kRates = {{
-      {100000, 16},       // tries
-      {8LL << 20, 384},   // kept
-      {8LL << 20, 48},    // absent
-      {64LL << 20, 256},  // dropped
-      {64LL << 20, 256},  // searched
+      {100000, 16},       // tries, for each byte of the message
+      {8LL << 20, 320},   // kept: the most credit, and the credit each byte reached adds
+      {64LL << 20, 256},  // dropped, for each byte of the message
+      {64LL << 20, 256},  // searched, for each byte of the message
   }};
 
-  // The allowances of a parse of a message of that many bytes, nothing
-  // spent.
-  void start(long long bytes);
+  // The allowances of a parse of the bytes from `from` to `end`, nothing
+  // spent and no byte reached.
+  void start(const char* from, const char* end);
 
   // Takes the amount from the allowance: true when it was there; false
   // (nothing taken) when it runs out, which is remembered as spent().
   bool take(Kind kind, long long amount) {
-    if (left_[kind] < amount) {
+    if (left(kind) < amount) {
       spent_ = kind;
       return false;
     }
-    left_[kind] -= amount;
+    used_[kind] += amount;
+    if (kind == kKept) credit_ -= amount;
     return true;
   }
-  // Takes the bytes the searches added to searches() since the last call.
+  // Takes the comparisons the searches added to searches() since the last
+  // call.
   bool takeSearched() {
     if (!take(kSearched, searches_.bytes - searchedTaken_)) return false;
     searchedTaken_ = searches_.bytes;
     return true;
   }
-  // Where the searches of the parse count the bytes they look at.
+  // Where the searches of the parse count the bytes they compare.
   SearchCount* searches() { return &searches_; }
-  // Gives back memory taken for content that is deleted again.
-  void giveBack(Kind kind, long long amount) { left_[kind] += amount; }
-  long long left(Kind kind) const { return left_[kind]; }
-  long long allowed(Kind kind) const { return allowed_[kind]; }
+
+  // The kept content now reaches the position: the bytes beyond the
+  // furthest reached so far add to the credit.
+  void reach(const char* position) {
+    const long long bytes = position - from_;
+    if (bytes <= reached_) return;
+    credit_ = std::min(kRates[kKept].base, credit_ + kRates[kKept].perByte * (bytes - reached_));
+    reached_ = bytes;
+  }
+  // The state of the kept memory, to go back to when a child is dropped.
+  struct KeptState {
+    long long used;
+    long long credit;
+    long long reached;
+  };
+  KeptState keptState() const { return {used_[kKept], credit_, reached_}; }
+  // A child made since the state was taken was deleted: its memory is free
+  // again and counts as dropped, and the kept memory stands as it did.
+  // False when the dropped allowance is spent.
+  bool dropBackTo(const KeptState& before) {
+    const long long freed = used_[kKept] - before.used;
+    used_[kKept] = before.used;
+    credit_ = before.credit;
+    reached_ = before.reached;
+    return take(kDropped, freed);
+  }
+
+  long long used(Kind kind) const { return used_[kind]; }
+  long long left(Kind kind) const { return kind == kKept ? credit_ : allowed(kind) - used_[kind]; }
+  // The allowance: of the kept memory, what the bytes reached have added
+  // to the first credit.
+  long long allowed(Kind kind) const {
+    return kind == kKept ? used_[kKept] + credit_ : kRates[kind].base + kRates[kind].perByte * bytes_;
+  }
+  long long reached() const { return reached_; }
   long long messageBytes() const { return bytes_; }
 
   // Which allowance ran out first; kKinds while none did.
@@ -80,9 +121,11 @@ class ParseAllowance {
   static const char* name(Kind kind);
 
  private:
-  std::array<long long, kKinds> left_{};
-  std::array<long long, kKinds> allowed_{};
+  std::array<long long, kKinds> used_{};
+  const char* from_ = nullptr;
   long long bytes_ = 0;
+  long long reached_ = 0;  // bytes from from_
+  long long credit_ = 0;   // what the kept memory may still take
   SearchCount searches_;
   long long searchedTaken_ = 0;
   Kind spent_ = kKinds;

@@ -1,5 +1,6 @@
 // SearchCount: the message bytes that searches for delimiters, terminators,
-// white space and tags have looked at, counted for one compound parse.
+// white space and tags have compared, counted for one compound parse (a
+// byte compared with several tags counts once for each comparison).
 //
 // A compound parse may try a component at every position of a long message,
 // and each try may search the whole rest of it. The parse hands its count

@@ -1,0 +1,299 @@
+// Test support: the compound parses the bounds tests of both back-ends run,
+// ordinary batch files that must parse and definitions that make far more
+// of each byte than any message needs, which must stay bounded.
+//
+// Each row is parsed by a formatter of its own on the session given, its
+// format loaded first; the allocation probe counts the peak of the parse
+// (the message copy, the messages and the field tree), and the processor
+// clock its time. The probe replaces operator new: include this header in
+// exactly one source file of a test program.
+#ifndef ZQ_INTERFACE_COMPOUNDBOUNDSTESTSUPPORT_H_
+#define ZQ_INTERFACE_COMPOUNDBOUNDSTESTSUPPORT_H_
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "formatter/src/base/AllocationProbeTestSupport.h"
+#include "formatter/src/base/FormatterErrorCodes.h"
+#include "interface/ZQFormatter.h"
+#include "testsupport/AddressSanitizer.h"
+#include "tools/transport/ZQTestSupport.h"
+
+namespace compoundbounds {
+
+// The 10 MB rows run in the plain build only: under the address sanitizer
+// they would take several times their memory and time.
+using zqtest::kAddressSanitized;
+
+constexpr long long kMB = 1000 * 1000;
+constexpr long long kGB = 1000 * kMB;
+// The most an ordinary file may take for each of its bytes, and the most a
+// parse that is stopped may take at all.
+constexpr long long kPeakPerByte = 400;
+constexpr long long kStoppedPeak = kGB;
+// The processor time a hostile definition may take.
+constexpr double kHostileSeconds = 30;
+
+// The fixtures the rows need, as a LoaderServer or FormatTestServer loads
+// them.
+inline constexpr const char* kFixtures[] = {"flat_cust.sql", "compound.sql", "compound_allowance_memory.sql",
+                                            "compound_batches.sql"};
+
+// Lines of text until the message has at least `bytes` bytes.
+template <class Line>
+std::string linesOf(long long bytes, Line line) {
+  std::string message;
+  message.reserve(static_cast<size_t>(bytes + 128));
+  for (long long i = 0; static_cast<long long>(message.size()) < bytes; ++i) line(message, i);
+  return message;
+}
+
+// An order file (BT_ORDERSn): order lines, every other one carrying one of
+// its n optional parts in turn, the lines between carrying none.
+inline std::string orderFile(int parts, long long bytes) {
+  static constexpr const char* kTags[] = {"D:", "N:", "T:", "S:", "G:", "P:"};
+  return linesOf(bytes, [parts](std::string& message, long long i) {
+    char line[96];
+    std::snprintf(line, sizeof line, "L:%lld|%lld|%lld.%02lld|pc|EUR|%lld\n", i, i % 97 + 1, i % 1000, i % 100, i % 7);
+    message += line;
+    if (i % 2 == 0) return;
+    message += kTags[(i / 2) % parts];
+    message += std::to_string(i % 10) + "|1|2|3|x\n";
+  });
+}
+
+// Records of three kinds in turn (BT_RECORDS).
+inline void appendRecord(std::string& message, long long i) {
+  char line[96];
+  switch (i % 3) {
+    case 0:
+      std::snprintf(line, sizeof line, "A:first%lld|second\n", i);
+      break;
+    case 1:
+      std::snprintf(line, sizeof line, "B:b%lld|%lld|third\n", i, i % 1000);
+      break;
+    default:
+      std::snprintf(line, sizeof line, "C:only%lld\n", i);
+      break;
+  }
+  message += line;
+}
+inline std::string recordFile(long long bytes) { return linesOf(bytes, appendRecord); }
+
+// Sections (BT_SECTIONS): a head line, eight records, the closing line.
+inline std::string sectionFile(long long bytes) {
+  return linesOf(bytes, [](std::string& message, long long i) {
+    message += "H:section" + std::to_string(i) + "\n";
+    for (long long r = 0; r < 8; ++r) appendRecord(message, i * 8 + r);
+    message += "/\n";
+  });
+}
+
+inline std::string repeatedByte(long long bytes) { return std::string(static_cast<size_t>(bytes), 'x'); }
+
+// TG_MANY: a tagged compound of 2,000 optional flat components, each a
+// 120-byte literal tag then the rest; the tags share their first 116 bytes
+// (each 'x'), so every byte of a message of 'x' begins 116 bytes that
+// every tag matches. Ids 40000 to 49999.
+constexpr int kTags = 2000;
+inline std::string manyTagsDefinitions() {
+  std::string sql;
+  char row[1024];
+  const std::string shared(116, 'x');
+  std::string sharedHex;
+  for (char c : shared) {
+    std::snprintf(row, sizeof row, "%02x", static_cast<unsigned char>(c));
+    sharedHex += row;
+  }
+  sql += "INSERT INTO ZQF_FLD (FLD_ID, FLD_NAME, FLD_COMMENT) VALUES (40000, 'TG_TAG', 'tag');\n";
+  sql += "INSERT INTO ZQF_FLD (FLD_ID, FLD_NAME, FLD_COMMENT) VALUES (40001, 'TG_DATA', 'data');\n";
+  sql +=
+      "INSERT INTO ZQF_INPUT_CNTL (INPUT_CNTL_ID, CNTL_NAME, FLD_TYPE_ID, DATA_TYPE_ID) VALUES (40000, 'TG_REST', 1, "
+      "1);\n";
+  sql += "INSERT INTO ZQF_FMT (FMT_ID, FMT_NAME, INPUT_IND, COMPOUND_IND) VALUES (40000, 'TG_MANY', 1, 2);\n";
+  for (int i = 0; i < kTags; ++i) {
+    const int id = 41000 + i;
+    char suffix[8];
+    std::snprintf(suffix, sizeof suffix, "%04d", i);
+    std::string hex = sharedHex;
+    for (int k = 0; k < 4; ++k) {
+      std::snprintf(row, sizeof row, "%02x", static_cast<unsigned char>(suffix[k]));
+      hex += row;
+    }
+    std::snprintf(
+        row, sizeof row,
+        "INSERT INTO ZQF_LITRL (LITRL_ID, LITRL_NAME, LITRL_LEN, LITRL_VAL) VALUES (%d, 'TG_L%04d', 120, '%s');\n", id,
+        i, hex.c_str());
+    sql += row;
+    std::snprintf(
+        row, sizeof row,
+        "INSERT INTO ZQF_INPUT_CNTL (INPUT_CNTL_ID, CNTL_NAME, FLD_TYPE_ID, DATA_TYPE_ID, TAG_ID, TAG_TYPE_ID) "
+        "VALUES (%d, 'TG_C%04d', 6, 1, %d, 1);\n",
+        id, i, id);
+    sql += row;
+    std::snprintf(
+        row, sizeof row,
+        "INSERT INTO ZQF_FMT (FMT_ID, FMT_NAME, INPUT_IND, COMPOUND_IND) VALUES (%d, 'TG_%04d', 1, 0);\n"
+        "INSERT INTO ZQF_FLAT_FMT (FMT_ID, DECOMPOSITION_ID, MSG_LEN, TERM_ID, DELIM_ID) VALUES (%d, 1, 0, 0, 0);\n"
+        "INSERT INTO ZQF_INPUT_FMT_FLD (FMT_ID, SEQ_NUM, FLD_ID, INPUT_CNTL_ID) VALUES (%d, 1, 40000, %d);\n"
+        "INSERT INTO ZQF_INPUT_FMT_FLD (FMT_ID, SEQ_NUM, FLD_ID, INPUT_CNTL_ID) VALUES (%d, 2, 40001, 40000);\n"
+        "INSERT INTO ZQF_COMPOUND_FMT (FMT_ID, SEQ_NUM, CMPNT_FMT_ID, OPTL_IND) VALUES (40000, %d, %d, 1);\n",
+        id, i, id, id, id, id, i + 1, id);
+    sql += row;
+  }
+  return sql;
+}
+
+// What a row's parse came to.
+struct Measure {
+  int parsed;
+  int errorNo;
+  std::string text;
+  std::vector<std::string> log;
+  long long peak;
+  long long live;
+  double seconds;
+};
+
+// Parses the message by the format with a formatter of its own on the
+// session; the format is loaded before the measure.
+inline Measure measure(DbmsSession* session, const char* format, const std::string& message) {
+  ZQFormatter formatter(session);
+  EXPECT_EQ(formatter.preloadInFormat(format), 1) << format;
+  ZQCapturedLog log;
+  Measure m{};
+  {
+    allocation_probe::Scope probe;
+    const std::clock_t started = std::clock();
+    formatter.addInputMessage(format, message.data(), static_cast<int>(message.size()));
+    m.parsed = formatter.parse();
+    m.seconds = static_cast<double>(std::clock() - started) / CLOCKS_PER_SEC;
+    m.peak = probe.peak();
+    m.live = probe.live();
+  }
+  m.errorNo = formatter.getErrorNo();
+  const char* text = nullptr;
+  formatter.getErrorMsg(text);
+  m.text = text != nullptr ? text : "";
+  m.log = log.lines();
+  std::printf("%s of %zu bytes: %s, peak %lld bytes (%.0f a byte), %.2f s\n", format, message.size(),
+              m.parsed ? "parsed" : m.text.c_str(), m.peak, static_cast<double>(m.peak) / message.size(), m.seconds);
+  for (const std::string& line : m.log) {
+    if (line.find("allowance of ") != std::string::npos) std::printf("  %s\n", line.c_str());
+  }
+  std::fflush(stdout);
+  return m;
+}
+
+// An ordinary file: its format, its message, and the peak that the build
+// before these allowances (9f80580) took where it parsed the file, on
+// either back-end alike (0 where it refused the file).
+struct OrdinaryCase {
+  const char* format;
+  long long bytes;
+  std::string (*message)(long long bytes);
+  long long before;
+};
+
+// Parses within the memory it needs: no more than the build before took
+// where it parsed the file, with a tenth to spare, and never more than
+// kPeakPerByte a byte.
+inline void checkOrdinary(DbmsSession* session, const OrdinaryCase& c) {
+  if (kAddressSanitized && c.bytes > 2 * kMB) return;
+  SCOPED_TRACE(std::string(c.format) + " of " + std::to_string(c.bytes) + " bytes");
+  const Measure m = measure(session, c.format, c.message(c.bytes));
+  EXPECT_EQ(m.parsed, 1) << m.text;
+  EXPECT_EQ(m.errorNo, 0) << m.text;
+  EXPECT_LE(m.peak, kPeakPerByte * c.bytes);
+  if (c.before > 0) {
+    EXPECT_LE(m.peak, c.before + c.before / 10);
+  }
+}
+
+// A hostile definition: its format, the message, and how it may end.
+struct HostileCase {
+  const char* format;
+  long long bytes;
+  std::string (*message)(long long bytes);
+  const char* stoppedIn;  // the format a stop names
+  int otherError;         // another error the definition may end with; 0 for none
+};
+
+// Either parses within kPeakPerByte a byte, or ends with kFmtParseLoop and
+// its text within kStoppedPeak (or with its other error), keeping nothing
+// but the copy of the message; a stop's log line names the allowance that
+// ran out. Either way within kHostileSeconds of processor time.
+inline void checkHostile(DbmsSession* session, const HostileCase& c) {
+  if (kAddressSanitized && c.bytes > 2 * kMB) return;
+  SCOPED_TRACE(std::string(c.format) + " of " + std::to_string(c.bytes) + " bytes");
+  const Measure m = measure(session, c.format, c.message(c.bytes));
+  EXPECT_LE(m.seconds, kHostileSeconds);
+  if (m.parsed) {
+    EXPECT_LE(m.peak, kPeakPerByte * c.bytes);
+    return;
+  }
+  EXPECT_LE(m.peak, kStoppedPeak);
+  EXPECT_LE(m.live, c.bytes + kMB);
+  if (c.otherError != 0 && m.errorNo == c.otherError) return;
+  EXPECT_EQ(m.errorNo, kFmtParseLoop) << m.text;
+  EXPECT_EQ(m.text, "Infinite loop detected while parsing format: '" + std::string(c.stoppedIn) + "'");
+  bool named = false;
+  for (const std::string& line : m.log) named |= line.find("allowance of ") != std::string::npos;
+  EXPECT_TRUE(named) << "no log line names the allowance that ran out";
+}
+
+// The rows. 10 MB rows run in the plain build only.
+inline std::string orders1(long long bytes) { return orderFile(1, bytes); }
+inline std::string orders2(long long bytes) { return orderFile(2, bytes); }
+inline std::string orders3(long long bytes) { return orderFile(3, bytes); }
+inline std::string orders5(long long bytes) { return orderFile(5, bytes); }
+inline std::string orders6(long long bytes) { return orderFile(6, bytes); }
+
+// clang-format off
+inline const OrdinaryCase kOrdinaryCases[] = {
+    {.format = "BT_ORDERS1", .bytes = 100000, .message = orders1, .before = 5990268},
+    {.format = "BT_ORDERS1", .bytes = kMB, .message = orders1, .before = 56565491},
+    {.format = "BT_ORDERS1", .bytes = 10 * kMB, .message = orders1, .before = 588158908},
+    {.format = "BT_ORDERS2", .bytes = 100000, .message = orders2, .before = 9072678},
+    {.format = "BT_ORDERS2", .bytes = kMB, .message = orders2, .before = 82884067},
+    {.format = "BT_ORDERS2", .bytes = 10 * kMB, .message = orders2, .before = 807444652},
+    {.format = "BT_ORDERS3", .bytes = 100000, .message = orders3, .before = 11038838},
+    {.format = "BT_ORDERS3", .bytes = kMB, .message = orders3, .before = 0},
+    {.format = "BT_ORDERS3", .bytes = 10 * kMB, .message = orders3, .before = 0},
+    {.format = "BT_ORDERS5", .bytes = 100000, .message = orders5, .before = 17420254},
+    {.format = "BT_ORDERS5", .bytes = kMB, .message = orders5, .before = 0},
+    {.format = "BT_ORDERS5", .bytes = 10 * kMB, .message = orders5, .before = 0},
+    {.format = "BT_ORDERS6", .bytes = 100000, .message = orders6, .before = 0},
+    {.format = "BT_ORDERS6", .bytes = kMB, .message = orders6, .before = 0},
+    {.format = "BT_ORDERS6", .bytes = 10 * kMB, .message = orders6, .before = 0},
+    {.format = "BT_RECORDS", .bytes = 100000, .message = recordFile, .before = 4037925},
+    {.format = "BT_RECORDS", .bytes = kMB, .message = recordFile, .before = 40225228},
+    {.format = "BT_RECORDS", .bytes = 10 * kMB, .message = recordFile, .before = 368162636},
+    {.format = "BT_SECTIONS", .bytes = 100000, .message = sectionFile, .before = 3952825},
+    {.format = "BT_SECTIONS", .bytes = kMB, .message = sectionFile, .before = 39728377},
+    {.format = "BT_SECTIONS", .bytes = 10 * kMB, .message = sectionFile, .before = 363801903},
+};
+
+inline const HostileCase kHostileCases[] = {
+    {.format = "RS_REPBYTE", .bytes = kMB, .message = repeatedByte, .stoppedIn = "RS_REPBYTE", .otherError = 0},
+    {.format = "RS_REPBYTE", .bytes = 10 * kMB, .message = repeatedByte, .stoppedIn = "RS_REPBYTE", .otherError = 0},
+    {.format = "RS_REPMANY", .bytes = kMB, .message = repeatedByte, .stoppedIn = "RS_MANY", .otherError = 0},
+    {.format = "RS_REPMANY", .bytes = 10 * kMB, .message = repeatedByte, .stoppedIn = "RS_MANY", .otherError = 0},
+    {.format = "RS_REPSCAN", .bytes = kMB, .message = repeatedByte, .stoppedIn = "RS_REPSCAN", .otherError = 0},
+    {.format = "RS_REPSCAN", .bytes = 10 * kMB, .message = repeatedByte, .stoppedIn = "RS_REPSCAN", .otherError = 0},
+    {.format = "RS_DEEP", .bytes = kMB, .message = repeatedByte, .stoppedIn = "RS_D1", .otherError = 0},
+    {.format = "RS_DEEP", .bytes = 10 * kMB, .message = repeatedByte, .stoppedIn = "RS_D1", .otherError = 0},
+    {.format = "RS_WIDE", .bytes = kMB, .message = repeatedByte, .stoppedIn = "RS_MANY", .otherError = 0},
+    {.format = "RS_WIDE", .bytes = 10 * kMB, .message = repeatedByte, .stoppedIn = "RS_MANY", .otherError = 0},
+    {.format = "TG_MANY", .bytes = kMB, .message = repeatedByte, .stoppedIn = "TG_MANY", .otherError = kFmtMandatoryInputMissing},
+    {.format = "TG_MANY", .bytes = 10 * kMB, .message = repeatedByte, .stoppedIn = "TG_MANY", .otherError = kFmtMandatoryInputMissing},
+};
+// clang-format on
+
+}  // namespace compoundbounds
+
+#endif  // ZQ_INTERFACE_COMPOUNDBOUNDSTESTSUPPORT_H_
