@@ -41,10 +41,14 @@ bool logPastLimit(sqlite3* db) {
 namespace {
 
 // The log's header as every connection shares it in the log's index: two
-// copies of 48 bytes, equal while no writer is changing them; the page size
-// at byte 14 (1 for 65536) and the number of the last committed frame at
-// byte 16, in the machine's own byte order.
+// copies of 48 bytes, equal while no writer is changing them; the version
+// of the index's layout at byte 0, the page size at byte 14 (1 for 65536)
+// and the number of the last committed frame at byte 16, in the machine's
+// own byte order. Only a header of the version the linked engine writes is
+// read by these offsets: another layout would put other numbers there, and
+// the log would be cut through committed work.
 constexpr int kIndexHeaderBytes = 48;
+constexpr std::uint32_t kIndexVersion = 3007000;
 constexpr int kIndexRegionBytes = 32768;
 constexpr std::int64_t kLogHeaderBytes = 32;
 constexpr std::int64_t kFrameHeaderBytes = 24;
@@ -62,8 +66,11 @@ std::int64_t committedLogEnd(sqlite3* db) {
   unsigned char header[2][kIndexHeaderBytes];
   std::memcpy(header, const_cast<const void*>(region), sizeof header);
   if (std::memcmp(header[0], header[1], kIndexHeaderBytes) != 0 || header[0][12] == 0) return -1;
+  std::uint32_t version = 0;
   std::uint16_t pageField = 0;
   std::uint32_t lastFrame = 0;
+  std::memcpy(&version, header[0], sizeof version);
+  if (version != kIndexVersion) return -1;
   std::memcpy(&pageField, header[0] + 14, sizeof pageField);
   std::memcpy(&lastFrame, header[0] + 16, sizeof lastFrame);
   const std::int64_t pageSize = pageField == 1 ? 65536 : pageField;
