@@ -24,69 +24,18 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/common/AdminCommandLine.h"
 #include "platform/common/StoreFileAccess.h"
+#include "platform/common/StoreFileKind.h"
 #include "platform/dbserver/DbServer.h"
 #include "platform/dbserver/ServerPath.h"
-#include "platform/mqi/QueueManagerAdmin.h"
+#include "platform/dbserver/ServerSettings.h"
 #include "schema/queue_routines/QueueAdmin.h"
 
 namespace {
-
-using zqplatform::AdminCommand;
-
-const zqplatform::AdminProgram kProgram(
-    {"zqdbadmin", ZQ_PACKAGE, ZQ_VERSION,
-     "A SERVER with '/' is a file path; another name N is $ZQ_DBSERVER_DIR/N.db (default folder: .);\n"
-     "create says which file it made. Passwords come from the environment variable VAR of --password-env,\n"
-     "else as one line on standard input.\n"},
-    {
-        {.name = "create",
-         .required = {"SERVER"},
-         .option = "--iterations",
-         .optionValue = "N",
-         .about = "Makes a new server file with no user; N is the password hashing's cost (iterations)."},
-        {.name = "apply-schema",
-         .required = {"SERVER"},
-         .optional = {"FOLDER"},
-         .about = "Runs every *.sql file of FOLDER (default: schema) in name order."},
-        {.name = "add-user",
-         .required = {"SERVER", "USER"},
-         .option = "--password-env",
-         .optionValue = "VAR",
-         .about = "Adds a user with a password."},
-        {.name = "set-password",
-         .required = {"SERVER", "USER"},
-         .option = "--password-env",
-         .optionValue = "VAR",
-         .about = "Gives a user a new password."},
-        {.name = "grant-role",
-         .required = {"SERVER", "USER", "ROLE"},
-         .option = "--new-role",
-         .about = "Grants a user a role that another user holds; a role no user holds yet is granted only\n"
-                  "with --new-role, so that a misspelt role is refused."},
-        {.name = "run-sql", .required = {"SERVER", "FILE"}, .about = "Runs the statements of FILE: all or none."},
-        {.name = "set-setting",
-         .required = {"SERVER", "NAME", "VALUE"},
-         .about = "Sets a setting that sessions read at log-on."},
-        {.name = "create-queue",
-         .required = {"SERVER", "QUEUE", "SIZE"},
-         .optional = {"SIZE"},
-         .lastRepeats = true,
-         .about = "Makes a table queue of one section per SIZE (slots, 1 to 100000), counting from 0.\n"
-                  "QUEUE: 1 to 32 letters, digits, '_', '.' or '-'."},
-        {.name = "drop-queue", .required = {"SERVER", "QUEUE"}, .about = "Removes a table queue with its slots."},
-        {.name = "head",
-         .required = {"SERVER", "QUEUE", "SECTION"},
-         .optional = {"ACTION", "TARGET"},
-         .about = "Shows the message a get takes next from a section of QUEUE; with ACTION delete deletes it,\n"
-                  "with move TARGET moves it to section 0 of queue TARGET (a message no get can deliver is\n"
-                  "cleared so)."},
-    });
 
 // The password of add-user and set-password: from the environment variable
 // named (variable), else one line on standard input (not echoed at a
@@ -125,16 +74,8 @@ bool parseNumber(const std::string& text, size_t digits, int* number) {
   return true;
 }
 
-// What went wrong with a command line, or with the command: the text names
-// the argument or object and says why; the exit code is 2 for a command line
-// the program does not take, 1 for a command that failed.
-struct Outcome {
-  int exitCode = 0;
-  std::string text;
-};
-
-Outcome usageError(const std::string& text) { return Outcome{2, text}; }
-Outcome failure(const std::string& text) { return Outcome{1, text}; }
+using zqplatform::AdminCommandLine;
+using zqplatform::AdminOutcome;
 
 // The server a command names: its name and the file it stands for.
 std::string serverText(const std::string& name, const std::string& path) {
@@ -142,20 +83,45 @@ std::string serverText(const std::string& name, const std::string& path) {
 }
 
 std::string statusText(const zqdb::DbStatus& status) {
+  if (status.ok()) return std::string();
   std::string text = "error " + std::to_string(status.code) + ": " + status.text;
   if (status.parseOffset > 0) text += " (offset " + std::to_string(status.parseOffset) + ")";
   return text;
 }
 
-// Why the file of a server name did not open: the engine's reason for a
-// server's file; else what the file is instead (the engine would report
-// only a missing table, or a file that is no database).
-std::string openProblem(const std::string& path, const zqdb::DbStatus& status) {
-  std::string kind = zqmq::QueueManagerAdmin::storeKind(path);
-  if (kind == zqmq::QueueManagerAdmin::kServerFile ||
-      (kind.empty() && status.code != zqdb::kNoSuchTable && status.code != zqdb::kInternal))
-    return statusText(status);
-  return path + (kind.empty() ? " is not a server's file" : " is " + kind + ", not a server's");
+// The file of the server a command line names (its first value), and how
+// the messages name it.
+struct ServerFile {
+  std::string path;
+  std::string text;
+};
+
+AdminOutcome findServer(const AdminCommandLine& line, ServerFile* server) {
+  const std::string& name = line.values[0];
+  if (!zqdb::resolveServerPath(name, &server->path))
+    return AdminOutcome::usage(std::string(line.command->name) + ": '" + name +
+                               "' is no server name (a path with '/', or letters, digits, '_', '-' and '.')");
+  server->text = serverText(name, server->path);
+  return AdminOutcome::done();
+}
+
+// Runs body on the server the command line names, opened, for a command on
+// object (what the messages name before the server: "user APP on "). body
+// answers what went wrong, empty when nothing did. A file that is not a
+// server's is left as it is.
+template <typename Body>
+AdminOutcome onServer(const AdminCommandLine& line, const std::string& object, Body body) {
+  ServerFile server;
+  if (AdminOutcome refused = findServer(line, &server); !refused.ok()) return refused;
+  const std::string what = std::string(line.command->name) + " " + object + server.text + ": ";
+  std::string problem = zqplatform::fileProblem(server.path, zqplatform::FileUse::kStore);
+  if (problem.empty()) problem = zqplatform::storeFileProblem(server.path, zqplatform::StoreKind::kServer);
+  if (!problem.empty()) return AdminOutcome::failed(what + problem);
+  std::unique_ptr<zqdb::DbServer> db;
+  if (zqdb::DbStatus status = zqdb::DbServer::open(line.values[0], &db); !status.ok())
+    return AdminOutcome::failed(what + statusText(status));
+  problem = body(*db);
+  return problem.empty() ? AdminOutcome::done() : AdminOutcome::failed(what + problem);
 }
 
 // Whether a user of the server holds role; its text on failure.
@@ -185,131 +151,218 @@ void showHead(const std::string& object, const zqqschema::TableQueueHead& head) 
   }
 }
 
-// Runs a command line already read; what went wrong, if anything.
-Outcome runCommand(const zqplatform::AdminCommandLine& line) {
-  const std::string command = line.command->name;
-  const std::vector<std::string>& values = line.values;
-  const std::string& name = values[0];
-  std::string path;
-  if (!zqdb::resolveServerPath(name, &path))
-    return usageError(command + ": '" + name +
-                      "' is no server name (a path with '/', or letters, digits, '_', '-' and '.')");
-  const std::string server = serverText(name, path);
+AdminOutcome runCreate(const AdminCommandLine& line) {
+  zqdb::ServerOptions options;
+  if (line.hasOption && !parseNumber(line.optionValue, 9, &options.passwordIterations))
+    return AdminOutcome::usage("create: --iterations '" + line.optionValue + "' is not a number");
+  ServerFile server;
+  if (AdminOutcome refused = findServer(line, &server); !refused.ok()) return refused;
+  if (std::string problem = zqplatform::fileProblem(server.path, zqplatform::FileUse::kNewFile); !problem.empty())
+    return AdminOutcome::failed("create " + server.text + ": " + problem);
+  std::unique_ptr<zqdb::DbServer> made;
+  zqdb::DbStatus status = zqdb::DbServer::create(line.values[0], options, &made);
+  if (!status.ok()) return AdminOutcome::failed("create " + server.text + ": " + statusText(status));
+  // A name without '/' gains the folder and ".db": say which file it is.
+  std::cout << "zqdbadmin: made " << server.text << "\n";
+  return AdminOutcome::done();
+}
 
-  if (command == "create") {
-    zqdb::ServerOptions options;
-    if (line.hasOption && !parseNumber(line.optionValue, 9, &options.passwordIterations))
-      return usageError("create: --iterations '" + line.optionValue + "' is not a number");
-    if (std::string problem = zqplatform::fileProblem(path, zqplatform::FileUse::kNewFile); !problem.empty())
-      return failure("create " + server + ": " + problem);
-    std::unique_ptr<zqdb::DbServer> made;
-    zqdb::DbStatus status = zqdb::DbServer::create(name, options, &made);
-    if (!status.ok()) return failure("create " + server + ": " + statusText(status));
-    // A name without '/' gains the folder and ".db": say which file it is.
-    std::cout << "zqdbadmin: made " << server << "\n";
-    return Outcome{};
-  }
+AdminOutcome runApplySchema(const AdminCommandLine& line) {
+  const std::string folder = line.values.size() > 1 ? line.values[1] : "schema";
+  if (std::string problem = zqplatform::fileProblem(folder, zqplatform::FileUse::kFolder); !problem.empty())
+    return AdminOutcome::failed("apply-schema: schema folder " + folder + ": " + problem);
+  return onServer(line, "schema folder " + folder + " on ",
+                  [&](zqdb::DbServer& db) { return statusText(db.applySchema(folder)); });
+}
 
-  // What the command works on, and the files it reads.
-  std::string object = server;
-  if (command == "apply-schema") {
-    std::string folder = values.size() > 1 ? values[1] : "schema";
-    if (std::string problem = zqplatform::fileProblem(folder, zqplatform::FileUse::kFolder); !problem.empty())
-      return failure("apply-schema: schema folder " + folder + ": " + problem);
-    object = "schema folder " + folder + " on " + server;
-  } else if (command == "run-sql") {
-    if (std::string problem = zqplatform::fileProblem(values[1], zqplatform::FileUse::kRead); !problem.empty())
-      return failure("run-sql: SQL file " + values[1] + ": " + problem);
-    object = "SQL file " + values[1] + " on " + server;
-  } else if (command == "add-user" || command == "set-password") {
-    object = "user " + values[1] + " on " + server;
-  } else if (command == "grant-role") {
-    object = "role " + values[2] + " for user " + values[1] + " on " + server;
-  } else if (command == "set-setting") {
-    object = "setting " + values[1] + " on " + server;
-  } else if (command == "create-queue" || command == "drop-queue") {
-    object = "queue " + values[1] + " on " + server;
-  } else if (command == "head") {
-    object = "queue " + values[1] + " section " + values[2] + " on " + server;
+// add-user and set-password: the password is read once the server is open.
+AdminOutcome runPasswordCommand(const AdminCommandLine& line,
+                                zqdb::DbStatus (zqdb::DbServer::*store)(std::string_view, std::string_view)) {
+  const std::string& user = line.values[1];
+  return onServer(line, "user " + user + " on ", [&](zqdb::DbServer& db) {
+    std::string password;
+    std::string problem = readPassword(line.hasOption ? &line.optionValue : nullptr, &password);
+    return problem.empty() ? statusText((db.*store)(user, password)) : problem;
+  });
+}
+
+AdminOutcome runAddUser(const AdminCommandLine& line) { return runPasswordCommand(line, &zqdb::DbServer::addUser); }
+
+AdminOutcome runSetPassword(const AdminCommandLine& line) {
+  return runPasswordCommand(line, &zqdb::DbServer::setPassword);
+}
+
+AdminOutcome runGrantRole(const AdminCommandLine& line) {
+  const std::string& user = line.values[1];
+  const std::string& role = line.values[2];
+  return onServer(line, "role " + role + " for user " + user + " on ", [&](zqdb::DbServer& db) {
+    std::string problem = line.hasOption ? std::string() : roleProblem(db, role);
+    return problem.empty() ? statusText(db.grantRole(user, role)) : problem;
+  });
+}
+
+AdminOutcome runRunSql(const AdminCommandLine& line) {
+  const std::string& file = line.values[1];
+  if (std::string problem = zqplatform::fileProblem(file, zqplatform::FileUse::kRead); !problem.empty())
+    return AdminOutcome::failed("run-sql: SQL file " + file + ": " + problem);
+  return onServer(line, "SQL file " + file + " on ",
+                  [&](zqdb::DbServer& db) { return statusText(db.runSqlFile(file)); });
+}
+
+// Only a setting the server or a client reads, with a value it can read:
+// it would use its default in place of any other, and say nothing.
+AdminOutcome runSetSetting(const AdminCommandLine& line) {
+  const std::string& name = line.values[1];
+  const std::string& value = line.values[2];
+  const zqdb::ServerSetting* setting = zqdb::findServerSetting(name);
+  if (setting == nullptr) {
+    std::string names;
+    for (const zqdb::ServerSetting* each : zqdb::serverSettings())
+      names += std::string(names.empty() ? "" : ", ") + each->name;
+    return AdminOutcome::usage("set-setting: unknown NAME '" + name + "' (" + names + ")");
   }
-  int section = 0;
-  zqqschema::HeadAction headAction = zqqschema::HeadAction::kShow;
-  if (command == "head") {
-    if (!parseNumber(values[2], 2, &section))
-      return usageError("head: SECTION '" + values[2] + "' is not a section number (0 to 99)");
-    if (values.size() > 3 && values[3] == "delete" && values.size() == 4) {
-      headAction = zqqschema::HeadAction::kDelete;
-    } else if (values.size() > 3 && values[3] == "move" && values.size() == 5) {
-      headAction = zqqschema::HeadAction::kMove;
-    } else if (values.size() > 3 && values[3] == "move") {
-      return usageError("head: move needs TARGET, the queue the message goes to");
-    } else if (values.size() > 3 && values[3] == "delete") {
-      return usageError("head: unexpected argument '" + values[4] + "'");
-    } else if (values.size() > 3) {
-      return usageError("head: unknown ACTION '" + values[3] + "' (delete or move)");
-    }
-  }
+  if (std::string problem = zqdb::settingValueProblem(*setting, value); !problem.empty())
+    return AdminOutcome::usage("set-setting: " + problem);
+  return onServer(line, "setting " + std::string(setting->name) + " on ",
+                  [&](zqdb::DbServer& db) { return statusText(db.setSetting(setting->name, value)); });
+}
+
+AdminOutcome runCreateQueue(const AdminCommandLine& line) {
   std::vector<int> sizes;
-  for (size_t i = 2; command == "create-queue" && i < values.size(); ++i) {
+  for (size_t i = 2; i < line.values.size(); ++i) {
     int size = 0;
-    if (!parseNumber(values[i], 6, &size) || size < 1 || size > zqqschema::kMaxSectionSlots)
-      return usageError("create-queue: SIZE '" + values[i] + "' is not a number of slots (1 to " +
-                        std::to_string(zqqschema::kMaxSectionSlots) + ")");
+    if (!parseNumber(line.values[i], 6, &size) || size < zqqschema::kMinSectionSlots ||
+        size > zqqschema::kMaxSectionSlots)
+      return AdminOutcome::usage("create-queue: SIZE '" + line.values[i] + "' is not a number of slots (" +
+                                 std::to_string(zqqschema::kMinSectionSlots) + " to " +
+                                 std::to_string(zqqschema::kMaxSectionSlots) +
+                                 "; a section of N slots holds N-1 pages)");
     sizes.push_back(size);
   }
-  std::string password;
-  if (command == "add-user" || command == "set-password") {
-    if (std::string problem = readPassword(line.hasOption ? &line.optionValue : nullptr, &password); !problem.empty())
-      return failure(command + " " + object + ": " + problem);
-  }
+  const std::string& queue = line.values[1];
+  return onServer(line, "queue " + queue + " on ",
+                  [&](zqdb::DbServer& db) { return statusText(zqqschema::createTableQueue(db, queue, sizes)); });
+}
 
-  if (std::string problem = zqplatform::fileProblem(path, zqplatform::FileUse::kStore); !problem.empty())
-    return failure(command + " " + object + ": " + problem);
-  std::unique_ptr<zqdb::DbServer> opened;
-  zqdb::DbStatus status = zqdb::DbServer::open(name, &opened);
-  if (!status.ok()) return failure(command + " " + object + ": " + openProblem(path, status));
-  zqdb::DbServer* db = opened.get();
-  if (command == "apply-schema") {
-    status = db->applySchema(values.size() > 1 ? values[1] : "schema");
-  } else if (command == "add-user") {
-    status = db->addUser(values[1], password);
-  } else if (command == "set-password") {
-    status = db->setPassword(values[1], password);
-  } else if (command == "grant-role") {
-    if (std::string problem = line.hasOption ? std::string() : roleProblem(*db, values[2]); !problem.empty())
-      return failure(command + " " + object + ": " + problem);
-    status = db->grantRole(values[1], values[2]);
-  } else if (command == "run-sql") {
-    status = db->runSqlFile(values[1]);
-  } else if (command == "set-setting") {
-    status = db->setSetting(values[1], values[2]);
-  } else if (command == "create-queue") {
-    status = zqqschema::createTableQueue(*db, values[1], sizes);
-  } else if (command == "drop-queue") {
-    status = zqqschema::dropTableQueue(*db, values[1]);
-  } else if (command == "head") {
+AdminOutcome runDropQueue(const AdminCommandLine& line) {
+  const std::string& queue = line.values[1];
+  return onServer(line, "queue " + queue + " on ",
+                  [&](zqdb::DbServer& db) { return statusText(zqqschema::dropTableQueue(db, queue)); });
+}
+
+AdminOutcome runHead(const AdminCommandLine& line) {
+  const std::vector<std::string>& values = line.values;
+  int section = 0;
+  if (!parseNumber(values[2], 2, &section))
+    return AdminOutcome::usage("head: SECTION '" + values[2] + "' is not a section number (0 to 99)");
+  zqqschema::HeadAction action = zqqschema::HeadAction::kShow;
+  if (values.size() > 3 && values[3] == "delete" && values.size() == 4) {
+    action = zqqschema::HeadAction::kDelete;
+  } else if (values.size() > 3 && values[3] == "move" && values.size() == 5) {
+    action = zqqschema::HeadAction::kMove;
+  } else if (values.size() > 3 && values[3] == "move") {
+    return AdminOutcome::usage("head: move needs TARGET, the queue the message goes to");
+  } else if (values.size() > 3 && values[3] == "delete") {
+    return AdminOutcome::usage("head: unexpected argument '" + values[4] + "'");
+  } else if (values.size() > 3) {
+    return AdminOutcome::usage("head: unknown ACTION '" + values[3] + "' (delete or move)");
+  }
+  ServerFile server;
+  if (AdminOutcome refused = findServer(line, &server); !refused.ok()) return refused;
+  const std::string& queue = values[1];
+  const std::string object = "queue " + queue + " section " + values[2] + " on ";
+  return onServer(line, object, [&](zqdb::DbServer& db) {
     zqqschema::TableQueueHead head;
     const std::string target = values.size() > 4 ? values[4] : std::string();
-    status = zqqschema::tableQueueHead(*db, values[1], section, headAction, target, &head);
-    if (status.ok()) showHead(object, head);
-    if (status.ok() && headAction != zqqschema::HeadAction::kShow) {
-      std::cout << "zqdbadmin: " << (headAction == zqqschema::HeadAction::kDelete ? "deleted" : "moved")
-                << " the message at slot " << head.offset << " (pass " << head.wrap << ") of queue " << values[1]
+    zqdb::DbStatus status = zqqschema::tableQueueHead(db, queue, section, action, target, &head);
+    if (!status.ok()) return statusText(status);
+    showHead(object + server.text, head);
+    if (action != zqqschema::HeadAction::kShow) {
+      std::cout << "zqdbadmin: " << (action == zqqschema::HeadAction::kDelete ? "deleted" : "moved")
+                << " the message at slot " << head.offset << " (pass " << head.wrap << ") of queue " << queue
                 << " section " << section
-                << (headAction == zqqschema::HeadAction::kMove ? " to queue " + target + " section 0" : "") << "\n";
+                << (action == zqqschema::HeadAction::kMove ? " to queue " + target + " section 0" : "") << "\n";
     }
-  }
-  if (!status.ok()) return failure(command + " " + object + ": " + statusText(status));
-  return Outcome{};
+    return std::string();
+  });
 }
+
+// set-setting's help: each setting with its form and its readers.
+std::string settingsHelp() {
+  std::string text = "Sets a setting of the server that the server or a client reads. NAME is one of:\n";
+  for (const zqdb::ServerSetting* setting : zqdb::serverSettings()) {
+    text += "  " + std::string(setting->name) + " (" + zqdb::settingForm(*setting) + ")\n      read by " +
+            setting->readBy + "\n";
+  }
+  return text + "A value of another form is refused: the readers would use their default instead.";
+}
+
+const std::string kSettingsHelp = settingsHelp();
+
+const zqplatform::AdminProgram kProgram(
+    {"zqdbadmin", ZQ_PACKAGE, ZQ_VERSION,
+     "A SERVER with '/' is a file path; another name N is $ZQ_DBSERVER_DIR/N.db (default folder: .);\n"
+     "create says which file it made. Passwords come from the environment variable VAR of --password-env,\n"
+     "else as one line on standard input.\n"},
+    {
+        {.name = "create",
+         .required = {"SERVER"},
+         .option = "--iterations",
+         .optionValue = "N",
+         .about = "Makes a new server file with no user; N is the password hashing's cost (iterations).",
+         .run = runCreate},
+        {.name = "apply-schema",
+         .required = {"SERVER"},
+         .optional = {"FOLDER"},
+         .about = "Runs every *.sql file of FOLDER (default: schema) in name order.",
+         .run = runApplySchema},
+        {.name = "add-user",
+         .required = {"SERVER", "USER"},
+         .option = "--password-env",
+         .optionValue = "VAR",
+         .about = "Adds a user with a password.",
+         .run = runAddUser},
+        {.name = "set-password",
+         .required = {"SERVER", "USER"},
+         .option = "--password-env",
+         .optionValue = "VAR",
+         .about = "Gives a user a new password.",
+         .run = runSetPassword},
+        {.name = "grant-role",
+         .required = {"SERVER", "USER", "ROLE"},
+         .option = "--new-role",
+         .about = "Grants a user a role that another user holds; a role no user holds yet is granted only\n"
+                  "with --new-role, so that a misspelt role is refused.",
+         .run = runGrantRole},
+        {.name = "run-sql",
+         .required = {"SERVER", "FILE"},
+         .about = "Runs the statements of FILE: all or none.",
+         .run = runRunSql},
+        {.name = "set-setting",
+         .required = {"SERVER", "NAME", "VALUE"},
+         .about = kSettingsHelp.c_str(),
+         .run = runSetSetting},
+        {.name = "create-queue",
+         .required = {"SERVER", "QUEUE", "SIZE"},
+         .optional = {"SIZE"},
+         .lastRepeats = true,
+         .about = "Makes a table queue of one section per SIZE (slots, 2 to 100000), counting from 0. A section\n"
+                  "of N slots holds N-1 pages: N-1 messages of one page, fewer of several.\n"
+                  "QUEUE: 1 to 32 letters, digits, '_', '.' or '-'.",
+         .run = runCreateQueue},
+        {.name = "drop-queue",
+         .required = {"SERVER", "QUEUE"},
+         .about = "Removes a table queue with its slots.",
+         .run = runDropQueue},
+        {.name = "head",
+         .required = {"SERVER", "QUEUE", "SECTION"},
+         .optional = {"ACTION", "TARGET"},
+         .about = "Shows the message a get takes next from a section of QUEUE; with ACTION delete deletes it,\n"
+                  "with move TARGET moves it to section 0 of queue TARGET (a message no get can deliver is\n"
+                  "cleared so).",
+         .run = runHead},
+    });
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  zqplatform::AdminCommandLine line;
-  if (std::optional<int> exit = kProgram.read(std::vector<std::string>(argv + 1, argv + argc), &line)) return *exit;
-  Outcome outcome = runCommand(line);
-  if (outcome.exitCode == 2) return kProgram.usageError(line.command, outcome.text);
-  if (outcome.exitCode != 0) return kProgram.failure(outcome.text);
-  return 0;
-}
+int main(int argc, char** argv) { return kProgram.run(std::vector<std::string>(argv + 1, argv + argc)); }

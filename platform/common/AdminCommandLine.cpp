@@ -89,6 +89,15 @@ std::optional<int> AdminProgram::readArguments(const AdminCommand& command, cons
   return std::nullopt;
 }
 
+int AdminProgram::run(const std::vector<std::string>& args) const {
+  AdminCommandLine line;
+  if (std::optional<int> exit = read(args, &line)) return *exit;
+  AdminOutcome outcome = line.command->run(line);
+  if (outcome.exitCode == 2) return usageError(line.command, outcome.text);
+  if (outcome.exitCode != 0) return failure(outcome.text);
+  return 0;
+}
+
 int AdminProgram::usageError(const AdminCommand* command, const std::string& problem) const {
   const std::string help = command == nullptr ? text_.name + " --help" : text_.name + " " + command->name + " --help";
   std::cerr << text_.name << ": " << problem << ". Try '" << help << "'.\n";

@@ -3,6 +3,8 @@
 // --help, COMMAND --help and --version, so that both programs take, explain
 // and refuse command lines alike.
 //
+// Each program is a table of its commands, each with its own handler.
+//
 // Exit codes: 0 for help and version, 2 for a command line the program does
 // not take (one line on standard error naming the bad word, and where help
 // is), 1 for a command that failed.
@@ -11,13 +13,32 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zqplatform {
 
+struct AdminCommandLine;
+
+// What a command's handler answers: done, a command line the program does
+// not take (exit 2), or a command that failed (exit 1), with the text that
+// names the argument or object and says why.
+struct AdminOutcome {
+  int exitCode = 0;
+  std::string text;
+
+  bool ok() const { return exitCode == 0; }
+  static AdminOutcome done() { return AdminOutcome{}; }
+  static AdminOutcome usage(std::string text) { return AdminOutcome{2, std::move(text)}; }
+  static AdminOutcome failed(std::string text) { return AdminOutcome{1, std::move(text)}; }
+};
+
+// Runs one command line, read by its command's form.
+using AdminHandler = AdminOutcome (*)(const AdminCommandLine& line);
+
 // One command: its fixed arguments by name, then optional ones of which the
-// last may repeat, at most one option (with a value, or a switch), and what
-// it does.
+// last may repeat, at most one option (with a value, or a switch), what it
+// does, and its handler.
 struct AdminCommand {
   const char* name;
   std::vector<const char*> required;
@@ -26,6 +47,7 @@ struct AdminCommand {
   const char* option = nullptr;       // "--iterations", or null
   const char* optionValue = nullptr;  // the option's value ("N"); null for a switch
   const char* about = "";             // what the command does, one or more lines
+  AdminHandler run = nullptr;
 };
 
 // A command line read by its command's form.
@@ -48,21 +70,22 @@ class AdminProgram {
  public:
   AdminProgram(AdminProgramText text, std::vector<AdminCommand> commands);
 
-  // Reads the arguments after the program's name. Empty when line holds a
-  // command to run; else the exit code, after the help, the version or the
-  // usage error has been printed.
-  std::optional<int> read(const std::vector<std::string>& args, AdminCommandLine* line) const;
-
-  // A command line the program does not take, found while running command
-  // (null before a command was known): prints the one line and gives 2.
-  int usageError(const AdminCommand* command, const std::string& problem) const;
-  // A command that failed: prints "NAME: text" and gives 1.
-  int failure(const std::string& text) const;
+  // Reads the arguments after the program's name and runs the command's
+  // handler: the exit code, after the help, the version, the usage error
+  // or the failure has been printed.
+  int run(const std::vector<std::string>& args) const;
 
   // The usage line of a command ("create SERVER [--iterations N]").
   static std::string usage(const AdminCommand& command);
 
  private:
+  // Empty when line holds a command to run; else the exit code, as run.
+  std::optional<int> read(const std::vector<std::string>& args, AdminCommandLine* line) const;
+  // A command line the program does not take, found while running command
+  // (null before a command was known): prints the one line and gives 2.
+  int usageError(const AdminCommand* command, const std::string& problem) const;
+  // A command that failed: prints "NAME: text" and gives 1.
+  int failure(const std::string& text) const;
   std::optional<int> readArguments(const AdminCommand& command, const std::vector<std::string>& args,
                                    AdminCommandLine* line) const;
   void printHelp(const AdminCommand* command) const;

@@ -11,6 +11,7 @@
 #include "platform/dbserver/DbStatement.h"
 #include "platform/dbserver/RoutineCall.h"
 #include "platform/dbserver/RoutineRegistry.h"
+#include "platform/dbserver/ServerSettings.h"
 #include "platform/dbserver/SqlTokenizer.h"
 
 namespace zqct {
@@ -234,19 +235,9 @@ class Runner {
     std::string wanted = zqdb::upperCase(database);
     if (wanted == zqdb::upperCase(session_.serverName())) return true;
     std::string names;
-    if (!session_.setting("DATABASE_NAMES", &names)) return false;
-    for (char& c : names) {
-      if (c == ',') c = ' ';
-    }
-    std::string name;
-    for (size_t i = 0; i <= names.size(); ++i) {
-      if (i < names.size() && names[i] != ' ') {
-        name += names[i];
-        continue;
-      }
-      if (!name.empty() && zqdb::upperCase(name) == wanted) return true;
-      name.clear();
-    }
+    if (!session_.setting(zqdb::settings::kDatabaseNames.name, &names)) return false;
+    for (const std::string& name : zqdb::readNames(names))
+      if (zqdb::upperCase(name) == wanted) return true;
     return false;
   }
 

@@ -12,6 +12,7 @@
 #include "platform/ctlib/BatchRunner.h"
 #include "platform/ctlib/CtHandles.h"
 #include "platform/ctlib/CtValueCodec.h"
+#include "platform/dbserver/ServerSettings.h"
 
 namespace {
 
@@ -36,7 +37,6 @@ enum : CS_INT {
 
 constexpr char kDefaultServerVariable[] = "ZQ_DEFAULT_DBSERVER";
 constexpr char kDefaultServer[] = "default";
-constexpr char kMaxPacketSetting[] = "MAX_PACKET_SIZE";
 
 template <size_t N>
 CS_INT copyText(char (&target)[N], const std::string& text) {
@@ -145,9 +145,12 @@ std::string defaultServer() {
 
 // The largest packet size the server accepts; 0 for no limit.
 CS_INT maxPacketSize(const zqdb::DbConnection& session) {
-  std::string value;
-  if (!session.setting(kMaxPacketSetting, &value)) return 0;
-  return static_cast<CS_INT>(std::atol(value.c_str()));
+  std::string text;
+  std::int64_t value = 0;
+  if (!session.setting(zqdb::settings::kMaxPacketSize.name, &text) ||
+      !zqdb::readWholeNumber(zqdb::settings::kMaxPacketSize, text, &value))
+    return 0;
+  return static_cast<CS_INT>(value);
 }
 
 BatchResult* currentResult(CtCommand* command) {

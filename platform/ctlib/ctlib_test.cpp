@@ -12,6 +12,7 @@
 #include "platform/dbserver/RoutineCall.h"
 #include "platform/dbserver/RoutineRegistry.h"
 #include "testsupport/DbTestServer.h"
+#include "testsupport/NotStoreFiles.h"
 #include "testsupport/SampleProcedure.h"
 
 namespace {
@@ -521,6 +522,20 @@ TEST_F(CtlibTest, LogonChecksServerUserAndPacketSize) {
   EXPECT_EQ(ct_connect(allocate(), (server_.folder() + "/none.db").c_str(), CS_NULLTERM), CS_FAIL);
   ASSERT_EQ(gClientMessages.size(), 1u);
   EXPECT_EQ(gClientMessages[0].substr(0, 5), "44:5:");
+}
+
+// A connect to a file that is no server's says which file and why, and
+// leaves it as it was.
+TEST_F(CtlibTest, AConnectToAFileThatIsNoServersSaysWhyAndLeavesIt) {
+  zqtest::NotStoreFiles notServers;
+  for (const zqtest::NotStoreFiles::File& file : notServers.files()) {
+    gClientMessages.clear();
+    EXPECT_EQ(ct_connect(allocate(), file.path.c_str(), CS_NULLTERM), CS_FAIL) << file.what;
+    ASSERT_EQ(gClientMessages.size(), 1u) << file.what;
+    EXPECT_NE(gClientMessages[0].find(file.path + ": not a server's file " + file.reason), std::string::npos)
+        << gClientMessages[0];
+  }
+  EXPECT_EQ(notServers.changes(), "");
 }
 
 TEST_F(CtlibTest, NullServerNameIsTheDefaultServer) {

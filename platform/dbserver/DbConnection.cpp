@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -12,6 +11,7 @@
 #include "platform/dbserver/PasswordHash.h"
 #include "platform/dbserver/RoutineRegistry.h"
 #include "platform/dbserver/ServerPath.h"
+#include "platform/dbserver/ServerSettings.h"
 #include "platform/dbserver/SqlTokenizer.h"
 #include "platform/dbserver/SqliteSupport.h"
 #include "platform/dbserver/StatementShape.h"
@@ -21,16 +21,15 @@ namespace zqdb {
 
 namespace {
 
-// A whole-number setting of the server from 0 to most; anything else, or
-// none, is the default.
-int64_t numberSetting(sqlite3* db, const char* name, int64_t most, int64_t byDefault) {
+// A whole-number setting of the server; one not set, or not readable, is
+// the default.
+int64_t numberSetting(sqlite3* db, const ServerSetting& setting, int64_t byDefault) {
   std::string text;
   bool known = false;
-  if (!readSetting(db, name, &text, &known).ok() || !known) return byDefault;
-  int64_t value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  bool valid = error == std::errc() && end == text.data() + text.size() && value >= 0 && value <= most;
-  return valid ? value : byDefault;
+  int64_t value = byDefault;
+  if (!readSetting(db, setting.name, &text, &known).ok() || !known || !readWholeNumber(setting, text, &value))
+    return byDefault;
+  return value;
 }
 
 }  // namespace
@@ -72,13 +71,12 @@ DbStatus DbConnection::logon(std::string_view server, std::string_view user, std
     return DbStatus::error(kLogonDenied);
   }
   if (!stored.matches(password)) return DbStatus::error(kLogonDenied);
-  // BUSY_TIMEOUT_MS is milliseconds up to a day.
   connection->setBusyTimeout(
-      static_cast<int>(numberSetting(connection->db_, "BUSY_TIMEOUT_MS", 86400000, kDefaultBusyTimeoutMs)));
+      static_cast<int>(numberSetting(connection->db_, settings::kBusyTimeoutMs, kDefaultBusyTimeoutMs)));
   // Made only now, for a file known to be a server's: another file keeps
   // nothing of the session's beside it.
   connection->busyWait_.openTurns(path);
-  connection->diskReserve_ = numberSetting(connection->db_, "DISK_RESERVE_BYTES", INT64_MAX, kDefaultDiskReserveBytes);
+  connection->diskReserve_ = numberSetting(connection->db_, settings::kDiskReserveBytes, kDefaultDiskReserveBytes);
   // A file made before the server kept its schema's names gets the list
   // now, before the session's first statement. One the session cannot write
   // keeps none: the sandbox then finds the schema unknown and refuses the

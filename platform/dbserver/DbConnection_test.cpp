@@ -17,6 +17,7 @@
 #include "testsupport/DbTestServer.h"
 #include "testsupport/FullDisk.h"
 #include "testsupport/HoldingProcess.h"
+#include "testsupport/NotStoreFiles.h"
 
 namespace zqdb {
 namespace {
@@ -66,6 +67,25 @@ TEST_F(DbConnectionTest, LogonChecksUserAndPassword) {
       EXPECT_NE(status.text.find("log-on denied"), std::string::npos);
     }
   }
+}
+
+// A session's log-on and the admin's opening refuse a file that is no
+// server's, naming it and why, and leave it as it was: the engine would
+// have made it a database of its own, with its log files beside it.
+TEST_F(DbConnectionTest, AFileThatIsNoServersIsRefusedAndLeftAsItWas) {
+  zqtest::NotStoreFiles notServers;
+  for (const zqtest::NotStoreFiles::File& file : notServers.files()) {
+    const std::string reason = file.path + ": not a server's file " + file.reason;
+    std::unique_ptr<DbConnection> session;
+    DbStatus status = DbConnection::logon(file.path, DbTestServer::kUser, DbTestServer::password(), &session);
+    EXPECT_EQ(status.code, kServerUnknown) << file.what;
+    EXPECT_NE(status.text.find(reason), std::string::npos) << status.text;
+    std::unique_ptr<DbServer> admin;
+    status = DbServer::open(file.path, &admin);
+    EXPECT_EQ(status.code, kServerUnknown) << file.what;
+    EXPECT_NE(status.text.find(reason), std::string::npos) << status.text;
+  }
+  EXPECT_EQ(notServers.changes(), "");
 }
 
 TEST_F(DbConnectionTest, PasswordsAreStoredOnlyAsSaltedHashes) {

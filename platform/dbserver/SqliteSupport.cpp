@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/common/StoreFileAccess.h"
+#include "platform/common/StoreFileKind.h"
 #include "platform/common/StoreFilePath.h"
 #include "platform/common/StoreLog.h"
 #include "platform/dbserver/DbValue.h"
@@ -267,6 +268,12 @@ DbStatus openServerFile(const std::string& path, bool create, const std::string*
     DbStatus made = makeOwnerOnlyFile(path);
     if (!made.ok()) return made;
     zqplatform::removeLeftLogFiles(path);
+  } else if (::access(path.c_str(), R_OK) != 0) {
+    return openRefused(path, std::strerror(errno));
+  } else if (std::string problem = zqplatform::storeFileProblem(path, zqplatform::StoreKind::kServer);
+             !problem.empty()) {
+    // The engine would make an empty or foreign file a database of its own.
+    return DbStatus::error(kServerUnknown, problem);
   }
   sqlite3* handle = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -278,7 +285,10 @@ DbStatus openServerFile(const std::string& path, bool create, const std::string*
   sqlite3_extended_result_codes(handle, 1);
   sqlite3_busy_timeout(handle, kDefaultBusyTimeoutMs);
   keepLogFiles(handle);
-  DbStatus status = runEngineStatement(handle, "PRAGMA journal_mode=WAL");
+  DbStatus status = DbStatus::success();
+  if (create && !zqplatform::markStoreFile(handle, zqplatform::StoreKind::kServer))
+    status = statusFromEngine(handle, sqlite3_extended_errcode(handle), false);
+  if (status.ok()) status = runEngineStatement(handle, "PRAGMA journal_mode=WAL");
   // Without it the log keeps the room a large write took, and a large
   // delete needs as much room again.
   if (status.ok()) (void)zqplatform::limitLogRoom(handle);

@@ -15,7 +15,9 @@ namespace zqdb {
 constexpr int kDefaultBusyTimeoutMs = 10000;
 
 // Opens an existing server file (create false) or a new one (create true:
-// the file must not exist yet; it is made readable by its owner only).
+// the file must not exist yet; it is made readable by its owner only, with
+// the server's mark). A file that is not a server's is refused unchanged,
+// kServerUnknown with the reason (zqplatform::storeFileProblem).
 // userName is what USER answers on this connection (null for none); it must
 // outlive the connection.
 DbStatus openServerFile(const std::string& path, bool create, const std::string* userName, sqlite3** db);

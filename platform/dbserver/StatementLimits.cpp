@@ -2,9 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <climits>
-#include <cstdlib>
-
 namespace zqdb {
 
 namespace {
@@ -12,21 +9,18 @@ namespace {
 // How many of the engine's steps run between two looks at the clock.
 constexpr int kStepsBetweenChecks = 10000;
 
-int64_t positiveSetting(const std::function<bool(std::string_view, std::string*)>& setting, const char* name,
-                        int64_t fallback) {
+int64_t limitSetting(const std::function<bool(std::string_view, std::string*)>& setting, const ServerSetting& limit,
+                     int64_t fallback) {
   std::string text;
-  if (!setting(name, &text) || text.empty()) return fallback;
-  char* end = nullptr;
-  long long value = std::strtoll(text.c_str(), &end, 10);
-  return end != nullptr && *end == '\0' && value > 0 ? value : fallback;
+  int64_t value = fallback;
+  return setting(limit.name, &text) && readWholeNumber(limit, text, &value) ? value : fallback;
 }
 
 }  // namespace
 
 void StatementLimits::install(sqlite3* db, const std::function<bool(std::string_view, std::string*)>& setting) {
-  timeMs_ = positiveSetting(setting, kTimeSetting, kDefaultTimeMs);
-  valueBytes_ = positiveSetting(setting, kValueSetting, kDefaultValueBytes);
-  if (valueBytes_ > INT_MAX) valueBytes_ = INT_MAX;
+  timeMs_ = limitSetting(setting, settings::kStatementTimeLimitMs, kDefaultTimeMs);
+  valueBytes_ = limitSetting(setting, settings::kStatementValueLimitBytes, kDefaultValueBytes);
   // The engine keeps its own ceiling: the limit in force is the lower one.
   sqlite3_limit(db, SQLITE_LIMIT_LENGTH, static_cast<int>(valueBytes_));
   valueBytes_ = sqlite3_limit(db, SQLITE_LIMIT_LENGTH, -1);

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "platform/dbserver/DbStatus.h"
+#include "platform/dbserver/ServerSettings.h"
 
 struct sqlite3;
 
@@ -24,13 +25,13 @@ namespace zqdb {
 
 class StatementLimits {
  public:
-  static constexpr const char* kTimeSetting = "STATEMENT_TIME_LIMIT_MS";
-  static constexpr const char* kValueSetting = "STATEMENT_VALUE_LIMIT_BYTES";
+  static constexpr const char* kTimeSetting = settings::kStatementTimeLimitMs.name;
+  static constexpr const char* kValueSetting = settings::kStatementValueLimitBytes.name;
   static constexpr int64_t kDefaultTimeMs = 60000;
   static constexpr int64_t kDefaultValueBytes = 256LL << 20;
 
-  // Reads the limits through `setting` (a value that is not a positive
-  // number leaves the default) and applies them to db, which this object
+  // Reads the limits through `setting` (a value their settings' form does
+  // not take leaves the default) and applies them to db, which this object
   // must outlive.
   void install(sqlite3* db, const std::function<bool(std::string_view, std::string*)>& setting);
 

@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "platform/dbserver/ServerSettings.h"
 #include "platform/dbserver/SqlTokenizer.h"
 #include "platform/dbserver/SqliteSupport.h"
 
@@ -98,10 +99,7 @@ DbStatus createSystemTables(sqlite3* db, int iterations) {
     DbStatus status = runEngineStatement(db, sql);
     if (!status.ok()) return status;
   }
-  EngineStatement insert(db, "INSERT INTO ZQDB_SETTING (NAME, VALUE) VALUES ('PASSWORD_ITERATIONS', ?1)");
-  insert.bindText(1, std::to_string(iterations));
-  bool row = false;
-  return insert.step(&row);
+  return writeSetting(db, settings::kPasswordIterations.name, std::to_string(iterations));
 }
 
 DbStatus readSetting(sqlite3* db, const std::string& name, std::string* value, bool* known) {
@@ -124,11 +122,12 @@ DbStatus writeSetting(sqlite3* db, const std::string& name, const std::string& v
 }
 
 DbStatus readIterations(sqlite3* db, int* iterations) {
-  EngineStatement select(db, "SELECT VALUE FROM ZQDB_SETTING WHERE NAME = 'PASSWORD_ITERATIONS'");
-  bool row = false;
-  DbStatus status = select.step(&row);
-  *iterations = row ? sqlite3_column_int(select.get(), 0) : PasswordHash::kDefaultIterations;
-  if (*iterations < PasswordHash::kMinimumIterations) *iterations = PasswordHash::kMinimumIterations;
+  std::string text;
+  bool known = false;
+  DbStatus status = readSetting(db, settings::kPasswordIterations.name, &text, &known);
+  std::int64_t value = PasswordHash::kDefaultIterations;
+  if (!known || !readWholeNumber(settings::kPasswordIterations, text, &value)) value = PasswordHash::kDefaultIterations;
+  *iterations = static_cast<int>(value);
   return status;
 }
 

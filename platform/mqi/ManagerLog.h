@@ -1,6 +1,7 @@
 // What the manager has to say beside a call's reason code: a message at the
 // head of a queue that a get refused, where it stands and why, so that an
-// operator can find it and clear it (zqmqadmin head). The manager keeps no
+// operator can find it and clear it (zqmqadmin head); a connect's file that
+// is no manager's, and why. The manager keeps no
 // log of its own; the layer above hands it one. Without one, lines are
 // dropped.
 #ifndef ZQ_PLATFORM_MQI_MANAGERLOG_H_

@@ -105,8 +105,11 @@ MQLONG MqConnection::connect(std::string_view managerName, std::unique_ptr<MqCon
   std::string path;
   if (!resolveQueueManagerPath(managerName, &path)) return MQRC_Q_MGR_NAME_ERROR;
   std::unique_ptr<QueueStore> store;
-  StoreResult opened = QueueStore::open(path, &store);
+  std::string problem;
+  StoreResult opened = QueueStore::open(path, &store, &problem);
   if (opened == StoreResult::kNoRoom) return MQRC_RESOURCE_PROBLEM;
+  // The reason code cannot say which file, or why it is no manager's.
+  if (!problem.empty()) writeManagerLog("queue manager " + std::string(managerName) + ": " + problem);
   if (opened != StoreResult::kOk) {
     return opened == StoreResult::kNotFound ? MQRC_Q_MGR_NAME_ERROR : MQRC_Q_MGR_NOT_AVAILABLE;
   }

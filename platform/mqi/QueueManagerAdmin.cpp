@@ -1,7 +1,5 @@
 #include "platform/mqi/QueueManagerAdmin.h"
 
-#include <sqlite3.h>
-
 #include <cctype>
 
 #include "platform/common/StoreFileAccess.h"
@@ -57,30 +55,6 @@ bool QueueManagerAdmin::createManager(std::string_view managerName, std::string*
   return QueueStore::create(path, error) == StoreResult::kOk;
 }
 
-std::string QueueManagerAdmin::storeKind(const std::string& path) {
-  sqlite3* db = nullptr;
-  std::string kind;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    // A manager's file carries its mark in the header; a server's file
-    // holds the server's table of users.
-    const struct {
-      const char* query;
-      long long wanted;
-      const char* kind;
-    } kProbes[] = {{"PRAGMA application_id", QueueStore::kApplicationId, kManagerFile},
-                   {"SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'ZQDB_USER'", 1, kServerFile}};
-    for (const auto& probe : kProbes) {
-      sqlite3_stmt* statement = nullptr;
-      if (kind.empty() && sqlite3_prepare_v2(db, probe.query, -1, &statement, nullptr) == SQLITE_OK &&
-          sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int64(statement, 0) == probe.wanted)
-        kind = probe.kind;
-      sqlite3_finalize(statement);
-    }
-  }
-  sqlite3_close(db);
-  return kind;
-}
-
 bool QueueManagerAdmin::open(std::string_view managerName, std::unique_ptr<QueueManagerAdmin>* admin,
                              std::string* error) {
   std::string path;
@@ -92,16 +66,13 @@ bool QueueManagerAdmin::open(std::string_view managerName, std::unique_ptr<Queue
     return false;
   }
   std::unique_ptr<QueueStore> store;
-  StoreResult opened = QueueStore::open(path, &store);
+  std::string problem;
+  StoreResult opened = QueueStore::open(path, &store, &problem);
   if (opened != StoreResult::kOk) {
-    std::string kind = opened == StoreResult::kNotFound ? storeKind(path) : std::string();
-    if (!kind.empty()) {
-      *error = path + " is " + kind + ", not a queue manager's";
-      return false;
-    }
-    *error = path + (opened == StoreResult::kNotFound ? ": not a queue manager's file"
-                     : opened == StoreResult::kNoRoom ? ": cannot be opened: the disk is full"
-                                                      : ": cannot be opened");
+    *error = !problem.empty()                   ? problem
+             : opened == StoreResult::kNotFound ? path + ": not a queue manager's file"
+             : opened == StoreResult::kNoRoom   ? path + ": cannot be opened: the disk is full"
+                                                : path + ": cannot be opened";
     return false;
   }
   admin->reset(new QueueManagerAdmin(std::move(store)));

@@ -24,12 +24,6 @@ class QueueManagerAdmin {
   // Makes the file of a new manager (see QueueManagerPath.h for the name).
   static bool createManager(std::string_view managerName, std::string* error);
   static bool open(std::string_view managerName, std::unique_ptr<QueueManagerAdmin>* admin, std::string* error);
-  // What the existing file at path is, when an admin program finds it is
-  // not the store it works on: kManagerFile, kServerFile, or empty for
-  // anything else. The file is only read.
-  static constexpr char kManagerFile[] = "a queue manager's file";
-  static constexpr char kServerFile[] = "a database server's file";
-  static std::string storeKind(const std::string& path);
   // The open option bits a name stands for: INPUT, OUTPUT, INQUIRE,
   // SET_IDENTITY_CONTEXT, SET_ALL_CONTEXT.
   static bool openOptionByName(std::string_view name, MQLONG* option);

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/common/StoreFileKind.h"
 #include "platform/common/StoreFilePath.h"
 #include "platform/common/StoreLog.h"
 
@@ -238,7 +239,8 @@ StoreResult QueueStore::create(const std::string& path, std::string* error) {
   zqplatform::removeLeftLogFiles(path);
   sqlite3* db = nullptr;
   bool made = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK && keepLogFiles(db) &&
-              runSql(db, kJournal) && runSql(db, "BEGIN") && makeLayout(db) && runSql(db, "COMMIT");
+              zqplatform::markStoreFile(db, zqplatform::StoreKind::kManager) && runSql(db, kJournal) &&
+              runSql(db, "BEGIN") && makeLayout(db) && runSql(db, "COMMIT");
   if (!made) *error = path + ": " + (db != nullptr ? sqlite3_errmsg(db) : "out of memory");
   sqlite3_close(db);
   if (!made) {
@@ -248,7 +250,12 @@ StoreResult QueueStore::create(const std::string& path, std::string* error) {
   return made ? StoreResult::kOk : StoreResult::kFailed;
 }
 
-StoreResult QueueStore::open(const std::string& path, std::unique_ptr<QueueStore>* store) {
+StoreResult QueueStore::open(const std::string& path, std::unique_ptr<QueueStore>* store, std::string* problem) {
+  // The engine would make an empty or foreign file a database of its own.
+  if (std::string why = zqplatform::storeFileProblem(path, zqplatform::StoreKind::kManager); !why.empty()) {
+    if (problem != nullptr) *problem = why;
+    return StoreResult::kNotFound;
+  }
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     sqlite3_close(db);

@@ -19,6 +19,7 @@
 
 #include "platform/common/FreeSpace.h"
 #include "platform/common/LockWait.h"
+#include "platform/common/StoreFileKind.h"
 #include "platform/mqi/StatementPool.h"
 #include "platform/mqi/mqi.h"
 
@@ -64,8 +65,8 @@ struct UnitOwner {
 
 class QueueStore {
  public:
-  // Marks a file as a queue manager's ("ZQMQ"), in the file's header.
-  static constexpr int kApplicationId = 0x5A514D51;
+  // Marks a file as a queue manager's, in the file's header.
+  static constexpr int kApplicationId = zqplatform::kManagerFileMark;
   // The longest body kept in its message's row; longer ones, with their
   // descriptors, are kept in content rows of their own.
   static constexpr std::int64_t kLongestBodyInRow = 256;
@@ -84,9 +85,10 @@ class QueueStore {
 
   // Makes a new manager file; kExists when the file is already there.
   static StoreResult create(const std::string& path, std::string* error);
-  // Opens a manager file; kNotFound when it is missing or not a manager's,
-  // kNoRoom when it could not be read for lack of room.
-  static StoreResult open(const std::string& path, std::unique_ptr<QueueStore>* store);
+  // Opens a manager file; kNotFound when it is missing or not a manager's
+  // (problem, when given, says why, and the file is left as it was), kNoRoom
+  // when it could not be read for lack of room.
+  static StoreResult open(const std::string& path, std::unique_ptr<QueueStore>* store, std::string* problem = nullptr);
 
   ~QueueStore();
   QueueStore(const QueueStore&) = delete;

@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,44 +25,8 @@
 
 namespace {
 
-using zqplatform::AdminCommand;
-
-const zqplatform::AdminProgram kProgram(
-    {"zqmqadmin", ZQ_PACKAGE, ZQ_VERSION,
-     "OPTION is INPUT, OUTPUT, INQUIRE, SET_IDENTITY_CONTEXT or SET_ALL_CONTEXT.\n"
-     "A QMGR with '/' is a file path; another name N is $ZQ_MQ_DIR/N.qm (default folder: .);\n"
-     "a blank name is $ZQ_MQ_DEFAULT_QMGR (default: default). create says which file it made.\n"},
-    {
-        {.name = "create", .required = {"QMGR"}, .about = "Makes the file of a new queue manager."},
-        {.name = "define",
-         .required = {"QMGR", "QUEUE", "MAXDEPTH"},
-         .about = "Defines a queue that holds at most MAXDEPTH messages (0 to 999999999)."},
-        {.name = "delete",
-         .required = {"QMGR", "QUEUE"},
-         .option = "--purge",
-         .about = "Deletes a queue; one that holds messages only with --purge, which deletes them too."},
-        {.name = "stop", .required = {"QMGR"}, .about = "Makes the manager refuse connects and fail every call."},
-        {.name = "start", .required = {"QMGR"}, .about = "Makes a stopped manager take connects again."},
-        {.name = "refuse",
-         .required = {"QMGR", "QUEUE", "OPTION"},
-         .about = "Makes every open of the queue that asks for OPTION fail."},
-        {.name = "allow", .required = {"QMGR", "QUEUE", "OPTION"}, .about = "Takes back a refuse."},
-        {.name = "max-msg-length", .required = {"QMGR"}, .about = "Shows the longest message the manager takes."},
-        {.name = "set-max-msg-length",
-         .required = {"QMGR", "BYTES"},
-         .about = "Sets the longest message the manager takes (1 to 2147483647 bytes)."},
-        {.name = "disk-reserve",
-         .required = {"QMGR"},
-         .about = "Shows the free space, in bytes, that puts leave on the file system for gets."},
-        {.name = "set-disk-reserve",
-         .required = {"QMGR", "BYTES"},
-         .about = "Sets the free space, in bytes, that puts leave on the file system for gets (0 keeps none)."},
-        {.name = "head",
-         .required = {"QMGR", "QUEUE"},
-         .optional = {"ACTION", "TARGET"},
-         .about = "Shows the message a get takes next from QUEUE; with ACTION delete deletes it, with move TARGET\n"
-                  "moves it to queue TARGET (a message no get can deliver is cleared so)."},
-    });
+using zqplatform::AdminCommandLine;
+using zqplatform::AdminOutcome;
 
 bool parseDepth(const std::string& text, std::int64_t* depth) {
   if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -110,102 +73,206 @@ void showHead(const std::string& queue, const zqmq::QueueManagerAdmin::Head& hea
     std::cout << "  body: " << bodyPreview(message.body) << "\n";
 }
 
-// Runs a command line already read; its exit code.
-int runCommand(const zqplatform::AdminCommandLine& line) {
-  const AdminCommand* form = line.command;
-  const std::vector<std::string>& values = line.values;
-  const std::string command = form->name;
-  const std::string manager = "queue manager " + values[0];
+// The manager a command line names (its first value), as messages name it.
+std::string managerText(const AdminCommandLine& line) { return "queue manager " + line.values[0]; }
 
-  // Arguments read before the manager is touched.
+// The file of the manager a command line names.
+AdminOutcome findManager(const AdminCommandLine& line, std::string* path) {
+  if (zqmq::resolveQueueManagerPath(line.values[0], path)) return AdminOutcome::done();
+  return AdminOutcome::usage(std::string(line.command->name) + ": '" + line.values[0] +
+                             "' is no queue manager name (a path with '/', or letters, digits, '_', '-' and '.')");
+}
+
+// Runs body on the manager the command line names, opened; what (the
+// command and its object) is named when body fails. body answers whether it
+// was done, else says why in error. A file that is not a manager's is left
+// as it is.
+template <typename Body>
+AdminOutcome onManager(const AdminCommandLine& line, const std::string& what, Body body) {
+  const std::string command = line.command->name;
+  std::string path;
+  if (AdminOutcome refused = findManager(line, &path); !refused.ok()) return refused;
+  std::unique_ptr<zqmq::QueueManagerAdmin> admin;
+  std::string error;
+  if (!zqmq::QueueManagerAdmin::open(line.values[0], &admin, &error))
+    return AdminOutcome::failed(command + " on " + managerText(line) + ": " + error);
+  return body(*admin, &error) ? AdminOutcome::done() : AdminOutcome::failed(what + ": " + error);
+}
+
+// The BYTES of a set- command, at least least; the usage error names the
+// argument and the range it takes.
+AdminOutcome readBytes(const AdminCommandLine& line, std::int64_t least, const char* range, std::int64_t* bytes) {
+  if (parseDepth(line.values[1], bytes) && *bytes >= least) return AdminOutcome::done();
+  return AdminOutcome::usage(std::string(line.command->name) + ": BYTES '" + line.values[1] + "' is not a number (" +
+                             range + ")");
+}
+
+AdminOutcome runCreate(const AdminCommandLine& line) {
+  std::string path;
+  if (AdminOutcome refused = findManager(line, &path); !refused.ok()) return refused;
+  std::string error;
+  if (!zqmq::QueueManagerAdmin::createManager(line.values[0], &error))
+    return AdminOutcome::failed("create " + managerText(line) + ": " + error);
+  // A name without '/' gains the folder and ".qm": say which file it is.
+  std::cout << "zqmqadmin: made " << managerText(line) << " (" << path << ")\n";
+  return AdminOutcome::done();
+}
+
+AdminOutcome runDefine(const AdminCommandLine& line) {
   std::int64_t depth = 0;
-  if (command == "define" && !parseDepth(values[2], &depth))
-    return kProgram.usageError(form, "define: MAXDEPTH '" + values[2] + "' is not a number (0 to 999999999)");
+  if (!parseDepth(line.values[2], &depth))
+    return AdminOutcome::usage("define: MAXDEPTH '" + line.values[2] + "' is not a number (0 to 999999999)");
+  return onManager(line, "define queue " + line.values[1] + " on " + managerText(line),
+                   [&](zqmq::QueueManagerAdmin& admin, std::string* error) {
+                     return admin.defineQueue(line.values[1], depth, error);
+                   });
+}
+
+AdminOutcome runDelete(const AdminCommandLine& line) {
+  return onManager(line, "delete queue " + line.values[1] + " on " + managerText(line),
+                   [&](zqmq::QueueManagerAdmin& admin, std::string* error) {
+                     return admin.deleteQueue(line.values[1], line.hasOption, error);
+                   });
+}
+
+// stop and start.
+AdminOutcome runSwitch(const AdminCommandLine& line) {
+  const bool start = std::string_view(line.command->name) == "start";
+  return onManager(
+      line, std::string(line.command->name) + " " + managerText(line),
+      [&](zqmq::QueueManagerAdmin& admin, std::string* error) { return admin.setAvailable(start, error); });
+}
+
+// refuse and allow.
+AdminOutcome runOptionSwitch(const AdminCommandLine& line) {
+  const std::string command = line.command->name;
+  MQLONG option = 0;
+  if (!zqmq::QueueManagerAdmin::openOptionByName(line.values[2], &option))
+    return AdminOutcome::usage(command + ": unknown OPTION '" + line.values[2] +
+                               "' (INPUT, OUTPUT, INQUIRE, SET_IDENTITY_CONTEXT or SET_ALL_CONTEXT)");
+  return onManager(line, command + " " + line.values[2] + " on queue " + line.values[1] + " of " + managerText(line),
+                   [&](zqmq::QueueManagerAdmin& admin, std::string* error) {
+                     return admin.setOptionRefused(line.values[1], option, command == "refuse", error);
+                   });
+}
+
+// max-msg-length and disk-reserve: the figure on standard output.
+template <bool (zqmq::QueueManagerAdmin::*read)(std::int64_t*, std::string*)>
+AdminOutcome runShow(const AdminCommandLine& line) {
+  return onManager(line, std::string(line.command->name) + " " + managerText(line),
+                   [&](zqmq::QueueManagerAdmin& admin, std::string* error) {
+                     std::int64_t figure = 0;
+                     if (!(admin.*read)(&figure, error)) return false;
+                     std::cout << figure << "\n";
+                     return true;
+                   });
+}
+
+AdminOutcome runSetMaxMessageLength(const AdminCommandLine& line) {
   std::int64_t length = 0;
-  if (command == "set-max-msg-length" && (!parseDepth(values[1], &length) || length < 1))
-    return kProgram.usageError(form, "set-max-msg-length: BYTES '" + values[1] + "' is not a number (1 to 2147483647)");
-  if (command == "set-disk-reserve" && !parseDepth(values[1], &length))
-    return kProgram.usageError(form, "set-disk-reserve: BYTES '" + values[1] + "' is not a number (0 to 9999999999)");
-  zqmq::QueueManagerAdmin::HeadAction headAction = zqmq::QueueManagerAdmin::HeadAction::kShow;
-  if (command == "head" && values.size() > 2) {
-    const std::string& action = values[2];
-    if (action == "delete" && values.size() == 3) {
-      headAction = zqmq::QueueManagerAdmin::HeadAction::kDelete;
-    } else if (action == "move" && values.size() == 4) {
-      headAction = zqmq::QueueManagerAdmin::HeadAction::kMove;
-    } else if (action == "move") {
-      return kProgram.usageError(form, "head: move needs TARGET, the queue the message goes to");
-    } else if (action == "delete") {
-      return kProgram.usageError(form, "head: unexpected argument '" + values[3] + "'");
+  if (AdminOutcome refused = readBytes(line, 1, "1 to 2147483647", &length); !refused.ok()) return refused;
+  return onManager(
+      line, std::string(line.command->name) + " " + managerText(line),
+      [&](zqmq::QueueManagerAdmin& admin, std::string* error) { return admin.setMaxMessageLength(length, error); });
+}
+
+AdminOutcome runSetDiskReserve(const AdminCommandLine& line) {
+  std::int64_t bytes = 0;
+  if (AdminOutcome refused = readBytes(line, 0, "0 to 9999999999", &bytes); !refused.ok()) return refused;
+  return onManager(
+      line, std::string(line.command->name) + " " + managerText(line),
+      [&](zqmq::QueueManagerAdmin& admin, std::string* error) { return admin.setDiskReserve(bytes, error); });
+}
+
+AdminOutcome runHead(const AdminCommandLine& line) {
+  const std::vector<std::string>& values = line.values;
+  using Action = zqmq::QueueManagerAdmin::HeadAction;
+  Action action = Action::kShow;
+  if (values.size() > 2) {
+    const std::string& word = values[2];
+    if (word == "delete" && values.size() == 3) {
+      action = Action::kDelete;
+    } else if (word == "move" && values.size() == 4) {
+      action = Action::kMove;
+    } else if (word == "move") {
+      return AdminOutcome::usage("head: move needs TARGET, the queue the message goes to");
+    } else if (word == "delete") {
+      return AdminOutcome::usage("head: unexpected argument '" + values[3] + "'");
     } else {
-      return kProgram.usageError(form, "head: unknown ACTION '" + action + "' (delete or move)");
+      return AdminOutcome::usage("head: unknown ACTION '" + word + "' (delete or move)");
     }
   }
-  MQLONG openOption = 0;
-  if ((command == "refuse" || command == "allow") && !zqmq::QueueManagerAdmin::openOptionByName(values[2], &openOption))
-    return kProgram.usageError(form, command + ": unknown OPTION '" + values[2] +
-                                         "' (INPUT, OUTPUT, INQUIRE, SET_IDENTITY_CONTEXT or SET_ALL_CONTEXT)");
-
-  std::string path;
-  if (!zqmq::resolveQueueManagerPath(values[0], &path))
-    return kProgram.usageError(form, command + ": '" + values[0] +
-                                         "' is no queue manager name (a path with '/', or letters, digits, '_', '-' "
-                                         "and '.')");
-
-  std::string error;
-  if (command == "create") {
-    if (!zqmq::QueueManagerAdmin::createManager(values[0], &error))
-      return kProgram.failure("create " + manager + ": " + error);
-    // A name without '/' gains the folder and ".qm": say which file it is.
-    std::cout << "zqmqadmin: made " << manager << " (" << path << ")\n";
-    return 0;
-  }
-  std::unique_ptr<zqmq::QueueManagerAdmin> admin;
-  if (!zqmq::QueueManagerAdmin::open(values[0], &admin, &error))
-    return kProgram.failure(command + " on " + manager + ": " + error);
-  bool done = false;
-  std::string what = command + " " + manager;
-  if (command == "stop" || command == "start") {
-    done = admin->setAvailable(command == "start", &error);
-  } else if (command == "define") {
-    what = "define queue " + values[1] + " on " + manager;
-    done = admin->defineQueue(values[1], depth, &error);
-  } else if (command == "max-msg-length") {
-    done = admin->maxMessageLength(&length, &error);
-    if (done) std::cout << length << "\n";
-  } else if (command == "set-max-msg-length") {
-    done = admin->setMaxMessageLength(length, &error);
-  } else if (command == "disk-reserve") {
-    done = admin->diskReserve(&length, &error);
-    if (done) std::cout << length << "\n";
-  } else if (command == "set-disk-reserve") {
-    done = admin->setDiskReserve(length, &error);
-  } else if (command == "head") {
-    const std::string queue = "queue " + values[1] + " of " + manager;
-    what = "head of " + queue;
+  const std::string queue = "queue " + values[1] + " of " + managerText(line);
+  return onManager(line, "head of " + queue, [&](zqmq::QueueManagerAdmin& admin, std::string* error) {
     zqmq::QueueManagerAdmin::Head head;
     const std::string target = values.size() > 3 ? values[3] : std::string();
-    done = admin->head(values[1], headAction, target, &head, &error);
+    const bool done = admin.head(values[1], action, target, &head, error);
     if (head.found || done) showHead(queue, head);
-    if (done && headAction == zqmq::QueueManagerAdmin::HeadAction::kDelete)
+    if (done && action == Action::kDelete)
       std::cout << "zqmqadmin: deleted message " << head.message.id << " from queue " << values[1] << "\n";
-    if (done && headAction == zqmq::QueueManagerAdmin::HeadAction::kMove)
+    if (done && action == Action::kMove)
       std::cout << "zqmqadmin: moved message " << head.message.id << " from queue " << values[1] << " to queue "
                 << target << "\n";
-  } else if (command == "delete") {
-    what = "delete queue " + values[1] + " on " + manager;
-    done = admin->deleteQueue(values[1], line.hasOption, &error);
-  } else {
-    what = command + " " + values[2] + " on queue " + values[1] + " of " + manager;
-    done = admin->setOptionRefused(values[1], openOption, command == "refuse", &error);
-  }
-  return done ? 0 : kProgram.failure(what + ": " + error);
+    return done;
+  });
 }
+
+const zqplatform::AdminProgram kProgram(
+    {"zqmqadmin", ZQ_PACKAGE, ZQ_VERSION,
+     "OPTION is INPUT, OUTPUT, INQUIRE, SET_IDENTITY_CONTEXT or SET_ALL_CONTEXT.\n"
+     "A QMGR with '/' is a file path; another name N is $ZQ_MQ_DIR/N.qm (default folder: .);\n"
+     "a blank name is $ZQ_MQ_DEFAULT_QMGR (default: default). create says which file it made.\n"},
+    {
+        {.name = "create", .required = {"QMGR"}, .about = "Makes the file of a new queue manager.", .run = runCreate},
+        {.name = "define",
+         .required = {"QMGR", "QUEUE", "MAXDEPTH"},
+         .about = "Defines a queue that holds at most MAXDEPTH messages (0 to 999999999).",
+         .run = runDefine},
+        {.name = "delete",
+         .required = {"QMGR", "QUEUE"},
+         .option = "--purge",
+         .about = "Deletes a queue; one that holds messages only with --purge, which deletes them too.",
+         .run = runDelete},
+        {.name = "stop",
+         .required = {"QMGR"},
+         .about = "Makes the manager refuse connects and fail every call.",
+         .run = runSwitch},
+        {.name = "start",
+         .required = {"QMGR"},
+         .about = "Makes a stopped manager take connects again.",
+         .run = runSwitch},
+        {.name = "refuse",
+         .required = {"QMGR", "QUEUE", "OPTION"},
+         .about = "Makes every open of the queue that asks for OPTION fail.",
+         .run = runOptionSwitch},
+        {.name = "allow",
+         .required = {"QMGR", "QUEUE", "OPTION"},
+         .about = "Takes back a refuse.",
+         .run = runOptionSwitch},
+        {.name = "max-msg-length",
+         .required = {"QMGR"},
+         .about = "Shows the longest message the manager takes.",
+         .run = runShow<&zqmq::QueueManagerAdmin::maxMessageLength>},
+        {.name = "set-max-msg-length",
+         .required = {"QMGR", "BYTES"},
+         .about = "Sets the longest message the manager takes (1 to 2147483647 bytes).",
+         .run = runSetMaxMessageLength},
+        {.name = "disk-reserve",
+         .required = {"QMGR"},
+         .about = "Shows the free space, in bytes, that puts leave on the file system for gets.",
+         .run = runShow<&zqmq::QueueManagerAdmin::diskReserve>},
+        {.name = "set-disk-reserve",
+         .required = {"QMGR", "BYTES"},
+         .about = "Sets the free space, in bytes, that puts leave on the file system for gets (0 keeps none).",
+         .run = runSetDiskReserve},
+        {.name = "head",
+         .required = {"QMGR", "QUEUE"},
+         .optional = {"ACTION", "TARGET"},
+         .about = "Shows the message a get takes next from QUEUE; with ACTION delete deletes it, with move TARGET\n"
+                  "moves it to queue TARGET (a message no get can deliver is cleared so).",
+         .run = runHead},
+    });
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  zqplatform::AdminCommandLine line;
-  if (std::optional<int> exit = kProgram.read(std::vector<std::string>(argv + 1, argv + argc), &line)) return *exit;
-  return runCommand(line);
-}
+int main(int argc, char** argv) { return kProgram.run(std::vector<std::string>(argv + 1, argv + argc)); }

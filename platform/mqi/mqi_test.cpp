@@ -23,6 +23,7 @@
 #include "platform/mqi/QueueManagerAdmin.h"
 #include "platform/mqi/QueueStore.h"
 #include "testsupport/FullDisk.h"
+#include "testsupport/NotStoreFiles.h"
 #include "testsupport/ProgramOutput.h"
 #include "testsupport/SmallDisk.h"
 
@@ -608,6 +609,24 @@ TEST_F(MqiTest, AnUndeliverableHeadIsShownAndClearedByTheAdminCommand) {
     EXPECT_EQ(zqmqadmin("head " + manager_ + refused).rfind("failed", 0), 0u) << refused;
   }
   EXPECT_EQ(depth(hconn, dead), 1);
+}
+
+// A connect to a file that is no manager's answers that the name is no
+// manager's, the manager's log says which file and why, and the file is
+// left as it was.
+TEST_F(MqiTest, AConnectToAFileThatIsNoManagersSaysWhyAndLeavesIt) {
+  zqtest::NotStoreFiles notManagers;
+  zqmq::setManagerLog(keepManagerLine);
+  for (const zqtest::NotStoreFiles::File& file : notManagers.files()) {
+    managerLines.clear();
+    MQHCONN hconn = MQHC_UNUSABLE_HCONN;
+    EXPECT_EQ(connect(&hconn, file.path), failed(MQRC_Q_MGR_NAME_ERROR)) << file.what;
+    ASSERT_EQ(managerLines.size(), 1u) << file.what;
+    EXPECT_EQ(managerLines[0],
+              "queue manager " + file.path + ": " + file.path + ": not a queue manager's file " + file.reason);
+  }
+  zqmq::setManagerLog(nullptr);
+  EXPECT_EQ(notManagers.changes(), "");
 }
 
 TEST_F(MqiTest, TheManagersLongestMessageBoundsEveryPutAndGet) {

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "platform/dbserver/RoutineRegistry.h"
 #include "platform/dbserver/StatementLimits.h"
 #include "testsupport/DbTestServer.h"
+#include "testsupport/NotStoreFiles.h"
 
 namespace {
 
@@ -154,21 +154,21 @@ TEST_F(OciTest, WrongPasswordIsRefusedWithNumberAndText) {
   EXPECT_EQ(small[8], '#');
 }
 
+// A refused log-on names the file and why; one that is no server's file
+// is left as it was.
 TEST_F(OciTest, RefusedLogonKeepsTheServersReason) {
-  std::string corrupt = server_.folder() + "/corrupt.db";
-  std::ofstream(corrupt) << std::string(8192, 'x');
+  zqtest::NotStoreFiles notServers;
   struct Case {
     std::string server;
-    int code;
-    const char* reason;
-  } cases[] = {
-      {corrupt, zqdb::kInternal, "file is not a database"},
-      {server_.folder() + "/missing.db", zqdb::kServerUnknown, "missing.db"},
+    std::string reason;
   };
+  std::vector<Case> cases = {{server_.folder() + "/missing.db", "missing.db: No such file or directory"}};
+  for (const zqtest::NotStoreFiles::File& file : notServers.files())
+    cases.push_back({file.path, file.path + ": not a server's file " + file.reason});
   for (const Case& c : cases) {
     Session session(c.server);
-    EXPECT_EQ(session.logonResult, c.code);
-    std::string text = session.errorText(c.code);
+    EXPECT_EQ(session.logonResult, zqdb::kServerUnknown);
+    std::string text = session.errorText(zqdb::kServerUnknown);
     EXPECT_NE(text.find(c.reason), std::string::npos) << text;
     // A later success leaves no stale reason behind.
     EXPECT_EQ(olog(&session.lda, &session.hda, DbTestServer::kUser, -1, DbTestServer::password(), -1,
@@ -176,6 +176,7 @@ TEST_F(OciTest, RefusedLogonKeepsTheServersReason) {
               0);
     EXPECT_EQ(session.lda.refusal[0], '\0');
   }
+  EXPECT_EQ(notServers.changes(), "");
 }
 
 TEST_F(OciTest, ParseErrorReportsItsOffset) {

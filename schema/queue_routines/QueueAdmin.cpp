@@ -29,8 +29,9 @@ zqdb::DbStatus checkSections(const std::vector<int>& sectionSizes) {
   if (sectionSizes.empty() || sectionSizes.size() > static_cast<size_t>(kMaxQueueSections))
     return refused("a queue has 1 to " + std::to_string(kMaxQueueSections) + " sections");
   for (int size : sectionSizes)
-    if (size < 1 || size > kMaxSectionSlots)
-      return refused("a section has 1 to " + std::to_string(kMaxSectionSlots) + " slots");
+    if (size < kMinSectionSlots || size > kMaxSectionSlots)
+      return refused("a section has " + std::to_string(kMinSectionSlots) + " to " + std::to_string(kMaxSectionSlots) +
+                     " slots (N slots hold N-1 pages)");
   return zqdb::DbStatus::success();
 }
 

@@ -15,8 +15,11 @@
 
 namespace zqqschema {
 
-// The limits of a queue made by the admin program.
+// The limits of a queue made by the admin program. A section of N slots
+// holds N-1 pages (a put never fills the slot before the get position), so
+// it has at least 2.
 constexpr int kMaxQueueSections = 100;
+constexpr int kMinSectionSlots = 2;
 constexpr int kMaxSectionSlots = 100000;
 
 // A queue name the queue tables and readers take: 1 to 32 letters, digits,
@@ -25,7 +28,8 @@ bool isValidQueueName(std::string_view name);
 
 // A new queue of the given section sizes (slots of sections 0, 1, ...).
 // Refused: an invalid name, a name already in use, no sections or a size
-// outside 1 to kMaxSectionSlots, more than kMaxQueueSections sections.
+// outside kMinSectionSlots to kMaxSectionSlots, more than kMaxQueueSections
+// sections.
 zqdb::DbStatus createTableQueue(zqdb::DbServer& server, const std::string& name, const std::vector<int>& sectionSizes);
 
 // Removes a queue's characteristics, sections, positions, segments, options

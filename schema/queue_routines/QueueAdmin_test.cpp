@@ -73,7 +73,7 @@ TEST_F(QueueAdminTest, QueuesAreMadeOnFreshSlotsAndDroppedWithThem) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM ZQQ_SLOT"), 8);
   EXPECT_EQ(count("SELECT COUNT(*) FROM ZQQ_SLOT WHERE SLOT BETWEEN 9 AND 12"), 4);
   // The name is free again; the new queue takes a new id.
-  ASSERT_TRUE(createTableQueue(*admin_, "ORDERS", {1}).ok());
+  ASSERT_TRUE(createTableQueue(*admin_, "ORDERS", {2}).ok());
   EXPECT_EQ(count("SELECT QUE_ID FROM ZQQ_CHARSTCS WHERE QUE_NAME = ?1", "ORDERS"), 3);
 }
 
@@ -96,8 +96,9 @@ TEST_F(QueueAdminTest, RefusedCommandsChangeNothing) {
       {"the pool's name", "ZQQ_FREE_POOL", {2}, zqdb::kUniqueViolated},
       {"no sections", "NEW", {}, zqdb::kValueError},
       {"empty section", "NEW", {2, 0}, zqdb::kValueError},
+      {"a section of one slot holds no page", "NEW", {2, 1}, zqdb::kValueError},
       {"oversized section", "NEW", {kMaxSectionSlots + 1}, zqdb::kValueError},
-      {"too many sections", "NEW", std::vector<int>(kMaxQueueSections + 1, 1), zqdb::kValueError},
+      {"too many sections", "NEW", std::vector<int>(kMaxQueueSections + 1, 2), zqdb::kValueError},
   };
   for (const Case& c : creates) {
     EXPECT_EQ(createTableQueue(*admin_, c.name, c.sizes).code, c.code) << c.what;
@@ -128,7 +129,7 @@ TEST_F(QueueAdminTest, QueuesMadeAtTheSameTimeTakeTheirOwnIdsAndSlots) {
       }
       for (int q = 0; q < kQueuesEach; ++q) {
         if (!createTableQueue(*own, "Q" + std::to_string(a) + "_" + std::to_string(q), {2}).ok()) ++failures;
-        if (q == kQueuesEach / 2 && createTableQueue(*own, "SHARED", {1}).ok()) ++sharedMade;
+        if (q == kQueuesEach / 2 && createTableQueue(*own, "SHARED", {2}).ok()) ++sharedMade;
       }
     });
   }
@@ -137,7 +138,7 @@ TEST_F(QueueAdminTest, QueuesMadeAtTheSameTimeTakeTheirOwnIdsAndSlots) {
   EXPECT_EQ(sharedMade.load(), 1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM ZQQ_CHARSTCS WHERE QUE_NAME = ?1", "SHARED"), 1);
   EXPECT_EQ(count("SELECT COUNT(DISTINCT QUE_ID) FROM ZQQ_CHARSTCS WHERE QUE_ID > 0"), kAdmins * kQueuesEach + 1);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM ZQQ_SLOT"), 2 * kAdmins * kQueuesEach + 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ZQQ_SLOT"), 2 * kAdmins * kQueuesEach + 2);
   // No two segments share a slot.
   EXPECT_EQ(count("SELECT COUNT(*) FROM ZQQ_SEG A JOIN ZQQ_SEG B ON A.ROWID < B.ROWID "
                   "AND A.SLOT_PHY_LOW <= B.SLOT_PHY_HI AND B.SLOT_PHY_LOW <= A.SLOT_PHY_HI"),

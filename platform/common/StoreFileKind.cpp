@@ -1,0 +1,125 @@
+#include "platform/common/StoreFileKind.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/common/StoreFileAccess.h"
+
+namespace zqplatform {
+
+namespace {
+
+struct KindText {
+  StoreKind kind;
+  std::int32_t mark;
+  const char* owner;      // "server's": whose file it is
+  const char* file;       // "a database server's file"
+  const char* usersOnly;  // a table only this kind's files hold, for files made before the marks
+};
+
+constexpr KindText kKinds[] = {
+    {StoreKind::kServer, kServerFileMark, "server's", "a database server's file", "ZQDB_USER"},
+    {StoreKind::kManager, kManagerFileMark, "queue manager's", "a queue manager's file", "manager"},
+};
+
+const KindText& textOf(StoreKind kind) { return kind == StoreKind::kServer ? kKinds[0] : kKinds[1]; }
+
+// The engine's file header: its first 16 bytes name the format; the
+// application id is the big-endian word at byte 68.
+constexpr std::size_t kHeaderBytes = 100;
+constexpr char kFormatName[] = "SQLite format 3";  // with its terminating NUL: 16 bytes
+constexpr std::size_t kMarkAt = 68;
+
+// Up to kHeaderBytes of the file's beginning; false with errno when it
+// cannot be read.
+bool readHeader(const std::string& path, unsigned char* header, std::size_t* got) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  *got = 0;
+  ssize_t read = 0;
+  while (*got < kHeaderBytes && (read = ::read(fd, header + *got, kHeaderBytes - *got)) != 0) {
+    if (read < 0 && errno == EINTR) continue;
+    if (read < 0) break;
+    *got += static_cast<std::size_t>(read);
+  }
+  const int reason = errno;
+  ::close(fd);
+  errno = reason;
+  return read >= 0;
+}
+
+// The file's name as the engine's URI takes it, read only and as a file
+// nobody changes: no lock is taken, and no log or index is looked for or
+// made beside it.
+std::string unchangingUri(const std::string& path) {
+  std::string uri = path.front() == '/' ? "file://" : "file:";
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+      uri += escaped;
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+// The kind of an engine file without a mark, told by its tables; null for
+// none of ours.
+const KindText* unmarkedKind(const std::string& path) {
+  sqlite3* db = nullptr;
+  const KindText* found = nullptr;
+  if (sqlite3_open_v2(unchangingUri(path).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+    for (const KindText& kind : kKinds) {
+      sqlite3_stmt* statement = nullptr;
+      if (found == nullptr &&
+          sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1", -1, &statement,
+                             nullptr) == SQLITE_OK &&
+          sqlite3_bind_text(statement, 1, kind.usersOnly, -1, SQLITE_STATIC) == SQLITE_OK &&
+          sqlite3_step(statement) == SQLITE_ROW)
+        found = &kind;
+      sqlite3_finalize(statement);
+    }
+  }
+  sqlite3_close(db);
+  return found;
+}
+
+}  // namespace
+
+std::string storeFileProblem(const std::string& path, StoreKind wanted) {
+  const KindText& want = textOf(wanted);
+  unsigned char header[kHeaderBytes];
+  std::size_t got = 0;
+  if (path.empty() || !readHeader(path, header, &got)) {
+    std::string problem = fileProblem(path, FileUse::kRead);
+    return path + ": " + (problem.empty() ? std::strerror(errno) : problem);
+  }
+  const std::string notOurs = path + ": not a " + want.owner + " file";
+  if (got == 0) return notOurs + " (empty)";
+  if (got < kHeaderBytes || std::memcmp(header, kFormatName, sizeof kFormatName) != 0)
+    return notOurs + " (file is not a database)";
+  const std::int32_t mark =
+      static_cast<std::int32_t>((std::uint32_t{header[kMarkAt]} << 24) | (std::uint32_t{header[kMarkAt + 1]} << 16) |
+                                (std::uint32_t{header[kMarkAt + 2]} << 8) | std::uint32_t{header[kMarkAt + 3]});
+  const KindText* kind = nullptr;
+  for (const KindText& each : kKinds)
+    if (mark == each.mark) kind = &each;
+  if (kind == nullptr && mark == 0) kind = unmarkedKind(path);
+  if (kind == &want) return std::string();
+  if (kind != nullptr) return path + " is " + kind->file + ", not a " + want.owner;
+  return notOurs + " (another program's database)";
+}
+
+bool markStoreFile(sqlite3* db, StoreKind kind) {
+  const std::string sql = "PRAGMA application_id=" + std::to_string(textOf(kind).mark);
+  return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+}  // namespace zqplatform
