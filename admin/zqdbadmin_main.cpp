@@ -82,6 +82,7 @@ std::string serverText(const std::string& name, const std::string& path) {
   return name == path ? "server " + name : "server " + name + " (" + path + ")";
 }
 
+// What went wrong, with the server's error number; empty for success.
 std::string statusText(const zqdb::DbStatus& status) {
   if (status.ok()) return std::string();
   std::string text = "error " + std::to_string(status.code) + ": " + status.text;
@@ -255,18 +256,11 @@ AdminOutcome runHead(const AdminCommandLine& line) {
   int section = 0;
   if (!parseNumber(values[2], 2, &section))
     return AdminOutcome::usage("head: SECTION '" + values[2] + "' is not a section number (0 to 99)");
-  zqqschema::HeadAction action = zqqschema::HeadAction::kShow;
-  if (values.size() > 3 && values[3] == "delete" && values.size() == 4) {
-    action = zqqschema::HeadAction::kDelete;
-  } else if (values.size() > 3 && values[3] == "move" && values.size() == 5) {
-    action = zqqschema::HeadAction::kMove;
-  } else if (values.size() > 3 && values[3] == "move") {
-    return AdminOutcome::usage("head: move needs TARGET, the queue the message goes to");
-  } else if (values.size() > 3 && values[3] == "delete") {
-    return AdminOutcome::usage("head: unexpected argument '" + values[4] + "'");
-  } else if (values.size() > 3) {
-    return AdminOutcome::usage("head: unknown ACTION '" + values[3] + "' (delete or move)");
-  }
+  zqplatform::HeadAction word = zqplatform::HeadAction::kShow;
+  if (AdminOutcome refused = zqplatform::readHeadAction(line, 3, &word); !refused.ok()) return refused;
+  const zqqschema::HeadAction action = word == zqplatform::HeadAction::kDelete ? zqqschema::HeadAction::kDelete
+                                       : word == zqplatform::HeadAction::kMove ? zqqschema::HeadAction::kMove
+                                                                               : zqqschema::HeadAction::kShow;
   ServerFile server;
   if (AdminOutcome refused = findServer(line, &server); !refused.ok()) return refused;
   const std::string& queue = values[1];

@@ -11,6 +11,23 @@ bool isHelp(const std::string& word) { return word == "--help" || word == "-h"; 
 
 }  // namespace
 
+AdminOutcome readHeadAction(const AdminCommandLine& line, size_t at, HeadAction* action) {
+  const std::vector<std::string>& values = line.values;
+  const std::string name = line.command->name;
+  *action = HeadAction::kShow;
+  if (values.size() <= at) return AdminOutcome::done();
+  const std::string& word = values[at];
+  if (word != "delete" && word != "move")
+    return AdminOutcome::usage(name + ": unknown ACTION '" + word + "' (delete or move)");
+  const size_t words = word == "move" ? 2 : 1;
+  if (values.size() < at + words)
+    return AdminOutcome::usage(name + ": move needs TARGET, the queue the message goes to");
+  if (values.size() > at + words)
+    return AdminOutcome::usage(name + ": unexpected argument '" + values[at + words] + "'");
+  *action = word == "move" ? HeadAction::kMove : HeadAction::kDelete;
+  return AdminOutcome::done();
+}
+
 AdminProgram::AdminProgram(AdminProgramText text, std::vector<AdminCommand> commands)
     : text_(std::move(text)), commands_(std::move(commands)) {}
 

@@ -118,6 +118,11 @@ std::string storeFileProblem(const std::string& path, StoreKind wanted) {
 }
 
 bool markStoreFile(sqlite3* db, StoreKind kind) {
+  sqlite3_stmt* read = nullptr;
+  bool marked = sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &read, nullptr) == SQLITE_OK &&
+                sqlite3_step(read) == SQLITE_ROW && sqlite3_column_int64(read, 0) == textOf(kind).mark;
+  sqlite3_finalize(read);
+  if (marked) return true;
   const std::string sql = "PRAGMA application_id=" + std::to_string(textOf(kind).mark);
   return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }

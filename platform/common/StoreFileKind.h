@@ -7,7 +7,8 @@
 // Each kind of store carries its mark in the engine's file header (the
 // application id), written when the file is made, before the file's log
 // beside it holds anything. A server's file made before servers carried a
-// mark is told by its table of users.
+// mark is told by its table of users, and gets its mark at its next
+// opening.
 #ifndef ZQ_PLATFORM_COMMON_STOREFILEKIND_H_
 #define ZQ_PLATFORM_COMMON_STOREFILEKIND_H_
 
@@ -34,9 +35,10 @@ constexpr std::int32_t kManagerFileMark = 0x5A514D51;
 // made beside it.
 std::string storeFileProblem(const std::string& path, StoreKind wanted);
 
-// Writes kind's mark into the header of db's main file. Run on a file just
-// made before its journal mode is changed, the mark is in the file itself
-// at once, not only in its log. False when the engine refused.
+// Writes kind's mark into the header of db's main file, unless it is there
+// already. Run on a file just made before its journal mode is changed, the
+// mark is in the file itself at once, not only in its log. False when the
+// engine refused.
 bool markStoreFile(sqlite3* db, StoreKind kind);
 
 }  // namespace zqplatform

@@ -7,10 +7,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <thread>
 
+#include "platform/common/StoreFileKind.h"
 #include "platform/dbserver/RoutineCall.h"
 #include "platform/dbserver/RoutineRegistry.h"
 #include "platform/dbserver/ServerPath.h"
@@ -86,6 +88,26 @@ TEST_F(DbConnectionTest, AFileThatIsNoServersIsRefusedAndLeftAsItWas) {
     EXPECT_NE(status.text.find(reason), std::string::npos) << status.text;
   }
   EXPECT_EQ(notServers.changes(), "");
+}
+
+// A server's file made before servers carried their mark is known by its
+// tables, and has the mark once a session has logged on.
+TEST_F(DbConnectionTest, AServersFileWithoutTheMarkIsKnownByItsTablesAndMarkedAtItsLogOn) {
+  server_.closeAdmin();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(server_.path().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "PRAGMA application_id=0", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  auto markOf = [&] {
+    std::ifstream file(server_.path(), std::ios::binary);
+    unsigned char header[72] = {};
+    file.read(reinterpret_cast<char*>(header), sizeof header);
+    return (header[68] << 24) | (header[69] << 16) | (header[70] << 8) | header[71];
+  };
+  ASSERT_EQ(markOf(), 0);
+  EXPECT_NE(logon(), nullptr);
+  // The last session's end writes the log back into the file.
+  EXPECT_EQ(markOf(), zqplatform::kServerFileMark);
 }
 
 TEST_F(DbConnectionTest, PasswordsAreStoredOnlyAsSaltedHashes) {

@@ -289,6 +289,10 @@ DbStatus openServerFile(const std::string& path, bool create, const std::string*
   if (create && !zqplatform::markStoreFile(handle, zqplatform::StoreKind::kServer))
     status = statusFromEngine(handle, sqlite3_extended_errcode(handle), false);
   if (status.ok()) status = runEngineStatement(handle, "PRAGMA journal_mode=WAL");
+  // A file made before servers carried their mark gets it now, so that its
+  // header tells it from then on; one this connection cannot write keeps
+  // being told by its tables.
+  if (status.ok() && !create) (void)zqplatform::markStoreFile(handle, zqplatform::StoreKind::kServer);
   // Without it the log keeps the room a large write took, and a large
   // delete needs as much room again.
   if (status.ok()) (void)zqplatform::limitLogRoom(handle);

@@ -108,8 +108,10 @@ MQLONG MqConnection::connect(std::string_view managerName, std::unique_ptr<MqCon
   std::string problem;
   StoreResult opened = QueueStore::open(path, &store, &problem);
   if (opened == StoreResult::kNoRoom) return MQRC_RESOURCE_PROBLEM;
-  // The reason code cannot say which file, or why it is no manager's.
-  if (!problem.empty()) writeManagerLog("queue manager " + std::string(managerName) + ": " + problem);
+  // The reason code cannot say which file is there, or why it is no
+  // manager's; a manager never made needs no more than the code.
+  if (!problem.empty() && ::access(path.c_str(), F_OK) == 0)
+    writeManagerLog("queue manager " + std::string(managerName) + ": " + problem);
   if (opened != StoreResult::kOk) {
     return opened == StoreResult::kNotFound ? MQRC_Q_MGR_NAME_ERROR : MQRC_Q_MGR_NOT_AVAILABLE;
   }

@@ -210,8 +210,9 @@ static_assert(sizeof(MQOD) == 168 && sizeof(MQMD) == 324 && sizeof(MQPMO) == 128
 // Connects to the named manager: at most MQ_Q_MGR_NAME_LENGTH characters are
 // read, up to a NUL; trailing blanks do not count, and a blank or empty name
 // is the default manager. A file there that is not a manager's (empty,
-// another program's) is left as it is: MQRC_Q_MGR_NAME_ERROR, and the
-// manager's log (ManagerLog.h) names the file and says why.
+// another program's, one that cannot be read) is left as it is:
+// MQRC_Q_MGR_NAME_ERROR, and the manager's log (ManagerLog.h) names the
+// file and says why.
 void MQCONN(const char* qmgrName, MQHCONN* hconn, MQLONG* compCode, MQLONG* reason);
 
 // Backs out the connection's unit of work, closes its objects and releases

@@ -187,21 +187,11 @@ AdminOutcome runSetDiskReserve(const AdminCommandLine& line) {
 AdminOutcome runHead(const AdminCommandLine& line) {
   const std::vector<std::string>& values = line.values;
   using Action = zqmq::QueueManagerAdmin::HeadAction;
-  Action action = Action::kShow;
-  if (values.size() > 2) {
-    const std::string& word = values[2];
-    if (word == "delete" && values.size() == 3) {
-      action = Action::kDelete;
-    } else if (word == "move" && values.size() == 4) {
-      action = Action::kMove;
-    } else if (word == "move") {
-      return AdminOutcome::usage("head: move needs TARGET, the queue the message goes to");
-    } else if (word == "delete") {
-      return AdminOutcome::usage("head: unexpected argument '" + values[3] + "'");
-    } else {
-      return AdminOutcome::usage("head: unknown ACTION '" + word + "' (delete or move)");
-    }
-  }
+  zqplatform::HeadAction word = zqplatform::HeadAction::kShow;
+  if (AdminOutcome refused = zqplatform::readHeadAction(line, 2, &word); !refused.ok()) return refused;
+  const Action action = word == zqplatform::HeadAction::kDelete ? Action::kDelete
+                        : word == zqplatform::HeadAction::kMove ? Action::kMove
+                                                                : Action::kShow;
   const std::string queue = "queue " + values[1] + " of " + managerText(line);
   return onManager(line, "head of " + queue, [&](zqmq::QueueManagerAdmin& admin, std::string* error) {
     zqmq::QueueManagerAdmin::Head head;
