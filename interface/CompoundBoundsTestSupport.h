@@ -35,8 +35,11 @@ constexpr long long kGB = 1000 * kMB;
 // parse that is stopped may take at all.
 constexpr long long kPeakPerByte = 400;
 constexpr long long kStoppedPeak = kGB;
-// The processor time a hostile definition may take.
-constexpr double kHostileSeconds = 30;
+// The processor time a hostile definition may take. What bounds it is the
+// parse's allowances; this is the backstop that says the parse ended. The
+// sanitizers make every byte compared and every allocation several times
+// dearer, so their build gets three times as long.
+constexpr double kHostileSeconds = kAddressSanitized ? 90 : 30;
 
 // The fixtures the rows need, as a LoaderServer or FormatTestServer loads
 // them.

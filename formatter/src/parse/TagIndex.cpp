@@ -23,6 +23,7 @@ TagIndex::TagIndex(const LiteralKeyList& literals) {
 int TagIndex::lengthAt(const char* p, const char* end, SearchCount* searches) const {
   const auto* text = reinterpret_cast<const unsigned char*>(p);
   const long long room = end - p;
+  const Entry* entries = sorted_.data();
   // The run [first, last) of literals that begin with the depth bytes
   // compared so far.
   size_t first = 0;
@@ -30,26 +31,41 @@ int TagIndex::lengthAt(const char* p, const char* end, SearchCount* searches) co
   int found = 0;
   int foundOrder = INT_MAX;
   long long compared = 0;
-  for (int depth = 0; first < last; ++depth) {
+  long long depth = 0;
+  bool parted = false;
+  while (first < last && !parted) {
     // A literal as long as the bytes compared stands there in full; it
     // sorts first in the run.
-    while (first < last && sorted_[first].length == depth) {
-      if (sorted_[first].order < foundOrder) {
-        found = depth;
-        foundOrder = sorted_[first].order;
+    while (first < last && entries[first].length == depth) {
+      if (entries[first].order < foundOrder) {
+        found = static_cast<int>(depth);
+        foundOrder = entries[first].order;
       }
       ++first;
     }
-    if (first == last) break;
-    if (depth >= room) break;
-    const unsigned char byte = text[depth];
-    ++compared;
-    if (sorted_[first].bytes[depth] == sorted_[last - 1].bytes[depth]) {
-      if (sorted_[first].bytes[depth] != byte) break;
+    if (first == last || depth >= room) break;
+    const unsigned char* low = entries[first].bytes;
+    const unsigned char* high = entries[last - 1].bytes;
+    if (low[depth] == high[depth]) {
+      // Every literal of the run has the bytes its first and last have in
+      // common, and none of them ends before the first does (a literal
+      // sorts before the longer ones it begins): the message is walked
+      // against them in one go, to where the two part, the first ends or
+      // the message does.
+      const long long stop = std::min(
+          {static_cast<long long>(entries[first].length), static_cast<long long>(entries[last - 1].length), room});
+      do {
+        ++compared;
+        parted = low[depth] != text[depth];
+        if (parted) break;
+        ++depth;
+      } while (depth < stop && low[depth] == high[depth]);
       continue;
     }
     // The run differs at this byte: cut it to the literals with the
     // message's byte there.
+    const unsigned char byte = text[depth];
+    ++compared;
     auto below = [&](const Entry& entry, unsigned char value) {
       ++compared;
       return entry.bytes[depth] < value;
@@ -58,12 +74,9 @@ int TagIndex::lengthAt(const char* p, const char* end, SearchCount* searches) co
       ++compared;
       return value < entry.bytes[depth];
     };
-    first = static_cast<size_t>(std::lower_bound(sorted_.begin() + static_cast<long>(first),
-                                                 sorted_.begin() + static_cast<long>(last), byte, below) -
-                                sorted_.begin());
-    last = static_cast<size_t>(std::upper_bound(sorted_.begin() + static_cast<long>(first),
-                                                sorted_.begin() + static_cast<long>(last), byte, above) -
-                               sorted_.begin());
+    first = static_cast<size_t>(std::lower_bound(entries + first, entries + last, byte, below) - entries);
+    last = static_cast<size_t>(std::upper_bound(entries + first, entries + last, byte, above) - entries);
+    ++depth;
   }
   if (searches != nullptr) searches->bytes += compared;
   return found;
