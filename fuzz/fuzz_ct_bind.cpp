@@ -64,7 +64,7 @@ std::string valueItem(FuzzInput& input) {
     case 4:
       return "null";
     default: {
-      char digits[20];
+      char digits[64];
       std::snprintf(digits, sizeof digits, "'20%02d%02d%02d%02d%02d00'", input.below(100), 1 + input.below(12),
                     1 + input.below(28), input.below(24), input.below(60));
       return digits;

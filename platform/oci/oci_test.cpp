@@ -427,7 +427,9 @@ TEST_F(OciTest, AnArrayFetchReturnsOnlyItsOwnRowsAfterALargerOne) {
       // The third row's number is NULL: its buffer keeps what it had.
       EXPECT_EQ(nums[i], i < count && i != 2 ? key * 100 + i : -9) << count << " row " << i;
     }
-    if (count > 0) EXPECT_EQ(std::string(names[0], len[0][0]), "name-5-0");
+    if (count > 0) {
+      EXPECT_EQ(std::string(names[0], len[0][0]), "name-5-0");
+    }
   }
 }
 
@@ -588,7 +590,9 @@ TEST_F(OciTest, ABlockParsedAgainRunsTheRoutineAsItIsNow) {
       for (OciCursor* cursor : {&session.cursor, &other}) {
         int rc = -1;
         EXPECT_EQ(call(cursor, &rc), s.expected) << "step " << s.step;
-        if (s.expected == 0) EXPECT_EQ(rc, s.step);
+        if (s.expected == 0) {
+          EXPECT_EQ(rc, s.step);
+        }
       }
     }
   }

@@ -166,8 +166,8 @@ struct ConfigCase {
   const char* file;  // null: no qinterop.cfg
   MQLONG putContext;
   int envelope;
-  const char* wait;              // the wait option, null when none
-  const char* mapped;            // the caller name mapped to _QLV_MD_PRIORITY, or null
+  const char* wait = nullptr;    // the wait option, null when none
+  const char* mapped = nullptr;  // the caller name mapped to _QLV_MD_PRIORITY, or null
   const char* unread = nullptr;  // a caller name of the line that is not mapped
 };
 

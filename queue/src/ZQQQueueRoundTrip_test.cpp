@@ -362,7 +362,9 @@ TEST_F(TableQueue, TextFormReadsBackWhatWasWritten) {
     layout.queueId = 2;
     layout.sectionSizes = {6};
     layout.firstSlot = 100;
-    if (std::string(name) != "ORDERS") ASSERT_TRUE(server_.createQueue(layout).ok());
+    if (std::string(name) != "ORDERS") {
+      ASSERT_TRUE(server_.createQueue(layout).ok());
+    }
     ZQQQueue written(session_.get(), name);
     ASSERT_EQ(written.init(0), 1);
     std::ostringstream text;

@@ -71,11 +71,15 @@ TEST(DefinitionColumnsTest, ConvertsOrRefusesEachStoredValue) {
     std::vector<DbValue> row = c.stored;
     zqdb::DbStatus status = convertDefinitionRow(c.columns, &row);
     EXPECT_EQ(status.code, c.code) << status.text;
-    if (c.code == 0) EXPECT_EQ(row, c.expected);
+    if (c.code == 0) {
+      EXPECT_EQ(row, c.expected);
+    }
     // The copying form answers the same.
     std::vector<DbValue> out;
     EXPECT_EQ(convertDefinitionRow(c.columns, c.stored, &out).code, c.code);
-    if (c.code == 0) EXPECT_EQ(out, c.expected);
+    if (c.code == 0) {
+      EXPECT_EQ(out, c.expected);
+    }
   }
 }
 

@@ -256,7 +256,9 @@ TEST(OptionSetTest, ReadingATextLeavesNothingOfTheLastOne) {
     OptionSet fresh;
     int result = fresh.fromText(text.c_str());
     EXPECT_EQ(reused.fromText(text.c_str()), result) << text;
-    if (result == 1) EXPECT_EQ(textOf(reused), text.empty() ? "<null>" : text);
+    if (result == 1) {
+      EXPECT_EQ(textOf(reused), text.empty() ? "<null>" : text);
+    }
     EXPECT_EQ(textOf(reused), textOf(fresh)) << text;
     EXPECT_EQ(reused.count(), fresh.count()) << text;
     EXPECT_EQ(tagsOf(reused), tagsOf(fresh)) << text;

@@ -161,8 +161,12 @@ TEST_F(ParseDebuggerTest, AReformatHeadsTheListingOfEachOutputCategoryOn) {
   for (int categories : {0, map, output, map | output}) {
     SCOPED_TRACE(categories);
     std::ostringstream mapListing, outputListing;
-    if (categories & map) ASSERT_EQ(formatter().debugOn(map, 0, mapListing), 1);
-    if (categories & output) ASSERT_EQ(formatter().debugOn(output, 0, outputListing), 1);
+    if (categories & map) {
+      ASSERT_EQ(formatter().debugOn(map, 0, mapListing), 1);
+    }
+    if (categories & output) {
+      ASSERT_EQ(formatter().debugOn(output, 0, outputListing), 1);
+    }
     formatter().addInputMessage("SMALL", "AB,AB,AB,", 9);
     formatter().addOutputFormat("SMALL_OUT");
     ASSERT_EQ(formatter().reformat(), 1);

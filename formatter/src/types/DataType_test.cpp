@@ -213,7 +213,9 @@ TEST_F(DataTypeTest, NumericTextCheckedAndCutInOnePass) {
     const int length = static_cast<int>(c.data.size());
     EXPECT_EQ(AsciiNumericType::checkedIntegerPart(c.data.data(), length), c.integerPart) << c.data;
     EXPECT_EQ(AsciiNumericType::isNumericText(c.data.data(), length), c.integerPart >= 0 ? 1 : 0) << c.data;
-    if (c.integerPart >= 0) EXPECT_EQ(fromText(2, c.data), c.data.substr(0, c.integerPart)) << c.data;
+    if (c.integerPart >= 0) {
+      EXPECT_EQ(fromText(2, c.data), c.data.substr(0, c.integerPart)) << c.data;
+    }
   }
 }
 

@@ -574,7 +574,9 @@ TEST_F(MgrRuleTest, AnotherUserCannotReshapeTheSchemaToActInTheOwnersName) {
     EXPECT_LT(run(b_.get(), attack.hostile), 0);
     ASSERT_GE(b_->errorCount(), 1);
     EXPECT_NE(std::string(b_->errorDump(0)).find("insufficient privileges"), std::string::npos) << b_->errorDump(0);
-    if (!attack.setup.empty()) ASSERT_GE(run(b_.get(), "DROP TABLE temp.STAND_IN"), 0);
+    if (!attack.setup.empty()) {
+      ASSERT_GE(run(b_.get(), "DROP TABLE temp.STAND_IN"), 0);
+    }
     ASSERT_EQ(b_->commitTransaction(""), 1);
 
     // The rule manager: B reads A's rule through PUBLIC, neither replaces
