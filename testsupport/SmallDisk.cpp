@@ -64,4 +64,16 @@ SmallDiskRun runOnSmallDisk(long long bytes, const std::function<void(const std:
   return WEXITSTATUS(status) == 0 ? SmallDiskRun::kPassed : SmallDiskRun::kFailed;
 }
 
+std::string fillDisk(const std::string& folder) {
+  const std::string path = folder + "/filler";
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  const std::string block(1 << 16, 'f');
+  for (size_t size : {block.size(), size_t{4096}, size_t{1}}) {
+    while (fd >= 0 && ::write(fd, block.data(), size) == static_cast<ssize_t>(size)) {
+    }
+  }
+  if (fd >= 0) ::close(fd);
+  return path;
+}
+
 }  // namespace zqtest

@@ -23,6 +23,10 @@ enum class SmallDiskRun {
 
 SmallDiskRun runOnSmallDisk(long long bytes, const std::function<void(const std::string& folder)>& body);
 
+// Takes every byte left on the file system that holds folder with one file
+// there, whose path it answers: removing it gives the room back.
+std::string fillDisk(const std::string& folder);
+
 }  // namespace zqtest
 
 #endif  // ZQ_TESTSUPPORT_SMALLDISK_H_

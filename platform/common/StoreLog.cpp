@@ -28,15 +28,17 @@ bool limitLogRoom(sqlite3* db) {
   return numberOf(db, sql.c_str()) == kLogSizeLimit && numberOf(db, "PRAGMA secure_delete=FAST") == kFast;
 }
 
-bool logPastLimit(sqlite3* db) {
+std::int64_t logFileBytes(sqlite3* db) {
   sqlite3_file* log = nullptr;
   if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || log == nullptr ||
       log->pMethods == nullptr) {
-    return false;
+    return 0;
   }
   sqlite3_int64 size = 0;
-  return log->pMethods->xFileSize(log, &size) == SQLITE_OK && size > kLogSizeLimit;
+  return log->pMethods->xFileSize(log, &size) == SQLITE_OK ? size : 0;
 }
+
+bool logPastLimit(sqlite3* db) { return logFileBytes(db) > kLogSizeLimit; }
 
 namespace {
 
@@ -44,38 +46,54 @@ namespace {
 // copies of 48 bytes, equal while no writer is changing them; the version
 // of the index's layout at byte 0, the page size at byte 14 (1 for 65536)
 // and the number of the last committed frame at byte 16, in the machine's
-// own byte order. Only a header of the version the linked engine writes is
-// read by these offsets: another layout would put other numbers there, and
-// the log would be cut through committed work.
+// own byte order; after them, the number of the last frame a checkpoint
+// has copied into the database file. Only a header of the version the
+// linked engine writes is read by these offsets: another layout would put
+// other numbers there, and the log would be cut through committed work.
 constexpr int kIndexHeaderBytes = 48;
 constexpr std::uint32_t kIndexVersion = 3007000;
 constexpr int kIndexRegionBytes = 32768;
 constexpr std::int64_t kLogHeaderBytes = 32;
 constexpr std::int64_t kFrameHeaderBytes = 24;
 
-// Where the log's committed frames end, read under the write lock; -1 when
-// it cannot be told.
-std::int64_t committedLogEnd(sqlite3* db) {
+struct LogIndexHeader {
+  std::int64_t pageSize = 0;
+  std::uint32_t lastFrame = 0;   // the last committed frame
+  std::uint32_t copiedFrame = 0;  // the last frame a checkpoint copied into the file
+};
+
+// The shared header of db's log as the index holds it; false when it cannot
+// be read or a writer is changing it.
+bool readLogIndexHeader(sqlite3* db, LogIndexHeader* out) {
   sqlite3_file* file = nullptr;
   if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || file == nullptr ||
       file->pMethods == nullptr || file->pMethods->iVersion < 2 || file->pMethods->xShmMap == nullptr) {
-    return -1;
+    return false;
   }
   void volatile* region = nullptr;
-  if (file->pMethods->xShmMap(file, 0, kIndexRegionBytes, 0, &region) != SQLITE_OK || region == nullptr) return -1;
+  if (file->pMethods->xShmMap(file, 0, kIndexRegionBytes, 0, &region) != SQLITE_OK || region == nullptr) return false;
+  const auto* index = static_cast<const unsigned char*>(const_cast<const void*>(region));
   unsigned char header[2][kIndexHeaderBytes];
-  std::memcpy(header, const_cast<const void*>(region), sizeof header);
-  if (std::memcmp(header[0], header[1], kIndexHeaderBytes) != 0 || header[0][12] == 0) return -1;
+  std::memcpy(header, index, sizeof header);
+  if (std::memcmp(header[0], header[1], kIndexHeaderBytes) != 0 || header[0][12] == 0) return false;
   std::uint32_t version = 0;
   std::uint16_t pageField = 0;
-  std::uint32_t lastFrame = 0;
   std::memcpy(&version, header[0], sizeof version);
-  if (version != kIndexVersion) return -1;
+  if (version != kIndexVersion) return false;
   std::memcpy(&pageField, header[0] + 14, sizeof pageField);
-  std::memcpy(&lastFrame, header[0] + 16, sizeof lastFrame);
-  const std::int64_t pageSize = pageField == 1 ? 65536 : pageField;
-  if (pageSize < 512) return -1;
-  return kLogHeaderBytes + static_cast<std::int64_t>(lastFrame) * (pageSize + kFrameHeaderBytes);
+  std::memcpy(&out->lastFrame, header[0] + 16, sizeof out->lastFrame);
+  // The checkpoint's progress follows the two copies of the header.
+  std::memcpy(&out->copiedFrame, index + sizeof header, sizeof out->copiedFrame);
+  out->pageSize = pageField == 1 ? 65536 : pageField;
+  return out->pageSize >= 512;
+}
+
+// Where the log's committed frames end, read under the write lock; -1 when
+// it cannot be told.
+std::int64_t committedLogEnd(sqlite3* db) {
+  LogIndexHeader header;
+  if (!readLogIndexHeader(db, &header)) return -1;
+  return kLogHeaderBytes + static_cast<std::int64_t>(header.lastFrame) * (header.pageSize + kFrameHeaderBytes);
 }
 
 // Gives back the room a rolled-back write left in the log after its last
@@ -102,6 +120,13 @@ void cutLog(sqlite3* db) {
   // Refused while another connection writes or reads older pages from the
   // log; the next transaction's end tries again.
   (void)sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+}
+
+std::int64_t uncopiedLogBytes(sqlite3* db) {
+  LogIndexHeader header;
+  if (!readLogIndexHeader(db, &header)) return logFileBytes(db);
+  std::int64_t frames = header.lastFrame > header.copiedFrame ? header.lastFrame - header.copiedFrame : 0;
+  return frames * header.pageSize;
 }
 
 std::int64_t freePageBytes(sqlite3* db) {

@@ -26,8 +26,14 @@ constexpr std::int64_t kLogSizeLimit = 4 * 1024 * 1024;
 // the engine refused.
 bool limitLogRoom(sqlite3* db);
 
+// The length of db's write-ahead log file; 0 when it has none.
+std::int64_t logFileBytes(sqlite3* db);
 // Whether db's write-ahead log file is longer than kLogSizeLimit.
 bool logPastLimit(sqlite3* db);
+// The bytes a checkpoint has still to copy from db's log into its file (the
+// committed frames it has not copied yet), which the file may grow by; the
+// log file's length when the log's index cannot be read.
+std::int64_t uncopiedLogBytes(sqlite3* db);
 
 // Outside a transaction: checkpoints db's log and cuts it to nothing when no
 // other connection is writing or reading from it; otherwise leaves it for a

@@ -76,7 +76,16 @@ DbStatus DbConnection::logon(std::string_view server, std::string_view user, std
   // Made only now, for a file known to be a server's: another file keeps
   // nothing of the session's beside it.
   connection->busyWait_.openTurns(path);
-  connection->diskReserve_ = numberSetting(connection->db_, settings::kDiskReserveBytes, kDefaultDiskReserveBytes);
+  connection->room_.setReserve(numberSetting(connection->db_, settings::kDiskReserveBytes, kDefaultDiskReserveBytes));
+  // The count of the free pages is the server's own statement.
+  StatementSandbox* sandbox = &connection->sandbox_;
+  sqlite3* engine = connection->db_;
+  (void)connection->room_.watch(engine, [sandbox, engine] {
+    sandbox->setOwnStatement(true);
+    std::int64_t bytes = zqplatform::freePageBytes(engine);
+    sandbox->setOwnStatement(false);
+    return bytes;
+  });
   // A file made before the server kept its schema's names gets the list
   // now, before the session's first statement. One the session cannot write
   // keeps none: the sandbox then finds the schema unknown and refuses the
@@ -108,16 +117,26 @@ void DbConnection::setBusyTimeout(int milliseconds) {
   sqlite3_busy_handler(db_, &zqplatform::LockWait::busyHandler, &busyWait_);
 }
 
-DbStatus DbConnection::roomToAdd() {
-  auto freePages = [this] {
-    sandbox_.setOwnStatement(true);
-    std::int64_t bytes = zqplatform::freePageBytes(db_);
-    sandbox_.setOwnStatement(false);
-    return bytes;
-  };
-  if (room_.aboveReserve(path_, diskReserve_, freePages)) return DbStatus::success();
+DbStatus DbConnection::roomToAdd(int64_t bytes) {
+  room_.setUse(zqplatform::StoreRoom::Use::kAdds);
+  return room_.lookBeforeAdding(bytes) == zqplatform::StoreRoom::Refusal::kNone ? DbStatus::success() : roomRefused();
+}
+
+bool DbConnection::refusedForRoom() const {
+  return room_.refusal() != zqplatform::StoreRoom::Refusal::kNone && (sqlite3_extended_errcode(db_) & 0xff) == SQLITE_FULL;
+}
+
+DbStatus DbConnection::roomRefused() const {
+  const std::string reserve = " (DISK_RESERVE_BYTES " + std::to_string(room_.reserve()) + ")";
+  if (room_.refusal() == zqplatform::StoreRoom::Refusal::kHeldLog) {
+    return DbStatus::error(kInternal, "database or disk is full (the write-ahead log is past " +
+                                          std::to_string(zqplatform::StoreRoom::kHeldLogLimit) +
+                                          " bytes while another session reads an older state: writes that add wait"
+                                          " until that read ends, the room kept for gets" +
+                                          reserve + ")");
+  }
   return DbStatus::error(kInternal, "database or disk is full (free space below DISK_RESERVE_BYTES " +
-                                        std::to_string(diskReserve_) + ", kept for gets)");
+                                        std::to_string(room_.reserve()) + ", kept for gets)");
 }
 
 bool DbConnection::hasUncommittedChanges() const {
@@ -130,9 +149,10 @@ void DbConnection::letTurnGoIfEnded() {
 
 int64_t DbConnection::changedRows() const { return sqlite3_total_changes64(db_); }
 
-DbStatus DbConnection::beginStatement(bool writes) {
+DbStatus DbConnection::beginStatement(bool writes, bool frees) {
   if (routineDepth_ > 0) return DbStatus::success();
   letTurnGoIfEnded();
+  room_.clearRefusal();
   // Only a read snapshot to let go of. A transaction that has neither read
   // nor written yet holds none: its first read will take the newest one,
   // unless it must begin again with the write lock.
@@ -142,7 +162,15 @@ DbStatus DbConnection::beginStatement(bool writes) {
     // in the transaction still open, as the test below finds.
     (void)run(EngineCommand::kCommit);
   }
-  if (!sqlite3_get_autocommit(db_)) return DbStatus::success();
+  const bool beginning = sqlite3_get_autocommit(db_);
+  if (beginning) room_.beginTransaction();
+  if (writes && !frees) {
+    // A log that a reader kept long may be free to cut back by now.
+    if (beginning && zqplatform::logFileBytes(db_) > zqplatform::StoreRoom::kHeldLogLimit) cutLongLog();
+    DbStatus room = roomToAdd(0);
+    if (!room.ok()) return room;
+  }
+  if (!beginning) return DbStatus::success();
   return writes ? beginWriting() : run(EngineCommand::kBegin);
 }
 
@@ -194,7 +222,9 @@ DbStatus DbConnection::run(EngineCommand command) {
   // Beginning, ending or rolling back a transaction may show another
   // schema; a savepoint and its release inside the transaction do not.
   if (command != EngineCommand::kSavepoint && command != EngineCommand::kReleaseSavepoint) forgetSchemaVersion();
-  return commands_->run(command);
+  DbStatus status = commands_->run(command);
+  if (!status.ok() && refusedForRoom()) return roomRefused();
+  return status;
 }
 
 DbStatus DbConnection::runShaping(const StatementSandbox::ShapedTable& table, const std::function<DbStatus()>& step) {
@@ -227,7 +257,11 @@ DbStatus DbConnection::writePending() {
     pending->discard();
     return DbStatus::success();
   }
+  // The writes are the holding routine's own, of the use it gave the
+  // transaction (a get's frees room): they run as its statements do.
+  bool outer = enterRoutine(false);
   DbStatus status = pending->write(*this);
+  leaveRoutine(outer);
   // The write's own failure is what the caller hears of.
   if (!status.ok()) (void)rollback();
   return status;

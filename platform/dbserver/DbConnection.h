@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/common/FreeSpace.h"
+#include "platform/common/StoreRoom.h"
 #include "platform/common/LockWait.h"
 #include "platform/dbserver/DbStatus.h"
 #include "platform/dbserver/DbValue.h"
@@ -56,12 +56,18 @@ class DbConnection {
   // The room a call that adds data leaves to the calls that free it (gets
   // and deletes, which need a little of it to commit): the server's setting
   // DISK_RESERVE_BYTES at log-on, else kDefaultDiskReserveBytes; 0 keeps
-  // none. roomToAdd is the engine's "disk full" once the free space of the
-  // server file's file system, with the free pages inside the file, is
-  // below it, read at most every zqplatform::RoomCheck::kInterval.
+  // none. roomToAdd marks the transaction as one that adds and answers the
+  // engine's "disk full", with the reserve's reason, when a write of about
+  // bytes would leave less free on the server file's file system (the free
+  // pages inside the file counted, what the log and its checkpoint will
+  // take counted against it), read at most every
+  // zqplatform::RoomCheck::kInterval and every write since counted, or
+  // while another session's read holds a log past
+  // zqplatform::StoreRoom::kHeldLogLimit. From then on until the
+  // transaction ends, every write of its log is held to the same reserve.
   static constexpr int64_t kDefaultDiskReserveBytes = 8 * 1024 * 1024;
-  int64_t diskReserve() const { return diskReserve_; }
-  DbStatus roomToAdd();
+  int64_t diskReserve() const { return room_.reserve(); }
+  DbStatus roomToAdd(int64_t bytes);
 
   // Writes what is pending first; when that fails, the transaction is
   // rolled back and the failure returned.
@@ -101,7 +107,10 @@ class DbConnection {
   // once a transaction that read first. The wait lasts up to the busy
   // time-out; a wait that times out fails with kLockTimeout, saying so and
   // after how long.
-  DbStatus beginStatement(bool writes = false);
+  // A statement or call that writes and does not only free room (frees: a
+  // DELETE, a table queue's get) adds: it is held to the disk reserve
+  // (roomToAdd) before it runs.
+  DbStatus beginStatement(bool writes = false, bool frees = false);
   // A routine's statements run inside its block's transaction: while one
   // runs, beginStatement leaves the transaction as it is. holdsWrites is
   // the routine's RoutineDef::holdsWrites; enterRoutine returns what
@@ -198,6 +207,7 @@ class DbConnection {
   DbStatus engineStatus(bool parsing) {
     DbStatus limited;
     if (limits_.limitReached(db_, &limited)) return limited;
+    if (refusedForRoom()) return roomRefused();
     return sandbox_.engineStatus(db_, parsing);
   }
   // Ends the sandbox's state of the statement just compiled, with the table
@@ -231,8 +241,11 @@ class DbConnection {
   // The wait for a lock another session holds: for the server's write turn
   // before a write transaction, then the engine's busy handler.
   zqplatform::LockWait busyWait_{kDefaultBusyTimeoutMs};
-  int64_t diskReserve_ = kDefaultDiskReserveBytes;
-  zqplatform::RoomCheck room_;
+  zqplatform::StoreRoom room_{path_};
+  // Whether the engine's last failure was the disk reserve's refusal of a
+  // write, and that refusal as the session reads it.
+  bool refusedForRoom() const;
+  DbStatus roomRefused() const;
   bool inHoldingRoutine_ = false;  // the innermost routine running holds writes
   PendingWrites* pending_ = nullptr;
   StatementSandbox sandbox_{StatementSandbox::Mode::Session};

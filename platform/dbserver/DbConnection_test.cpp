@@ -640,13 +640,13 @@ TEST(FullDiskTest, RoomToAddKeepsTheServersReserve) {
     ASSERT_TRUE(DbConnection::logon(server.path(), DbTestServer::kUser, DbTestServer::password(), &session).ok());
     EXPECT_EQ(session->diskReserve(), c.reserve) << (c.setting ? c.setting : "none");
     disk.reportFree(1 << 20);
-    DbStatus room = session->roomToAdd();
+    DbStatus room = session->roomToAdd(0);
     EXPECT_EQ(room.ok(), c.roomAt1Mb) << (c.setting ? c.setting : "none");
     if (!room.ok()) {
       EXPECT_NE(room.text.find("database or disk is full"), std::string::npos) << room.text;
     }
     disk.reportFree(c.reserve);
-    EXPECT_TRUE(session->roomToAdd().ok()) << (c.setting ? c.setting : "none");
+    EXPECT_TRUE(session->roomToAdd(0).ok()) << (c.setting ? c.setting : "none");
     disk.reportFree(-1);
   }
 }

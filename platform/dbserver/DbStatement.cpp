@@ -268,7 +268,7 @@ DbStatus DbStatement::executeSql(const std::vector<DbBindValue>& binds, int64_t*
 }
 
 DbStatus DbStatement::runSql(int64_t* rowsProcessed) {
-  DbStatus status = connection_.beginStatement(sqlite3_stmt_readonly(stmt_) == 0);
+  DbStatus status = connection_.beginStatement(sqlite3_stmt_readonly(stmt_) == 0, sql_.onlyDeletes);
   if (!status.ok()) return status;
   // The engine compiles a kept statement again when it meets another
   // schema: the sandbox then decides it against that schema's objects, as

@@ -49,6 +49,9 @@ struct RoutineDef {
   // to the busy time-out (DbConnection::beginStatement); a body that read
   // first would be refused at once when another session holds the lock.
   bool writes = false;
+  // The body's writes free room (a get): a call is not held to the disk
+  // reserve, which is kept for it (DbConnection::roomToAdd).
+  bool frees = false;
 };
 
 }  // namespace zqdb

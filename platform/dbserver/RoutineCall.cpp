@@ -84,7 +84,7 @@ RoutineResultSet& RoutineCall::addResultSet(std::vector<DbColumn> columns) {
 DbStatus invokeRoutine(DbConnection& connection, const RoutineDef& routine, std::vector<RoutineArg>& args, int* result,
                        std::vector<RoutineResultSet>* resultSets) {
   args.resize(routine.params.size());
-  DbStatus begun = connection.beginStatement(routine.writes);
+  DbStatus begun = connection.beginStatement(routine.writes, routine.frees);
   if (!begun.ok()) return begun;
   // A routine that does not hold writes may read what is pending: it is
   // written before the call's savepoint, so that undoing the call keeps it.

@@ -113,6 +113,7 @@ DbStatus rewriteSql(std::string_view text, RewrittenSql* out) {
   for (const char* word : {"CREATE", "DROP", "ALTER", "END", "SAVEPOINT", "RELEASE"}) {
     if (first.isWord(word)) out->mayChangeSchema = true;
   }
+  out->onlyDeletes = first.isWord("DELETE");
   Rewriter(tokenized.tokens, out).run();
   return DbStatus::success();
 }

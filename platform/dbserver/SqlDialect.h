@@ -37,6 +37,8 @@ struct RewrittenSql {
   // statements (END, SAVEPOINT, RELEASE) may end the transaction or begin
   // another. After either, the schema may not be the one read before.
   bool mayChangeSchema = false;
+  // A DELETE only frees room: the disk reserve is kept for it.
+  bool onlyDeletes = false;
 
   // Where an offset of the engine text came from in the original text.
   size_t originalOffset(size_t engineOffset) const;

@@ -13,6 +13,7 @@
 #include "platform/common/StoreFileKind.h"
 #include "platform/common/StoreFilePath.h"
 #include "platform/common/StoreLog.h"
+#include "platform/common/StoreRoom.h"
 #include "platform/dbserver/DbValue.h"
 
 namespace zqdb {
@@ -276,7 +277,9 @@ DbStatus openServerFile(const std::string& path, bool create, const std::string*
     return DbStatus::error(kServerUnknown, problem);
   }
   sqlite3* handle = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  // Under the layer that holds a session's writes to the disk reserve.
+  int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                           zqplatform::StoreRoom::fileSystem());
   if (rc != SQLITE_OK) {
     DbStatus status = openRefused(path, handle != nullptr ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
     sqlite3_close(handle);

@@ -204,6 +204,8 @@ MQLONG MqConnection::put(MQHOBJ hobj, MQMD* md, MQPMO* pmo, MQLONG bufferLength,
   if (reason != MQRC_NONE) return reason;
   if (md->Priority < MQPRI_PRIORITY_AS_Q_DEF) return MQRC_PRIORITY_ERROR;
   std::string_view body(static_cast<const char*>(buffer), buffer == nullptr ? 0 : static_cast<size_t>(bufferLength));
+  reason = settleOwed();
+  if (reason != MQRC_NONE) return reason;
   reason = putInto(*object, md, *pmo, body);
   if (MQCompletionOf(reason) != MQCC_FAILED) {
     setBlankPadded(pmo->ResolvedQName, MQ_Q_NAME_LENGTH, object->queue);
@@ -213,14 +215,16 @@ MQLONG MqConnection::put(MQHOBJ hobj, MQMD* md, MQPMO* pmo, MQLONG bufferLength,
 }
 
 MQLONG MqConnection::putInto(const OpenObject& object, MQMD* md, const MQPMO& pmo, std::string_view body) {
-  StoreTransaction transaction(store_.get());
+  StoreTransaction transaction(store_.get(), zqplatform::StoreRoom::Use::kAdds);
   QueueDefinition queue;
   MQLONG reason = enterQueue(&transaction, object.queue, MQRC_Q_DELETED, &queue);
   if (reason != MQRC_NONE) return reason;
   if (static_cast<std::int64_t>(body.size()) > queue.maxMessageLength) return MQRC_MSG_TOO_BIG_FOR_Q;
   if (queue.depth >= queue.maxDepth) return MQRC_Q_FULL;
-  // The last of the disk is kept for gets, which free room.
-  if (!store_->roomAbove(queue.diskReserve)) return MQRC_RESOURCE_PROBLEM;
+  // The last of the disk is kept for gets and back-outs, which free room.
+  if (!store_->roomToAdd(queue.diskReserve, static_cast<std::int64_t>(body.size() + sizeof(MQMD)))) {
+    return MQRC_RESOURCE_PROBLEM;
+  }
   MQMD stored = *md;
   reason = stored.Priority > kMaxPriority ? MQRC_PRIORITY_EXCEEDS_MAXIMUM : MQRC_NONE;
   completeDescriptor(pmo.Options, &stored);
@@ -248,6 +252,7 @@ MQLONG MqConnection::get(MQHOBJ hobj, MQMD* md, MQGMO* gmo, MQLONG bufferLength,
   const bool waits = (options & MQGMO_WAIT) != 0 && gmo->WaitInterval != 0;
   if (waits && gmo->WaitInterval < MQWI_UNLIMITED) return MQRC_WAIT_INTERVAL_ERROR;
   const bool unlimited = gmo->WaitInterval == MQWI_UNLIMITED;
+  if (MQLONG owed = settleOwed(); owed != MQRC_NONE) return owed;
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(waits && !unlimited ? gmo->WaitInterval : 0);
   for (;;) {
@@ -336,9 +341,48 @@ MQLONG MqConnection::inquire(MQHOBJ hobj, MQLONG selectorCount, const MQLONG* se
   return leave(&transaction, answered < selectorCount ? MQRC_INT_ATTR_COUNT_TOO_SMALL : MQRC_NONE);
 }
 
-MQLONG MqConnection::commit() { return settle(true, false); }
+MQLONG MqConnection::commit() {
+  MQLONG owed = settleOwed();
+  return owed != MQRC_NONE ? owed : settle(true, false);
+}
 
-MQLONG MqConnection::backOut() { return settle(false, false); }
+MQLONG MqConnection::backOut() {
+  (void)settleOwed();
+  return backOutUnit();
+}
+
+MQLONG MqConnection::backOutUnit() {
+  MQLONG reason = settle(false, false);
+  if (reason == MQRC_RESOURCE_PROBLEM && handOverUnit()) reason = MQRC_NONE;
+  backOutOwed_ = MQCompletionOf(reason) == MQCC_FAILED;
+  return reason;
+}
+
+bool MqConnection::handOverUnit() {
+  UnitOwner next = newOwner();
+  if (!unitLock_.passTo(unitFolder_, next.token)) return false;
+  handedOver_.push_back(owner_.token);
+  owner_ = std::move(next);
+  return true;
+}
+
+MQLONG MqConnection::settleOwed() {
+  if (backOutOwed_) {
+    MQLONG reason = backOutUnit();
+    if (reason != MQRC_NONE) return reason;
+  }
+  if (handedOver_.empty()) return MQRC_NONE;
+  // Whatever fails here is tried again at the next call.
+  StoreTransaction transaction(store_.get());
+  if (enter(&transaction) != MQRC_NONE) return MQRC_NONE;
+  for (const std::string& token : handedOver_) {
+    UnitOwner handed;
+    handed.token = token;
+    if (store_->settleUnit(handed, false) != StoreResult::kOk) return MQRC_NONE;
+  }
+  if (transaction.commit()) handedOver_.clear();
+  return MQRC_NONE;
+}
 
 MQLONG MqConnection::disconnect() {
   objects_.clear();

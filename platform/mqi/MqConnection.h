@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/mqi/QueueStore.h"
 #include "platform/mqi/UnitLock.h"
@@ -32,6 +33,12 @@ class MqConnection {
   MQLONG inquire(MQHOBJ hobj, MQLONG selectorCount, const MQLONG* selectors, MQLONG intAttrCount, MQLONG* intAttrs,
                  MQLONG charAttrLength);
   MQLONG commit();
+  // A back-out needs no room: when the disk has none for its writes, the
+  // unit is handed over (handOverUnit) and the call succeeds. Should a
+  // back-out still fail, no call goes on in that unit: each call that
+  // would (put, get, commit) first backs it out again, and answers that
+  // back-out's failure while it fails, so what was backed out is never
+  // committed.
   MQLONG backOut();
   // Backs out the unit of work even while the manager is switched off (the
   // manager itself cleans up a connection that goes); MQRC_CONNECTION_BROKEN
@@ -63,6 +70,17 @@ class MqConnection {
   MQLONG getOnce(const OpenObject& object, MQMD* md, const MQGMO& gmo, MQLONG bufferLength, void* buffer,
                  MQLONG* dataLength, GetStep* step);
   MQLONG settle(bool commit, bool evenIfUnavailable);
+  // Backs out the unit, handing it over when the disk has no room for it;
+  // while it fails the unit's back-out stays owed.
+  MQLONG backOutUnit();
+  // Gives the unit's lock a new unit's token, so that the unit it leaves
+  // has no live holder and its messages are backed out by the first call
+  // with room (of this connection, or another's connect) and given to no
+  // one meanwhile. False when the lock cannot be passed.
+  bool handOverUnit();
+  // Before a call that works in the unit: backs out what an earlier
+  // back-out left owed. MQRC_NONE when the call may go on.
+  MQLONG settleOwed();
   // Backs out the units whose holders have ended (their locks are free) and
   // removes those holders' lock files.
   MQLONG backOutAbandonedUnits();
@@ -72,7 +90,12 @@ class MqConnection {
   UnitOwner owner_;
   std::string unitFolder_;
   UnitLock unitLock_;  // held for as long as the connection lives
+  // The tokens of this connection's units handed over for lack of room,
+  // whose back-outs are owed.
+  std::vector<std::string> handedOver_;
+  bool backOutOwed_ = false;  // the unit's back-out failed: no call goes on in it
   std::map<MQHOBJ, OpenObject> objects_;
+
   MQHOBJ nextObject_ = 1;
 };
 

@@ -257,7 +257,7 @@ StoreResult QueueStore::open(const std::string& path, std::unique_ptr<QueueStore
     return StoreResult::kNotFound;
   }
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, zqplatform::StoreRoom::fileSystem()) != SQLITE_OK) {
     sqlite3_close(db);
     return StoreResult::kNotFound;
   }
@@ -267,6 +267,7 @@ StoreResult QueueStore::open(const std::string& path, std::unique_ptr<QueueStore
   // Without it the log keeps the room a large write took, and a large
   // back-out needs as much room again.
   (void)zqplatform::limitLogRoom(db);
+  (void)opened->room_.watch(db);
   bool isManager = false;
   {
     Statement id(opened->statements_, "PRAGMA application_id");
@@ -291,9 +292,17 @@ QueueStore::~QueueStore() {
   sqlite3_close(db_);
 }
 
-bool QueueStore::beginWrite() {
+bool QueueStore::beginWrite(zqplatform::StoreRoom::Use use) {
   commitOutOfRoom_ = false;
-  bool begun = wait_.takeTurn() && runKept(statements_, "BEGIN IMMEDIATE");
+  room_.beginTransaction(use);
+  bool begun = wait_.takeTurn();
+  // A log that a reader kept long may be free to cut back by now; in the
+  // turn, no other writer of the manager keeps it.
+  if (begun && use == zqplatform::StoreRoom::Use::kAdds &&
+      zqplatform::logFileBytes(db_) > zqplatform::StoreRoom::kHeldLogLimit) {
+    cutLongLog();
+  }
+  begun = begun && runKept(statements_, "BEGIN IMMEDIATE");
   wait_.endWait();
   if (!begun) wait_.releaseTurn();
   return begun;
@@ -328,8 +337,9 @@ void QueueStore::cutLongLog() {
   sqlite3_busy_handler(db_, &zqplatform::LockWait::busyHandler, &wait_);
 }
 
-bool QueueStore::roomAbove(std::int64_t reserve) {
-  return room_.aboveReserve(path_, reserve, [this] { return zqplatform::freePageBytes(db_); });
+bool QueueStore::roomToAdd(std::int64_t reserve, std::int64_t bytes) {
+  room_.setReserve(reserve);
+  return room_.lookBeforeAdding(bytes) == zqplatform::StoreRoom::Refusal::kNone;
 }
 
 StoreResult QueueStore::isAvailable(bool* available) {

@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/common/FreeSpace.h"
 #include "platform/common/LockWait.h"
 #include "platform/common/StoreFileKind.h"
+#include "platform/common/StoreRoom.h"
 #include "platform/mqi/StatementPool.h"
 #include "platform/mqi/mqi.h"
 
@@ -95,8 +95,11 @@ class QueueStore {
   QueueStore& operator=(const QueueStore&) = delete;
 
   // A write transaction: begun after the manager's write turn is taken
-  // (see zqplatform::LockWait), which commit and rollback let go.
-  bool beginWrite();
+  // (see zqplatform::LockWait), which commit and rollback let go. use says
+  // whether the transaction's writes add to the file (puts, held to the
+  // disk reserve) or free room (everything else, which the reserve is kept
+  // for).
+  bool beginWrite(zqplatform::StoreRoom::Use use = zqplatform::StoreRoom::Use::kFrees);
   bool commitWrite();
   void rollbackWrite();
   // Whether the engine call that failed last (of the write transaction that
@@ -112,10 +115,14 @@ class QueueStore {
   // gets: a put is refused for lack of room once less is free.
   StoreResult diskReserve(std::int64_t* bytes);
   StoreResult setDiskReserve(std::int64_t bytes);
-  // Whether the file's file system, with the free pages inside the file,
-  // has at least reserve bytes free, read at most every
-  // zqplatform::RoomCheck::kInterval.
-  bool roomAbove(std::int64_t reserve);
+  // Whether a put of about bytes leaves reserve bytes free on the file's
+  // file system (the free pages inside the file counted, and what the log
+  // and its checkpoint will take), the free space read at most every
+  // zqplatform::RoomCheck::kInterval and every write since counted; false
+  // too while a reader holds a long log (zqplatform::StoreRoom). The
+  // transaction's writes are then held to the same reserve as they are
+  // made.
+  bool roomToAdd(std::int64_t reserve, std::int64_t bytes);
 
   // available, when given, tells whether the manager is switched on: every
   // call on a queue asks both first, and one read answers both.
@@ -154,7 +161,7 @@ class QueueStore {
   StoreResult pendingUnits(std::vector<std::string>* tokens);
 
  private:
-  QueueStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)), statements_(db) {}
+  QueueStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)), room_(path_), statements_(db) {}
 
   // After a transaction: a log left long by a large write is cut back.
   void cutLongLog();
@@ -162,7 +169,7 @@ class QueueStore {
   sqlite3* db_;
   std::string path_;
   zqplatform::LockWait wait_{kBusyTimeoutMs};
-  zqplatform::RoomCheck room_;
+  zqplatform::StoreRoom room_;
   bool commitOutOfRoom_ = false;  // the last commit failed for lack of room
   StatementPool statements_;      // every statement a call runs, prepared once
 };
@@ -170,7 +177,9 @@ class QueueStore {
 // A write transaction that rolls back unless committed.
 class StoreTransaction {
  public:
-  explicit StoreTransaction(QueueStore* store) : store_(store), open_(store->beginWrite()) {}
+  explicit StoreTransaction(QueueStore* store,
+                            zqplatform::StoreRoom::Use use = zqplatform::StoreRoom::Use::kFrees)
+      : store_(store), open_(store->beginWrite(use)) {}
   ~StoreTransaction() {
     if (open_) store_->rollbackWrite();
   }

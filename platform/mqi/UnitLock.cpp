@@ -59,6 +59,14 @@ bool UnitLock::hold(const std::string& folder, const std::string& token) {
   return true;
 }
 
+bool UnitLock::passTo(const std::string& folder, const std::string& token) {
+  if (fd_ < 0 || !isTokenName(token)) return false;
+  std::string next = pathOf(folder, token);
+  if (std::rename(path_.c_str(), next.c_str()) != 0) return false;
+  path_ = std::move(next);
+  return true;
+}
+
 bool UnitLock::isHeld(const std::string& folder, const std::string& token) {
   if (!isTokenName(token)) return false;
   int fd = ::open(pathOf(folder, token).c_str(), O_RDONLY | O_CLOEXEC);

@@ -31,6 +31,11 @@ class UnitLock {
   // Makes and locks token's file in folder (making the folder, readable by
   // its owner only, when missing); false when that cannot be done.
   bool hold(const std::string& folder, const std::string& token);
+  // Gives the held file token's name, keeping the lock: from then on the
+  // lock marks token's unit, and the unit it marked has no holder. A rename
+  // needs no room on the disk. False, and the lock marks the old unit
+  // still, when the file cannot be renamed.
+  bool passTo(const std::string& folder, const std::string& token);
 
   // True while a live connection holds token's lock. A token that is not of
   // the form tokens are made in names no file and has no holder.

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,10 +19,12 @@
 
 #include "platform/common/FreeSpace.h"
 #include "platform/common/StoreLog.h"
+#include "platform/common/StoreRoom.h"
 #include "platform/mqi/ManagerLog.h"
 #include "platform/mqi/MessageContext.h"
 #include "platform/mqi/QueueManagerAdmin.h"
 #include "platform/mqi/QueueStore.h"
+#include "platform/mqi/UnitLock.h"
 #include "testsupport/FullDisk.h"
 #include "testsupport/NotStoreFiles.h"
 #include "testsupport/ProgramOutput.h"
@@ -1014,12 +1017,13 @@ TEST_F(MqiFullDiskTest, KeepsTheReserveForGetsAndPutsAgainOnceThereIsRoom) {
   EXPECT_EQ(get(hconn, queue, &body), kOk);
   EXPECT_EQ(body, "one");
   EXPECT_EQ(settle(hconn, true), kOk);
-  EXPECT_EQ(zqmqadmin("set-disk-reserve " + manager_ + " " + std::to_string(reserve - 1)), "");
+  // A put leaves the reserve free after what it writes.
+  EXPECT_EQ(zqmqadmin("set-disk-reserve " + manager_ + " " + std::to_string(reserve - (1 << 20))), "");
   EXPECT_EQ(put(hconn, queue, "three"), kOk);
   ASSERT_TRUE(admin_->setDiskReserve(reserve, &error_)) << error_;
   EXPECT_EQ(put(hconn, queue, "four"), failed(MQRC_RESOURCE_PROBLEM));
 
-  disk_.reportFree(reserve);
+  disk_.reportFree(reserve + (1 << 20));
   EXPECT_EQ(put(hconn, queue, "four"), kOk);
   EXPECT_EQ(settle(hconn, true), kOk);
   for (const char* expected : {"two", "three", "four"}) {
@@ -1060,14 +1064,19 @@ TEST_F(MqiTest, TakesPutsAgainOnceTheRoomMessagesTookIsFreed) {
       if (c.freed == Freed::kRefused) {
         EXPECT_EQ(put(hconn, queue, std::string(60 << 20, 'l'), options), failed(MQRC_RESOURCE_PROBLEM));
       } else {
-        // The reserve reads the free space at most every kInterval: near it,
-        // puts wait for the next reading.
-        while (taken < 100 && put(hconn, queue, megabyte, options) == kOk) {
-          ++taken;
-          if (zqplatform::freeBytesBeside(manager) < (16 << 20)) std::this_thread::sleep_for(pause);
-        }
-        EXPECT_GT(taken, 30);
-        EXPECT_EQ(put(hconn, queue, "small", options), failed(MQRC_RESOURCE_PROBLEM));
+        // The reserve reads the free space at most every kInterval and
+        // counts every write since: a put refused in a burst is taken after
+        // the next reading while there is room.
+        auto putAfterReading = [&] {
+          if (put(hconn, queue, megabyte, options) == kOk) return true;
+          std::this_thread::sleep_for(pause);
+          return put(hconn, queue, megabyte, options) == kOk;
+        };
+        while (taken < 100 && putAfterReading()) ++taken;
+        // Each put counts twice until the next reading (its log, and the
+        // copy of it into the file), and the log still to be copied counts.
+        EXPECT_GT(taken, 25);
+        EXPECT_EQ(put(hconn, queue, megabyte, options), failed(MQRC_RESOURCE_PROBLEM));
       }
       if (c.freed == Freed::kBackedOut) {
         EXPECT_EQ(settle(hconn, false), kOk);
@@ -1087,6 +1096,180 @@ TEST_F(MqiTest, TakesPutsAgainOnceTheRoomMessagesTookIsFreed) {
       GTEST_SKIP() << "no small file system can be mounted here";
     }
     EXPECT_EQ(run, zqtest::SmallDiskRun::kPassed) << c.name;
+  }
+}
+
+// A manager of its own on a real disk of 48 MB (or diskBytes): the body
+// runs in a child with the manager made and queues Q1 and Q2 defined; a
+// test skips where no such disk can be mounted.
+void onSmallDisk(const std::function<void(const std::string& folder, const std::string& manager)>& body,
+                 long long diskBytes = 48 << 20) {
+  zqtest::SmallDiskRun run = zqtest::runOnSmallDisk(diskBytes, [&](const std::string& folder) {
+    const std::string manager = folder + "/qm.qm";
+    std::string error;
+    std::unique_ptr<QueueManagerAdmin> admin;
+    ASSERT_TRUE(QueueManagerAdmin::createManager(manager, &error)) << error;
+    ASSERT_TRUE(QueueManagerAdmin::open(manager, &admin, &error)) << error;
+    for (const char* queue : {"Q1", "Q2"}) ASSERT_TRUE(admin->defineQueue(queue, 100000, &error)) << error;
+    admin.reset();
+    body(folder, manager);
+  });
+  if (run == zqtest::SmallDiskRun::kNotMounted) GTEST_SKIP() << "no small file system can be mounted here";
+  EXPECT_EQ(run, zqtest::SmallDiskRun::kPassed);
+}
+
+const auto kNextReading = zqplatform::RoomCheck::kInterval + std::chrono::milliseconds(20);
+
+// Two messages got in a unit; then the disk is full to the last byte. The
+// back-out succeeds (the unit is handed over: its messages go back to the
+// queue once there is room), and a commit after it commits nothing of what
+// was backed out. Where the unit cannot be handed over either (its lock's
+// folder made read-only), the back-out fails and every later call in the
+// unit answers the lack of room instead of going on in it; with room again
+// the next call backs the unit out first. Either way a fresh drain finds
+// every message that no successful commit took.
+TEST_F(MqiTest, BacksOutOnAFullDiskAndNeverCommitsWhatItBackedOut) {
+  struct Case {
+    const char* name;
+    bool lockFolderReadOnly;
+  };
+  for (const Case& c : {Case{"the unit handed over", false}, Case{"the unit's lock cannot be passed on", true}}) {
+    SCOPED_TRACE(c.name);
+    onSmallDisk([&](const std::string& folder, const std::string& manager) {
+      MQHCONN producer = MQHC_UNUSABLE_HCONN, consumer = MQHC_UNUSABLE_HCONN;
+      ASSERT_EQ(connect(&producer, manager), kOk);
+      ASSERT_EQ(connect(&consumer, manager), kOk);
+      MQHOBJ out = open(producer);
+      MQHOBJ in = open(consumer);
+      for (const char* body : {"one", "two", "three"}) ASSERT_EQ(put(producer, out, body, MQPMO_NO_SYNCPOINT), kOk);
+      std::string body;
+      for (const char* expected : {"one", "two"}) {
+        ASSERT_EQ(get(consumer, in, &body), kOk);
+        EXPECT_EQ(body, expected);
+      }
+      const std::string units = UnitLock::folderOf(manager);
+      if (c.lockFolderReadOnly) {
+        ASSERT_EQ(::mount(units.c_str(), units.c_str(), nullptr, MS_BIND, nullptr), 0);
+        ASSERT_EQ(::mount(nullptr, units.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+      }
+      const std::string filler = zqtest::fillDisk(folder);
+      ASSERT_LT(zqplatform::freeBytesBeside(manager), 4096);
+      if (c.lockFolderReadOnly) {
+        EXPECT_EQ(settle(consumer, false), failed(MQRC_RESOURCE_PROBLEM));
+        EXPECT_EQ(get(consumer, in, &body), failed(MQRC_RESOURCE_PROBLEM));
+        EXPECT_EQ(settle(consumer, true), failed(MQRC_RESOURCE_PROBLEM));
+      } else {
+        EXPECT_EQ(settle(consumer, false), kOk);
+        EXPECT_EQ(settle(consumer, true), kOk);
+      }
+
+      ASSERT_TRUE(std::filesystem::remove(filler));
+      if (c.lockFolderReadOnly) ASSERT_EQ(::umount(units.c_str()), 0);
+      EXPECT_EQ(settle(consumer, true), kOk);
+      MQHCONN drain = MQHC_UNUSABLE_HCONN;
+      ASSERT_EQ(connect(&drain, manager), kOk);
+      MQHOBJ all = open(drain);
+      for (const char* expected : {"one", "two", "three"}) {
+        EXPECT_EQ(get(drain, all, &body, MQGMO_NO_SYNCPOINT), kOk);
+        EXPECT_EQ(body, expected);
+      }
+      EXPECT_EQ(get(drain, all, &body, MQGMO_NO_SYNCPOINT), failed(MQRC_NO_MSG_AVAILABLE));
+    });
+  }
+}
+
+// 64 KB puts as fast as one connection makes them, outside units: every
+// byte written since the last reading of the free space counts, so the
+// burst stops with the reserve still free, and the queue then drains whole.
+TEST_F(MqiTest, StopsABurstOfPutsAtTheReserveAndDrainsWhole) {
+  onSmallDisk([&](const std::string&, const std::string& manager) {
+    MQHCONN hconn = MQHC_UNUSABLE_HCONN;
+    ASSERT_EQ(connect(&hconn, manager), kOk);
+    MQHOBJ queue = open(hconn);
+    std::string body(64 << 10, 'b');
+    int taken = 0;
+    Outcome refused;
+    for (; taken < 2000; ++taken) {
+      body[0] = static_cast<char>(taken);
+      refused = put(hconn, queue, body, MQPMO_NO_SYNCPOINT);
+      if (refused != kOk) break;
+    }
+    EXPECT_EQ(refused, failed(MQRC_RESOURCE_PROBLEM));
+    EXPECT_GT(taken, 50);
+    EXPECT_GE(zqplatform::freeBytesBeside(manager), QueueStore::kDefaultDiskReserve);
+    std::string got;
+    for (int i = 0; i < taken; ++i) {
+      ASSERT_EQ(get(hconn, queue, &got, MQGMO_NO_SYNCPOINT, 0, 1 << 16), kOk) << i;
+      body[0] = static_cast<char>(i);
+      ASSERT_EQ(got, body) << i;
+    }
+    EXPECT_EQ(get(hconn, queue, &got, MQGMO_NO_SYNCPOINT), failed(MQRC_NO_MSG_AVAILABLE));
+    std::this_thread::sleep_for(kNextReading);
+    EXPECT_EQ(put(hconn, queue, body, MQPMO_NO_SYNCPOINT), kOk);
+  });
+}
+
+// A reader keeps one state of the file while a producer and a consumer
+// pass messages: the log cannot be cut back and grows with every commit.
+// The producer is refused: on a disk of 48 MB at the reserve, the log and
+// the copy a checkpoint will make of it counted; on a larger one once the
+// log is past StoreRoom::kHeldLogLimit. Gets still drain another queue
+// whole; once the reader has gone puts are taken again and the log is cut
+// back.
+TEST_F(MqiTest, HoldsTrafficToTheReserveWhileAReaderKeepsTheLog) {
+  struct Case {
+    const char* name;
+    long long diskBytes;
+    std::uintmax_t mostLog;
+  };
+  const Case cases[] = {{"48 MB: the reserve", 48 << 20, 24 << 20},
+                        {"128 MB: the log held", 128 << 20, zqplatform::StoreRoom::kHeldLogLimit + (1 << 20)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    onSmallDisk(
+        [&](const std::string&, const std::string& manager) {
+          MQHCONN producer = MQHC_UNUSABLE_HCONN, consumer = MQHC_UNUSABLE_HCONN;
+          ASSERT_EQ(connect(&producer, manager), kOk);
+          ASSERT_EQ(connect(&consumer, manager), kOk);
+          MQHOBJ out = open(producer), in = open(consumer);
+          MQHOBJ waitingOut = open(producer, "Q2"), waitingIn = open(consumer, "Q2");
+          for (const char* body : {"w1", "w2", "w3"}) {
+            ASSERT_EQ(put(producer, waitingOut, body, MQPMO_NO_SYNCPOINT), kOk);
+          }
+          sqlite3* reader = nullptr;
+          ASSERT_EQ(sqlite3_open_v2(manager.c_str(), &reader, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+          ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM messages", nullptr, nullptr, nullptr), SQLITE_OK);
+
+          const std::string body(16 << 10, 't');
+          std::string got;
+          Outcome refused;
+          for (int rounds = 0; rounds < 20000; ++rounds) {
+            refused = put(producer, out, body, MQPMO_NO_SYNCPOINT);
+            if (refused != kOk) break;
+            ASSERT_EQ(get(consumer, in, &got, MQGMO_NO_SYNCPOINT, 0, 1 << 16), kOk);
+          }
+          EXPECT_EQ(refused, failed(MQRC_RESOURCE_PROBLEM));
+          const std::uintmax_t log = std::filesystem::file_size(manager + "-wal");
+          EXPECT_GT(log, std::uintmax_t{8} << 20) << "the reader kept the log";
+          EXPECT_LE(log, c.mostLog);
+          EXPECT_GE(zqplatform::freeBytesBeside(manager), QueueStore::kDefaultDiskReserve);
+          for (const char* expected : {"w1", "w2", "w3"}) {
+            EXPECT_EQ(get(consumer, waitingIn, &got, MQGMO_SYNCPOINT), kOk);
+            EXPECT_EQ(got, expected);
+          }
+          EXPECT_EQ(settle(consumer, true), kOk);
+
+          ASSERT_EQ(sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+          sqlite3_close(reader);
+          // The first transaction to end after the reader cuts the log back.
+          EXPECT_EQ(get(consumer, in, &got, MQGMO_NO_SYNCPOINT), failed(MQRC_NO_MSG_AVAILABLE));
+          EXPECT_LE(std::filesystem::file_size(manager + "-wal"), std::uintmax_t{zqplatform::kLogSizeLimit});
+          std::this_thread::sleep_for(kNextReading);
+          EXPECT_EQ(put(producer, out, body, MQPMO_NO_SYNCPOINT), kOk);
+          EXPECT_EQ(get(consumer, in, &got, MQGMO_NO_SYNCPOINT, 0, 1 << 16), kOk);
+          EXPECT_EQ(got, body);
+        },
+        c.diskBytes);
   }
 }
 

@@ -3,8 +3,9 @@
 // and in the log, and once there is room again the same files take the put
 // and give every message back.
 #include <sys/stat.h>
-#include <sys/statvfs.h>
+#include <unistd.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -147,98 +148,175 @@ TEST_F(TableQueueOnAFullDisk, KeepsTheReserveForGetsAndPutsAgainOnceThereIsRoom)
   ASSERT_EQ(consumer->commitTransaction(nullptr), 1);
 }
 
-// On a real disk of 48 MB, a session's plain SQL takes nearly all of it:
-// in one transaction until the disk is full, then rolled back; or in
-// committed steps until the free space is below the reserve, then deleted.
-// Puts are refused meanwhile; once the queue is drained they are taken
-// again with no administrator at work, as the log is cut back and the free
-// pages inside the server file count for the reserve.
-TEST(TableQueueOnASmallDisk, TakesPutsAgainOnceALargeWriteIsRolledBackOrDeleted) {
-  struct Case {
-    const char* name;
-    bool committed;
-  };
-  for (const Case& c : {Case{"rolled back", false}, Case{"committed, then deleted", true}}) {
-    zqtest::SmallDiskRun run = zqtest::runOnSmallDisk(48 << 20, [&](const std::string& folder) {
-      zqqschema::QueueTestServer server(folder);
-      ASSERT_TRUE(server.status().ok()) << server.status().text;
+// A session of the queue test user on server.
+std::unique_ptr<DbmsSession> logOnTo(const zqqschema::QueueTestServer& server) {
+  return std::unique_ptr<DbmsSession>(OpenDbmsSession(server.server().c_str(), zqqschema::QueueTestServer::kUser,
+                                                      server.password().c_str(), "db", kDbmsOracle));
+}
+
+// Runs body in a child on a real disk of 48 MB, with a server there that
+// holds the queues ORDERS and WAITING of 20 slots each; the test skips
+// where no such disk can be mounted.
+void onSmallDisk(const std::function<void(const std::string& folder, zqqschema::QueueTestServer& server)>& body) {
+  zqtest::SmallDiskRun run = zqtest::runOnSmallDisk(48 << 20, [&](const std::string& folder) {
+    zqqschema::QueueTestServer server(folder);
+    ASSERT_TRUE(server.status().ok()) << server.status().text;
+    for (int id : {1, 2}) {
       zqqschema::QueueLayout layout;
-      layout.name = "ORDERS";
+      layout.name = id == 1 ? "ORDERS" : "WAITING";
+      layout.queueId = id;
+      layout.firstSlot = (id - 1) * 20;
       layout.sectionSizes = {20};
       ASSERT_TRUE(server.createQueue(layout).ok());
-      auto logOn = [&] {
-        return std::unique_ptr<DbmsSession>(OpenDbmsSession(server.server().c_str(), zqqschema::QueueTestServer::kUser,
-                                                            server.password().c_str(), "db", kDbmsOracle));
-      };
-      std::unique_ptr<DbmsSession> producer = logOn();
-      std::unique_ptr<DbmsSession> consumer = logOn();
+    }
+    body(folder, server);
+  });
+  if (run == zqtest::SmallDiskRun::kNotMounted) GTEST_SKIP() << "no small file system can be mounted here";
+  EXPECT_EQ(run, zqtest::SmallDiskRun::kPassed);
+}
+
+// On a real disk of 48 MB, what could take the last of it: a session's
+// plain SQL, 30 MB in one transaction or 1 MB steps committed until the
+// disk holds no more (the log checkpointed along the way); commits
+// while another session holds one snapshot, which keeps the log from its
+// checkpoints; table-queue traffic meanwhile. Each ends with the write that
+// adds refused with the reserve's reason, and the reserve then serves its
+// purpose: every message waiting is got and committed, the user's DELETE
+// of its rows commits, and once the reader has gone puts are taken again,
+// nothing lost and the log cut back.
+TEST(TableQueueOnASmallDisk, HoldsEveryWriterThatAddsToTheReserve) {
+  enum class Writer { kOneTransaction, kCommittedSteps, kCommitsUnderASnapshot, kTrafficUnderASnapshot };
+  struct Case {
+    const char* name;
+    Writer writer;
+  };
+  const Case cases[] = {
+      {"30 MB inserted in one transaction", Writer::kOneTransaction},
+      {"1 MB steps committed until the disk holds no more", Writer::kCommittedSteps},
+      {"commits while another session holds one snapshot", Writer::kCommitsUnderASnapshot},
+      {"queue traffic while another session holds one snapshot", Writer::kTrafficUnderASnapshot},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    onSmallDisk([&](const std::string&, zqqschema::QueueTestServer& server) {
+      std::unique_ptr<DbmsSession> producer = logOnTo(server);
+      std::unique_ptr<DbmsSession> consumer = logOnTo(server);
       ASSERT_TRUE(producer && producer->ok() && consumer && consumer->ok());
-      std::unique_ptr<VQueue> putQueue(CreateQueue("ORDERS", producer.get(), kDbmsOracle, 0));
-      std::unique_ptr<VQueue> getQueue(CreateQueue("ORDERS", consumer.get(), kDbmsOracle, 0));
-      ASSERT_TRUE(putQueue && getQueue);
-      // Between its units a consumer holds no snapshot that would keep the
-      // log from its checkpoints.
+      std::unique_ptr<VQueue> orders(CreateQueue("ORDERS", producer.get(), kDbmsOracle, 0));
+      std::unique_ptr<VQueue> waiting(CreateQueue("WAITING", producer.get(), kDbmsOracle, 0));
+      std::unique_ptr<VQueue> ordersIn(CreateQueue("ORDERS", consumer.get(), kDbmsOracle, 0));
+      std::unique_ptr<VQueue> waitingIn(CreateQueue("WAITING", consumer.get(), kDbmsOracle, 0));
+      ASSERT_TRUE(orders && waiting && ordersIn && waitingIn);
+      // Between its units a consumer holds no snapshot.
       ASSERT_EQ(consumer->commitTransaction(nullptr), 1);
       std::string body(3000, 'm');
-      auto put = [&](char first) {
+      auto put = [&](VQueue& queue, char first) {
         body[0] = first;
-        // The reserve reads the free space anew after its interval.
-        std::this_thread::sleep_for(zqplatform::RoomCheck::kInterval + std::chrono::milliseconds(20));
-        bool taken = putQueue->put(body.data(), static_cast<int>(body.size())) == 1;
-        if (!taken) {
-          producer->rollbackTransaction(nullptr);
-        } else {
-          EXPECT_EQ(producer->commitTransaction(nullptr), 1);
-        }
+        bool taken = queue.put(body.data(), static_cast<int>(body.size())) == 1;
+        if (taken) taken = producer->commitTransaction(nullptr) == 1;
+        if (!taken) producer->rollbackTransaction(nullptr);
         return taken;
       };
-      for (char first : {'a', 'b'}) ASSERT_TRUE(put(first)) << putQueue->errorText();
-
-      std::unique_ptr<zqdb::DbConnection> filler;
-      ASSERT_TRUE(
-          zqdb::DbConnection::logon(server.server(), zqqschema::QueueTestServer::kUser, server.password(), &filler)
-              .ok());
-      ASSERT_TRUE(filler->execute("CREATE TABLE FILLER (DATA BLOB)", {}).ok());
-      ASSERT_TRUE(filler->commit().ok());
-      auto freeBytes = [&] {
-        struct statvfs room {};
-        ::statvfs(folder.c_str(), &room);
-        return static_cast<long long>(room.f_bavail) * static_cast<long long>(room.f_frsize);
+      auto getOne = [&](VQueue& queue, char first) {
+        ZqmsgStruct* got = queue.get();
+        EXPECT_NE(got, nullptr) << first << " " << queue.errorText();
+        if (got != nullptr) EXPECT_EQ(got->data[0], first);
+        EXPECT_EQ(consumer->commitTransaction(nullptr), 1);
       };
-      zqdb::DbStatus filled;
-      for (int rows = 0; rows < 100 && filled.ok(); ++rows) {
-        if (c.committed && freeBytes() < (6 << 20)) break;
-        filled = filler->execute("INSERT INTO FILLER VALUES (randomblob(1048576))", {});
-        if (filled.ok() && c.committed) filled = filler->commit();
-      }
-      EXPECT_EQ(filled.ok(), c.committed) << filled.text;
-      ASSERT_FALSE(put('x')) << "the reserve refuses a put while the disk holds the write";
-      ASSERT_TRUE(filler->rollback().ok());
-      if (c.committed) {
-        ASSERT_TRUE(filler->execute("DELETE FROM FILLER", {}).ok());
-        ASSERT_TRUE(filler->commit().ok());
+      for (char first : {'a', 'b'}) ASSERT_TRUE(put(*waiting, first)) << waiting->errorText();
+
+      std::unique_ptr<zqdb::DbConnection> user;
+      const std::string& password = server.password();
+      ASSERT_TRUE(zqdb::DbConnection::logon(server.server(), zqqschema::QueueTestServer::kUser, password, &user).ok());
+      ASSERT_TRUE(user->execute("CREATE TABLE FILLER (DATA BLOB)", {}).ok());
+      ASSERT_TRUE(user->commit().ok());
+      std::unique_ptr<zqdb::DbConnection> reader;
+      if (c.writer == Writer::kCommitsUnderASnapshot || c.writer == Writer::kTrafficUnderASnapshot) {
+        ASSERT_TRUE(zqdb::DbConnection::logon(server.server(), zqqschema::QueueTestServer::kUser, password, &reader).ok());
+        std::vector<std::vector<zqdb::DbValue>> rows;
+        ASSERT_TRUE(reader->execute("SELECT COUNT(*) FROM FILLER", {}, &rows).ok());
       }
 
-      for (char first : {'a', 'b'}) {
-        ZqmsgStruct* got = getQueue->get();
-        ASSERT_NE(got, nullptr) << first << " " << getQueue->errorText();
-        EXPECT_EQ(got->data[0], first);
+      std::string refusal;
+      if (c.writer == Writer::kTrafficUnderASnapshot) {
+        for (int round = 0; round < 20000 && refusal.empty(); ++round) {
+          if (!put(*orders, 'o')) {
+            refusal = producer->errorCount() > 0 ? producer->errorDump(producer->errorCount() - 1) : "?";
+          } else {
+            getOne(*ordersIn, 'o');
+          }
+        }
+      } else {
+        zqdb::DbStatus filled;
+        const int most = c.writer == Writer::kOneTransaction ? 30 : 48;
+        for (int rows = 0; rows < most && filled.ok(); ++rows) {
+          filled = user->execute("INSERT INTO FILLER VALUES (randomblob(1048576))", {});
+          if (filled.ok() && c.writer != Writer::kOneTransaction) filled = user->commit();
+        }
+        if (filled.ok()) filled = user->commit();
+        refusal = filled.text;
+        ASSERT_TRUE(user->rollback().ok());
       }
-      ASSERT_EQ(consumer->commitTransaction(nullptr), 1);
+      EXPECT_NE(refusal.find("database or disk is full"), std::string::npos) << refusal;
+      EXPECT_NE(refusal.find("DISK_RESERVE_BYTES"), std::string::npos) << refusal;
+
+      for (char first : {'a', 'b'}) getOne(*waitingIn, first);
+      if (reader) ASSERT_TRUE(reader->commit().ok());
+      ASSERT_TRUE(user->execute("DELETE FROM FILLER", {}).ok());
+      ASSERT_TRUE(user->commit().ok());
       struct stat log {};
       ASSERT_EQ(::stat((server.server() + "-wal").c_str(), &log), 0);
       EXPECT_LE(log.st_size, zqplatform::kLogSizeLimit);
-      ASSERT_TRUE(put('c')) << putQueue->errorText();
-      ZqmsgStruct* got = getQueue->get();
-      ASSERT_NE(got, nullptr) << getQueue->errorText();
-      EXPECT_EQ(std::string(got->data, static_cast<size_t>(got->length)), body);
+      // The reserve reads the free space anew after its interval.
+      std::this_thread::sleep_for(zqplatform::RoomCheck::kInterval + std::chrono::milliseconds(20));
+      ASSERT_TRUE(put(*orders, 'c')) << orders->errorText();
+      getOne(*ordersIn, 'c');
+      EXPECT_EQ(ordersIn->get(), nullptr);
+      EXPECT_EQ(waitingIn->get(), nullptr);
       ASSERT_EQ(consumer->commitTransaction(nullptr), 1);
     });
-    if (run == zqtest::SmallDiskRun::kNotMounted) {
-      GTEST_SKIP() << "no small file system can be mounted here";
-    }
-    EXPECT_EQ(run, zqtest::SmallDiskRun::kPassed) << c.name;
   }
+}
+
+// Gets in a unit, then the disk full to the last byte: the rollback needs
+// no room and succeeds, a commit after it takes nothing, and once there is
+// room a fresh session gets every message.
+TEST(TableQueueOnASmallDisk, RollsBackOnAFullDiskAndCommitsNothingItRolledBack) {
+  onSmallDisk([&](const std::string& folder, zqqschema::QueueTestServer& server) {
+    std::unique_ptr<DbmsSession> producer = logOnTo(server);
+    std::unique_ptr<DbmsSession> consumer = logOnTo(server);
+    ASSERT_TRUE(producer && producer->ok() && consumer && consumer->ok());
+    std::unique_ptr<VQueue> out(CreateQueue("ORDERS", producer.get(), kDbmsOracle, 0));
+    std::unique_ptr<VQueue> in(CreateQueue("ORDERS", consumer.get(), kDbmsOracle, 0));
+    ASSERT_TRUE(out && in);
+    for (std::string body : {"one", "two", "three"}) {
+      ASSERT_EQ(out->put(body.data(), static_cast<int>(body.size())), 1) << out->errorText();
+      ASSERT_EQ(producer->commitTransaction(nullptr), 1);
+    }
+    for (const char* expected : {"one", "two"}) {
+      ZqmsgStruct* got = in->get();
+      ASSERT_NE(got, nullptr) << in->errorText();
+      EXPECT_EQ(std::string(got->data, static_cast<size_t>(got->length)), expected);
+    }
+
+    const std::string filler = zqtest::fillDisk(folder);
+    ASSERT_LT(zqplatform::freeBytesBeside(server.server()), 4096);
+    EXPECT_EQ(consumer->rollbackTransaction(nullptr), 1);
+    EXPECT_EQ(consumer->commitTransaction(nullptr), 1);
+    ASSERT_EQ(::unlink(filler.c_str()), 0);
+
+    std::unique_ptr<DbmsSession> drain = logOnTo(server);
+    ASSERT_TRUE(drain && drain->ok());
+    std::unique_ptr<VQueue> all(CreateQueue("ORDERS", drain.get(), kDbmsOracle, 0));
+    ASSERT_NE(all, nullptr);
+    for (const char* expected : {"one", "two", "three"}) {
+      ZqmsgStruct* got = all->get();
+      ASSERT_NE(got, nullptr) << expected << " " << all->errorText();
+      EXPECT_EQ(std::string(got->data, static_cast<size_t>(got->length)), expected);
+    }
+    EXPECT_EQ(all->get(), nullptr);
+    EXPECT_EQ(drain->commitTransaction(nullptr), 1);
+  });
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "schema/queue_routines/QueuePageRoutines.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -316,7 +317,7 @@ int putPage(RoutineCall& call) {
   if (!readPutArguments(call, &put)) return 0;
   if (!pageShapeValid(put.page)) return answer(call, kPageSequenceInvalid);
   // The last of the disk is kept for gets, which free room.
-  DbStatus room = call.connection().roomToAdd();
+  DbStatus room = call.connection().roomToAdd(std::max<int64_t>(put.page.dataSize, 0));
   if (!room.ok()) {
     call.raise(room);
     return 0;
@@ -443,18 +444,20 @@ zqdb::RoutineDef pageRoutine(const char* name, const char* const* names, size_t 
   return routine;
 }
 
+// A get moves a position: it frees room, and the disk reserve is kept for it.
+zqdb::RoutineDef getRoutine(const char* name, ControlType type) {
+  zqdb::RoutineDef routine =
+      pageRoutine(name, kGetParams, kGetParamCount, [type](RoutineCall& call) { return getPage(call, type); });
+  routine.frees = true;
+  return routine;
+}
+
 }  // namespace
 
 zqdb::RoutineDef putPageRoutine() { return pageRoutine("ZQQ_PUT", kPutParams, kPutParamCount, putPage); }
 
-zqdb::RoutineDef getPageRoutine() {
-  return pageRoutine("ZQQ_GET", kGetParams, kGetParamCount,
-                     [](RoutineCall& call) { return getPage(call, kGetControl); });
-}
+zqdb::RoutineDef getPageRoutine() { return getRoutine("ZQQ_GET", kGetControl); }
 
-zqdb::RoutineDef archiveGetPageRoutine() {
-  return pageRoutine("ZQQ_GET_ARCH", kGetParams, kGetParamCount,
-                     [](RoutineCall& call) { return getPage(call, kArchiveControl); });
-}
+zqdb::RoutineDef archiveGetPageRoutine() { return getRoutine("ZQQ_GET_ARCH", kArchiveControl); }
 
 }  // namespace zqqschema

@@ -1,0 +1,201 @@
+#include "platform/common/StoreRoom.h"
+
+#include <sqlite3.h>
+
+#include <new>
+
+#include "platform/common/StoreLog.h"
+
+namespace zqplatform {
+
+namespace {
+
+constexpr const char* kName = "zq-store-room";
+// A file control of the layer's own: gives a database file its
+// connection's StoreRoom.
+constexpr int kWatchOp = 0x5A515201;
+// Room beside the layer's file for the file of whatever file system lies
+// below when a file is opened (a test's layer may lie between the layer
+// and the engine's own).
+constexpr int kRoomForBelow = 1024;
+
+// The layer's file: its methods, then the file of the file system below.
+struct RoomFile {
+  sqlite3_file base;
+  sqlite3_file* real;
+  RoomFile* database;  // a log's database file, else null
+  StoreRoom* room;     // a database file's connection's room, once watched
+};
+
+sqlite3_file* realOf(sqlite3_file* file) { return reinterpret_cast<RoomFile*>(file)->real; }
+const sqlite3_io_methods& below(sqlite3_file* file) { return *realOf(file)->pMethods; }
+
+// The file system below: the process's default one when the file is opened.
+sqlite3_vfs* fileSystemBelow() { return sqlite3_vfs_find(nullptr); }
+
+int writeFile(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset) {
+  RoomFile* database = reinterpret_cast<RoomFile*>(file)->database;
+  if (database != nullptr && database->room != nullptr && !database->room->takeLogWrite(amount)) return SQLITE_FULL;
+  return below(file).xWrite(realOf(file), data, amount, offset);
+}
+
+int closeFile(sqlite3_file* file) {
+  auto* self = reinterpret_cast<RoomFile*>(file);
+  int rc = self->real->pMethods->xClose(self->real);
+  self->~RoomFile();
+  return rc;
+}
+
+int controlFile(sqlite3_file* file, int op, void* arg) {
+  if (op == kWatchOp) {
+    reinterpret_cast<RoomFile*>(file)->room = static_cast<StoreRoom*>(arg);
+    return SQLITE_OK;
+  }
+  return below(file).xFileControl(realOf(file), op, arg);
+}
+
+const sqlite3_io_methods methods = {
+    3,
+    closeFile,
+    [](sqlite3_file* f, void* data, int amount, sqlite3_int64 offset) {
+      return below(f).xRead(realOf(f), data, amount, offset);
+    },
+    writeFile,
+    [](sqlite3_file* f, sqlite3_int64 size) { return below(f).xTruncate(realOf(f), size); },
+    [](sqlite3_file* f, int flags) { return below(f).xSync(realOf(f), flags); },
+    [](sqlite3_file* f, sqlite3_int64* size) { return below(f).xFileSize(realOf(f), size); },
+    [](sqlite3_file* f, int lock) { return below(f).xLock(realOf(f), lock); },
+    [](sqlite3_file* f, int lock) { return below(f).xUnlock(realOf(f), lock); },
+    [](sqlite3_file* f, int* out) { return below(f).xCheckReservedLock(realOf(f), out); },
+    controlFile,
+    [](sqlite3_file* f) { return below(f).xSectorSize(realOf(f)); },
+    [](sqlite3_file* f) { return below(f).xDeviceCharacteristics(realOf(f)); },
+    [](sqlite3_file* f, int page, int pageSize, int extend, void volatile** out) {
+      if (below(f).iVersion < 2) return SQLITE_IOERR_SHMMAP;
+      return below(f).xShmMap(realOf(f), page, pageSize, extend, out);
+    },
+    [](sqlite3_file* f, int offset, int n, int flags) {
+      return below(f).iVersion < 2 ? SQLITE_IOERR_SHMLOCK : below(f).xShmLock(realOf(f), offset, n, flags);
+    },
+    [](sqlite3_file* f) {
+      if (below(f).iVersion >= 2) below(f).xShmBarrier(realOf(f));
+    },
+    [](sqlite3_file* f, int remove) { return below(f).iVersion < 2 ? SQLITE_OK : below(f).xShmUnmap(realOf(f), remove); },
+    [](sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
+      if (below(f).iVersion < 3) {
+        *out = nullptr;
+        return SQLITE_OK;
+      }
+      return below(f).xFetch(realOf(f), offset, amount, out);
+    },
+    [](sqlite3_file* f, sqlite3_int64 offset, void* page) {
+      return below(f).iVersion < 3 ? SQLITE_OK : below(f).xUnfetch(realOf(f), offset, page);
+    },
+};
+
+sqlite3_vfs layer;
+
+int openFile(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+  sqlite3_vfs* base = fileSystemBelow();
+  file->pMethods = nullptr;
+  if (base == nullptr || base == &layer || base->szOsFile > layer.szOsFile - static_cast<int>(sizeof(RoomFile))) {
+    return SQLITE_CANTOPEN;
+  }
+  auto* self = new (file) RoomFile{};
+  self->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + sizeof(RoomFile));
+  int rc = base->xOpen(base, name, self->real, flags, outFlags);
+  if (rc != SQLITE_OK || self->real->pMethods == nullptr) {
+    if (self->real->pMethods != nullptr) self->real->pMethods->xClose(self->real);
+    self->~RoomFile();
+    file->pMethods = nullptr;
+    return rc != SQLITE_OK ? rc : SQLITE_CANTOPEN;
+  }
+  if ((flags & SQLITE_OPEN_WAL) != 0 && name != nullptr) {
+    sqlite3_file* database = sqlite3_database_file_object(name);
+    if (database != nullptr && database->pMethods == &methods) self->database = reinterpret_cast<RoomFile*>(database);
+  }
+  self->base.pMethods = &methods;
+  return SQLITE_OK;
+}
+
+bool setUpLayer() {
+  sqlite3_vfs* base = fileSystemBelow();
+  if (base == nullptr || base->iVersion < 3) return false;
+  layer = *base;
+  layer.iVersion = 3;
+  layer.zName = kName;
+  layer.szOsFile = static_cast<int>(sizeof(RoomFile)) + base->szOsFile + kRoomForBelow;
+  layer.pNext = nullptr;
+  layer.pAppData = nullptr;
+  layer.xOpen = openFile;
+  layer.xDelete = [](sqlite3_vfs*, const char* name, int sync) {
+    return fileSystemBelow()->xDelete(fileSystemBelow(), name, sync);
+  };
+  layer.xAccess = [](sqlite3_vfs*, const char* name, int flags, int* out) {
+    return fileSystemBelow()->xAccess(fileSystemBelow(), name, flags, out);
+  };
+  layer.xFullPathname = [](sqlite3_vfs*, const char* name, int size, char* out) {
+    return fileSystemBelow()->xFullPathname(fileSystemBelow(), name, size, out);
+  };
+  layer.xDlOpen = [](sqlite3_vfs*, const char* name) { return fileSystemBelow()->xDlOpen(fileSystemBelow(), name); };
+  layer.xDlError = [](sqlite3_vfs*, int size, char* out) { fileSystemBelow()->xDlError(fileSystemBelow(), size, out); };
+  layer.xDlSym = [](sqlite3_vfs*, void* handle, const char* symbol) {
+    return fileSystemBelow()->xDlSym(fileSystemBelow(), handle, symbol);
+  };
+  layer.xDlClose = [](sqlite3_vfs*, void* handle) { fileSystemBelow()->xDlClose(fileSystemBelow(), handle); };
+  layer.xRandomness = [](sqlite3_vfs*, int size, char* out) {
+    return fileSystemBelow()->xRandomness(fileSystemBelow(), size, out);
+  };
+  layer.xSleep = [](sqlite3_vfs*, int micros) { return fileSystemBelow()->xSleep(fileSystemBelow(), micros); };
+  layer.xCurrentTime = [](sqlite3_vfs*, double* now) {
+    return fileSystemBelow()->xCurrentTime(fileSystemBelow(), now);
+  };
+  layer.xGetLastError = [](sqlite3_vfs*, int size, char* out) {
+    return fileSystemBelow()->xGetLastError(fileSystemBelow(), size, out);
+  };
+  layer.xCurrentTimeInt64 = [](sqlite3_vfs*, sqlite3_int64* now) {
+    return fileSystemBelow()->xCurrentTimeInt64(fileSystemBelow(), now);
+  };
+  // The engine's own system calls stay where they are.
+  layer.xSetSystemCall = nullptr;
+  layer.xGetSystemCall = nullptr;
+  layer.xNextSystemCall = nullptr;
+  return sqlite3_vfs_register(&layer, 0) == SQLITE_OK;
+}
+
+}  // namespace
+
+const char* StoreRoom::fileSystem() {
+  static const bool ready = setUpLayer();
+  return ready ? kName : nullptr;
+}
+
+bool StoreRoom::watch(sqlite3* db, std::function<std::int64_t()> freePages) {
+  db_ = db;
+  freePages_ = freePages ? std::move(freePages) : [db] { return freePageBytes(db); };
+  return sqlite3_file_control(db, "main", kWatchOp, this) == SQLITE_OK;
+}
+
+StoreRoom::Refusal StoreRoom::lookBeforeAdding(std::int64_t bytes) {
+  refused_ = Refusal::kNone;
+  if (reserve_ <= 0 || db_ == nullptr) return refused_;
+  if (logFileBytes(db_) > kHeldLogLimit) {
+    refused_ = Refusal::kHeldLog;
+    return refused_;
+  }
+  auto held = [this] { return freePages_() - uncopiedLogBytes(db_) - transactionLog_; };
+  if (!check_->fits(reserve_, 2 * bytes, held)) refused_ = Refusal::kReserve;
+  return refused_;
+}
+
+bool StoreRoom::takeLogWrite(std::int64_t bytes) {
+  // The log now, and the copy of it into the file later.
+  if (check_->spend(2 * bytes, use_ == Use::kAdds ? reserve_ : 0)) {
+    transactionLog_ += bytes;
+    return true;
+  }
+  refused_ = Refusal::kReserve;
+  return false;
+}
+
+}  // namespace zqplatform

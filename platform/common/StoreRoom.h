@@ -1,0 +1,100 @@
+// The disk reserve of one connection to a store, held at every write that
+// adds, so that gets, deletes and back-outs always find the room their own
+// writes need.
+//
+// A store's files are opened through a thin layer over the engine's file
+// system (fileSystem()) that shows every write of a connection's
+// write-ahead log to that connection's StoreRoom. Each byte of the log
+// counts twice: once for the log and once for the copy a checkpoint makes
+// of it into the database file, which may grow the file by as much. While
+// the connection adds, a log write that would leave less than the reserve
+// is refused as a full disk refuses it, so no statement, however large,
+// and no burst of puts between two readings of the free space takes the
+// reserve. Writes that free room are counted and never refused.
+//
+// A reader that keeps an old state of the store keeps the log from being
+// checkpointed and cut back, and every commit meanwhile makes it longer.
+// While the log is longer than kHeldLogLimit, adds are refused too, until
+// the reader ends and the log is cut back.
+#ifndef ZQ_PLATFORM_COMMON_STOREROOM_H_
+#define ZQ_PLATFORM_COMMON_STOREROOM_H_
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/common/FreeSpace.h"
+
+struct sqlite3;
+
+namespace zqplatform {
+
+class StoreRoom {
+ public:
+  // What the connection's writes do until set otherwise.
+  enum class Use { kFrees, kAdds };
+  enum class Refusal {
+    kNone,
+    kReserve,  // the write would leave less than the reserve free
+    kHeldLog,  // the log is past kHeldLogLimit while a reader holds it
+  };
+
+  static constexpr std::int64_t kHeldLogLimit = 32 * 1024 * 1024;
+
+  // The engine's name of the layer (sqlite3_open_v2's file-system
+  // argument) under which a store's files are opened; nullptr when it
+  // could not be set up, and the engine's own is used.
+  static const char* fileSystem();
+
+  explicit StoreRoom(const std::string& path) : check_(RoomCheck::of(path)) {}
+  StoreRoom(const StoreRoom&) = delete;
+  StoreRoom& operator=(const StoreRoom&) = delete;
+
+  // After db was opened under fileSystem(): its log's writes count here
+  // from now on. freePages answers the bytes of the free pages inside the
+  // file, which later writes take before the file grows (by default
+  // freePageBytes). False when db's files are not under the layer.
+  bool watch(sqlite3* db, std::function<std::int64_t()> freePages = nullptr);
+
+  void setReserve(std::int64_t bytes) { reserve_ = bytes; }
+  std::int64_t reserve() const { return reserve_; }
+  // A transaction begins: its writes do what use says (until setUse), and
+  // none of its log is written yet.
+  void beginTransaction(Use use = Use::kFrees) {
+    use_ = use;
+    transactionLog_ = 0;
+  }
+  void setUse(Use use) { use_ = use; }
+  Use use() const { return use_; }
+
+  // Outside any engine call, before a write that adds about bytes (0 when
+  // not known): reads the free space when it is due, the free pages inside
+  // the file and the log a checkpoint has still to copy counted. kNone
+  // when the write may go ahead; the refusal is also kept (refusal()).
+  Refusal lookBeforeAdding(std::int64_t bytes);
+
+  // The refusal of the last look, or of the last log write the layer
+  // refused (the engine then failed with its "disk full"), since
+  // clearRefusal.
+  Refusal refusal() const { return refused_; }
+  void clearRefusal() { refused_ = Refusal::kNone; }
+
+  // For the layer: counts a log write of bytes; false to refuse it.
+  bool takeLogWrite(std::int64_t bytes);
+
+ private:
+  sqlite3* db_ = nullptr;
+  std::function<std::int64_t()> freePages_;
+  std::shared_ptr<RoomCheck> check_;  // shared by the process's connections to the file
+  // The log the open transaction has written: a checkpoint copies it into
+  // the file once it commits.
+  std::int64_t transactionLog_ = 0;
+  std::int64_t reserve_ = 0;
+  Use use_ = Use::kFrees;
+  Refusal refused_ = Refusal::kNone;
+};
+
+}  // namespace zqplatform
+
+#endif  // ZQ_PLATFORM_COMMON_STOREROOM_H_
