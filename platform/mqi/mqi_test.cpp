@@ -28,6 +28,7 @@
 #include "testsupport/FullDisk.h"
 #include "testsupport/NotStoreFiles.h"
 #include "testsupport/ProgramOutput.h"
+#include "testsupport/AddressSanitizer.h"
 #include "testsupport/SmallDisk.h"
 
 namespace zqmq {
@@ -1182,6 +1183,7 @@ TEST_F(MqiTest, BacksOutOnAFullDiskAndNeverCommitsWhatItBackedOut) {
 // byte written since the last reading of the free space counts, so the
 // burst stops with the reserve still free, and the queue then drains whole.
 TEST_F(MqiTest, StopsABurstOfPutsAtTheReserveAndDrainsWhole) {
+  if (zqtest::kAddressSanitized) GTEST_SKIP() << "writes tens of megabytes: the plain build runs it";
   onSmallDisk([&](const std::string&, const std::string& manager) {
     MQHCONN hconn = MQHC_UNUSABLE_HCONN;
     ASSERT_EQ(connect(&hconn, manager), kOk);
@@ -1217,6 +1219,7 @@ TEST_F(MqiTest, StopsABurstOfPutsAtTheReserveAndDrainsWhole) {
 // whole; once the reader has gone puts are taken again and the log is cut
 // back.
 TEST_F(MqiTest, HoldsTrafficToTheReserveWhileAReaderKeepsTheLog) {
+  if (zqtest::kAddressSanitized) GTEST_SKIP() << "writes tens of megabytes: the plain build runs it";
   struct Case {
     const char* name;
     long long diskBytes;

@@ -20,6 +20,7 @@
 #include "sqlapi/DbmsSession.h"
 #include "sqlapi/DbmsType.h"
 #include "testsupport/FullDisk.h"
+#include "testsupport/AddressSanitizer.h"
 #include "testsupport/SmallDisk.h"
 #include "tools/transport/ZQTestSupport.h"
 
@@ -185,6 +186,7 @@ void onSmallDisk(const std::function<void(const std::string& folder, zqqschema::
 // of its rows commits, and once the reader has gone puts are taken again,
 // nothing lost and the log cut back.
 TEST(TableQueueOnASmallDisk, HoldsEveryWriterThatAddsToTheReserve) {
+  if (zqtest::kAddressSanitized) GTEST_SKIP() << "writes tens of megabytes: the plain build runs it";
   enum class Writer { kOneTransaction, kCommittedSteps, kCommitsUnderASnapshot, kTrafficUnderASnapshot };
   struct Case {
     const char* name;
