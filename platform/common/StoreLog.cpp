@@ -2,8 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
+#include <thread>
+
+#include "platform/common/LockWait.h"
 
 namespace zqplatform {
 
@@ -115,11 +120,28 @@ void trimUncommitted(sqlite3* db) {
 
 }  // namespace
 
-void cutLog(sqlite3* db) {
+void cutLog(sqlite3* db, LockWait* busyWait, std::chrono::milliseconds wait) {
+  // Another connection at work keeps the log: without a wait the cut is
+  // refused at once, and the next transaction's end tries again.
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point end = Clock::now() + wait;
+  auto left = [end] { return std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()); };
+  LockWait others(static_cast<int>(wait.count()));
+  sqlite3_busy_handler(db, &LockWait::busyHandler, &others);
   trimUncommitted(db);
-  // Refused while another connection writes or reads older pages from the
-  // log; the next transaction's end tries again.
-  (void)sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  // A checkpoint another connection runs meanwhile (each commit of a long
+  // log starts one) refuses this one at once, without the busy handler: it
+  // is tried again after a pause until the wait is over.
+  std::minstd_rand draws(static_cast<unsigned>(Clock::now().time_since_epoch().count()));
+  for (int tries = 0;; ++tries) {
+    others.setTimeoutMs(static_cast<int>(left().count()));
+    if (sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_BUSY ||
+        left().count() <= 0) {
+      break;
+    }
+    std::this_thread::sleep_for(std::min<Clock::duration>(LockWait::pause(tries, draws()), end - Clock::now()));
+  }
+  sqlite3_busy_handler(db, &LockWait::busyHandler, busyWait);
 }
 
 std::int64_t uncopiedLogBytes(sqlite3* db) {

@@ -7,11 +7,14 @@
 #ifndef ZQ_PLATFORM_COMMON_STORELOG_H_
 #define ZQ_PLATFORM_COMMON_STORELOG_H_
 
+#include <chrono>
 #include <cstdint>
 
 struct sqlite3;
 
 namespace zqplatform {
+
+class LockWait;
 
 // The size the write-ahead log is cut back to once it has been checkpointed
 // (about what the engine's automatic checkpoints let it reach); a longer
@@ -35,11 +38,11 @@ bool logPastLimit(sqlite3* db);
 // log file's length when the log's index cannot be read.
 std::int64_t uncopiedLogBytes(sqlite3* db);
 
-// Outside a transaction: checkpoints db's log and cuts it to nothing when no
-// other connection is writing or reading from it; otherwise leaves it for a
-// later call. Never waits: the caller takes db's busy handler off first and
-// puts it back after.
-void cutLog(sqlite3* db);
+// Outside a transaction: checkpoints db's log and cuts it to nothing once no
+// other connection is writing or reading from it, waiting up to `wait` for
+// them (not at all by default); otherwise leaves it for a later call.
+// Afterwards db's busy handler is busyWait's (LockWait::busyHandler).
+void cutLog(sqlite3* db, LockWait* busyWait, std::chrono::milliseconds wait = {});
 
 // The bytes of the free pages inside db's main file, which later writes
 // take before the file grows; 0 when they cannot be read.

@@ -4,8 +4,12 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
+
+#include "platform/common/LockWait.h"
 
 namespace zqplatform {
 namespace {
@@ -21,6 +25,22 @@ sqlite3* openLogged(const std::string& path) {
             SQLITE_OK);
   return db;
 }
+
+// A store file in a folder of its own, gone after the test.
+class StoreLogTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char folder[] = "/tmp/zqstorelog-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    folder_ = folder;
+    path_ = folder_ + "/store.db";
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+  std::uintmax_t logBytes() const { return std::filesystem::file_size(path_ + "-wal"); }
+
+  std::string folder_;
+  std::string path_;
+};
 
 int run(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
@@ -38,13 +58,10 @@ std::int64_t numberOf(sqlite3* db, const char* sql) {
 // every committed frame, read from the index header by the offsets the
 // linked engine writes. A reader holds its snapshot throughout, so that
 // no checkpoint may start the log afresh.
-TEST(StoreLogTest, ARolledBackWriteIsCutBackToTheCommittedFrames) {
-  char folder[] = "/tmp/zqstorelog-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  const std::string path = std::string(folder) + "/store.db";
-  sqlite3* writer = openLogged(path);
+TEST_F(StoreLogTest, ARolledBackWriteIsCutBackToTheCommittedFrames) {
+  sqlite3* writer = openLogged(path_);
   ASSERT_EQ(run(writer, "CREATE TABLE t(x); INSERT INTO t VALUES (1); INSERT INTO t VALUES (2)"), SQLITE_OK);
-  sqlite3* reader = openLogged(path);
+  sqlite3* reader = openLogged(path_);
   ASSERT_EQ(run(reader, "BEGIN; SELECT count(*) FROM t"), SQLITE_OK);
 
   int logFrames = -1, checkpointed = -1;
@@ -52,7 +69,7 @@ TEST(StoreLogTest, ARolledBackWriteIsCutBackToTheCommittedFrames) {
   ASSERT_GT(logFrames, 0);
   const std::int64_t pageSize = numberOf(writer, "PRAGMA page_size");
   const std::int64_t committedEnd = kLogHeaderBytes + logFrames * (pageSize + kFrameHeaderBytes);
-  ASSERT_EQ(static_cast<std::int64_t>(std::filesystem::file_size(path + "-wal")), committedEnd);
+  ASSERT_EQ(static_cast<std::int64_t>(logBytes()), committedEnd);
 
   // A small cache makes the large write spill its pages into the log
   // before it is rolled back.
@@ -61,16 +78,43 @@ TEST(StoreLogTest, ARolledBackWriteIsCutBackToTheCommittedFrames) {
                 "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
                 "SELECT i FROM n); ROLLBACK"),
             SQLITE_OK);
-  ASSERT_GT(static_cast<std::int64_t>(std::filesystem::file_size(path + "-wal")), committedEnd + 100 * pageSize);
+  ASSERT_GT(static_cast<std::int64_t>(logBytes()), committedEnd + 100 * pageSize);
 
-  cutLog(writer);
-  EXPECT_EQ(static_cast<std::int64_t>(std::filesystem::file_size(path + "-wal")), committedEnd);
+  LockWait busyWait;
+  cutLog(writer, &busyWait);
+  EXPECT_EQ(static_cast<std::int64_t>(logBytes()), committedEnd);
   // The committed rows are all there.
   EXPECT_EQ(numberOf(writer, "SELECT count(*) FROM t"), 2);
   EXPECT_EQ(run(reader, "COMMIT"), SQLITE_OK);
   sqlite3_close(reader);
   sqlite3_close(writer);
-  std::filesystem::remove_all(folder);
+}
+
+// A reader's snapshot keeps the log: a cut that does not wait leaves it,
+// and one that waits goes on once the reader ends and cuts it to nothing.
+TEST_F(StoreLogTest, ACutThatWaitsGoesOnOnceTheReaderEnds) {
+  sqlite3* writer = openLogged(path_);
+  ASSERT_EQ(run(writer, "CREATE TABLE t(x); INSERT INTO t VALUES (1)"), SQLITE_OK);
+  sqlite3* reader = openLogged(path_);
+  ASSERT_EQ(run(reader, "BEGIN; SELECT count(*) FROM t"), SQLITE_OK);
+  ASSERT_EQ(run(writer, "INSERT INTO t VALUES (2)"), SQLITE_OK);
+
+  LockWait busyWait;
+  cutLog(writer, &busyWait);
+  EXPECT_GT(logBytes(), 0u);
+  std::atomic<bool> ended{false};
+  std::thread ending([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(run(reader, "COMMIT"), SQLITE_OK);
+    ended = true;
+  });
+  cutLog(writer, &busyWait, std::chrono::seconds(5));
+  EXPECT_TRUE(ended) << "the cut went on before the reader ended";
+  ending.join();
+  EXPECT_EQ(logBytes(), 0u);
+  EXPECT_EQ(numberOf(writer, "SELECT count(*) FROM t"), 2);
+  sqlite3_close(reader);
+  sqlite3_close(writer);
 }
 
 }  // namespace

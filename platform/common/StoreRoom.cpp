@@ -176,10 +176,16 @@ bool StoreRoom::watch(sqlite3* db, std::function<std::int64_t()> freePages) {
   return sqlite3_file_control(db, "main", kWatchOp, this) == SQLITE_OK;
 }
 
+void StoreRoom::cutHeldLog(LockWait* busyWait) {
+  if (db_ == nullptr) return;
+  if (logFileBytes(db_) > kHeldLogLimit) cutLog(db_, busyWait, kHeldLogWait);
+  logHeld_ = logFileBytes(db_) > kHeldLogLimit;
+}
+
 StoreRoom::Refusal StoreRoom::lookBeforeAdding(std::int64_t bytes) {
   refused_ = Refusal::kNone;
   if (reserve_ <= 0 || db_ == nullptr) return refused_;
-  if (logFileBytes(db_) > kHeldLogLimit) {
+  if (logHeld_.value_or(logFileBytes(db_) > kHeldLogLimit)) {
     refused_ = Refusal::kHeldLog;
     return refused_;
   }

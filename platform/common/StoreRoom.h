@@ -14,14 +14,20 @@
 //
 // A reader that keeps an old state of the store keeps the log from being
 // checkpointed and cut back, and every commit meanwhile makes it longer.
-// While the log is longer than kHeldLogLimit, adds are refused too, until
-// the reader ends and the log is cut back.
+// Readers that come and go while others write can keep it as well, each for
+// a moment, when every checkpoint meets one of them. Once the log is longer
+// than kHeldLogLimit, a transaction that adds first waits for the readers
+// to let the log be cut back (cutHeldLog); a reader that keeps it longer
+// than kHeldLogWait holds one old state, and adds are then refused until it
+// ends and the log is cut back.
 #ifndef ZQ_PLATFORM_COMMON_STOREROOM_H_
 #define ZQ_PLATFORM_COMMON_STOREROOM_H_
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/common/FreeSpace.h"
@@ -29,6 +35,8 @@
 struct sqlite3;
 
 namespace zqplatform {
+
+class LockWait;
 
 class StoreRoom {
  public:
@@ -41,6 +49,7 @@ class StoreRoom {
   };
 
   static constexpr std::int64_t kHeldLogLimit = 32 * 1024 * 1024;
+  static constexpr std::chrono::milliseconds kHeldLogWait{1000};
 
   // The engine's name of the layer (sqlite3_open_v2's file-system
   // argument) under which a store's files are opened; nullptr when it
@@ -64,9 +73,18 @@ class StoreRoom {
   void beginTransaction(Use use = Use::kFrees) {
     use_ = use;
     transactionLog_ = 0;
+    logHeld_.reset();
   }
   void setUse(Use use) { use_ = use; }
   Use use() const { return use_; }
+
+  // After beginTransaction, before the engine's transaction begins, when it
+  // adds: a log past kHeldLogLimit is cut back once the connections reading
+  // from it let it go, waited for up to kHeldLogWait. Whether it is still
+  // past the limit then is what the transaction's looks go by: the log
+  // other writers make longer while it waits for its turn is theirs to
+  // cut. db's busy handler is then busyWait's.
+  void cutHeldLog(LockWait* busyWait);
 
   // Outside any engine call, before a write that adds about bytes (0 when
   // not known): reads the free space when it is due, the free pages inside
@@ -93,6 +111,10 @@ class StoreRoom {
   std::int64_t reserve_ = 0;
   Use use_ = Use::kFrees;
   Refusal refused_ = Refusal::kNone;
+  // Whether the log was past kHeldLogLimit after the transaction's begin
+  // tried to cut it; unknown when it did not try (an add in a transaction
+  // begun by a read or a delete), and then the log's length decides.
+  std::optional<bool> logHeld_;
 };
 
 }  // namespace zqplatform

@@ -165,8 +165,7 @@ DbStatus DbConnection::beginStatement(bool writes, bool frees) {
   const bool beginning = sqlite3_get_autocommit(db_);
   if (beginning) room_.beginTransaction();
   if (writes && !frees) {
-    // A log that a reader kept long may be free to cut back by now.
-    if (beginning && zqplatform::logFileBytes(db_) > zqplatform::StoreRoom::kHeldLogLimit) cutLongLog();
+    if (beginning) room_.cutHeldLog(&busyWait_);
     DbStatus room = roomToAdd(0);
     if (!room.ok()) return room;
   }
@@ -212,10 +211,7 @@ DbStatus DbConnection::rollback() {
 
 void DbConnection::cutLongLog() {
   if (!sqlite3_get_autocommit(db_) || routineDepth_ > 0 || !zqplatform::logPastLimit(db_)) return;
-  // Another session at work keeps the log for now: the cut does not wait.
-  sqlite3_busy_handler(db_, nullptr, nullptr);
-  zqplatform::cutLog(db_);
-  setBusyTimeout(busyWait_.timeoutMs());
+  zqplatform::cutLog(db_, &busyWait_);
 }
 
 DbStatus DbConnection::run(EngineCommand command) {

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/common/StoreRoom.h"
 #include "platform/common/LockWait.h"
+#include "platform/common/StoreRoom.h"
 #include "platform/dbserver/DbStatus.h"
 #include "platform/dbserver/DbValue.h"
 #include "platform/dbserver/EngineCommands.h"

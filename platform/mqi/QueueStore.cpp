@@ -296,12 +296,8 @@ bool QueueStore::beginWrite(zqplatform::StoreRoom::Use use) {
   commitOutOfRoom_ = false;
   room_.beginTransaction(use);
   bool begun = wait_.takeTurn();
-  // A log that a reader kept long may be free to cut back by now; in the
-  // turn, no other writer of the manager keeps it.
-  if (begun && use == zqplatform::StoreRoom::Use::kAdds &&
-      zqplatform::logFileBytes(db_) > zqplatform::StoreRoom::kHeldLogLimit) {
-    cutLongLog();
-  }
+  // In the turn no other writer of the manager keeps the log.
+  if (begun && use == zqplatform::StoreRoom::Use::kAdds) room_.cutHeldLog(&wait_);
   begun = begun && runKept(statements_, "BEGIN IMMEDIATE");
   wait_.endWait();
   if (!begun) wait_.releaseTurn();
@@ -330,11 +326,7 @@ void QueueStore::rollbackWrite() {
 }
 
 void QueueStore::cutLongLog() {
-  if (!zqplatform::logPastLimit(db_)) return;
-  // Another connection at work keeps the log for now: the cut does not wait.
-  sqlite3_busy_handler(db_, nullptr, nullptr);
-  zqplatform::cutLog(db_);
-  sqlite3_busy_handler(db_, &zqplatform::LockWait::busyHandler, &wait_);
+  if (zqplatform::logPastLimit(db_)) zqplatform::cutLog(db_, &wait_);
 }
 
 bool QueueStore::roomToAdd(std::int64_t reserve, std::int64_t bytes) {

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -1165,7 +1166,9 @@ TEST_F(MqiTest, BacksOutOnAFullDiskAndNeverCommitsWhatItBackedOut) {
       }
 
       ASSERT_TRUE(std::filesystem::remove(filler));
-      if (c.lockFolderReadOnly) ASSERT_EQ(::umount(units.c_str()), 0);
+      if (c.lockFolderReadOnly) {
+        ASSERT_EQ(::umount(units.c_str()), 0);
+      }
       EXPECT_EQ(settle(consumer, true), kOk);
       MQHCONN drain = MQHC_UNUSABLE_HCONN;
       ASSERT_EQ(connect(&drain, manager), kOk);
@@ -1215,18 +1218,20 @@ TEST_F(MqiTest, StopsABurstOfPutsAtTheReserveAndDrainsWhole) {
 // pass messages: the log cannot be cut back and grows with every commit.
 // The producer is refused: on a disk of 48 MB at the reserve, the log and
 // the copy a checkpoint will make of it counted; on a larger one once the
-// log is past StoreRoom::kHeldLogLimit. Gets still drain another queue
-// whole; once the reader has gone puts are taken again and the log is cut
-// back.
+// log is past StoreRoom::kHeldLogLimit and the reader has kept it for
+// StoreRoom::kHeldLogWait. Gets still drain another queue whole; once the
+// reader has gone puts are taken again and the log is cut back. A put that
+// meets the held log waits for the reader: it goes on once the reader ends.
 TEST_F(MqiTest, HoldsTrafficToTheReserveWhileAReaderKeepsTheLog) {
   if (zqtest::kAddressSanitized) GTEST_SKIP() << "writes tens of megabytes: the plain build runs it";
   struct Case {
     const char* name;
     long long diskBytes;
     std::uintmax_t mostLog;
+    bool logHeld;
   };
-  const Case cases[] = {{"48 MB: the reserve", 48 << 20, 24 << 20},
-                        {"128 MB: the log held", 128 << 20, zqplatform::StoreRoom::kHeldLogLimit + (1 << 20)}};
+  const Case cases[] = {{"48 MB: the reserve", 48 << 20, 24 << 20, false},
+                        {"128 MB: the log held", 128 << 20, zqplatform::StoreRoom::kHeldLogLimit + (1 << 20), true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     onSmallDisk(
@@ -1262,13 +1267,25 @@ TEST_F(MqiTest, HoldsTrafficToTheReserveWhileAReaderKeepsTheLog) {
           }
           EXPECT_EQ(settle(consumer, true), kOk);
 
-          ASSERT_EQ(sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+          if (c.logHeld) {
+            std::atomic<bool> ended{false};
+            std::thread ending([&] {
+              std::this_thread::sleep_for(zqplatform::StoreRoom::kHeldLogWait / 5);
+              EXPECT_EQ(sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+              ended = true;
+            });
+            EXPECT_EQ(put(producer, out, body, MQPMO_NO_SYNCPOINT), kOk);
+            EXPECT_TRUE(ended) << "the put went on before the reader ended";
+            ending.join();
+          } else {
+            ASSERT_EQ(sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+            // The first transaction to end after the reader cuts the log back.
+            EXPECT_EQ(get(consumer, in, &got, MQGMO_NO_SYNCPOINT), failed(MQRC_NO_MSG_AVAILABLE));
+            std::this_thread::sleep_for(kNextReading);
+            EXPECT_EQ(put(producer, out, body, MQPMO_NO_SYNCPOINT), kOk);
+          }
           sqlite3_close(reader);
-          // The first transaction to end after the reader cuts the log back.
-          EXPECT_EQ(get(consumer, in, &got, MQGMO_NO_SYNCPOINT), failed(MQRC_NO_MSG_AVAILABLE));
           EXPECT_LE(std::filesystem::file_size(manager + "-wal"), std::uintmax_t{zqplatform::kLogSizeLimit});
-          std::this_thread::sleep_for(kNextReading);
-          EXPECT_EQ(put(producer, out, body, MQPMO_NO_SYNCPOINT), kOk);
           EXPECT_EQ(get(consumer, in, &got, MQGMO_NO_SYNCPOINT, 0, 1 << 16), kOk);
           EXPECT_EQ(got, body);
         },

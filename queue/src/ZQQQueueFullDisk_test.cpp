@@ -222,7 +222,9 @@ TEST(TableQueueOnASmallDisk, HoldsEveryWriterThatAddsToTheReserve) {
       auto getOne = [&](VQueue& queue, char first) {
         ZqmsgStruct* got = queue.get();
         EXPECT_NE(got, nullptr) << first << " " << queue.errorText();
-        if (got != nullptr) EXPECT_EQ(got->data[0], first);
+        if (got != nullptr) {
+          EXPECT_EQ(got->data[0], first);
+        }
         EXPECT_EQ(consumer->commitTransaction(nullptr), 1);
       };
       for (char first : {'a', 'b'}) ASSERT_TRUE(put(*waiting, first)) << waiting->errorText();
@@ -263,7 +265,9 @@ TEST(TableQueueOnASmallDisk, HoldsEveryWriterThatAddsToTheReserve) {
       EXPECT_NE(refusal.find("DISK_RESERVE_BYTES"), std::string::npos) << refusal;
 
       for (char first : {'a', 'b'}) getOne(*waitingIn, first);
-      if (reader) ASSERT_TRUE(reader->commit().ok());
+      if (reader) {
+        ASSERT_TRUE(reader->commit().ok());
+      }
       ASSERT_TRUE(user->execute("DELETE FROM FILLER", {}).ok());
       ASSERT_TRUE(user->commit().ok());
       struct stat log {};
