@@ -21,10 +21,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The shared page's words: the turns let go of so far, and the connections
-// sleeping until the next.
-constexpr int kReleases = 0;
-constexpr int kSleepers = 1;
+// The shared page's words. The turns let go of so far are counted twice,
+// each count the word its own sleepers sleep on: those waiting to take the
+// turn, of whom a release wakes one, and those waiting for any turn to end
+// (sleepUntilRelease), whom it wakes all. Then the looker's name (0 for
+// none), the time of its next look, and the count of names given out.
+constexpr int kTurnEnds = 0;
+constexpr int kTakers = 1;
+constexpr int kReleases = 2;
+constexpr int kWatchers = 3;
+constexpr int kLooker = 4;
+constexpr int kNextLook = 5;
+constexpr int kNames = 6;
 constexpr off_t kPageBytes = 4096;
 
 // Quick looks at the engine's lock before a wait sleeps for the end of a
@@ -32,6 +40,17 @@ constexpr off_t kPageBytes = 4096;
 constexpr int kQuickLooks = 6;
 
 std::atomic_ref<std::uint32_t> shared(std::uint32_t* word) { return std::atomic_ref<std::uint32_t>(*word); }
+
+// The steady clock in microseconds, the same in every process of the
+// machine. It wraps every 71 minutes: only differences are read, and only
+// of times less than half of that apart.
+std::uint32_t microseconds(Clock::time_point time) {
+  return static_cast<std::uint32_t>(
+      std::chrono::duration_cast<std::chrono::microseconds>(time.time_since_epoch()).count());
+}
+
+// How far `time` lies after `now`, both microseconds(): negative when past.
+std::int64_t after(std::uint32_t time, std::uint32_t now) { return static_cast<std::int32_t>(time - now); }
 
 // The kernel's wait on a word of memory shared between processes: sleeps
 // while *word is still `seen`, `most` at most.
@@ -72,6 +91,9 @@ bool WriteTurn::open(const std::string& storePath) {
   }
   fd_ = fd;
   page_ = page;
+  do {
+    name_ = shared(word(kNames)).fetch_add(1) + 1;
+  } while (name_ == 0);
   return true;
 }
 
@@ -84,51 +106,105 @@ void WriteTurn::close() {
   page_ = nullptr;
 }
 
-std::uint32_t WriteTurn::releases() const { return shared(word(kReleases)).load(); }
-
 WriteTurn::Take WriteTurn::take(Clock::time_point deadline) {
   if (fd_ < 0) return Take::kUnusable;
+  Take taken = Take::kTaken;
+  std::uint32_t lastSeen = shared(word(kTurnEnds)).load();
+  Clock::duration look = kFirstLook / 2;
   while (!held_) {
     // Read before the look: a release between the look and the sleep
     // changes it, and the sleep then ends at once.
-    const std::uint32_t seen = releases();
+    const std::uint32_t seen = shared(word(kTurnEnds)).load();
     if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
       held_ = true;
+      takenAt_ = Clock::now();
       break;
     }
-    if (errno != EWOULDBLOCK && errno != EINTR) return Take::kUnusable;
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+      taken = Take::kUnusable;
+      break;
+    }
     const Clock::time_point now = Clock::now();
-    if (now >= deadline) return Take::kTimedOut;
-    sleepOn(seen, std::min<Clock::duration>(deadline - now, kLongestSleep));
+    if (now >= deadline) {
+      taken = Take::kTimedOut;
+      break;
+    }
+    // Turns changing hands may leave a gap soon; one holder keeping its
+    // turn will likely keep it a while yet.
+    look = seen != lastSeen ? Clock::duration(kFirstLook) : std::min<Clock::duration>(look * 2, kLongestLook);
+    lastSeen = seen;
+    const Clock::duration sleep = looks(now, look) ? look : Clock::duration(kLongestSleep);
+    sleepOn(kTurnEnds, kTakers, seen, std::min<Clock::duration>(deadline - now, sleep));
   }
-  return Take::kTaken;
+  // The looker that leaves, with the turn or without, leaves no looker: the
+  // next release wakes a sleeper.
+  stopLooking();
+  return taken;
+}
+
+bool WriteTurn::looks(Clock::time_point now, Clock::duration pause) {
+  std::uint32_t looker = shared(word(kLooker)).load();
+  if (looker != name_ && (lookerAtWork(now) || !shared(word(kLooker)).compare_exchange_strong(looker, name_)))
+    return false;
+  shared(word(kNextLook)).store(microseconds(now + pause));
+  return true;
+}
+
+void WriteTurn::stopLooking() {
+  std::uint32_t self = name_;
+  shared(word(kLooker)).compare_exchange_strong(self, 0);
+}
+
+std::int64_t WriteTurn::untilNextLook(Clock::time_point now) const {
+  return after(shared(word(kNextLook)).load(), microseconds(now));
+}
+
+bool WriteTurn::lookerAtWork(Clock::time_point now) const {
+  return shared(word(kLooker)).load() != 0 && untilNextLook(now) > -kLookerGone.count();
 }
 
 void WriteTurn::release() {
   if (!held_) return;
   held_ = false;
+  const Clock::time_point now = Clock::now();
   ::flock(fd_, LOCK_UN);
+  shared(word(kTurnEnds)).fetch_add(1);
   shared(word(kReleases)).fetch_add(1);
-  // Every sleeper is woken, and the first to run takes the turn: a single
-  // one woken could wait for a processor while the turn stays free, which
-  // on a busy machine left it idle a large part of the time. A sleeper that
-  // died is counted still and only costs the wake-up call.
-  if (shared(word(kSleepers)).load() != 0) futexWake(word(kReleases), INT_MAX);
+  // One waiter to take the turn is woken, as only one can have it: waking
+  // them all cost each of the others a look and a sleep again for every
+  // turn, more processor time than the turns themselves with eight. None is
+  // woken for a short turn while the looker is at work and looks again
+  // soon: the holder may take the turn again at once, as a producer does,
+  // and the waiter woken would then only look and sleep, a wake-up paid for
+  // every message; the looker finds a turn left free within kLongTurn. A
+  // long turn wakes two, so that one kept off the processor a while does
+  // not leave the turn free until the looker's next look. A waiter woken
+  // looks before it gives up, so a turn it does not get is another's, whose
+  // release goes on the same way.
+  if (shared(word(kTakers)).load() != 0) {
+    const bool longTurn = now - takenAt_ >= kLongTurn;
+    if (longTurn) {
+      futexWake(word(kTurnEnds), 2);
+    } else if (!lookerAtWork(now) || untilNextLook(now) > kLongTurn.count()) {
+      futexWake(word(kTurnEnds), 1);
+    }
+  }
+  if (shared(word(kWatchers)).load() != 0) futexWake(word(kReleases), INT_MAX);
 }
 
-void WriteTurn::sleepOn(std::uint32_t seen, Clock::duration most) {
+void WriteTurn::sleepOn(int ends, int sleepers, std::uint32_t seen, Clock::duration most) {
   // Counted before the sleep: a release that reads no sleeper has already
   // changed the count the sleep compares.
-  shared(word(kSleepers)).fetch_add(1);
-  futexWait(word(kReleases), seen, most);
-  shared(word(kSleepers)).fetch_sub(1);
+  shared(word(sleepers)).fetch_add(1);
+  futexWait(word(ends), seen, most);
+  shared(word(sleepers)).fetch_sub(1);
 }
 
 bool WriteTurn::sleepUntilRelease(Clock::duration most) {
   if (fd_ < 0) return false;
-  const std::uint32_t seen = releases();
-  sleepOn(seen, most);
-  return releases() != seen;
+  const std::uint32_t seen = shared(word(kReleases)).load();
+  sleepOn(kReleases, kWatchers, seen, most);
+  return shared(word(kReleases)).load() != seen;
 }
 
 std::chrono::microseconds LockWait::pause(int looks, uint32_t draw) {

@@ -4,11 +4,17 @@
 // The writers of a store take turns by a lock of the operating system on a
 // file beside the store (WriteTurn): a connection takes the turn before it
 // begins its write transaction and lets it go once the transaction has
-// ended. A connection waiting for the turn sleeps in the kernel and is
-// woken by the holder as it lets the turn go, so it goes on at once and
-// costs no processor time while it waits. The kernel lets go of a turn
-// whose holder dies, however it dies; a waiter finds that at its next look,
-// at most kLongestWait later.
+// ended. Connections waiting for the turn sleep in the kernel. A release
+// wakes one of them, since only one can have the turn (two after a long
+// turn, in case the first is slow to run). One waiter at a time, the
+// looker, also looks on its own: soon after turns have changed hands, ever
+// less often while one holder keeps the turn. A writer that lets the turn
+// go and takes it again at once, as a producer committing each message
+// does, then pays no wake-up for each of its short turns: while the looker
+// is at work only a long turn wakes a sleeper, and the looker takes the
+// turn in a gap between the short ones. The kernel lets go of a turn whose
+// holder dies, however it dies; the looker finds that within kLongestLook,
+// any waiter within kLongestWait.
 //
 // Writers that do not take turns (an admin program, a statement that
 // writes inside a transaction that began reading) meet the engine's own
@@ -28,8 +34,9 @@ namespace zqplatform {
 
 // A store's write turn: an exclusive lock on the file path + kFileSuffix
 // (made beside the store when missing, with the store's permissions) and,
-// in that file, a count of the turns let go of and of the connections
-// sleeping until the next, shared by every process that opens it.
+// in that file, the counts of the turns let go of and of the connections
+// sleeping until the next, and the looker, shared by every process that
+// opens it.
 //
 // The lock belongs to the open file, not to a thread: a turn may be taken
 // in one thread and let go of in another. A process that forks while it
@@ -56,12 +63,28 @@ class WriteTurn {
   // than another holder (the caller then goes on without a turn).
   Take take(std::chrono::steady_clock::time_point deadline);
   bool isHeld() const { return held_; }
-  // Lets the turn go and wakes the connections waiting for it.
+  // Lets the turn go and, unless the looker will find it, wakes one of the
+  // connections waiting to take it; wakes all those waiting in
+  // sleepUntilRelease.
   void release();
 
   // The longest sleep for a turn or a release: how late at the latest a
   // sleeper finds a turn whose holder died without letting it go.
   static constexpr std::chrono::milliseconds kLongestSleep{50};
+  // The looker's pauses: the first after a turn ended, doubled at each look
+  // that finds no turn ended since the last, up to the longest, which is
+  // how late at the latest it finds a turn whose holder died.
+  static constexpr std::chrono::microseconds kFirstLook{200};
+  static constexpr std::chrono::microseconds kLongestLook{25600};
+  // A turn held this long wakes two sleepers at its release even while a
+  // looker is at work, and any turn wakes one when the looker's next look
+  // is further off: beside such a turn or pause the wake-up costs little,
+  // and it hands the turn over at once.
+  static constexpr std::chrono::microseconds kLongTurn{400};
+  // A looker this late for its next look is taken to be gone (killed, or
+  // kept off the processor): a release then wakes a sleeper, which may
+  // become the looker in its place.
+  static constexpr std::chrono::microseconds kLookerGone{5000};
 
   // Sleeps until another turn ends or `most` passes; true when a turn ended.
   bool sleepUntilRelease(std::chrono::steady_clock::duration most);
@@ -69,14 +92,22 @@ class WriteTurn {
  private:
   // A word of the shared page.
   std::uint32_t* word(int index) const { return static_cast<std::uint32_t*>(page_) + index; }
-  std::uint32_t releases() const;
-  // Sleeps, counted among the sleepers, while the count of releases is
-  // still `seen`, `most` at most.
-  void sleepOn(std::uint32_t seen, std::chrono::steady_clock::duration most);
+  // Sleeps, counted in the word `sleepers`, while the count of releases in
+  // the word `ends` is still `seen`, `most` at most.
+  void sleepOn(int ends, int sleepers, std::uint32_t seen, std::chrono::steady_clock::duration most);
+  // True when this waiter is the looker: it was, or there was none at work
+  // and it has become the looker. Notes when it looks next, `pause` on.
+  bool looks(std::chrono::steady_clock::time_point now, std::chrono::steady_clock::duration pause);
+  void stopLooking();
+  // Microseconds from `now` to the looker's next look, negative when late.
+  std::int64_t untilNextLook(std::chrono::steady_clock::time_point now) const;
+  bool lookerAtWork(std::chrono::steady_clock::time_point now) const;
 
   int fd_ = -1;
   void* page_ = nullptr;
   bool held_ = false;
+  std::uint32_t name_ = 0;  // this turn's name among the waiters of the file, never 0
+  std::chrono::steady_clock::time_point takenAt_;
 };
 
 class LockWait {

@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "testsupport/HoldingProcess.h"
 
@@ -29,6 +32,18 @@ class WriteTurnTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
+  // A child process that takes the store's turn through `turn` and lets it go when told.
+  zqtest::HoldingProcess holdingTheTurn(WriteTurn& turn) {
+    return zqtest::HoldingProcess(
+        [&] {
+          return turn.open(store_) && turn.take(Clock::now() + std::chrono::seconds(5)) == WriteTurn::Take::kTaken;
+        },
+        [&] {
+          turn.release();
+          return true;
+        });
+  }
+
   std::string dir_;
   std::string store_;
 };
@@ -40,14 +55,7 @@ TEST_F(WriteTurnTest, AWaiterTakesTheTurnWhenItsHolderLetsGoOrDiesAndTimesOutBef
   } cases[] = {{"let go", false}, {"killed", true}};
   for (const Case& c : cases) {
     WriteTurn held;
-    zqtest::HoldingProcess holder(
-        [&] {
-          return held.open(store_) && held.take(Clock::now() + std::chrono::seconds(5)) == WriteTurn::Take::kTaken;
-        },
-        [&] {
-          held.release();
-          return true;
-        });
+    zqtest::HoldingProcess holder = holdingTheTurn(held);
     ASSERT_TRUE(holder.holds()) << c.how;
     WriteTurn turn;
     ASSERT_TRUE(turn.open(store_));
@@ -66,6 +74,48 @@ TEST_F(WriteTurnTest, AWaiterTakesTheTurnWhenItsHolderLetsGoOrDiesAndTimesOutBef
     EXPECT_EQ(waiter.get(), WriteTurn::Take::kTaken) << c.how;
     EXPECT_TRUE(turn.isHeld());
     turn.release();
+  }
+}
+
+// A release wakes one sleeper, and a looker may be the one to find a short
+// turn left free: several waiters, one of which gives up while they sleep,
+// all get the turn in turn, one at a time, each time before its
+// time-out, with turns short enough for the looker to find and turns long
+// enough to wake the next.
+TEST_F(WriteTurnTest, SeveralWaitersAllGetTheTurnOneAtATimeAfterItsHolderLetsGo) {
+  constexpr int kWaiters = 6;
+  constexpr int kRounds = 3;
+  for (const auto hold : {std::chrono::microseconds(0), 2 * WriteTurn::kLongTurn}) {
+    WriteTurn held;
+    zqtest::HoldingProcess holder = holdingTheTurn(held);
+    ASSERT_TRUE(holder.holds());
+    std::atomic<int> holders{0};
+    std::atomic<bool> together{false};
+    auto waiter = [&](std::chrono::steady_clock::duration patience, int rounds) {
+      WriteTurn turn;
+      if (!turn.open(store_)) return -1;
+      int taken = 0;
+      for (int round = 0; round < rounds; ++round) {
+        if (turn.take(Clock::now() + patience) != WriteTurn::Take::kTaken) break;
+        if (holders.fetch_add(1) != 0) together = true;
+        std::this_thread::sleep_for(hold);
+        holders.fetch_sub(1);
+        turn.release();
+        ++taken;
+      }
+      return taken;
+    };
+    // Gives up while the holder holds: perhaps as the looker.
+    auto impatient = std::async(std::launch::async, waiter, std::chrono::milliseconds(30), 1);
+    std::vector<std::future<int>> waiters;
+    for (int i = 0; i < kWaiters; ++i) {
+      waiters.push_back(std::async(std::launch::async, waiter, std::chrono::seconds(10), kRounds));
+    }
+    EXPECT_EQ(impatient.get(), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // all asleep
+    EXPECT_TRUE(holder.letGo());
+    for (auto& each : waiters) EXPECT_EQ(each.get(), kRounds) << hold.count() << " us";
+    EXPECT_FALSE(together);
   }
 }
 
