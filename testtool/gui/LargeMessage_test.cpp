@@ -22,6 +22,7 @@
 #include "testtool/gui/GuiTestSupport.h"
 #include "testtool/gui/MessageField.h"
 #include "testtool/gui/TestFormatPage.h"
+#include "testtool/gui/TestFormatWindow.h"
 #include "testtool/gui/WidgetDriving.h"
 
 namespace {
@@ -67,24 +68,15 @@ std::string largeMessage(char first) {
   return text;
 }
 
-class LargeMessageTest : public ::testing::Test, protected ScriptedWindow {
+class LargeMessageTest : public ::testing::Test, protected TestFormatWindow {
  protected:
   LargeMessageTest()
-      : ScriptedWindow([this] {
-          auto objs = std::make_unique<FakeObjs>();
-          objs->parsed = {FakeParsed::Flat("BIG", {{"HEAD", "h", "Ascii String"}, {"BODY", value, "Ascii String"}})};
-          made.push_back(objs.get());
-          return objs;
+      : TestFormatWindow([this] {
+          return std::vector{FakeParsed::Flat("BIG", {{"HEAD", "h", "Ascii String"}, {"BODY", value, "Ascii String"}})};
         }) {}
 
   void SetUp() override {
-    login.type = [](FormLoginFDXStruct& record) { record.server = "(local)"; };
-    ASSERT_TRUE(window.create());
-    window.resize(800, 600);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    window.tabs()->setCurrentIndex(1);
-    page = static_cast<TestFormatPage*>(window.page(1));
+    ASSERT_NO_FATAL_FAILURE(showTestFormat());
     meter = new CellTextMeter(window.style()->name());
     meter->setParent(&window);
     page->fieldList()->setStyle(meter);
@@ -104,8 +96,6 @@ class LargeMessageTest : public ::testing::Test, protected ScriptedWindow {
   }
 
   std::string value = largeMessage('a');
-  std::vector<FakeObjs*> made;
-  TestFormatPage* page = nullptr;
   CellTextMeter* meter = nullptr;
 };
 

@@ -16,6 +16,7 @@
 #include "testtool/gui/GuiTestSupport.h"
 #include "testtool/gui/MessageField.h"
 #include "testtool/gui/TestFormatPage.h"
+#include "testtool/gui/TestFormatWindow.h"
 #include "testtool/gui/WidgetDriving.h"
 
 namespace {
@@ -51,24 +52,15 @@ const std::vector<Message>& messages() {
   return all;
 }
 
-class MessageBytesTest : public ::testing::Test, protected ScriptedWindow {
+class MessageBytesTest : public ::testing::Test, protected TestFormatWindow {
  protected:
   MessageBytesTest()
-      : ScriptedWindow([this] {
-          auto objs = std::make_unique<FakeObjs>();
-          objs->parsed = {FakeParsed::Flat("T", {{"F", "v", "Ascii String"}})};
-          made.push_back(objs.get());
-          return objs;
+      : TestFormatWindow([] {
+          return std::vector{FakeParsed::Flat("T", {{"F", "v", "Ascii String"}})};
         }) {}
 
   void SetUp() override {
-    login.type = [](FormLoginFDXStruct& record) { record.server = "(local)"; };
-    ASSERT_TRUE(window.create());
-    window.resize(800, 600);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    window.tabs()->setCurrentIndex(1);
-    page = static_cast<TestFormatPage*>(window.page(1));
+    ASSERT_NO_FATAL_FAILURE(showTestFormat());
     field = page->inputBlock()->messageField();
   }
 
@@ -118,8 +110,6 @@ class MessageBytesTest : public ::testing::Test, protected ScriptedWindow {
   // the Load Q page the second).
   FakeObjs& formatObjs() { return *made[2]; }
 
-  std::vector<FakeObjs*> made;
-  TestFormatPage* page = nullptr;
   MessageField* field = nullptr;
 };
 
