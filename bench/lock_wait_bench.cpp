@@ -71,8 +71,9 @@ class Writer {
 
 class SessionWriter : public Writer {
  public:
+  // A log-on that fails makes no session, which ready() tells.
   explicit SessionWriter(const std::string& server) {
-    zqdb::DbConnection::logon(server, zqdb::DbTestServer::kUser, zqdb::DbTestServer::password(), &session_);
+    (void)zqdb::DbConnection::logon(server, zqdb::DbTestServer::kUser, zqdb::DbTestServer::password(), &session_);
   }
   bool ready() override { return session_ != nullptr; }
   bool beginInsert(int value) override {
