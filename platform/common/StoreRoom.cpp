@@ -178,14 +178,18 @@ bool StoreRoom::watch(sqlite3* db, std::function<std::int64_t()> freePages) {
 
 void StoreRoom::cutHeldLog(LockWait* busyWait) {
   if (db_ == nullptr) return;
-  if (logFileBytes(db_) > kHeldLogLimit) cutLog(db_, busyWait, kHeldLogWait);
+  logHeld_ = logFileBytes(db_) > kHeldLogLimit;
+  if (!*logHeld_) return;
+  cutLog(db_, busyWait, kHeldLogWait);
   logHeld_ = logFileBytes(db_) > kHeldLogLimit;
 }
 
 StoreRoom::Refusal StoreRoom::lookBeforeAdding(std::int64_t bytes) {
   refused_ = Refusal::kNone;
   if (reserve_ <= 0 || db_ == nullptr) return refused_;
-  if (logHeld_.value_or(logFileBytes(db_) > kHeldLogLimit)) {
+  // The log's size is read only where the transaction has not read it yet:
+  // each reading is a call to the system, paid for every put.
+  if (logHeld_ ? *logHeld_ : logFileBytes(db_) > kHeldLogLimit) {
     refused_ = Refusal::kHeldLog;
     return refused_;
   }
