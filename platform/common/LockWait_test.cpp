@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -117,6 +118,33 @@ TEST_F(WriteTurnTest, SeveralWaitersAllGetTheTurnOneAtATimeAfterItsHolderLetsGo)
     for (auto& each : waiters) EXPECT_EQ(each.get(), kRounds) << hold.count() << " us";
     EXPECT_FALSE(together);
   }
+}
+
+// The shared page's counts of turns ended (its words 0 and 2) and of names
+// given (word 6) are 32-bit words that run on across their width, and its
+// looker (word 4) may be a connection long gone. A turn file with those
+// counts at their last value and such a looker hands the turn over as a
+// fresh one does: to the waiter once the holder lets go, and to a
+// connection waiting for the next release.
+TEST_F(WriteTurnTest, CountsAtTheEndOfTheirWidthRunOnAcrossIt) {
+  std::vector<std::uint32_t> page(4096 / sizeof(std::uint32_t), 0);
+  for (int word : {0, 2, 4, 6}) page[word] = UINT32_MAX;
+  std::ofstream(store_ + WriteTurn::kFileSuffix, std::ios::binary)
+      .write(reinterpret_cast<const char*>(page.data()), static_cast<std::streamsize>(page.size() * sizeof page[0]));
+  WriteTurn held;
+  zqtest::HoldingProcess holder = holdingTheTurn(held);
+  ASSERT_TRUE(holder.holds());
+  WriteTurn turn;
+  WriteTurn watcher;
+  ASSERT_TRUE(turn.open(store_));
+  ASSERT_TRUE(watcher.open(store_));
+  auto taker = std::async(std::launch::async, [&] { return turn.take(Clock::now() + std::chrono::seconds(10)); });
+  auto watching = std::async(std::launch::async, [&] { return watcher.sleepUntilRelease(std::chrono::seconds(10)); });
+  EXPECT_EQ(taker.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+  EXPECT_TRUE(holder.letGo());
+  EXPECT_EQ(taker.get(), WriteTurn::Take::kTaken);
+  EXPECT_TRUE(watching.get());
+  turn.release();
 }
 
 TEST_F(WriteTurnTest, TheTurnFileIsMadeBesideTheStoreWithTheStoresPermissions) {
