@@ -256,11 +256,8 @@ AdminOutcome runHead(const AdminCommandLine& line) {
   int section = 0;
   if (!parseNumber(values[2], 2, &section))
     return AdminOutcome::usage("head: SECTION '" + values[2] + "' is not a section number (0 to 99)");
-  zqplatform::HeadAction word = zqplatform::HeadAction::kShow;
-  if (AdminOutcome refused = zqplatform::readHeadAction(line, 3, &word); !refused.ok()) return refused;
-  const zqqschema::HeadAction action = word == zqplatform::HeadAction::kDelete ? zqqschema::HeadAction::kDelete
-                                       : word == zqplatform::HeadAction::kMove ? zqqschema::HeadAction::kMove
-                                                                               : zqqschema::HeadAction::kShow;
+  zqplatform::HeadAction action = zqplatform::HeadAction::kShow;
+  if (AdminOutcome refused = zqplatform::readHeadAction(line, 3, &action); !refused.ok()) return refused;
   ServerFile server;
   if (AdminOutcome refused = findServer(line, &server); !refused.ok()) return refused;
   const std::string& queue = values[1];

@@ -41,11 +41,6 @@ constexpr long long kStoppedPeak = kGB;
 // dearer, so their build gets three times as long.
 constexpr double kHostileSeconds = kAddressSanitized ? 90 : 30;
 
-// The fixtures the rows need, as a LoaderServer or FormatTestServer loads
-// them.
-inline constexpr const char* kFixtures[] = {"flat_cust.sql", "compound.sql", "compound_allowance_memory.sql",
-                                            "compound_batches.sql"};
-
 // Lines of text until the message has at least `bytes` bytes.
 template <class Line>
 std::string linesOf(long long bytes, Line line) {

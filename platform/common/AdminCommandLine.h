@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/common/HeadAction.h"
+
 namespace zqplatform {
 
 struct AdminCommandLine;
@@ -61,7 +63,6 @@ struct AdminCommandLine {
 // What a head command does with the message at the head of a queue, read
 // from the values from at on: nothing (it is shown), "delete", or
 // "move TARGET". A usage outcome names a word the command does not take.
-enum class HeadAction { kShow, kDelete, kMove };
 AdminOutcome readHeadAction(const AdminCommandLine& line, size_t at, HeadAction* action);
 
 // What an admin program says of itself.

@@ -76,7 +76,6 @@ class StoreRoom {
     logHeld_.reset();
   }
   void setUse(Use use) { use_ = use; }
-  Use use() const { return use_; }
 
   // After beginTransaction, before the engine's transaction begins, when it
   // adds: a log past kHeldLogLimit is cut back once the connections reading

@@ -127,16 +127,15 @@ bool DbConnection::refusedForRoom() const {
 }
 
 DbStatus DbConnection::roomRefused() const {
-  const std::string reserve = " (DISK_RESERVE_BYTES " + std::to_string(room_.reserve()) + ")";
+  const std::string reserve = std::string(settings::kDiskReserveBytes.name) + " " + std::to_string(room_.reserve());
   if (room_.refusal() == zqplatform::StoreRoom::Refusal::kHeldLog) {
     return DbStatus::error(kInternal, "database or disk is full (the write-ahead log is past " +
                                           std::to_string(zqplatform::StoreRoom::kHeldLogLimit) +
                                           " bytes while another session reads an older state: writes that add wait"
-                                          " until that read ends, the room kept for gets" +
-                                          reserve + ")");
+                                          " until that read ends, the room kept for gets (" +
+                                          reserve + "))");
   }
-  return DbStatus::error(kInternal, "database or disk is full (free space below DISK_RESERVE_BYTES " +
-                                        std::to_string(room_.reserve()) + ", kept for gets)");
+  return DbStatus::error(kInternal, "database or disk is full (free space below " + reserve + ", kept for gets)");
 }
 
 bool DbConnection::hasUncommittedChanges() const {

@@ -73,12 +73,13 @@ void StatementCache::keep(std::string_view text, std::unique_ptr<DbStatement> st
   if (clock != (block ? routines : schemaGeneration_)) return;
   Kind kind = statement->isShared() ? Kind::ByShape : Kind::ByText;
   StatementKey key(statement->isShared() ? std::string_view(statement->sharedText()) : text, statement->textHash());
-  if (key.text.size() + statement->memoryUsed() > limits_.bytes) return;
+  const size_t statementBytes = statement->memoryUsed();
+  if (key.text.size() + statementBytes > limits_.bytes) return;
   Entry* entry = find(kind, key);
   if (entry == nullptr) entry = add(kind, key);
   entry->statement = std::move(statement);
   entry->clock = clock;
-  resize(entry);
+  resize(entry, statementBytes);
 }
 
 void StatementCache::forget() {
@@ -91,10 +92,9 @@ void StatementCache::forget() {
   }
 }
 
-void StatementCache::resize(Entry* entry) {
+void StatementCache::resize(Entry* entry, size_t statementBytes) {
   bytes_ -= entry->bytes;
-  entry->bytes = sizeof(Entry) + entry->text.capacity() + shapeBytes(entry->shape) +
-                 (entry->statement != nullptr ? entry->statement->memoryUsed() : 0);
+  entry->bytes = sizeof(Entry) + entry->text.capacity() + shapeBytes(entry->shape) + statementBytes;
   bytes_ += entry->bytes;
   while ((byUse_.size() > limits_.entries || bytes_ > limits_.bytes) && &byUse_.back() != entry) {
     erase(std::prev(byUse_.end()));

@@ -138,9 +138,10 @@ class StatementCache {
   // A new entry, the most recently used, with nothing in it yet.
   Entry* add(Kind kind, const StatementKey& key);
   std::unique_ptr<DbStatement> takeIfCurrent(Entry* entry, uint64_t clock);
-  // Counts the entry's bytes again after its content changed, and lets the
+  // Counts the entry's bytes again after its content changed (its
+  // statement's, counted by the caller, are statementBytes), and lets the
   // least recently used entries go while the cache is past its limits.
-  void resize(Entry* entry);
+  void resize(Entry* entry, size_t statementBytes = 0);
   void erase(Entries::iterator entry);
 
   Limits limits_;

@@ -345,7 +345,7 @@ int StatementSandbox::decideSchemaUse(int action, const char* first, const char*
   if (mode_ != Mode::Session) return SQLITE_OK;
   std::string name = first != nullptr ? upperCase(first) : std::string();
   std::string table = second != nullptr ? upperCase(second) : std::string();
-  const bool temporary = database != nullptr && upperCase(database) == "TEMP";
+  const bool temporary = database != nullptr && isTemp(database);
   if (!schemaKnown_ && changesShape(action)) {
     return refuse(
         "the server's file holds no list of the schema's objects yet, so no object's shape is changed in a"
@@ -360,7 +360,7 @@ int StatementSandbox::decideSchemaUse(int action, const char* first, const char*
   } else if (action == SQLITE_DROP_TABLE || action == SQLITE_DROP_TEMP_TABLE) {
     // Dropped, the table's name is free for anyone's table: whether or not
     // this drop runs, the session no longer counts one of that name as its own.
-    own_.forget(databaseName(database != nullptr ? database : "main"), name);
+    own_.forget(temporary ? "temp" : "main", name);
   }
   switch (action) {
     case SQLITE_READ:    // table, column

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/common/HeadAction.h"
 #include "platform/mqi/QueueStore.h"
 #include "platform/mqi/mqi.h"
 
@@ -53,7 +54,7 @@ class QueueManagerAdmin {
   // that can never be delivered: shown, or shown and deleted, or shown and
   // moved to another queue (target), all in one transaction. With no
   // message on the queue, head->found is false and a delete or move fails.
-  enum class HeadAction { kShow, kDelete, kMove };
+  using HeadAction = zqplatform::HeadAction;
   struct Head {
     bool found = false;
     StoredMessage message;      // its body read up to kHeadBodyShown bytes

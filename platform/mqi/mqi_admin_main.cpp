@@ -168,39 +168,38 @@ AdminOutcome runShow(const AdminCommandLine& line) {
                    });
 }
 
-AdminOutcome runSetMaxMessageLength(const AdminCommandLine& line) {
-  std::int64_t length = 0;
-  if (AdminOutcome refused = readBytes(line, 1, "1 to 2147483647", &length); !refused.ok()) return refused;
-  return onManager(
-      line, std::string(line.command->name) + " " + managerText(line),
-      [&](zqmq::QueueManagerAdmin& admin, std::string* error) { return admin.setMaxMessageLength(length, error); });
-}
+// A figure in bytes that the manager keeps: its least value, the values it
+// takes as a refusal says them, and its setter.
+struct ByteFigure {
+  std::int64_t least;
+  const char* range;
+  bool (zqmq::QueueManagerAdmin::*set)(std::int64_t, std::string*);
+};
+constexpr ByteFigure kMaxMessageLength{1, "1 to 2147483647", &zqmq::QueueManagerAdmin::setMaxMessageLength};
+constexpr ByteFigure kDiskReserve{0, "0 to 9999999999", &zqmq::QueueManagerAdmin::setDiskReserve};
 
-AdminOutcome runSetDiskReserve(const AdminCommandLine& line) {
+template <const ByteFigure& figure>
+AdminOutcome runSet(const AdminCommandLine& line) {
   std::int64_t bytes = 0;
-  if (AdminOutcome refused = readBytes(line, 0, "0 to 9999999999", &bytes); !refused.ok()) return refused;
+  if (AdminOutcome refused = readBytes(line, figure.least, figure.range, &bytes); !refused.ok()) return refused;
   return onManager(
       line, std::string(line.command->name) + " " + managerText(line),
-      [&](zqmq::QueueManagerAdmin& admin, std::string* error) { return admin.setDiskReserve(bytes, error); });
+      [&](zqmq::QueueManagerAdmin& admin, std::string* error) { return (admin.*figure.set)(bytes, error); });
 }
 
 AdminOutcome runHead(const AdminCommandLine& line) {
   const std::vector<std::string>& values = line.values;
-  using Action = zqmq::QueueManagerAdmin::HeadAction;
-  zqplatform::HeadAction word = zqplatform::HeadAction::kShow;
-  if (AdminOutcome refused = zqplatform::readHeadAction(line, 2, &word); !refused.ok()) return refused;
-  const Action action = word == zqplatform::HeadAction::kDelete ? Action::kDelete
-                        : word == zqplatform::HeadAction::kMove ? Action::kMove
-                                                                : Action::kShow;
+  zqplatform::HeadAction action = zqplatform::HeadAction::kShow;
+  if (AdminOutcome refused = zqplatform::readHeadAction(line, 2, &action); !refused.ok()) return refused;
   const std::string queue = "queue " + values[1] + " of " + managerText(line);
   return onManager(line, "head of " + queue, [&](zqmq::QueueManagerAdmin& admin, std::string* error) {
     zqmq::QueueManagerAdmin::Head head;
     const std::string target = values.size() > 3 ? values[3] : std::string();
     const bool done = admin.head(values[1], action, target, &head, error);
     if (head.found || done) showHead(queue, head);
-    if (done && action == Action::kDelete)
+    if (done && action == zqplatform::HeadAction::kDelete)
       std::cout << "zqmqadmin: deleted message " << head.message.id << " from queue " << values[1] << "\n";
-    if (done && action == Action::kMove)
+    if (done && action == zqplatform::HeadAction::kMove)
       std::cout << "zqmqadmin: moved message " << head.message.id << " from queue " << values[1] << " to queue "
                 << target << "\n";
     return done;
@@ -246,7 +245,7 @@ const zqplatform::AdminProgram kProgram(
         {.name = "set-max-msg-length",
          .required = {"QMGR", "BYTES"},
          .about = "Sets the longest message the manager takes (1 to 2147483647 bytes).",
-         .run = runSetMaxMessageLength},
+         .run = runSet<kMaxMessageLength>},
         {.name = "disk-reserve",
          .required = {"QMGR"},
          .about = "Shows the free space, in bytes, that puts leave on the file system for gets.",
@@ -254,7 +253,7 @@ const zqplatform::AdminProgram kProgram(
         {.name = "set-disk-reserve",
          .required = {"QMGR", "BYTES"},
          .about = "Sets the free space, in bytes, that puts leave on the file system for gets (0 keeps none).",
-         .run = runSetDiskReserve},
+         .run = runSet<kDiskReserve>},
         {.name = "head",
          .required = {"QMGR", "QUEUE"},
          .optional = {"ACTION", "TARGET"},

@@ -26,6 +26,12 @@
 
 namespace {
 
+// A session of the queue test user on server.
+std::unique_ptr<DbmsSession> logOnTo(const zqqschema::QueueTestServer& server) {
+  return std::unique_ptr<DbmsSession>(OpenDbmsSession(server.server().c_str(), zqqschema::QueueTestServer::kUser,
+                                                      server.password().c_str(), "db", kDbmsOracle));
+}
+
 class TableQueueOnAFullDisk : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -37,10 +43,7 @@ class TableQueueOnAFullDisk : public ::testing::Test {
     ASSERT_TRUE(server_.createQueue(layout).ok());
   }
 
-  std::unique_ptr<DbmsSession> logOn() {
-    return std::unique_ptr<DbmsSession>(OpenDbmsSession(server_.server().c_str(), zqqschema::QueueTestServer::kUser,
-                                                        server_.password().c_str(), "db", kDbmsOracle));
-  }
+  std::unique_ptr<DbmsSession> logOn() { return logOnTo(server_); }
 
   // The session's last error, and a line of the log, name the full disk.
   static void expectNoRoomRecordedAndLogged(DbmsSession& session, int errorsBefore, const ZQCapturedLog& log) {
@@ -147,12 +150,6 @@ TEST_F(TableQueueOnAFullDisk, KeepsTheReserveForGetsAndPutsAgainOnceThereIsRoom)
   EXPECT_EQ(std::string(got->data, static_cast<size_t>(got->length)), body);
   EXPECT_EQ(getQueue->get(), nullptr);
   ASSERT_EQ(consumer->commitTransaction(nullptr), 1);
-}
-
-// A session of the queue test user on server.
-std::unique_ptr<DbmsSession> logOnTo(const zqqschema::QueueTestServer& server) {
-  return std::unique_ptr<DbmsSession>(OpenDbmsSession(server.server().c_str(), zqqschema::QueueTestServer::kUser,
-                                                      server.password().c_str(), "db", kDbmsOracle));
 }
 
 // Runs body in a child on a real disk of 48 MB, with a server there that

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/common/HeadAction.h"
 #include "platform/dbserver/DbServer.h"
 #include "platform/dbserver/DbStatus.h"
 
@@ -52,7 +53,7 @@ struct TableQueueHead {
   std::string undeliverable;  // why a get refuses it; empty when it delivers
 };
 
-enum class HeadAction { kShow, kDelete, kMove };
+using HeadAction = zqplatform::HeadAction;
 
 // Shows the head message of a section, or shows and deletes it (the get
 // position moves past its pages), or shows and moves it (its pages are
