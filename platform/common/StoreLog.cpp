@@ -43,8 +43,6 @@ std::int64_t logFileBytes(sqlite3* db) {
   return log->pMethods->xFileSize(log, &size) == SQLITE_OK ? size : 0;
 }
 
-bool logPastLimit(sqlite3* db) { return logFileBytes(db) > kLogSizeLimit; }
-
 namespace {
 
 // The log's header as every connection shares it in the log's index: two
@@ -142,6 +140,11 @@ void cutLog(sqlite3* db, LockWait* busyWait, std::chrono::milliseconds wait) {
     std::this_thread::sleep_for(std::min<Clock::duration>(LockWait::pause(tries, draws()), end - Clock::now()));
   }
   sqlite3_busy_handler(db, &LockWait::busyHandler, busyWait);
+}
+
+std::int64_t committedLogBytes(sqlite3* db) {
+  std::int64_t end = committedLogEnd(db);
+  return end >= 0 ? end : logFileBytes(db);
 }
 
 std::int64_t uncopiedLogBytes(sqlite3* db) {

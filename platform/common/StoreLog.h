@@ -31,8 +31,13 @@ bool limitLogRoom(sqlite3* db);
 
 // The length of db's write-ahead log file; 0 when it has none.
 std::int64_t logFileBytes(sqlite3* db);
-// Whether db's write-ahead log file is longer than kLogSizeLimit.
-bool logPastLimit(sqlite3* db);
+// Where the committed frames of db's write-ahead log end, as the log's
+// index shared by every connection says, without a call to the system once
+// the index is mapped; the log file's length when the index cannot be read.
+// The file is longer only by frames a write left behind uncommitted (which
+// its own connection knows of) or after the log began again at its start
+// (which the engine cuts to kLogSizeLimit at that log's first commit).
+std::int64_t committedLogBytes(sqlite3* db);
 // The bytes a checkpoint has still to copy from db's log into its file (the
 // committed frames it has not copied yet), which the file may grow by; the
 // log file's length when the log's index cannot be read.

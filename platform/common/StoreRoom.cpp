@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <new>
 
 #include "platform/common/StoreLog.h"
@@ -35,7 +36,9 @@ sqlite3_vfs* fileSystemBelow() { return sqlite3_vfs_find(nullptr); }
 
 int writeFile(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset) {
   RoomFile* database = reinterpret_cast<RoomFile*>(file)->database;
-  if (database != nullptr && database->room != nullptr && !database->room->takeLogWrite(amount)) return SQLITE_FULL;
+  if (database != nullptr && database->room != nullptr && !database->room->takeLogWrite(amount, offset)) {
+    return SQLITE_FULL;
+  }
   return below(file).xWrite(realOf(file), data, amount, offset);
 }
 
@@ -173,23 +176,39 @@ const char* StoreRoom::fileSystem() {
 bool StoreRoom::watch(sqlite3* db, std::function<std::int64_t()> freePages) {
   db_ = db;
   freePages_ = freePages ? std::move(freePages) : [db] { return freePageBytes(db); };
-  return sqlite3_file_control(db, "main", kWatchOp, this) == SQLITE_OK;
+  watching_ = sqlite3_file_control(db, "main", kWatchOp, this) == SQLITE_OK;
+  knownLogEnd_ = logFileBytes(db);
+  return watching_;
+}
+
+std::int64_t StoreRoom::logBytes() const {
+  if (!watching_) return logFileBytes(db_);
+  return std::max(committedLogBytes(db_), knownLogEnd_);
+}
+
+bool StoreRoom::logPastLimit() const { return db_ != nullptr && logBytes() > kLogSizeLimit; }
+
+void StoreRoom::cut(LockWait* busyWait, std::chrono::milliseconds wait) {
+  cutLog(db_, busyWait, wait);
+  knownLogEnd_ = logFileBytes(db_);
+}
+
+void StoreRoom::cutLongLog(LockWait* busyWait) {
+  if (logPastLimit()) cut(busyWait, {});
 }
 
 void StoreRoom::cutHeldLog(LockWait* busyWait) {
   if (db_ == nullptr) return;
-  logHeld_ = logFileBytes(db_) > kHeldLogLimit;
+  logHeld_ = logBytes() > kHeldLogLimit;
   if (!*logHeld_) return;
-  cutLog(db_, busyWait, kHeldLogWait);
-  logHeld_ = logFileBytes(db_) > kHeldLogLimit;
+  cut(busyWait, kHeldLogWait);
+  logHeld_ = logBytes() > kHeldLogLimit;
 }
 
 StoreRoom::Refusal StoreRoom::lookBeforeAdding(std::int64_t bytes) {
   refused_ = Refusal::kNone;
   if (reserve_ <= 0 || db_ == nullptr) return refused_;
-  // The log's size is read only where the transaction has not read it yet:
-  // each reading is a call to the system, paid for every put.
-  if (logHeld_ ? *logHeld_ : logFileBytes(db_) > kHeldLogLimit) {
+  if (logHeld_ ? *logHeld_ : logBytes() > kHeldLogLimit) {
     refused_ = Refusal::kHeldLog;
     return refused_;
   }
@@ -198,10 +217,11 @@ StoreRoom::Refusal StoreRoom::lookBeforeAdding(std::int64_t bytes) {
   return refused_;
 }
 
-bool StoreRoom::takeLogWrite(std::int64_t bytes) {
+bool StoreRoom::takeLogWrite(std::int64_t bytes, std::int64_t offset) {
   // The log now, and the copy of it into the file later.
   if (check_->spend(2 * bytes, use_ == Use::kAdds ? reserve_ : 0)) {
     transactionLog_ += bytes;
+    knownLogEnd_ = std::max(knownLogEnd_, offset + bytes);
     return true;
   }
   refused_ = Refusal::kReserve;

@@ -97,8 +97,17 @@ class StoreRoom {
   Refusal refusal() const { return refused_; }
   void clearRefusal() { refused_ = Refusal::kNone; }
 
-  // For the layer: counts a log write of bytes; false to refuse it.
-  bool takeLogWrite(std::int64_t bytes);
+  // Outside a transaction, after one ended: cuts the log back (cutLog,
+  // without waiting) when it is longer than kLogSizeLimit. Whether it is
+  // tells the log's committed frames and where this connection's own
+  // writes reached since the last cut (a back-out leaves its frames past
+  // the committed ones): a commit pays no call to the system for it.
+  void cutLongLog(LockWait* busyWait);
+  bool logPastLimit() const;
+
+  // For the layer: counts a log write of bytes at offset; false to refuse
+  // it.
+  bool takeLogWrite(std::int64_t bytes, std::int64_t offset);
 
  private:
   sqlite3* db_ = nullptr;
@@ -107,6 +116,9 @@ class StoreRoom {
   // The log the open transaction has written: a checkpoint copies it into
   // the file once it commits.
   std::int64_t transactionLog_ = 0;
+  // Where the log file ends as this connection last knew it: its length
+  // when watched or last cut, or where its own writes reached since.
+  std::int64_t knownLogEnd_ = 0;
   std::int64_t reserve_ = 0;
   Use use_ = Use::kFrees;
   Refusal refused_ = Refusal::kNone;
@@ -114,6 +126,15 @@ class StoreRoom {
   // tried to cut it; unknown when it did not try (an add in a transaction
   // begun by a read or a delete), and then the log's length decides.
   std::optional<bool> logHeld_;
+  // Whether the layer shows this connection's log writes (watch()).
+  bool watching_ = false;
+
+  // The log's length as far as its committed frames and knownLogEnd_ reach
+  // (the file's length when the layer does not show this connection's
+  // writes).
+  std::int64_t logBytes() const;
+  // Cuts the log (cutLog) and reads its length afresh.
+  void cut(LockWait* busyWait, std::chrono::milliseconds wait);
 };
 
 }  // namespace zqplatform

@@ -209,8 +209,7 @@ DbStatus DbConnection::rollback() {
 }
 
 void DbConnection::cutLongLog() {
-  if (!sqlite3_get_autocommit(db_) || routineDepth_ > 0 || !zqplatform::logPastLimit(db_)) return;
-  zqplatform::cutLog(db_, &busyWait_);
+  if (sqlite3_get_autocommit(db_) && routineDepth_ == 0) room_.cutLongLog(&busyWait_);
 }
 
 DbStatus DbConnection::run(EngineCommand command) {

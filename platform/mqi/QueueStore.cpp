@@ -308,7 +308,7 @@ bool QueueStore::commitWrite() {
   if (runKept(statements_, "COMMIT")) {
     // The turn goes after the cut: a writer let in first would keep the
     // log from being cut.
-    cutLongLog();
+    room_.cutLongLog(&wait_);
     wait_.releaseTurn();
     return true;
   }
@@ -321,12 +321,8 @@ bool QueueStore::outOfRoom() const { return commitOutOfRoom_ || isOutOfRoom(sqli
 
 void QueueStore::rollbackWrite() {
   runKept(statements_, "ROLLBACK");
-  cutLongLog();
+  room_.cutLongLog(&wait_);
   wait_.releaseTurn();
-}
-
-void QueueStore::cutLongLog() {
-  if (zqplatform::logPastLimit(db_)) zqplatform::cutLog(db_, &wait_);
 }
 
 bool QueueStore::roomToAdd(std::int64_t reserve, std::int64_t bytes) {

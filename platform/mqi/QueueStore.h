@@ -163,9 +163,6 @@ class QueueStore {
  private:
   QueueStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)), room_(path_), statements_(db) {}
 
-  // After a transaction: a log left long by a large write is cut back.
-  void cutLongLog();
-
   sqlite3* db_;
   std::string path_;
   zqplatform::LockWait wait_{kBusyTimeoutMs};
