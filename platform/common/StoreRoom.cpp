@@ -207,11 +207,14 @@ void StoreRoom::cutHeldLog(LockWait* busyWait) {
 
 StoreRoom::Refusal StoreRoom::lookBeforeAdding(std::int64_t bytes) {
   refused_ = Refusal::kNone;
-  if (reserve_ <= 0 || db_ == nullptr) return refused_;
+  if (db_ == nullptr) return refused_;
+  // A log a reader holds is bounded whatever the reserve: with none kept,
+  // it would otherwise grow until the disk is full.
   if (logHeld_ ? *logHeld_ : logBytes() > kHeldLogLimit) {
     refused_ = Refusal::kHeldLog;
     return refused_;
   }
+  if (reserve_ <= 0) return refused_;
   auto held = [this] { return freePages_() - uncopiedLogBytes(db_) - transactionLog_; };
   if (!check_->fits(reserve_, 2 * bytes, held)) refused_ = Refusal::kReserve;
   return refused_;

@@ -19,7 +19,7 @@
 // than kHeldLogLimit, a transaction that adds first waits for the readers
 // to let the log be cut back (cutHeldLog); a reader that keeps it longer
 // than kHeldLogWait holds one old state, and adds are then refused until it
-// ends and the log is cut back.
+// ends and the log is cut back, with a reserve of 0 as well.
 #ifndef ZQ_PLATFORM_COMMON_STOREROOM_H_
 #define ZQ_PLATFORM_COMMON_STOREROOM_H_
 

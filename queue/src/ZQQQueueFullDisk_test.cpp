@@ -152,11 +152,12 @@ TEST_F(TableQueueOnAFullDisk, KeepsTheReserveForGetsAndPutsAgainOnceThereIsRoom)
   ASSERT_EQ(consumer->commitTransaction(nullptr), 1);
 }
 
-// Runs body in a child on a real disk of 48 MB, with a server there that
-// holds the queues ORDERS and WAITING of 20 slots each; the test skips
+// Runs body in a child on a real disk of diskBytes, with a server there
+// that holds the queues ORDERS and WAITING of 20 slots each; the test skips
 // where no such disk can be mounted.
-void onSmallDisk(const std::function<void(const std::string& folder, zqqschema::QueueTestServer& server)>& body) {
-  zqtest::SmallDiskRun run = zqtest::runOnSmallDisk(48 << 20, [&](const std::string& folder) {
+void onSmallDisk(long long diskBytes,
+                 const std::function<void(const std::string& folder, zqqschema::QueueTestServer& server)>& body) {
+  zqtest::SmallDiskRun run = zqtest::runOnSmallDisk(diskBytes, [&](const std::string& folder) {
     zqqschema::QueueTestServer server(folder);
     ASSERT_TRUE(server.status().ok()) << server.status().text;
     for (int id : {1, 2}) {
@@ -181,23 +182,36 @@ void onSmallDisk(const std::function<void(const std::string& folder, zqqschema::
 // adds refused with the reserve's reason, and the reserve then serves its
 // purpose: every message waiting is got and committed, the user's DELETE
 // of its rows commits, and once the reader has gone puts are taken again,
-// nothing lost and the log cut back.
+// nothing lost and the log cut back. On a disk of 128 MB, commits under a
+// snapshot meet the bound of the log the reader holds before the reserve,
+// and are refused with its reason.
 TEST(TableQueueOnASmallDisk, HoldsEveryWriterThatAddsToTheReserve) {
   if (zqtest::kAddressSanitized) GTEST_SKIP() << "writes tens of megabytes: the plain build runs it";
   enum class Writer { kOneTransaction, kCommittedSteps, kCommitsUnderASnapshot, kTrafficUnderASnapshot };
   struct Case {
     const char* name;
     Writer writer;
+    long long diskBytes;
+    const char* reason;
+    const char* reserve = nullptr;  // DISK_RESERVE_BYTES, when not the default
   };
+  constexpr const char* kReserve = "free space below";
+  constexpr const char* kHeldLog = "the write-ahead log is past 33554432 bytes while another session reads";
   const Case cases[] = {
-      {"30 MB inserted in one transaction", Writer::kOneTransaction},
-      {"1 MB steps committed until the disk holds no more", Writer::kCommittedSteps},
-      {"commits while another session holds one snapshot", Writer::kCommitsUnderASnapshot},
-      {"queue traffic while another session holds one snapshot", Writer::kTrafficUnderASnapshot},
+      {"30 MB inserted in one transaction", Writer::kOneTransaction, 48 << 20, kReserve},
+      {"1 MB steps committed until the disk holds no more", Writer::kCommittedSteps, 48 << 20, kReserve},
+      {"commits while another session holds one snapshot", Writer::kCommitsUnderASnapshot, 48 << 20, kReserve},
+      {"queue traffic while another session holds one snapshot", Writer::kTrafficUnderASnapshot, 48 << 20, kReserve},
+      {"commits while another session holds one snapshot, on 128 MB", Writer::kCommitsUnderASnapshot, 128 << 20,
+       kHeldLog},
+      {"the same with no reserve kept", Writer::kCommitsUnderASnapshot, 128 << 20, kHeldLog, "0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    onSmallDisk([&](const std::string&, zqqschema::QueueTestServer& server) {
+    onSmallDisk(c.diskBytes, [&](const std::string&, zqqschema::QueueTestServer& server) {
+      if (c.reserve != nullptr) {
+        ASSERT_TRUE(server.setSetting("DISK_RESERVE_BYTES", c.reserve).ok());
+      }
       std::unique_ptr<DbmsSession> producer = logOnTo(server);
       std::unique_ptr<DbmsSession> consumer = logOnTo(server);
       ASSERT_TRUE(producer && producer->ok() && consumer && consumer->ok());
@@ -259,6 +273,7 @@ TEST(TableQueueOnASmallDisk, HoldsEveryWriterThatAddsToTheReserve) {
         ASSERT_TRUE(user->rollback().ok());
       }
       EXPECT_NE(refusal.find("database or disk is full"), std::string::npos) << refusal;
+      EXPECT_NE(refusal.find(c.reason), std::string::npos) << refusal;
       EXPECT_NE(refusal.find("DISK_RESERVE_BYTES"), std::string::npos) << refusal;
 
       for (char first : {'a', 'b'}) getOne(*waitingIn, first);
@@ -285,7 +300,7 @@ TEST(TableQueueOnASmallDisk, HoldsEveryWriterThatAddsToTheReserve) {
 // no room and succeeds, a commit after it takes nothing, and once there is
 // room a fresh session gets every message.
 TEST(TableQueueOnASmallDisk, RollsBackOnAFullDiskAndCommitsNothingItRolledBack) {
-  onSmallDisk([&](const std::string& folder, zqqschema::QueueTestServer& server) {
+  onSmallDisk(48 << 20, [&](const std::string& folder, zqqschema::QueueTestServer& server) {
     std::unique_ptr<DbmsSession> producer = logOnTo(server);
     std::unique_ptr<DbmsSession> consumer = logOnTo(server);
     ASSERT_TRUE(producer && producer->ok() && consumer && consumer->ok());
