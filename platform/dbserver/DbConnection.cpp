@@ -127,7 +127,8 @@ bool DbConnection::refusedForRoom() const {
 }
 
 DbStatus DbConnection::roomRefused() const {
-  const std::string reserve = std::string(settings::kDiskReserveBytes.name) + " " + std::to_string(room_.reserve());
+  std::string reserve = settings::kDiskReserveBytes.name;
+  reserve += " " + std::to_string(room_.reserve());
   if (room_.refusal() == zqplatform::StoreRoom::Refusal::kHeldLog) {
     return DbStatus::error(kInternal, "database or disk is full (the write-ahead log is past " +
                                           std::to_string(zqplatform::StoreRoom::kHeldLogLimit) +

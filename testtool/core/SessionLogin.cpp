@@ -78,7 +78,9 @@ bool connectQueueSession(ZQObjs& objs, Prompt& prompt, const FormLoginFDXStruct&
       // A session is looked up by its name: without one there is nothing
       // to connect, and the library would say only that it failed.
       if (record.sessionName.empty()) {
-        prompt.error(std::string(kQueueSessionFailed) + "\n\nNo Queue Session Name was given.");
+        std::string reason = kQueueSessionFailed;
+        reason += "\n\nNo Queue Session Name was given.";
+        prompt.error(reason);
         return false;
       }
       if (objs.dbmsConnectSession(handles.queueSession, record.sessionName, 2)) return true;
