@@ -47,11 +47,10 @@ size_t scanToken(std::string_view text, size_t pos, TokenKind* kind) {
     *kind = c == '\'' ? TokenKind::String : TokenKind::Identifier;
     end = quotedEnd(text, pos, c);
     if (end == std::string_view::npos) return 0;
-  } else if ((c == '[' || c == '`') && quotedEnd(text, pos, c == '[' ? ']' : c) != std::string_view::npos) {
+  } else if ((c == '[' || c == '`') && (end = quotedEnd(text, pos, c == '[' ? ']' : c)) != std::string_view::npos) {
     // The engine's other quotes of a name; an unclosed one is left to the
     // engine to refuse.
     *kind = TokenKind::Identifier;
-    end = quotedEnd(text, pos, c == '[' ? ']' : c);
   } else if (isWordStart(c)) {
     *kind = TokenKind::Identifier;
     while (end < n && isWordChar(text[end])) ++end;
@@ -72,9 +71,14 @@ size_t scanToken(std::string_view text, size_t pos, TokenKind* kind) {
     while (end < n && isWordChar(text[end])) ++end;
   } else {
     *kind = TokenKind::Operator;
-    static const char* const kPairs[] = {":=", "||", "<=", ">=", "<>", "!=", "=>", "**", "==", "<<", ">>", "->"};
-    for (const char* pair : kPairs) {
-      if (c == pair[0] && next == pair[1]) end = pos + 2;
+    end = pos + 1;  // an unclosed [ or ` comes here with the search's npos
+    static constexpr std::string_view kPairs[] = {
+        ":=", "||", "<=", ">=", "<>", "!=", "=>", "**", "==", "<<", ">>", "->"};
+    for (std::string_view pair : kPairs) {
+      if (c == pair[0] && next == pair[1]) {
+        end = pos + 2;
+        break;
+      }
     }
     if (c == '-' && next == '>' && end < n && text[end] == '>') ++end;  // ->>
   }
@@ -104,11 +108,8 @@ bool equalsUpperCase(std::string_view text, std::string_view upper) {
 }
 
 bool SqlToken::isWord(std::string_view upperWord) const {
-  return kind == TokenKind::Identifier && !isQuotedName() && equalsUpperCase(text, upperWord);
-}
-
-bool SqlToken::isQuotedName() const {
-  return kind == TokenKind::Identifier && !text.empty() && (text[0] == '"' || text[0] == '[' || text[0] == '`');
+  return kind == TokenKind::Identifier && text.size() == upperWord.size() && !isQuotedName() &&
+         equalsUpperCase(text, upperWord);
 }
 
 std::string SqlToken::stringValue() const {

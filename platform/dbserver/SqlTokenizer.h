@@ -25,7 +25,9 @@ struct SqlToken {
   std::string_view text;
 
   bool isWord(std::string_view upperWord) const;  // unquoted identifier, any letter case
-  bool isQuotedName() const;
+  bool isQuotedName() const {
+    return kind == TokenKind::Identifier && !text.empty() && (text[0] == '"' || text[0] == '[' || text[0] == '`');
+  }
   bool isOperator(std::string_view op) const { return kind == TokenKind::Operator && text == op; }
   // A string token's value with its quotes removed and '' made one quote.
   std::string stringValue() const;
