@@ -1,7 +1,6 @@
 #include "platform/common/LockWait.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "testsupport/HoldingProcess.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace zqplatform {
 namespace {
@@ -25,13 +25,9 @@ using Clock = std::chrono::steady_clock;
 class WriteTurnTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char folder[] = "/tmp/zqturnXXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    dir_ = folder;
-    store_ = dir_ + "/store.db";
+    ASSERT_TRUE(dir_.ok());
     std::ofstream(store_) << "store";
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   // A child process that takes the store's turn through `turn` and lets it go when told.
   zqtest::HoldingProcess holdingTheTurn(WriteTurn& turn) {
@@ -45,8 +41,8 @@ class WriteTurnTest : public ::testing::Test {
         });
   }
 
-  std::string dir_;
-  std::string store_;
+  zqtest::ScratchFolder dir_{"zqturn"};
+  std::string store_ = dir_ / "store.db";
 };
 
 TEST_F(WriteTurnTest, AWaiterTakesTheTurnWhenItsHolderLetsGoOrDiesAndTimesOutBefore) {
@@ -168,10 +164,10 @@ TEST_F(WriteTurnTest, TheTurnFileIsMadeBesideTheStoreWithTheStoresPermissions) {
 
 TEST_F(WriteTurnTest, WithoutATurnFileAWriterGoesOnAtOnce) {
   LockWait wait(1000);
-  EXPECT_FALSE(wait.openTurns(dir_ + "/missing/store.db"));
+  EXPECT_FALSE(wait.openTurns(dir_ / "missing/store.db"));
   EXPECT_TRUE(wait.takeTurn());
   EXPECT_FALSE(wait.holdsTurn());
-  EXPECT_FALSE(std::filesystem::exists(dir_ + "/missing"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "missing"));
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <atomic>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <thread>
 
 #include "platform/common/LockWait.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace zqplatform {
 namespace {
@@ -29,17 +29,11 @@ sqlite3* openLogged(const std::string& path) {
 // A store file in a folder of its own, gone after the test.
 class StoreLogTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char folder[] = "/tmp/zqstorelog-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    folder_ = folder;
-    path_ = folder_ + "/store.db";
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
+  void SetUp() override { ASSERT_TRUE(folder_.ok()); }
   std::uintmax_t logBytes() const { return std::filesystem::file_size(path_ + "-wal"); }
 
-  std::string folder_;
-  std::string path_;
+  zqtest::ScratchFolder folder_{"zqstorelog"};
+  std::string path_ = folder_ / "store.db";
 };
 
 int run(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
 #include "platform/common/LockWait.h"
 #include "platform/common/StoreLog.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace zqplatform {
 namespace {
@@ -30,9 +30,9 @@ std::string insertMegabytes(int megabytes) {
 // after it spilled into the log, a savepoint's long write undone before a
 // short commit; and again after each transaction's cut, as the stores cut.
 TEST(StoreRoomTest, ALogPastItsLimitIsToldAsTheFileTellsIt) {
-  char folder[] = "/tmp/zqstoreroom-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  const std::string path = std::string(folder) + "/store.db";
+  zqtest::ScratchFolder folder("zqstoreroom");
+  ASSERT_TRUE(folder.ok());
+  const std::string path = folder / "store.db";
   ASSERT_NE(StoreRoom::fileSystem(), nullptr);
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, StoreRoom::fileSystem()),
@@ -88,7 +88,6 @@ TEST(StoreRoomTest, ALogPastItsLimitIsToldAsTheFileTellsIt) {
   }
   sqlite3_close(reader);
   sqlite3_close(db);
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
