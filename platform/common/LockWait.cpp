@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <linux/futex.h>
-#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -25,7 +24,8 @@ using Clock = std::chrono::steady_clock;
 // each count the word its own sleepers sleep on: those waiting to take the
 // turn, of whom a release wakes one, and those waiting for any turn to end
 // (sleepUntilRelease), whom it wakes all. Then the looker's name (0 for
-// none), the time of its next look, and the count of names given out.
+// none), the time of its next look, the count of names given out, and the
+// holder's name (0 for none).
 constexpr int kTurnEnds = 0;
 constexpr int kTakers = 1;
 constexpr int kReleases = 2;
@@ -33,7 +33,19 @@ constexpr int kWatchers = 3;
 constexpr int kLooker = 4;
 constexpr int kNextLook = 5;
 constexpr int kNames = 6;
+constexpr int kHolder = 7;
 constexpr off_t kPageBytes = 4096;
+
+// The byte of the turn file whose lock the open turn named `name` keeps:
+// past the page, one per name.
+struct flock lifeByte(std::uint32_t name) {
+  struct flock byte {};
+  byte.l_type = F_WRLCK;
+  byte.l_whence = SEEK_SET;
+  byte.l_start = kPageBytes + static_cast<off_t>(name);
+  byte.l_len = 1;
+  return byte;
+}
 
 // Quick looks at the engine's lock before a wait sleeps for the end of a
 // turn only: pauses of 0.1 to 3.2 ms, about 6 ms in all.
@@ -91,17 +103,33 @@ bool WriteTurn::open(const std::string& storePath) {
   }
   fd_ = fd;
   page_ = page;
-  do {
+  if (lockName()) return true;
+  close();
+  return false;
+}
+
+bool WriteTurn::lockName() {
+  // A name is taken again only once the count of names has gone round its
+  // width; one whose earlier owner is still open is passed over.
+  for (;;) {
     name_ = shared(word(kNames)).fetch_add(1) + 1;
-  } while (name_ == 0);
-  return true;
+    if (name_ == 0) continue;
+    struct flock byte = lifeByte(name_);
+    if (::fcntl(fd_, F_OFD_SETLK, &byte) == 0) return true;
+    if (errno != EAGAIN && errno != EACCES && errno != EINTR) return false;
+  }
+}
+
+bool WriteTurn::gone(std::uint32_t name) const {
+  struct flock byte = lifeByte(name);
+  return ::fcntl(fd_, F_OFD_GETLK, &byte) == 0 && byte.l_type == F_UNLCK;
 }
 
 void WriteTurn::close() {
   if (fd_ < 0) return;
   release();
   ::munmap(page_, kPageBytes);
-  ::close(fd_);
+  ::close(fd_);  // lets go of the life lock
   fd_ = -1;
   page_ = nullptr;
 }
@@ -111,17 +139,19 @@ WriteTurn::Take WriteTurn::take(Clock::time_point deadline) {
   Take taken = Take::kTaken;
   std::uint32_t lastSeen = shared(word(kTurnEnds)).load();
   Clock::duration look = kFirstLook / 2;
+  bool slept = false;
   while (!held_) {
     // Read before the look: a release between the look and the sleep
     // changes it, and the sleep then ends at once.
     const std::uint32_t seen = shared(word(kTurnEnds)).load();
-    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+    std::uint32_t holder = shared(word(kHolder)).load();
+    // A holder that has let no turn go through a whole sleep may have died
+    // holding it; asking costs a call to the kernel, so only then. A gone
+    // holder cannot let go of its turn later: taking it over is safe.
+    const bool free = holder == 0 || (slept && seen == lastSeen && gone(holder));
+    if (free && shared(word(kHolder)).compare_exchange_strong(holder, name_)) {
       held_ = true;
       takenAt_ = Clock::now();
-      break;
-    }
-    if (errno != EWOULDBLOCK && errno != EINTR) {
-      taken = Take::kUnusable;
       break;
     }
     const Clock::time_point now = Clock::now();
@@ -135,6 +165,7 @@ WriteTurn::Take WriteTurn::take(Clock::time_point deadline) {
     lastSeen = seen;
     const Clock::duration sleep = looks(now, look) ? look : Clock::duration(kLongestSleep);
     sleepOn(kTurnEnds, kTakers, seen, std::min<Clock::duration>(deadline - now, sleep));
+    slept = true;
   }
   // The looker that leaves, with the turn or without, leaves no looker: the
   // next release wakes a sleeper.
@@ -167,7 +198,8 @@ void WriteTurn::release() {
   if (!held_) return;
   held_ = false;
   const Clock::time_point now = Clock::now();
-  ::flock(fd_, LOCK_UN);
+  std::uint32_t self = name_;
+  shared(word(kHolder)).compare_exchange_strong(self, 0);
   shared(word(kTurnEnds)).fetch_add(1);
   shared(word(kReleases)).fetch_add(1);
   // One waiter to take the turn is woken, as only one can have it: waking

@@ -1,10 +1,11 @@
 // How a connection waits for the write lock that another connection, in
 // this process or another, holds on a store file.
 //
-// The writers of a store take turns by a lock of the operating system on a
-// file beside the store (WriteTurn): a connection takes the turn before it
+// The writers of a store take turns (WriteTurn) by a word of memory shared
+// through a file beside the store: a connection takes the turn before it
 // begins its write transaction and lets it go once the transaction has
-// ended. Connections waiting for the turn sleep in the kernel. A release
+// ended, with no call to the kernel when no one waits. Connections waiting
+// for the turn sleep in the kernel. A release
 // wakes one of them, since only one can have the turn (two after a long
 // turn, in case the first is slow to run). One waiter at a time, the
 // looker, also looks on its own: soon after turns have changed hands, ever
@@ -12,9 +13,11 @@
 // go and takes it again at once, as a producer committing each message
 // does, then pays no wake-up for each of its short turns: while the looker
 // is at work only a long turn wakes a sleeper, and the looker takes the
-// turn in a gap between the short ones. The kernel lets go of a turn whose
-// holder dies, however it dies; the looker finds that within kLongestLook,
-// any waiter within kLongestWait.
+// turn in a gap between the short ones. A turn whose holder dies, however
+// it dies, is known by the lock of the operating system that every
+// connection keeps for its life, which the kernel lets go of with the
+// process: the looker finds that within kLongestLook, any waiter within
+// kLongestWait, and takes the turn.
 //
 // Writers that do not take turns (an admin program, a statement that
 // writes inside a transaction that began reading) meet the engine's own
@@ -32,13 +35,15 @@
 
 namespace zqplatform {
 
-// A store's write turn: an exclusive lock on the file path + kFileSuffix
-// (made beside the store when missing, with the store's permissions) and,
-// in that file, the counts of the turns let go of and of the connections
-// sleeping until the next, and the looker, shared by every process that
-// opens it.
+// A store's write turn: in the file path + kFileSuffix (made beside the
+// store when missing, with the store's permissions), shared by every process
+// that opens it, the name of the connection holding the turn, the counts of
+// the turns let go of and of the connections sleeping until the next, and
+// the looker. Each open turn keeps a lock of the operating system on a byte
+// of that file given by its name, from open to close: the holder's lock
+// tells a waiter whether the holder still lives.
 //
-// The lock belongs to the open file, not to a thread: a turn may be taken
+// That lock belongs to the open file, not to a thread: a turn may be taken
 // in one thread and let go of in another. A process that forks while it
 // holds a turn holds it in the child as well.
 class WriteTurn {
@@ -51,16 +56,16 @@ class WriteTurn {
   WriteTurn& operator=(const WriteTurn&) = delete;
 
   // Opens the turn file of the store at storePath; false when it cannot be
-  // opened, made or given its room (a full disk): writers then meet at the
-  // engine's lock alone.
+  // opened, made, given its room (a full disk) or locked: writers then meet
+  // at the engine's lock alone.
   bool open(const std::string& storePath);
   bool isOpen() const { return fd_ >= 0; }
   void close();
 
   enum class Take { kTaken, kTimedOut, kUnusable };
-  // Takes the turn, sleeping until its holder lets it go or until
-  // `deadline`. kUnusable when the file refuses the lock for a reason other
-  // than another holder (the caller then goes on without a turn).
+  // Takes the turn, sleeping until its holder lets it go or dies, or until
+  // `deadline`. kUnusable when the turn file is not open (the caller then
+  // goes on without a turn).
   Take take(std::chrono::steady_clock::time_point deadline);
   bool isHeld() const { return held_; }
   // Lets the turn go and, unless the looker will find it, wakes one of the
@@ -69,7 +74,8 @@ class WriteTurn {
   void release();
 
   // The longest sleep for a turn or a release: how late at the latest a
-  // sleeper finds a turn whose holder died without letting it go.
+  // sleeper finds a turn whose holder died without letting it go, since a
+  // sleep that sees no turn end asks whether the holder still lives.
   static constexpr std::chrono::milliseconds kLongestSleep{50};
   // The looker's pauses: the first after a turn ended, doubled at each look
   // that finds no turn ended since the last, up to the longest, which is
@@ -102,6 +108,11 @@ class WriteTurn {
   // Microseconds from `now` to the looker's next look, negative when late.
   std::int64_t untilNextLook(std::chrono::steady_clock::time_point now) const;
   bool lookerAtWork(std::chrono::steady_clock::time_point now) const;
+  // Keeps this turn's life lock under a fresh name; false when the file
+  // refuses the lock.
+  bool lockName();
+  // True when no open turn keeps the life lock of `name`.
+  bool gone(std::uint32_t name) const;
 
   int fd_ = -1;
   void* page_ = nullptr;

@@ -118,13 +118,14 @@ TEST_F(WriteTurnTest, SeveralWaitersAllGetTheTurnOneAtATimeAfterItsHolderLetsGo)
 
 // The shared page's counts of turns ended (its words 0 and 2) and of names
 // given (word 6) are 32-bit words that run on across their width, and its
-// looker (word 4) may be a connection long gone. A turn file with those
-// counts at their last value and such a looker hands the turn over as a
-// fresh one does: to the waiter once the holder lets go, and to a
-// connection waiting for the next release.
+// looker (word 4) and holder (word 7) may be connections long gone. A turn
+// file with those counts at their last value and such a looker and holder
+// hands the turn over as a fresh one does: to the waiter once the holder
+// lets go, and to a connection waiting for the next release.
 TEST_F(WriteTurnTest, CountsAtTheEndOfTheirWidthRunOnAcrossIt) {
   std::vector<std::uint32_t> page(4096 / sizeof(std::uint32_t), 0);
   for (int word : {0, 2, 4, 6}) page[word] = UINT32_MAX;
+  page[7] = 77;
   std::ofstream(store_ + WriteTurn::kFileSuffix, std::ios::binary)
       .write(reinterpret_cast<const char*>(page.data()), static_cast<std::streamsize>(page.size() * sizeof page[0]));
   WriteTurn held;
@@ -153,11 +154,13 @@ TEST_F(WriteTurnTest, TheTurnFileIsMadeBesideTheStoreWithTheStoresPermissions) {
   struct stat file {};
   ASSERT_EQ(stat((store_ + WriteTurn::kFileSuffix).c_str(), &file), 0);
   EXPECT_EQ(file.st_mode & 0777, 0640u);
-  // Turns of one store meet in one file, in one process too.
+  // Turns of one store meet in one file, in one process too: a waiter
+  // that sleeps through a turn and asks whether its holder lives is told
+  // so by the holder's own lock, not by its own process's.
   WriteTurn other;
   ASSERT_TRUE(other.open(store_));
   ASSERT_EQ(turn.take(Clock::now()), WriteTurn::Take::kTaken);
-  EXPECT_EQ(other.take(Clock::now()), WriteTurn::Take::kTimedOut);
+  EXPECT_EQ(other.take(Clock::now() + 2 * WriteTurn::kLongestSleep), WriteTurn::Take::kTimedOut);
   turn.close();
   EXPECT_EQ(other.take(Clock::now()), WriteTurn::Take::kTaken);
 }
