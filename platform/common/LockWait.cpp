@@ -208,7 +208,7 @@ void WriteTurn::release() {
   // woken for a short turn while the looker is at work and looks again
   // soon: the holder may take the turn again at once, as a producer does,
   // and the waiter woken would then only look and sleep, a wake-up paid for
-  // every message; the looker finds a turn left free within kLongTurn. A
+  // every message; the looker finds a turn left free within kFirstLook. A
   // long turn wakes two, so that one kept off the processor a while does
   // not leave the turn free until the looker's next look. A waiter woken
   // looks before it gives up, so a turn it does not get is another's, whose
@@ -217,7 +217,7 @@ void WriteTurn::release() {
     const bool longTurn = now - takenAt_ >= kLongTurn;
     if (longTurn) {
       futexWake(word(kTurnEnds), 2);
-    } else if (!lookerAtWork(now) || untilNextLook(now) > kLongTurn.count()) {
+    } else if (!lookerAtWork(now) || untilNextLook(now) > kFirstLook.count()) {
       futexWake(word(kTurnEnds), 1);
     }
   }

@@ -79,13 +79,18 @@ class WriteTurn {
   static constexpr std::chrono::milliseconds kLongestSleep{50};
   // The looker's pauses: the first after a turn ended, doubled at each look
   // that finds no turn ended since the last, up to the longest, which is
-  // how late at the latest it finds a turn whose holder died.
-  static constexpr std::chrono::microseconds kFirstLook{200};
+  // how late at the latest it finds a turn whose holder died. The first is
+  // long beside a short turn on purpose: a connection that takes the turn
+  // after another's writes first reads again every page of the store that
+  // it had kept, which costs more than a short turn itself, so a writer
+  // committing message after message is left a run of turns before the
+  // looker comes to take one.
+  static constexpr std::chrono::microseconds kFirstLook{1000};
   static constexpr std::chrono::microseconds kLongestLook{25600};
   // A turn held this long wakes two sleepers at its release even while a
   // looker is at work, and any turn wakes one when the looker's next look
-  // is further off: beside such a turn or pause the wake-up costs little,
-  // and it hands the turn over at once.
+  // is further off than its first pause: beside such a turn or pause the
+  // wake-up costs little, and it hands the turn over at once.
   static constexpr std::chrono::microseconds kLongTurn{400};
   // A looker this late for its next look is taken to be gone (killed, or
   // kept off the processor): a release then wakes a sleeper, which may
