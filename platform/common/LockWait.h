@@ -5,15 +5,15 @@
 // through a file beside the store: a connection takes the turn before it
 // begins its write transaction and lets it go once the transaction has
 // ended, with no call to the kernel when no one waits. Connections waiting
-// for the turn sleep in the kernel. A release
-// wakes one of them, since only one can have the turn (two after a long
-// turn, in case the first is slow to run). One waiter at a time, the
-// looker, also looks on its own: soon after turns have changed hands, ever
-// less often while one holder keeps the turn. A writer that lets the turn
-// go and takes it again at once, as a producer committing each message
-// does, then pays no wake-up for each of its short turns: while the looker
-// is at work only a long turn wakes a sleeper, and the looker takes the
-// turn in a gap between the short ones. A turn whose holder dies, however
+// for the turn sleep in the kernel. A release wakes one of them, since only
+// one can have the turn (two after a long turn, in case the first is slow
+// to run). One waiter at a time, the looker, also looks on its own: a
+// millisecond after a turn ended, ever less often while no turn ends. A
+// writer that lets the turn go and takes it again at once, as a producer
+// committing each message does, then pays no wake-up for each of its short
+// turns: while the looker is at work only a long turn wakes a sleeper, and
+// the looker takes the turn in a gap between the short ones, after a run
+// of them (kFirstLook says why). A turn whose holder dies, however
 // it dies, is known by the lock of the operating system that every
 // connection keeps for its life, which the kernel lets go of with the
 // process: the looker finds that within kLongestLook, any waiter within
