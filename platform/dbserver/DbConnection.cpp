@@ -149,6 +149,12 @@ void DbConnection::letTurnGoIfEnded() {
 
 int64_t DbConnection::changedRows() const { return sqlite3_total_changes64(db_); }
 
+std::optional<uint32_t> DbConnection::dataVersion() const {
+  unsigned int version = 0;
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) return std::nullopt;
+  return version;
+}
+
 DbStatus DbConnection::beginStatement(bool writes, bool frees) {
   if (routineDepth_ > 0) return DbStatus::success();
   letTurnGoIfEnded();
@@ -191,6 +197,9 @@ DbStatus DbConnection::commit() {
   if (!written.ok()) return written;
   if (sqlite3_get_autocommit(db_)) return DbStatus::success();
   DbStatus status = run(EngineCommand::kCommit);
+  std::optional<uint32_t> version = status.ok() ? dataVersion() : std::nullopt;
+  lastCommit_.reset();
+  if (version) lastCommit_ = CommitMark{transactionEvents_, changedRows(), *version};
   // The turn goes after the cut: a writer let in first would keep the log
   // from being cut.
   cutLongLog();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -190,11 +191,29 @@ class DbConnection {
   // How often the schema's version was forgotten: at every begin, commit,
   // rollback, rollback to a savepoint and failure. A routine keeps rows it
   // read under the session's write lock only while this count, and the
-  // count of rows the session changed, stay as they were.
+  // count of rows the session changed, stay as they were (past a commit:
+  // lastCommit).
   uint64_t transactionEvents() const { return transactionEvents_; }
   // Rows this session has inserted, changed or deleted since it logged on,
   // those of triggers included.
   int64_t changedRows() const;
+  // What this session's last commit that succeeded left behind: the count
+  // of transaction events just after it, the rows the session had changed
+  // by then and the store's data version as the commit left it. A routine
+  // that keeps rows past a commit learns from it that the commit was that
+  // of the transaction it read them in, and what has happened since.
+  struct CommitMark {
+    uint64_t events = 0;
+    int64_t changedRows = 0;
+    uint32_t dataVersion = 0;
+  };
+  const std::optional<CommitMark>& lastCommit() const { return lastCommit_; }
+  // The store's data version as this session sees it: it changes at every
+  // commit to the store, this session's own and those of every other
+  // connection, in any process. Under the write lock it is the same as
+  // lastCommit's only while no one has written since that commit. None
+  // when the engine does not tell.
+  std::optional<uint32_t> dataVersion() const;
   // Before a statement is compiled: the sandbox reads the schema's objects
   // again when the schema may have changed, so that it decides the
   // statement against the schema it is compiled on. Returns the schema
@@ -262,6 +281,7 @@ class DbConnection {
   // statements that may change it.
   int64_t schemaVersion_ = -1;
   uint64_t transactionEvents_ = 0;
+  std::optional<CommitMark> lastCommit_;
   uint64_t schemaObjectsGeneration_ = 0;  // the schema generation the sandbox's list was read in
 };
 

@@ -53,16 +53,32 @@ bool plainControlTable(const Rows& rows) {
 
 }  // namespace
 
-KeptSectionRows& KeptSectionRows::claim(zqdb::DbConnection& connection) {
+KeptSectionRows& KeptSectionRows::of(zqdb::DbConnection& connection) {
   static const std::string kPackage = "ZQQ_PAGE_ROWS";
-  KeptSectionRows& kept = connection.packageState().get<KeptSectionRows>(kPackage);
+  return connection.packageState().get<KeptSectionRows>(kPackage);
+}
+
+KeptSectionRows& KeptSectionRows::claim(zqdb::DbConnection& connection) {
+  KeptSectionRows& kept = of(connection);
   // Rows are pending only while they hold: every event that ends that
   // writes or discards them first.
-  if (!kept.kept_ || !kept.holds(connection)) kept.clear();
+  if (!kept.kept_ || !kept.holds(connection)) {
+    std::vector<Section> carried;
+    if (kept.committedWhole(connection)) {
+      carried = std::move(kept.sections_);
+      kept.carriedPast_ = *connection.lastCommit();
+    }
+    kept.clear();
+    kept.carried_ = std::move(carried);
+  }
   kept.kept_ = false;
   kept.spoiled_ = false;
   kept.events_ = connection.transactionEvents();
   return kept;
+}
+
+void KeptSectionRows::carryPastCommits(zqdb::DbConnection& connection, bool carry) {
+  of(connection).carryPastCommits_ = carry;
 }
 
 KeptSectionRows::Section& KeptSectionRows::section(int64_t queueId, int64_t section) {
@@ -100,7 +116,31 @@ void KeptSectionRows::readUnderLock(const zqdb::DbConnection& connection) {
   if (changes_ < 0) changes_ = connection.changedRows();
 }
 
+bool KeptSectionRows::committedWhole(const zqdb::DbConnection& connection) const {
+  const std::optional<zqdb::DbConnection::CommitMark>& commit = connection.lastCommit();
+  return carryPastCommits_ && kept_ && !pending_ && !held_.held && changes_ >= 0 && commit &&
+         commit->events == events_ + 1 && commit->changedRows == changes_;
+}
+
+bool KeptSectionRows::takeCarried(const zqdb::DbConnection& connection) {
+  std::vector<Section> carried = std::move(carried_);
+  carried_.clear();
+  // Under the write lock the session's transaction began with; the begin
+  // is the one transaction event since the commit.
+  if (carried.empty() || !connection.hasUncommittedChanges() ||
+      connection.transactionEvents() != carriedPast_.events + 1 ||
+      connection.changedRows() != carriedPast_.changedRows ||
+      connection.dataVersion() != std::optional<uint32_t>(carriedPast_.dataVersion)) {
+    return false;
+  }
+  sections_ = std::move(carried);
+  changes_ = carriedPast_.changedRows;
+  ++carriedCalls_;
+  return true;
+}
+
 DbStatus KeptSectionRows::endCall(zqdb::DbConnection& connection, CallEnd end) {
+  carried_.clear();  // for the call that claimed them alone
   bool pendingNow = held_.held && end == CallEnd::kSucceeded;
   held_.held = false;
   kept_ = false;
@@ -174,6 +214,7 @@ void KeptSectionRows::settleRowsWrittenAtOnce(bool failed) {
 
 void KeptSectionRows::clear() {
   sections_.clear();
+  carried_.clear();
   lastPage_ = PageOrder();
   held_.held = false;
   pending_ = false;

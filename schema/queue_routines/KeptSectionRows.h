@@ -20,6 +20,15 @@
 //   refuses changed nothing, and what it read holds as a success's would).
 // A new log-on is a new session and starts with nothing kept.
 //
+// The rows also outlast the session's commit, for the first call of its
+// next write transaction (takeCarried), when nothing can have changed them
+// since: the commit was the first transaction event after the call that
+// kept them and succeeded with every row pending written, the session has
+// changed no row since, and the store's data version under the session's
+// write lock is still the one its commit left (no connection, in this
+// process or another, has committed since). A producer committing message
+// after message then reads its section's rows once, not at every message.
+//
 // A call's new position row is held here too, pending, rather than written
 // to ZQQ_CNTL: every page moves a position, and only the transaction's last
 // value of each row need reach the table. The session writes what is
@@ -93,6 +102,16 @@ class KeptSectionRows : public zqdb::PackageState, private zqdb::PendingWrites {
   // What the call is about to read was read under the session's write lock
   // now held; the rows it changed so far are its own.
   void readUnderLock(const zqdb::DbConnection& connection);
+  // In the first call after the session's commit, inside its next write
+  // transaction: takes the rows kept before the commit back as this call's,
+  // when they still hold (see above); false when they are gone.
+  bool takeCarried(const zqdb::DbConnection& connection);
+  // Whether rows are kept past a commit (on unless turned off): a test
+  // turns it off to hold the answers of calls that take them against those
+  // of calls that read every row afresh.
+  static void carryPastCommits(zqdb::DbConnection& connection, bool carry);
+  // How many of the session's calls took rows kept past a commit.
+  static uint64_t carriedCalls(zqdb::DbConnection& connection) { return of(connection).carriedCalls_; }
   // A write of the call that did not change exactly one row: nothing is
   // kept past the call.
   void forgetAfterCall() { spoiled_ = true; }
@@ -105,6 +124,8 @@ class KeptSectionRows : public zqdb::PackageState, private zqdb::PendingWrites {
   zqdb::DbStatus endCall(zqdb::DbConnection& connection, CallEnd end);
 
  private:
+  // The session's rows, as they are.
+  static KeptSectionRows& of(zqdb::DbConnection& connection);
   // The pending rows, written by the session.
   zqdb::DbStatus write(zqdb::DbConnection& connection) override;
   void discard() override { clear(); }
@@ -112,6 +133,9 @@ class KeptSectionRows : public zqdb::PackageState, private zqdb::PendingWrites {
   // True while what is kept holds: nothing has happened since it was read
   // but the call's own writes.
   bool holds(const zqdb::DbConnection& connection) const;
+  // True when what was kept at the end of the transaction's calls went
+  // whole into the session's last commit and so may be carried past it.
+  bool committedWhole(const zqdb::DbConnection& connection) const;
   // True when a position row's write may wait: no trigger anywhere (one
   // could read or change any table, and would see the row late), no index
   // on ZQQ_CNTL but its key's and no constraint or computed column beyond
@@ -132,6 +156,12 @@ class KeptSectionRows : public zqdb::PackageState, private zqdb::PendingWrites {
   };
 
   std::vector<Section> sections_;
+  // The sections kept before the session's last commit, for this call's
+  // takeCarried, and that commit.
+  std::vector<Section> carried_;
+  zqdb::DbConnection::CommitMark carriedPast_;
+  bool carryPastCommits_ = true;
+  uint64_t carriedCalls_ = 0;
   PageOrder lastPage_;
   HeldControl held_;
   bool pending_ = false;  // some section has a pending row

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/dbserver/DbStatement.h"
 #include "platform/dbserver/RoutineCall.h"
 #include "platform/dbserver/RoutineRegistry.h"
+#include "schema/queue_routines/KeptSectionRows.h"
 #include "schema/queue_routines/QueueResultCodes.h"
 #include "schema/queue_routines/QueueSectionRows.h"
 #include "schema/queue_routines/QueueTestServer.h"
@@ -48,15 +50,20 @@ std::string getBlock(const char* routine) {
 class QueuePageRoutinesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(server_.status().ok()) << server_.status().text;
+    ASSERT_NO_FATAL_FAILURE(makeQueue(server_));
+    ASSERT_TRUE(
+        zqdb::DbConnection::logon(server_.server(), QueueTestServer::kUser, server_.password(), &connection_).ok());
+    session_ = connection_.get();
+  }
+
+  // Queue 1, ORDERS: sections of 4 and 10 slots, archived.
+  static void makeQueue(QueueTestServer& server) {
+    ASSERT_TRUE(server.status().ok()) << server.status().text;
     QueueLayout layout;
     layout.name = "ORDERS";
     layout.sectionSizes = {4, 10};
     layout.archiveEnabled = true;
-    ASSERT_TRUE(server_.createQueue(layout).ok());
-    ASSERT_TRUE(
-        zqdb::DbConnection::logon(server_.server(), QueueTestServer::kUser, server_.password(), &connection_).ok());
-    session_ = connection_.get();
+    ASSERT_TRUE(server.createQueue(layout).ok());
   }
 
   // Runs a block on session_ with the given inputs; every placeholder not
@@ -677,6 +684,109 @@ TEST_F(QueuePageRoutinesTest, AFailedCallIsUndoneWholeWhereATriggerActsOnItsLock
        &status);
   EXPECT_NE(status.text.find("MSG_CNT"), std::string::npos) << status.text;
   EXPECT_EQ(logged(), before);
+}
+
+// The rows a session's calls kept also serve the first call of its next
+// write transaction while nothing has been written since the commit (another
+// session's commit in between: KeptRowsGiveWayToOtherSessionsBetweenTransactions),
+// and give way to a rollback of that call and to the session's own change
+// committed in a later transaction.
+TEST_F(QueuePageRoutinesTest, RowsKeptPastACommitGiveWayToARollbackAndToTheSessionsOwnChanges) {
+  ASSERT_EQ(code(put(1, 1, 1, 'a')), kQueueOk);
+  ASSERT_TRUE(connection_->commit().ok());
+  const uint64_t carried = KeptSectionRows::carriedCalls(*connection_);
+  Values second = put(1, 1, 1, 'b');
+  ASSERT_EQ(code(second), kQueueOk);
+  EXPECT_EQ(KeptSectionRows::carriedCalls(*connection_), carried + 1);
+  EXPECT_EQ(second.at("LIO_QUE_PUT_OFFSET").integerValue(), 2);
+  ASSERT_TRUE(connection_->rollback().ok());
+
+  Values again = put(1, 1, 1, 'c');
+  ASSERT_EQ(code(again), kQueueOk);
+  EXPECT_EQ(again.at("LIO_QUE_PUT_OFFSET").integerValue(), 2);
+  ASSERT_TRUE(connection_->commit().ok());
+  // The session locks the put position in the next put's transaction, and
+  // then in a transaction of its own.
+  const char* lockPuts = "UPDATE ZQQ_CNTL SET QUE_DISBL = 1 WHERE QUE_ID = 1 AND SECTN_NUM = 1 AND CNTL_TYPE = 1";
+  ASSERT_TRUE(session_->execute(lockPuts, {}).ok());
+  EXPECT_EQ(code(put(1, 1, 1, 'd')), kQueuePutLocked);
+  ASSERT_TRUE(connection_->rollback().ok());
+  Values third = put(1, 1, 1, 'e');
+  ASSERT_EQ(code(third), kQueueOk);
+  EXPECT_EQ(third.at("LIO_QUE_PUT_OFFSET").integerValue(), 3);
+  ASSERT_TRUE(connection_->commit().ok());
+  ASSERT_TRUE(session_->execute(lockPuts, {}).ok());
+  ASSERT_TRUE(connection_->commit().ok());
+  EXPECT_EQ(code(put(1, 1, 1, 'f')), kQueuePutLocked);
+  EXPECT_EQ(KeptSectionRows::carriedCalls(*connection_), carried + 1);
+}
+
+// Calls that take rows kept past a commit answer as calls that read every
+// row afresh: two sessions take turns at random, each turn a transaction of
+// puts, gets and position changes of the session's own that it commits or
+// rolls back, played alike on two servers, rows carried on one and not on
+// the other. Every answer and the tables at the end are compared.
+TEST_F(QueuePageRoutinesTest, CallsTakingRowsKeptPastACommitAnswerAsCallsThatReadThemAfresh) {
+  QueueTestServer plain;
+  ASSERT_NO_FATAL_FAILURE(makeQueue(plain));
+
+  auto said = [](const Values& out) {
+    std::string text;
+    for (const auto& [name, value] : out) text += name + "=" + (value.isNull() ? "NULL" : value.toText()) + " ";
+    return text;
+  };
+  auto play = [&](QueueTestServer& server, bool carry, uint64_t* carried) {
+    std::vector<std::string> answers;
+    std::unique_ptr<zqdb::DbConnection> sessions[2];
+    for (auto& session : sessions) {
+      EXPECT_TRUE(zqdb::DbConnection::logon(server.server(), QueueTestServer::kUser, server.password(), &session).ok());
+      KeptSectionRows::carryPastCommits(*session, carry);
+    }
+    std::mt19937 draws(20261217);
+    for (int turn = 0; turn < 150; ++turn) {
+      session_ = sessions[draws() % 2].get();
+      for (int calls = 1 + static_cast<int>(draws() % 4); calls > 0; --calls) {
+        const int section = static_cast<int>(draws() % 2);
+        const unsigned what = draws() % 8;
+        if (what < 4) {
+          const int size = 1 + static_cast<int>(draws() % 300);
+          answers.push_back("put " + said(put(section, size, 1, static_cast<char>('a' + turn % 26))));
+        } else if (what < 7) {
+          answers.push_back("get " + said(get("ZQQ_GET", section, 0)));
+        } else {
+          const int type = 1 + static_cast<int>(draws() % 2);
+          const int disabled = draws() % 4 == 0 ? 1 : 0;
+          int64_t changed = -1;
+          DbStatus status = session_->execute(
+              "UPDATE ZQQ_CNTL SET QUE_DISBL = :d WHERE QUE_ID = 1 AND SECTN_NUM = :s AND CNTL_TYPE = :t",
+              {DbValue::integer(disabled), DbValue::integer(section), DbValue::integer(type)}, nullptr, &changed);
+          answers.push_back("own " + status.text + " " + std::to_string(changed));
+        }
+      }
+      DbStatus ended = draws() % 4 == 0 ? session_->rollback() : session_->commit();
+      answers.push_back("end " + ended.text);
+    }
+    for (const char* table :
+         {"SELECT * FROM ZQQ_CNTL ORDER BY QUE_ID, SECTN_NUM, CNTL_TYPE", "SELECT * FROM ZQQ_SLOT ORDER BY SLOT"}) {
+      std::vector<std::vector<DbValue>> rows;
+      EXPECT_TRUE(session_->execute(table, {}, &rows).ok());
+      for (const std::vector<DbValue>& row : rows) {
+        std::string text = "row";
+        for (const DbValue& value : row) text += " " + (value.isNull() ? std::string("NULL") : value.toText());
+        answers.push_back(text);
+      }
+    }
+    *carried = KeptSectionRows::carriedCalls(*sessions[0]) + KeptSectionRows::carriedCalls(*sessions[1]);
+    session_ = connection_.get();
+    return answers;
+  };
+  uint64_t carried = 0, none = 0;
+  const std::vector<std::string> taken = play(server_, true, &carried);
+  const std::vector<std::string> afresh = play(plain, false, &none);
+  EXPECT_GT(carried, 20u);
+  EXPECT_EQ(none, 0u);
+  ASSERT_EQ(taken.size(), afresh.size());
+  for (size_t i = 0; i < taken.size(); ++i) EXPECT_EQ(taken[i], afresh[i]) << "answer " << i;
 }
 
 // A position write that the database could refuse, or that would do more

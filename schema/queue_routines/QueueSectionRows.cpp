@@ -186,6 +186,7 @@ QueueSectionRows::QueueSectionRows(zqdb::DbConnection& connection, int64_t queue
 DbStatus QueueSectionRows::readControls(ControlType locked) {
   controls_.clear();
   if (kept_.section(queueId_, section_).controlsKept) return DbStatus::success();
+  if (kept_.takeCarried(connection_) && kept_.section(queueId_, section_).controlsKept) return DbStatus::success();
   // The engine lets one session at a time write, to the whole database: a
   // session that has written in this transaction keeps every other one from
   // changing the row until it ends, so the lock would add nothing. (Pages of
