@@ -118,8 +118,8 @@ void KeptSectionRows::readUnderLock(const zqdb::DbConnection& connection) {
 
 bool KeptSectionRows::committedWhole(const zqdb::DbConnection& connection) const {
   const std::optional<zqdb::DbConnection::CommitMark>& commit = connection.lastCommit();
-  return carryPastCommits_ && kept_ && !pending_ && !held_.held && changes_ >= 0 && commit &&
-         commit->events == events_ + 1 && commit->changedRows == changes_;
+  return carryPastCommits_ && kept_ && !pending_ && commit && commit->events == events_ + 1 &&
+         commit->changedRows == changes_;
 }
 
 bool KeptSectionRows::takeCarried(const zqdb::DbConnection& connection) {
