@@ -118,7 +118,7 @@ void trimUncommitted(sqlite3* db) {
 
 }  // namespace
 
-void cutLog(sqlite3* db, LockWait* busyWait, std::chrono::milliseconds wait) {
+LogCut cutLog(sqlite3* db, LockWait* busyWait, std::chrono::milliseconds wait) {
   // Another connection at work keeps the log: without a wait the cut is
   // refused at once, and the next transaction's end tries again.
   using Clock = std::chrono::steady_clock;
@@ -131,15 +131,16 @@ void cutLog(sqlite3* db, LockWait* busyWait, std::chrono::milliseconds wait) {
   // log starts one) refuses this one at once, without the busy handler: it
   // is tried again after a pause until the wait is over.
   std::minstd_rand draws(static_cast<unsigned>(Clock::now().time_since_epoch().count()));
+  int rc = SQLITE_BUSY;
   for (int tries = 0;; ++tries) {
     others.setTimeoutMs(static_cast<int>(left().count()));
-    if (sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_BUSY ||
-        left().count() <= 0) {
-      break;
-    }
+    rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (rc != SQLITE_BUSY || left().count() <= 0) break;
     std::this_thread::sleep_for(std::min<Clock::duration>(LockWait::pause(tries, draws()), end - Clock::now()));
   }
   sqlite3_busy_handler(db, &LockWait::busyHandler, busyWait);
+  if (rc == SQLITE_OK) return LogCut::kCut;
+  return (rc & 0xff) == SQLITE_FULL ? LogCut::kNoRoom : LogCut::kKept;
 }
 
 std::int64_t committedLogBytes(sqlite3* db) {

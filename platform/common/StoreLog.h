@@ -43,11 +43,17 @@ std::int64_t committedLogBytes(sqlite3* db);
 // log file's length when the log's index cannot be read.
 std::int64_t uncopiedLogBytes(sqlite3* db);
 
+// How a cut of the log ended: cut to nothing; kept by another connection
+// that reads an older state of the file or is at work in the log; or left
+// as it was because the file could not grow to take the log's copy (the
+// disk is full).
+enum class LogCut { kCut, kKept, kNoRoom };
+
 // Outside a transaction: checkpoints db's log and cuts it to nothing once no
 // other connection is writing or reading from it, waiting up to `wait` for
 // them (not at all by default); otherwise leaves it for a later call.
 // Afterwards db's busy handler is busyWait's (LockWait::busyHandler).
-void cutLog(sqlite3* db, LockWait* busyWait, std::chrono::milliseconds wait = {});
+LogCut cutLog(sqlite3* db, LockWait* busyWait, std::chrono::milliseconds wait = {});
 
 // The bytes of the free pages inside db's main file, which later writes
 // take before the file grows; 0 when they cannot be read.

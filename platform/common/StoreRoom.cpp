@@ -188,9 +188,10 @@ std::int64_t StoreRoom::logBytes() const {
 
 bool StoreRoom::logPastLimit() const { return db_ != nullptr && logBytes() > kLogSizeLimit; }
 
-void StoreRoom::cut(LockWait* busyWait, std::chrono::milliseconds wait) {
-  cutLog(db_, busyWait, wait);
+LogCut StoreRoom::cut(LockWait* busyWait, std::chrono::milliseconds wait) {
+  const LogCut cut = cutLog(db_, busyWait, wait);
   knownLogEnd_ = logFileBytes(db_);
+  return cut;
 }
 
 void StoreRoom::cutLongLog(LockWait* busyWait) {
@@ -201,7 +202,7 @@ void StoreRoom::cutHeldLog(LockWait* busyWait) {
   if (db_ == nullptr) return;
   logHeld_ = logBytes() > kHeldLogLimit;
   if (!*logHeld_) return;
-  cut(busyWait, kHeldLogWait);
+  heldBy_ = cut(busyWait, kHeldLogWait);
   logHeld_ = logBytes() > kHeldLogLimit;
 }
 
@@ -211,7 +212,9 @@ StoreRoom::Refusal StoreRoom::lookBeforeAdding(std::int64_t bytes) {
   // A log a reader holds is bounded whatever the reserve: with none kept,
   // it would otherwise grow until the disk is full.
   if (logHeld_ ? *logHeld_ : logBytes() > kHeldLogLimit) {
-    refused_ = Refusal::kHeldLog;
+    refused_ = !logHeld_                     ? Refusal::kLogUncut
+               : heldBy_ == LogCut::kNoRoom ? Refusal::kLogNoRoom
+                                            : Refusal::kHeldLog;
     return refused_;
   }
   if (reserve_ <= 0) return refused_;
@@ -229,6 +232,30 @@ bool StoreRoom::takeLogWrite(std::int64_t bytes, std::int64_t offset) {
   }
   refused_ = Refusal::kReserve;
   return false;
+}
+
+std::string StoreRoom::refusalText(const std::string& reserveName) const {
+  const std::string reserve = reserveName + " " + std::to_string(reserve_);
+  const std::string limit = std::to_string(kHeldLogLimit);
+  switch (refused_) {
+    case Refusal::kNone:
+      break;
+    case Refusal::kReserve:
+      return "free space below " + reserve + ", kept for gets";
+    case Refusal::kHeldLog:
+      return "the write-ahead log is past " + limit +
+             " bytes while another connection reads an older state: writes that add wait until that read ends,"
+             " the room kept for gets (" + reserve + ")";
+    case Refusal::kLogNoRoom:
+      return "the write-ahead log of " + std::to_string(logBytes()) +
+             " bytes cannot be copied into the file for lack of room (" + std::to_string(freeBytesBeside(path_)) +
+             " bytes free, " + reserve + "): writes that add wait until the disk has room for it";
+    case Refusal::kLogUncut:
+      return "the write-ahead log is past " + limit +
+             " bytes, and a transaction begun by a read or a delete cannot cut it back: writes that add are taken"
+             " in a transaction that begins with them";
+  }
+  return std::string();
 }
 
 }  // namespace zqplatform

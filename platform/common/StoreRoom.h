@@ -19,7 +19,9 @@
 // than kHeldLogLimit, a transaction that adds first waits for the readers
 // to let the log be cut back (cutHeldLog); a reader that keeps it longer
 // than kHeldLogWait holds one old state, and adds are then refused until it
-// ends and the log is cut back, with a reserve of 0 as well.
+// ends and the log is cut back, with a reserve of 0 as well. A log that
+// cannot be cut back because the file cannot grow to take its copy (the
+// disk is full) holds adds the same way, and is named as such.
 #ifndef ZQ_PLATFORM_COMMON_STOREROOM_H_
 #define ZQ_PLATFORM_COMMON_STOREROOM_H_
 
@@ -31,6 +33,7 @@
 #include <string>
 
 #include "platform/common/FreeSpace.h"
+#include "platform/common/StoreLog.h"
 
 struct sqlite3;
 
@@ -42,10 +45,15 @@ class StoreRoom {
  public:
   // What the connection's writes do until set otherwise.
   enum class Use { kFrees, kAdds };
+  // Why a write that adds was refused. The log's refusals come after the
+  // transaction's begin tried to cut a log past kHeldLogLimit, and say why
+  // it is still there.
   enum class Refusal {
     kNone,
-    kReserve,  // the write would leave less than the reserve free
-    kHeldLog,  // the log is past kHeldLogLimit while a reader holds it
+    kReserve,    // the write would leave less than the reserve free
+    kHeldLog,    // another connection reading an older state keeps the log
+    kLogNoRoom,  // the file cannot grow to take the log's copy
+    kLogUncut,   // the transaction began by reading or freeing, and could not cut the log
   };
 
   static constexpr std::int64_t kHeldLogLimit = 32 * 1024 * 1024;
@@ -56,7 +64,7 @@ class StoreRoom {
   // could not be set up, and the engine's own is used.
   static const char* fileSystem();
 
-  explicit StoreRoom(const std::string& path) : check_(RoomCheck::of(path)) {}
+  explicit StoreRoom(const std::string& path) : path_(path), check_(RoomCheck::of(path)) {}
   StoreRoom(const StoreRoom&) = delete;
   StoreRoom& operator=(const StoreRoom&) = delete;
 
@@ -96,6 +104,10 @@ class StoreRoom {
   // clearRefusal.
   Refusal refusal() const { return refused_; }
   void clearRefusal() { refused_ = Refusal::kNone; }
+  // That refusal in words, with its figures, for the message of the call
+  // refused; reserveName is how the store's users name and set its reserve.
+  // Empty for kNone.
+  std::string refusalText(const std::string& reserveName) const;
 
   // Outside a transaction, after one ended: cuts the log back (cutLog,
   // without waiting) when it is longer than kLogSizeLimit. Whether it is
@@ -110,6 +122,7 @@ class StoreRoom {
   bool takeLogWrite(std::int64_t bytes, std::int64_t offset);
 
  private:
+  const std::string path_;
   sqlite3* db_ = nullptr;
   std::function<std::int64_t()> freePages_;
   std::shared_ptr<RoomCheck> check_;  // shared by the process's connections to the file
@@ -126,6 +139,8 @@ class StoreRoom {
   // tried to cut it; unknown when it did not try (an add in a transaction
   // begun by a read or a delete), and then the log's length decides.
   std::optional<bool> logHeld_;
+  // Why that try left the log past the limit.
+  LogCut heldBy_ = LogCut::kKept;
   // Whether the layer shows this connection's log writes (watch()).
   bool watching_ = false;
 
@@ -134,7 +149,7 @@ class StoreRoom {
   // writes).
   std::int64_t logBytes() const;
   // Cuts the log (cutLog) and reads its length afresh.
-  void cut(LockWait* busyWait, std::chrono::milliseconds wait);
+  LogCut cut(LockWait* busyWait, std::chrono::milliseconds wait);
 };
 
 }  // namespace zqplatform

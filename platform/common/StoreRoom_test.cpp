@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/common/LockWait.h"
 #include "platform/common/StoreLog.h"
 #include "testsupport/ScratchFolder.h"
+#include "testsupport/SmallDisk.h"
 
 namespace zqplatform {
 namespace {
@@ -88,6 +91,88 @@ TEST(StoreRoomTest, ALogPastItsLimitIsToldAsTheFileTellsIt) {
   }
   sqlite3_close(reader);
   sqlite3_close(db);
+}
+
+// Each cause of a refused add, met on a real disk of 96 MB, is told by its
+// own text with its figures: the reserve; a log past the held bound that a
+// reader keeps (the only text that speaks of a reader); a log found past
+// the bound by a transaction that began without cutting it; and the same
+// log once the reader has gone, while the disk has no room to copy it into
+// the file. Once the room is there, the log is cut and the next add is let
+// through.
+TEST(StoreRoomTest, EachRefusalNamesItsOwnCauseWithItsFigures) {
+  zqtest::SmallDiskRun disk = zqtest::runOnSmallDisk(96 << 20, [](const std::string& folder) {
+    const std::string path = folder + "/store.db";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, StoreRoom::fileSystem()),
+              SQLITE_OK);
+    ASSERT_EQ(run(db, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE t(x)"), SQLITE_OK);
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &reader), SQLITE_OK);
+    StoreRoom room(path);
+    ASSERT_TRUE(room.watch(db));
+    LockWait busyWait;
+    auto look = [&](bool cutFirst) {
+      room.beginTransaction(StoreRoom::Use::kAdds);
+      if (cutFirst) room.cutHeldLog(&busyWait);
+      room.lookBeforeAdding(0);
+      return room.refusalText("RESERVE");
+    };
+    struct Cause {
+      const char* what;
+      StoreRoom::Refusal refusal;
+      std::vector<std::string> said;  // each in the text
+    };
+    const std::string limit = std::to_string(StoreRoom::kHeldLogLimit);
+    const Cause reserve{"free space below the reserve", StoreRoom::Refusal::kReserve,
+                        {"free space below RESERVE 104857600, kept for gets"}};
+    const Cause heldLog{"a reader keeps a long log",
+                        StoreRoom::Refusal::kHeldLog,
+                        {"the write-ahead log is past " + limit + " bytes while another connection reads an older state",
+                         "RESERVE 0"}};
+    const Cause uncut{"a long log met by a transaction that did not cut it",
+                      StoreRoom::Refusal::kLogUncut,
+                      {"the write-ahead log is past " + limit + " bytes, and a transaction begun by a read or a delete"}};
+    const Cause noRoom{"a long log that the file has no room to take",
+                       StoreRoom::Refusal::kLogNoRoom,
+                       {"cannot be copied into the file for lack of room", " bytes free, RESERVE 0)"}};
+    auto expectRefused = [&](const Cause& cause, const std::string& text) {
+      SCOPED_TRACE(cause.what);
+      EXPECT_EQ(room.refusal(), cause.refusal);
+      for (const std::string& part : cause.said) EXPECT_NE(text.find(part), std::string::npos) << text;
+      EXPECT_EQ(text.find("reads") != std::string::npos, cause.refusal == StoreRoom::Refusal::kHeldLog) << text;
+    };
+
+    room.setReserve(100 << 20);
+    expectRefused(reserve, look(true));
+    room.setReserve(0);
+    EXPECT_EQ(look(true), "");
+
+    // 36 MB committed while a reader holds its snapshot: no checkpoint can
+    // copy the log, which stays past the bound.
+    ASSERT_EQ(run(reader, "BEGIN; SELECT count(*) FROM t"), SQLITE_OK);
+    ASSERT_EQ(run(db, insertMegabytes(36)), SQLITE_OK);
+    expectRefused(heldLog, look(true));
+    expectRefused(uncut, look(false));
+    ASSERT_EQ(run(reader, "COMMIT"), SQLITE_OK);
+
+    // The reader gone, the file cannot grow by the log's 36 MB on a disk
+    // that a file of another program has filled.
+    const std::string filler = zqtest::fillDisk(folder);
+    const std::int64_t log = static_cast<std::int64_t>(std::filesystem::file_size(path + "-wal"));
+    const std::string text = look(true);
+    expectRefused(noRoom, text);
+    EXPECT_NE(text.find("the write-ahead log of " + std::to_string(log) + " bytes"), std::string::npos) << text;
+
+    ASSERT_EQ(::unlink(filler.c_str()), 0);
+    EXPECT_EQ(look(true), "");
+    EXPECT_EQ(room.refusal(), StoreRoom::Refusal::kNone);
+    EXPECT_EQ(std::filesystem::file_size(path + "-wal"), 0u);
+    sqlite3_close(reader);
+    sqlite3_close(db);
+  });
+  if (disk == zqtest::SmallDiskRun::kNotMounted) GTEST_SKIP() << "no small file system can be mounted here";
+  EXPECT_EQ(disk, zqtest::SmallDiskRun::kPassed);
 }
 
 }  // namespace

@@ -19,21 +19,6 @@
 
 namespace zqdb {
 
-namespace {
-
-// A whole-number setting of the server; one not set, or not readable, is
-// the default.
-int64_t numberSetting(sqlite3* db, const ServerSetting& setting, int64_t byDefault) {
-  std::string text;
-  bool known = false;
-  int64_t value = byDefault;
-  if (!readSetting(db, setting.name, &text, &known).ok() || !known || !readWholeNumber(setting, text, &value))
-    return byDefault;
-  return value;
-}
-
-}  // namespace
-
 DbConnection::DbConnection(sqlite3* db, std::string path, std::string user)
     : db_(db), path_(std::move(path)), user_(std::move(user)), routines_(&RoutineRegistry::global()) {}
 
@@ -71,21 +56,22 @@ DbStatus DbConnection::logon(std::string_view server, std::string_view user, std
     return DbStatus::error(kLogonDenied);
   }
   if (!stored.matches(password)) return DbStatus::error(kLogonDenied);
-  connection->setBusyTimeout(
-      static_cast<int>(numberSetting(connection->db_, settings::kBusyTimeoutMs, kDefaultBusyTimeoutMs)));
-  // Made only now, for a file known to be a server's: another file keeps
-  // nothing of the session's beside it.
-  connection->busyWait_.openTurns(path);
-  connection->room_.setReserve(numberSetting(connection->db_, settings::kDiskReserveBytes, kDefaultDiskReserveBytes));
   // The count of the free pages is the server's own statement.
   StatementSandbox* sandbox = &connection->sandbox_;
   sqlite3* engine = connection->db_;
-  (void)connection->room_.watch(engine, [sandbox, engine] {
+  connection->write_.attach(engine, [sandbox, engine] {
     sandbox->setOwnStatement(true);
     std::int64_t bytes = zqplatform::freePageBytes(engine);
     sandbox->setOwnStatement(false);
     return bytes;
   });
+  connection->setBusyTimeout(
+      static_cast<int>(numberSetting(connection->db_, settings::kBusyTimeoutMs, kDefaultBusyTimeoutMs)));
+  // Made only now, for a file known to be a server's: another file keeps
+  // nothing of the session's beside it.
+  connection->write_.openTurns(path);
+  connection->write_.room().setReserve(
+      numberSetting(connection->db_, settings::kDiskReserveBytes, kDefaultDiskReserveBytes));
   // A file made before the server kept its schema's names gets the list
   // now, before the session's first statement. One the session cannot write
   // keeps none: the sandbox then finds the schema unknown and refuses the
@@ -113,52 +99,27 @@ bool DbConnection::setting(std::string_view name, std::string* value) const {
 }
 
 void DbConnection::setBusyTimeout(int milliseconds) {
-  busyWait_.setTimeoutMs(milliseconds);
-  sqlite3_busy_handler(db_, &zqplatform::LockWait::busyHandler, &busyWait_);
+  write_.lockWait().setTimeoutMs(milliseconds);
+  sqlite3_busy_handler(db_, &zqplatform::LockWait::busyHandler, &write_.lockWait());
 }
 
-DbStatus DbConnection::roomToAdd(int64_t bytes) {
-  room_.setUse(zqplatform::StoreRoom::Use::kAdds);
-  return room_.lookBeforeAdding(bytes) == zqplatform::StoreRoom::Refusal::kNone ? DbStatus::success() : roomRefused();
-}
+DbStatus DbConnection::roomToAdd(int64_t bytes) { return write_.roomToAdd(bytes) ? DbStatus::success() : roomRefused(); }
 
 bool DbConnection::refusedForRoom() const {
-  return room_.refusal() != zqplatform::StoreRoom::Refusal::kNone && (sqlite3_extended_errcode(db_) & 0xff) == SQLITE_FULL;
+  return write_.room().refusal() != zqplatform::StoreRoom::Refusal::kNone &&
+         (sqlite3_extended_errcode(db_) & 0xff) == SQLITE_FULL;
 }
 
-DbStatus DbConnection::roomRefused() const {
-  std::string reserve = settings::kDiskReserveBytes.name;
-  reserve += " " + std::to_string(room_.reserve());
-  if (room_.refusal() == zqplatform::StoreRoom::Refusal::kHeldLog) {
-    return DbStatus::error(kInternal, "database or disk is full (the write-ahead log is past " +
-                                          std::to_string(zqplatform::StoreRoom::kHeldLogLimit) +
-                                          " bytes while another session reads an older state: writes that add wait"
-                                          " until that read ends, the room kept for gets (" +
-                                          reserve + "))");
-  }
-  return DbStatus::error(kInternal, "database or disk is full (free space below " + reserve + ", kept for gets)");
-}
+DbStatus DbConnection::roomRefused() const { return reserveRefusal(write_.room()); }
 
-bool DbConnection::hasUncommittedChanges() const {
-  return !sqlite3_get_autocommit(db_) && sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE;
-}
-
-void DbConnection::letTurnGoIfEnded() {
-  if (busyWait_.holdsTurn() && !hasUncommittedChanges()) busyWait_.releaseTurn();
-}
+bool DbConnection::hasUncommittedChanges() const { return write_.isWriting(); }
 
 int64_t DbConnection::changedRows() const { return sqlite3_total_changes64(db_); }
-
-std::optional<uint32_t> DbConnection::dataVersion() const {
-  unsigned int version = 0;
-  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) return std::nullopt;
-  return version;
-}
 
 DbStatus DbConnection::beginStatement(bool writes, bool frees) {
   if (routineDepth_ > 0) return DbStatus::success();
   letTurnGoIfEnded();
-  room_.clearRefusal();
+  write_.room().clearRefusal();
   // Only a read snapshot to let go of. A transaction that has neither read
   // nor written yet holds none: its first read will take the newest one,
   // unless it must begin again with the write lock.
@@ -168,27 +129,35 @@ DbStatus DbConnection::beginStatement(bool writes, bool frees) {
     // in the transaction still open, as the test below finds.
     (void)run(EngineCommand::kCommit);
   }
-  const bool beginning = sqlite3_get_autocommit(db_);
-  if (beginning) room_.beginTransaction();
-  if (writes && !frees) {
-    if (beginning) room_.cutHeldLog(&busyWait_);
-    DbStatus room = roomToAdd(0);
-    if (!room.ok()) return room;
-  }
-  if (!beginning) return DbStatus::success();
-  return writes ? beginWriting() : run(EngineCommand::kBegin);
+  const bool adds = writes && !frees;
+  if (!sqlite3_get_autocommit(db_)) return adds ? roomToAdd(0) : DbStatus::success();
+  if (writes) return beginWriting(adds ? zqplatform::StoreRoom::Use::kAdds : zqplatform::StoreRoom::Use::kFrees);
+  write_.room().beginTransaction();
+  return run(EngineCommand::kBegin);
 }
 
-DbStatus DbConnection::beginWriting() {
+DbStatus DbConnection::beginWriting(zqplatform::StoreRoom::Use use) {
   auto start = std::chrono::steady_clock::now();
-  DbStatus status = busyWait_.takeTurn() ? run(EngineCommand::kBeginWriting) : DbStatus::error(kLockTimeout);
-  busyWait_.endWait();
-  letTurnGoIfEnded();
+  // Each begin, however it ends, may show another schema.
+  schemaVersion_ = -1;
+  DbStatus status;
+  switch (write_.begin(use)) {
+    case zqplatform::StoreWrite::Begun::kBegun:
+      return status;
+    case zqplatform::StoreWrite::Begun::kRefused:
+      return roomRefused();
+    case zqplatform::StoreWrite::Begun::kTimedOut:
+      status = DbStatus::error(kLockTimeout);
+      break;
+    case zqplatform::StoreWrite::Begun::kFailed:
+      status = writeFailure(write_);
+      break;
+  }
   if (status.code != kLockTimeout) return status;
   auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   char detail[96];
   std::snprintf(detail, sizeof detail, "the wait for the write lock timed out after %.1f s (busy time-out %d ms)",
-                static_cast<double>(waited.count()) / 1000.0, busyWait_.timeoutMs());
+                static_cast<double>(waited.count()) / 1000.0, busyTimeout());
   return DbStatus::error(kLockTimeout, detail);
 }
 
@@ -196,30 +165,16 @@ DbStatus DbConnection::commit() {
   DbStatus written = writePending();
   if (!written.ok()) return written;
   if (sqlite3_get_autocommit(db_)) return DbStatus::success();
-  DbStatus status = run(EngineCommand::kCommit);
-  std::optional<uint32_t> version = status.ok() ? dataVersion() : std::nullopt;
-  lastCommit_.reset();
-  if (version) lastCommit_ = CommitMark{transactionEvents_, changedRows(), *version};
-  // The turn goes after the cut: a writer let in first would keep the log
-  // from being cut.
-  cutLongLog();
-  letTurnGoIfEnded();
-  return status;
+  schemaVersion_ = -1;
+  // A routine's statements leave a long log for the end of the
+  // transaction they run in.
+  return write_.commit(routineDepth_ == 0) ? DbStatus::success() : writeFailure(write_);
 }
 
 DbStatus DbConnection::rollback() {
   discardPending();
   forgetStatements();
-  // A write the engine undid itself (the disk was full) ended the
-  // transaction already, and may have left the log long.
-  DbStatus status = sqlite3_get_autocommit(db_) ? DbStatus::success() : run(EngineCommand::kRollback);
-  cutLongLog();
-  letTurnGoIfEnded();
-  return status;
-}
-
-void DbConnection::cutLongLog() {
-  if (sqlite3_get_autocommit(db_) && routineDepth_ == 0) room_.cutLongLog(&busyWait_);
+  return write_.rollback(routineDepth_ == 0) ? DbStatus::success() : writeFailure(write_);
 }
 
 DbStatus DbConnection::run(EngineCommand command) {

@@ -8,13 +8,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/common/LockWait.h"
 #include "platform/common/StoreRoom.h"
+#include "platform/common/StoreWrite.h"
 #include "platform/dbserver/DbStatus.h"
 #include "platform/dbserver/DbValue.h"
 #include "platform/dbserver/EngineCommands.h"
@@ -53,7 +52,7 @@ class DbConnection {
   // write lock above all) before it fails: the server's setting
   // BUSY_TIMEOUT_MS at log-on, else kDefaultBusyTimeoutMs.
   void setBusyTimeout(int milliseconds);
-  int busyTimeout() const { return busyWait_.timeoutMs(); }
+  int busyTimeout() const { return write_.lockWait().timeoutMs(); }
   // The room a call that adds data leaves to the calls that free it (gets
   // and deletes, which need a little of it to commit): the server's setting
   // DISK_RESERVE_BYTES at log-on, else kDefaultDiskReserveBytes; 0 keeps
@@ -67,7 +66,7 @@ class DbConnection {
   // zqplatform::StoreRoom::kHeldLogLimit. From then on until the
   // transaction ends, every write of its log is held to the same reserve.
   static constexpr int64_t kDefaultDiskReserveBytes = 8 * 1024 * 1024;
-  int64_t diskReserve() const { return room_.reserve(); }
+  int64_t diskReserve() const { return write_.room().reserve(); }
   DbStatus roomToAdd(int64_t bytes);
 
   // Writes what is pending first; when that fails, the transaction is
@@ -80,7 +79,11 @@ class DbConnection {
   // has ended: at commit and rollback, and after a statement that failed,
   // since the engine ends a transaction itself at some failures (a full
   // disk's among them). Sessions waiting to write are woken by it.
-  void letTurnGoIfEnded();
+  void letTurnGoIfEnded() { write_.releaseIfEnded(); }
+  // The session's write transactions (zqplatform::StoreWrite), whose marks
+  // tell a routine that keeps rows past a commit whether anything has been
+  // written since.
+  const zqplatform::StoreWrite& write() const { return write_; }
 
   PackageStateStore& packageState() { return packageState_; }
   const RoutineRegistry& routines() const { return *routines_; }
@@ -186,34 +189,17 @@ class DbConnection {
   // statement is handed out.
   void forgetSchemaVersion() {
     schemaVersion_ = -1;
-    ++transactionEvents_;
+    write_.noteEvent();
   }
-  // How often the schema's version was forgotten: at every begin, commit,
+  // The session's transaction events (zqplatform::StoreWrite::events): the
+  // schema's version is forgotten at each, and at every begin, commit,
   // rollback, rollback to a savepoint and failure. A routine keeps rows it
   // read under the session's write lock only while this count, and the
-  // count of rows the session changed, stay as they were (past a commit:
-  // lastCommit).
-  uint64_t transactionEvents() const { return transactionEvents_; }
+  // count of rows the session changed, stay as they were.
+  uint64_t transactionEvents() const { return write_.events(); }
   // Rows this session has inserted, changed or deleted since it logged on,
   // those of triggers included.
   int64_t changedRows() const;
-  // What this session's last commit that succeeded left behind: the count
-  // of transaction events just after it, the rows the session had changed
-  // by then and the store's data version as the commit left it. A routine
-  // that keeps rows past a commit learns from it that the commit was that
-  // of the transaction it read them in, and what has happened since.
-  struct CommitMark {
-    uint64_t events = 0;
-    int64_t changedRows = 0;
-    uint32_t dataVersion = 0;
-  };
-  const std::optional<CommitMark>& lastCommit() const { return lastCommit_; }
-  // The store's data version as this session sees it: it changes at every
-  // commit to the store, this session's own and those of every other
-  // connection, in any process. Under the write lock it is the same as
-  // lastCommit's only while no one has written since that commit. None
-  // when the engine does not tell.
-  std::optional<uint32_t> dataVersion() const;
   // Before a statement is compiled: the sandbox reads the schema's objects
   // again when the schema may have changed, so that it decides the
   // statement against the schema it is compiled on. Returns the schema
@@ -243,9 +229,7 @@ class DbConnection {
  private:
   DbConnection(sqlite3* db, std::string path, std::string user);
   int64_t schemaVersion();
-  DbStatus beginWriting();
-  // After a transaction: a log left long by a large write is cut back.
-  void cutLongLog();
+  DbStatus beginWriting(zqplatform::StoreRoom::Use use);
   // Whether every value of the shape can be bound under the session's limits.
   bool withinValueLimit(const StatementShape& shape);
   // The statement found for the key, else one newly prepared from its text.
@@ -257,10 +241,13 @@ class DbConnection {
   PackageStateStore packageState_;
   const RoutineRegistry* routines_;
   int routineDepth_ = 0;
-  // The wait for a lock another session holds: for the server's write turn
-  // before a write transaction, then the engine's busy handler.
-  zqplatform::LockWait busyWait_{kDefaultBusyTimeoutMs};
-  zqplatform::StoreRoom room_{path_};
+  // The server's reserve is a setting the session reads at log-on; a
+  // session's transaction ends only at its client's commit or rollback.
+  static constexpr zqplatform::StoreWrite::Parameters kWriteOrder{zqplatform::StoreWrite::ReserveRead::kBeforeBegin,
+                                                                  zqplatform::StoreWrite::FailedCommit::kLeftOpen};
+  // The session's write transactions: the server's write turn, its wait
+  // for a lock another session holds, and the disk reserve.
+  zqplatform::StoreWrite write_{path_, kWriteOrder, kDefaultBusyTimeoutMs};
   // Whether the engine's last failure was the disk reserve's refusal of a
   // write, and that refusal as the session reads it.
   bool refusedForRoom() const;
@@ -280,8 +267,6 @@ class DbConnection {
   // transaction sees, so it is read again only after this session's own
   // statements that may change it.
   int64_t schemaVersion_ = -1;
-  uint64_t transactionEvents_ = 0;
-  std::optional<CommitMark> lastCommit_;
   uint64_t schemaObjectsGeneration_ = 0;  // the schema generation the sandbox's list was read in
 };
 

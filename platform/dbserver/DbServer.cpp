@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "platform/common/StoreFilePath.h"
+#include "platform/dbserver/DbConnection.h"
 #include "platform/dbserver/ServerPath.h"
+#include "platform/dbserver/ServerSettings.h"
 #include "platform/dbserver/SqlDialect.h"
 #include "platform/dbserver/SqlScript.h"
 #include "platform/dbserver/SqlTokenizer.h"
@@ -23,9 +25,11 @@ namespace zqdb {
 
 namespace {
 
-// Runs one statement of a script through the dialect. A script that joined
-// a caller's transaction may not commit it.
-DbStatus runScriptStatement(sqlite3* db, StatementSandbox& sandbox, const ScriptStatement& statement, bool joined) {
+// Runs one statement of a script through the dialect. A script's COMMIT
+// commits and goes on in a new transaction (commitAndGoOn); a script that
+// joined a caller's transaction may not commit it.
+DbStatus runScriptStatement(sqlite3* db, StatementSandbox& sandbox, const ScriptStatement& statement, bool joined,
+                            const std::function<DbStatus()>& commitAndGoOn) {
   RewrittenSql rewritten;
   DbStatus status = rewriteSql(statement.text, &rewritten);
   if (status.ok() && rewritten.kind == StatementKind::Block) {
@@ -43,8 +47,7 @@ DbStatus runScriptStatement(sqlite3* db, StatementSandbox& sandbox, const Script
       if (joined)
         return DbStatus::error(kNotUnderstood, "a script inside a transaction cannot commit",
                                static_cast<int>(statement.offset));
-      status = runEngineStatement(db, "COMMIT");
-      return status.ok() ? runEngineStatement(db, "BEGIN") : status;
+      return commitAndGoOn();
     case StatementKind::Rollback:
       return DbStatus::error(kNotUnderstood, "a script cannot roll back", static_cast<int>(statement.offset));
     default:
@@ -78,11 +81,46 @@ DbStatus readFile(const std::string& path, std::string* text) {
 }  // namespace
 
 DbServer::DbServer(sqlite3* db, std::string path, int iterations)
-    : db_(db), path_(std::move(path)), iterations_(iterations) {
+    : db_(db), path_(std::move(path)), iterations_(iterations), write_(path_, kWriteOrder, kDefaultBusyTimeoutMs) {
   sandbox_.install(db_);
+  write_.attach(db_);
+  // Made only for a file known to be a server's.
+  write_.openTurns(path_);
 }
 
-DbServer::~DbServer() { sqlite3_close_v2(db_); }
+DbServer::~DbServer() {
+  write_.detach();
+  sqlite3_close_v2(db_);
+}
+
+DbStatus DbServer::withRoomReason(DbStatus status) const {
+  if (status.ok() || write_.room().refusal() == zqplatform::StoreRoom::Refusal::kNone) return status;
+  DbStatus refusal = reserveRefusal(write_.room());
+  // Told once, whatever was added to it since.
+  return status.text.compare(0, refusal.text.size(), refusal.text) == 0 ? status : refusal;
+}
+
+DbStatus DbServer::writing(zqplatform::StoreRoom::Use use, const std::function<DbStatus()>& work) {
+  if (!sqlite3_get_autocommit(db_)) return work();
+  // As the server's setting stands for this command (a command before may
+  // have set it).
+  write_.room().setReserve(numberSetting(db_, settings::kDiskReserveBytes, DbConnection::kDefaultDiskReserveBytes));
+  DbStatus status;
+  switch (write_.begin(use)) {
+    case zqplatform::StoreWrite::Begun::kBegun:
+      break;
+    case zqplatform::StoreWrite::Begun::kRefused:
+      return reserveRefusal(write_.room());
+    case zqplatform::StoreWrite::Begun::kTimedOut:
+      return DbStatus::error(kLockTimeout, "the wait for the server's write turn timed out");
+    case zqplatform::StoreWrite::Begun::kFailed:
+      return writeFailure(write_);
+  }
+  status = work();
+  if (status.ok() && !write_.commit()) status = writeFailure(write_);
+  if (!status.ok()) (void)write_.rollback();
+  return withRoomReason(status);
+}
 
 DbStatus DbServer::create(std::string_view name, const ServerOptions& options, std::unique_ptr<DbServer>* out) {
   out->reset();
@@ -127,7 +165,8 @@ DbStatus DbServer::storePassword(std::string_view user, std::string_view passwor
   if (password.empty()) return DbStatus::error(kLogonDenied, "empty password");
   PasswordHash hash;
   if (!PasswordHash::make(password, iterations_, &hash)) return DbStatus::error(kInternal, "password hashing failed");
-  return writePasswordHash(db_, upperCase(user), hash, isNew);
+  return writing(zqplatform::StoreRoom::Use::kAdds,
+                 [&] { return writePasswordHash(db_, upperCase(user), hash, isNew); });
 }
 
 DbStatus DbServer::addUser(std::string_view user, std::string_view password) {
@@ -142,12 +181,13 @@ DbStatus DbServer::grantRole(std::string_view user, std::string_view role) {
   if (!isValidAccountName(user) || !isValidAccountName(role)) {
     return DbStatus::error(kLogonDenied, "not a valid user or role name");
   }
-  return insertRoleGrant(db_, upperCase(user), upperCase(role));
+  return writing(zqplatform::StoreRoom::Use::kAdds, [&] { return insertRoleGrant(db_, upperCase(user), upperCase(role)); });
 }
 
 DbStatus DbServer::setSetting(std::string_view name, std::string_view value) {
   if (!isValidAccountName(name)) return DbStatus::error(kValueError, "not a valid setting name");
-  return writeSetting(db_, upperCase(name), std::string(value));
+  return writing(zqplatform::StoreRoom::Use::kAdds,
+                 [&] { return writeSetting(db_, upperCase(name), std::string(value)); });
 }
 
 DbStatus DbServer::runStatements(std::string_view text) {
@@ -158,33 +198,35 @@ DbStatus DbServer::runStatements(std::string_view text) {
   }
   // Inside inTransaction the statements join it; it commits or rolls back.
   const bool joined = !sqlite3_get_autocommit(db_);
-  DbStatus status = joined ? DbStatus::success() : runEngineStatement(db_, "BEGIN");
-  std::set<std::string> before;
-  if (status.ok() && !joined) status = readCatalogueNames(db_, &before);
-  for (size_t i = 0; status.ok() && i < statements.size(); ++i) {
-    status = runScriptStatement(db_, sandbox_, statements[i], joined);
-    if (!status.ok()) status.text += " (statement " + std::to_string(i + 1) + ")";
-  }
-  if (joined) return status;
-  if (status.ok()) status = recordSchemaObjects(db_, before);
-  if (status.ok()) return runEngineStatement(db_, "COMMIT");
-  rollbackOpenTransaction(db_);
-  return status;
+  auto commitAndGoOn = [this] {
+    if (!write_.commit()) return writeFailure(write_);
+    return write_.begin(zqplatform::StoreRoom::Use::kAdds) == zqplatform::StoreWrite::Begun::kBegun
+               ? DbStatus::success()
+               : writeFailure(write_);
+  };
+  return writing(zqplatform::StoreRoom::Use::kAdds, [&] {
+    std::set<std::string> before;
+    DbStatus status = joined ? DbStatus::success() : readCatalogueNames(db_, &before);
+    for (size_t i = 0; status.ok() && i < statements.size(); ++i) {
+      status = withRoomReason(runScriptStatement(db_, sandbox_, statements[i], joined, commitAndGoOn));
+      if (!status.ok()) status.text += " (statement " + std::to_string(i + 1) + ")";
+    }
+    if (status.ok() && !joined) status = recordSchemaObjects(db_, before);
+    return status;
+  });
 }
 
 DbStatus DbServer::runSqlText(std::string_view text) { return runStatements(text); }
 
-DbStatus DbServer::inTransaction(const std::function<DbStatus()>& work) {
+DbStatus DbServer::inTransaction(const std::function<DbStatus()>& work, zqplatform::StoreRoom::Use use) {
   if (!sqlite3_get_autocommit(db_)) return DbStatus::error(kNotUnderstood, "a transaction is already open");
-  DbStatus status = runEngineStatement(db_, "BEGIN IMMEDIATE");
-  if (!status.ok()) return status;
-  std::set<std::string> before;
-  status = readCatalogueNames(db_, &before);
-  if (status.ok()) status = work();
-  if (status.ok()) status = recordSchemaObjects(db_, before);
-  if (status.ok()) status = runEngineStatement(db_, "COMMIT");
-  if (!status.ok()) rollbackOpenTransaction(db_);
-  return status;
+  return writing(use, [&] {
+    std::set<std::string> before;
+    DbStatus status = readCatalogueNames(db_, &before);
+    if (status.ok()) status = work();
+    if (status.ok()) status = recordSchemaObjects(db_, before);
+    return status;
+  });
 }
 
 DbStatus DbServer::queryInteger(std::string_view sql, const std::vector<std::string>& texts, int64_t* value) {

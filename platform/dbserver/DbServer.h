@@ -1,6 +1,11 @@
 // Administration of a server: create its file, apply the schema, add users,
 // set passwords, grant roles and run SQL files. The admin program and the
-// tests use this class; sessions use DbConnection.
+// tests use this class; sessions use DbConnection. Every change is a write
+// transaction of the server's (zqplatform::StoreWrite), as a session's is:
+// it takes the server's write turn, and one that adds is held to the
+// server's disk reserve (DISK_RESERVE_BYTES, as set when the command
+// begins), so that no command leaves too little room for the gets and
+// deletes that free it. A refused command leaves the server as it was.
 #ifndef ZQ_PLATFORM_DBSERVER_DBSERVER_H_
 #define ZQ_PLATFORM_DBSERVER_DBSERVER_H_
 
@@ -10,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/common/StoreRoom.h"
+#include "platform/common/StoreWrite.h"
 #include "platform/dbserver/DbStatus.h"
 #include "platform/dbserver/PasswordHash.h"
 #include "platform/dbserver/StatementSandbox.h"
@@ -56,7 +63,10 @@ class DbServer {
   // Runs work in one transaction that takes the server's write lock at its
   // start (waiting for it as a session does), so that what work reads stays
   // true until what it writes is committed: all of it or none is kept.
-  DbStatus inTransaction(const std::function<DbStatus()>& work);
+  // use says whether work adds to the server (held to the reserve) or only
+  // frees room (a drop, a delete), which the reserve is kept for.
+  DbStatus inTransaction(const std::function<DbStatus()>& work,
+                         zqplatform::StoreRoom::Use use = zqplatform::StoreRoom::Use::kAdds);
   // The first column of the one row a query gives, for admin commands that
   // decide from what is stored. Texts are bound to ?1, ?2, ..., so a name
   // from a command line never becomes part of the statement.
@@ -66,11 +76,23 @@ class DbServer {
   DbServer(sqlite3* db, std::string path, int iterations);
   DbStatus storePassword(std::string_view user, std::string_view password, bool isNew);
   DbStatus runStatements(std::string_view text);
+  // Runs work in one write transaction whose writes do what use says; a
+  // work inside a transaction already open joins it.
+  DbStatus writing(zqplatform::StoreRoom::Use use, const std::function<DbStatus()>& work);
+  // A failure that was the reserve's refusal, told with the refusal's
+  // reason; others as they are.
+  DbStatus withRoomReason(DbStatus status) const;
+
+  // An admin command is one unit, which a failed commit ends; the server's
+  // reserve is a setting, read before each command's transaction.
+  static constexpr zqplatform::StoreWrite::Parameters kWriteOrder{zqplatform::StoreWrite::ReserveRead::kBeforeBegin,
+                                                                  zqplatform::StoreWrite::FailedCommit::kRolledBack};
 
   sqlite3* db_;
   std::string path_;
   int iterations_;
   StatementSandbox sandbox_{StatementSandbox::Mode::Administrator};
+  zqplatform::StoreWrite write_;
 };
 
 }  // namespace zqdb

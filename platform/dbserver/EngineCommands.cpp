@@ -10,9 +10,7 @@ namespace {
 
 const char* const kCommandText[] = {
     "BEGIN",
-    "BEGIN IMMEDIATE",
     "COMMIT",
-    "ROLLBACK",
     "SAVEPOINT zq_routine",
     "RELEASE zq_routine",
     "ROLLBACK TO zq_routine",

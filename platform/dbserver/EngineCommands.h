@@ -13,10 +13,8 @@ struct sqlite3_stmt;
 namespace zqdb {
 
 enum class EngineCommand {
-  kBegin,
-  kBeginWriting,  // takes the write lock at once, waiting for it up to the busy time-out
-  kCommit,
-  kRollback,
+  kBegin,   // a transaction that reads (one that writes is zqplatform::StoreWrite's)
+  kCommit,  // ends a transaction that only read
   kSavepoint,  // the savepoint that makes a routine call one unit
   kReleaseSavepoint,
   kRollbackToSavepoint,

@@ -14,7 +14,9 @@
 #include "platform/common/StoreFilePath.h"
 #include "platform/common/StoreLog.h"
 #include "platform/common/StoreRoom.h"
+#include "platform/common/StoreWrite.h"
 #include "platform/dbserver/DbValue.h"
+#include "platform/dbserver/ServerSettings.h"
 
 namespace zqdb {
 
@@ -248,6 +250,20 @@ DbStatus statusFromEngine(sqlite3* db, int rc, bool parsing) {
   if (primary == SQLITE_CONSTRAINT) return DbStatus::error(kCheckViolated, message);
   if (primary == SQLITE_AUTH) return DbStatus::error(kInsufficientPrivileges, message);
   return DbStatus::error(parsing ? kNotUnderstood : kInternal, message);
+}
+
+DbStatus reserveRefusal(const zqplatform::StoreRoom& room) {
+  return DbStatus::error(kInternal,
+                         "database or disk is full (" + room.refusalText(settings::kDiskReserveBytes.name) + ")");
+}
+
+DbStatus writeFailure(const zqplatform::StoreWrite& write) {
+  const int code = write.failureCode();
+  if (write.room().refusal() != zqplatform::StoreRoom::Refusal::kNone && (code == SQLITE_OK || (code & 0xff) == SQLITE_FULL))
+    return reserveRefusal(write.room());
+  DbStatus status = statusFromEngine(nullptr, code, false);
+  status.text = write.failureMessage();
+  return status;
 }
 
 DbStatus runEngineStatement(sqlite3* db, const char* sql) {

@@ -10,6 +10,11 @@
 
 struct sqlite3;
 
+namespace zqplatform {
+class StoreRoom;
+class StoreWrite;
+}
+
 namespace zqdb {
 
 constexpr int kDefaultBusyTimeoutMs = 10000;
@@ -31,6 +36,15 @@ void keepLogFiles(sqlite3* db);
 // The server's error for an engine result code of a prepare (parsing true)
 // or a step, with the engine's message as detail.
 DbStatus statusFromEngine(sqlite3* db, int rc, bool parsing);
+
+// The engine's "disk full" for a write the disk reserve refused, with the
+// refusal's cause and figures (zqplatform::StoreRoom::refusalText) and the
+// reserve named by the server's setting.
+DbStatus reserveRefusal(const zqplatform::StoreRoom& room);
+
+// The error of a write's begin, commit or rollback that failed last
+// (zqplatform::StoreWrite::failureCode), or the reserve's refusal it was.
+DbStatus writeFailure(const zqplatform::StoreWrite& write);
 
 // Runs a statement without results on the engine directly (no dialect).
 DbStatus runEngineStatement(sqlite3* db, const char* sql);

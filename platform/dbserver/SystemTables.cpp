@@ -113,6 +113,15 @@ DbStatus readSetting(sqlite3* db, const std::string& name, std::string* value, b
   return status;
 }
 
+std::int64_t numberSetting(sqlite3* db, const ServerSetting& setting, std::int64_t byDefault) {
+  std::string text;
+  bool known = false;
+  std::int64_t value = byDefault;
+  if (!readSetting(db, setting.name, &text, &known).ok() || !known || !readWholeNumber(setting, text, &value))
+    return byDefault;
+  return value;
+}
+
 DbStatus writeSetting(sqlite3* db, const std::string& name, const std::string& value) {
   EngineStatement write(db, "INSERT OR REPLACE INTO ZQDB_SETTING (NAME, VALUE) VALUES (?1, ?2)");
   write.bindText(1, name);

@@ -4,6 +4,7 @@
 #ifndef ZQ_PLATFORM_DBSERVER_SYSTEMTABLES_H_
 #define ZQ_PLATFORM_DBSERVER_SYSTEMTABLES_H_
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
@@ -14,6 +15,8 @@
 struct sqlite3;
 
 namespace zqdb {
+
+struct ServerSetting;
 
 inline constexpr const char* kUserTable = "ZQDB_USER";
 
@@ -46,6 +49,9 @@ DbStatus ensureSchemaObjectList(sqlite3* db);
 
 // A named setting of the server; known false when it is not set.
 DbStatus readSetting(sqlite3* db, const std::string& name, std::string* value, bool* known);
+// A whole-number setting of the server; one not set, or not readable, is
+// byDefault.
+std::int64_t numberSetting(sqlite3* db, const ServerSetting& setting, std::int64_t byDefault);
 // Sets (or replaces) a named setting.
 DbStatus writeSetting(sqlite3* db, const std::string& name, const std::string& value);
 

@@ -98,11 +98,21 @@ bool QueueManagerAdmin::openOptionByName(std::string_view name, MQLONG* option) 
 }
 
 template <typename Change>
-bool QueueManagerAdmin::inTransaction(std::string* error, Change change) {
-  StoreTransaction transaction(store_.get());
-  StoreResult result = transaction.isOpen() ? change() : StoreResult::kFailed;
+bool QueueManagerAdmin::inTransaction(std::string* error, Change change, zqplatform::StoreRoom::Use use) {
+  StoreTransaction transaction(store_.get(), use);
+  StoreResult result = transaction.isOpen() ? StoreResult::kOk : StoreResult::kFailed;
+  // A change that adds is held to the manager's reserve as a put is.
+  std::int64_t reserve = 0;
+  if (result == StoreResult::kOk && use == zqplatform::StoreRoom::Use::kAdds) {
+    result = store_->diskReserve(&reserve);
+    if (result == StoreResult::kOk && !store_->roomToAdd(reserve, 0)) result = StoreResult::kNoRoom;
+  }
+  if (result == StoreResult::kOk) result = change();
   if (result == StoreResult::kOk && !transaction.commit()) result = StoreResult::kFailed;
+  if (result == StoreResult::kFailed && store_->outOfRoom()) result = StoreResult::kNoRoom;
   if (result != StoreResult::kOk) *error = describe(result);
+  const std::string refusal = store_->roomRefusal();
+  if (result == StoreResult::kNoRoom && !refusal.empty()) *error += ": " + refusal;
   if (result == StoreResult::kFailed) *error += ": " + store_->engineMessage();
   return result == StoreResult::kOk;
 }
@@ -123,7 +133,7 @@ bool QueueManagerAdmin::defineQueue(std::string_view queue, std::int64_t maxDept
 }
 
 bool QueueManagerAdmin::deleteQueue(std::string_view queue, bool purge, std::string* error) {
-  return inTransaction(error, [&] { return store_->deleteQueue(queue, purge); });
+  return inTransaction(error, [&] { return store_->deleteQueue(queue, purge); }, zqplatform::StoreRoom::Use::kFrees);
 }
 
 bool QueueManagerAdmin::setAvailable(bool available, std::string* error) {
@@ -139,7 +149,7 @@ bool QueueManagerAdmin::setMaxMessageLength(std::int64_t length, std::string* er
 }
 
 bool QueueManagerAdmin::maxMessageLength(std::int64_t* length, std::string* error) {
-  return inTransaction(error, [&] { return store_->maxMessageLength(length); });
+  return inTransaction(error, [&] { return store_->maxMessageLength(length); }, zqplatform::StoreRoom::Use::kFrees);
 }
 
 bool QueueManagerAdmin::setDiskReserve(std::int64_t bytes, std::string* error) {
@@ -151,7 +161,7 @@ bool QueueManagerAdmin::setDiskReserve(std::int64_t bytes, std::string* error) {
 }
 
 bool QueueManagerAdmin::diskReserve(std::int64_t* bytes, std::string* error) {
-  return inTransaction(error, [&] { return store_->diskReserve(bytes); });
+  return inTransaction(error, [&] { return store_->diskReserve(bytes); }, zqplatform::StoreRoom::Use::kFrees);
 }
 
 bool QueueManagerAdmin::setOptionRefused(std::string_view queue, MQLONG option, bool refused, std::string* error) {

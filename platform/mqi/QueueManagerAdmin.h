@@ -67,9 +67,14 @@ class QueueManagerAdmin {
 
  private:
   explicit QueueManagerAdmin(std::unique_ptr<QueueStore> store) : store_(std::move(store)) {}
-  // Runs change in one write transaction; error says what went wrong.
+  // Runs change in one write transaction; error says what went wrong. A
+  // change that adds (by default) is held to the manager's disk reserve,
+  // and refused with its reason once less is free; one that removes or only
+  // reads (use kFrees) runs on a full disk too, with the room the reserve
+  // keeps.
   template <typename Change>
-  bool inTransaction(std::string* error, Change change);
+  bool inTransaction(std::string* error, Change change,
+                     zqplatform::StoreRoom::Use use = zqplatform::StoreRoom::Use::kAdds);
 
   std::unique_ptr<QueueStore> store_;
 };

@@ -262,12 +262,11 @@ StoreResult QueueStore::open(const std::string& path, std::unique_ptr<QueueStore
     return StoreResult::kNotFound;
   }
   std::unique_ptr<QueueStore> opened(new QueueStore(db, path));
-  sqlite3_busy_handler(db, &zqplatform::LockWait::busyHandler, &opened->wait_);
   keepLogFiles(db);
   // Without it the log keeps the room a large write took, and a large
   // back-out needs as much room again.
   (void)zqplatform::limitLogRoom(db);
-  (void)opened->room_.watch(db);
+  opened->write_.attach(db);
   bool isManager = false;
   {
     Statement id(opened->statements_, "PRAGMA application_id");
@@ -276,7 +275,7 @@ StoreResult QueueStore::open(const std::string& path, std::unique_ptr<QueueStore
     isManager = rc == SQLITE_ROW && id.numberAt(0) == kApplicationId;
   }
   // Only a manager's file has the turns' file made beside it.
-  if (isManager) opened->wait_.openTurns(path);
+  if (isManager) opened->write_.openTurns(path);
   if (!isManager || !runSql(db, "PRAGMA synchronous=NORMAL") || !bringUpToDate(db, opened->statements_)) {
     if (!isManager) return StoreResult::kNotFound;
     return opened->outOfRoom() ? StoreResult::kNoRoom : StoreResult::kFailed;
@@ -288,47 +287,30 @@ StoreResult QueueStore::open(const std::string& path, std::unique_ptr<QueueStore
 std::string QueueStore::engineMessage() const { return sqlite3_errmsg(db_); }
 
 QueueStore::~QueueStore() {
-  statements_.clear();  // a connection closes only once its statements are gone
+  // A connection closes only once its statements are gone.
+  statements_.clear();
+  write_.detach();
   sqlite3_close(db_);
 }
 
 bool QueueStore::beginWrite(zqplatform::StoreRoom::Use use) {
-  commitOutOfRoom_ = false;
-  room_.beginTransaction(use);
-  bool begun = wait_.takeTurn();
-  // In the turn no other writer of the manager keeps the log.
-  if (begun && use == zqplatform::StoreRoom::Use::kAdds) room_.cutHeldLog(&wait_);
-  begun = begun && runKept(statements_, "BEGIN IMMEDIATE");
-  wait_.endWait();
-  if (!begun) wait_.releaseTurn();
-  return begun;
+  return write_.begin(use) == zqplatform::StoreWrite::Begun::kBegun;
 }
 
-bool QueueStore::commitWrite() {
-  if (runKept(statements_, "COMMIT")) {
-    // The turn goes after the cut: a writer let in first would keep the
-    // log from being cut.
-    room_.cutLongLog(&wait_);
-    wait_.releaseTurn();
-    return true;
-  }
-  commitOutOfRoom_ = isOutOfRoom(sqlite3_extended_errcode(db_));
-  rollbackWrite();
-  return false;
+bool QueueStore::commitWrite() { return write_.commit(); }
+
+bool QueueStore::outOfRoom() const {
+  return isOutOfRoom(write_.failureCode()) || isOutOfRoom(sqlite3_extended_errcode(db_));
 }
 
-bool QueueStore::outOfRoom() const { return commitOutOfRoom_ || isOutOfRoom(sqlite3_extended_errcode(db_)); }
-
-void QueueStore::rollbackWrite() {
-  runKept(statements_, "ROLLBACK");
-  room_.cutLongLog(&wait_);
-  wait_.releaseTurn();
-}
+void QueueStore::rollbackWrite() { (void)write_.rollback(); }
 
 bool QueueStore::roomToAdd(std::int64_t reserve, std::int64_t bytes) {
-  room_.setReserve(reserve);
-  return room_.lookBeforeAdding(bytes) == zqplatform::StoreRoom::Refusal::kNone;
+  write_.room().setReserve(reserve);
+  return write_.roomToAdd(bytes);
 }
+
+std::string QueueStore::roomRefusal() const { return write_.room().refusalText("the disk reserve"); }
 
 StoreResult QueueStore::isAvailable(bool* available) {
   Statement select(statements_, "SELECT available FROM manager WHERE id = 1");

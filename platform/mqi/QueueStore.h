@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/common/LockWait.h"
 #include "platform/common/StoreFileKind.h"
 #include "platform/common/StoreRoom.h"
+#include "platform/common/StoreWrite.h"
 #include "platform/mqi/StatementPool.h"
 #include "platform/mqi/mqi.h"
 
@@ -94,11 +94,11 @@ class QueueStore {
   QueueStore(const QueueStore&) = delete;
   QueueStore& operator=(const QueueStore&) = delete;
 
-  // A write transaction: begun after the manager's write turn is taken
-  // (see zqplatform::LockWait), which commit and rollback let go. use says
-  // whether the transaction's writes add to the file (puts, held to the
-  // disk reserve) or free room (everything else, which the reserve is kept
-  // for).
+  // A write transaction, in the order of zqplatform::StoreWrite. use says
+  // whether the transaction's writes add to the file (puts and the
+  // administrator's changes, held to the disk reserve once roomToAdd has
+  // looked at it) or free room (gets, back-outs, deletes, which the
+  // reserve is kept for).
   bool beginWrite(zqplatform::StoreRoom::Use use = zqplatform::StoreRoom::Use::kFrees);
   bool commitWrite();
   void rollbackWrite();
@@ -123,6 +123,9 @@ class QueueStore {
   // transaction's writes are then held to the same reserve as they are
   // made.
   bool roomToAdd(std::int64_t reserve, std::int64_t bytes);
+  // Why roomToAdd or a write of the transaction was refused, with its
+  // figures.
+  std::string roomRefusal() const;
 
   // available, when given, tells whether the manager is switched on: every
   // call on a queue asks both first, and one read answers both.
@@ -161,14 +164,18 @@ class QueueStore {
   StoreResult pendingUnits(std::vector<std::string>* tokens);
 
  private:
-  QueueStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)), room_(path_), statements_(db) {}
+  QueueStore(sqlite3* db, std::string path)
+      : db_(db), path_(std::move(path)), write_(path_, kWriteOrder, kBusyTimeoutMs), statements_(db) {}
+
+  // The manager's reserve is read with the queue a put reads anyway, inside
+  // the transaction; a call is one unit, which a failed commit ends.
+  static constexpr zqplatform::StoreWrite::Parameters kWriteOrder{
+      zqplatform::StoreWrite::ReserveRead::kInTransaction, zqplatform::StoreWrite::FailedCommit::kRolledBack};
 
   sqlite3* db_;
   std::string path_;
-  zqplatform::LockWait wait_{kBusyTimeoutMs};
-  zqplatform::StoreRoom room_;
-  bool commitOutOfRoom_ = false;  // the last commit failed for lack of room
-  StatementPool statements_;      // every statement a call runs, prepared once
+  zqplatform::StoreWrite write_;
+  StatementPool statements_;  // every statement a call runs, prepared once
 };
 
 // A write transaction that rolls back unless committed.

@@ -1,5 +1,6 @@
 #include "platform/mqi/mqi.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
@@ -1210,6 +1211,66 @@ TEST_F(MqiTest, StopsABurstOfPutsAtTheReserveAndDrainsWhole) {
     }
     EXPECT_EQ(get(hconn, queue, &got, MQGMO_NO_SYNCPOINT), failed(MQRC_NO_MSG_AVAILABLE));
     std::this_thread::sleep_for(kNextReading);
+    EXPECT_EQ(put(hconn, queue, body, MQPMO_NO_SYNCPOINT), kOk);
+  });
+}
+
+// Another program's file fills a disk of 48 MB below the manager's
+// reserve. Every admin command that adds to the file is then refused with
+// the reserve's reason and changes nothing; those that remove (a queue's
+// delete, a head's delete) run, and so do gets. Once the file is gone, each
+// command and a put go through again.
+TEST_F(MqiTest, HoldsEveryAdminCommandThatAddsToTheReserve) {
+  onSmallDisk([&](const std::string& folder, const std::string& manager) {
+    MQHCONN hconn = MQHC_UNUSABLE_HCONN;
+    ASSERT_EQ(connect(&hconn, manager), kOk);
+    MQHOBJ queue = open(hconn);
+    const std::string body(3000, 'b');
+    constexpr int kTaken = 3;
+    for (int i = 0; i < kTaken; ++i) ASSERT_EQ(put(hconn, queue, body, MQPMO_NO_SYNCPOINT), kOk);
+    const std::string filler = folder + "/filler";
+    {
+      const std::int64_t take = zqplatform::freeBytesBeside(manager) - QueueStore::kDefaultDiskReserve / 2;
+      const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(::posix_fallocate(fd, 0, take), 0);
+      ::close(fd);
+    }
+    std::this_thread::sleep_for(kNextReading);
+    std::unique_ptr<QueueManagerAdmin> admin;
+    std::string error;
+    ASSERT_TRUE(QueueManagerAdmin::open(manager, &admin, &error)) << error;
+    struct Command {
+      const char* name;
+      std::function<bool(std::string*)> run;
+    };
+    const Command adding[] = {
+        {"define", [&](std::string* e) { return admin->defineQueue("Q3", 10, e); }},
+        {"set-max-msg-length", [&](std::string* e) { return admin->setMaxMessageLength(1 << 20, e); }},
+        {"set-disk-reserve", [&](std::string* e) { return admin->setDiskReserve(1 << 20, e); }},
+        {"refuse", [&](std::string* e) { return admin->setOptionRefused("Q1", MQOO_INQUIRE, true, e); }},
+        {"start", [&](std::string* e) { return admin->setAvailable(true, e); }},
+    };
+    for (const Command& command : adding) {
+      std::string refusal;
+      EXPECT_FALSE(command.run(&refusal)) << command.name;
+      EXPECT_NE(refusal.find("free space below the disk reserve 8388608"), std::string::npos)
+          << command.name << ": " << refusal;
+    }
+    std::int64_t length = 0;
+    ASSERT_TRUE(admin->maxMessageLength(&length, &error)) << error;
+    EXPECT_EQ(length, QueueStore::kDefaultMaxMessageLength);
+    EXPECT_FALSE(admin->deleteQueue("Q3", false, &error)) << "never defined";
+    EXPECT_TRUE(admin->deleteQueue("Q2", false, &error)) << error;
+    QueueManagerAdmin::Head head;
+    EXPECT_TRUE(admin->head("Q1", QueueManagerAdmin::HeadAction::kDelete, "", &head, &error)) << error;
+    EXPECT_EQ(put(hconn, queue, body, MQPMO_NO_SYNCPOINT), failed(MQRC_RESOURCE_PROBLEM));
+    std::string got;
+    for (int i = 1; i < kTaken; ++i) ASSERT_EQ(get(hconn, queue, &got, MQGMO_NO_SYNCPOINT, 0, 1 << 16), kOk) << i;
+    EXPECT_EQ(get(hconn, queue, &got, MQGMO_NO_SYNCPOINT), failed(MQRC_NO_MSG_AVAILABLE));
+    ASSERT_EQ(::unlink(filler.c_str()), 0);
+    std::this_thread::sleep_for(kNextReading);
+    for (const Command& command : adding) EXPECT_TRUE(command.run(&error)) << command.name << ": " << error;
     EXPECT_EQ(put(hconn, queue, body, MQPMO_NO_SYNCPOINT), kOk);
   });
 }

@@ -2,6 +2,7 @@
 // unit fails with the engine's "disk full" on the session's error record
 // and in the log, and once there is room again the same files take the put
 // and give every message back.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "platform/common/StoreLog.h"
 #include "platform/dbserver/DbConnection.h"
 #include "queue/src/ZQQQueue.h"
+#include "schema/queue_routines/QueueAdmin.h"
 #include "schema/queue_routines/QueueTestServer.h"
 #include "sqlapi/DbmsFactory.h"
 #include "sqlapi/DbmsSession.h"
@@ -196,7 +198,7 @@ TEST(TableQueueOnASmallDisk, HoldsEveryWriterThatAddsToTheReserve) {
     const char* reserve = nullptr;  // DISK_RESERVE_BYTES, when not the default
   };
   constexpr const char* kReserve = "free space below";
-  constexpr const char* kHeldLog = "the write-ahead log is past 33554432 bytes while another session reads";
+  constexpr const char* kHeldLog = "the write-ahead log is past 33554432 bytes while another connection reads";
   const Case cases[] = {
       {"30 MB inserted in one transaction", Writer::kOneTransaction, 48 << 20, kReserve},
       {"1 MB steps committed until the disk holds no more", Writer::kCommittedSteps, 48 << 20, kReserve},
@@ -294,6 +296,81 @@ TEST(TableQueueOnASmallDisk, HoldsEveryWriterThatAddsToTheReserve) {
       ASSERT_EQ(consumer->commitTransaction(nullptr), 1);
     });
   }
+}
+
+// An administrator's commands on a disk of 48 MB. Making a queue of 20,000
+// slots would take more than the disk has above the reserve: it is refused
+// with the reserve's reason and leaves the server as it was, with room for
+// puts, gets and drop-queue. With the disk then filled below the reserve by
+// another program's file, every command that adds is refused with that
+// reason, while those that remove (a head's delete, drop-queue) commit, and
+// so do gets. Once the file is gone, every command and a put commit again.
+TEST(TableQueueOnASmallDisk, HoldsEveryAdminCommandThatAddsToTheReserve) {
+  if (zqtest::kAddressSanitized) GTEST_SKIP() << "writes tens of megabytes: the plain build runs it";
+  onSmallDisk(48 << 20, [&](const std::string& folder, zqqschema::QueueTestServer& server) {
+    constexpr const char* kReason = "database or disk is full (free space below DISK_RESERVE_BYTES 8388608";
+    zqdb::DbServer& admin = server.admin();
+    zqdb::DbStatus big = zqqschema::createTableQueue(admin, "BIG", {20000});
+    EXPECT_NE(big.text.find(kReason), std::string::npos) << big.text;
+    EXPECT_FALSE(zqqschema::dropTableQueue(admin, "BIG").ok()) << "no queue BIG was left behind";
+    EXPECT_GE(zqplatform::freeBytesBeside(server.server()), zqdb::DbConnection::kDefaultDiskReserveBytes);
+
+    std::unique_ptr<DbmsSession> session = logOnTo(server);
+    ASSERT_TRUE(session && session->ok());
+    std::unique_ptr<VQueue> orders(CreateQueue("ORDERS", session.get(), kDbmsOracle, 0));
+    ASSERT_NE(orders, nullptr);
+    std::string body(3000, 'm');
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_EQ(orders->put(body.data(), static_cast<int>(body.size())), 1) << orders->errorText();
+      ASSERT_EQ(session->commitTransaction(nullptr), 1);
+    }
+    ASSERT_NE(orders->get(), nullptr) << orders->errorText();
+    ASSERT_EQ(session->commitTransaction(nullptr), 1);
+    ASSERT_TRUE(zqqschema::dropTableQueue(admin, "WAITING").ok());
+
+    const std::string filler = folder + "/filler";
+    {
+      const std::int64_t take = zqplatform::freeBytesBeside(server.server()) - (4 << 20);
+      const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(::posix_fallocate(fd, 0, take), 0);
+      ::close(fd);
+    }
+    std::this_thread::sleep_for(zqplatform::RoomCheck::kInterval + std::chrono::milliseconds(20));
+    struct Command {
+      const char* name;
+      std::function<zqdb::DbStatus()> run;
+    };
+    const Command adding[] = {
+        {"create-queue", [&] { return zqqschema::createTableQueue(admin, "SMALL", {10}); }},
+        {"run-sql", [&] { return admin.runSqlText("CREATE TABLE NOTES (NOTE VARCHAR(20))"); }},
+        {"add-user", [&] { return admin.addUser("OTHER", "a password"); }},
+        {"grant-role", [&] { return admin.grantRole(zqqschema::QueueTestServer::kUser, "READER"); }},
+        {"set-setting", [&] { return admin.setSetting("BUSY_TIMEOUT_MS", "5000"); }},
+    };
+    for (const Command& command : adding) {
+      const zqdb::DbStatus refused = command.run();
+      EXPECT_NE(refused.text.find(kReason), std::string::npos) << command.name << ": " << refused.text;
+    }
+    EXPECT_EQ(orders->put(body.data(), static_cast<int>(body.size())), 0);
+    session->rollbackTransaction(nullptr);
+    zqqschema::TableQueueHead head;
+    ASSERT_TRUE(zqqschema::tableQueueHead(admin, "ORDERS", 0, zqqschema::HeadAction::kDelete, "", &head).ok());
+    EXPECT_TRUE(head.found);
+    ASSERT_NE(orders->get(), nullptr) << orders->errorText();
+    ASSERT_EQ(session->commitTransaction(nullptr), 1);
+    EXPECT_EQ(orders->get(), nullptr);
+    ASSERT_EQ(session->commitTransaction(nullptr), 1);
+
+    ASSERT_EQ(::unlink(filler.c_str()), 0);
+    std::this_thread::sleep_for(zqplatform::RoomCheck::kInterval + std::chrono::milliseconds(20));
+    for (const Command& command : adding) {
+      const zqdb::DbStatus done = command.run();
+      EXPECT_TRUE(done.ok()) << command.name << ": " << done.text;
+    }
+    ASSERT_EQ(orders->put(body.data(), static_cast<int>(body.size())), 1) << orders->errorText();
+    ASSERT_EQ(session->commitTransaction(nullptr), 1);
+  });
 }
 
 // Gets in a unit, then the disk full to the last byte: the rollback needs

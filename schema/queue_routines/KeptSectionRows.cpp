@@ -63,10 +63,12 @@ KeptSectionRows& KeptSectionRows::claim(zqdb::DbConnection& connection) {
   // Rows are pending only while they hold: every event that ends that
   // writes or discards them first.
   if (!kept.kept_ || !kept.holds(connection)) {
+    // What the last call kept, with no row pending, may still be true past
+    // a commit: takeCarried asks.
     std::vector<Section> carried;
-    if (kept.committedWhole(connection)) {
+    if (kept.carryPastCommits_ && kept.kept_ && !kept.pending_) {
       carried = std::move(kept.sections_);
-      kept.carriedPast_ = *connection.lastCommit();
+      kept.carriedPast_ = zqplatform::StoreWrite::Mark{kept.events_, kept.changes_};
     }
     kept.clear();
     kept.carried_ = std::move(carried);
@@ -116,25 +118,12 @@ void KeptSectionRows::readUnderLock(const zqdb::DbConnection& connection) {
   if (changes_ < 0) changes_ = connection.changedRows();
 }
 
-bool KeptSectionRows::committedWhole(const zqdb::DbConnection& connection) const {
-  const std::optional<zqdb::DbConnection::CommitMark>& commit = connection.lastCommit();
-  return carryPastCommits_ && kept_ && !pending_ && commit && commit->events == events_ + 1 &&
-         commit->changedRows == changes_;
-}
-
 bool KeptSectionRows::takeCarried(const zqdb::DbConnection& connection) {
   std::vector<Section> carried = std::move(carried_);
   carried_.clear();
-  // Under the write lock the session's transaction began with; the begin
-  // is the one transaction event since the commit.
-  if (carried.empty() || !connection.hasUncommittedChanges() ||
-      connection.transactionEvents() != carriedPast_.events + 1 ||
-      connection.changedRows() != carriedPast_.changedRows ||
-      connection.dataVersion() != std::optional<uint32_t>(carriedPast_.dataVersion)) {
-    return false;
-  }
+  if (carried.empty() || !connection.write().unwrittenSinceCommit(carriedPast_)) return false;
   sections_ = std::move(carried);
-  changes_ = carriedPast_.changedRows;
+  changes_ = carriedPast_.changes;
   ++carriedCalls_;
   return true;
 }

@@ -22,12 +22,14 @@
 //
 // The rows also outlast the session's commit, for the first call of its
 // next write transaction (takeCarried), when nothing can have changed them
-// since: the commit was the first transaction event after the call that
-// kept them and succeeded with every row pending written, the session has
-// changed no row since, and the store's data version under the session's
-// write lock is still the one its commit left (no connection, in this
-// process or another, has committed since). A producer committing message
-// after message then reads its section's rows once, not at every message.
+// since: no row was pending at the end of the call that kept them, and the
+// session's write transaction, asked with its mark from the end of that
+// call, answers that nothing has been written since its commit
+// (zqplatform::StoreWrite::unwrittenSinceCommit: the commit came right
+// after the call, and neither the session nor any other connection, in
+// this process or another, has changed the store since). A producer
+// committing message after message then reads its section's rows once,
+// not at every message.
 //
 // A call's new position row is held here too, pending, rather than written
 // to ZQQ_CNTL: every page moves a position, and only the transaction's last
@@ -133,9 +135,6 @@ class KeptSectionRows : public zqdb::PackageState, private zqdb::PendingWrites {
   // True while what is kept holds: nothing has happened since it was read
   // but the call's own writes.
   bool holds(const zqdb::DbConnection& connection) const;
-  // True when what was kept at the end of the transaction's calls went
-  // whole into the session's last commit and so may be carried past it.
-  bool committedWhole(const zqdb::DbConnection& connection) const;
   // True when a position row's write may wait: no trigger anywhere (one
   // could read or change any table, and would see the row late), no index
   // on ZQQ_CNTL but its key's and no constraint or computed column beyond
@@ -156,10 +155,10 @@ class KeptSectionRows : public zqdb::PackageState, private zqdb::PendingWrites {
   };
 
   std::vector<Section> sections_;
-  // The sections kept before the session's last commit, for this call's
-  // takeCarried, and that commit.
+  // The sections kept at the end of the session's last call that kept any,
+  // for this call's takeCarried, and where the session stood then.
   std::vector<Section> carried_;
-  zqdb::DbConnection::CommitMark carriedPast_;
+  zqplatform::StoreWrite::Mark carriedPast_;
   bool carryPastCommits_ = true;
   uint64_t carriedCalls_ = 0;
   PageOrder lastPage_;

@@ -291,8 +291,11 @@ zqdb::DbStatus tableQueueHead(zqdb::DbServer& server, const std::string& name, i
   *head = TableQueueHead{};
   if (!isValidQueueName(name)) return refused("not a valid queue name");
   if (action == HeadAction::kMove && !isValidQueueName(target)) return refused("not a valid queue name: " + target);
-  // What is shown is what the action changes: nothing moves in between.
-  return server.inTransaction([&] { return workOnHead(server, name, section, action, target, head); });
+  // What is shown is what the action changes: nothing moves in between. A
+  // head moved or deleted adds nothing: an operator clears it on a full
+  // disk too, with the room the reserve keeps.
+  return server.inTransaction([&] { return workOnHead(server, name, section, action, target, head); },
+                              zqplatform::StoreRoom::Use::kFrees);
 }
 
 bool isValidQueueName(std::string_view name) {
@@ -313,8 +316,9 @@ zqdb::DbStatus createTableQueue(zqdb::DbServer& server, const std::string& name,
 
 zqdb::DbStatus dropTableQueue(zqdb::DbServer& server, const std::string& name) {
   if (!isValidQueueName(name)) return refused("not a valid queue name");
-  // The id found is the one whose rows go.
-  return server.inTransaction([&] { return removeQueue(server, name); });
+  // The id found is the one whose rows go. It frees room, and so runs on a
+  // full disk too, with the room the reserve keeps.
+  return server.inTransaction([&] { return removeQueue(server, name); }, zqplatform::StoreRoom::Use::kFrees);
 }
 
 }  // namespace zqqschema

@@ -1,4 +1,4 @@
-#include "platform/common/LockWait.h"
+#include "platform/common/WriteTurn.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/common/LockWait.h"
 #include "testsupport/HoldingProcess.h"
 #include "testsupport/ScratchFolder.h"
 
@@ -116,18 +118,20 @@ TEST_F(WriteTurnTest, SeveralWaitersAllGetTheTurnOneAtATimeAfterItsHolderLetsGo)
   }
 }
 
-// The shared page's counts of turns ended (its words 0 and 2) and of names
-// given (word 6) are 32-bit words that run on across their width, and its
-// looker (word 4) and holder (word 7) may be connections long gone. A turn
-// file with those counts at their last value and such a looker and holder
-// hands the turn over as a fresh one does: to the waiter once the holder
-// lets go, and to a connection waiting for the next release.
+// The shared page's counts of turns ended and of names given are 32-bit
+// words that run on across their width, and its looker and holder may be
+// connections long gone. A turn file with those counts at their last value
+// and such a looker and holder hands the turn over as a fresh one does: to
+// the waiter once the holder lets go, and to a connection waiting for the
+// next release.
 TEST_F(WriteTurnTest, CountsAtTheEndOfTheirWidthRunOnAcrossIt) {
-  std::vector<std::uint32_t> page(4096 / sizeof(std::uint32_t), 0);
-  for (int word : {0, 2, 4, 6}) page[word] = UINT32_MAX;
-  page[7] = 77;
+  std::vector<char> file(WriteTurnPage::kBytes, 0);
+  WriteTurnPage page{};
+  page.turnEnds = page.releases = page.looker = page.names = UINT32_MAX;
+  page.holder = 77;
+  std::memcpy(file.data(), &page, sizeof page);
   std::ofstream(store_ + WriteTurn::kFileSuffix, std::ios::binary)
-      .write(reinterpret_cast<const char*>(page.data()), static_cast<std::streamsize>(page.size() * sizeof page[0]));
+      .write(file.data(), static_cast<std::streamsize>(file.size()));
   WriteTurn held;
   zqtest::HoldingProcess holder = holdingTheTurn(held);
   ASSERT_TRUE(holder.holds());

@@ -1,0 +1,127 @@
+#include "platform/common/StoreWrite.h"
+
+#include <sqlite3.h>
+
+namespace zqplatform {
+
+namespace {
+
+const char* const kCommandText[] = {"BEGIN IMMEDIATE", "COMMIT", "ROLLBACK"};
+
+}  // namespace
+
+void StoreWrite::attach(sqlite3* db, std::function<std::int64_t()> freePages) {
+  db_ = db;
+  sqlite3_busy_handler(db, &LockWait::busyHandler, &wait_);
+  (void)room_.watch(db, std::move(freePages));
+}
+
+void StoreWrite::detach() {
+  for (sqlite3_stmt*& command : commands_) {
+    sqlite3_finalize(command);
+    command = nullptr;
+  }
+}
+
+bool StoreWrite::run(Command command) {
+  sqlite3_stmt*& statement = commands_[command];
+  if (statement == nullptr && sqlite3_prepare_v2(db_, kCommandText[command], -1, &statement, nullptr) != SQLITE_OK)
+    return false;
+  const bool done = sqlite3_step(statement) == SQLITE_DONE;
+  // A failure's code stays the connection's for the caller to read.
+  sqlite3_reset(statement);
+  return done;
+}
+
+bool StoreWrite::isWriting() const {
+  return !sqlite3_get_autocommit(db_) && sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE;
+}
+
+StoreWrite::Begun StoreWrite::begin(StoreRoom::Use use) {
+  releaseIfEnded();
+  failureCode_ = 0;
+  failureMessage_.clear();
+  room_.clearRefusal();
+  room_.beginTransaction(use);
+  const bool adds = use == StoreRoom::Use::kAdds;
+  if (!wait_.takeTurn()) return Begun::kTimedOut;
+  if (adds) room_.cutHeldLog(&wait_);
+  ++events_;
+  const bool begun = run(kBeginImmediate);
+  wait_.endWait();
+  if (!begun) {
+    keepFailure();
+    wait_.releaseTurn();
+    return Begun::kFailed;
+  }
+  if (adds && parameters_.reserveRead == ReserveRead::kBeforeBegin && !roomToAdd(0)) {
+    (void)rollback();
+    return Begun::kRefused;
+  }
+  return Begun::kBegun;
+}
+
+bool StoreWrite::roomToAdd(std::int64_t bytes) {
+  room_.setUse(StoreRoom::Use::kAdds);
+  return room_.lookBeforeAdding(bytes) == StoreRoom::Refusal::kNone;
+}
+
+StoreWrite::Mark StoreWrite::mark() const { return Mark{events_, sqlite3_total_changes64(db_)}; }
+
+std::optional<std::uint32_t> StoreWrite::dataVersion() const {
+  unsigned int version = 0;
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) return std::nullopt;
+  return version;
+}
+
+bool StoreWrite::commit(bool cutLog) {
+  lastCommit_.reset();
+  if (sqlite3_get_autocommit(db_)) return true;
+  const Mark before = mark();
+  ++events_;
+  if (run(kCommit)) {
+    if (std::optional<std::uint32_t> version = dataVersion()) lastCommit_ = Commit{before, events_, *version};
+    ended(cutLog);
+    return true;
+  }
+  keepFailure();
+  if (parameters_.failedCommit == FailedCommit::kRolledBack) {
+    (void)rollback(cutLog);
+  } else {
+    ended(cutLog);
+  }
+  return false;
+}
+
+bool StoreWrite::rollback(bool cutLog) {
+  lastCommit_.reset();
+  ++events_;
+  // A write the engine undid itself (the disk was full) ended the
+  // transaction already, and may have left the log long.
+  const bool done = sqlite3_get_autocommit(db_) || run(kRollback);
+  if (!done) keepFailure();
+  ended(cutLog);
+  return done;
+}
+
+void StoreWrite::ended(bool cutLog) {
+  if (cutLog && sqlite3_get_autocommit(db_)) room_.cutLongLog(&wait_);
+  releaseIfEnded();
+}
+
+void StoreWrite::keepFailure() {
+  failureCode_ = sqlite3_extended_errcode(db_);
+  failureMessage_ = sqlite3_errmsg(db_);
+}
+
+void StoreWrite::releaseIfEnded() {
+  if (wait_.holdsTurn() && !isWriting()) wait_.releaseTurn();
+}
+
+bool StoreWrite::unwrittenSinceCommit(const Mark& before) const {
+  // The begin of this transaction is the one event since the commit.
+  return lastCommit_ && lastCommit_->before == before && events_ == lastCommit_->eventsAfter + 1 && isWriting() &&
+         sqlite3_total_changes64(db_) == before.changes && dataVersion() == lastCommit_->dataVersion;
+}
+
+}  // namespace zqplatform
