@@ -225,7 +225,10 @@ void keepLogFiles(sqlite3* db) {
 }
 
 DbStatus statusFromEngine(sqlite3* db, int rc, bool parsing) {
-  std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  return statusFromEngine(db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc), rc, parsing);
+}
+
+DbStatus statusFromEngine(const std::string& message, int rc, bool parsing) {
   switch (rc) {
     case SQLITE_CONSTRAINT_UNIQUE:
     case SQLITE_CONSTRAINT_PRIMARYKEY:
@@ -261,9 +264,7 @@ DbStatus writeFailure(const zqplatform::StoreWrite& write) {
   const int code = write.failureCode();
   if (write.room().refusal() != zqplatform::StoreRoom::Refusal::kNone && (code == SQLITE_OK || (code & 0xff) == SQLITE_FULL))
     return reserveRefusal(write.room());
-  DbStatus status = statusFromEngine(nullptr, code, false);
-  status.text = write.failureMessage();
-  return status;
+  return statusFromEngine(write.failureMessage(), code, false);
 }
 
 DbStatus runEngineStatement(sqlite3* db, const char* sql) {

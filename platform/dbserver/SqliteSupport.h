@@ -36,6 +36,8 @@ void keepLogFiles(sqlite3* db);
 // The server's error for an engine result code of a prepare (parsing true)
 // or a step, with the engine's message as detail.
 DbStatus statusFromEngine(sqlite3* db, int rc, bool parsing);
+// The same for an engine message kept from the call that failed.
+DbStatus statusFromEngine(const std::string& message, int rc, bool parsing);
 
 // The engine's "disk full" for a write the disk reserve refused, with the
 // refusal's cause and figures (zqplatform::StoreRoom::refusalText) and the
