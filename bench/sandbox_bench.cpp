@@ -74,8 +74,8 @@ void sandboxCreateOurs(benchmark::State& state) {
     return;
   }
   auto run = [&session](const char* sql) { return session->execute(sql, {}).ok() && session->commit().ok(); };
-  // The check: at this size a key naming a table the session did not make
-  // is still refused, and the table made is there with its key.
+  // The check: at this size a key naming the engine's own table is still
+  // refused, and the table made is there with its key.
   zqdb::DbStatus refused = session->execute("CREATE TABLE EV (X TEXT REFERENCES sqlite_stat1 (tbl))", {});
   std::vector<std::vector<zqdb::DbValue>> rows;
   bool made = refused.code == zqdb::kInsufficientPrivileges && session->commit().ok() && run(kCreate) &&

@@ -99,8 +99,8 @@ bool isPunct(const Token& token, char c) {
 
 // Words that begin a statement, and so end the one before.
 bool beginsStatement(const Token& token) {
-  static const char* const kKeywords[] = {"DECLARE", "SELECT", "EXECUTE", "EXEC",   "BEGIN",  "COMMIT", "ROLLBACK",
-                                          "USE",     "INSERT", "UPDATE",  "DELETE", "CREATE", "DROP"};
+  static const char* const kKeywords[] = {"DECLARE", "SELECT", "EXECUTE", "EXEC",   "BEGIN", "COMMIT", "ROLLBACK",
+                                          "USE",     "INSERT", "UPDATE",  "DELETE", "CREATE", "ALTER", "DROP"};
   if (token.kind != TokenKind::Word) return false;
   for (const char* keyword : kKeywords) {
     if (zqdb::equalsUpperCase(token.text, keyword)) return true;

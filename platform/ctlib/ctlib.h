@@ -11,7 +11,7 @@
 //   execute|exec NAME [arg, arg, ...]         arg: a literal, @v, or @v OUTPUT
 //   begin|commit|rollback tran[saction] [name]
 //   use DATABASE
-//   select / insert / update / delete / create / drop ...   (the server's SQL, as is)
+//   select / insert / update / delete / create / alter / drop ...   (the server's SQL, as is)
 // Outside a transaction each batch commits itself when it ends; inside one
 // (begin ... commit) nothing is committed before the outermost commit.
 //

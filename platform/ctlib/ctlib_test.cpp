@@ -12,6 +12,7 @@
 #include "platform/dbserver/RoutineCall.h"
 #include "platform/dbserver/RoutineRegistry.h"
 #include "testsupport/DbTestServer.h"
+#include "testsupport/KeyRuleSteps.h"
 #include "testsupport/NotStoreFiles.h"
 #include "testsupport/SampleProcedure.h"
 
@@ -84,17 +85,18 @@ class CtlibTest : public ::testing::Test {
     cs_ctx_drop(context_);
   }
 
-  // A connection with the test user, or with the password given.
-  CtConnection* allocate(const char* password = zqdb::DbTestServer::password()) {
+  // A connection with the test user, or with the password (and user) given.
+  CtConnection* allocate(const char* password = zqdb::DbTestServer::password(),
+                         const char* user = zqdb::DbTestServer::kUser) {
     CtConnection* connection = nullptr;
     EXPECT_EQ(ct_con_alloc(context_, &connection), CS_SUCCEED);
-    ct_con_props(connection, CS_SET, CS_USERNAME, const_cast<char*>(zqdb::DbTestServer::kUser), CS_NULLTERM, nullptr);
+    ct_con_props(connection, CS_SET, CS_USERNAME, const_cast<char*>(user), CS_NULLTERM, nullptr);
     ct_con_props(connection, CS_SET, CS_PASSWORD, const_cast<char*>(password), CS_NULLTERM, nullptr);
     return connection;
   }
 
-  CtCommand* open() {
-    CtConnection* connection = allocate();
+  CtCommand* open(const char* password = zqdb::DbTestServer::password(), const char* user = zqdb::DbTestServer::kUser) {
+    CtConnection* connection = allocate(password, user);
     EXPECT_EQ(ct_connect(connection, server_.path().c_str(), CS_NULLTERM), CS_SUCCEED);
     CtCommand* command = nullptr;
     EXPECT_EQ(ct_cmd_alloc(connection, &command), CS_SUCCEED);
@@ -434,6 +436,36 @@ TEST_F(CtlibTest, AForeignKeyToATableTheSessionDidNotMakeIsRefusedAndStopsNoDrop
     send(other, "create table OWN (N int) drop table OWN");
     EXPECT_EQ(resultTypes(other), (std::vector<CS_INT>{CS_CMD_SUCCEED, CS_CMD_SUCCEED}));
   }
+}
+
+// A user's tables are the user's across log-ons and sessions: the steps of
+// KeyRuleSteps.h, on connections of this layer.
+TEST_F(CtlibTest, KeysJoinAUsersOwnTablesAcrossLogOnsAndSessions) {
+  ASSERT_TRUE(server_.admin().addUser(zqdb::kOtherUser, zqdb::kOtherPassword).ok());
+  auto logOn = [this](zqdb::KeyRuleStep::Session who) {
+    return who == zqdb::KeyRuleStep::Session::Other ? open(zqdb::kOtherPassword, zqdb::kOtherUser) : open();
+  };
+  CtCommand* sessions[] = {logOn(zqdb::KeyRuleStep::Session::First), logOn(zqdb::KeyRuleStep::Session::Second),
+                           logOn(zqdb::KeyRuleStep::Session::Other)};
+  zqdb::runKeyRuleSteps([&](const zqdb::KeyRuleStep& step) {
+    CtCommand*& session = sessions[static_cast<int>(step.session)];
+    if (step.action == zqdb::KeyRuleStep::Action::LogOnAgain) {
+      CtConnection* connection = nullptr;
+      ct_cmd_props(session, CS_GET, CS_PARENT_HANDLE, &connection, sizeof connection, nullptr);
+      EXPECT_EQ(ct_close(connection, CS_UNUSED), CS_SUCCEED);
+      ct_con_drop(connection);
+      session = logOn(step.session);
+      return zqdb::KeyRuleOutcome{};
+    }
+    gServerMessages.clear();
+    // A batch outside a transaction commits itself; a commit then has nothing to do.
+    send(session, step.action == zqdb::KeyRuleStep::Action::Commit ? "commit tran" : step.sql);
+    std::vector<CS_INT> results = resultTypes(session);
+    if (results == std::vector<CS_INT>{CS_CMD_SUCCEED} && gServerMessages.empty()) return zqdb::KeyRuleOutcome{};
+    if (gServerMessages.empty()) return zqdb::KeyRuleOutcome{-1, "no message"};
+    const std::string& message = gServerMessages.front();
+    return zqdb::KeyRuleOutcome{std::stoi(message), message};
+  });
 }
 
 TEST_F(CtlibTest, UseAcceptsTheServersOwnNameAndItsListedNames) {

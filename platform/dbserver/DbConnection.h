@@ -216,11 +216,12 @@ class DbConnection {
     return sandbox_.engineStatus(db_, parsing);
   }
   // Ends the sandbox's state of the statement just compiled, with the table
-  // it makes or alters (see StatementSandbox::endStatement).
+  // it makes, alters or drops (see StatementSandbox::endStatement).
   StatementSandbox::ShapedTable takeShapedTable() { return sandbox_.endStatement(); }
   void beginCompiling() { sandbox_.beginStatement(); }
-  // Runs step, a statement that makes or alters table, as one unit that is
-  // undone when the table it leaves has a foreign key the sandbox refuses.
+  // Runs step, a statement that makes, alters or drops table, as one unit
+  // with the server's record of who made the table, undone when the table
+  // it leaves has a foreign key the sandbox refuses.
   DbStatus runShaping(const StatementSandbox::ShapedTable& table, const std::function<DbStatus()>& step);
   // The limits of the session's statements; each step runs between
   // beginStep and endStep.
@@ -254,7 +255,7 @@ class DbConnection {
   DbStatus roomRefused() const;
   bool inHoldingRoutine_ = false;  // the innermost routine running holds writes
   PendingWrites* pending_ = nullptr;
-  StatementSandbox sandbox_{StatementSandbox::Mode::Session};
+  StatementSandbox sandbox_{StatementSandbox::Mode::Session, user_};
   StatementLimits limits_;
   StatementCache statements_;
   bool shapesShared_ = true;

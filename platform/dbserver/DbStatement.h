@@ -162,8 +162,8 @@ class DbStatement {
   // every call so that their texts and bytes keep their buffers.
   std::vector<RoutineArg> args_;
   sqlite3_stmt* stmt_ = nullptr;
-  // The table the statement makes or alters, whose foreign keys are checked
-  // each time it runs.
+  // The table the statement makes, alters or drops, whose foreign keys are
+  // checked, and whose maker is recorded, each time it runs.
   StatementSandbox::ShapedTable shaped_;
   // What each column's declared type says, worked out once per compilation
   // rather than searched for in the type's text on every value fetched.

@@ -2,12 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <vector>
 
 #include "platform/dbserver/SqlTokenizer.h"
 #include "platform/dbserver/SqliteSupport.h"
 #include "platform/dbserver/SystemTables.h"
+#include "platform/dbserver/TableOwners.h"
 
 namespace zqdb {
 
@@ -161,6 +163,45 @@ std::string plainPart(const std::string& upperName) {
   return longest;
 }
 
+// The upper-case names of the tables of database with a key naming the
+// table. Only a table whose text holds the name can have one: those are
+// read, not every table's keys.
+bool readChildren(sqlite3* db, const std::string& database, const std::string& upperTable,
+                  std::vector<std::string>* out) {
+  const std::string part = plainPart(upperTable);
+  std::vector<CatalogueRow> candidates;
+  bool read = tableRows(db, database, "instr(UPPER(sql), 'REFERENCES') > 0 AND instr(UPPER(sql), ?1) > 0", {&part},
+                        &candidates);
+  for (size_t i = 0; read && i < candidates.size(); ++i) {
+    std::vector<std::string> parents;
+    read = readParents(db, database, candidates[i].name, &parents);
+    if (std::find(parents.begin(), parents.end(), upperTable) != parents.end()) {
+      out->push_back(upperCase(candidates[i].name));
+    }
+  }
+  return read;
+}
+
+// Takes out of names, one for one, the names of earlier (keys the table
+// had before the statement), and the table's own name (a key of the table
+// to itself joins nothing else).
+void withoutEarlier(std::vector<std::string>* names, const std::vector<std::string>& earlier,
+                    const std::string& upperTable) {
+  std::erase(*names, upperTable);
+  for (const std::string& name : earlier) {
+    auto found = std::find(names->begin(), names->end(), name);
+    if (found != names->end()) names->erase(found);
+  }
+}
+
+// Why a key is refused, and what a session's keys may join instead.
+const char kKeyJoinsInOthersWork[] =
+    "the engine checks a key, and runs its actions, in every write and drop of either of its tables, whoever"
+    " makes it";
+const char kKeysAllowed[] =
+    "a foreign key may join only tables you made yourself, in any session, or this session's temporary tables"
+    " with each other";
+
 bool isWrite(int action) { return action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE; }
 
 // How the actions a session is never given are named in the refusal.
@@ -203,10 +244,6 @@ void StatementSandbox::install(sqlite3* db) {
   // a statement it compiles again on its own included: that start ends
   // whatever the compile before it kept.
   sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &StatementSandbox::statementStarts, this);
-  if (mode_ == Mode::Session) {
-    sqlite3_commit_hook(db, &StatementSandbox::transactionCommits, this);
-    sqlite3_rollback_hook(db, &StatementSandbox::transactionRollsBack, this);
-  }
 }
 
 int StatementSandbox::statementStarts(unsigned, void* sandbox, void*, void*) {
@@ -216,39 +253,6 @@ int StatementSandbox::statementStarts(unsigned, void* sandbox, void*, void*) {
   // belongs to no later statement.
   self->reason_.clear();
   return 0;
-}
-
-int StatementSandbox::transactionCommits(void* sandbox) {
-  static_cast<StatementSandbox*>(sandbox)->own_.committed();
-  return 0;  // the commit goes ahead
-}
-
-void StatementSandbox::transactionRollsBack(void* sandbox) {
-  static_cast<StatementSandbox*>(sandbox)->own_.rolledBack();
-}
-
-void StatementSandbox::OwnTables::add(const std::string& database, const std::string& upperName, Identity identity) {
-  Key key(database, upperName);
-  tables_[key] = identity;
-  pending_.insert(std::move(key));
-}
-
-const std::string* StatementSandbox::OwnTables::nameOf(const std::string& database, Identity identity) const {
-  for (const auto& [key, held] : tables_) {
-    if (key.first == database && held == identity) return &key.second;
-  }
-  return nullptr;
-}
-
-bool StatementSandbox::OwnTables::holds(const std::string& database, const std::string& upperName,
-                                        Identity identity) const {
-  auto found = tables_.find({database, upperName});
-  return found != tables_.end() && found->second == identity;
-}
-
-void StatementSandbox::OwnTables::rolledBack() {
-  for (const Key& key : pending_) tables_.erase(key);
-  pending_.clear();
 }
 
 DbStatus StatementSandbox::engineStatus(sqlite3* db, bool parsing) {
@@ -351,16 +355,16 @@ int StatementSandbox::decideSchemaUse(int action, const char* first, const char*
         "the server's file holds no list of the schema's objects yet, so no object's shape is changed in a"
         " session (an administrator command, or a log-on that may write the file, makes the list)");
   }
-  // The table's foreign keys are known only once the engine has made it:
-  // the statement's caller checks them then.
+  // The table's foreign keys are known only once the engine has made it,
+  // and who made it changes only when the statement runs: the statement's
+  // caller checks the one and records the other then.
+  using Change = ShapedTable::Change;
   if (action == SQLITE_CREATE_TABLE || action == SQLITE_CREATE_TEMP_TABLE) {
-    compiling_.shaped = {database != nullptr ? database : "main", first != nullptr ? first : ""};
+    compiling_.shaped = {database != nullptr ? database : "main", first != nullptr ? first : "", Change::Create};
   } else if (action == SQLITE_ALTER_TABLE) {
-    compiling_.shaped = {first != nullptr ? first : "main", second != nullptr ? second : "", true};
+    compiling_.shaped = {first != nullptr ? first : "main", second != nullptr ? second : "", Change::Alter};
   } else if (action == SQLITE_DROP_TABLE || action == SQLITE_DROP_TEMP_TABLE) {
-    // Dropped, the table's name is free for anyone's table: whether or not
-    // this drop runs, the session no longer counts one of that name as its own.
-    own_.forget(temporary ? "temp" : "main", name);
+    compiling_.shaped = {temporary ? "temp" : "main", first != nullptr ? first : "", Change::Drop};
   }
   switch (action) {
     case SQLITE_READ:    // table, column
@@ -409,100 +413,172 @@ int StatementSandbox::decideSchemaUse(int action, const char* first, const char*
 }
 
 StatementSandbox::Shaping StatementSandbox::beginShaping(sqlite3* db, const ShapedTable& table) {
-  Shaping shaping{table, 0};
-  if (mode_ == Mode::Session && !table.name.empty()) {
-    shaping.rowBefore = tableNamed(db, table.database, upperCase(table.name)).row;
+  Shaping shaping;
+  shaping.table = table;
+  if (mode_ != Mode::Session || table.name.empty() || table.change == ShapedTable::Change::Drop) return shaping;
+  const std::string upperName = upperCase(table.name);
+  shaping.rowBefore = tableNamed(db, table.database, upperName).row;
+  // Keys that cannot be read now are all checked afterwards, as new.
+  if (table.change == ShapedTable::Change::Alter) {
+    (void)readParents(db, table.database, table.name, &shaping.parentsBefore);
+    (void)readChildren(db, table.database, upperName, &shaping.childrenBefore);
   }
   return shaping;
 }
 
 DbStatus StatementSandbox::endShaping(sqlite3* db, const Shaping& shaping) {
   if (mode_ != Mode::Session || shaping.table.name.empty()) return DbStatus::success();
-  const bool altered = shaping.table.altered;
+  const ShapedTable& table = shaping.table;
+  const std::string upperBefore = upperCase(table.name);
+  if (table.change == ShapedTable::Change::Drop) {
+    if (isTemp(table.database) || !tableNamed(db, "main", upperBefore).name.empty()) return DbStatus::success();
+    OwnStatement own(this);
+    return forgetTableOwner(db, upperBefore);
+  }
   // CREATE TABLE IF NOT EXISTS over a table already there made nothing.
+  const bool altered = table.change == ShapedTable::Change::Alter;
   if (!altered && shaping.rowBefore != 0) return DbStatus::success();
-  const std::string database = databaseName(shaping.table.database);
   // The table as it stands now: the row the altered table held, renamed or
   // not, or the table just made.
   CatalogueRow now;
   if (altered) {
     std::vector<CatalogueRow> rows;
-    if (tableRows(db, database, "rowid = ?1", {nullptr, shaping.rowBefore}, &rows) && !rows.empty()) now = rows.front();
+    if (tableRows(db, table.database, "rowid = ?1", {nullptr, shaping.rowBefore}, &rows) && !rows.empty()) {
+      now = rows.front();
+    }
   } else {
-    now = tableNamed(db, database, upperCase(shaping.table.name));
+    now = tableNamed(db, table.database, upperBefore);
   }
   // A table whose keys cannot be read is not kept: they cannot be shown harmless.
   if (now.name.empty()) {
-    return DbStatus::error(kInsufficientPrivileges,
-                           "the foreign keys of " + upperCase(shaping.table.name) + " cannot be read");
+    return DbStatus::error(kInsufficientPrivileges, "the foreign keys of " + upperBefore + " cannot be read");
   }
-  const ShapedTable table{database, now.name, altered};
-  DbStatus status = checkParents(db, table);
-  if (status.ok()) status = checkChildren(db, table);
-  if (!status.ok()) return status;
-  // A table the session made is its own; an altered one stays as it was,
-  // under its new name.
-  const OwnTables::Identity identity{now.row, now.rootPage};
-  const std::string* ownName = altered ? own_.nameOf(database, identity) : nullptr;
-  if (altered && ownName == nullptr) return status;
-  if (ownName != nullptr) own_.forget(database, std::string(*ownName));
-  own_.add(database, upperCase(now.name), identity);
-  return status;
+  DbStatus status = checkNewParents(db, shaping, now.name);
+  if (status.ok()) status = checkNewChildren(db, shaping, now.name);
+  if (!status.ok() || isTemp(table.database)) return status;
+  OwnStatement own(this);
+  if (!altered) return recordTableOwner(db, upperBefore, user_);
+  const std::string upperNow = upperCase(now.name);
+  return upperNow == upperBefore ? status : renameTableOwner(db, upperBefore, upperNow);
 }
 
-bool StatementSandbox::ownTable(sqlite3* db, const std::string& database, const std::string& upperName) {
-  CatalogueRow row = tableNamed(db, database, upperName);
-  return !row.name.empty() && own_.holds(database, upperName, {row.row, row.rootPage});
+StatementSandbox::Standing StatementSandbox::standingOf(sqlite3* db, const std::string& database,
+                                                        const std::string& upperName) {
+  if (isSchemaObject(upperName)) return Standing::Schema;
+  if (isServerObject(upperName)) return Standing::Server;
+  if (isEngineTable(upperName)) return Standing::Engine;
+  if (tableNamed(db, database, upperName).name.empty()) {
+    return tableNamed(db, isTemp(database) ? "main" : "temp", upperName).name.empty() ? Standing::Missing
+                                                                                      : Standing::OtherDatabase;
+  }
+  return isTemp(database) ? Standing::Yours : makerOf(db, upperName);
 }
 
-DbStatus StatementSandbox::checkParents(sqlite3* db, const ShapedTable& table) {
-  const std::string upperTable = upperCase(table.name);
+StatementSandbox::Standing StatementSandbox::makerOf(sqlite3* db, const std::string& upperName) {
+  if (isSchemaObject(upperName)) return Standing::Schema;
+  std::string maker;
+  OwnStatement own(this);
+  if (!readTableOwner(db, upperName, &maker).ok()) return Standing::Unreadable;
+  if (maker.empty()) return Standing::NoUser;
+  return maker == user_ ? Standing::Yours : Standing::AnotherUser;
+}
+
+DbStatus StatementSandbox::checkNewParents(sqlite3* db, const Shaping& shaping, const std::string& tableName) {
+  const std::string upperTable = upperCase(tableName);
   std::vector<std::string> parents;
-  if (!readParents(db, table.database, table.name, &parents)) {
+  if (!readParents(db, shaping.table.database, tableName, &parents)) {
     return DbStatus::error(kInsufficientPrivileges, "the foreign keys of " + upperTable + " cannot be read");
   }
-  for (const std::string& parent : parents) {
-    if (parent == upperTable || ownTable(db, table.database, parent)) continue;
-    const char* whose = isSchemaObject(parent)                            ? "the schema's table "
-                        : isServerObject(parent) || isEngineTable(parent) ? "the server's table "
-                                                                          : "the table ";
-    return DbStatus::error(kInsufficientPrivileges,
-                           "the foreign key of " + upperTable + " names " + whose + parent +
-                               ", which this session did not make: its key would take part in other users'"
-                               " statements on it, their drops included");
-  }
-  return DbStatus::success();
-}
-
-DbStatus StatementSandbox::checkChildren(sqlite3* db, const ShapedTable& table) {
-  // Keys reach tables of their own file, and every temporary table is the
-  // session's own.
-  if (isTemp(table.database)) return DbStatus::success();
-  // A key of another's table that names this one finds it as its parent.
-  // Only a table whose text holds the name can have one: those are read,
-  // not every table's keys.
-  const std::string upperTable = upperCase(table.name);
-  const std::string part = plainPart(upperTable);
-  std::vector<CatalogueRow> candidates;
-  bool read = tableRows(db, table.database, "instr(UPPER(sql), 'REFERENCES') > 0 AND instr(UPPER(sql), ?1) > 0",
-                        {&part}, &candidates);
-  for (size_t i = 0; read && i < candidates.size(); ++i) {
-    const CatalogueRow& child = candidates[i];
-    const std::string upperChild = upperCase(child.name);
-    if (upperChild == upperTable || own_.holds(table.database, upperChild, {child.row, child.rootPage})) continue;
-    std::vector<std::string> parents;
-    read = readParents(db, table.database, child.name, &parents);
-    for (const std::string& parent : parents) {
-      if (parent != upperTable) continue;
-      const char* whose = isSchemaObject(upperChild) ? "the schema's table " : "the table ";
-      return DbStatus::error(kInsufficientPrivileges, whose + upperChild + " has a foreign key naming " + upperTable +
-                                                          ", which this session did not make: a session's table"
-                                                          " is no parent of another's");
+  withoutEarlier(&parents, shaping.parentsBefore, upperTable);
+  if (parents.empty()) return DbStatus::success();
+  // A key is added to a table of the user's own only.
+  if (shaping.table.change == ShapedTable::Change::Alter) {
+    Standing standing = makerOf(db, upperCase(shaping.table.name));
+    if (standing != Standing::Yours) {
+      return DbStatus::error(kInsufficientPrivileges, "no foreign key is added to " + describe(standing, upperTable) +
+                                                          ": " + kKeysAllowed);
     }
   }
-  if (!read)
-    return DbStatus::error(kInsufficientPrivileges, "the foreign keys naming " + upperTable + " cannot be read");
+  for (const std::string& parent : parents) {
+    Standing standing = standingOf(db, shaping.table.database, parent);
+    if (standing != Standing::Yours) return refusedParent(upperTable, parent, standing);
+  }
   return DbStatus::success();
 }
 
+DbStatus StatementSandbox::checkNewChildren(sqlite3* db, const Shaping& shaping, const std::string& tableName) {
+  // A key finds its parent in its own table's database, and every temporary
+  // table is the session's own.
+  const std::string& database = shaping.table.database;
+  if (isTemp(database)) return DbStatus::success();
+  // The name an altered table had keeps the keys it had; only a new name
+  // can be one that other keys name.
+  const std::string upperTable = upperCase(tableName);
+  if (shaping.table.change == ShapedTable::Change::Alter && upperTable == upperCase(shaping.table.name)) {
+    return DbStatus::success();
+  }
+  std::vector<std::string> children;
+  if (!readChildren(db, database, upperTable, &children)) {
+    return DbStatus::error(kInsufficientPrivileges, "the foreign keys naming " + upperTable + " cannot be read");
+  }
+  withoutEarlier(&children, shaping.childrenBefore, upperTable);
+  if (children.empty()) return DbStatus::success();
+  const Standing own = shaping.table.change == ShapedTable::Change::Create
+                           ? Standing::Yours
+                           : makerOf(db, upperCase(shaping.table.name));
+  for (const std::string& child : children) {
+    Standing standing = standingOf(db, database, child);
+    if (standing != Standing::Yours) return refusedChild(upperTable, child, standing);
+    if (own != Standing::Yours) {
+      return DbStatus::error(kInsufficientPrivileges, "your table " + child + " has a foreign key naming " +
+                                                          describe(own, upperTable) + ": " + kKeysAllowed);
+    }
+  }
+  return DbStatus::success();
+}
+
+std::string StatementSandbox::describe(Standing standing, const std::string& upperName) {
+  switch (standing) {
+    case Standing::Yours:
+      return "your table " + upperName;
+    case Standing::Schema:
+      return "the schema's table " + upperName;
+    case Standing::Server:
+      return "the server's own table " + upperName;
+    case Standing::Engine:
+      return "the engine's own table " + upperName;
+    case Standing::AnotherUser:
+      return "another user's table " + upperName;
+    case Standing::NoUser:
+      return "the table " + upperName + ", which no user is recorded to have made (it is older than the record)";
+    case Standing::Unreadable:
+      return "the table " + upperName + ", whose maker cannot be read";
+    case Standing::OtherDatabase:
+    case Standing::Missing:
+      break;
+  }
+  return "the table " + upperName;
+}
+
+DbStatus StatementSandbox::refusedParent(const std::string& upperTable, const std::string& parent, Standing standing) {
+  const std::string key = "the foreign key of " + upperTable + " names ";
+  if (standing == Standing::OtherDatabase) {
+    return DbStatus::error(kNoSuchTable, key + parent +
+                                             ": a temporary table and a table of the server's file cannot be joined"
+                                             " by a key, as the engine finds a key's parent in the database of its"
+                                             " own table only; make both tables temporary, or both of the file");
+  }
+  if (standing == Standing::Missing) {
+    return DbStatus::error(kNoSuchTable, key + parent + ", which is no table: make the parent first, then the key");
+  }
+  return DbStatus::error(kInsufficientPrivileges, key + describe(standing, parent) + ": " + kKeyJoinsInOthersWork +
+                                                      "; " + kKeysAllowed);
+}
+
+DbStatus StatementSandbox::refusedChild(const std::string& upperTable, const std::string& child, Standing standing) {
+  return DbStatus::error(kInsufficientPrivileges, describe(standing, child) + " has a foreign key naming " + upperTable +
+                                                      ", which would make " + upperTable + " its parent: " +
+                                                      kKeyJoinsInOthersWork + "; " + kKeysAllowed +
+                                                      ", so give this table another name");
+}
 }  // namespace zqdb

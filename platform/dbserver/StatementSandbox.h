@@ -13,13 +13,15 @@
 // create, alter, drop or put a trigger on, and no object of a session, a
 // temporary one included, takes one of their names: a statement that names
 // a schema table must find the schema's. A session's own triggers and views
-// are temporary, so none of them runs in another user's statement, and a
-// foreign key of a session's table joins it only to tables the session
-// made itself, in either direction: the engine checks a foreign key, and
-// runs its actions, in every statement that writes either end of it (a
-// DROP writes the catalogue, the planner's statistics and the sequences),
-// so a key naming anything else would decide, and could fail, other users'
-// writes and drops.
+// are temporary, so none of them runs in another user's statement. A
+// foreign key joins two tables of the server's file that the same user
+// made, in any of that user's sessions, or two temporary tables of the
+// session: the engine checks a foreign key, and runs its actions, in every
+// statement that writes either end of it (a DROP writes the catalogue, the
+// planner's statistics and the sequences), so a key joining anything else
+// would decide, and could fail, other users' writes and drops. Who made a
+// table is read from the server's record (TableOwners.h), which the
+// statements that make, rename and drop a session's tables keep.
 //
 // A decision depends on the statement being compiled and the schema only,
 // never on an earlier statement: what the authorizer learns while one
@@ -34,10 +36,10 @@
 #define ZQ_PLATFORM_DBSERVER_STATEMENTSANDBOX_H_
 
 #include <cstdint>
-#include <map>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/dbserver/DbStatus.h"
 
@@ -49,7 +51,8 @@ class StatementSandbox {
  public:
   enum class Mode { Session, Administrator };
 
-  explicit StatementSandbox(Mode mode) : mode_(mode) {}
+  // user: the session's user (upper case), who makes its tables.
+  explicit StatementSandbox(Mode mode, std::string user = {}) : mode_(mode), user_(std::move(user)) {}
 
   StatementSandbox(const StatementSandbox&) = delete;
   StatementSandbox& operator=(const StatementSandbox&) = delete;
@@ -89,34 +92,43 @@ class StatementSandbox {
     schemaKnown_ = false;
   }
 
-  // The table a session's statement makes or alters, as the engine named it
-  // while compiling the statement (empty name for any other statement).
+  // The table a session's statement makes, alters or drops, as the engine
+  // named it while compiling the statement (empty name for any other
+  // statement).
   struct ShapedTable {
+    enum class Change { Create, Alter, Drop };
     std::string database;  // as the engine names it: main or temp
     std::string name;
-    bool altered = false;  // ALTER TABLE rather than CREATE TABLE
+    Change change = Change::Create;
   };
   // Before each statement the session compiles: forgets what an earlier
   // compile learned of itself.
   void beginStatement() { compiling_ = Compiling(); }
-  // Right after the compile: what it learned of the table it makes or
-  // alters, ending everything the compile kept.
+  // Right after the compile: what it learned of the table it makes, alters
+  // or drops, ending everything the compile kept.
   ShapedTable endStatement() { return std::exchange(compiling_, Compiling()).shaped; }
 
-  // A statement that makes or alters a table runs between beginShaping and
-  // endShaping, in a unit its caller undoes when endShaping refuses it.
-  // beginShaping notes which row of the catalogue the table holds before:
-  // endShaping finds an altered table there under a new name, and a table
-  // that was there before CREATE TABLE IF NOT EXISTS is not the statement's.
+  // A statement that makes, alters or drops a table runs between
+  // beginShaping and endShaping, in a unit its caller undoes when
+  // endShaping refuses it. beginShaping notes what the table was before:
+  // its row of the catalogue (endShaping finds an altered table there under
+  // a new name, and a table that was there before CREATE TABLE IF NOT
+  // EXISTS is not the statement's) and the keys joining it then, which the
+  // statement does not add.
   struct Shaping {
     ShapedTable table;
-    int64_t rowBefore = 0;  // 0: no table of that name before
+    int64_t rowBefore = 0;                   // 0: no table of that name before
+    std::vector<std::string> parentsBefore;  // upper case, one a key
+    std::vector<std::string> childrenBefore;
   };
   Shaping beginShaping(sqlite3* db, const ShapedTable& table);
-  // Insufficient privileges when a foreign key joins the table to a table
-  // the session did not make: one of its own keys naming such a table, or a
-  // key of such a table naming it. Else the table, when the session made
-  // it, counts as the session's from now on (until a rollback takes it).
+  // Refuses a key the statement added that joins anything but two tables
+  // the session's user made, or two temporary tables: one of the table's
+  // own new keys, or another table's key that finds it under the name it
+  // was made or renamed to. A key the engine cannot resolve (naming no
+  // table, or joining a temporary table and one of the file) gives the
+  // engine's "no such table"; the others insufficient privileges. Else the
+  // server's record of who made the table follows the statement.
   DbStatus endShaping(sqlite3* db, const Shaping& shaping);
 
   // A session's decision on the schema's objects, its names and the
@@ -130,32 +142,6 @@ class StatementSandbox {
 
   bool isSchemaObject(const std::string& upperName) const { return schemaObjects_.count(upperName) != 0; }
 
-  // The tables this session made, by database and upper-case name, each
-  // known by its row and root page in the catalogue: a table of that name
-  // that another user made after this session's was dropped is not the
-  // session's. One made in the open transaction is the session's only once
-  // the transaction commits; a rollback takes it back.
-  class OwnTables {
-   public:
-    struct Identity {
-      int64_t row = 0;
-      int64_t rootPage = 0;
-      bool operator==(const Identity&) const = default;
-    };
-    void add(const std::string& database, const std::string& upperName, Identity identity);
-    void forget(const std::string& database, const std::string& upperName) { tables_.erase({database, upperName}); }
-    // The entry of the table with this identity, or null.
-    const std::string* nameOf(const std::string& database, Identity identity) const;
-    bool holds(const std::string& database, const std::string& upperName, Identity identity) const;
-    void committed() { pending_.clear(); }
-    void rolledBack();
-
-   private:
-    using Key = std::pair<std::string, std::string>;  // database, upper-case name
-    std::map<Key, Identity> tables_;
-    std::set<Key> pending_;  // made in the open transaction
-  };
-
   // What the authorizer learns while one statement compiles.
   struct Compiling {
     ShapedTable shaped;
@@ -165,23 +151,54 @@ class StatementSandbox {
     bool dropsObject = false;
   };
 
-  // The engine calls these as a statement starts running and as a
-  // transaction ends.
+  // The engine calls this as a statement starts running.
   static int statementStarts(unsigned event, void* sandbox, void* statement, void* text);
-  static int transactionCommits(void* sandbox);
-  static void transactionRollsBack(void* sandbox);
 
-  DbStatus checkParents(sqlite3* db, const ShapedTable& table);
-  DbStatus checkChildren(sqlite3* db, const ShapedTable& table);
-  bool ownTable(sqlite3* db, const std::string& database, const std::string& upperName);
+  // Whose a table a key would join is, as the key rule sees it.
+  enum class Standing {
+    Yours,          // the session's user made it, or it is the session's temporary table
+    Schema,         // the administrator's
+    Server,         // the server's own
+    Engine,         // the engine's own
+    AnotherUser,    // another user made it
+    NoUser,         // no user is recorded to have made it
+    OtherDatabase,  // a temporary table for a key of the file's, or the other way round
+    Missing,        // no table of that name
+    Unreadable,     // what the record says cannot be read
+  };
+  // Of a table of that name in database; makerOf tells only who made a
+  // table of the file, which may be gone.
+  Standing standingOf(sqlite3* db, const std::string& database, const std::string& upperName);
+  Standing makerOf(sqlite3* db, const std::string& upperName);
+  // The refusals of a key the statement added, tableName being the table
+  // as it stands now.
+  DbStatus checkNewParents(sqlite3* db, const Shaping& shaping, const std::string& tableName);
+  DbStatus checkNewChildren(sqlite3* db, const Shaping& shaping, const std::string& tableName);
+  // The table as a refusal names it: whose it is, then its name.
+  static std::string describe(Standing standing, const std::string& upperName);
+  static DbStatus refusedParent(const std::string& upperTable, const std::string& parent, Standing standing);
+  static DbStatus refusedChild(const std::string& upperTable, const std::string& child, Standing standing);
+
+  // Lets the server's own statements (its record of who made a table) past
+  // the sandbox while it lives.
+  class OwnStatement {
+   public:
+    explicit OwnStatement(StatementSandbox* sandbox) : sandbox_(sandbox) { sandbox_->ownStatement_ = true; }
+    ~OwnStatement() { sandbox_->ownStatement_ = false; }
+    OwnStatement(const OwnStatement&) = delete;
+    OwnStatement& operator=(const OwnStatement&) = delete;
+
+   private:
+    StatementSandbox* sandbox_;
+  };
 
   Mode mode_;
+  std::string user_;
   bool ownStatement_ = false;
   std::string reason_;
   std::set<std::string> schemaObjects_;
   bool schemaKnown_ = true;
   Compiling compiling_;
-  OwnTables own_;
 };
 
 }  // namespace zqdb

@@ -325,9 +325,13 @@ TEST_F(StatementSandboxTest, AKeptStatementCompiledAgainGetsTheVerdictOfOneParse
 
 // What a DROP writes besides the table: the catalogue, the planner's
 // statistics, the sequences. A key of a session's table naming any table
-// the session did not make would take part in it, and a key whose columns
-// are not its table's key fails every such write.
-class ForeignKeyTest : public StatementSandboxTest, public ::testing::WithParamInterface<const char*> {};
+// its user did not make would take part in it, and a key whose columns are
+// not its table's key fails every such write.
+struct KeyForm {
+  const char* sql;
+  int code = kInsufficientPrivileges;  // a key naming no table is one the engine cannot resolve
+};
+class ForeignKeyTest : public StatementSandboxTest, public ::testing::WithParamInterface<KeyForm> {};
 
 TEST_P(ForeignKeyTest, AKeyNamingATableTheSessionDidNotMakeIsRefusedAndStopsNoDrop) {
   ASSERT_TRUE(
@@ -335,19 +339,19 @@ TEST_P(ForeignKeyTest, AKeyNamingATableTheSessionDidNotMakeIsRefusedAndStopsNoDr
           .runSqlText("CREATE INDEX T_N ON T (N); INSERT INTO T VALUES (1); ANALYZE;"
                       " CREATE TABLE SEQ (ID INTEGER PRIMARY KEY AUTOINCREMENT); INSERT INTO SEQ VALUES (NULL);")
           .ok());
-  auto other = logon();
+  auto other = logon("SECOND", "second-Secret");
   ASSERT_TRUE(other->execute("CREATE TABLE THEIRS (N NUMBER(10) PRIMARY KEY)", {}).ok());
   ASSERT_TRUE(other->commit().ok());
   auto session = logon();
   // Most forms are one statement; an ALTER adds its key to a table made first.
-  std::string_view form = GetParam();
+  std::string_view form = GetParam().sql;
   size_t split = form.find(" | ");
   if (split != std::string_view::npos) {
     ASSERT_TRUE(session->execute(form.substr(0, split), {}).ok());
     form.remove_prefix(split + 3);
   }
   DbStatus status = session->execute(form, {});
-  EXPECT_EQ(status.code, kInsufficientPrivileges) << status.text;
+  EXPECT_EQ(status.code, GetParam().code) << status.text;
   std::string named = upperCase(form.substr(form.find("REFERENCES ") + 11));
   named = named.substr(0, named.find(" ("));
   for (char quote : {'"', '[', ']', '`'}) std::erase(named, quote);
@@ -366,30 +370,30 @@ TEST_P(ForeignKeyTest, AKeyNamingATableTheSessionDidNotMakeIsRefusedAndStopsNoDr
 
 INSTANTIATE_TEST_SUITE_P(
     EveryTableAndQuoting, ForeignKeyTest,
-    ::testing::Values("CREATE TABLE EV (X TEXT REFERENCES sqlite_stat1 (tbl))",
-                      "CREATE TABLE EV (X TEXT REFERENCES \"sqlite_stat1\" (tbl))",
-                      "CREATE TABLE EV (X TEXT REFERENCES [SQLITE_STAT1] (tbl))",
-                      "CREATE TABLE EV (X TEXT REFERENCES `Sqlite_Stat1` (idx))",
-                      "CREATE TABLE main.EV (X TEXT, FOREIGN KEY (X) REFERENCES sqlite_stat4 (tbl))",
-                      "CREATE TEMP TABLE EV (X TEXT REFERENCES sqlite_stat1 (tbl))",
-                      "CREATE TABLE temp.EV (X TEXT REFERENCES sqlite_master (name))",
-                      "CREATE TABLE EV (X TEXT REFERENCES sqlite_schema (name))",
-                      "CREATE TABLE EV (X TEXT REFERENCES SQLITE_SEQUENCE (name))",
-                      "CREATE TABLE EV (X TEXT REFERENCES \"main.sqlite_stat1\" (tbl))",
-                      "CREATE TABLE EV (X TEXT REFERENCES zqdb_user (USER_NAME))",
-                      "CREATE TABLE EV (X TEXT REFERENCES \"DUAL\" (DUMMY))",
-                      "CREATE TABLE EV (X NUMBER(10) REFERENCES [t] (N))",
-                      "CREATE TABLE EV (X NUMBER(10) REFERENCES Theirs (N))",
-                      "CREATE TABLE EV (X NUMBER(10) REFERENCES NOT_YET (N))",
-                      "CREATE TABLE EV (X TEXT) | ALTER TABLE EV ADD COLUMN Y TEXT REFERENCES sqlite_stat1 (tbl)",
-                      "CREATE TABLE EV (X TEXT) | ALTER TABLE main.EV ADD COLUMN Y NUMBER(10) REFERENCES seq (ID)"));
+    ::testing::Values(KeyForm{"CREATE TABLE EV (X TEXT REFERENCES sqlite_stat1 (tbl))"},
+                      KeyForm{"CREATE TABLE EV (X TEXT REFERENCES \"sqlite_stat1\" (tbl))"},
+                      KeyForm{"CREATE TABLE EV (X TEXT REFERENCES [SQLITE_STAT1] (tbl))"},
+                      KeyForm{"CREATE TABLE EV (X TEXT REFERENCES `Sqlite_Stat1` (idx))"},
+                      KeyForm{"CREATE TABLE main.EV (X TEXT, FOREIGN KEY (X) REFERENCES sqlite_stat4 (tbl))"},
+                      KeyForm{"CREATE TEMP TABLE EV (X TEXT REFERENCES sqlite_stat1 (tbl))"},
+                      KeyForm{"CREATE TABLE temp.EV (X TEXT REFERENCES sqlite_master (name))"},
+                      KeyForm{"CREATE TABLE EV (X TEXT REFERENCES sqlite_schema (name))"},
+                      KeyForm{"CREATE TABLE EV (X TEXT REFERENCES SQLITE_SEQUENCE (name))"},
+                      KeyForm{"CREATE TABLE EV (X TEXT REFERENCES \"main.sqlite_stat1\" (tbl))", kNoSuchTable},
+                      KeyForm{"CREATE TABLE EV (X TEXT REFERENCES zqdb_user (USER_NAME))"},
+                      KeyForm{"CREATE TABLE EV (X TEXT REFERENCES \"DUAL\" (DUMMY))"},
+                      KeyForm{"CREATE TABLE EV (X NUMBER(10) REFERENCES [t] (N))"},
+                      KeyForm{"CREATE TABLE EV (X NUMBER(10) REFERENCES Theirs (N))"},
+                      KeyForm{"CREATE TABLE EV (X NUMBER(10) REFERENCES NOT_YET (N))", kNoSuchTable},
+                      KeyForm{"CREATE TABLE EV (X TEXT) | ALTER TABLE EV ADD COLUMN Y TEXT REFERENCES sqlite_stat1 (tbl)"},
+                      KeyForm{"CREATE TABLE EV (X TEXT) | ALTER TABLE main.EV ADD COLUMN Y NUMBER(10) REFERENCES seq (ID)"}));
 
-// A session's keys join its own tables, as long as they stay its own: a
-// table it rolled back or dropped is no longer its, even when another
-// user's table of that name stands in the file.
-TEST_F(StatementSandboxTest, ASessionsKeysJoinOnlyTablesItMadeAndStillHolds) {
+// A session's keys join its user's own tables, as long as they stay the
+// user's: a table it rolled back or dropped is no longer the user's, even
+// when another user's table of that name stands in the file.
+TEST_F(StatementSandboxTest, ASessionsKeysJoinOnlyTablesItsUserMadeAndStillHolds) {
   auto session = logon();
-  auto other = logon();
+  auto other = logon("SECOND", "second-Secret");
   auto run = [](DbConnection& connection, const char* sql) { return connection.execute(sql, {}).code; };
   EXPECT_EQ(run(*session, "CREATE TABLE P (ID INTEGER PRIMARY KEY)"), 0);
   EXPECT_EQ(run(*session, "CREATE TABLE C (ID INTEGER PRIMARY KEY, P_ID REFERENCES P (ID), UP REFERENCES c (ID))"), 0);
@@ -415,7 +419,8 @@ TEST_F(StatementSandboxTest, ASessionsKeysJoinOnlyTablesItMadeAndStillHolds) {
     DbStatus status = session->execute(sql, {});
     EXPECT_EQ(status.code, kInsufficientPrivileges) << sql;
     EXPECT_NE(
-        status.text.find(std::string_view(sql).find("E (") != std::string_view::npos ? "names the table" : "OP_CHILD"),
+        status.text.find(std::string_view(sql).find("E (") != std::string_view::npos ? "another user's table"
+                                                                                      : "OP_CHILD"),
         std::string::npos)
         << status.text;
   }
@@ -425,6 +430,132 @@ TEST_F(StatementSandboxTest, ASessionsKeysJoinOnlyTablesItMadeAndStillHolds) {
   ASSERT_TRUE(other->commit().ok());
   EXPECT_EQ(query(*session, "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('P2', 'C', 'D')")[0][0].integerValue(),
             3);
+}
+
+// The names the server's record gives the test user's tables, as the
+// session sees them, in order.
+std::string recordedTables(DbConnection& session) {
+  std::vector<std::vector<DbValue>> rows;
+  DbStatus status = session.execute("SELECT TABLE_NAME, OWNER FROM ZQDB_TABLE_OWNER ORDER BY 1", {}, &rows);
+  if (!status.ok()) return status.text;
+  std::string names;
+  for (const auto& row : rows) {
+    names += (names.empty() ? "" : " ") + row[0].data();
+    if (row[1].data() != DbTestServer::kUser) names += "(" + row[1].data() + ")";
+  }
+  return names;
+}
+
+// Who made each table is kept in the transaction of the statement that makes,
+// renames or drops it: a rollback or a failed statement leaves the record as
+// the tables are.
+TEST_F(StatementSandboxTest, TheRecordOfWhoMadeATableFollowsItsTables) {
+  auto session = logon();
+  struct Step {
+    const char* sql;
+    int code;
+    const char* recorded;  // after the step
+  } steps[] = {
+      {"CREATE TABLE KEEP (ID INTEGER PRIMARY KEY)", 0, "KEEP"},
+      {"COMMIT WORK", 0, "KEEP"},
+      {"CREATE TABLE R1 (ID INTEGER PRIMARY KEY)", 0, "KEEP R1"},
+      {"ROLLBACK WORK", 0, "KEEP"},
+      {"CREATE TABLE r1 (ID INTEGER PRIMARY KEY)", 0, "KEEP R1"},
+      {"CREATE TABLE IF NOT EXISTS R1 (X TEXT)", 0, "KEEP R1"},
+      {"CREATE TABLE R3 (P_ID INTEGER REFERENCES NOPE (ID))", kNoSuchTable, "KEEP R1"},
+      {"CREATE TEMP TABLE R5 (ID INTEGER PRIMARY KEY)", 0, "KEEP R1"},
+      {"COMMIT WORK", 0, "KEEP R1"},
+      {"ALTER TABLE R1 RENAME TO [R2]", 0, "KEEP R2"},
+      {"ALTER TABLE R2 ADD COLUMN K_ID INTEGER REFERENCES KEEP (ID)", 0, "KEEP R2"},
+      {"INSERT INTO KEEP (ID) VALUES (1)", 0, "KEEP R2"},
+      {"INSERT INTO R2 (ID, K_ID) VALUES (1, 1)", 0, "KEEP R2"},
+      {"DROP TABLE KEEP", kParentMissing, "KEEP R2"},
+      {"DROP TABLE R2", 0, "KEEP"},
+      {"DROP TABLE IF EXISTS R2", 0, "KEEP"},
+      {"DROP TABLE R5", 0, "KEEP"},
+      {"ROLLBACK WORK", 0, "KEEP R1"},
+  };
+  for (const Step& step : steps) {
+    DbStatus status = session->execute(step.sql, {});
+    EXPECT_EQ(status.code, step.code) << step.sql << ": " << status.text;
+    EXPECT_EQ(recordedTables(*session), step.recorded) << step.sql;
+  }
+  // A drop compiled but never run changes nothing.
+  std::unique_ptr<DbStatement> drop;
+  ASSERT_TRUE(DbStatement::prepare(*session, "DROP TABLE R1", &drop).ok());
+  EXPECT_TRUE(session->execute("CREATE TABLE R6 (R_ID INTEGER REFERENCES R1 (ID))", {}).ok());
+  ASSERT_TRUE(session->commit().ok());
+  EXPECT_EQ(recordedTables(*session), "KEEP R1 R6");
+}
+
+// The record is in the server's file: a table a session of another process
+// made is the user's in this one, and another user's table stays that
+// user's whatever process asks.
+TEST_F(StatementSandboxTest, TheRecordOutlastsTheProcessThatMadeIt) {
+  server_.closeAdmin();  // no connection of the parent's crosses the fork
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::unique_ptr<DbConnection> mine, theirs;
+    if (!DbConnection::logon(server_.path(), DbTestServer::kUser, DbTestServer::password(), &mine).ok() ||
+        !DbConnection::logon(server_.path(), "SECOND", "second-Secret", &theirs).ok()) {
+      _exit(1);
+    }
+    bool made = mine->execute("CREATE TABLE P_ELSEWHERE (ID INTEGER PRIMARY KEY)", {}).ok() && mine->commit().ok() &&
+                theirs->execute("CREATE TABLE THEIRS_ELSEWHERE (ID INTEGER PRIMARY KEY)", {}).ok() &&
+                theirs->commit().ok();
+    _exit(made ? 0 : 2);
+  }
+  ASSERT_GT(pid, 0);
+  int wstatus = 0;
+  ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
+  ASSERT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << wstatus;
+  auto session = logon();
+  DbStatus mine = session->execute("CREATE TABLE C_HERE (P_ID INTEGER REFERENCES P_ELSEWHERE (ID))", {});
+  EXPECT_TRUE(mine.ok()) << mine.text;
+  DbStatus theirs = session->execute("CREATE TABLE C_THEIRS (P_ID INTEGER REFERENCES THEIRS_ELSEWHERE (ID))", {});
+  EXPECT_EQ(theirs.code, kInsufficientPrivileges) << theirs.text;
+}
+
+// A server made before the record was kept: its tables are no user's, so no
+// key joins them anew, but the keys they have stay and their own ALTERs
+// run; the first table a session makes there starts the record.
+TEST_F(StatementSandboxTest, TablesOlderThanTheRecordAreNoUsers) {
+  auto session = logon();
+  for (const char* sql : {"CREATE TABLE OLD_P (ID INTEGER PRIMARY KEY)",
+                          "CREATE TABLE OLD_C (ID INTEGER PRIMARY KEY, P_ID INTEGER REFERENCES OLD_P (ID))"}) {
+    ASSERT_TRUE(session->execute(sql, {}).ok()) << sql;
+  }
+  ASSERT_TRUE(session->commit().ok());
+  session.reset();
+  server_.closeAdmin();
+  sqlite3* file = nullptr;
+  ASSERT_EQ(sqlite3_open(server_.path().c_str(), &file), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(file, "DROP TABLE ZQDB_TABLE_OWNER", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(file);
+  session = logon();
+  struct Step {
+    const char* sql;
+    int code;
+    const char* says;
+  } steps[] = {
+      {"CREATE TABLE N1 (P_ID INTEGER REFERENCES OLD_P (ID))", kInsufficientPrivileges, "the table OLD_P, which no user"},
+      {"ALTER TABLE OLD_C ADD COLUMN NOTE TEXT", 0, ""},
+      {"ALTER TABLE OLD_P RENAME TO OLD_P2", 0, ""},
+      {"INSERT INTO OLD_P2 (ID) VALUES (1)", 0, ""},
+      {"INSERT INTO OLD_C (ID, P_ID) VALUES (1, 1)", 0, ""},
+      {"CREATE TABLE NEW_P (ID INTEGER PRIMARY KEY)", 0, ""},
+      {"CREATE TABLE NEW_C (P_ID INTEGER REFERENCES NEW_P (ID))", 0, ""},
+      {"ALTER TABLE OLD_C ADD COLUMN N_ID INTEGER REFERENCES NEW_P (ID)", kInsufficientPrivileges,
+       "no foreign key is added to the table OLD_C"},
+      {"CREATE TABLE OLD_P (ID INTEGER PRIMARY KEY)", 0, ""},
+  };
+  for (const Step& step : steps) {
+    DbStatus status = session->execute(step.sql, {});
+    EXPECT_EQ(status.code, step.code) << step.sql << ": " << status.text;
+    EXPECT_NE(status.text.find(step.says), std::string::npos) << step.sql << ": " << status.text;
+  }
+  ASSERT_TRUE(session->commit().ok());
+  EXPECT_EQ(recordedTables(*session), "NEW_C NEW_P OLD_P");
 }
 
 // A session's CREATE TABLE reads the keys of its own table and of the

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/dbserver/RoutineRegistry.h"
 #include "platform/dbserver/StatementLimits.h"
 #include "testsupport/DbTestServer.h"
+#include "testsupport/KeyRuleSteps.h"
 #include "testsupport/NotStoreFiles.h"
 
 namespace {
@@ -97,8 +99,9 @@ struct Session {
   OciCursor cursor{};
   int logonResult = -1;
 
-  Session(const std::string& server, const char* password = DbTestServer::password()) {
-    logonResult = olog(&lda, &hda, DbTestServer::kUser, -1, password, -1, server.c_str(), -1, 0);
+  Session(const std::string& server, const char* password = DbTestServer::password(),
+          const char* user = DbTestServer::kUser) {
+    logonResult = olog(&lda, &hda, user, -1, password, -1, server.c_str(), -1, 0);
     if (logonResult == 0) oopen(&cursor, &lda, nullptr, -1, -1, nullptr, -1);
   }
   ~Session() {
@@ -743,6 +746,31 @@ TEST_F(OciTest, AValueInATextIsHeldToTheSessionsValueLimit) {
       EXPECT_NE(session.errorText(rc).find("STATEMENT_VALUE_LIMIT_BYTES"), std::string::npos);
     }
   }
+}
+
+// A user's tables are the user's across log-ons and sessions: the steps of
+// KeyRuleSteps.h, on sessions of this layer.
+TEST_F(OciTest, KeysJoinAUsersOwnTablesAcrossLogOnsAndSessions) {
+  ASSERT_TRUE(server_.admin().addUser(zqdb::kOtherUser, zqdb::kOtherPassword).ok());
+  auto logOn = [this](zqdb::KeyRuleStep::Session who) {
+    return who == zqdb::KeyRuleStep::Session::Other
+               ? std::make_unique<Session>(server_.path(), zqdb::kOtherPassword, zqdb::kOtherUser)
+               : std::make_unique<Session>(server_.path());
+  };
+  std::unique_ptr<Session> sessions[] = {logOn(zqdb::KeyRuleStep::Session::First),
+                                         logOn(zqdb::KeyRuleStep::Session::Second),
+                                         logOn(zqdb::KeyRuleStep::Session::Other)};
+  for (const auto& session : sessions) ASSERT_EQ(session->logonResult, 0);
+  zqdb::runKeyRuleSteps([&](const zqdb::KeyRuleStep& step) {
+    std::unique_ptr<Session>& session = sessions[static_cast<int>(step.session)];
+    if (step.action == zqdb::KeyRuleStep::Action::LogOnAgain) {
+      session.reset();
+      session = logOn(step.session);
+      return zqdb::KeyRuleOutcome{session->logonResult, ""};
+    }
+    int rc = session->run(step.action == zqdb::KeyRuleStep::Action::Commit ? "COMMIT WORK" : step.sql);
+    return zqdb::KeyRuleOutcome{rc, rc != 0 ? session->errorText(rc) : ""};
+  });
 }
 
 // A foreign key of a session's table naming a table the session did not
