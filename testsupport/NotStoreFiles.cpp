@@ -5,16 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace zqtest {
 
 namespace {
-
-std::string contentOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A database of another program, closed: its log is gone, and its header
 // says it keeps one.
@@ -38,7 +32,7 @@ NotStoreFiles::NotStoreFiles() {
   std::ofstream(files_[0].path).flush();
   std::ofstream(files_[1].path) << "server = orders\nfolder = /var/orders\n";
   makeForeignDatabase(files_[2].path);
-  for (const File& file : files_) bytes_.push_back(contentOf(file.path));
+  snapshot_ = std::make_unique<FolderSnapshot>(folder_);
 }
 
 NotStoreFiles::~NotStoreFiles() {
@@ -46,18 +40,6 @@ NotStoreFiles::~NotStoreFiles() {
   if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
 }
 
-std::string NotStoreFiles::changes() const {
-  std::string changed;
-  for (size_t i = 0; i < files_.size(); ++i) {
-    if (contentOf(files_[i].path) != bytes_[i]) changed += files_[i].path + " changed; ";
-  }
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
-    bool made = true;
-    for (const File& file : files_) made = made && entry.path() != file.path;
-    if (made) changed += entry.path().string() + " made; ";
-  }
-  return changed;
-}
+std::string NotStoreFiles::changes() const { return snapshot_ != nullptr ? snapshot_->changes() : "no folder"; }
 
 }  // namespace zqtest

@@ -6,8 +6,11 @@
 #ifndef ZQ_TESTSUPPORT_NOTSTOREFILES_H_
 #define ZQ_TESTSUPPORT_NOTSTOREFILES_H_
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "testsupport/FolderSnapshot.h"
 
 namespace zqtest {
 
@@ -32,7 +35,7 @@ class NotStoreFiles {
  private:
   std::string folder_;
   std::vector<File> files_;
-  std::vector<std::string> bytes_;
+  std::unique_ptr<FolderSnapshot> snapshot_;  // taken once the files are made
 };
 
 }  // namespace zqtest

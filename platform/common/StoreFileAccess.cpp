@@ -22,11 +22,22 @@ std::string userText(uid_t uid) {
   return "user id " + std::to_string(uid);
 }
 
-// Why path cannot be accessed for mode: the system's text, with the owner
-// and mode that explain it.
+// Why path cannot be accessed for mode: the system's text, the access
+// refused where the permissions refuse it, and the owner and mode that
+// explain it.
 std::string accessProblem(const std::string& path, int mode, const struct stat& info) {
   if (::access(path.c_str(), mode) == 0) return std::string();
   std::string text = std::strerror(errno);
+  const struct {
+    int bit;
+    const char* access;
+  } kAccesses[] = {{R_OK, " to read"}, {W_OK, " to write"}, {X_OK, " to search"}};
+  for (const auto& each : kAccesses) {
+    if ((mode & each.bit) != 0 && ::access(path.c_str(), each.bit) != 0) {
+      if (errno == EACCES) text += each.access;
+      break;
+    }
+  }
   char bits[8];
   std::snprintf(bits, sizeof bits, "%04o", static_cast<unsigned>(info.st_mode & 07777));
   if (info.st_uid != geteuid()) return text + " (owned by " + userText(info.st_uid) + ", mode " + bits + ")";

@@ -19,9 +19,9 @@ enum class FileUse {
 
 // The system's reason why the file at path cannot be used so (for kNewFile,
 // made)
-// ("No such file or directory", "Permission denied (owned by user root,
-// mode 0600)", "folder /x/: Read-only file system", "File exists"); empty
-// when nothing is in the way.
+// ("No such file or directory", "Permission denied to read (owned by user
+// root, mode 0600)", "Permission denied to write (mode 0444)", "folder /x/:
+// Read-only file system", "File exists"); empty when nothing is in the way.
 std::string fileProblem(const std::string& path, FileUse use);
 
 }  // namespace zqplatform

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 #include "platform/common/StoreFileAccess.h"
 
@@ -14,17 +15,32 @@ namespace zqplatform {
 
 namespace {
 
+// A table an opening of a store reads before it writes anything, with
+// the columns it reads, as a select list.
+struct ReadTable {
+  const char* name;
+  const char* columns;
+};
+
 struct KindText {
   StoreKind kind;
   std::int32_t mark;
-  const char* owner;      // "server's": whose file it is
-  const char* file;       // "a database server's file"
-  const char* usersOnly;  // a table only this kind's files hold, for files made before the marks
+  const char* owner;  // "server's": whose file it is
+  const char* file;   // "a database server's file"
+  // What tells this kind's files made before the marks: the tables its
+  // opening reads, the first of them only this kind's files hold.
+  std::span<const ReadTable> tables;
 };
 
+// A server's log-on reads its users and its settings; a queue manager's
+// file is told by its table alone.
+constexpr ReadTable kServerTables[] = {{"ZQDB_USER", "USER_NAME, SALT, PASSWORD_KEY, ITERATIONS"},
+                                       {"ZQDB_SETTING", "NAME, VALUE"}};
+constexpr ReadTable kManagerTables[] = {{"manager", "*"}};
+
 constexpr KindText kKinds[] = {
-    {StoreKind::kServer, kServerFileMark, "server's", "a database server's file", "ZQDB_USER"},
-    {StoreKind::kManager, kManagerFileMark, "queue manager's", "a queue manager's file", "manager"},
+    {StoreKind::kServer, kServerFileMark, "server's", "a database server's file", kServerTables},
+    {StoreKind::kManager, kManagerFileMark, "queue manager's", "a queue manager's file", kManagerTables},
 };
 
 const KindText& textOf(StoreKind kind) { return kind == StoreKind::kServer ? kKinds[0] : kKinds[1]; }
@@ -70,21 +86,41 @@ std::string unchangingUri(const std::string& path) {
   return uri + "?immutable=1";
 }
 
+// Whether db holds every table kind reads, with its columns: empty when it
+// does, else the engine's reason for the first it lacks ("no such column:
+// SALT"). first tells whether it holds the first table, the kind's own.
+std::string lackedTable(sqlite3* db, const KindText& kind, bool* first) {
+  *first = false;
+  for (const ReadTable& table : kind.tables) {
+    // The table, and then its columns: only the engine's compile, which
+    // reads the file's catalogue.
+    for (const char* columns : {"*", table.columns}) {
+      const std::string select = std::string("SELECT ") + columns + " FROM " + table.name;
+      sqlite3_stmt* statement = nullptr;
+      int rc = sqlite3_prepare_v2(db, select.c_str(), -1, &statement, nullptr);
+      sqlite3_finalize(statement);
+      if (rc != SQLITE_OK) return sqlite3_errmsg(db);
+      *first = true;
+    }
+  }
+  return std::string();
+}
+
 // The kind of an engine file without a mark, told by its tables; null for
-// none of ours.
-const KindText* unmarkedKind(const std::string& path) {
+// none of ours. When it holds the wanted kind's own table but not all the
+// others it reads, lacked says what is missing.
+const KindText* unmarkedKind(const std::string& path, const KindText& wanted, std::string* lacked) {
   sqlite3* db = nullptr;
   const KindText* found = nullptr;
   if (sqlite3_open_v2(unchangingUri(path).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
     for (const KindText& kind : kKinds) {
-      sqlite3_stmt* statement = nullptr;
-      if (found == nullptr &&
-          sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1", -1, &statement,
-                             nullptr) == SQLITE_OK &&
-          sqlite3_bind_text(statement, 1, kind.usersOnly, -1, SQLITE_STATIC) == SQLITE_OK &&
-          sqlite3_step(statement) == SQLITE_ROW)
+      bool holdsFirst = false;
+      std::string lacking = lackedTable(db, kind, &holdsFirst);
+      if (lacking.empty()) {
         found = &kind;
-      sqlite3_finalize(statement);
+        break;
+      }
+      if (&kind == &wanted && holdsFirst) *lacked = lacking;
     }
   }
   sqlite3_close(db);
@@ -111,10 +147,11 @@ std::string storeFileProblem(const std::string& path, StoreKind wanted) {
   const KindText* kind = nullptr;
   for (const KindText& each : kKinds)
     if (mark == each.mark) kind = &each;
-  if (kind == nullptr && mark == 0) kind = unmarkedKind(path);
+  std::string lacked;
+  if (kind == nullptr && mark == 0) kind = unmarkedKind(path, want, &lacked);
   if (kind == &want) return std::string();
   if (kind != nullptr) return path + " is " + kind->file + ", not a " + want.owner;
-  return notOurs + " (another program's database)";
+  return notOurs + " (another program's database" + (lacked.empty() ? "" : ": " + lacked) + ")";
 }
 
 bool markStoreFile(sqlite3* db, StoreKind kind) {

@@ -7,7 +7,8 @@
 // Each kind of store carries its mark in the engine's file header (the
 // application id), written when the file is made, before the file's log
 // beside it holds anything. A server's file made before servers carried a
-// mark is told by its table of users, and gets its mark at its next
+// mark is told by its tables: it is one only when it holds every table a
+// log-on reads, with the columns read, and it gets its mark at its next
 // opening.
 #ifndef ZQ_PLATFORM_COMMON_STOREFILEKIND_H_
 #define ZQ_PLATFORM_COMMON_STOREFILEKIND_H_
@@ -28,7 +29,9 @@ constexpr std::int32_t kManagerFileMark = 0x5A514D51;
 // Why the file at path is no store of kind wanted, in the system's words
 // and naming the file:
 //   "PATH: not a server's file (empty)"            (or "(file is not a database)",
-//                                                   "(another program's database)")
+//                                                   "(another program's database)",
+//                                                   "(another program's database:
+//                                                     no such table: ZQDB_SETTING)")
 //   "PATH is a queue manager's file, not a server's"
 //   "PATH: No such file or directory"               (and other reasons it cannot be read)
 // Empty when it is one. Only reads the file: nothing is written to it or

@@ -25,7 +25,8 @@ TEST(StoreFileKindTest, AFileThatIsNoStoreIsNamedWithTheReasonAndLeftAlone) {
 
 // Stores are told by their mark, which is in the file itself from its
 // making on while its first work is still in the log beside it; a server's
-// file made before the marks by its table of users.
+// file made before the marks by the tables its log-on reads, every one of
+// them with its columns.
 TEST(StoreFileKindTest, StoresAreToldByTheirMarkOrAnOldServersTables) {
   char folder[] = "/tmp/zqkind-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
@@ -45,11 +46,25 @@ TEST(StoreFileKindTest, StoresAreToldByTheirMarkOrAnOldServersTables) {
     ASSERT_EQ(sqlite3_exec(open[i], "PRAGMA journal_mode=WAL; CREATE TABLE work(x)", nullptr, nullptr, nullptr),
               SQLITE_OK);
   }
-  sqlite3* old = nullptr;
-  ASSERT_EQ(sqlite3_open(oldServer.c_str(), &old), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(old, "PRAGMA journal_mode=WAL; CREATE TABLE ZQDB_USER(USER_NAME)", nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(old);
+  // Engine files without a mark: an older server's, with the tables a
+  // log-on reads, and other programs' that hold some of them.
+  const struct {
+    std::string path;
+    const char* tables;
+  } unmarked[] = {
+      {oldServer,
+       "CREATE TABLE ZQDB_USER(USER_NAME, SALT, PASSWORD_KEY, ITERATIONS); CREATE TABLE ZQDB_SETTING(NAME, VALUE)"},
+      {std::string(folder) + "/users.db", "CREATE TABLE ZQDB_USER(USER_NAME)"},
+      {std::string(folder) + "/nosettings.db", "CREATE TABLE ZQDB_USER(USER_NAME, SALT, PASSWORD_KEY, ITERATIONS)"},
+  };
+  for (const auto& file : unmarked) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, ("PRAGMA journal_mode=WAL; " + std::string(file.tables)).c_str(), nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
 
   const std::string notServer = ", not a server's";
   const std::string notManager = ", not a queue manager's";
@@ -61,6 +76,11 @@ TEST(StoreFileKindTest, StoresAreToldByTheirMarkOrAnOldServersTables) {
       {server, "", server + " is a database server's file" + notManager},
       {manager, manager + " is a queue manager's file" + notServer, ""},
       {oldServer, "", oldServer + " is a database server's file" + notManager},
+      {unmarked[1].path, unmarked[1].path + ": not a server's file (another program's database: no such column: SALT)",
+       unmarked[1].path + ": not a queue manager's file (another program's database)"},
+      {unmarked[2].path,
+       unmarked[2].path + ": not a server's file (another program's database: no such table: ZQDB_SETTING)",
+       unmarked[2].path + ": not a queue manager's file (another program's database)"},
       {std::string(folder) + "/missing.db", std::string(folder) + "/missing.db: No such file or directory",
        std::string(folder) + "/missing.db: No such file or directory"},
   };

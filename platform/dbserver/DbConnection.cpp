@@ -46,7 +46,7 @@ DbStatus DbConnection::logon(std::string_view server, std::string_view user, std
   PasswordHash stored;
   bool known = false;
   status = readPasswordHash(connection->db_, upperUser, &stored, &known);
-  if (!status.ok()) return status;
+  if (!status.ok()) return withFileRefusal(path, status);
   if (!known) {
     int iterations = PasswordHash::kDefaultIterations;
     // The refusal only has to take as long as a check: a count that cannot
@@ -56,6 +56,15 @@ DbStatus DbConnection::logon(std::string_view server, std::string_view user, std
     return DbStatus::error(kLogonDenied);
   }
   if (!stored.matches(password)) return DbStatus::error(kLogonDenied);
+  keepLogFiles(connection->db_);
+  // A file the engine could open for reading only: the session reads, and
+  // every statement that writes is refused with the file's reason.
+  if (sqlite3_db_readonly(connection->db_, "main") == 1) {
+    connection->writesRefused_ = serverFileRefusal(path, zqplatform::FileUse::kStore);
+    if (connection->writesRefused_.ok()) {
+      connection->writesRefused_ = DbStatus::error(kInsufficientPrivileges, "the server's file " + path + " is read-only");
+    }
+  }
   // The count of the free pages is the server's own statement.
   StatementSandbox* sandbox = &connection->sandbox_;
   sqlite3* engine = connection->db_;
@@ -117,6 +126,7 @@ bool DbConnection::hasUncommittedChanges() const { return write_.isWriting(); }
 int64_t DbConnection::changedRows() const { return sqlite3_total_changes64(db_); }
 
 DbStatus DbConnection::beginStatement(bool writes, bool frees) {
+  if (writes && !writesRefused_.ok()) return writesRefused_;
   if (routineDepth_ > 0) return DbStatus::success();
   letTurnGoIfEnded();
   write_.room().clearRefusal();

@@ -238,6 +238,9 @@ class DbConnection {
 
   sqlite3* db_;
   std::string path_;
+  // Why the session may not write its server's file, which it reads; a
+  // success where it may.
+  DbStatus writesRefused_;
   std::string user_;
   PackageStateStore packageState_;
   const RoutineRegistry* routines_;

@@ -3,23 +3,29 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
 #include <thread>
 
 #include "platform/common/StoreFileKind.h"
+#include "platform/common/StoreFilePath.h"
 #include "platform/dbserver/RoutineCall.h"
 #include "platform/dbserver/RoutineRegistry.h"
 #include "platform/dbserver/ServerPath.h"
 #include "testsupport/DbTestServer.h"
+#include "testsupport/FolderSnapshot.h"
 #include "testsupport/FullDisk.h"
 #include "testsupport/HoldingProcess.h"
 #include "testsupport/NotStoreFiles.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace zqdb {
 namespace {
@@ -108,6 +114,169 @@ TEST_F(DbConnectionTest, AServersFileWithoutTheMarkIsKnownByItsTablesAndMarkedAt
   EXPECT_NE(logon(), nullptr);
   // The last session's end writes the log back into the file.
   EXPECT_EQ(markOf(), zqplatform::kServerFileMark);
+}
+
+// A log-on or an admin's opening refused on any file leaves its folder as
+// it was: the file's bytes, and no log or turn file made beside it. A file
+// holding a table of users is a server's only with every table a log-on
+// reads; a server's file cut short is refused as the engine finds it. Around
+// them, a wrong password on a server whose log files are not there leaves
+// none either, and the right one logs on as ever.
+TEST_F(DbConnectionTest, ARefusedLogOnOrOpeningLeavesTheFolderAsItWas) {
+  std::string rows = "CREATE TABLE T (N INTEGER, B BLOB);";
+  for (int n = 1; n <= 200; ++n) rows += "INSERT INTO T VALUES (" + std::to_string(n) + ", randomblob(1000));";
+  ASSERT_TRUE(server_.admin().runSqlText(rows).ok());
+  server_.closeAdmin();  // its last work is in the file now
+  std::ifstream in(server_.path(), std::ios::binary);
+  const std::string server((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(server.size(), 50000u);
+  zqtest::ScratchFolder folder("zqrefused");
+  auto write = [](const std::string& path, std::string_view bytes) { std::ofstream(path) << bytes; };
+  auto foreign = [](const std::string& path, const char* tables) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, (std::string("PRAGMA journal_mode=WAL; ") + tables).c_str(), nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+    const char* password;
+    int code;
+    const char* says;  // after the file's path, where the refusal names the file
+  };
+  const std::string password = DbTestServer::password();
+  const Case cases[] = {
+      {"users without their columns", [&](const std::string& path) { foreign(path, "CREATE TABLE ZQDB_USER (X)"); },
+       password.c_str(), kServerUnknown, ": not a server's file (another program's database: no such column: USER_NAME)"},
+      {"users without settings",
+       [&](const std::string& path) {
+         foreign(path, "CREATE TABLE ZQDB_USER (USER_NAME, SALT, PASSWORD_KEY, ITERATIONS)");
+       },
+       password.c_str(), kServerUnknown, ": not a server's file (another program's database: no such table: ZQDB_SETTING)"},
+      {"a server cut to 100 bytes", [&](const std::string& path) { write(path, server.substr(0, 100)); },
+       password.c_str(), -1, ""},
+      {"a server cut to 50 KB", [&](const std::string& path) { write(path, server.substr(0, 50000)); },
+       password.c_str(), -1, ""},
+      {"a server cut in half", [&](const std::string& path) { write(path, server.substr(0, server.size() / 2)); },
+       password.c_str(), -1, ""},
+      {"a wrong password", [&](const std::string& path) { write(path, server); }, "not-the-password", kLogonDenied,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = folder / "server.db";
+    std::filesystem::remove(path);
+    c.make(path);
+    zqtest::FolderSnapshot before(folder.path());
+    std::unique_ptr<DbConnection> session;
+    DbStatus status = DbConnection::logon(path, DbTestServer::kUser, c.password, &session);
+    EXPECT_EQ(session, nullptr);
+    EXPECT_NE(status.code, kOk);
+    if (c.code >= 0) {
+      EXPECT_EQ(status.code, c.code) << status.text;
+    }
+    if (*c.says != '\0') {
+      EXPECT_NE(status.text.find(path + c.says), std::string::npos) << status.text;
+    }
+    if (c.password == password) {
+      std::unique_ptr<DbServer> admin;
+      DbStatus opened = DbServer::open(path, &admin);
+      EXPECT_EQ(admin, nullptr);
+      EXPECT_EQ(opened.text, status.text);
+    }
+    EXPECT_EQ(before.changes(), "");
+  }
+  // The server whose log-on was refused: the right password logs on, and
+  // its log files stay after it.
+  std::unique_ptr<DbConnection> session;
+  DbStatus status = DbConnection::logon(folder / "server.db", DbTestServer::kUser, password, &session);
+  ASSERT_TRUE(status.ok()) << status.text;
+  EXPECT_EQ(count(*session, "T"), 200);
+  session.reset();
+  EXPECT_TRUE(std::filesystem::exists(folder / "server.db-wal"));
+}
+
+// A server's file the user may read but not write, or in a folder the
+// user may not write: where the engine can read it (its log files are
+// there or can be made) the session logs on and reads, and each statement that writes is
+// refused with the file and what may not be done; where it cannot, the
+// log-on is refused so. Made writable again, the file serves as ever. The
+// superuser's writes are not held back by permission bits: the sessions
+// run in a child process as a user without its rights.
+TEST(ReadOnlyServerFileTest, ASessionOnAFileItMayNotWriteReadsOrIsRefusedWithTheReason) {
+  struct Case {
+    const char* what;
+    int fileMode;
+    int folderMode;
+    bool logFiles;
+    const char* refusal;  // after the file's path; empty for a session that may write
+    bool logsOn;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {.what = "read only, with its log files", .fileMode = 0444, .folderMode = 0700, .logFiles = true,
+       .refusal = ": Permission denied to write (mode 0444)", .logsOn = true},
+      {.what = "read only, its log files made", .fileMode = 0444, .folderMode = 0700, .logFiles = false,
+       .refusal = ": Permission denied to write (mode 0444)", .logsOn = true},
+      {.what = "read only, in a folder not to be written", .fileMode = 0444, .folderMode = 0500, .logFiles = false,
+       .refusal = ": Permission denied to write (mode 0444)", .logsOn = false},
+      {.what = "in a folder not to be written", .fileMode = 0600, .folderMode = 0500, .logFiles = false,
+       .refusal = ": folder FOLDER/: Permission denied to write (mode 0500)", .logsOn = false},
+      {.what = "writable again", .fileMode = 0600, .folderMode = 0700, .logFiles = false, .refusal = "", .logsOn = true},
+  };
+  // clang-format on
+  auto runCases = [&] {
+    DbTestServer server;
+    ASSERT_TRUE(server.status().ok()) << server.status().text;
+    ASSERT_TRUE(server.admin().runSqlText("CREATE TABLE T (N INTEGER); INSERT INTO T VALUES (1)").ok());
+    server.closeAdmin();
+    const std::string path = server.path();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      if (!c.logFiles) zqplatform::removeLeftLogFiles(path);
+      ASSERT_EQ(chmod(path.c_str(), c.fileMode), 0);
+      ASSERT_EQ(chmod(server.folder().c_str(), c.folderMode), 0);
+      std::string refusal = c.refusal;
+      if (size_t folder = refusal.find("FOLDER"); folder != std::string::npos) refusal.replace(folder, 6, server.folder());
+      refusal = "the server's file " + path + refusal;
+      std::unique_ptr<DbConnection> session;
+      DbStatus status = DbConnection::logon(path, DbTestServer::kUser, DbTestServer::password(), &session);
+      if (!c.logsOn) {
+        EXPECT_EQ(status.code, kInsufficientPrivileges) << status.text;
+        EXPECT_NE(status.text.find(refusal), std::string::npos) << status.text;
+        continue;
+      }
+      ASSERT_TRUE(status.ok()) << status.text;
+      std::vector<std::vector<DbValue>> rows;
+      EXPECT_TRUE(session->execute("SELECT N FROM T", {}, &rows).ok());
+      EXPECT_EQ(rows.size(), 1u);
+      for (const char* write : {"INSERT INTO T VALUES (2)", "DELETE FROM T", "CREATE TABLE U (N INTEGER)"}) {
+        status = session->execute(write, {});
+        if (c.refusal[0] == '\0') {
+          EXPECT_TRUE(status.ok()) << write << ": " << status.text;
+        } else {
+          EXPECT_EQ(status.code, kInsufficientPrivileges) << write;
+          EXPECT_NE(status.text.find(refusal), std::string::npos) << write << ": " << status.text;
+        }
+      }
+      EXPECT_TRUE(session->rollback().ok());
+    }
+    chmod(server.folder().c_str(), 0700);
+  };
+  std::fflush(nullptr);
+  pid_t child = fork();
+  if (child == 0) {
+    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(30);
+    runCases();  // a failed assertion ends the cases, not the child
+    std::fflush(nullptr);
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  ASSERT_GT(child, 0);
+  int wstatus = 0;
+  ASSERT_EQ(waitpid(child, &wstatus, 0), child);
+  EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << "the sessions ended with " << wstatus;
 }
 
 TEST_F(DbConnectionTest, PasswordsAreStoredOnlyAsSaltedHashes) {

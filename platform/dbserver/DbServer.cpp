@@ -156,6 +156,7 @@ DbStatus DbServer::open(std::string_view name, std::unique_ptr<DbServer>* out) {
     sqlite3_close_v2(db);
     return status;
   }
+  keepLogFiles(db);
   out->reset(new DbServer(db, path, iterations));
   return status;
 }

@@ -206,18 +206,27 @@ DbStatus makeOwnerOnlyFile(const std::string& path) {
 }
 
 // Why a server's file did not open. The engine says only that it could
-// not: a file that is there but that this user may not read and write says
-// so, with its owner and mode; only a file that is not there is a name that
-// does not resolve to a server.
+// not: the file's own problem, where it has one, says why.
 DbStatus openRefused(const std::string& path, const char* engineText) {
-  struct stat info {};
-  bool there = ::stat(path.c_str(), &info) == 0;
-  std::string problem = there ? zqplatform::fileProblem(path, zqplatform::FileUse::kStore) : std::string();
-  if (problem.empty()) return DbStatus::error(kServerUnknown, path + ": " + engineText);
-  return DbStatus::error(kInsufficientPrivileges, "the server's file " + path + ": " + problem);
+  DbStatus refused = serverFileRefusal(path, zqplatform::FileUse::kStore);
+  return refused.ok() ? DbStatus::error(kServerUnknown, path + ": " + engineText) : refused;
 }
 
 }  // namespace
+
+DbStatus serverFileRefusal(const std::string& path, zqplatform::FileUse use) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return DbStatus::error(kServerUnknown, path + ": " + std::strerror(errno));
+  std::string problem = zqplatform::fileProblem(path, use);
+  if (problem.empty()) return DbStatus::success();
+  return DbStatus::error(kInsufficientPrivileges, "the server's file " + path + ": " + problem);
+}
+
+DbStatus withFileRefusal(const std::string& path, DbStatus status) {
+  if (status.ok()) return status;
+  DbStatus refused = serverFileRefusal(path, zqplatform::FileUse::kStore);
+  return refused.ok() ? status : refused;
+}
 
 void keepLogFiles(sqlite3* db) {
   int keep = 1;
@@ -286,13 +295,17 @@ DbStatus openServerFile(const std::string& path, bool create, const std::string*
     DbStatus made = makeOwnerOnlyFile(path);
     if (!made.ok()) return made;
     zqplatform::removeLeftLogFiles(path);
-  } else if (::access(path.c_str(), R_OK) != 0) {
-    return openRefused(path, std::strerror(errno));
+  } else if (DbStatus refused = serverFileRefusal(path, zqplatform::FileUse::kRead); !refused.ok()) {
+    return refused;
   } else if (std::string problem = zqplatform::storeFileProblem(path, zqplatform::StoreKind::kServer);
              !problem.empty()) {
     // The engine would make an empty or foreign file a database of its own.
     return DbStatus::error(kServerUnknown, problem);
   }
+  // The log files the engine makes beside the file are kept only once the
+  // opening is taken (keepLogFiles): the last connection of a refused one
+  // closes with them removed, and the folder is as it was.
+  const bool logWasThere = ::access((path + "-wal").c_str(), F_OK) == 0;
   sqlite3* handle = nullptr;
   // Under the layer that holds a session's writes to the disk reserve.
   int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
@@ -304,7 +317,7 @@ DbStatus openServerFile(const std::string& path, bool create, const std::string*
   }
   sqlite3_extended_result_codes(handle, 1);
   sqlite3_busy_timeout(handle, kDefaultBusyTimeoutMs);
-  keepLogFiles(handle);
+  if (create || logWasThere) keepLogFiles(handle);
   DbStatus status = DbStatus::success();
   if (create && !zqplatform::markStoreFile(handle, zqplatform::StoreKind::kServer))
     status = statusFromEngine(handle, sqlite3_extended_errcode(handle), false);
@@ -320,7 +333,7 @@ DbStatus openServerFile(const std::string& path, bool create, const std::string*
   if (status.ok()) status = registerFunctions(handle, userName);
   if (!status.ok()) {
     sqlite3_close(handle);
-    return status;
+    return withFileRefusal(path, status);
   }
   *db = handle;
   return status;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/common/StoreFileAccess.h"
 #include "platform/dbserver/DbStatus.h"
 
 struct sqlite3;
@@ -21,11 +22,27 @@ constexpr int kDefaultBusyTimeoutMs = 10000;
 
 // Opens an existing server file (create false) or a new one (create true:
 // the file must not exist yet; it is made readable by its owner only, with
-// the server's mark). A file that is not a server's is refused unchanged,
-// kServerUnknown with the reason (zqplatform::storeFileProblem).
+// the server's mark). A file the user may read but not write is opened for
+// reading only where the engine can read it (sqlite3_db_readonly). A file that is not a server's is refused unchanged,
+// kServerUnknown with the reason (zqplatform::storeFileProblem). The log
+// files beside an existing file are kept after the connection closes only
+// when they were there before it opened, until the caller takes the
+// opening (keepLogFiles): a refused log-on or command leaves nothing beside
+// the file that was not there.
 // userName is what USER answers on this connection (null for none); it must
 // outlive the connection.
 DbStatus openServerFile(const std::string& path, bool create, const std::string* userName, sqlite3** db);
+
+// Why this user may not use the server's file at path so: one that is not
+// there is a name that does not resolve to a server (kServerUnknown); one
+// it may not read, or not write with its log beside it (FileUse::kStore),
+// is refused with the reason, naming the file and what is not allowed
+// (kInsufficientPrivileges). Success when nothing is in the way.
+DbStatus serverFileRefusal(const std::string& path, zqplatform::FileUse use);
+// status, or where it failed and the file may not be read and written,
+// that refusal: the engine, which opens a file it may not write for
+// reading only, says of such a file only that a write or open failed.
+DbStatus withFileRefusal(const std::string& path, DbStatus status);
 
 // Keeps the write-ahead log and its shared-memory index when the last
 // connection closes, with the room they hold: the next connection then

@@ -166,6 +166,7 @@ bool shapeOfStatement(std::string_view text, StatementShape* shape) {
       shape->text += '?';
       copied = token.offset + token.length;
       shape->values.push_back(std::move(value));
+      if (shape->values.size() > static_cast<size_t>(kMostSharedValues)) return false;
     }
     if (token.isOperator("(")) {
       ++depth;

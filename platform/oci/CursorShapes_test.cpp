@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dbserver/StatementShape.h"
 #include "testsupport/CursorTranscript.h"
 #include "testsupport/DbTestServer.h"
 
@@ -140,6 +141,54 @@ TEST(CursorShapesTest, ASharedStatementAnswersEveryTextAsTheTextCompiledAsItStan
     EXPECT_NE(answers[0][i].find(c.shows), std::string::npos) << c.text << "\n" << answers[0][i];
     EXPECT_EQ(served[0][i], c.shared) << c.text;
     EXPECT_FALSE(served[1][i]) << c.text;
+  }
+}
+
+// Texts of as many values as a shape may take, and of one more: the first
+// is served by its shape, the second compiled as it stands (a shape's
+// compile grows with the square of its values), and both answer as the
+// text compiled as it stands. A CASE of comparisons, and comparisons joined
+// by OR.
+TEST(CursorShapesTest, TextsOfMoreValuesThanAShapeTakesAreCompiledAsTheyStand) {
+  auto caseText = [](int values) {
+    // N = 5 first, then numbers no row holds; the last value, alone, finds
+    // row two.
+    std::string text = "SELECT S FROM T WHERE CASE";
+    for (int i = 0; i < values - 2; ++i) text += " WHEN N = " + std::to_string(i == 0 ? 5 : 1000 + i) + " THEN 1";
+    return text + " ELSE 0 END = 1 OR N = 2 ORDER BY N";
+  };
+  auto orText = [](int values) {
+    std::string text = "SELECT N FROM T WHERE N = 1 OR N = 3";
+    for (int i = 2; i < values; ++i) text += " OR N = " + std::to_string(1000 + i);
+    return text + " ORDER BY N";
+  };
+  const int bound = zqdb::kMostSharedValues;
+  const struct {
+    std::string text;
+    std::string shows;
+    bool shared;
+  } texts[] = {
+      {caseText(bound), "row two\nrow five", true},
+      {caseText(bound + 1), "row two\nrow five", false},
+      {orText(bound), "row 1\nrow 3", true},
+      {orText(bound + 1), "row 1\nrow 3", false},
+  };
+  DbTestServer server;
+  ASSERT_TRUE(server.status().ok()) << server.status().text;
+  std::vector<std::string> answers[2];
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_TRUE(server.admin().runSqlText(zqdb::kTranscriptTables).ok());
+    CursorTranscript session(server.path(), run == 0);
+    ASSERT_TRUE(session.loggedOn());
+    for (size_t i = 0; i < std::size(texts); ++i) {
+      answers[run].push_back(session.run(texts[i].text));
+      EXPECT_EQ(session.servedShared(), run == 0 && texts[i].shared) << "text " << i;
+    }
+    session.run("ROLLBACK");
+  }
+  for (size_t i = 0; i < std::size(texts); ++i) {
+    EXPECT_EQ(answers[0][i], answers[1][i]) << "text " << i;
+    EXPECT_NE(answers[0][i].find(texts[i].shows), std::string::npos) << answers[0][i];
   }
 }
 

@@ -149,7 +149,7 @@ TEST_F(ControlFactoryTest, ALogOnToAServerFileTheUserMayNotOpenSaysSo) {
   EXPECT_EQ(said,
             "Could not connect to database.\n\nGeneral DB Error.  Use DB Handle to get specific DBMS Error.\n"
             "ZQDB-01031: insufficient privileges: the server's file " +
-                server.path() + ": Permission denied (" + (root ? "owned by user root, mode 0600)\n" : "mode 0000)\n"));
+                server.path() + ": Permission denied to read (" + (root ? "owned by user root, mode 0600)\n" : "mode 0000)\n"));
 }
 
 TEST_F(ControlFactoryTest, AHandleOfAnotherKindOrNoneFails) {
