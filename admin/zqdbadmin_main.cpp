@@ -30,6 +30,7 @@
 #include "platform/common/AdminCommandLine.h"
 #include "platform/common/StoreFileAccess.h"
 #include "platform/common/StoreFileKind.h"
+#include "platform/common/TerminalProgress.h"
 #include "platform/dbserver/DbServer.h"
 #include "platform/dbserver/ServerPath.h"
 #include "platform/dbserver/ServerSettings.h"
@@ -241,8 +242,11 @@ AdminOutcome runCreateQueue(const AdminCommandLine& line) {
     sizes.push_back(size);
   }
   const std::string& queue = line.values[1];
-  return onServer(line, "queue " + queue + " on ",
-                  [&](zqdb::DbServer& db) { return statusText(zqqschema::createTableQueue(db, queue, sizes)); });
+  return onServer(line, "queue " + queue + " on ", [&](zqdb::DbServer& db) {
+    zqplatform::TerminalProgress progress(STDERR_FILENO, "create-queue " + queue + ": slots");
+    return statusText(zqqschema::createTableQueue(db, queue, sizes,
+                                                  [&](int64_t made, int64_t total) { progress.show(made, total); }));
+  });
 }
 
 AdminOutcome runDropQueue(const AdminCommandLine& line) {

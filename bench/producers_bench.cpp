@@ -8,6 +8,11 @@
 // producers grow in number and that no call fails while they wait for each
 // other. The no-flush variants keep the files on a memory file system.
 //
+// The busy variants run the no-flush workloads while spinning threads of
+// the benchmark's own process keep every processor busy, as a machine short
+// of processors does: producers then lose their processor in the middle of
+// a turn, and the others wait for it.
+//
 // Arguments: producer processes, shared (1) or one queue or table each (0).
 // Each timed iteration lets every producer, already logged on, put
 // kPutsEach messages; the time is the wall time from the start signal to
@@ -18,6 +23,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -25,6 +32,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "queue/src/VQueue.h"
@@ -42,6 +50,8 @@ constexpr int kIterations = 3;
 constexpr int kPayloadBytes = 100;
 
 enum class Storage { kDisk, kMemory };
+// Whether spinning threads keep every processor busy while the producers put.
+enum class Load { kOwn, kBusy };
 
 const char* parentFolder(Storage storage) { return storage == Storage::kDisk ? "/tmp" : "/dev/shm"; }
 
@@ -195,15 +205,40 @@ class ProducerProcesses {
   bool ok_ = true;
 };
 
+// One spinning thread per processor for as long as it lives. It starts
+// once the producers have forked, and its threads touch nothing but their
+// own flag.
+class BusyProcessors {
+ public:
+  explicit BusyProcessors(Load load) {
+    const unsigned count = load == Load::kBusy ? std::max(1u, std::thread::hardware_concurrency()) : 0;
+    for (unsigned i = 0; i < count; ++i) {
+      spinners_.emplace_back([this] {
+        while (!stop_.load(std::memory_order_relaxed)) {
+        }
+      });
+    }
+  }
+  ~BusyProcessors() {
+    stop_ = true;
+    for (std::thread& spinner : spinners_) spinner.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> spinners_;
+};
+
 // Runs the timed iterations after a first round of one message each, whose
 // messages `check` reads back (every producer's, unchanged) before anything
 // is timed.
-void runProducers(benchmark::State& state, const ProducerFactory& factory,
+void runProducers(benchmark::State& state, Load load, const ProducerFactory& factory,
                   const std::function<bool(int producers)>& check) {
   const int producers = static_cast<int>(state.range(0));
   ProducerProcesses processes(producers, factory);
   if (!processes.ok()) return state.SkipWithError("producers not ready");
   if (processes.run(0, 1) != 0 || !check(producers)) return state.SkipWithError("the first messages are not all there");
+  BusyProcessors busy(load);
   int next = 1;
   int64_t failed = 0;
   for (auto _ : state) {
@@ -221,7 +256,7 @@ void runProducers(benchmark::State& state, const ProducerFactory& factory,
 
 std::string queueName(bool shared, int producer) { return shared ? "BENCH0" : "BENCH" + std::to_string(producer); }
 
-template <Storage kStorage>
+template <Storage kStorage, Load kLoad = Load::kOwn>
 void tableQueueProducers(benchmark::State& state) {
   const int producers = static_cast<int>(state.range(0));
   const bool shared = state.range(1) != 0;
@@ -253,12 +288,12 @@ void tableQueueProducers(benchmark::State& state) {
     return session && session->commitTransaction("") == 1 && got == put;
   };
   runProducers(
-      state,
+      state, kLoad,
       [&](int producer) { return std::make_unique<TableQueueProducer>(name, password, queueName(shared, producer)); },
       check);
 }
 
-template <Storage kStorage>
+template <Storage kStorage, Load kLoad = Load::kOwn>
 void bareProducers(benchmark::State& state) {
   const int producers = static_cast<int>(state.range(0));
   const bool shared = state.range(1) != 0;
@@ -289,7 +324,7 @@ void bareProducers(benchmark::State& state) {
   };
   if (made) {
     runProducers(
-        state, [&](int producer) { return std::make_unique<BareProducer>(file, table(producer)); }, check);
+        state, kLoad, [&](int producer) { return std::make_unique<BareProducer>(file, table(producer)); }, check);
   } else {
     state.SkipWithError("no database file");
   }
@@ -312,5 +347,7 @@ BENCHMARK(tableQueueProducers<Storage::kDisk>)->Name("producers/ours")->Apply(pr
 BENCHMARK(bareProducers<Storage::kDisk>)->Name("producers/baseline")->Apply(producersAndSharing);
 BENCHMARK(tableQueueProducers<Storage::kMemory>)->Name("producers_noflush/ours")->Apply(producersAndSharing);
 BENCHMARK(bareProducers<Storage::kMemory>)->Name("producers_noflush/baseline")->Apply(producersAndSharing);
+BENCHMARK(tableQueueProducers<Storage::kMemory, Load::kBusy>)->Name("producers_busy/ours")->Apply(producersAndSharing);
+BENCHMARK(bareProducers<Storage::kMemory, Load::kBusy>)->Name("producers_busy/baseline")->Apply(producersAndSharing);
 
 BENCHMARK_MAIN();

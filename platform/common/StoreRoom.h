@@ -57,6 +57,10 @@ class StoreRoom {
   };
 
   static constexpr std::int64_t kHeldLogLimit = 32 * 1024 * 1024;
+  // The largest reserve a store's setting takes, for both stores alike:
+  // more than any disk holds, and small enough that twice it, with a
+  // write's bytes added, stays a 64-bit sum.
+  static constexpr std::int64_t kLargestReserve = 999999999999999;
   static constexpr std::chrono::milliseconds kHeldLogWait{1000};
 
   // The engine's name of the layer (sqlite3_open_v2's file-system
@@ -74,6 +78,7 @@ class StoreRoom {
   // freePageBytes). False when db's files are not under the layer.
   bool watch(sqlite3* db, std::function<std::int64_t()> freePages = nullptr);
 
+  // bytes: 0 to kLargestReserve.
   void setReserve(std::int64_t bytes) { reserve_ = bytes; }
   std::int64_t reserve() const { return reserve_; }
   // A transaction begins: its writes do what use says (until setUse), and

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/common/StoreRoom.h"
+
 namespace zqdb {
 
 // A whole number from least to most, in decimal digits only; or names
@@ -32,7 +34,8 @@ namespace settings {
 // clang-format off
 inline constexpr ServerSetting kBusyTimeoutMs{"BUSY_TIMEOUT_MS", SettingForm::kWholeNumber, 0, 86400000, "milliseconds",
     "each session at log-on: how long a statement waits for a lock another session holds"};
-inline constexpr ServerSetting kDiskReserveBytes{"DISK_RESERVE_BYTES", SettingForm::kWholeNumber, 0, INT64_MAX, "bytes",
+inline constexpr ServerSetting kDiskReserveBytes{"DISK_RESERVE_BYTES", SettingForm::kWholeNumber, 0,
+    zqplatform::StoreRoom::kLargestReserve, "bytes",
     "each session at log-on: the free space calls that add data leave to gets and deletes"};
 inline constexpr ServerSetting kStatementTimeLimitMs{"STATEMENT_TIME_LIMIT_MS", SettingForm::kWholeNumber, 1, 2147483647,
     "milliseconds", "each session at log-on: how long one step of a statement may run"};

@@ -117,13 +117,19 @@ MQLONG MqConnection::connect(std::string_view managerName, std::unique_ptr<MqCon
   }
   std::unique_ptr<MqConnection> made(new MqConnection(std::move(store), effectiveManagerName(managerName), newOwner()));
   made->unitFolder_ = UnitLock::folderOf(path);
-  if (!made->unitLock_.hold(made->unitFolder_, made->owner_.token)) return MQRC_Q_MGR_NOT_AVAILABLE;
+  // A connection to a file it may only read has no unit of work: it puts
+  // and gets nothing.
+  const bool writes = !made->store_->readOnly();
+  if (writes && !made->unitLock_.hold(made->unitFolder_, made->owner_.token)) return MQRC_Q_MGR_NOT_AVAILABLE;
   StoreTransaction transaction(made->store_.get());
   MQLONG reason = made->enter(&transaction);
   if (reason == MQRC_CONNECTION_BROKEN) return MQRC_Q_MGR_NOT_AVAILABLE;
-  if (reason == MQRC_NONE) reason = made->backOutAbandonedUnits();
-  reason = made->leave(&transaction, reason);
   if (reason != MQRC_NONE) return reason == MQRC_RESOURCE_PROBLEM ? reason : MQRC_Q_MGR_NOT_AVAILABLE;
+  if (writes) reason = made->leave(&transaction, made->backOutAbandonedUnits());
+  // A connect needs no room: on a disk too full to back out the units of
+  // ended connections, they wait, given to no one, for a later call that
+  // finds room.
+  if (reason != MQRC_NONE && reason != MQRC_RESOURCE_PROBLEM) return MQRC_Q_MGR_NOT_AVAILABLE;
   *connection = std::move(made);
   return MQRC_NONE;
 }
@@ -134,6 +140,12 @@ MqConnection::MqConnection(std::unique_ptr<QueueStore> store, std::string manage
 const MqConnection::OpenObject* MqConnection::findObject(MQHOBJ hobj) const {
   auto found = objects_.find(hobj);
   return found == objects_.end() ? nullptr : &found->second;
+}
+
+MQLONG MqConnection::refuseWrite(const char* call) const {
+  writeManagerLog("queue manager " + managerName_ + ": " + call +
+                  " refused (MQRC_RESOURCE_PROBLEM): " + store_->readOnlyReason());
+  return MQRC_RESOURCE_PROBLEM;
 }
 
 MQLONG MqConnection::storeFailure() const {
@@ -204,6 +216,7 @@ MQLONG MqConnection::put(MQHOBJ hobj, MQMD* md, MQPMO* pmo, MQLONG bufferLength,
   if (reason != MQRC_NONE) return reason;
   if (md->Priority < MQPRI_PRIORITY_AS_Q_DEF) return MQRC_PRIORITY_ERROR;
   std::string_view body(static_cast<const char*>(buffer), buffer == nullptr ? 0 : static_cast<size_t>(bufferLength));
+  if (store_->readOnly()) return refuseWrite("a put");
   reason = settleOwed();
   if (reason != MQRC_NONE) return reason;
   reason = putInto(*object, md, *pmo, body);
@@ -252,6 +265,8 @@ MQLONG MqConnection::get(MQHOBJ hobj, MQMD* md, MQGMO* gmo, MQLONG bufferLength,
   const bool waits = (options & MQGMO_WAIT) != 0 && gmo->WaitInterval != 0;
   if (waits && gmo->WaitInterval < MQWI_UNLIMITED) return MQRC_WAIT_INTERVAL_ERROR;
   const bool unlimited = gmo->WaitInterval == MQWI_UNLIMITED;
+  // A get takes its message off the queue: a change of the file.
+  if (store_->readOnly()) return refuseWrite("a get");
   if (MQLONG owed = settleOwed(); owed != MQRC_NONE) return owed;
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(waits && !unlimited ? gmo->WaitInterval : 0);
@@ -408,6 +423,8 @@ MQLONG MqConnection::settle(bool commit, bool evenIfUnavailable) {
   StoreTransaction transaction(store_.get());
   MQLONG reason = enter(&transaction);
   if (reason != MQRC_NONE && !(evenIfUnavailable && reason == MQRC_CONNECTION_BROKEN)) return reason;
+  // A unit on a file the connection may only read holds nothing.
+  if (store_->readOnly()) return reason;
   if (store_->settleUnit(owner_, commit) != StoreResult::kOk) return storeFailure();
   return transaction.commit() ? reason : storeFailure();
 }

@@ -21,8 +21,13 @@ class MqConnection {
  public:
   // MQRC_NONE with a new connection, MQRC_Q_MGR_NAME_ERROR for a name that
   // leads to no manager, MQRC_Q_MGR_NOT_AVAILABLE for one switched off or
-  // whose file cannot be used, MQRC_RESOURCE_PROBLEM when its disk has no
-  // room for what the connect must write. Every other call answers
+  // whose file cannot be used, MQRC_RESOURCE_PROBLEM when the engine cannot
+  // read the file without room (its log's shared index is missing). A
+  // connect writes nothing it needs: it succeeds on a full disk, and on a
+  // file the process may only read, where the calls that read (open,
+  // inquire, commit and back-out of an empty unit) go on and a put or a get
+  // answers MQRC_RESOURCE_PROBLEM, with a line in the manager's log naming
+  // the file and why it cannot be written. Every other call answers
   // MQRC_RESOURCE_PROBLEM too when it fails for lack of room.
   static MQLONG connect(std::string_view managerName, std::unique_ptr<MqConnection>* connection);
 
@@ -60,6 +65,9 @@ class MqConnection {
   // The reason for a store call that failed: MQRC_RESOURCE_PROBLEM when the
   // disk had no room for it, else MQRC_UNEXPECTED_ERROR.
   MQLONG storeFailure() const;
+  // Refuses a call (named in the manager's log as call) that would change a
+  // file the connection may only read.
+  MQLONG refuseWrite(const char* call) const;
   // enter for a call on the queue named name, whose definition it reads;
   // missing is the reason when there is no such queue.
   MQLONG enterQueue(StoreTransaction* transaction, std::string_view name, MQLONG missing, QueueDefinition* queue);

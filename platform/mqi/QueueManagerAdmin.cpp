@@ -56,12 +56,13 @@ bool QueueManagerAdmin::createManager(std::string_view managerName, std::string*
 }
 
 bool QueueManagerAdmin::open(std::string_view managerName, std::unique_ptr<QueueManagerAdmin>* admin,
-                             std::string* error) {
+                             std::string* error, Use use) {
   std::string path;
   if (!resolvePath(managerName, &path, error)) return false;
   // The engine would say no more than that it cannot open or change the
   // file; the system says why.
-  if (std::string problem = zqplatform::fileProblem(path, zqplatform::FileUse::kStore); !problem.empty()) {
+  const zqplatform::FileUse access = use == Use::kRead ? zqplatform::FileUse::kRead : zqplatform::FileUse::kStore;
+  if (std::string problem = zqplatform::fileProblem(path, access); !problem.empty()) {
     *error = path + ": " + problem;
     return false;
   }
@@ -153,8 +154,8 @@ bool QueueManagerAdmin::maxMessageLength(std::int64_t* length, std::string* erro
 }
 
 bool QueueManagerAdmin::setDiskReserve(std::int64_t bytes, std::string* error) {
-  if (bytes < 0) {
-    *error = "the disk reserve must be 0 or more bytes";
+  if (bytes < 0 || bytes > zqplatform::StoreRoom::kLargestReserve) {
+    *error = "the disk reserve must be 0 to " + std::to_string(zqplatform::StoreRoom::kLargestReserve) + " bytes";
     return false;
   }
   return inTransaction(error, [&] { return store_->setDiskReserve(bytes); });

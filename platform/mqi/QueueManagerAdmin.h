@@ -24,7 +24,12 @@ class QueueManagerAdmin {
 
   // Makes the file of a new manager (see QueueManagerPath.h for the name).
   static bool createManager(std::string_view managerName, std::string* error);
-  static bool open(std::string_view managerName, std::unique_ptr<QueueManagerAdmin>* admin, std::string* error);
+  // What an administrator's commands do to the file: a file the process
+  // may only read is opened for commands that only read (a head shown,
+  // a figure shown), and refused, with why, for those that change it.
+  enum class Use { kChange, kRead };
+  static bool open(std::string_view managerName, std::unique_ptr<QueueManagerAdmin>* admin, std::string* error,
+                   Use use = Use::kChange);
   // The open option bits a name stands for: INPUT, OUTPUT, INQUIRE,
   // SET_IDENTITY_CONTEXT, SET_ALL_CONTEXT.
   static bool openOptionByName(std::string_view name, MQLONG* option);
@@ -45,8 +50,9 @@ class QueueManagerAdmin {
   bool setMaxMessageLength(std::int64_t length, std::string* error);
   bool maxMessageLength(std::int64_t* length, std::string* error);
   // The free space, in bytes, that puts leave on the manager file's file
-  // system for gets (0 keeps none): once less is free a put fails with
-  // MQRC_RESOURCE_PROBLEM and gets still free room.
+  // system for gets (0 keeps none, at most StoreRoom::kLargestReserve as a
+  // server's): once less is free a put fails with MQRC_RESOURCE_PROBLEM and
+  // gets still free room.
   bool setDiskReserve(std::int64_t bytes, std::string* error);
   bool diskReserve(std::int64_t* bytes, std::string* error);
 

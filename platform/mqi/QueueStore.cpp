@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/common/StoreFileAccess.h"
 #include "platform/common/StoreFileKind.h"
 #include "platform/common/StoreFilePath.h"
 #include "platform/common/StoreLog.h"
@@ -276,6 +277,7 @@ StoreResult QueueStore::open(const std::string& path, std::unique_ptr<QueueStore
   }
   // Only a manager's file has the turns' file made beside it.
   if (isManager) opened->write_.openTurns(path);
+  opened->readOnly_ = sqlite3_db_readonly(db, "main") == 1;
   if (!isManager || !runSql(db, "PRAGMA synchronous=NORMAL") || !bringUpToDate(db, opened->statements_)) {
     if (!isManager) return StoreResult::kNotFound;
     return opened->outOfRoom() ? StoreResult::kNoRoom : StoreResult::kFailed;
@@ -304,6 +306,15 @@ bool QueueStore::outOfRoom() const {
 }
 
 void QueueStore::rollbackWrite() { (void)write_.rollback(); }
+
+bool QueueStore::beginRead() { return runKept(statements_, "BEGIN"); }
+
+void QueueStore::endRead() { runKept(statements_, "COMMIT"); }
+
+std::string QueueStore::readOnlyReason() const {
+  std::string why = zqplatform::fileProblem(path_, zqplatform::FileUse::kStore);
+  return path_ + ": " + (why.empty() ? "opened for reading only" : why);
+}
 
 bool QueueStore::roomToAdd(std::int64_t reserve, std::int64_t bytes) {
   write_.room().setReserve(reserve);

@@ -102,6 +102,14 @@ class QueueStore {
   bool beginWrite(zqplatform::StoreRoom::Use use = zqplatform::StoreRoom::Use::kFrees);
   bool commitWrite();
   void rollbackWrite();
+  // Whether the process may only read the file (a read-only mount, a file
+  // or folder it may not write): its transactions then only read (beginRead
+  // and endRead), take no writer's turn, and every write is refused.
+  bool readOnly() const { return readOnly_; }
+  bool beginRead();
+  void endRead();
+  // Why the file cannot be written, naming it, for the refusal of a write.
+  std::string readOnlyReason() const;
   // Whether the engine call that failed last (of the write transaction that
   // began last) failed because the disk is full.
   bool outOfRoom() const;
@@ -175,17 +183,18 @@ class QueueStore {
   sqlite3* db_;
   std::string path_;
   zqplatform::StoreWrite write_;
+  bool readOnly_ = false;
   StatementPool statements_;  // every statement a call runs, prepared once
 };
 
-// A write transaction that rolls back unless committed.
+// A write transaction that rolls back unless committed; on a file the
+// process may only read, a transaction that reads one state of it.
 class StoreTransaction {
  public:
-  explicit StoreTransaction(QueueStore* store,
-                            zqplatform::StoreRoom::Use use = zqplatform::StoreRoom::Use::kFrees)
-      : store_(store), open_(store->beginWrite(use)) {}
+  explicit StoreTransaction(QueueStore* store, zqplatform::StoreRoom::Use use = zqplatform::StoreRoom::Use::kFrees)
+      : store_(store), open_(store->readOnly() ? store->beginRead() : store->beginWrite(use)) {}
   ~StoreTransaction() {
-    if (open_) store_->rollbackWrite();
+    if (open_) end(false);
   }
   StoreTransaction(const StoreTransaction&) = delete;
   StoreTransaction& operator=(const StoreTransaction&) = delete;
@@ -193,10 +202,20 @@ class StoreTransaction {
   bool isOpen() const { return open_; }
   bool commit() {
     open_ = false;
-    return store_->commitWrite();
+    return end(true);
   }
 
  private:
+  bool end(bool commit) {
+    if (store_->readOnly()) {
+      store_->endRead();
+      return true;
+    }
+    if (commit) return store_->commitWrite();
+    store_->rollbackWrite();
+    return false;
+  }
+
   QueueStore* store_;
   bool open_;
 };

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/common/AdminCommandLine.h"
+#include "platform/common/StoreRoom.h"
 #include "platform/mqi/QueueManagerAdmin.h"
 #include "platform/mqi/QueueManagerPath.h"
 
@@ -83,28 +84,21 @@ AdminOutcome findManager(const AdminCommandLine& line, std::string* path) {
                              "' is no queue manager name (a path with '/', or letters, digits, '_', '-' and '.')");
 }
 
-// Runs body on the manager the command line names, opened; what (the
-// command and its object) is named when body fails. body answers whether it
-// was done, else says why in error. A file that is not a manager's is left
-// as it is.
+// Runs body on the manager the command line names, opened for use; what
+// (the command and its object) is named when body fails. body answers
+// whether it was done, else says why in error. A file that is not a
+// manager's is left as it is.
 template <typename Body>
-AdminOutcome onManager(const AdminCommandLine& line, const std::string& what, Body body) {
+AdminOutcome onManager(const AdminCommandLine& line, const std::string& what, Body body,
+                       zqmq::QueueManagerAdmin::Use use = zqmq::QueueManagerAdmin::Use::kChange) {
   const std::string command = line.command->name;
   std::string path;
   if (AdminOutcome refused = findManager(line, &path); !refused.ok()) return refused;
   std::unique_ptr<zqmq::QueueManagerAdmin> admin;
   std::string error;
-  if (!zqmq::QueueManagerAdmin::open(line.values[0], &admin, &error))
+  if (!zqmq::QueueManagerAdmin::open(line.values[0], &admin, &error, use))
     return AdminOutcome::failed(command + " on " + managerText(line) + ": " + error);
   return body(*admin, &error) ? AdminOutcome::done() : AdminOutcome::failed(what + ": " + error);
-}
-
-// The BYTES of a set- command, at least least; the usage error names the
-// argument and the range it takes.
-AdminOutcome readBytes(const AdminCommandLine& line, std::int64_t least, const char* range, std::int64_t* bytes) {
-  if (parseDepth(line.values[1], bytes) && *bytes >= least) return AdminOutcome::done();
-  return AdminOutcome::usage(std::string(line.command->name) + ": BYTES '" + line.values[1] + "' is not a number (" +
-                             range + ")");
 }
 
 AdminOutcome runCreate(const AdminCommandLine& line) {
@@ -159,29 +153,46 @@ AdminOutcome runOptionSwitch(const AdminCommandLine& line) {
 // max-msg-length and disk-reserve: the figure on standard output.
 template <bool (zqmq::QueueManagerAdmin::*read)(std::int64_t*, std::string*)>
 AdminOutcome runShow(const AdminCommandLine& line) {
-  return onManager(line, std::string(line.command->name) + " " + managerText(line),
-                   [&](zqmq::QueueManagerAdmin& admin, std::string* error) {
-                     std::int64_t figure = 0;
-                     if (!(admin.*read)(&figure, error)) return false;
-                     std::cout << figure << "\n";
-                     return true;
-                   });
+  return onManager(
+      line, std::string(line.command->name) + " " + managerText(line),
+      [&](zqmq::QueueManagerAdmin& admin, std::string* error) {
+        std::int64_t figure = 0;
+        if (!(admin.*read)(&figure, error)) return false;
+        std::cout << figure << "\n";
+        return true;
+      },
+      zqmq::QueueManagerAdmin::Use::kRead);
 }
 
-// A figure in bytes that the manager keeps: its least value, the values it
-// takes as a refusal says them, and its setter.
+// A figure in bytes that the manager keeps: the values it takes, and its
+// setter.
 struct ByteFigure {
   std::int64_t least;
-  const char* range;
+  std::int64_t most;
   bool (zqmq::QueueManagerAdmin::*set)(std::int64_t, std::string*);
 };
-constexpr ByteFigure kMaxMessageLength{1, "1 to 2147483647", &zqmq::QueueManagerAdmin::setMaxMessageLength};
-constexpr ByteFigure kDiskReserve{0, "0 to 9999999999", &zqmq::QueueManagerAdmin::setDiskReserve};
+constexpr ByteFigure kMaxMessageLength{1, zqmq::QueueManagerAdmin::kMaxMessageLengthLimit,
+                                       &zqmq::QueueManagerAdmin::setMaxMessageLength};
+constexpr ByteFigure kDiskReserve{0, zqplatform::StoreRoom::kLargestReserve, &zqmq::QueueManagerAdmin::setDiskReserve};
+
+// The BYTES of a set- command, in decimal digits from figure.least to
+// figure.most; the usage error names the argument and the range.
+AdminOutcome readBytes(const AdminCommandLine& line, const ByteFigure& figure, std::int64_t* bytes) {
+  const std::string& text = line.values[1];
+  const std::string most = std::to_string(figure.most);
+  // No more digits than the largest value has: the number cannot overflow.
+  if (!text.empty() && text.size() <= most.size() && text.find_first_not_of("0123456789") == std::string::npos) {
+    *bytes = std::strtoll(text.c_str(), nullptr, 10);
+    if (*bytes >= figure.least && *bytes <= figure.most) return AdminOutcome::done();
+  }
+  return AdminOutcome::usage(std::string(line.command->name) + ": BYTES '" + text + "' is not a number (" +
+                             std::to_string(figure.least) + " to " + most + ")");
+}
 
 template <const ByteFigure& figure>
 AdminOutcome runSet(const AdminCommandLine& line) {
   std::int64_t bytes = 0;
-  if (AdminOutcome refused = readBytes(line, figure.least, figure.range, &bytes); !refused.ok()) return refused;
+  if (AdminOutcome refused = readBytes(line, figure, &bytes); !refused.ok()) return refused;
   return onManager(
       line, std::string(line.command->name) + " " + managerText(line),
       [&](zqmq::QueueManagerAdmin& admin, std::string* error) { return (admin.*figure.set)(bytes, error); });
@@ -192,18 +203,22 @@ AdminOutcome runHead(const AdminCommandLine& line) {
   zqplatform::HeadAction action = zqplatform::HeadAction::kShow;
   if (AdminOutcome refused = zqplatform::readHeadAction(line, 2, &action); !refused.ok()) return refused;
   const std::string queue = "queue " + values[1] + " of " + managerText(line);
-  return onManager(line, "head of " + queue, [&](zqmq::QueueManagerAdmin& admin, std::string* error) {
-    zqmq::QueueManagerAdmin::Head head;
-    const std::string target = values.size() > 3 ? values[3] : std::string();
-    const bool done = admin.head(values[1], action, target, &head, error);
-    if (head.found || done) showHead(queue, head);
-    if (done && action == zqplatform::HeadAction::kDelete)
-      std::cout << "zqmqadmin: deleted message " << head.message.id << " from queue " << values[1] << "\n";
-    if (done && action == zqplatform::HeadAction::kMove)
-      std::cout << "zqmqadmin: moved message " << head.message.id << " from queue " << values[1] << " to queue "
-                << target << "\n";
-    return done;
-  });
+  return onManager(
+      line, "head of " + queue,
+      [&](zqmq::QueueManagerAdmin& admin, std::string* error) {
+        zqmq::QueueManagerAdmin::Head head;
+        const std::string target = values.size() > 3 ? values[3] : std::string();
+        const bool done = admin.head(values[1], action, target, &head, error);
+        if (head.found || done) showHead(queue, head);
+        if (done && action == zqplatform::HeadAction::kDelete)
+          std::cout << "zqmqadmin: deleted message " << head.message.id << " from queue " << values[1] << "\n";
+        if (done && action == zqplatform::HeadAction::kMove)
+          std::cout << "zqmqadmin: moved message " << head.message.id << " from queue " << values[1] << " to queue "
+                    << target << "\n";
+        return done;
+      },
+      action == zqplatform::HeadAction::kShow ? zqmq::QueueManagerAdmin::Use::kRead
+                                              : zqmq::QueueManagerAdmin::Use::kChange);
 }
 
 const zqplatform::AdminProgram kProgram(

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -162,6 +163,23 @@ class MqiTest : public ::testing::Test {
     Outcome outcome;
     (commit ? MQCMIT : MQBACK)(hconn, &outcome.cc, &outcome.rc);
     return outcome;
+  }
+
+  // On the manager's Q1: a producer puts "one", "two" and "three" outside
+  // units, and a consumer (connected, Q1 open as in) gets the first two in
+  // its unit.
+  void getTwoOfThreeInAUnit(const std::string& manager, MQHCONN* consumer, MQHOBJ* in) {
+    MQHCONN producer = MQHC_UNUSABLE_HCONN;
+    ASSERT_EQ(connect(&producer, manager), kOk);
+    ASSERT_EQ(connect(consumer, manager), kOk);
+    MQHOBJ out = open(producer);
+    *in = open(*consumer);
+    for (const char* body : {"one", "two", "three"}) ASSERT_EQ(put(producer, out, body, MQPMO_NO_SYNCPOINT), kOk);
+    std::string body;
+    for (const char* expected : {"one", "two"}) {
+      ASSERT_EQ(get(*consumer, *in, &body), kOk);
+      EXPECT_EQ(body, expected);
+    }
   }
 
   void setAvailable(bool available) { ASSERT_TRUE(admin_->setAvailable(available, &error_)) << error_; }
@@ -1139,17 +1157,10 @@ TEST_F(MqiTest, BacksOutOnAFullDiskAndNeverCommitsWhatItBackedOut) {
   for (const Case& c : {Case{"the unit handed over", false}, Case{"the unit's lock cannot be passed on", true}}) {
     SCOPED_TRACE(c.name);
     onSmallDisk([&](const std::string& folder, const std::string& manager) {
-      MQHCONN producer = MQHC_UNUSABLE_HCONN, consumer = MQHC_UNUSABLE_HCONN;
-      ASSERT_EQ(connect(&producer, manager), kOk);
-      ASSERT_EQ(connect(&consumer, manager), kOk);
-      MQHOBJ out = open(producer);
-      MQHOBJ in = open(consumer);
-      for (const char* body : {"one", "two", "three"}) ASSERT_EQ(put(producer, out, body, MQPMO_NO_SYNCPOINT), kOk);
+      MQHCONN consumer = MQHC_UNUSABLE_HCONN;
+      MQHOBJ in = MQHO_UNUSABLE_HOBJ;
+      ASSERT_NO_FATAL_FAILURE(getTwoOfThreeInAUnit(manager, &consumer, &in));
       std::string body;
-      for (const char* expected : {"one", "two"}) {
-        ASSERT_EQ(get(consumer, in, &body), kOk);
-        EXPECT_EQ(body, expected);
-      }
       const std::string units = UnitLock::folderOf(manager);
       if (c.lockFolderReadOnly) {
         ASSERT_EQ(::mount(units.c_str(), units.c_str(), nullptr, MS_BIND, nullptr), 0);
@@ -1352,6 +1363,113 @@ TEST_F(MqiTest, HoldsTrafficToTheReserveWhileAReaderKeepsTheLog) {
         },
         c.diskBytes);
   }
+}
+
+// A connect writes nothing it needs. On a disk full to the last byte, with
+// the unit of a connection that backed out handed over and its back-out
+// owed, another connection connects and reads; its puts are refused for
+// lack of room. With a megabyte free (below the reserve) its gets go on and
+// its puts are still refused. With room again the next connect backs the
+// unit out, and its messages are got once.
+TEST_F(MqiTest, ConnectsOnAFullDiskWhileAnotherConnectionsBackOutIsOwed) {
+  onSmallDisk([&](const std::string& folder, const std::string& manager) {
+    MQHCONN consumer = MQHC_UNUSABLE_HCONN;
+    MQHOBJ in = MQHO_UNUSABLE_HOBJ;
+    ASSERT_NO_FATAL_FAILURE(getTwoOfThreeInAUnit(manager, &consumer, &in));
+    std::string body;
+    const std::string slack = folder + "/slack";
+    {
+      std::ofstream megabyte(slack, std::ios::binary);
+      megabyte << std::string(1 << 20, 's');
+    }
+    const std::string filler = zqtest::fillDisk(folder);
+    ASSERT_LT(zqplatform::freeBytesBeside(manager), 4096);
+    ASSERT_EQ(settle(consumer, false), kOk);
+
+    MQHCONN other = MQHC_UNUSABLE_HCONN;
+    ASSERT_EQ(connect(&other, manager), kOk);
+    MQHOBJ queue = open(other);
+    EXPECT_EQ(depth(other, queue), 3);
+    EXPECT_EQ(put(other, queue, "four", MQPMO_NO_SYNCPOINT), failed(MQRC_RESOURCE_PROBLEM));
+    ASSERT_TRUE(std::filesystem::remove(slack));
+    std::this_thread::sleep_for(kNextReading);
+    EXPECT_EQ(put(other, queue, "four", MQPMO_NO_SYNCPOINT), failed(MQRC_RESOURCE_PROBLEM));
+    EXPECT_EQ(get(other, queue, &body, MQGMO_NO_SYNCPOINT), kOk);
+    EXPECT_EQ(body, "three");
+
+    ASSERT_TRUE(std::filesystem::remove(filler));
+    MQHCONN drain = MQHC_UNUSABLE_HCONN;
+    ASSERT_EQ(connect(&drain, manager), kOk);
+    MQHOBJ all = open(drain);
+    for (const char* expected : {"one", "two"}) {
+      EXPECT_EQ(get(drain, all, &body, MQGMO_NO_SYNCPOINT), kOk);
+      EXPECT_EQ(body, expected);
+    }
+    EXPECT_EQ(get(drain, all, &body, MQGMO_NO_SYNCPOINT), failed(MQRC_NO_MSG_AVAILABLE));
+  });
+}
+
+// A manager on a file system mounted read-only: a connection connects and
+// reads (the depth, the administrator's head), a put or a get is refused
+// with a line in the manager's log naming the file and why, and the
+// administrator's commands that change the file are refused naming it.
+// Once the file system is writable again a new connection puts and gets,
+// and every message is there.
+TEST_F(MqiTest, AReadOnlyManagerConnectsAndReadsAndRefusesWritesNamingTheFile) {
+  onSmallDisk([&](const std::string& folder, const std::string& manager) {
+    MQHCONN producer = MQHC_UNUSABLE_HCONN;
+    ASSERT_EQ(connect(&producer, manager), kOk);
+    MQHOBJ out = open(producer);
+    for (const char* body : {"one", "two"}) ASSERT_EQ(put(producer, out, body, MQPMO_NO_SYNCPOINT), kOk);
+    Outcome outcome;
+    MQDISC(&producer, &outcome.cc, &outcome.rc);
+    ASSERT_EQ(outcome, kOk);
+    connections_.clear();
+    ASSERT_EQ(::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+
+    zqmq::setManagerLog(keepManagerLine);
+    managerLines.clear();
+    MQHCONN reader = MQHC_UNUSABLE_HCONN;
+    ASSERT_EQ(connect(&reader, manager), kOk);
+    MQHOBJ queue = open(reader);
+    EXPECT_EQ(depth(reader, queue), 2);
+    std::string body;
+    EXPECT_EQ(put(reader, queue, "three", MQPMO_NO_SYNCPOINT), failed(MQRC_RESOURCE_PROBLEM));
+    EXPECT_EQ(get(reader, queue, &body, MQGMO_SYNCPOINT), failed(MQRC_RESOURCE_PROBLEM));
+    EXPECT_EQ(settle(reader, true), kOk);
+    EXPECT_EQ(settle(reader, false), kOk);
+    EXPECT_EQ(depth(reader, queue), 2);
+    zqmq::setManagerLog(nullptr);
+    ASSERT_EQ(managerLines.size(), 2u);
+    for (const std::string& line : managerLines) {
+      EXPECT_NE(line.find(manager + ": Read-only file system"), std::string::npos) << line;
+    }
+    EXPECT_NE(managerLines[0].find("a put refused"), std::string::npos) << managerLines[0];
+    EXPECT_NE(managerLines[1].find("a get refused"), std::string::npos) << managerLines[1];
+
+    const std::string shown = zqmqadmin("head " + manager + " Q1");
+    EXPECT_NE(shown.find("1 of 2 a get could take"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("body: one"), std::string::npos) << shown;
+    EXPECT_EQ(zqmqadmin("disk-reserve " + manager), std::to_string(QueueStore::kDefaultDiskReserve) + "\n");
+    for (const std::string& change : {"define " + manager + " Q3 5", "head " + manager + " Q1 delete"}) {
+      const std::string refused = zqmqadmin(change + " 2>&1");
+      EXPECT_EQ(refused.rfind("failed", 0), 0u) << change;
+      EXPECT_NE(refused.find(manager + ": Read-only file system"), std::string::npos) << refused;
+    }
+
+    MQDISC(&reader, &outcome.cc, &outcome.rc);
+    ASSERT_EQ(outcome, kOk);
+    connections_.clear();
+    ASSERT_EQ(::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT, nullptr), 0);
+    MQHCONN writer = MQHC_UNUSABLE_HCONN;
+    ASSERT_EQ(connect(&writer, manager), kOk);
+    MQHOBJ all = open(writer);
+    EXPECT_EQ(put(writer, all, "three", MQPMO_NO_SYNCPOINT), kOk);
+    for (const char* expected : {"one", "two", "three"}) {
+      EXPECT_EQ(get(writer, all, &body, MQGMO_NO_SYNCPOINT), kOk);
+      EXPECT_EQ(body, expected);
+    }
+  });
 }
 
 }  // namespace

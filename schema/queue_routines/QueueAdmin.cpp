@@ -36,8 +36,10 @@ zqdb::DbStatus checkSections(const std::vector<int>& sectionSizes) {
 }
 
 // Under the caller's transaction: the name is free, and the queue takes the
-// next id and slots beyond every slot row, the pool's included.
-zqdb::DbStatus writeNewQueue(zqdb::DbServer& server, const std::string& name, const std::vector<int>& sectionSizes) {
+// next id and slots beyond every slot row, the pool's included. Its slot
+// rows are written kSlotsPerStep at a time, progress told after each.
+zqdb::DbStatus writeNewQueue(zqdb::DbServer& server, const std::string& name, const std::vector<int>& sectionSizes,
+                             const SlotProgress& progress) {
   int64_t id = 0;
   zqdb::DbStatus status = queueId(server, name, &id);
   if (status.ok()) return zqdb::DbStatus::error(zqdb::kUniqueViolated, "a queue named " + name + " exists");
@@ -52,7 +54,15 @@ zqdb::DbStatus writeNewQueue(zqdb::DbServer& server, const std::string& name, co
   status = server.queryInteger("SELECT COALESCE(MAX(SLOT), -1) + 1 FROM ZQQ_SLOT", {}, &next);
   if (!status.ok()) return status;
   layout.firstSlot = static_cast<int>(next);
-  return server.runSqlText(queueLayoutSql(layout));
+  status = server.runSqlText(queueRowsSql(layout));
+  const int total = totalSlots(layout);
+  for (int made = 0; status.ok() && made < total;) {
+    const int step = std::min(kSlotsPerStep, total - made);
+    status = server.runSqlText(slotRowsSql(layout.firstSlot + made, step));
+    made += step;
+    if (status.ok() && progress) progress(made, total);
+  }
+  return status;
 }
 
 // Under the caller's transaction: the rows and slots of the queue found.
@@ -305,13 +315,14 @@ bool isValidQueueName(std::string_view name) {
   return true;
 }
 
-zqdb::DbStatus createTableQueue(zqdb::DbServer& server, const std::string& name, const std::vector<int>& sectionSizes) {
+zqdb::DbStatus createTableQueue(zqdb::DbServer& server, const std::string& name, const std::vector<int>& sectionSizes,
+                                const SlotProgress& progress) {
   if (!isValidQueueName(name)) return refused("not a valid queue name");
   zqdb::DbStatus status = checkSections(sectionSizes);
   if (!status.ok()) return status;
   // Another admin program making a queue meanwhile would otherwise take the
   // same id, slots or name.
-  return server.inTransaction([&] { return writeNewQueue(server, name, sectionSizes); });
+  return server.inTransaction([&] { return writeNewQueue(server, name, sectionSizes, progress); });
 }
 
 zqdb::DbStatus dropTableQueue(zqdb::DbServer& server, const std::string& name) {

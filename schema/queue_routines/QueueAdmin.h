@@ -6,6 +6,7 @@
 #define ZQ_SCHEMA_QUEUE_ROUTINES_QUEUEADMIN_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,11 +28,18 @@ constexpr int kMaxSectionSlots = 100000;
 // '_', '.' or '-', beginning with a letter or digit.
 bool isValidQueueName(std::string_view name);
 
-// A new queue of the given section sizes (slots of sections 0, 1, ...).
-// Refused: an invalid name, a name already in use, no sections or a size
-// outside kMinSectionSlots to kMaxSectionSlots, more than kMaxQueueSections
-// sections.
-zqdb::DbStatus createTableQueue(zqdb::DbServer& server, const std::string& name, const std::vector<int>& sectionSizes);
+// The slot rows of a new queue written so far, of all it takes.
+using SlotProgress = std::function<void(int64_t made, int64_t total)>;
+// The slot rows one statement writes: a large queue says how far it is
+// every kSlotsPerStep slots (some 19 MB of rows).
+constexpr int kSlotsPerStep = 10000;
+
+// A new queue of the given section sizes (slots of sections 0, 1, ...),
+// progress told as its slot rows are written. Refused: an invalid name, a
+// name already in use, no sections or a size outside kMinSectionSlots to
+// kMaxSectionSlots, more than kMaxQueueSections sections.
+zqdb::DbStatus createTableQueue(zqdb::DbServer& server, const std::string& name, const std::vector<int>& sectionSizes,
+                                const SlotProgress& progress = nullptr);
 
 // Removes a queue's characteristics, sections, positions, segments, options
 // and the physical slots of its segments. The pool of free slots is no

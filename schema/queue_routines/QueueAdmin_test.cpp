@@ -77,6 +77,33 @@ TEST_F(QueueAdminTest, QueuesAreMadeOnFreshSlotsAndDroppedWithThem) {
   EXPECT_EQ(count("SELECT QUE_ID FROM ZQQ_CHARSTCS WHERE QUE_NAME = ?1", "ORDERS"), 3);
 }
 
+// A large queue's slot rows are written a range at a time, each range in
+// one statement, and the command tells how far it is after each. Every row
+// holds what a plain insert of one slot row gives: the rows of both, but
+// for their slot numbers, are one row.
+TEST_F(QueueAdminTest, ALargeQueueIsWrittenARangeAtATimeWithTheRowsOfAPlainInsert) {
+  std::vector<int64_t> made;
+  auto record = [&](int64_t done, int64_t total) {
+    EXPECT_EQ(total, kSlotsPerStep + 1);
+    made.push_back(done);
+  };
+  ASSERT_TRUE(createTableQueue(*admin_, "LARGE", {kSlotsPerStep - 1, 2}, record).ok());
+  EXPECT_EQ(made, (std::vector<int64_t>{kSlotsPerStep, kSlotsPerStep + 1}));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ZQQ_SLOT"), kSlotsPerStep + 1);
+  EXPECT_EQ(count("SELECT MAX(SLOT) - MIN(SLOT) FROM ZQQ_SLOT"), kSlotsPerStep);
+  const std::string zeros = "HEXTORAW(RPAD('00', 470, '00'))";
+  std::string plain =
+      "INSERT INTO ZQQ_SLOT (SLOT, SLOT_SKIP, DATA_SIZE, WRAP_CNT, MSG_SEG, MSG_TOT, LUW_IND, LUW_SEG, LUW_TOT,"
+      " DT_TM, DATA_BLK1, DATA_BLK2, DATA_BLK3, DATA_BLK4, DATA_BLK5, DATA_BLK6, DATA_BLK7, DATA_BLK8) VALUES ("
+      "999999, 0, 0, 0, 0, 0, 0, 0, 0, 'Jan 15 1999 17:24:57'";
+  for (int block = 0; block < 8; ++block) plain += ", " + zeros;
+  ASSERT_TRUE(admin_->runSqlText(plain + ")").ok());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT DISTINCT SLOT_SKIP, DATA_SIZE, WRAP_CNT, MSG_SEG, MSG_TOT, LUW_IND,"
+                  " LUW_SEG, LUW_TOT, DT_TM, typeof(DT_TM), DATA_BLK1, DATA_BLK2, DATA_BLK3, DATA_BLK4, DATA_BLK5,"
+                  " DATA_BLK6, DATA_BLK7, DATA_BLK8, typeof(DATA_BLK1) FROM ZQQ_SLOT)"),
+            1);
+}
+
 TEST_F(QueueAdminTest, RefusedCommandsChangeNothing) {
   ASSERT_TRUE(createTableQueue(*admin_, "ORDERS", {2}).ok());
   int64_t before = allRows();

@@ -23,6 +23,12 @@ struct QueueLayout {
 // section row, one segment, the put, get and archive rows at offset 0 of
 // pass 0, and its zeroed slot rows. Names are quoted with quotes doubled.
 std::string queueLayoutSql(const QueueLayout& layout);
+// What queueLayoutSql writes, in two parts: every row but the slot rows,
+// and the slot rows of a range (the sections' slots follow one another
+// from firstSlot), so that a large queue can be written a range at a time.
+std::string queueRowsSql(const QueueLayout& layout);
+std::string slotRowsSql(int firstSlot, int count);
+int totalSlots(const QueueLayout& layout);
 
 // A free range of the pool: slot rows firstSlot to firstSlot + count - 1,
 // a segment of queue 0, section 0 numbered segNum, and the pool's count.
