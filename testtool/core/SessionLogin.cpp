@@ -58,10 +58,12 @@ void normaliseLogin(const LoginCapabilities& capabilities, FormLoginFDXStruct& r
 constexpr const char* kDbConnectFailed = "Could not connect to database.";
 constexpr const char* kQueueSessionFailed = "Could not connect queue session.";
 
-// A refused connection, with the reason the server or library gave after it.
+// A refused connection, with the reason the server or library gave after it
+// (a reason may end its last line: the box does not).
 std::string refused(ZQObjs& objs, int32_t session, const std::string& text) {
   std::string reason;
   objs.dbmsGetErrorMsg(session, reason);
+  reason.erase(reason.find_last_not_of("\r\n") + 1);
   return reason.empty() ? text : text + "\n\n" + reason;
 }
 
