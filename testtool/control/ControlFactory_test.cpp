@@ -14,6 +14,9 @@
 #include "schema/routines/FormatTestServer.h"
 #include "schema/routines/SchemaFiles.h"
 #include "testsupport/DbTestServer.h"
+#include "testtool/core/ErrorReport.h"
+#include "testtool/core/MessageInput.h"
+#include "testtool/core/RuleTest.h"
 #include "testtool/core/SessionLogin.h"
 #include "testtool/core/TestDoubles.h"
 
@@ -59,8 +62,31 @@ TEST_F(ControlFactoryTest, HandlesMadeThroughOneInstanceServeTheOthers) {
   EXPECT_EQ(mainWindow->dbmsBeginXact(session), 1);
 }
 
+// The log-on as the main window runs it, typing the server, user and
+// password; the texts of the boxes it showed.
+std::vector<std::string> LogOnErrors(ZQObjs& objs, const std::string& server, const std::string& password) {
+  struct Typing : LoginDialogRunner {
+    bool run(const LoginCapabilities&, FormLoginFDXStruct& record) override {
+      record.server = server;
+      record.userId = zqdb::DbTestServer::kUser;
+      record.password = password;
+      return true;
+    }
+    std::string server;
+    std::string password;
+  } typing;
+  typing.server = server;
+  typing.password = password;
+  MemorySettings settings;
+  ScriptedPrompt prompt;
+  SessionHandles handles;
+  ConnectSessions(objs, settings, prompt, typing, handles);
+  return prompt.errors;
+}
+
 // A refused log-on keeps the handle's general text, and the database's own
-// reason follows it on a line of its own.
+// reason follows it on a line of its own; the box the log-on shows ends with
+// the reason, not with a line end.
 TEST_F(ControlFactoryTest, ARefusedLogOnSaysWhy) {
   std::string notADatabase = server.folder() + "/garbage.db";
   {
@@ -88,29 +114,11 @@ TEST_F(ControlFactoryTest, ARefusedLogOnSaysWhy) {
     objs->dbmsGetErrorMsg(session, text);
     EXPECT_EQ(text.rfind("General DB Error.  Use DB Handle to get specific DBMS Error.\n", 0), 0u) << c.name << text;
     EXPECT_NE(text.find(c.reason), std::string::npos) << c.name << ": " << text;
+    std::string reason = text.substr(0, text.find_last_not_of('\n') + 1);
+    EXPECT_EQ(LogOnErrors(*objs, c.server, c.password),
+              (std::vector<std::string>{"Could not connect to database.\n\n" + reason}))
+        << c.name;
   }
-}
-
-// The log-on as the main window runs it, typing the server, user and
-// password; the texts of the boxes it showed.
-std::vector<std::string> LogOnErrors(ZQObjs& objs, const std::string& server, const std::string& password) {
-  struct Typing : LoginDialogRunner {
-    bool run(const LoginCapabilities&, FormLoginFDXStruct& record) override {
-      record.server = server;
-      record.userId = zqdb::DbTestServer::kUser;
-      record.password = password;
-      return true;
-    }
-    std::string server;
-    std::string password;
-  } typing;
-  typing.server = server;
-  typing.password = password;
-  MemorySettings settings;
-  ScriptedPrompt prompt;
-  SessionHandles handles;
-  ConnectSessions(objs, settings, prompt, typing, handles);
-  return prompt.errors;
 }
 
 // A server file that the user may not open: the log-on says so, and names
@@ -149,7 +157,7 @@ TEST_F(ControlFactoryTest, ALogOnToAServerFileTheUserMayNotOpenSaysSo) {
   EXPECT_EQ(said,
             "Could not connect to database.\n\nGeneral DB Error.  Use DB Handle to get specific DBMS Error.\n"
             "ZQDB-01031: insufficient privileges: the server's file " +
-                server.path() + ": Permission denied to read (" + (root ? "owned by user root, mode 0600)\n" : "mode 0000)\n"));
+                server.path() + ": Permission denied to read (" + (root ? "owned by user root, mode 0600)" : "mode 0000)"));
 }
 
 TEST_F(ControlFactoryTest, AHandleOfAnotherKindOrNoneFails) {
@@ -239,6 +247,34 @@ TEST_F(ControlFactoryTest, WithoutTheRuleManagerControlEveryCallFails) {
     EXPECT_EQ(manager, 0);
     EXPECT_EQ(mgrs->connect(manager, 1), 0);
     EXPECT_EQ(mgrs->getSubscriptionCount(manager), 0);
+  }
+}
+
+// Without the rule-manager control, Test Rule evaluates and then says in
+// its box why it cannot show the rules.
+TEST_F(ControlFactoryTest, TestRuleWithoutTheRuleManagerControlSaysWhy) {
+  ControlFactory missing("/nonexistent", kDefaultObjectLibrary);
+  const std::pair<std::unique_ptr<ZQMgrs>, std::string> cases[] = {
+      {missing.createMgrs(kMgrsProgId),
+       std::string(kNoRuleManager) +
+           "/nonexistent/libvantivo_mgrs.so: cannot open shared object file: No such file or directory"},
+      {factory.createMgrs("ZQMGRS.Other.1"), "no control is known as ZQMGRS.Other.1"},
+  };
+  for (const auto& [mgrs, reason] : cases) {
+    FakeObjs objs;
+    objs.hitRules = {"BIG_ORDER"};
+    SessionHandles handles;
+    ScriptedPrompt prompt;
+    MemorySettings settings;
+    MessageInput input(objs, handles, prompt, settings, "k");
+    input.setSource(kSourceScreen);
+    input.messageFieldLeft("acme|0042|X1", true);
+    input.appGroupField = "CUST_ROUTING";
+    input.msgTypeField = "FLAT_CUST";
+    RuleTest page(objs, *mgrs, handles, prompt, input);
+    EXPECT_EQ(page.test(), RuleTest::Result::kFailed);
+    EXPECT_EQ(prompt.errors, (std::vector<std::string>{ErrorReport("Could not retrieve rule from the rule manager.", 0,
+                                                                   reason)}));
   }
 }
 

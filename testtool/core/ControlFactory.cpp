@@ -23,6 +23,21 @@ class UnavailableObjs : public ZQObjs {
   std::string why_;
 };
 
+// The rule-manager control handed out when it cannot be made: every call
+// fails as the absent control's do, and the manager's error says why.
+class UnavailableMgrs : public ZQMgrs {
+ public:
+  explicit UnavailableMgrs(std::string why) : why_(std::move(why)) {}
+  int getError(int32_t, int32_t& code, std::string& text) override {
+    code = 0;
+    text = why_;
+    return 1;
+  }
+
+ private:
+  std::string why_;
+};
+
 }  // namespace
 
 bool IsObjectLibrary(std::string_view name) { return name == "velqor" || name == "velqor_syb"; }
@@ -30,6 +45,8 @@ bool IsObjectLibrary(std::string_view name) { return name == "velqor" || name ==
 std::string UnknownObjectLibrary(std::string_view name) {
   return "unknown object library '" + std::string(name) + "' (velqor or velqor_syb)";
 }
+
+std::string UnknownControl(std::string_view progId) { return "no control is known as " + std::string(progId); }
 
 std::string ObjectLibraryFromEnvironment(const char* value, std::ostream& errors) {
   if (value == nullptr || *value == '\0') return kDefaultObjectLibrary;
@@ -68,10 +85,9 @@ std::unique_ptr<ZQObjs> ControlFactory::createObjs(const std::string& progId) {
 }
 
 std::unique_ptr<ZQMgrs> ControlFactory::createMgrs(const std::string& progId) {
-  if (progId == kMgrsProgId) {
-    if (auto make = reinterpret_cast<MgrsEntry>(entry("libvantivo_mgrs.so", kMgrsEntryName))) {
-      return std::unique_ptr<ZQMgrs>(make(&handles_));
-    }
+  if (progId != kMgrsProgId) return std::make_unique<UnavailableMgrs>(UnknownControl(progId));
+  if (auto make = reinterpret_cast<MgrsEntry>(entry("libvantivo_mgrs.so", kMgrsEntryName))) {
+    return std::unique_ptr<ZQMgrs>(make(&handles_));
   }
-  return std::make_unique<ZQMgrs>();
+  return std::make_unique<UnavailableMgrs>(kNoRuleManager + loadError_);
 }

@@ -13,8 +13,9 @@
 // makes a new control instance on the factory's handle table. When the
 // library is missing or the ProgID unknown, the factory hands out the absent
 // control (ZQObjs or ZQMgrs themselves), whose every call fails; an absent
-// object-library control gives why as the error of every session, so that
-// the log-on says it. Control
+// control gives why as its error (the object-library control as the error
+// of every session, so that the log-on says it; the rule-manager control as
+// every manager's, so that Test Rule says it). Control
 // libraries stay loaded until the process ends: the objects behind the
 // handles are made by their code.
 #ifndef ZQ_TESTTOOL_CORE_CONTROLFACTORY_H_
@@ -36,6 +37,11 @@ inline constexpr const char* kDefaultObjectLibrary = "velqor";
 bool IsObjectLibrary(std::string_view name);
 // Why a name is refused as a build of the object library.
 std::string UnknownObjectLibrary(std::string_view name);
+// Why a control of an unknown ProgID was not made.
+std::string UnknownControl(std::string_view progId);
+// What leads why the rule-manager control library did not load: the
+// error of every call of the absent rule-manager control.
+inline constexpr const char* kNoRuleManager = "The rules cannot be read without the rule-manager control: ";
 // The build that VANTIVO_OBJECT_LIBRARY's value names (null or empty: the
 // default). A name that is no build is said on `errors` and kept: the
 // log-on then fails and says the same.

@@ -1,5 +1,7 @@
 #include "testtool/core/SessionLogin.h"
 
+#include <string_view>
+
 #include "testtool/core/Prompt.h"
 #include "testtool/core/SettingsStore.h"
 #include "testtool/core/ZQObjs.h"
@@ -58,11 +60,28 @@ void normaliseLogin(const LoginCapabilities& capabilities, FormLoginFDXStruct& r
 constexpr const char* kDbConnectFailed = "Could not connect to database.";
 constexpr const char* kQueueSessionFailed = "Could not connect queue session.";
 
-// A refused connection, with the reason the server or library gave after it.
+// A refused connection, with the reason the server or library gave after it
+// (a reason may end its last line: the box does not).
 std::string refused(ZQObjs& objs, int32_t session, const std::string& text) {
   std::string reason;
   objs.dbmsGetErrorMsg(session, reason);
+  reason.erase(reason.find_last_not_of("\r\n") + 1);
   return reason.empty() ? text : text + "\n\n" + reason;
+}
+
+// The first box of the login dialog that the log-on needs and was left
+// empty, by its label; empty when none was. The session layer refuses such
+// a log-on only in words of its own.
+std::string emptyLoginBox(const LoginCapabilities& capabilities, const FormLoginFDXStruct& record) {
+  LoginLayout layout = LoginLayout::For(capabilities, record);
+  const std::pair<const std::string&, std::string_view> boxes[] = {{record.userId, kUserIdLabel},
+                                                                    {record.password, kPasswordLabel},
+                                                                    {record.server, layout.serverLabel},
+                                                                    {record.database, layout.databaseLabel}};
+  for (const auto& [text, label] : boxes) {
+    if (text.empty()) return std::string(label);
+  }
+  return {};
 }
 
 // Connects what the session kind asks for; false when the program must end.
@@ -161,7 +180,10 @@ LoginOutcome ConnectSessions(ZQObjs& objs, SettingsStore& settings, Prompt& prom
   objs.dbmsCreate(handles.queueSession);
   // A refused queue session ends the program: the database session, which
   // the same log-on would refuse again, is not tried after it.
-  if (!connectQueueSession(objs, prompt, record, handles, outcome)) {
+  if (std::string box = emptyLoginBox(capabilities, record); !box.empty()) {
+    prompt.error(std::string(kDbConnectFailed) + "\n\nNo " + box + " was given.");
+    outcome.quit = true;
+  } else if (!connectQueueSession(objs, prompt, record, handles, outcome)) {
     outcome.quit = true;
   } else {
     objs.dbmsCreate(handles.dbSession);

@@ -55,6 +55,10 @@ struct FormLoginFDXStruct {
   int mvsValue = 0;
 };
 
+// The labels of the login dialog's user and password boxes.
+inline constexpr const char* kUserIdLabel = "User Id";
+inline constexpr const char* kPasswordLabel = "Password";
+
 // How the login dialog looks for a build's answers.
 struct LoginLayout {
   std::string serverLabel = "Server";

@@ -1,6 +1,7 @@
 #include "testtool/core/SessionLogin.h"
 
 #include <functional>
+#include <set>
 
 #include "gtest/gtest.h"
 #include "testtool/core/TestDoubles.h"
@@ -60,7 +61,8 @@ TEST_F(SessionLoginTest, FirstStartCreatesTheKeysAndOffersTheDefaults) {
 }
 
 TEST_F(SessionLoginTest, ALeadingAtIsDroppedFromTheServer) {
-  for (auto [typed, used] : {std::pair{"@srv", "srv"}, std::pair{"@", ""}, std::pair{"a@b", "a@b"}}) {
+  // A lone '@' leaves no server, which ABoxLeftEmptyIsRefusedByItsLabel shows.
+  for (auto [typed, used] : {std::pair{"@srv", "srv"}, std::pair{"a@b", "a@b"}}) {
     objs.connects.clear();
     dialog.type = [typed = std::string(typed)](FormLoginFDXStruct& r) { r.server = typed; };
     login();
@@ -143,9 +145,59 @@ TEST_F(SessionLoginTest, CancelQuitsWithoutConnecting) {
   EXPECT_EQ(outcome.statusParts[0], "");
 }
 
+// A box the log-on needs, left empty, is refused by the label the dialog
+// shows it under before any session is tried; the log-on is still written
+// back, and the same boxes filled in log on.
+TEST_F(SessionLoginTest, ABoxLeftEmptyIsRefusedByItsLabel) {
+  struct Case {
+    const char* name;
+    std::set<int> vandbKinds;
+    std::function<void(FormLoginFDXStruct&)> type;
+    const char* said;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"no user id", {1}, [](FormLoginFDXStruct& r) { r.userId.clear(); }, "No User Id was given."},
+      {"no password", {1}, [](FormLoginFDXStruct& r) { r.password.clear(); }, "No Password was given."},
+      {"no server (the database is the server)", {1}, [](FormLoginFDXStruct& r) { r.server = "@"; }, "No Server was given."},
+      {"no database where the build names them", {3}, [](FormLoginFDXStruct& r) { r.database.clear(); }, "No Database was given."},
+      {"no driver", {2}, [](FormLoginFDXStruct& r) { r.server.clear(); }, "No Driver was given."},
+      {"no qualifier for MVS", {2}, [](FormLoginFDXStruct& r) { r.mvsValue = FormLoginFDXStruct::kMvsChosen; r.database.clear(); },
+       "No Qualifier was given."},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    objs.vandbKinds = c.vandbKinds;
+    objs.connects.clear();
+    prompt.errors.clear();
+    dialog.type = [&](FormLoginFDXStruct& r) {
+      r.userId = "bob";
+      c.type(r);
+    };
+    LoginOutcome outcome = login();
+    EXPECT_TRUE(outcome.quit) << c.name;
+    EXPECT_EQ(prompt.errors, (std::vector<std::string>{std::string("Could not connect to database.\n\n") + c.said}))
+        << c.name;
+    EXPECT_TRUE(objs.connects.empty()) << c.name;
+    EXPECT_EQ(stored("UserId"), c.name == std::string("no user id") ? "" : "bob") << c.name;
+
+    dialog.type = [](FormLoginFDXStruct& r) {
+      r.userId = "bob";
+      r.server = "srv";
+      r.database = "db";
+    };
+    prompt.errors.clear();
+    EXPECT_FALSE(login().quit) << c.name;
+    EXPECT_TRUE(prompt.errors.empty()) << c.name;
+  }
+}
+
 TEST_F(SessionLoginTest, AFailedConnectionStillWritesTheLoginBack) {
   objs.connectResults = {true, false};
-  dialog.type = [](FormLoginFDXStruct& r) { r.userId = "bob"; };
+  dialog.type = [](FormLoginFDXStruct& r) {
+    r.userId = "bob";
+    r.server = "srv";
+  };
   LoginOutcome outcome = login();
   EXPECT_TRUE(outcome.quit);
   EXPECT_EQ(prompt.errors, (std::vector<std::string>{"Could not connect to database."}));
@@ -171,6 +223,11 @@ TEST_F(SessionLoginTest, AnAbsentControlOffersServerAndDatabaseAndFails) {
 TEST_F(SessionLoginTest, SettingsFailuresAreReportedAndTheLoginGoesOn) {
   settings.failKeys = true;
   settings.failWrites = true;
+  // Without settings no user id or server is offered: the user types them.
+  dialog.type = [](FormLoginFDXStruct& r) {
+    r.userId = "bob";
+    r.server = "srv";
+  };
   LoginOutcome outcome = login();
   EXPECT_EQ(prompt.errors,
             (std::vector<std::string>{

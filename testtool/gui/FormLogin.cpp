@@ -64,8 +64,8 @@ FormLogin::FormLogin(const LoginCapabilities& capabilities, const FormLoginFDXSt
   mvs_ = new QRadioButton("MVS", this);
 
   auto* form = new QFormLayout;
-  form->addRow("User Id", userId_);
-  form->addRow("Password", password_);
+  form->addRow(kUserIdLabel, userId_);
+  form->addRow(kPasswordLabel, password_);
   form->addRow(toQt(layout.serverLabel), server_);
   form->addRow(databaseLabel_, database_);
   form->addRow(sessionLabel, sessionName_);

@@ -37,6 +37,7 @@ class ScriptedLogin : public LoginDialogRunner {
  public:
   bool run(const LoginCapabilities&, FormLoginFDXStruct& record) override {
     if (!type) return false;
+    record.password = "scripted-pw";
     type(record);
     return true;
   }

@@ -1,23 +1,33 @@
 // The bytes a page tests are the bytes the user gave it, whatever their line
 // ends, NUL bytes or characters above ASCII, in a field of short lines and
 // in one that shows a long line in pieces: pasted, dropped on the field or
-// dropped on the tab, then a key typed and erased.
+// dropped on the tab, then a key typed and erased; through every edit, its
+// Undo and its Redo. A character that has no byte is said, never hidden.
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTabBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QToolTip>
+#include <optional>
 
 #include "gtest/gtest.h"
 #include "testtool/core/TestDoubles.h"
 #include "testtool/gui/FormMain.h"
 #include "testtool/gui/GuiTestSupport.h"
+#include "testtool/gui/InputBlock.h"
+#include "testtool/gui/LoadQPage.h"
 #include "testtool/gui/MessageField.h"
 #include "testtool/gui/TestFormatPage.h"
 #include "testtool/gui/TestFormatWindow.h"
+#include "testtool/gui/TestReformatPage.h"
+#include "testtool/gui/TestRulePage.h"
 #include "testtool/gui/WidgetDriving.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -31,6 +41,17 @@ std::string longLine() {
   std::string line(MessageField::kLongLine + 4000, 'x');
   for (size_t i = 0; i < line.size(); i += 1000) line[i] = "\0\xa0\xe9\t\x85"[i / 1000 % 5];
   return line;
+}
+
+// A megabyte of lines of 16 bytes, each ended by CR LF.
+std::string megabyteOfCrLfLines() {
+  std::string text;
+  text.reserve(1 << 20);
+  for (int line = 0; line < (1 << 16); ++line) {
+    std::string number = std::to_string(1000000000 + line);
+    text += "l" + number + "\xe9t\xe9\r\n";
+  }
+  return text;
 }
 
 struct Message {
@@ -48,6 +69,7 @@ const std::vector<Message>& messages() {
       {"every kind at once", std::string("\r\n\0\xa0\r\r\n\n\xe9\r", 10)},
       {"a long line", longLine()},
       {"a long line among CR LF, CR and LF lines", "head\r\n" + longLine() + "\r" + longLine() + "\nend\r\n"},
+      {"a megabyte of CR LF lines", megabyteOfCrLfLines()},
   };
   return all;
 }
@@ -70,14 +92,27 @@ class MessageBytesTest : public ::testing::Test, protected TestFormatWindow {
     window.tabs()->setCurrentIndex(1);
     field->setFocus();
   }
-  void paste(const std::string& bytes) {
-    QApplication::clipboard()->setText(latin1(bytes));
+  void paste(const std::string& bytes) { pasteText(latin1(bytes)); }
+  void pasteText(const QString& text) {
+    QApplication::clipboard()->setText(text);
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
   }
-  void dropOnField(const std::string& bytes) {
+  // Test Format with `bytes` shown as its typed message, its field in
+  // front with nothing to undo.
+  void startWith(const std::string& bytes) {
+    page->inputBlock()->collect();
+    TypeMessage(page->inputBlock(), page->input(), bytes, "T");
+    window.tabs()->setCurrentIndex(1);
+    field->document()->clearUndoRedoStacks();
+    field->setFocus();
+  }
+  void dropOnField(const std::string& bytes, std::optional<QPoint> where = std::nullopt) {
+    dropText(latin1(bytes), where);
+  }
+  void dropText(const QString& text, std::optional<QPoint> where = std::nullopt) {
     QMimeData data;
-    data.setText(latin1(bytes));
-    QPoint at = field->viewport()->rect().center();
+    data.setText(text);
+    QPoint at = where.value_or(field->viewport()->rect().center());
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(field->viewport(), &enter);
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -106,6 +141,18 @@ class MessageBytesTest : public ::testing::Test, protected TestFormatWindow {
     }
     QTest::keyClick(field, Qt::Key_Backspace);
   }
+  // What Test gives the formatter and what the Hex view shows are
+  // `expected`, and the field shows it again in Raw.
+  void expectTested(const std::string& expected) {
+    click(page, "cb_test");
+    ASSERT_FALSE(formatObjs().inputs.empty());
+    EXPECT_TRUE(formatObjs().inputs.back().second == expected);
+    formatObjs().inputs.clear();
+    click(page, "optb_hex");
+    EXPECT_TRUE(field->text() == RenderMessage(expected, kDisplayHex));
+    click(page, "optb_raw");
+    EXPECT_TRUE(field->text() == expected);
+  }
   // The control of the Test Format page (the window makes the first one,
   // the Load Q page the second).
   FakeObjs& formatObjs() { return *made[2]; }
@@ -127,17 +174,163 @@ TEST_F(MessageBytesTest, TheFormatterAndHexGetTheBytesPastedOrDroppedAfterAKeyIs
       EXPECT_EQ(field->text(), message.bytes);
       typeAndErase();
       EXPECT_EQ(field->text(), message.bytes);
-      click(page, "cb_test");
-      ASSERT_FALSE(formatObjs().inputs.empty());
-      EXPECT_TRUE(formatObjs().inputs.back().second == message.bytes);
-      formatObjs().inputs.clear();
-      click(page, "optb_hex");
-      EXPECT_TRUE(field->text() == RenderMessage(message.bytes, kDisplayHex));
-      click(page, "optb_raw");
-      EXPECT_TRUE(field->text() == message.bytes);
+      expectTested(message.bytes);
     }
   }
   EXPECT_TRUE(prompt.errors.empty()) << prompt.errors.front();
+}
+
+// How many bytes the field's first and last characters stand for: a CR LF
+// pair is one row end.
+size_t firstUnit(const std::string& bytes) { return bytes.rfind("\r\n", 0) == 0 ? 2 : 1; }
+size_t lastUnit(const std::string& bytes) {
+  return bytes.size() >= 2 && bytes.compare(bytes.size() - 2, 2, "\r\n") == 0 ? 2 : 1;
+}
+
+// One edit a user makes, and the bytes it leaves of a message; in pieces a
+// key that types is refused and leaves them as they were.
+struct Edit {
+  const char* name;
+  std::function<void()> make;
+  std::function<std::string(const std::string&, bool inPieces)> leaves;
+};
+
+TEST_F(MessageBytesTest, EveryEditItsUndoAndItsRedoGiveTheFormatterAndHexTheBytesTheyShould) {
+  auto selectFromSecondToEnd = [](MessageField* field) {
+    QTextCursor cursor = field->textCursor();
+    cursor.setPosition(1);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    field->setTextCursor(cursor);
+  };
+  auto caretAt = [](MessageField* field, QTextCursor::MoveOperation where) {
+    QTextCursor cursor = field->textCursor();
+    cursor.movePosition(where);
+    field->setTextCursor(cursor);
+  };
+  // clang-format off
+  const Edit edits[] = {
+      {"typing", [&] { caretAt(field, QTextCursor::End); QTest::keyClicks(field, "xy"); },
+       [](const std::string& m, bool inPieces) { return inPieces ? m : m + "xy"; }},
+      {"Enter", [&] { caretAt(field, QTextCursor::End); QTest::keyClick(field, Qt::Key_Return); },
+       [](const std::string& m, bool inPieces) { return inPieces ? m : m + "\n"; }},
+      {"Delete", [&] { caretAt(field, QTextCursor::Start); QTest::keyClick(field, Qt::Key_Delete); },
+       [](const std::string& m, bool inPieces) { return inPieces ? m : m.substr(firstUnit(m)); }},
+      {"Backspace", [&] { caretAt(field, QTextCursor::End); QTest::keyClick(field, Qt::Key_Backspace); },
+       [](const std::string& m, bool inPieces) { return inPieces ? m : m.substr(0, m.size() - lastUnit(m)); }},
+      {"cut", [&] { selectFromSecondToEnd(field); QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier); },
+       [](const std::string& m, bool) { return m.substr(0, firstUnit(m)); }},
+      {"paste over a selection", [&] { selectFromSecondToEnd(field); paste("P\r\nQ\r"); },
+       [](const std::string& m, bool) { return m.substr(0, firstUnit(m)) + "P\r\nQ\r"; }},
+      {"drop at the start", [&] { caretAt(field, QTextCursor::Start); dropOnField("D\rE\n", QPoint(1, 1)); },
+       [](const std::string& m, bool) { return "D\rE\n" + m; }},
+      {"select all and delete", [&] {
+         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier); QTest::keyClick(field, Qt::Key_Delete); },
+       [](const std::string&, bool) { return std::string(); }},
+  };
+  // clang-format on
+  for (const Message& message : messages()) {
+    for (const Edit& edit : edits) {
+      // After the edit, after Undo, and after Undo then Redo.
+      for (int stage = 0; stage < 3; ++stage) {
+        SCOPED_TRACE(std::string(message.name) + ", " + edit.name + (stage == 0 ? "" : stage == 1 ? ", Undo" : ", Redo"));
+        startWith(message.bytes);
+        std::string edited = edit.leaves(message.bytes, field->inPieces());
+        edit.make();
+        if (stage > 0) QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        if (stage > 1) QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        const std::string& expected = stage == 1 ? message.bytes : edited;
+        EXPECT_TRUE(field->text() == expected) << QByteArray::fromStdString(field->text().substr(0, 64)).toHex().data();
+        expectTested(expected);
+      }
+    }
+  }
+}
+
+// A paste, a typed run, a drop and a cut are each one step of Undo and of
+// Redo on every page, and each step gives back its line ends; the page
+// takes the bytes Undo gave back.
+TEST_F(MessageBytesTest, APasteATypedRunADropAndACutAreEachOneStepOfUndoOnEveryPage) {
+  for (int tab = 0; tab < 4; ++tab) {
+    QWidget* shown = window.page(tab);
+    window.tabs()->setCurrentIndex(tab);
+    click(shown, "optb_screen");
+    field = static_cast<MessageField*>(child<QPlainTextEdit>(shown, "textb_msg"));
+    field->setFocus();
+    SCOPED_TRACE(shown->objectName().toStdString());
+    const std::pair<std::function<void()>, std::string> steps[] = {
+        {[&] { paste("acme\r\n0042\r"); }, "acme\r\n0042\r"},
+        {[&] { QTest::keyClicks(field, "kl"); }, "acme\r\n0042\rkl"},
+        {[&] { dropOnField("\r\nD\r", field->cursorRect().center()); }, "acme\r\n0042\rkl\r\nD\r"},
+        {[&] {
+           QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+           QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
+         },
+         ""},
+    };
+    std::vector<std::string> states = {field->text()};
+    for (const auto& [step, leaves] : steps) {
+      step();
+      EXPECT_TRUE(field->text() == leaves) << states.size();
+      states.push_back(leaves);
+    }
+    for (size_t back = states.size() - 1; back-- > 0;) {
+      QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+      EXPECT_TRUE(field->text() == states[back]) << "Undo to " << back;
+    }
+    for (size_t forth = 1; forth < states.size(); ++forth) {
+      QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+      EXPECT_TRUE(field->text() == states[forth]) << "Redo to " << forth;
+    }
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    auto* block = static_cast<InputBlock*>(field->parentWidget());
+    block->collect();
+    MessageInput& input = tab == 0   ? static_cast<LoadQPage*>(shown)->input()
+                          : tab == 1 ? static_cast<TestFormatPage*>(shown)->input()
+                          : tab == 2 ? static_cast<TestReformatPage*>(shown)->input()
+                                     : static_cast<TestRulePage*>(shown)->input();
+    EXPECT_TRUE(input.message().bytes() == states[states.size() - 2]);
+  }
+}
+
+// A character outside ISO 8859-1 has no byte: pasted or dropped it is put in
+// as '?', typed it is not taken, and either way the field says so, with how
+// many, where the caret is. Characters of ISO 8859-1 go in without a word.
+TEST_F(MessageBytesTest, ACharacterOutsideLatin1IsShownNotHidden) {
+  auto typeText = [this](const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, static_cast<int>(text.front().unicode()), Qt::NoModifier, text);
+    QApplication::sendEvent(field, &press);
+  };
+  auto compose = [this](const QString& text) {
+    QInputMethodEvent composed;
+    composed.setCommitString(text);
+    QApplication::sendEvent(field, &composed);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> give;
+    std::string leaves;
+    std::string said;  // empty: nothing
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"a euro sign pasted", [&] { pasteText(u"12 \u20ac"_s); }, "12 ?", MessageField::NotLatin1(1, false)},
+      {"an emoji and a byte-order mark pasted", [&] { pasteText(u"a\U0001F600b\uFEFF"_s); }, "a?b?", MessageField::NotLatin1(2, false)},
+      {"check marks dropped", [&] { dropText(u"\u2713 \u2713"_s); }, "? ?", MessageField::NotLatin1(2, false)},
+      {"a euro sign typed", [&] { typeText(u"\u20ac"_s); }, "", MessageField::NotLatin1(1, true)},
+      {"an input method's e acute and euro sign", [&] { compose(u"\u00e9\u20ac"_s); }, "\xe9", MessageField::NotLatin1(1, true)},
+      {"ISO 8859-1 letters pasted, typed and composed", [&] {
+         pasteText(u"caf\u00e9 "_s); typeText(u"\u00ff"_s); compose(u"\u00e0"_s); }, "caf\xe9 \xff\xe0", ""},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    startWith("");
+    QToolTip::hideText();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+    c.give();
+    EXPECT_TRUE(field->text() == c.leaves) << field->text();
+    EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text().toStdString() : "", c.said);
+  }
 }
 
 // Typing and editing keys in a field of short lines land at the caret and
@@ -161,6 +354,9 @@ TEST(MessageFieldKeys, EditsKeepTheLineEndsAroundThem) {
        .keys = {{Qt::Key_Down, Qt::ShiftModifier}, {Qt::Key_Down, Qt::ShiftModifier}, {Qt::Key_X, {}}}, .typed = "ax\nd"},
       {.name = "NUL and NBSP beside a typed key", .shown = std::string("\0\xa0\r\n", 4), .caret = 1,
        .keys = {{Qt::Key_X, {}}}, .typed = std::string("\0x\xa0\r\n", 5)},
+      {.name = "Enter after a CR LF row", .shown = "a\r\nb", .caret = 2, .keys = {{Qt::Key_Return, {}}}, .typed = "a\r\n\nb"},
+      {.name = "Shift+Enter before a CR row end", .shown = "a\rb", .caret = 1, .keys = {{Qt::Key_Return, Qt::ShiftModifier}},
+       .typed = "a\n\rb"},
       {.name = "a key taken back by Undo", .shown = "a\r\nb", .caret = 1,
        .keys = {{Qt::Key_Return, {}}, {Qt::Key_Z, Qt::ControlModifier}}, .typed = "a\r\nb"},
   };

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
@@ -12,12 +13,37 @@
 #include <QTextLayout>
 #include <QToolTip>
 #include <algorithm>
+#include <climits>
+#include <vector>
 
 namespace {
 
 // What a row shows for a NUL byte: the control picture for it, one
 // character as every other byte is.
 constexpr char16_t kNulShown = 0x2400;
+
+// How a row ends in the text: at one of its line ends, or inside a long
+// line (no byte). A row separator's character format carries it; a
+// separator without it is a line feed, as a text view makes one.
+enum class RowEnd : int { kLf = 0, kCr = 1, kCrLf = 2, kPiece = 3 };
+constexpr int kRowEndProperty = QTextFormat::UserProperty + 1;
+
+QTextCharFormat formatOf(RowEnd end) {
+  QTextCharFormat format;
+  if (end != RowEnd::kLf) format.setProperty(kRowEndProperty, static_cast<int>(end));
+  return format;
+}
+
+// How the row before `next` ends: a block's character format is the one of
+// the separator that starts it.
+RowEnd endBefore(const QTextBlock& next) {
+  return static_cast<RowEnd>(next.charFormat().intProperty(kRowEndProperty));
+}
+
+void appendRowEnd(std::string& bytes, RowEnd end) {
+  if (end == RowEnd::kCr || end == RowEnd::kCrLf) bytes += '\r';
+  if (end == RowEnd::kLf || end == RowEnd::kCrLf) bytes += '\n';
+}
 
 // A text field ends its rows at a line feed, a carriage return or the pair.
 size_t separatorLength(const std::string& text, size_t at) {
@@ -35,49 +61,40 @@ bool hasLongLine(const std::string& text) {
   return false;
 }
 
-// The bytes a row's characters stand for; a character outside ISO 8859-1
-// becomes '?'.
-void appendBytes(std::string& bytes, const QString& shown) {
-  if (!shown.contains(QChar(kNulShown))) {
+// The bytes characters stand for, one each; a character outside ISO 8859-1
+// (a pair of surrogates is one) has none and becomes '?', counted in
+// `outside` when given.
+void appendBytes(std::string& bytes, QStringView shown, int* outside = nullptr) {
+  char16_t all = 0;
+  for (char16_t code : std::u16string_view(shown.utf16(), static_cast<size_t>(shown.size()))) all |= code;
+  if (all < 0x100) {
     QByteArray latin1 = shown.toLatin1();
     bytes.append(latin1.constData(), static_cast<size_t>(latin1.size()));
     return;
   }
-  for (QChar c : shown) {
-    char16_t code = c.unicode();
-    bytes += code == kNulShown ? '\0' : code < 0x100 ? static_cast<char>(code) : '?';
+  for (qsizetype i = 0; i < shown.size(); ++i) {
+    char16_t code = shown[i].unicode();
+    if (code < 0x100 || code == kNulShown) {
+      bytes += code == kNulShown ? '\0' : static_cast<char>(code);
+      continue;
+    }
+    bytes += '?';
+    if (outside != nullptr) ++*outside;
+    if (QChar::isHighSurrogate(code) && i + 1 < shown.size() && shown[i + 1].isLowSurrogate()) ++i;
   }
 }
 
-std::string bytesOf(const QString& shown) {
-  std::string bytes;
-  bytes.reserve(static_cast<size_t>(shown.size()));
-  appendBytes(bytes, shown);
-  return bytes;
-}
-
-}  // namespace
-
-size_t MessageField::endLength(RowEnd end) {
-  switch (end) {
-    case RowEnd::kPiece:
-      return 0;
-    case RowEnd::kCrLf:
-      return 2;
-    default:
-      return 1;
-  }
-}
-
-QString MessageField::shownRows(const std::string& text, bool pieces, std::vector<RowEnd>* ends) {
+// The rows a field shows for `text`, each line in pieces when `pieces`;
+// `ends` gets how each row but the last ends.
+QString shownRows(const std::string& text, bool pieces, std::vector<RowEnd>* ends) {
   QString rows;
-  rows.reserve(static_cast<qsizetype>(text.size() + text.size() / kPiece + 16));
+  rows.reserve(static_cast<qsizetype>(text.size() + text.size() / MessageField::kPiece + 16));
   size_t start = 0;
   for (;;) {
     size_t end = std::min(text.find_first_of("\r\n", start), text.size());
     size_t piece = start;
     do {
-      size_t length = pieces ? std::min<size_t>(kPiece, end - piece) : end - piece;
+      size_t length = pieces ? std::min<size_t>(MessageField::kPiece, end - piece) : end - piece;
       rows.append(QLatin1StringView(text.data() + piece, static_cast<qsizetype>(length)));
       piece += length;
       if (piece < end) {
@@ -86,14 +103,56 @@ QString MessageField::shownRows(const std::string& text, bool pieces, std::vecto
       }
     } while (piece < end);
     if (end == text.size()) break;
-    RowEnd lineEnd = text[end] == '\n' ? RowEnd::kLf : separatorLength(text, end) == 2 ? RowEnd::kCrLf : RowEnd::kCr;
+    RowEnd lineEnd = text[end] == '\n'                      ? RowEnd::kLf
+                     : separatorLength(text, end) == 2 ? RowEnd::kCrLf
+                                                            : RowEnd::kCr;
     rows.append(QChar('\n'));
     ends->push_back(lineEnd);
-    start = end + endLength(lineEnd);
+    start = end + (lineEnd == RowEnd::kCrLf ? 2 : 1);
   }
   if (text.find('\0') != std::string::npos) rows.replace(QChar(0), QChar(kNulShown));
   return rows;
 }
+
+// Puts `rows` in at the cursor, each row separator in the format of its
+// line end: one insertion for each run of separators of one kind, so that
+// a text with one kind of line end goes in as one.
+void insertRows(QTextCursor& cursor, const QString& rows, const std::vector<RowEnd>& ends) {
+  qsizetype from = 0;
+  qsizetype after = 0;
+  size_t end = 0;
+  do {
+    RowEnd kind = end < ends.size() ? ends[end] : RowEnd::kLf;
+    for (; end < ends.size() && ends[end] == kind; ++end) after = rows.indexOf(QChar('\n'), after) + 1;
+    qsizetype to = end == ends.size() ? rows.size() : after;
+    cursor.insertText(from == 0 && to == rows.size() ? rows : rows.sliced(from, to - from), formatOf(kind));
+    from = to;
+  } while (from < rows.size());
+}
+
+// Whether a row from `block` on, up to the position `last`, ends inside a
+// long line.
+bool hasPieceEnd(QTextBlock block, int last) {
+  for (; block.isValid() && block.next().isValid() && block.position() <= last; block = block.next()) {
+    if (endBefore(block.next()) == RowEnd::kPiece) return true;
+  }
+  return false;
+}
+
+bool isEnter(const QKeyEvent* event) {
+  return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+// How many characters of `text` are outside ISO 8859-1.
+int outsideLatin1(const QString& text) {
+  std::string ignored;
+  int outside = 0;
+  appendBytes(ignored, text, &outside);
+  return outside;
+}
+
+}  // namespace
 
 MessageField::MessageField(QWidget* parent) : QPlainTextEdit(parent) {
   // A message is often one long line: wrapping it would lay out thousands
@@ -101,14 +160,13 @@ MessageField::MessageField(QWidget* parent) : QPlainTextEdit(parent) {
   setLineWrapMode(QPlainTextEdit::NoWrap);
   connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
     followEdit(from, added);
-    // A row's glyphs are kept with its layout: otherwise every paint, a
-    // blink of the cursor included, shapes the row again to draw the part
-    // in view.
-    for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() <= from + added;
-         block = block.next()) {
-      block.layout()->setCacheEnabled(true);
-    }
   });
+}
+
+std::string MessageField::NotLatin1(int count, bool typed) {
+  std::string said = std::to_string(count) + (count == 1 ? " character" : " characters") +
+                     " outside ISO 8859-1 " + (count == 1 ? "was " : "were ");
+  return said + (typed ? "not taken" : "put in as '?'") + ": a message holds one byte per character.";
 }
 
 void MessageField::showText(const std::string& text) {
@@ -117,7 +175,6 @@ void MessageField::showText(const std::string& text) {
   if (text == shown_) return;
   render(text);
   shown_ = text;
-  typedInPieces_ = false;
   document()->setModified(false);
 }
 
@@ -125,163 +182,101 @@ void MessageField::render(const std::string& text) {
   inPieces_ = hasLongLine(text);
   std::vector<RowEnd> ends;
   QString rows = shownRows(text, inPieces_, &ends);
-  rendering_ = true;
-  replaceText(rows);
-  rendering_ = false;
-  rowEnds_ = std::move(ends);
-  setEditable(editable_);
-}
-
-void MessageField::replaceText(const QString& text) {
   // The text replaces the old one in one edit, so that it is laid out once;
   // setPlainText lays it out twice (once to select the new text, once more
   // when the edit ends). As setPlainText does, the change cannot be undone
   // and the view goes back to the start.
   QTextDocument* doc = document();
+  rendering_ = true;
   doc->setUndoRedoEnabled(false);
   QTextCursor cursor(doc);
   cursor.beginEditBlock();
   cursor.select(QTextCursor::Document);
-  cursor.insertText(text);
+  insertRows(cursor, rows, ends);
   cursor.endEditBlock();
   doc->setUndoRedoEnabled(true);
+  rendering_ = false;
   cursor.movePosition(QTextCursor::Start);
   setTextCursor(cursor);
+  setEditable(editable_);
 }
 
-void MessageField::insertBytes(const std::string& bytes) {
-  // The line ends are taken by the edit's report of the change, which comes
-  // when the outermost edit ends (a drop is one edit with what it moved).
-  insertedEnds_.clear();
-  QString rows = shownRows(bytes, false, &insertedEnds_);
-  QTextCursor cursor = textCursor();
-  cursor.insertText(rows);
+void MessageField::insertBytes(QTextCursor cursor, const std::string& bytes) {
+  std::vector<RowEnd> ends;
+  QString rows = shownRows(bytes, inPieces_ || hasLongLine(bytes), &ends);
+  cursor.beginEditBlock();
+  insertRows(cursor, rows, ends);
+  cursor.endEditBlock();
   setTextCursor(cursor);
   ensureCursorVisible();
 }
 
 void MessageField::followEdit(int from, int added) {
-  if (rendering_) return;
-  // The rows before the edit are as they were; the row separators the edit
-  // took out went with the rows they ended, and those it put in are the
-  // line ends of what was inserted (a typed Enter is a line feed).
+  // A row's glyphs are kept with its layout: otherwise every paint, a
+  // blink of the cursor included, shapes the row again to draw the part in
+  // view.
   QTextDocument* doc = document();
-  QTextCursor span(doc);
-  span.setPosition(std::min(from, doc->characterCount() - 1));
-  span.setPosition(std::min(from + added, doc->characterCount() - 1), QTextCursor::KeepAnchor);
-  auto addedEnds = static_cast<size_t>(span.selectedText().count(QChar::ParagraphSeparator));
-  size_t rowsBefore = rowEnds_.size() + 1;
-  size_t rowsAfter = static_cast<size_t>(doc->blockCount());
-  size_t firstRow = std::min(static_cast<size_t>(std::max(doc->findBlock(from).blockNumber(), 0)), rowEnds_.size());
-  size_t removedEnds =
-      std::min(rowsBefore + addedEnds - std::min(rowsAfter, rowsBefore + addedEnds), rowEnds_.size() - firstRow);
-  auto first = rowEnds_.begin() + static_cast<ptrdiff_t>(firstRow);
-  first = rowEnds_.erase(first, first + static_cast<ptrdiff_t>(removedEnds));
-  if (insertedEnds_.size() == addedEnds) {
-    rowEnds_.insert(first, insertedEnds_.begin(), insertedEnds_.end());
-  } else {
-    rowEnds_.insert(first, addedEnds, RowEnd::kLf);
+  for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() <= from + added;
+       block = block.next()) {
+    block.layout()->setCacheEnabled(true);
   }
-  insertedEnds_.clear();
+  if (rendering_) return;
+  // Pieces come in only with what an edit added (Undo and Redo included);
+  // the last of them may go with any edit.
+  bool pieces = inPieces_ ? hasPieceEnd(doc->begin(), INT_MAX) : hasPieceEnd(doc->findBlock(from), from + added);
+  if (pieces == inPieces_) return;
+  inPieces_ = pieces;
+  setEditable(editable_);
 }
 
 void MessageField::setEditable(bool editable) {
   editable_ = editable;
-  // In pieces the rows are not the text: a typed key would land in a row
-  // boundary. Selecting, copying, pasting and deleting go through the whole
-  // text instead.
+  // In pieces a typed key could erase a row boundary, which is no byte.
+  // Selecting, copying, pasting and deleting a selection change the text
+  // instead.
   setReadOnly(!editable || inPieces());
   if (inPieces()) setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   setToolTip(editable && inPieces() ? kKeysRefused : "");
 }
 
 std::optional<std::string> MessageField::takeTyped() {
-  if (!typedInPieces_ && !document()->isModified()) return std::nullopt;
-  typedInPieces_ = false;
+  if (!document()->isModified()) return std::nullopt;
   document()->setModified(false);
   shown_ = text();
   return shown_;
 }
 
-std::string MessageField::text() const {
+std::string MessageField::text() const { return bytesBetween(0, document()->characterCount() - 1); }
+
+std::string MessageField::bytesBetween(int from, int to) const {
   std::string bytes;
-  bytes.reserve(static_cast<size_t>(document()->characterCount()));
-  size_t row = 0;
-  for (QTextBlock block = document()->begin(); block.isValid(); block = block.next(), ++row) {
-    appendBytes(bytes, block.text());
-    if (row < rowEnds_.size()) {
-      RowEnd end = rowEnds_[row];
-      if (end == RowEnd::kCr || end == RowEnd::kCrLf) bytes += '\r';
-      if (end == RowEnd::kLf || end == RowEnd::kCrLf) bytes += '\n';
-    }
+  bytes.reserve(static_cast<size_t>(std::max(to - from, 0)));
+  for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() < to;
+       block = block.next()) {
+    int separator = block.position() + block.length() - 1;
+    int start = std::max(from, block.position()) - block.position();
+    int stop = std::min(to, separator) - block.position();
+    QString row = block.text();
+    appendBytes(bytes, QStringView(row).sliced(start, std::max(stop - start, 0)));
+    if (separator < to && block.next().isValid()) appendRowEnd(bytes, endBefore(block.next()));
   }
   return bytes;
 }
 
-size_t MessageField::textOffset(int position) const {
-  // A row takes its characters and one separator in the document, and its
-  // characters and its line end in the text.
-  auto row = static_cast<size_t>(std::max(document()->findBlock(position).blockNumber(), 0));
-  ptrdiff_t offset = position;
-  for (size_t i = 0; i < row && i < rowEnds_.size(); ++i) offset += static_cast<ptrdiff_t>(endLength(rowEnds_[i])) - 1;
-  return static_cast<size_t>(std::max<ptrdiff_t>(offset, 0));
-}
-
-int MessageField::positionOf(size_t offset) const {
-  size_t rowStart = 0;
-  size_t row = 0;
-  QTextBlock block = document()->begin();
-  for (; block.next().isValid(); block = block.next(), ++row) {
-    size_t rowEnd = rowStart + static_cast<size_t>(block.length() - 1);
-    // An offset inside a CR LF pair stands at the end of its row.
-    if (offset <= rowEnd || row >= rowEnds_.size() || offset < rowEnd + endLength(rowEnds_[row])) {
-      return block.position() + static_cast<int>(std::min(offset, rowEnd) - rowStart);
-    }
-    rowStart = rowEnd + endLength(rowEnds_[row]);
-  }
-  return block.position() + static_cast<int>(std::min<size_t>(offset - std::min(offset, rowStart),
-                                                              static_cast<size_t>(block.length() - 1)));
-}
-
-void MessageField::replaceRange(size_t from, size_t to, const std::string& inserted) {
-  std::string whole = text();
-  to = std::min(to, whole.size());
-  from = std::min(from, to);
-  whole.replace(from, to - from, inserted);
-  render(whole);
-  typedInPieces_ = true;
-  // The caret goes after what came in, in the row that holds it.
-  QTextCursor cursor = textCursor();
-  cursor.setPosition(positionOf(from + inserted.size()));
-  setTextCursor(cursor);
-  ensureCursorVisible();
-}
-
-void MessageField::replaceSelection(const std::string& inserted) {
-  QTextCursor cursor = textCursor();
-  replaceRange(textOffset(cursor.selectionStart()), textOffset(cursor.selectionEnd()), inserted);
-}
-
 void MessageField::insertFromMimeData(const QMimeData* source) {
   if (!editable_ || source == nullptr || !source->hasText()) return;
-  QString inserted = source->text();
-  // A long text is taken into the whole text rather than laid out as typed.
-  if (inPieces() || inserted.size() > kLongLine) {
-    replaceSelection(bytesOf(inserted));
-    return;
-  }
-  insertBytes(bytesOf(inserted));
+  std::string bytes;
+  int outside = 0;
+  appendBytes(bytes, source->text(), &outside);
+  insertBytes(textCursor(), bytes);
+  if (outside > 0) sayAtCaret(QString::fromStdString(NotLatin1(outside, false)));
 }
 
 QMimeData* MessageField::createMimeDataFromSelection() const {
   QTextCursor cursor = textCursor();
-  size_t from = textOffset(cursor.selectionStart());
-  size_t to = textOffset(cursor.selectionEnd());
-  std::string whole = text();
-  to = std::min(to, whole.size());
+  std::string bytes = bytesBetween(cursor.selectionStart(), cursor.selectionEnd());
   auto* data = new QMimeData;
-  data->setText(
-      QString::fromLatin1(whole.data() + std::min(from, to), static_cast<qsizetype>(to - std::min(from, to))));
+  data->setText(QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())));
   return data;
 }
 
@@ -299,31 +294,55 @@ bool MessageField::typesText(const QKeyEvent* event) {
   }
 }
 
+void MessageField::sayAtCaret(const QString& text) {
+  QToolTip::showText(viewport()->mapToGlobal(cursorRect().bottomRight()), text, this);
+}
+
 void MessageField::keyPressEvent(QKeyEvent* event) {
-  if (inPieces() && editable_) {
+  if (!editable_) return QPlainTextEdit::keyPressEvent(event);
+  if (inPieces()) {
+    // The view takes no edit while it is read-only: the field makes these.
     bool selected = textCursor().hasSelection();
-    if (event->matches(QKeySequence::Paste)) {
-      insertFromMimeData(QApplication::clipboard()->mimeData());
-      return;
-    }
-    if (event->matches(QKeySequence::Cut) && selected) {
-      copy();
-      replaceSelection("");
-      return;
-    }
-    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && selected) {
-      replaceSelection("");
-      return;
+    if (event->matches(QKeySequence::Paste)) return insertFromMimeData(QApplication::clipboard()->mimeData());
+    if (event->matches(QKeySequence::Undo)) return undo();
+    if (event->matches(QKeySequence::Redo)) return redo();
+    if (event->matches(QKeySequence::Cut) && selected) copy();
+    if ((event->matches(QKeySequence::Cut) || event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) &&
+        selected) {
+      return textCursor().removeSelectedText();
     }
     // A key that would type is not taken: the field says why where the
     // caret is, rather than drop it silently.
     if (typesText(event)) {
-      QToolTip::showText(viewport()->mapToGlobal(cursorRect().bottomRight()), kKeysRefused, this);
-      event->accept();
-      return;
+      sayAtCaret(kKeysRefused);
+      return event->accept();
     }
+    return QPlainTextEdit::keyPressEvent(event);
+  }
+  // Enter and Shift+Enter both end a row with a line feed, whatever line
+  // end the rows around it have.
+  if (isEnter(event)) return insertBytes(textCursor(), "\n");
+  if (int outside = outsideLatin1(event->text()); outside > 0 && typesText(event)) {
+    sayAtCaret(QString::fromStdString(NotLatin1(outside, true)));
+    return event->accept();
   }
   QPlainTextEdit::keyPressEvent(event);
+}
+
+void MessageField::inputMethodEvent(QInputMethodEvent* event) {
+  QString commit = event->commitString();
+  int outside = outsideLatin1(commit);
+  if (outside == 0) return QPlainTextEdit::inputMethodEvent(event);
+  // What an input method composed goes in without the characters that
+  // have no byte.
+  QString kept;
+  for (qsizetype i = 0; i < commit.size(); ++i) {
+    if (commit[i].unicode() < 0x100) kept += commit[i];
+  }
+  QInputMethodEvent taken(event->preeditString(), event->attributes());
+  taken.setCommitString(kept, event->replacementStart(), event->replacementLength());
+  QPlainTextEdit::inputMethodEvent(&taken);
+  sayAtCaret(QString::fromStdString(NotLatin1(outside, true)));
 }
 
 bool MessageField::takesDropsInPieces(const QMimeData* data) const {
@@ -341,17 +360,11 @@ void MessageField::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void MessageField::dropEvent(QDropEvent* event) {
-  const QMimeData* data = event->mimeData();
-  // A long text goes into the whole text here, not inside the text view's
-  // own edit, which would report the field's new layout as an edit.
-  bool longText = editable_ && data != nullptr && data->hasText() && data->text().size() > kLongLine;
-  if (!takesDropsInPieces(data) && !longText) return QPlainTextEdit::dropEvent(event);
-  if (!inPieces()) {
-    QDragLeaveEvent left;
-    QPlainTextEdit::dragLeaveEvent(&left);
-  }
-  size_t at = textOffset(cursorForPosition(event->position().toPoint()).position());
-  replaceRange(at, at, bytesOf(event->mimeData()->text()));
+  // Read-only in pieces, the view takes no drop: the field puts it in
+  // where it fell.
+  if (!takesDropsInPieces(event->mimeData())) return QPlainTextEdit::dropEvent(event);
+  setTextCursor(cursorForPosition(event->position().toPoint()));
+  insertFromMimeData(event->mimeData());
   event->acceptProposedAction();
 }
 

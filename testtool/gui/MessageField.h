@@ -3,26 +3,37 @@
 // text is shown.
 //
 // The field stands for the message's bytes, every one of them: a row of
-// the field ends at a line end of the text (LF, CR or CR LF), and the field
-// remembers which one, so that the text it hands back has the line ends it
-// was given, and a row shows each byte as one character (a NUL byte as the
-// control picture U+2400). Copying a selection gives the bytes it covers;
-// a paste or a drop puts its characters in as they are, line ends included.
+// the field ends at a line end of the text (LF, CR or CR LF), and the row
+// separator itself carries which one, in a property of its character
+// format. The document is then the whole record of the bytes: an edit, its
+// Undo and its Redo move the separators with their formats, so the text the
+// field hands back has the line ends it was given however it was edited. A
+// row shows each byte as one character (a NUL byte as the control picture
+// U+2400). Copying a selection gives the bytes it covers; a paste or a drop
+// puts its characters in as they are, line ends included, as one step of
+// Undo; a typed Enter is a line feed.
+//
+// A byte is one character of ISO 8859-1, and a character outside it has no
+// byte: a paste or a drop puts '?' in its place and a typed one is not
+// taken, and either way the field says so where the caret is.
 //
 // A message is often one long line, and a text view lays a line out whole:
 // a line of megabytes costs seconds and hundreds of megabytes on every
 // change and every paint. A line longer than kLongLine characters is
-// therefore shown in pieces of kPiece characters, one piece to a row, so
-// that only the rows in view are laid out. A paste, a drop, a cut or a
-// delete then replaces the selection in the whole text; keys that type are
-// not taken, and the field says so where the caret is (kKeysRefused).
+// therefore shown in pieces of kPiece characters, one piece to a row, whose
+// separators stand for no byte, so that only the rows in view are laid out.
+// While a piece separator is in the field, a paste, a drop, a cut or a
+// delete of a selection changes the text and keys that type are not taken
+// (a key erasing a piece separator would change no byte): the field says so
+// where the caret is (kKeysRefused).
 #ifndef ZQ_TESTTOOL_GUI_MESSAGEFIELD_H_
 #define ZQ_TESTTOOL_GUI_MESSAGEFIELD_H_
 
 #include <QPlainTextEdit>
 #include <optional>
 #include <string>
-#include <vector>
+
+class QTextCursor;
 
 class MessageField : public QPlainTextEdit {
  public:
@@ -43,6 +54,9 @@ class MessageField : public QPlainTextEdit {
   bool editable() const { return editable_; }
   // Whether a long line is shown in pieces.
   bool inPieces() const { return inPieces_; }
+  // What the field says of `count` characters outside ISO 8859-1: typed,
+  // they were not taken; pasted or dropped, each was put in as '?'.
+  static std::string NotLatin1(int count, bool typed);
   // A few rows, and two at the least: a page's results need the height
   // more than the message does.
   QSize sizeHint() const override;
@@ -52,48 +66,36 @@ class MessageField : public QPlainTextEdit {
   void insertFromMimeData(const QMimeData* source) override;
   QMimeData* createMimeDataFromSelection() const override;
   void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
-  // How a row of the field ends in the text: inside a long line (no byte),
-  // or at one of the text's line ends.
-  enum class RowEnd : unsigned char { kPiece, kLf, kCr, kCrLf };
-
-  static size_t endLength(RowEnd end);
-  // The rows the field shows for `text`, each line in pieces when `pieces`;
-  // `ends` gets how each row but the last ends.
-  static QString shownRows(const std::string& text, bool pieces, std::vector<RowEnd>* ends);
-  // Lays the text into the document, in pieces when a line is long.
+  // Lays the text into the document, in pieces when a line is long; the
+  // change cannot be undone.
   void render(const std::string& text);
-  void replaceText(const QString& text);
-  // Inserts bytes at the caret as the user's edit, each line end kept.
-  void insertBytes(const std::string& bytes);
-  // Keeps the row ends in step with an edit the text view made itself.
+  // Puts `bytes` in at the cursor in place of its selection, as one step of
+  // Undo, each line end kept (in pieces when the field or the bytes have a
+  // long line).
+  void insertBytes(QTextCursor cursor, const std::string& bytes);
+  // Keeps whether the field is in pieces in step with an edit, Undo and
+  // Redo included, and the edited rows' glyphs kept.
   void followEdit(int from, int added);
-  // The offset in the whole text of a document position.
-  size_t textOffset(int position) const;
-  // The document position of an offset in the whole text.
-  int positionOf(size_t offset) const;
+  // The bytes the document positions [from, to) stand for.
+  std::string bytesBetween(int from, int to) const;
   // Whether a key would change the text, were the field to take it.
   static bool typesText(const QKeyEvent* event);
-  // Replaces [from, to) of the whole text by `inserted`, as typed.
-  void replaceRange(size_t from, size_t to, const std::string& inserted);
-  void replaceSelection(const std::string& inserted);
+  // Says `text` where the caret is.
+  void sayAtCaret(const QString& text);
   bool takesDropsInPieces(const QMimeData* data) const;
   int heightOfRows(int rows) const;
 
   std::string shown_;
   bool editable_ = true;
-  bool typedInPieces_ = false;
   bool inPieces_ = false;
   // Set while the field lays its own text out: that is not an edit.
   bool rendering_ = false;
-  // How each row but the last ends; one per row separator of the document.
-  std::vector<RowEnd> rowEnds_;
-  // The line ends of the bytes insertBytes is putting in.
-  std::vector<RowEnd> insertedEnds_;
 };
 
 #endif  // ZQ_TESTTOOL_GUI_MESSAGEFIELD_H_

@@ -242,6 +242,7 @@ TEST(WholeTool, EveryRefusedLogOnOfTheSecondBuildSaysWhy) {
       {"the server's path for the database", server.server(), "QS", nullptr, nullptr, notAName(server.server())},
       {"a database name of 36 characters", std::string(36, 'd'), "QS", nullptr, nullptr,
        notAName(std::string(36, 'd'))},
+      {"no database name", "", "QS", nullptr, nullptr, "Could not connect to database.\n\nNo Database was given."},
       {"no queue session name", database, "", nullptr, nullptr,
        "Could not connect queue session.\n\nNo Queue Session Name was given."},
       {"a stopped queue manager", database, "QS", [&] { managerAvailable(false); }, [&] { managerAvailable(true); },
