@@ -20,6 +20,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -155,8 +156,15 @@ void showHead(const std::string& object, const zqqschema::TableQueueHead& head) 
 
 AdminOutcome runCreate(const AdminCommandLine& line) {
   zqdb::ServerOptions options;
-  if (line.hasOption && !parseNumber(line.optionValue, 9, &options.passwordIterations))
-    return AdminOutcome::usage("create: --iterations '" + line.optionValue + "' is not a number");
+  // The cost a server is made with is the setting PASSWORD_ITERATIONS: the
+  // same range, refused with the same text as set-setting.
+  if (line.hasOption) {
+    std::int64_t iterations = 0;
+    if (!zqdb::readWholeNumber(zqdb::settings::kPasswordIterations, line.optionValue, &iterations))
+      return AdminOutcome::usage("create: --iterations: " +
+                                 zqdb::settingValueProblem(zqdb::settings::kPasswordIterations, line.optionValue));
+    options.passwordIterations = static_cast<int>(iterations);
+  }
   ServerFile server;
   if (AdminOutcome refused = findServer(line, &server); !refused.ok()) return refused;
   if (std::string problem = zqplatform::fileProblem(server.path, zqplatform::FileUse::kNewFile); !problem.empty())
@@ -294,6 +302,12 @@ std::string settingsHelp() {
 
 const std::string kSettingsHelp = settingsHelp();
 
+const std::string kCreateHelp =
+    "Makes a new server file with no user; N is the password hashing's cost (" +
+    zqdb::settingForm(zqdb::settings::kPasswordIterations) + ", default " +
+    std::to_string(zqdb::PasswordHash::kDefaultIterations) + "),\nkept as the setting " +
+    zqdb::settings::kPasswordIterations.name + ".";
+
 const zqplatform::AdminProgram kProgram(
     {"zqdbadmin", ZQ_PACKAGE, ZQ_VERSION,
      "A SERVER with '/' is a file path; another name N is $ZQ_DBSERVER_DIR/N.db (default folder: .);\n"
@@ -304,7 +318,7 @@ const zqplatform::AdminProgram kProgram(
          .required = {"SERVER"},
          .option = "--iterations",
          .optionValue = "N",
-         .about = "Makes a new server file with no user; N is the password hashing's cost (iterations).",
+         .about = kCreateHelp.c_str(),
          .run = runCreate},
         {.name = "apply-schema",
          .required = {"SERVER"},
