@@ -3,11 +3,16 @@
 // numeric, and reading every field by name; parsing it and reformatting it
 // into 100 output fields (each input field, then a fixed literal); and
 // reformatting a FLAT_CUST message read from the database into
-// REFORMAT_CUST (the quantity, a dash, the customer in upper case). Every
-// workload checks the values or bytes it made before it is timed.
+// REFORMAT_CUST (the quantity, a dash, the customer in upper case); and
+// parsing a batch file of tagged records "Kabc;" (HS_TAGREP) of 100 KB to
+// 10 MB and reading every record's value. Every workload checks the values
+// or bytes it made before it is timed.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -212,17 +217,18 @@ void handWrittenReformatMixed(benchmark::State& state) {
   }
 }
 
-// FLAT_CUST and REFORMAT_CUST as the fixtures store them, loaded by a
-// formatter on a database session before the timing starts.
+// Formats as the fixtures store them, loaded by a formatter on a database
+// session before the timing starts.
 constexpr std::string_view kCustMessage = "acme|0042|X1";
 constexpr std::string_view kCustOutput = "0042-ACME";
 
-class StoredCustFormats {
+class StoredFormats {
  public:
-  StoredCustFormats() {
+  explicit StoredFormats(std::initializer_list<const char*> fixtures) {
     zqdb::DbStatus status = server_.status();
-    if (status.ok()) status = server_.loadFixture("flat_cust.sql");
-    if (status.ok()) status = server_.loadFixture("reformat_cust.sql");
+    for (const char* fixture : fixtures) {
+      if (status.ok()) status = server_.loadFixture(fixture);
+    }
     if (!status.ok()) return;
     session_ = std::make_unique<DbmsSession>(server_.path().c_str(), zqschema::FormatTestServer::kUser,
                                              zqschema::FormatTestServer::password(), "formats", kDbmsOracle);
@@ -238,7 +244,7 @@ class StoredCustFormats {
 };
 
 void reformatFlatCust(benchmark::State& state) {
-  StoredCustFormats stored;
+  StoredFormats stored({"flat_cust.sql", "reformat_cust.sql"});
   if (!stored.ok()) {
     state.SkipWithError("formats not stored");
     return;
@@ -293,6 +299,85 @@ void handWrittenReformatFlatCust(benchmark::State& state) {
   }
 }
 
+// A batch of tagged records "Kabc;" of the given size.
+std::string taggedBatch(int64_t bytes) {
+  std::string batch;
+  batch.reserve(static_cast<size_t>(bytes));
+  while (static_cast<int64_t>(batch.size()) < bytes) batch += "Kabc;";
+  return batch;
+}
+
+// Parses the batch and reads every record's value; false when a record is
+// missing or its value is not "abc".
+bool parseAndReadTagged(Formatter& formatter, const std::string& batch) {
+  formatter.addInputMessage("HS_TAGREP", batch.data(), static_cast<int>(batch.size()));
+  if (formatter.parse() != 1) return false;
+  const int records = static_cast<int>(batch.size() / 5);
+  for (int i = 0; i < records; ++i) {
+    const char* value = formatter.getFieldAscii("HS_VAL", i);
+    if (value == nullptr || std::string_view(value) != "abc") return false;
+  }
+  return formatter.getFieldAscii("HS_VAL", records) == nullptr;
+}
+
+void parseTaggedBatch(benchmark::State& state) {
+  StoredFormats stored({"compound_tag_batches.sql"});
+  if (!stored.ok()) {
+    state.SkipWithError("formats not stored");
+    return;
+  }
+  FormatterHolder holder(stored.session());
+  Formatter& formatter = *holder.formatter();
+  const std::string batch = taggedBatch(state.range(0));
+  if (!parseAndReadTagged(formatter, batch)) {
+    state.SkipWithError("the parsed records differ from the batch's");
+    return;
+  }
+  for (auto _ : state) {
+    if (!parseAndReadTagged(formatter, batch)) {
+      state.SkipWithError(formatter.getErrorMsg());
+      break;
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+// What a program written for this layout would do: keep a copy of the
+// batch, split it into records at each 'K', refuse a record without its
+// ';', and keep each value.
+bool splitTagged(std::string_view bytes, std::string& copy, std::vector<std::string>& values) {
+  copy.assign(bytes);
+  values.clear();
+  for (size_t start = 0; start < copy.size();) {
+    if (copy[start] != 'K') return false;
+    const size_t next = std::min(copy.find('K', start + 1), copy.size());
+    const size_t semicolon = copy.find(';', start + 1);
+    if (semicolon == std::string::npos || semicolon >= next) return false;
+    values.emplace_back(copy, start + 1, semicolon - start - 1);
+    start = next;
+  }
+  return true;
+}
+
+void handWrittenSplitTagged(benchmark::State& state) {
+  const std::string batch = taggedBatch(state.range(0));
+  std::string copy;
+  std::vector<std::string> values;
+  if (!splitTagged(batch, copy, values) || values.size() != batch.size() / 5 ||
+      std::count(values.begin(), values.end(), "abc") != static_cast<std::ptrdiff_t>(values.size())) {
+    state.SkipWithError("the split records differ from the batch's");
+    return;
+  }
+  for (auto _ : state) {
+    if (!splitTagged(batch, copy, values)) {
+      state.SkipWithError("batch refused");
+      break;
+    }
+    benchmark::DoNotOptimize(values.data());
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
 }  // namespace
 
 BENCHMARK(parseAndReadMixed)->Name("parse_read_mixed/ours")->Arg(50);
@@ -301,5 +386,7 @@ BENCHMARK(reformatMixed)->Name("parse_reformat_mixed/ours")->Arg(50);
 BENCHMARK(handWrittenReformatMixed)->Name("parse_reformat_mixed/baseline")->Arg(50);
 BENCHMARK(reformatFlatCust)->Name("reformat_flat_cust/ours");
 BENCHMARK(handWrittenReformatFlatCust)->Name("reformat_flat_cust/baseline");
+BENCHMARK(parseTaggedBatch)->Name("tagged_batch/ours")->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(handWrittenSplitTagged)->Name("tagged_batch/baseline")->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -158,8 +159,10 @@ struct Measure {
 };
 
 // Parses the message by the format with a formatter of its own on the
-// session; the format is loaded before the measure.
-inline Measure measure(DbmsSession* session, const char* format, const std::string& message) {
+// session; the format is loaded before the measure. `read` is given the
+// formatter after the measure, to read what it parsed.
+inline Measure measure(DbmsSession* session, const char* format, const std::string& message,
+                       const std::function<void(ZQFormatter&)>& read = {}) {
   ZQFormatter formatter(session);
   EXPECT_EQ(formatter.preloadInFormat(format), 1) << format;
   ZQCapturedLog log;
@@ -178,6 +181,7 @@ inline Measure measure(DbmsSession* session, const char* format, const std::stri
   formatter.getErrorMsg(text);
   m.text = text != nullptr ? text : "";
   m.log = log.lines();
+  if (read) read(formatter);
   std::printf("%s of %zu bytes: %s, peak %lld bytes (%.0f a byte), %.2f s\n", format, message.size(),
               m.parsed ? "parsed" : m.text.c_str(), m.peak, static_cast<double>(m.peak) / message.size(), m.seconds);
   for (const std::string& line : m.log) {
@@ -242,6 +246,40 @@ inline void checkHostile(DbmsSession* session, const HostileCase& c) {
   bool named = false;
   for (const std::string& line : m.log) named |= line.find("allowance of ") != std::string::npos;
   EXPECT_TRUE(named) << "no log line names the allowance that ran out";
+}
+
+// HS_TAGREP: tagged records "Kabc;", at least `bytes` of them.
+inline std::string taggedBatch(long long bytes) {
+  return linesOf(bytes, [](std::string& message, long long) { message += "Kabc;"; });
+}
+
+// Parses a batch of tagged records whole, within kPeakPerByte a byte, and
+// reads every record's value back; the processor time of the parse.
+inline double checkTaggedBatch(DbmsSession* session, long long bytes) {
+  SCOPED_TRACE("HS_TAGREP of " + std::to_string(bytes) + " bytes");
+  const std::string message = taggedBatch(bytes);
+  const int records = static_cast<int>(message.size() / 5);
+  int read = 0;
+  const Measure m = measure(session, "HS_TAGREP", message, [&](ZQFormatter& formatter) {
+    const char* value = nullptr;
+    while (read < records && formatter.getFieldAscii("HS_VAL", read, value) == 1 && std::string(value) == "abc") ++read;
+    EXPECT_EQ(formatter.getFieldAscii("HS_VAL", records, value), 0);
+  });
+  EXPECT_EQ(m.parsed, 1) << m.text;
+  EXPECT_EQ(read, records);
+  EXPECT_LE(m.peak, kPeakPerByte * bytes);
+  return m.seconds;
+}
+
+// Batches of tagged records parse in time linear in their size: at 100 KB,
+// 1 MB and 10 MB (the plain build only), and three times the bytes take
+// less than four times the processor time.
+inline void checkTaggedBatches(DbmsSession* session) {
+  checkTaggedBatch(session, 100000);
+  const double oneMB = checkTaggedBatch(session, kMB);
+  const double threeMB = checkTaggedBatch(session, 3 * kMB);
+  EXPECT_LT(threeMB, 4 * oneMB);
+  if (!kAddressSanitized) checkTaggedBatch(session, 10 * kMB);
 }
 
 // The rows. 10 MB rows run in the plain build only.

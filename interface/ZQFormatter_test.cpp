@@ -411,6 +411,13 @@ TEST(ZQFormatterBounds, OrdinaryBatchFilesParseWithinTheMemoryTheyNeed) {
   }
 }
 
+// A batch of tagged records parses whole, in time linear in its size
+// (compoundbounds::checkTaggedBatches).
+TEST(ZQFormatterBounds, BatchesOfTaggedRecordsParseInLinearTime) {
+  loadertest::LoaderServer server({"compound_tag_batches.sql"});
+  compoundbounds::checkTaggedBatches(server.session());
+}
+
 // Definitions that make far more of each byte than any message needs end
 // early, within bounded memory and time, and say which allowance ran out.
 TEST(ZQFormatterBounds, HostileDefinitionsEndBoundedAndNameWhatRanOut) {

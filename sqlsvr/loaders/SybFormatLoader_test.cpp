@@ -256,7 +256,7 @@ class SybCompoundBoundsTest : public SybFormatLoaderTest {
  protected:
   void SetUp() override {
     SybFormatLoaderTest::SetUp();
-    for (const char* fixture : {"compound_allowance_memory.sql", "compound_batches.sql"}) {
+    for (const char* fixture : {"compound_allowance_memory.sql", "compound_batches.sql", "compound_tag_batches.sql"}) {
       ASSERT_TRUE(server_.loadFixture(fixture).ok()) << fixture;
     }
   }
@@ -266,6 +266,10 @@ TEST_F(SybCompoundBoundsTest, OrdinaryBatchFilesParseWithinTheMemoryTheyNeed) {
   for (const compoundbounds::OrdinaryCase& c : compoundbounds::kOrdinaryCases) {
     compoundbounds::checkOrdinary(session_.get(), c);
   }
+}
+
+TEST_F(SybCompoundBoundsTest, BatchesOfTaggedRecordsParseInLinearTime) {
+  compoundbounds::checkTaggedBatches(session_.get());
 }
 
 TEST_F(SybCompoundBoundsTest, HostileDefinitionsEndBoundedAndNameWhatRanOut) {

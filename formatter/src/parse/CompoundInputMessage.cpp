@@ -17,6 +17,7 @@
 #include "formatter/src/parse/InputCompoundOrdinal.h"
 #include "formatter/src/parse/InputCompoundTagged.h"
 #include "formatter/src/parse/OrderedFieldMessage.h"
+#include "formatter/src/parse/TagPositions.h"
 #include "formatter/src/parse/UnorderedFieldMessage.h"
 #include "schema/ids/TerminatorIds.h"
 #include "tools/error/ZQAlert.h"
@@ -216,8 +217,10 @@ int CompoundInputMessage::stopped() {
   return 0;
 }
 
-void CompoundInputMessage::startParse(const char* from, const char* end) {
-  if (ownsAllowance_) allowance_->start(from, end);
+CompoundInputMessage::ParseScope CompoundInputMessage::startParse(const char* from, const char* end) {
+  if (!ownsAllowance_) return ParseScope(nullptr);
+  allowance_->start(from, end);
+  return ParseScope(allowance_);
 }
 
 int CompoundInputMessage::withinScanAllowance() {
@@ -259,7 +262,7 @@ CompoundInputMessage::Outcome CompoundInputMessage::noMessage(const Rules& rules
 }
 
 int CompoundInputMessage::parseComponents(const Rules& rules, const char* messageStart, const char*& cursor,
-                                          const char* end, const TagPositions* tags, int& tagIndex) {
+                                          const char* end, TagPositions* tags, int& tagIndex) {
   start_ = cursor;
   length_ = 0;
   Walk walk{messageStart, end, cursor, tags, tagIndex, 1, 0};
@@ -360,7 +363,7 @@ int CompoundInputMessage::parseChild(const Rules& rules, Walk& walk, InputMessag
   // A flat part ends where the next tag stands; without a next tag (or when
   // the position has passed it) no bytes are left to it.
   const int next = walk.tagIndex + 1;
-  const bool hasNext = next >= 0 && next < static_cast<int>(walk.tags->size());
+  const bool hasNext = walk.tags->has(next);
   const char* limit = hasNext ? (*walk.tags)[next] : walk.position;
   if (limit < walk.position) limit = walk.position;
   const int parsed = child.parse(walk.messageStart, walk.position, limit, 0);

@@ -28,7 +28,6 @@
 #define ZQ_FORMATTER_SRC_PARSE_COMPOUNDINPUTMESSAGE_H_
 
 #include <memory>
-#include <vector>
 
 #include "formatter/src/base/PointerList.h"
 #include "formatter/src/parse/InputMessage.h"
@@ -78,8 +77,6 @@ class CompoundInputMessage : public InputMessage {
   InputMessage* child(int i) const { return children_.at(i); }
 
  protected:
-  using TagPositions = std::vector<const char*>;
-
   // How a member of the family runs the component loop.
   struct Rules {
     int positioned;      // inside a tagged message: parts end at tag positions
@@ -93,7 +90,7 @@ class CompoundInputMessage : public InputMessage {
   // null otherwise). 1 on success (the cursor and tagIndex moved on), 0 on
   // failure.
   int parseComponents(const Rules& rules, const char* messageStart, const char*& cursor, const char* end,
-                      const TagPositions* tags, int& tagIndex);
+                      TagPositions* tags, int& tagIndex);
   // Whether the absent children of repeating components are marked as
   // repeat instances; the tagged message does not mark them.
   virtual int marksAbsentRepeats() const { return 1; }
@@ -101,9 +98,25 @@ class CompoundInputMessage : public InputMessage {
   CompoundInputFormat* compoundFormat() const { return compoundFormat_; }
   // Where the parse's searches count the bytes they compare.
   SearchCount* searches() const { return allowance_->searches(); }
-  // A parse begins: a top-level message gives the parse its allowance for
-  // the bytes from `from` to `end`.
-  void startParse(const char* from, const char* end);
+  // The tag positions the parse has found.
+  TagScans& tagScans() const { return allowance_->tagScans(); }
+  // A top-level parse, from its start to its end: the message gives the
+  // parse its allowance for the bytes from `from` to `end`, and lets go of
+  // the tag positions the parse found when the scope ends (they point into
+  // the message). A nested message's scope does neither.
+  class [[nodiscard]] ParseScope {
+   public:
+    explicit ParseScope(ParseAllowance* owned) : owned_(owned) {}
+    ~ParseScope() {
+      if (owned_ != nullptr) owned_->tagScans().clear();
+    }
+    ParseScope(const ParseScope&) = delete;
+    ParseScope& operator=(const ParseScope&) = delete;
+
+   private:
+    ParseAllowance* owned_;
+  };
+  ParseScope startParse(const char* from, const char* end);
   // Whether the searches so far stay within the allowance; when not, the
   // parse stops with kFmtParseLoop (raised).
   int withinScanAllowance();
@@ -117,7 +130,7 @@ class CompoundInputMessage : public InputMessage {
     const char* messageStart;
     const char* end;
     const char* position;
-    const TagPositions* tags;
+    TagPositions* tags;
     int tagIndex;
     int count;
     int countKnown;

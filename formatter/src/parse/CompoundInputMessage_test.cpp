@@ -15,8 +15,8 @@
 #include "formatter/src/parse/FieldInstanceTree.h"
 #include "formatter/src/parse/FieldMessage.h"
 #include "formatter/src/parse/FieldTreeTestSupport.h"
-#include "formatter/src/parse/InputCompoundTagged.h"
 #include "formatter/src/parse/TagIndex.h"
+#include "formatter/src/parse/TagPositions.h"
 #include "schema/ids/FieldTypeIds.h"
 #include "schema/ids/TerminatorIds.h"
 
@@ -329,10 +329,11 @@ TEST_F(CompoundInputMessageTest, LeadingLiteralsAreCollectedOnceEach) {
   // A literal inside data splits it there; the walk goes on after each
   // literal, and a literal cut off by the end does not count.
   const std::string data = "A1xxA1B2yB";
-  std::vector<const char*> positions;
-  InputCompoundTagged::scanTagPositions(data.data(), data.data() + data.size(), TagIndex(keys), nullptr, positions);
+  const TagIndex tags(keys);
+  TagPositionIndex index(tags, data.data() + data.size());
+  TagPositions positions(index, data.data(), nullptr);
   std::vector<long> offsets;
-  for (const char* p : positions) offsets.push_back(p - data.data());
+  for (int i = 0; positions.has(i); ++i) offsets.push_back(positions[i] - data.data());
   EXPECT_EQ((std::vector<long>{0, 4, 6, 10}), offsets);
 }
 

@@ -12,7 +12,7 @@ class InputCompoundAlternative : public CompoundInputMessage {
       : CompoundInputMessage(format, depth, allowance) {}
 
   int parse(const char* messageStart, const char*& position, const char* end, int mandatory) override;
-  int parseAt(const char* messageStart, const char*& position, const char* end, const TagPositions& tagPositions,
+  int parseAt(const char* messageStart, const char*& position, const char* end, TagPositions& tagPositions,
               int& tagIndex) override;
 };
 

@@ -11,7 +11,7 @@ class InputCompoundOrdinal : public CompoundInputMessage {
       : CompoundInputMessage(format, depth, allowance) {}
 
   int parse(const char* messageStart, const char*& position, const char* end, int mandatory) override;
-  int parseAt(const char* messageStart, const char*& position, const char* end, const TagPositions& tagPositions,
+  int parseAt(const char* messageStart, const char*& position, const char* end, TagPositions& tagPositions,
               int& tagIndex) override;
 };
 

@@ -8,12 +8,11 @@
 #ifndef ZQ_FORMATTER_SRC_PARSE_INPUTMESSAGE_H_
 #define ZQ_FORMATTER_SRC_PARSE_INPUTMESSAGE_H_
 
-#include <vector>
-
 class FieldCursor;
 class FieldInstance;
 class InputFieldDef;
 class InputFormat;
+class TagPositions;
 
 class InputMessage {
  public:
@@ -36,7 +35,7 @@ class InputMessage {
   // position has reached and moves on as the parts pass those places.
   // Compound messages only; a flat message answers 0.
   virtual int parseAt(const char* /*messageStart*/, const char*& /*position*/, const char* /*end*/,
-                      const std::vector<const char*>& /*tagPositions*/, int& /*tagIndex*/) {
+                      TagPositions& /*tagPositions*/, int& /*tagIndex*/) {
     return 0;
   }
   // Adds what was found to the field instance tree, through a cursor that

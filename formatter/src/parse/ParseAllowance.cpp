@@ -6,7 +6,9 @@ void ParseAllowance::start(const char* from, const char* end) {
   reached_ = 0;
   credit_ = kRates[kKept].base;
   searches_.bytes = 0;
+  searches_.limit = allowed(kSearched);
   searchedTaken_ = 0;
+  tagScans_.clear();
   used_.fill(0);
   spent_ = kKinds;
 }

@@ -27,6 +27,9 @@
 //   searched  message bytes compared by searches for delimiters, white
 //             space and tags, for each byte of the message.
 //
+// With the count of bytes searched it keeps the tag positions the parse has
+// found (TagScans), so that no byte is searched twice for one tagged format.
+//
 // The kept memory is counted as it stands: a dropped child's memory is free
 // again, and the credit stands as it did before the child was made.
 #ifndef ZQ_FORMATTER_SRC_PARSE_PARSEALLOWANCE_H_
@@ -37,6 +40,7 @@
 #include <cstddef>
 
 #include "formatter/src/parse/SearchCount.h"
+#include "formatter/src/parse/TagScans.h"
 
 class ParseAllowance {
  public:
@@ -78,6 +82,8 @@ class ParseAllowance {
   }
   // Where the searches of the parse count the bytes they compare.
   SearchCount* searches() { return &searches_; }
+  // The tag positions found in the message so far.
+  TagScans& tagScans() { return tagScans_; }
 
   // The kept content now reaches the position: the bytes beyond the
   // furthest reached so far add to the credit.
@@ -128,6 +134,7 @@ class ParseAllowance {
   long long credit_ = 0;   // what the kept memory may still take
   SearchCount searches_;
   long long searchedTaken_ = 0;
+  TagScans tagScans_;
   Kind spent_ = kKinds;
 };
 

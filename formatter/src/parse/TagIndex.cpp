@@ -20,6 +20,24 @@ TagIndex::TagIndex(const LiteralKeyList& literals) {
   });
 }
 
+size_t TagIndex::cut(const Entry* entries, size_t low, size_t high, long long depth, unsigned char byte, bool past,
+                     long long& compared) {
+  // Written out rather than through the standard searches: where thousands
+  // of literals part at every byte these loops are most of the work, and a
+  // comparison that calls no function keeps an unoptimised build fast too.
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    const unsigned char at = entries[middle].bytes[depth];
+    ++compared;
+    if (at < byte || (past && at == byte)) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low;
+}
+
 int TagIndex::lengthAt(const char* p, const char* end, SearchCount* searches) const {
   const auto* text = reinterpret_cast<const unsigned char*>(p);
   const long long room = end - p;
@@ -66,16 +84,8 @@ int TagIndex::lengthAt(const char* p, const char* end, SearchCount* searches) co
     // message's byte there.
     const unsigned char byte = text[depth];
     ++compared;
-    auto below = [&](const Entry& entry, unsigned char value) {
-      ++compared;
-      return entry.bytes[depth] < value;
-    };
-    auto above = [&](unsigned char value, const Entry& entry) {
-      ++compared;
-      return value < entry.bytes[depth];
-    };
-    first = static_cast<size_t>(std::lower_bound(entries + first, entries + last, byte, below) - entries);
-    last = static_cast<size_t>(std::upper_bound(entries + first, entries + last, byte, above) - entries);
+    first = cut(entries, first, last, depth, byte, false, compared);
+    last = cut(entries, first, last, depth, byte, true, compared);
     ++depth;
   }
   if (searches != nullptr) searches->bytes += compared;

@@ -13,6 +13,7 @@
 #ifndef ZQ_FORMATTER_SRC_PARSE_TAGINDEX_H_
 #define ZQ_FORMATTER_SRC_PARSE_TAGINDEX_H_
 
+#include <cstddef>
 #include <vector>
 
 #include "formatter/src/parse/SearchCount.h"
@@ -38,6 +39,12 @@ class TagIndex {
     int length;
     int order;  // the literal's place in the list
   };
+  // The first entry of [low, high), a run sorted by the byte at depth,
+  // whose byte there is not below `byte` (past: is above it); each
+  // comparison counted in compared.
+  static size_t cut(const Entry* entries, size_t low, size_t high, long long depth, unsigned char byte, bool past,
+                    long long& compared);
+
   std::vector<Entry> sorted_;
 };
 

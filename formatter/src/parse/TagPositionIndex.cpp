@@ -1,0 +1,44 @@
+#include "formatter/src/parse/TagPositionIndex.h"
+
+#include <algorithm>
+
+#include "formatter/src/parse/TagIndex.h"
+
+namespace {
+
+bool spent(const SearchCount* searches) { return searches != nullptr && searches->spent(); }
+
+}  // namespace
+
+bool TagPositionIndex::next(const char* p, SearchCount* searches, Tag& tag) {
+  tag = {end_, 0};
+  if (p >= end_ || tags_.empty()) return true;
+  if (low_ == nullptr) low_ = high_ = p;
+  // Before the stretch: back from its start, so that it stays whole when
+  // the search stops on the way.
+  while (low_ > p) {
+    if (spent(searches)) return false;
+    --low_;
+    const int length = tags_.lengthAt(low_, end_, searches);
+    if (length > 0) places_.push_front({low_, length});
+  }
+  const auto found =
+      std::lower_bound(places_.begin(), places_.end(), p, [](const Tag& place, const char* q) { return place.at < q; });
+  if (found != places_.end()) {
+    tag = *found;
+    return true;
+  }
+  // Past the stretch: on from its end, through any bytes before p.
+  while (high_ < end_) {
+    if (spent(searches)) return false;
+    const char* at = high_++;
+    const int length = tags_.lengthAt(at, end_, searches);
+    if (length == 0) continue;
+    places_.push_back({at, length});
+    if (at >= p) {
+      tag = places_.back();
+      return true;
+    }
+  }
+  return true;
+}
