@@ -274,7 +274,15 @@ DbStatus DbStatement::runSql(int64_t* rowsProcessed) {
   // schema: the sandbox then decides it against that schema's objects, as
   // it would a statement parsed now.
   connection_.refreshSchemaObjects();
-  status = shaped_.name.empty() ? step() : connection_.runShaping(shaped_, [this] { return step(); });
+  // The rows the statement changed are counted before the server records
+  // who made a table it shaped, which is a write of the server's own.
+  int64_t changed = 0;
+  auto run = [this, &changed] {
+    DbStatus stepped = step();
+    changed = sqlite3_changes64(connection_.engine());
+    return stepped;
+  };
+  status = shaped_.name.empty() ? run() : connection_.runShaping(shaped_, run);
   if (sql_.mayChangeSchema) connection_.schemaMayHaveChanged();
   if (!status.ok()) {
     connection_.letTurnGoIfEnded();
@@ -295,7 +303,7 @@ DbStatus DbStatement::runSql(int64_t* rowsProcessed) {
     firstRowTypes_.emplace_back(type, sized ? sqlite3_column_bytes(stmt_, static_cast<int>(i)) : 0);
   }
   if (!isQuery()) {
-    *rowsProcessed = sqlite3_changes64(connection_.engine());
+    *rowsProcessed = changed;
     sqlite3_reset(stmt_);
   }
   return status;
