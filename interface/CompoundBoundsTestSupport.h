@@ -273,13 +273,17 @@ inline double checkTaggedBatch(DbmsSession* session, long long bytes) {
 
 // Batches of tagged records parse in time linear in their size: at 100 KB,
 // 1 MB and 10 MB (the plain build only), and three times the bytes take
-// less than four times the processor time.
+// less than four times the processor time. The time is compared in the
+// plain build only: the sanitizer's allocator keeps freed memory in
+// quarantine and grows dearer with the heap, so there a larger batch costs
+// more than its bytes whatever the parse does.
 inline void checkTaggedBatches(DbmsSession* session) {
   checkTaggedBatch(session, 100000);
   const double oneMB = checkTaggedBatch(session, kMB);
   const double threeMB = checkTaggedBatch(session, 3 * kMB);
+  if (kAddressSanitized) return;
   EXPECT_LT(threeMB, 4 * oneMB);
-  if (!kAddressSanitized) checkTaggedBatch(session, 10 * kMB);
+  checkTaggedBatch(session, 10 * kMB);
 }
 
 // The rows. 10 MB rows run in the plain build only.

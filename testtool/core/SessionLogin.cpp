@@ -181,7 +181,9 @@ LoginOutcome ConnectSessions(ZQObjs& objs, SettingsStore& settings, Prompt& prom
   // A refused queue session ends the program: the database session, which
   // the same log-on would refuse again, is not tried after it.
   if (std::string box = emptyLoginBox(capabilities, record); !box.empty()) {
-    prompt.error(std::string(kDbConnectFailed) + "\n\nNo " + box + " was given.");
+    std::string reason = kDbConnectFailed;
+    reason += "\n\nNo " + box + " was given.";
+    prompt.error(reason);
     outcome.quit = true;
   } else if (!connectQueueSession(objs, prompt, record, handles, outcome)) {
     outcome.quit = true;
