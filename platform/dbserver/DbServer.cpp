@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/common/StoreFilePath.h"
+#include "platform/common/WriteTurn.h"
 #include "platform/dbserver/DbConnection.h"
 #include "platform/dbserver/ServerPath.h"
 #include "platform/dbserver/ServerSettings.h"
@@ -129,17 +130,21 @@ DbStatus DbServer::create(std::string_view name, const ServerOptions& options, s
   sqlite3* db = nullptr;
   DbStatus status = openServerFile(path, true, nullptr, &db);
   if (!status.ok()) return status;
-  int iterations = std::max(options.passwordIterations, PasswordHash::kMinimumIterations);
-  status = runEngineStatement(db, "BEGIN");
-  if (status.ok()) status = createSystemTables(db, iterations);
-  if (status.ok()) status = runEngineStatement(db, "COMMIT");
+  const int iterations = std::max(options.passwordIterations, PasswordHash::kMinimumIterations);
+  std::unique_ptr<DbServer> made(new DbServer(db, path, iterations));
+  status = made->writing(zqplatform::StoreRoom::Use::kAdds, [&] { return createSystemTables(db, iterations); });
   if (!status.ok()) {
-    sqlite3_close_v2(db);
-    std::filesystem::remove(path);
+    made.reset();
+    // Nothing is left of a server that was never made. No other connection
+    // uses these files: one takes a file for a server only by its tables,
+    // which were never committed.
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
     zqplatform::removeLeftLogFiles(path);
+    std::filesystem::remove(path + zqplatform::WriteTurn::kFileSuffix, ignored);
     return status;
   }
-  out->reset(new DbServer(db, path, iterations));
+  *out = std::move(made);
   return status;
 }
 

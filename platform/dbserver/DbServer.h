@@ -33,7 +33,10 @@ struct ServerOptions {
 
 class DbServer {
  public:
-  // Makes a new server (the file must not exist) with its own tables and no user.
+  // Makes a new server (the file must not exist) with its own tables and no
+  // user, written as a command's write is: in the server's write turn, and
+  // held to the default disk reserve (a new server has no setting yet). A
+  // refused one leaves no file behind.
   static DbStatus create(std::string_view name, const ServerOptions& options, std::unique_ptr<DbServer>* out);
   static DbStatus open(std::string_view name, std::unique_ptr<DbServer>* out);
   ~DbServer();

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "platform/common/FreeSpace.h"
 #include "platform/common/StoreLog.h"
 #include "platform/dbserver/DbConnection.h"
+#include "platform/dbserver/DbServer.h"
 #include "queue/src/ZQQQueue.h"
 #include "schema/queue_routines/QueueAdmin.h"
 #include "schema/queue_routines/QueueTestServer.h"
@@ -303,7 +305,7 @@ TEST(TableQueueOnASmallDisk, HoldsEveryWriterThatAddsToTheReserve) {
 // with the reserve's reason and leaves the server as it was, with room for
 // puts, gets and drop-queue. With the disk then filled below the reserve by
 // another program's file, every command that adds is refused with that
-// reason, while those that remove (a head's delete, drop-queue) commit, and
+// reason (making another server there too, which leaves no file), while those that remove (a head's delete, drop-queue) commit, and
 // so do gets. Once the file is gone, every command and a put commit again.
 TEST(TableQueueOnASmallDisk, HoldsEveryAdminCommandThatAddsToTheReserve) {
   if (zqtest::kAddressSanitized) GTEST_SKIP() << "writes tens of megabytes: the plain build runs it";
@@ -328,7 +330,7 @@ TEST(TableQueueOnASmallDisk, HoldsEveryAdminCommandThatAddsToTheReserve) {
     ASSERT_EQ(session->commitTransaction(nullptr), 1);
     ASSERT_TRUE(zqqschema::dropTableQueue(admin, "WAITING").ok());
 
-    const std::string filler = folder + "/filler";
+    const std::string filler = folder + "/filler", another = folder + "/another.db";
     {
       const std::int64_t take = zqplatform::freeBytesBeside(server.server()) - (4 << 20);
       const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
@@ -347,11 +349,19 @@ TEST(TableQueueOnASmallDisk, HoldsEveryAdminCommandThatAddsToTheReserve) {
         {"add-user", [&] { return admin.addUser("OTHER", "a password"); }},
         {"grant-role", [&] { return admin.grantRole(zqqschema::QueueTestServer::kUser, "READER"); }},
         {"set-setting", [&] { return admin.setSetting("BUSY_TIMEOUT_MS", "5000"); }},
+        {"create", [&] {
+           std::unique_ptr<zqdb::DbServer> made;
+           zqdb::ServerOptions options;
+           options.passwordIterations = zqdb::PasswordHash::kMinimumIterations;
+           return zqdb::DbServer::create(another, options, &made);
+         }},
     };
     for (const Command& command : adding) {
       const zqdb::DbStatus refused = command.run();
       EXPECT_NE(refused.text.find(kReason), std::string::npos) << command.name << ": " << refused.text;
     }
+    for (const char* suffix : {"", "-wal", "-shm", "-lock"})
+      EXPECT_FALSE(std::filesystem::exists(another + suffix)) << "a refused create left " << another << suffix;
     EXPECT_EQ(orders->put(body.data(), static_cast<int>(body.size())), 0);
     session->rollbackTransaction(nullptr);
     zqqschema::TableQueueHead head;
