@@ -15,11 +15,14 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "formatter/src/base/AllocationProbeTestSupport.h"
 #include "formatter/src/base/FormatterErrorCodes.h"
+#include "formatter/src/parse/CompoundInputMessage.h"
+#include "interface/ParsedReadTestSupport.h"
 #include "interface/ZQFormatter.h"
 #include "testsupport/AddressSanitizer.h"
 #include "tools/transport/ZQTestSupport.h"
@@ -51,17 +54,64 @@ std::string linesOf(long long bytes, Line line) {
   return message;
 }
 
+// The tags of the optional parts BT_OPT1 .. BT_OPT7.
+inline constexpr const char* kPartTags[] = {"D:", "N:", "T:", "S:", "G:", "P:", "Q:"};
+
+// Order line i, and an optional part of it behind its tag.
+inline void appendOrderLine(std::string& message, long long i) {
+  char line[96];
+  std::snprintf(line, sizeof line, "L:%lld|%lld|%lld.%02lld|pc|EUR|%lld\n", i, i % 97 + 1, i % 1000, i % 100, i % 7);
+  message += line;
+}
+inline void appendPart(std::string& message, const char* tag, long long i) {
+  message += tag;
+  message += std::to_string(i % 10) + "|1|2|3|x\n";
+}
+
 // An order file (BT_ORDERSn): order lines, every other one carrying one of
 // its n optional parts in turn, the lines between carrying none.
 inline std::string orderFile(int parts, long long bytes) {
-  static constexpr const char* kTags[] = {"D:", "N:", "T:", "S:", "G:", "P:"};
   return linesOf(bytes, [parts](std::string& message, long long i) {
-    char line[96];
-    std::snprintf(line, sizeof line, "L:%lld|%lld|%lld.%02lld|pc|EUR|%lld\n", i, i % 97 + 1, i % 1000, i % 100, i % 7);
-    message += line;
+    appendOrderLine(message, i);
     if (i % 2 == 0) return;
-    message += kTags[(i / 2) % parts];
-    message += std::to_string(i % 10) + "|1|2|3|x\n";
+    appendPart(message, kPartTags[(i / 2) % parts], i);
+  });
+}
+
+// Files whose optional parts are mostly absent (compound_sparse.sql).
+// BT_ORDERS7: one line in 20 carries one of its seven optional parts, in
+// turn.
+inline std::string sparseOrders7(long long bytes) {
+  return linesOf(bytes, [](std::string& message, long long i) {
+    appendOrderLine(message, i);
+    if (i % 20 == 19) appendPart(message, kPartTags[(i / 20) % 7], i);
+  });
+}
+
+// BT_NESTED: one line in 20 carries its group of nested optional groups,
+// in turn the first level alone, with its optional part, with the second
+// level, and all three levels with every part.
+inline std::string nestedGroups(long long bytes) {
+  static const std::vector<std::vector<const char*>> kGroups = {
+      {"D:"}, {"D:", "N:"}, {"D:", "T:"}, {"D:", "N:", "T:", "S:", "G:", "P:"}};
+  return linesOf(bytes, [](std::string& message, long long i) {
+    appendOrderLine(message, i);
+    if (i % 20 != 19) return;
+    for (const char* tag : kGroups[(i / 20) % kGroups.size()]) appendPart(message, tag, i);
+  });
+}
+
+// TV_FILEn: tag=value records ("R=12;T007=v12;"), each of the n tags in
+// one record of 20 (tag t in record r when 7r + 13t is a multiple of 20).
+inline std::string tagRecords(int tags, long long bytes) {
+  return linesOf(bytes, [tags](std::string& message, long long r) {
+    message += "R=" + std::to_string(r) + ";";
+    for (int t = 1; t <= tags; ++t) {
+      if ((7 * r + 13 * t) % 20 != 0) continue;
+      char part[32];
+      std::snprintf(part, sizeof part, "T%03d=v%lld;", t, r % 100000);
+      message += part;
+    }
   });
 }
 
@@ -292,6 +342,8 @@ inline std::string orders2(long long bytes) { return orderFile(2, bytes); }
 inline std::string orders3(long long bytes) { return orderFile(3, bytes); }
 inline std::string orders5(long long bytes) { return orderFile(5, bytes); }
 inline std::string orders6(long long bytes) { return orderFile(6, bytes); }
+inline std::string tagRecords50(long long bytes) { return tagRecords(50, bytes); }
+inline std::string tagRecords200(long long bytes) { return tagRecords(200, bytes); }
 
 // clang-format off
 inline const OrdinaryCase kOrdinaryCases[] = {
@@ -318,6 +370,18 @@ inline const OrdinaryCase kOrdinaryCases[] = {
     {.format = "BT_SECTIONS", .bytes = 10 * kMB, .message = sectionFile, .before = 363801903},
 };
 
+// Files of optional parts mostly absent, which the build before refused.
+inline const OrdinaryCase kSparseCases[] = {
+    {.format = "BT_ORDERS7", .bytes = kMB, .message = sparseOrders7, .before = 0},
+    {.format = "BT_ORDERS7", .bytes = 10 * kMB, .message = sparseOrders7, .before = 0},
+    {.format = "BT_NESTED", .bytes = kMB, .message = nestedGroups, .before = 0},
+    {.format = "BT_NESTED", .bytes = 10 * kMB, .message = nestedGroups, .before = 0},
+    // Each record tries every tag, and each try that fails raises its error:
+    // at 10 MB that is 15 million raises, minutes of the unoptimised build.
+    {.format = "TV_FILE50", .bytes = kMB, .message = tagRecords50, .before = 0},
+    {.format = "TV_FILE200", .bytes = kMB, .message = tagRecords200, .before = 0},
+};
+
 inline const HostileCase kHostileCases[] = {
     {.format = "RS_REPBYTE", .bytes = kMB, .message = repeatedByte, .stoppedIn = "RS_REPBYTE", .otherError = 0},
     {.format = "RS_REPBYTE", .bytes = 10 * kMB, .message = repeatedByte, .stoppedIn = "RS_REPBYTE", .otherError = 0},
@@ -327,12 +391,82 @@ inline const HostileCase kHostileCases[] = {
     {.format = "RS_REPSCAN", .bytes = 10 * kMB, .message = repeatedByte, .stoppedIn = "RS_REPSCAN", .otherError = 0},
     {.format = "RS_DEEP", .bytes = kMB, .message = repeatedByte, .stoppedIn = "RS_D1", .otherError = 0},
     {.format = "RS_DEEP", .bytes = 10 * kMB, .message = repeatedByte, .stoppedIn = "RS_D1", .otherError = 0},
-    {.format = "RS_WIDE", .bytes = kMB, .message = repeatedByte, .stoppedIn = "RS_MANY", .otherError = 0},
-    {.format = "RS_WIDE", .bytes = 10 * kMB, .message = repeatedByte, .stoppedIn = "RS_MANY", .otherError = 0},
+    {.format = "RS_WIDE", .bytes = kMB, .message = repeatedByte, .stoppedIn = "RS_WIDE1", .otherError = 0},
+    {.format = "RS_WIDE", .bytes = 10 * kMB, .message = repeatedByte, .stoppedIn = "RS_WIDE1", .otherError = 0},
     {.format = "TG_MANY", .bytes = kMB, .message = repeatedByte, .stoppedIn = "TG_MANY", .otherError = kFmtMandatoryInputMissing},
     {.format = "TG_MANY", .bytes = 10 * kMB, .message = repeatedByte, .stoppedIn = "TG_MANY", .otherError = kFmtMandatoryInputMissing},
 };
 // clang-format on
+
+// The sparse shapes on small messages whose optional parts are all absent,
+// all present, and mixed as in the files above, with the field ids and
+// tags to read them by.
+struct SparseReadCase {
+  const char* format;
+  std::string message;
+  std::vector<int> fieldIds;
+  std::vector<std::string> tags;
+};
+
+inline std::vector<SparseReadCase> sparseReadCases() {
+  // A line's item, the tag and a field of the first and last optional
+  // parts and of the nested levels; a record's number, values of tags
+  // early and late.
+  const std::vector<int> orderIds = {3701, 3707, 3708, 3724, 3742, 4240, 4245};
+  const std::vector<int> tagIds = {4201, 4001, 4007, 4050, 4200};
+  const std::vector<std::string> orderTags = {"L:", "D:", "N:", "P:", "Q:"};
+  const std::vector<std::string> recordTags = {"R=", "T001=", "T007=", "T050=", "T200="};
+  auto lines = [](int count, const std::vector<const char*>& tags) {
+    std::string message;
+    for (int i = 0; i < count; ++i) {
+      appendOrderLine(message, i);
+      for (const char* tag : tags) appendPart(message, tag, i);
+    }
+    return message;
+  };
+  auto records = [](int count, int tags) {
+    std::string message;
+    for (int r = 0; r < count; ++r) {
+      message += "R=" + std::to_string(r) + ";";
+      for (int t = 1; t <= tags; ++t) {
+        char part[32];
+        std::snprintf(part, sizeof part, "T%03d=v%d;", t, r);
+        message += part;
+      }
+    }
+    return message;
+  };
+  const std::vector<const char*> allParts(std::begin(kPartTags), std::end(kPartTags));
+  return {
+      {"BT_ORDERS7", lines(3, {}), orderIds, orderTags},
+      {"BT_ORDERS7", lines(3, allParts), orderIds, orderTags},
+      {"BT_ORDERS7", sparseOrders7(3000), orderIds, orderTags},
+      {"BT_NESTED", lines(3, {}), orderIds, orderTags},
+      {"BT_NESTED", lines(3, {"D:", "N:", "T:", "S:", "G:", "P:"}), orderIds, orderTags},
+      {"BT_NESTED", nestedGroups(6000), orderIds, orderTags},
+      {"TV_FILE50", records(3, 0), tagIds, recordTags},
+      {"TV_FILE50", records(3, 50), tagIds, recordTags},
+      {"TV_FILE50", tagRecords(50, 1000), tagIds, recordTags},
+      {"TV_FILE200", records(3, 0), tagIds, recordTags},
+      {"TV_FILE200", records(2, 200), tagIds, recordTags},
+      {"TV_FILE200", tagRecords(200, 2000), tagIds, recordTags},
+  };
+}
+
+// Every read of a client answers alike whether the absent parts are the
+// parse's shared absent messages or built one by one, and the parse
+// succeeds.
+inline void checkSharedAbsentReadsAsBuilt(DbmsSession* session) {
+  for (const SparseReadCase& c : sparseReadCases()) {
+    SCOPED_TRACE(std::string(c.format) + " of " + std::to_string(c.message.size()) + " bytes");
+    CompoundInputMessage::shareAbsentContent(false);
+    const std::string built = parsedread::readAll(session, c.format, c.message, c.fieldIds, c.tags);
+    CompoundInputMessage::shareAbsentContent(true);
+    const std::string shared = parsedread::readAll(session, c.format, c.message, c.fieldIds, c.tags);
+    EXPECT_EQ(built.rfind("parse 1 error 0 messages 1/1\n", 0), 0u) << built.substr(0, 200);
+    EXPECT_EQ(shared, built);
+  }
+}
 
 }  // namespace compoundbounds
 

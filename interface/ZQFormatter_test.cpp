@@ -358,9 +358,10 @@ TEST(ZQFormatterBounds, CompoundParsesAdmitLongMessagesAndBoundWhatDefinitionsMu
       // Each byte tries a format that searches the whole rest of the message.
       {.format = "RS_REPSCAN", .message = std::string(1000000, 'x'), .stoppedIn = "RS_REPSCAN", .allowance = "bytes searched", .peak = 73 * kMB},
       {.format = "RS_REPSCAN", .message = std::string(10000000, 'x'), .stoppedIn = "RS_REPSCAN", .allowance = "bytes searched", .peak = 615 * kMB},
-      // Four compound levels for each byte, and absent content one level down.
+      // Four compound levels for each byte, and absent content one level
+      // down, charged where it is placed (in RS_WIDE1).
       {.format = "RS_DEEP", .message = std::string(200000, 'x'), .stoppedIn = "RS_D1", .allowance = "memory of content kept", .peak = 16 * kMB + 384 * 200000},
-      {.format = "RS_WIDE", .message = std::string(200000, 'x'), .stoppedIn = "RS_MANY", .allowance = "memory of content kept", .peak = 16 * kMB + 128 * 200000},
+      {.format = "RS_WIDE", .message = std::string(200000, 'x'), .stoppedIn = "RS_WIDE1", .allowance = "memory of content kept", .peak = 16 * kMB + 128 * 200000},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -416,6 +417,25 @@ TEST(ZQFormatterBounds, OrdinaryBatchFilesParseWithinTheMemoryTheyNeed) {
 TEST(ZQFormatterBounds, BatchesOfTaggedRecordsParseInLinearTime) {
   loadertest::LoaderServer server({"compound_tag_batches.sql"});
   compoundbounds::checkTaggedBatches(server.session());
+}
+
+// Files whose optional parts are mostly absent parse at 1 and 10 MB within
+// the memory they need: order lines of seven optional parts, one line in
+// 20 carrying one; nested optional groups, one line in 20 carrying them;
+// tag=value records of 50 and 200 optional tags, 5% of them present.
+TEST(ZQFormatterBounds, SparseFilesParseWithinTheMemoryTheyNeed) {
+  loadertest::LoaderServer server({"compound_batches.sql", "compound_sparse.sql"});
+  for (const compoundbounds::OrdinaryCase& c : compoundbounds::kSparseCases) {
+    compoundbounds::checkOrdinary(server.session(), c);
+  }
+}
+
+// An absent part is its parse's one absent message of its definition: a
+// client reads the same of it (whether it is there, its values, its
+// fields) as of absent parts built one by one.
+TEST(ZQFormatterBounds, SharedAbsentContentReadsAsBuilt) {
+  loadertest::LoaderServer server({"compound_batches.sql", "compound_sparse.sql"});
+  compoundbounds::checkSharedAbsentReadsAsBuilt(server.session());
 }
 
 // Definitions that make far more of each byte than any message needs end

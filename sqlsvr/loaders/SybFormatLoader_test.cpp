@@ -250,13 +250,15 @@ TEST_F(SybFormatLoaderTest, DateTimePatternsAreAskedForByTheirDataTypesKind) {
 }
 
 // The compound parses of the first back-end's bounds tests, through a
-// session of this one: ordinary batch files parse within the memory they
-// need, hostile definitions end bounded.
+// session of this one: ordinary and sparse batch files parse within the
+// memory they need, shared absent content reads as built, hostile
+// definitions end bounded.
 class SybCompoundBoundsTest : public SybFormatLoaderTest {
  protected:
   void SetUp() override {
     SybFormatLoaderTest::SetUp();
-    for (const char* fixture : {"compound_allowance_memory.sql", "compound_batches.sql", "compound_tag_batches.sql"}) {
+    for (const char* fixture : {"compound_allowance_memory.sql", "compound_batches.sql", "compound_tag_batches.sql",
+                                "compound_sparse.sql"}) {
       ASSERT_TRUE(server_.loadFixture(fixture).ok()) << fixture;
     }
   }
@@ -270,6 +272,16 @@ TEST_F(SybCompoundBoundsTest, OrdinaryBatchFilesParseWithinTheMemoryTheyNeed) {
 
 TEST_F(SybCompoundBoundsTest, BatchesOfTaggedRecordsParseInLinearTime) {
   compoundbounds::checkTaggedBatches(session_.get());
+}
+
+TEST_F(SybCompoundBoundsTest, SparseFilesParseWithinTheMemoryTheyNeed) {
+  for (const compoundbounds::OrdinaryCase& c : compoundbounds::kSparseCases) {
+    compoundbounds::checkOrdinary(session_.get(), c);
+  }
+}
+
+TEST_F(SybCompoundBoundsTest, SharedAbsentContentReadsAsBuilt) {
+  compoundbounds::checkSharedAbsentReadsAsBuilt(session_.get());
 }
 
 TEST_F(SybCompoundBoundsTest, HostileDefinitionsEndBoundedAndNameWhatRanOut) {

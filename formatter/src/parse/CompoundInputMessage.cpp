@@ -42,16 +42,16 @@ std::unique_ptr<FieldMessage> createFlat(Format* format) {
   }
 }
 
-std::unique_ptr<InputMessage> createCompound(Format* format, int depth, ParseAllowance* allowance) {
+std::unique_ptr<InputMessage> createCompound(Format* format, int depth, CompoundParse* parse) {
   if (!format->isCompound()) return nullptr;
   auto* compound = static_cast<CompoundInputFormat*>(format);
   switch (compound->compoundKind()) {
     case CompoundParts::kOrdinal:
-      return std::make_unique<InputCompoundOrdinal>(compound, depth, allowance);
+      return std::make_unique<InputCompoundOrdinal>(compound, depth, parse);
     case CompoundParts::kTagged:
-      return std::make_unique<InputCompoundTagged>(compound, depth, allowance);
+      return std::make_unique<InputCompoundTagged>(compound, depth, parse);
     case CompoundParts::kAlternative:
-      return std::make_unique<InputCompoundAlternative>(compound, depth, allowance);
+      return std::make_unique<InputCompoundAlternative>(compound, depth, parse);
     default:
       return nullptr;
   }
@@ -85,11 +85,10 @@ long long compoundObjectMemory(CompoundInputFormat& format) {
 }
 
 // The message object of a flat format's decomposition with its room for one
-// field instance per definition (and, unordered, one found flag each), and
-// a leaf in the field tree for each.
+// field instance per definition (and, unordered, one found flag each).
 long long flatMemory(FlatInputFormat& format) {
   const long long fields = format.fields().count();
-  long long memory = fields * kLeafMemory;
+  long long memory = 0;
   if (fields > 0) memory += fields * static_cast<long long>(sizeof(FieldInstance)) + kBlockOverhead;
   switch (format.attributes().decompositionId) {
     case FlatFormatAttributes::kOrdered:
@@ -102,36 +101,70 @@ long long flatMemory(FlatInputFormat& format) {
   }
 }
 
+bool kindFits(int compoundInd, const Format* format) {
+  return format != nullptr && (compoundInd != 0) == (format->isCompound() != 0);
+}
+
+// The message object of the format's kind, with its room for field
+// instances.
+long long objectMemory(int compoundInd, Format* format) {
+  if (!kindFits(compoundInd, format)) return 0;
+  if (compoundInd != 0) return compoundObjectMemory(*static_cast<CompoundInputFormat*>(format));
+  return flatMemory(*static_cast<FlatInputFormat*>(format));
+}
+
+// A message's own entries in the field tree: its group, and a flat
+// message's leaf for each field. A compound message's children add theirs.
+long long ownTreeMemory(int compoundInd, Format* format) {
+  if (!kindFits(compoundInd, format) || compoundInd != 0) return kGroupMemory;
+  return kGroupMemory + static_cast<FlatInputFormat*>(format)->fields().count() * kLeafMemory;
+}
+
+// What shared absent content takes in the field tree at each place: one
+// sum for each definition, which a definition nested deep with several
+// absent parts a level could make larger than any count.
+constexpr long long kMostTreeMemory = 1LL << 60;
+long long addTree(long long tree, long long more) { return std::min(kMostTreeMemory, tree + more); }
+
+bool shareAbsent = true;
+
 }  // namespace
 
 long long CompoundInputMessage::keptMemory(int compoundInd, Format* format) {
-  const long long memory = kGroupMemory + kChildSlotMemory;
-  if (format == nullptr || (compoundInd != 0) != (format->isCompound() != 0)) return memory;
-  if (compoundInd != 0) return memory + compoundObjectMemory(*static_cast<CompoundInputFormat*>(format));
-  return memory + flatMemory(*static_cast<FlatInputFormat*>(format));
+  return kChildSlotMemory + objectMemory(compoundInd, format) + ownTreeMemory(compoundInd, format);
 }
 
-CompoundInputMessage::CompoundInputMessage(CompoundInputFormat* format, int depth, ParseAllowance* allowance)
+void CompoundInputMessage::shareAbsentContent(bool share) { shareAbsent = share; }
+
+CompoundInputMessage::CompoundInputMessage(CompoundInputFormat* format, int depth, CompoundParse* parse)
     : InputMessage(format),
       compoundFormat_(format),
       depth_(depth),
-      ownsAllowance_(allowance == nullptr),
-      allowance_(allowance == nullptr ? new ParseAllowance() : allowance),
-      children_(kInitialChildCapacity, PointerList<InputMessage>::kDoubled, 1) {}
+      ownsParse_(parse == nullptr),
+      parse_(parse == nullptr ? new CompoundParse() : parse),
+      children_(kInitialChildCapacity, PointerList<InputMessage>::kDoubled, 0) {}
 
 CompoundInputMessage::~CompoundInputMessage() {
-  // The children share the allowance: they go first.
-  children_.clear();
-  if (ownsAllowance_) delete allowance_;
+  // The children share the parse and list its shared parts: they go first.
+  dropChildren();
+  if (ownsParse_) delete parse_;
 }
 
 std::unique_ptr<InputMessage> CompoundInputMessage::create(int compoundInd, Format* format, int depth,
-                                                           ParseAllowance* allowance) {
+                                                           CompoundParse* parse) {
   if (format == nullptr || compoundInd < 0 || compoundInd > CompoundParts::kAlternative) return nullptr;
-  if (compoundInd != 0) return createCompound(format, depth, allowance);
+  if (compoundInd != 0) return createCompound(format, depth, parse);
   std::unique_ptr<FieldMessage> flat = createFlat(format);
-  if (flat != nullptr && allowance != nullptr) flat->countSearchesIn(allowance->searches());
+  if (flat != nullptr && parse != nullptr) flat->countSearchesIn(parse->allowance.searches());
   return flat;
+}
+
+void CompoundInputMessage::dropChildren() {
+  for (int i = 0; i < children_.count(); ++i) {
+    InputMessage* child = children_.at(i);
+    if (!child->shared()) delete child;
+  }
+  children_.clear();
 }
 
 template <class... Args>
@@ -143,14 +176,23 @@ CompoundInputMessage::Outcome CompoundInputMessage::stop(int code, const Args&..
 
 std::unique_ptr<InputMessage> CompoundInputMessage::createInputMessage(const FormatComponent& component,
                                                                        Format* format) {
-  if (!allowance_->take(ParseAllowance::kTries, 1) ||
-      !allowance_->take(ParseAllowance::kKept, keptMemory(component.compoundInd, format))) {
+  ParseAllowance& allowance = parse_->allowance;
+  if (!allowance.take(ParseAllowance::kTries, 1) ||
+      !allowance.take(ParseAllowance::kKept, keptMemory(component.compoundInd, format))) {
     allowanceSpent();
     return nullptr;
   }
-  std::unique_ptr<InputMessage> child = create(component.compoundInd, format, depth_ + 1, allowance_);
+  std::unique_ptr<InputMessage> child;
+  if (shareAbsent && component.compoundInd == 0) child = parse_->parts.takeSpare(format);
+  if (child == nullptr) child = create(component.compoundInd, format, depth_ + 1, parse_);
   if (child == nullptr) errorCode_ = kNoMessage;
   return child;
+}
+
+long long CompoundInputMessage::dropTried(std::unique_ptr<InputMessage> child) {
+  if (!shareAbsent) return 0;
+  const long long held = keptMemory(0, child->format());
+  return parse_->parts.park(std::move(child)) ? held : 0;
 }
 
 // ---- The input-message operations ---------------------------------------
@@ -184,25 +226,87 @@ FieldInstance* CompoundInputMessage::findChildField(int fieldId) const {
 }
 
 int CompoundInputMessage::buildAbsent() {
+  long long tree = 0;
+  return buildAbsentChildren(tree);
+}
+
+int CompoundInputMessage::buildAbsentChildren(long long& tree) {
   FormatComponentArray& components = compoundFormat_->components();
   for (int i = 0; i < components.count(); ++i) {
     const FormatComponent& component = *components.at(i);
     // A format that holds itself would build absent copies of itself
     // without end; below the nesting limit the absent content stops.
     if (component.compoundInd != 0 && depth_ + 1 > kMaxDepth) continue;
-    std::unique_ptr<InputMessage> child = createInputMessage(component, compoundFormat_->componentFormat(i));
-    if (child == nullptr && errorCode_ == kFmtParseLoop) return 0;
-    if (child == nullptr) continue;
-    if (!child->buildAbsent()) return 0;
-    if (component.repeatInd && marksAbsentRepeats()) child->markRepeatInstance();
-    adopt(std::move(child));
+    const int repeat = component.repeatInd && marksAbsentRepeats() ? 1 : 0;
+    const Outcome placed = placeAbsent(component, compoundFormat_->componentFormat(i), repeat, tree);
+    if (placed == kAbort && errorCode_ == kFmtParseLoop) return 0;
   }
   return 1;
 }
 
+CompoundInputMessage::Outcome CompoundInputMessage::placeAbsent(const FormatComponent& component, Format* format,
+                                                                int repeat, long long& tree) {
+  if (shareAbsent) {
+    const SharedParts::Absent* absent = sharedAbsent(component, format, repeat);
+    if (absent == nullptr) return errorCode_ == kFmtParseLoop ? kAbort : kFailed;
+    tree = addTree(tree, kChildSlotMemory + absent->treeMemory);
+    // A shared message's children are charged with it, at each of its
+    // places.
+    if (!shared()) {
+      ParseAllowance& allowance = parse_->allowance;
+      if (!allowance.take(ParseAllowance::kTries, 1) ||
+          !allowance.take(ParseAllowance::kKept, kChildSlotMemory + absent->treeMemory)) {
+        allowanceSpent();
+        return kAbort;
+      }
+    }
+    if (!children_.append(absent->message.get())) return abort(kNoMessage);
+    return kGoOn;
+  }
+  std::unique_ptr<InputMessage> child = createInputMessage(component, format);
+  if (child == nullptr) return errorCode_ == kFmtParseLoop ? kAbort : kFailed;
+  if (!child->buildAbsent()) return loopFound();
+  if (repeat) child->markRepeatInstance();
+  if (!adopt(std::move(child))) return abort(kNoMessage);
+  return kGoOn;
+}
+
+const SharedParts::Absent* CompoundInputMessage::sharedAbsent(const FormatComponent& component, Format* format,
+                                                              int repeat) {
+  const int compoundInd = component.compoundInd;
+  const SharedParts::Key key{format, compoundInd, compoundInd != 0 ? depth_ + 1 : 0, repeat};
+  if (const SharedParts::Absent* absent = parse_->parts.absent(key)) return absent;
+  // Made once for the parse, whatever later drops the child that first
+  // needed it: its memory stays counted.
+  ParseAllowance& allowance = parse_->allowance;
+  if (!allowance.take(ParseAllowance::kTries, 1) ||
+      !allowance.pin(objectMemory(compoundInd, format) + SharedParts::kEntryMemory)) {
+    allowanceSpent();
+    return nullptr;
+  }
+  std::unique_ptr<InputMessage> message = create(compoundInd, format, depth_ + 1, parse_);
+  if (message == nullptr) {
+    errorCode_ = kNoMessage;
+    return nullptr;
+  }
+  // Marked before its children are placed: they are charged at its places.
+  message->markShared();
+  if (repeat) message->markRepeatInstance();
+  long long tree = ownTreeMemory(compoundInd, format);
+  const int built = compoundInd != 0 ? static_cast<CompoundInputMessage&>(*message).buildAbsentChildren(tree)
+                                     : message->buildAbsent();
+  if (!built) {
+    loopFound();
+    return nullptr;
+  }
+  const SharedParts::Absent* absent = parse_->parts.addAbsent(key, std::move(message), tree);
+  if (absent == nullptr) errorCode_ = kNoMessage;
+  return absent;
+}
+
 void CompoundInputMessage::clearForReuse() {
   InputMessage::clearForReuse();
-  children_.clear();
+  dropChildren();
 }
 
 CompoundInputMessage::Outcome CompoundInputMessage::loopFound() {
@@ -212,29 +316,33 @@ CompoundInputMessage::Outcome CompoundInputMessage::loopFound() {
 
 int CompoundInputMessage::stopped() {
   // A top-level parse that ran out of its allowance keeps nothing of what
-  // it built.
-  if (ownsAllowance_ && errorCode_ == kFmtParseLoop) children_.clear();
+  // it built, nor the parts it shared.
+  if (ownsParse_ && errorCode_ == kFmtParseLoop) {
+    dropChildren();
+    parse_->parts.clear();
+  }
   return 0;
 }
 
 CompoundInputMessage::ParseScope CompoundInputMessage::startParse(const char* from, const char* end) {
-  if (!ownsAllowance_) return ParseScope(nullptr);
-  allowance_->start(from, end);
-  return ParseScope(allowance_);
+  if (!ownsParse_) return ParseScope(nullptr);
+  parse_->allowance.start(from, end);
+  return ParseScope(parse_);
 }
 
 int CompoundInputMessage::withinScanAllowance() {
-  if (allowance_->takeSearched()) return 1;
+  if (parse_->allowance.takeSearched()) return 1;
   allowanceSpent();
   return 0;
 }
 
 CompoundInputMessage::Outcome CompoundInputMessage::allowanceSpent() {
-  const ParseAllowance::Kind kind = allowance_->spent();
+  const ParseAllowance& allowance = parse_->allowance;
+  const ParseAllowance::Kind kind = allowance.spent();
   ZQAlert::alert(formatterErrorSkeleton(kFmtParseLoop), "Formatter",
                  "parse of format %s stopped: allowance of %s spent (%lld for a message of %lld bytes, %lld reached)",
-                 format_->name(), ParseAllowance::name(kind), allowance_->allowed(kind), allowance_->messageBytes(),
-                 allowance_->reached());
+                 format_->name(), ParseAllowance::name(kind), allowance.allowed(kind), allowance.messageBytes(),
+                 allowance.reached());
   return stop(kFmtParseLoop, format_->name());
 }
 
@@ -313,7 +421,8 @@ CompoundInputMessage::Outcome CompoundInputMessage::parseInstances(const Rules& 
   for (;;) {
     const int mandatory = !component.repeatInd || instances == 0 ? 1 : 0;
     if (component.compoundInd != 0 && depth_ + 1 > kMaxDepth) return stop(kFmtParseLoop, format_->name());
-    const ParseAllowance::KeptState keptBefore = allowance_->keptState();
+    ParseAllowance& allowance = parse_->allowance;
+    const ParseAllowance::KeptState keptBefore = allowance.keptState();
     std::unique_ptr<InputMessage> child = createInputMessage(component, format);
     if (child == nullptr && errorCode_ == kFmtParseLoop) return kAbort;
     if (child == nullptr) return noMessage(rules);
@@ -328,15 +437,16 @@ CompoundInputMessage::Outcome CompoundInputMessage::parseInstances(const Rules& 
       // A loop found below ends the whole parse: trying the next
       // alternative would only meet it again.
       if (child->errorCode() == kFmtParseLoop) return loopFound();
-      // The child and all it made are deleted.
+      // The child and all it made are deleted (or the child kept for the
+      // next try).
       const int childCode = child->errorCode();
-      child.reset();
-      if (!allowance_->dropBackTo(keptBefore)) return allowanceSpent();
+      const long long parked = dropTried(std::move(child));
+      if (!allowance.dropBackTo(keptBefore, parked)) return allowanceSpent();
       if (rules.readsCounts) errorCode_ = childCode;
       return kGoOn;
     }
     ++instances;
-    allowance_->reach(walk.position);
+    allowance.reach(walk.position);
     InputMessage* parsed = child.get();
     if (!adopt(std::move(child))) return abort(kNoMessage);
     if (rules.readsCounts && parsed->countFieldIndex() != -1) {
@@ -416,12 +526,11 @@ int CompoundInputMessage::roomForTerminator(const Walk& walk, const FormatCompon
 CompoundInputMessage::Outcome CompoundInputMessage::addAbsent(const Rules& rules, Walk& walk, int i) {
   const FormatComponent& component = *compoundFormat_->components().at(i);
   if (!component.optionalInd) return kFailed;  // the child's error stands
-  std::unique_ptr<InputMessage> child = createInputMessage(component, compoundFormat_->componentFormat(i));
-  if (child == nullptr && errorCode_ == kFmtParseLoop) return kAbort;
-  if (child == nullptr) return noMessage(rules);
-  if (!child->buildAbsent()) return loopFound();
-  if (!rules.positioned && component.repeatInd) child->markRepeatInstance();
-  if (!adopt(std::move(child))) return abort(kNoMessage);
+  long long tree = 0;
+  const Outcome placed = placeAbsent(component, compoundFormat_->componentFormat(i),
+                                     !rules.positioned && component.repeatInd ? 1 : 0, tree);
+  if (placed == kFailed) return noMessage(rules);
+  if (placed == kAbort) return kAbort;
   if (rules.positioned || (component.repeatTermId != kTermDelimiter && component.repeatTermId != kTermFixedLength))
     return kGoOn;
   if (!roomForTerminator(walk, component)) return kAbort;

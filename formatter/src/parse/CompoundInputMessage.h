@@ -24,6 +24,14 @@
 // bound. A parse that spends an allowance stops with kFmtParseLoop
 // naming the format, logs which allowance ran out, and what it built is
 // deleted with it.
+//
+// An absent part holds nothing, and costs little: its message is the
+// parse's one absent message of that definition (SharedParts), listed by
+// every parent that lacks the part and owned by none of them, and the
+// flat message of a try that failed is kept for the next try of its
+// format. Built one by one instead (shareAbsentContent(false), for the
+// tests that hold the two alike), every absent part is a message of its
+// own and every try makes one.
 #ifndef ZQ_FORMATTER_SRC_PARSE_COMPOUNDINPUTMESSAGE_H_
 #define ZQ_FORMATTER_SRC_PARSE_COMPOUNDINPUTMESSAGE_H_
 
@@ -32,10 +40,17 @@
 #include "formatter/src/base/PointerList.h"
 #include "formatter/src/parse/InputMessage.h"
 #include "formatter/src/parse/ParseAllowance.h"
+#include "formatter/src/parse/SharedParts.h"
 
 class CompoundInputFormat;
 class Format;
 class FormatComponent;
+
+// What every message of one top-level compound parse shares.
+struct CompoundParse {
+  ParseAllowance allowance;
+  SharedParts parts;
+};
 
 class CompoundInputMessage : public InputMessage {
  public:
@@ -46,22 +61,27 @@ class CompoundInputMessage : public InputMessage {
   static constexpr int kMaxDepth = 200;
   // The error code of a component whose message cannot be made.
   static constexpr int kNoMessage = 9;
-  // allowance: shared with the parent; null for a top-level
-  // message, which sets its own at each parse.
-  CompoundInputMessage(CompoundInputFormat* format, int depth, ParseAllowance* allowance);
+  // parse: shared with the parent; null for a top-level message, which
+  // has its own and starts its allowance at each parse.
+  CompoundInputMessage(CompoundInputFormat* format, int depth, CompoundParse* parse);
   ~CompoundInputMessage() override;
 
   // The message that parses by the format: a field message by the flat
   // format's decomposition when compoundInd is 0, else a compound message
   // by the compound format's kind; null when the indicator, the format's
   // class or its kind does not fit. depth is the nesting of the new
-  // message (0 at the top); allowance as for the constructor.
+  // message (0 at the top); parse as for the constructor.
   static std::unique_ptr<InputMessage> create(int compoundInd, Format* format, int depth,
-                                              ParseAllowance* allowance = nullptr);
+                                              CompoundParse* parse = nullptr);
   // The memory a message of the format takes, found or absent: the
   // message object of its kind, its room for field instances, its place in
   // its parent's list and its entries in the field tree.
   static long long keptMemory(int compoundInd, Format* format);
+  // Whether absent parts are the parse's shared absent messages and
+  // failed tries are kept for the next (the default), or every absent
+  // part and every try is a message of its own. Process-wide; for the
+  // tests that hold the two alike.
+  static void shareAbsentContent(bool share);
 
   void addToTree(FieldCursor& cursor) override;
   const InputFieldDef* firstFieldDefinition() const override;
@@ -97,24 +117,27 @@ class CompoundInputMessage : public InputMessage {
 
   CompoundInputFormat* compoundFormat() const { return compoundFormat_; }
   // Where the parse's searches count the bytes they compare.
-  SearchCount* searches() const { return allowance_->searches(); }
+  SearchCount* searches() const { return parse_->allowance.searches(); }
   // The tag positions the parse has found.
-  TagScans& tagScans() const { return allowance_->tagScans(); }
+  TagScans& tagScans() const { return parse_->allowance.tagScans(); }
   // A top-level parse, from its start to its end: the message gives the
   // parse its allowance for the bytes from `from` to `end`, and lets go of
-  // the tag positions the parse found when the scope ends (they point into
-  // the message). A nested message's scope does neither.
+  // the tag positions the parse found (they point into the message) and of
+  // its spare tries when the scope ends. A nested message's scope does
+  // neither.
   class [[nodiscard]] ParseScope {
    public:
-    explicit ParseScope(ParseAllowance* owned) : owned_(owned) {}
+    explicit ParseScope(CompoundParse* owned) : owned_(owned) {}
     ~ParseScope() {
-      if (owned_ != nullptr) owned_->tagScans().clear();
+      if (owned_ == nullptr) return;
+      owned_->allowance.tagScans().clear();
+      owned_->parts.dropSpares();
     }
     ParseScope(const ParseScope&) = delete;
     ParseScope& operator=(const ParseScope&) = delete;
 
    private:
-    ParseAllowance* owned_;
+    CompoundParse* owned_;
   };
   ParseScope startParse(const char* from, const char* end);
   // Whether the searches so far stay within the allowance; when not, the
@@ -174,13 +197,30 @@ class CompoundInputMessage : public InputMessage {
   Outcome allowanceSpent();
   // Appends the child: 1, or 0 (child deleted) when the list cannot grow.
   int adopt(std::unique_ptr<InputMessage> child);
+  // Appends absent content for the component, marked a repeat instance
+  // when asked: kGoOn; kFailed when its message cannot be made (the error
+  // code is 9); kAbort with kFmtParseLoop raised when an allowance ran
+  // out, or with kNoMessage when the list cannot grow. tree adds what
+  // its place takes in the field tree.
+  Outcome placeAbsent(const FormatComponent& component, Format* format, int repeat, long long& tree);
+  // The parse's absent message of the definition, made when it is not
+  // there yet; null as placeAbsent fails.
+  const SharedParts::Absent* sharedAbsent(const FormatComponent& component, Format* format, int repeat);
+  // buildAbsent, adding up what the children's places take in the field tree.
+  int buildAbsentChildren(long long& tree);
+  // A child whose try failed goes: kept as its format's spare when the
+  // parse keeps spares. The kept memory it held when kept, else 0.
+  long long dropTried(std::unique_ptr<InputMessage> child);
+  // Deletes the children this message owns, and forgets the others.
+  void dropChildren();
   // The first field instance of that id among the children parsed so far.
   FieldInstance* findChildField(int fieldId) const;
 
   CompoundInputFormat* compoundFormat_;  // not owned
   int depth_;
-  bool ownsAllowance_;         // a top-level message's own
-  ParseAllowance* allowance_;  // its own or the parent's
+  bool ownsParse_;        // a top-level message's own
+  CompoundParse* parse_;  // its own or the parent's
+  // Owned but for the shared absent messages: dropChildren() tells them.
   PointerList<InputMessage> children_;
 };
 

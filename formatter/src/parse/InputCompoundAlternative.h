@@ -8,8 +8,8 @@
 
 class InputCompoundAlternative : public CompoundInputMessage {
  public:
-  InputCompoundAlternative(CompoundInputFormat* format, int depth, ParseAllowance* allowance)
-      : CompoundInputMessage(format, depth, allowance) {}
+  InputCompoundAlternative(CompoundInputFormat* format, int depth, CompoundParse* parse)
+      : CompoundInputMessage(format, depth, parse) {}
 
   int parse(const char* messageStart, const char*& position, const char* end, int mandatory) override;
   int parseAt(const char* messageStart, const char*& position, const char* end, TagPositions& tagPositions,

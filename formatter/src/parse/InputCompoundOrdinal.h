@@ -7,8 +7,8 @@
 
 class InputCompoundOrdinal : public CompoundInputMessage {
  public:
-  InputCompoundOrdinal(CompoundInputFormat* format, int depth, ParseAllowance* allowance)
-      : CompoundInputMessage(format, depth, allowance) {}
+  InputCompoundOrdinal(CompoundInputFormat* format, int depth, CompoundParse* parse)
+      : CompoundInputMessage(format, depth, parse) {}
 
   int parse(const char* messageStart, const char*& position, const char* end, int mandatory) override;
   int parseAt(const char* messageStart, const char*& position, const char* end, TagPositions& tagPositions,

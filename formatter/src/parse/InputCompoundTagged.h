@@ -12,8 +12,8 @@
 
 class InputCompoundTagged : public CompoundInputMessage {
  public:
-  InputCompoundTagged(CompoundInputFormat* format, int depth, ParseAllowance* allowance)
-      : CompoundInputMessage(format, depth, allowance) {}
+  InputCompoundTagged(CompoundInputFormat* format, int depth, CompoundParse* parse)
+      : CompoundInputMessage(format, depth, parse) {}
 
   int parse(const char* messageStart, const char*& position, const char* end, int mandatory) override;
   int parseAt(const char* messageStart, const char*& position, const char* end, TagPositions& tagPositions,

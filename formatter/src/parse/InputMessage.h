@@ -64,10 +64,15 @@ class InputMessage {
     errorCode_ = 0;
     failedFieldIndex_ = -1;
     length_ = 0;
-    repeatInstance_ = 0;
+    repeatInstance_ = false;
   }
 
-  void markRepeatInstance() { repeatInstance_ = 1; }
+  void markRepeatInstance() { repeatInstance_ = true; }
+  // A shared message is absent content that many compound messages of one
+  // parse list as their child and none owns: it is read, never parsed into
+  // or emptied, and goes with the parse that made it.
+  void markShared() { shared_ = true; }
+  bool shared() const { return shared_; }
 
   // Whether the terminator of the type stands at the position: type 0
   // always (nothing consumed); 1 and 4 when the length bytes there equal
@@ -85,7 +90,7 @@ class InputMessage {
   int length() const { return length_; }
   const char* start() const { return start_; }
   InputFormat* format() const { return format_; }
-  int repeatInstance() const { return repeatInstance_; }
+  int repeatInstance() const { return repeatInstance_ ? 1 : 0; }
 
  protected:
   // Pointers first, then the numbers: a long run of repeats holds one
@@ -95,7 +100,8 @@ class InputMessage {
   int errorCode_ = 0;
   int failedFieldIndex_ = -1;
   int length_ = 0;
-  int repeatInstance_ = 0;
+  bool repeatInstance_ = false;
+  bool shared_ = false;
 };
 
 #endif  // ZQ_FORMATTER_SRC_PARSE_INPUTMESSAGE_H_

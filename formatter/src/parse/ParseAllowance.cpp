@@ -5,6 +5,7 @@ void ParseAllowance::start(const char* from, const char* end) {
   bytes_ = end - from;
   reached_ = 0;
   credit_ = kRates[kKept].base;
+  pinned_ = 0;
   searches_.bytes = 0;
   searches_.limit = allowed(kSearched);
   searchedTaken_ = 0;

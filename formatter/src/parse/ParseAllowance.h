@@ -31,7 +31,9 @@
 // found (TagScans), so that no byte is searched twice for one tagged format.
 //
 // The kept memory is counted as it stands: a dropped child's memory is free
-// again, and the credit stands as it did before the child was made.
+// again, and the credit stands as it did before the child was made. Memory
+// the parse holds for all its messages (the absent content it shares) is
+// pinned: it stays counted when the child that first needed it is dropped.
 #ifndef ZQ_FORMATTER_SRC_PARSE_PARSEALLOWANCE_H_
 #define ZQ_FORMATTER_SRC_PARSE_PARSEALLOWANCE_H_
 
@@ -93,20 +95,31 @@ class ParseAllowance {
     credit_ = std::min(kRates[kKept].base, credit_ + kRates[kKept].perByte * (bytes - reached_));
     reached_ = bytes;
   }
+  // Takes memory that the parse holds until it ends, whatever is dropped
+  // on the way, from the kept allowance.
+  bool pin(long long amount) {
+    if (!take(kKept, amount)) return false;
+    pinned_ += amount;
+    return true;
+  }
   // The state of the kept memory, to go back to when a child is dropped.
   struct KeptState {
     long long used;
     long long credit;
     long long reached;
+    long long pinned;
   };
-  KeptState keptState() const { return {used_[kKept], credit_, reached_}; }
+  KeptState keptState() const { return {used_[kKept], credit_, reached_, pinned_}; }
   // A child made since the state was taken was deleted: its memory is free
-  // again and counts as dropped, and the kept memory stands as it did.
+  // again and counts as dropped, and the kept memory stands as it did, but
+  // for what was pinned since. `parked` of it was not deleted but kept
+  // for another try, which makes nothing anew: it counts as neither.
   // False when the dropped allowance is spent.
-  bool dropBackTo(const KeptState& before) {
-    const long long freed = used_[kKept] - before.used;
-    used_[kKept] = before.used;
-    credit_ = before.credit;
+  bool dropBackTo(const KeptState& before, long long parked = 0) {
+    const long long pinnedSince = pinned_ - before.pinned;
+    const long long freed = used_[kKept] - before.used - pinnedSince - parked;
+    used_[kKept] = before.used + pinnedSince;
+    credit_ = before.credit - pinnedSince;
     reached_ = before.reached;
     return take(kDropped, freed);
   }
@@ -132,6 +145,7 @@ class ParseAllowance {
   long long bytes_ = 0;
   long long reached_ = 0;  // bytes from from_
   long long credit_ = 0;   // what the kept memory may still take
+  long long pinned_ = 0;   // of the kept memory, what is held until the end
   SearchCount searches_;
   long long searchedTaken_ = 0;
   TagScans tagScans_;

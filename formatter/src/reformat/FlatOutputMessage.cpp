@@ -11,6 +11,7 @@
 #include "formatter/src/debug/OutputTrace.h"
 #include "formatter/src/model/FlatOutputFormat.h"
 #include "formatter/src/model/OutputFieldDef.h"
+#include "formatter/src/parse/FieldCursorStack.h"
 #include "formatter/src/parse/FieldInstance.h"
 #include "formatter/src/reformat/OutputBuffer.h"
 #include "formatter/src/reformat/OutputFieldItem.h"
@@ -34,7 +35,7 @@ FlatOutputMessage::~FlatOutputMessage() = default;
 
 int FlatOutputMessage::firstInputPosition() const {
   for (const OutputFieldItem& item : items()) {
-    if (item.inputInstance() != nullptr) return item.inputInstance()->nodeId();
+    if (item.inputInstance() != nullptr) return item.inputNode();
   }
   return -1;
 }
@@ -111,9 +112,9 @@ void FlatOutputMessage::failOn(int code, int k) {
   valid_ = 0;
 }
 
-inline OutputFieldItem& FlatOutputMessage::nextItem(OutputFieldDef* d, FieldInstance* instance, FieldInstanceTree* tree,
-                                                    Formatter* formatter) {
-  return items_.reuse([](OutputFieldItem& item, auto&&... args) { item.reset(args...); }, d, instance, tree,
+inline OutputFieldItem& FlatOutputMessage::nextItem(OutputFieldDef* d, FieldInstance* instance, int inputNode,
+                                                    FieldInstanceTree* tree, Formatter* formatter) {
+  return items_.reuse([](OutputFieldItem& item, auto&&... args) { item.reset(args...); }, d, instance, inputNode, tree,
                       formatter->session(), formatter->exitRegistry(), occurrence_);
 }
 
@@ -145,6 +146,9 @@ int FlatOutputMessage::buildField(Formatter* formatter, OutMsgGroup* group, Fiel
   // A replacement definition is the item's, or goes when no item is made.
   std::unique_ptr<OutputFieldDef> replacement(d != own ? d : nullptr);
   FieldInstance* instance = locateInputInstance(formatter, iterator, d);
+  // The own cursor stands where the input was found: an absent instance
+  // is one for many places, so the place is told by the node.
+  const int inputNode = instance != nullptr ? formatter->cursors().cursor(formatter->ownCursor())->node() : -1;
   const bool mandatory = d->optionalInd == 0;
   if (d->fieldTypeId != OutputFieldItem::kFixed && (instance != nullptr || mandatory)) state.allAbsent = false;
   const bool valueLess = instance == nullptr || instance->valueLength() == 0;
@@ -175,7 +179,7 @@ int FlatOutputMessage::buildField(Formatter* formatter, OutMsgGroup* group, Fiel
     valid_ = 0;
     state.booleanFalse = true;
   }
-  OutputFieldItem& item = nextItem(d, instance, tree, formatter);
+  OutputFieldItem& item = nextItem(d, instance, inputNode, tree, formatter);
   if (replacement != nullptr) item.adoptDefinition(std::move(replacement));
   if (!state.someInstance && !state.expectsData) state.expectsData = producesData(*d) || !mandatory;
   return 1;

@@ -65,7 +65,8 @@ class FlatOutputMessage : public OutputMessage {
   std::span<const OutputFieldItem> items() const { return items_.live(); }
   // The next item of this build, for the definition and the instance: made
   // by the first build of the message, reset by the builds after it.
-  OutputFieldItem& nextItem(OutputFieldDef* d, FieldInstance* instance, FieldInstanceTree* tree, Formatter* formatter);
+  OutputFieldItem& nextItem(OutputFieldDef* d, FieldInstance* instance, int inputNode, FieldInstanceTree* tree,
+                            Formatter* formatter);
 
   // One block for the whole message, room for every field made before the
   // build, rather than an allocation per item. The live items are this

@@ -67,18 +67,20 @@ void raiseText(int code, const char* format, const char* first, const char* seco
 
 }  // namespace
 
-OutputFieldItem::OutputFieldItem(OutputFieldDef* definition, FieldInstance* instance, FieldInstanceTree* tree,
-                                 DbmsSession* session, UserExitRegistry* exits, int occurrence) {
-  reset(definition, instance, tree, session, exits, occurrence);
+OutputFieldItem::OutputFieldItem(OutputFieldDef* definition, FieldInstance* instance, int inputNode,
+                                 FieldInstanceTree* tree, DbmsSession* session, UserExitRegistry* exits,
+                                 int occurrence) {
+  reset(definition, instance, inputNode, tree, session, exits, occurrence);
 }
 
-void OutputFieldItem::reset(OutputFieldDef* definition, FieldInstance* instance, FieldInstanceTree* tree,
+void OutputFieldItem::reset(OutputFieldDef* definition, FieldInstance* instance, int inputNode, FieldInstanceTree* tree,
                             DbmsSession* session, UserExitRegistry* exits, int occurrence) {
   tree_ = tree;
   definition_ = definition;
   session_ = session;
   exits_ = exits;
   instance_ = instance;
+  inputNode_ = instance != nullptr ? inputNode : -1;
   occurrence_ = occurrence;
   if (ownedDefinition_ != nullptr) dropOwnedDefinition();
   value_.clear();
@@ -108,7 +110,7 @@ bool OutputFieldItem::writesNothing() const {
 
 int OutputFieldItem::sameAs(const OutputFieldItem& other) const {
   return tree_ == other.tree_ && definition_ == other.definition_ && session_ == other.session_ &&
-         exits_ == other.exits_ && instance_ == other.instance_;
+         exits_ == other.exits_ && instance_ == other.instance_ && inputNode_ == other.inputNode_;
 }
 
 int OutputFieldItem::render(const char* text, int length, int typeId, const char* what, std::string& part) {

@@ -43,8 +43,8 @@ class OutputFieldItem {
 
   // Nothing is mapped yet; the definition is not owned unless it is
   // handed over with adoptDefinition.
-  OutputFieldItem(OutputFieldDef* definition, FieldInstance* instance, FieldInstanceTree* tree, DbmsSession* session,
-                  UserExitRegistry* exits, int occurrence);
+  OutputFieldItem(OutputFieldDef* definition, FieldInstance* instance, int inputNode, FieldInstanceTree* tree,
+                  DbmsSession* session, UserExitRegistry* exits, int occurrence);
   ~OutputFieldItem();
 
   OutputFieldItem(const OutputFieldItem&) = delete;
@@ -57,8 +57,8 @@ class OutputFieldItem {
   // Makes the item stand for another field as a new item would, keeping
   // the room its values have: a recycled message builds again with the
   // items of its last build.
-  void reset(OutputFieldDef* definition, FieldInstance* instance, FieldInstanceTree* tree, DbmsSession* session,
-             UserExitRegistry* exits, int occurrence);
+  void reset(OutputFieldDef* definition, FieldInstance* instance, int inputNode, FieldInstanceTree* tree,
+             DbmsSession* session, UserExitRegistry* exits, int occurrence);
 
   // The item owns its definition (one made for this item alone) from now
   // on; it must be the definition the item was made with.
@@ -88,6 +88,9 @@ class OutputFieldItem {
 
   const OutputFieldDef* definition() const { return definition_; }
   FieldInstance* inputInstance() const { return instance_; }
+  // The node of the field instance tree the input was found at; -1
+  // without input. An absent instance stands at many nodes.
+  int inputNode() const { return inputNode_; }
   int occurrence() const { return occurrence_; }
   // The value's bytes, followed by a NUL.
   const char* value() const { return value_.cString(); }
@@ -185,6 +188,7 @@ class OutputFieldItem {
   SameAsValue sameAsValue_ = SameAsValue::kNeither;
   bool ranControlObjects_ = false;
   int occurrence_;
+  int inputNode_ = -1;
   int totalLength_ = 0;
   int resultLength_ = 0;
   // The value length the length part shows, less the bytes that fix

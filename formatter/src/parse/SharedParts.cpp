@@ -1,0 +1,33 @@
+#include "formatter/src/parse/SharedParts.h"
+
+#include <utility>
+
+#include "formatter/src/model/InputFormat.h"
+
+const SharedParts::Absent* SharedParts::addAbsent(const Key& key, std::unique_ptr<InputMessage> message,
+                                                  long long treeMemory) {
+  message->markShared();
+  auto [entry, added] = absent_.try_emplace(key, Absent{std::move(message), treeMemory});
+  return added ? &entry->second : nullptr;
+}
+
+// A format's entry stays when its spare is taken, so that taking and
+// parking at every try allocates nothing.
+std::unique_ptr<InputMessage> SharedParts::takeSpare(const Format* format) {
+  auto found = spares_.find(format);
+  return found != spares_.end() ? std::move(found->second) : nullptr;
+}
+
+bool SharedParts::park(std::unique_ptr<InputMessage> message) {
+  if (message->kind() != InputMessage::kFlat) return false;
+  std::unique_ptr<InputMessage>& spare = spares_[message->format()];
+  if (spare != nullptr) return false;
+  message->clearForReuse();
+  spare = std::move(message);
+  return true;
+}
+
+void SharedParts::clear() {
+  dropSpares();
+  absent_.clear();
+}
