@@ -377,9 +377,12 @@ inline const OrdinaryCase kSparseCases[] = {
     {.format = "BT_NESTED", .bytes = kMB, .message = nestedGroups, .before = 0},
     {.format = "BT_NESTED", .bytes = 10 * kMB, .message = nestedGroups, .before = 0},
     // Each record tries every tag, and each try that fails raises its error:
-    // at 10 MB that is 15 million raises, minutes of the unoptimised build.
+    // at 10 MB that is about 15 million raises, minutes of the unoptimised
+    // build.
     {.format = "TV_FILE50", .bytes = kMB, .message = tagRecords50, .before = 0},
+    {.format = "TV_FILE50", .bytes = 10 * kMB, .message = tagRecords50, .before = 0},
     {.format = "TV_FILE200", .bytes = kMB, .message = tagRecords200, .before = 0},
+    {.format = "TV_FILE200", .bytes = 10 * kMB, .message = tagRecords200, .before = 0},
 };
 
 inline const HostileCase kHostileCases[] = {
@@ -455,7 +458,7 @@ inline std::vector<SparseReadCase> sparseReadCases() {
 
 // Every read of a client answers alike whether the absent parts are the
 // parse's shared absent messages or built one by one, and the parse
-// succeeds.
+// succeeds; so does a reformat that maps absent parts.
 inline void checkSharedAbsentReadsAsBuilt(DbmsSession* session) {
   for (const SparseReadCase& c : sparseReadCases()) {
     SCOPED_TRACE(std::string(c.format) + " of " + std::to_string(c.message.size()) + " bytes");
@@ -466,6 +469,16 @@ inline void checkSharedAbsentReadsAsBuilt(DbmsSession* session) {
     EXPECT_EQ(built.rfind("parse 1 error 0 messages 1/1\n", 0), 0u) << built.substr(0, 200);
     EXPECT_EQ(shared, built);
   }
+  // An output row for each instance of a part, found or absent: more rows
+  // than the output checks for a mapping that repeats itself, every absent
+  // one read through the one shared instance.
+  const std::string message = sparseOrders7(100000);
+  CompoundInputMessage::shareAbsentContent(false);
+  const std::string built = parsedread::reformatAll(session, "BT_ORDERS7", message, "BT_O7_LIST");
+  CompoundInputMessage::shareAbsentContent(true);
+  const std::string shared = parsedread::reformatAll(session, "BT_ORDERS7", message, "BT_O7_LIST");
+  EXPECT_EQ(built.rfind("reformat 1 error 0 ", 0), 0u) << built.substr(0, 200);
+  EXPECT_EQ(shared, built);
 }
 
 }  // namespace compoundbounds

@@ -112,6 +112,33 @@ inline std::string readAll(DbmsSession* session, const char* format, const std::
   return out;
 }
 
+// Reformats the message into the output format and reads what a client
+// reads of it: the result, the error, and each output message's bytes.
+inline std::string reformatAll(DbmsSession* session, const char* format, const std::string& message,
+                               const char* output) {
+  ZQFormatter formatter(session);
+  formatter.addInputMessage(format, message.data(), static_cast<int>(message.size()));
+  formatter.addOutputFormat(output);
+  const int reformatted = formatter.reformat();
+  const char* error = nullptr;
+  formatter.getErrorMsg(error);
+  std::string out = "reformat " + std::to_string(reformatted) + " error " + std::to_string(formatter.getErrorNo()) +
+                    " " + textOf(error) + "\n";
+  OutMsgGroup* group = nullptr;
+  int count = -1;
+  const int grouped = formatter.getOutMsgGroup(output, group);
+  const int counted = grouped ? formatter.getOutMsgGroupMsgCount(group, count) : 0;
+  out += "group " + std::to_string(grouped) + " messages " + std::to_string(counted) + "/" + std::to_string(count) +
+         "\n";
+  for (int i = 0; i < count; ++i) {
+    const char* data = nullptr;
+    long length = -1;
+    const int read = formatter.getOutMsgGroupMsg(group, i, data, length);
+    out += std::to_string(read) + textOf(data, static_cast<int>(length)) + "\n";
+  }
+  return out;
+}
+
 }  // namespace parsedread
 
 #endif  // ZQ_INTERFACE_PARSEDREADTESTSUPPORT_H_

@@ -260,7 +260,7 @@ CompoundInputMessage::Outcome CompoundInputMessage::placeAbsent(const FormatComp
         return kAbort;
       }
     }
-    if (!children_.append(absent->message.get())) return abort(kNoMessage);
+    if (!children_.append(absent->message)) return abort(kNoMessage);
     return kGoOn;
   }
   std::unique_ptr<InputMessage> child = createInputMessage(component, format);
@@ -307,6 +307,8 @@ const SharedParts::Absent* CompoundInputMessage::sharedAbsent(const FormatCompon
 void CompoundInputMessage::clearForReuse() {
   InputMessage::clearForReuse();
   dropChildren();
+  // The next parse makes and counts its own absent content.
+  if (ownsParse_) parse_->parts.clear();
 }
 
 CompoundInputMessage::Outcome CompoundInputMessage::loopFound() {

@@ -43,7 +43,7 @@ TEST_F(CursorStackTest, BuilderCursorLaysOutTheTree) {
   // MSG(1) SEVEN(2) EIGHT(3) MSG(4) SEVEN(5) EIGHT(6)
   EXPECT_EQ(tree_.highestId(), 6);
   EXPECT_EQ(tree_.findById(7, 1, 0), 5);
-  EXPECT_EQ(instances_[3]->nodeId(), 6);
+  EXPECT_EQ(tree_.node(6)->instance(), instances_[3].get());
   EXPECT_STREQ(stack_.fieldName(8), "EIGHT");
 
   // A fresh cursor has found nothing, so it adds no leaf.

@@ -88,9 +88,6 @@ class FieldInstance {
   // Makes the value absent; returns the success flag.
   int clearValue();
 
-  int nodeId() const { return nodeId_; }
-  void setNodeId(int id) { nodeId_ = id; }
-
   const InputFieldDef* definition() const { return definition_; }
   int success() const { return success_ ? 1 : 0; }
   int resultCode() const { return resultCode_; }
@@ -192,7 +189,6 @@ class FieldInstance {
   int valueLength_ = 0;
   int consumed_ = 0;
   int valueOffset_ = 0;
-  int nodeId_ = 0;
   int16_t resultCode_ = 0;
   bool success_ = true;
 };

@@ -47,7 +47,6 @@ inline FieldTreeLeaf* FieldInstanceTree::addLeaf(FieldInstance& instance, FieldT
   }
   FieldTreeLeaf* leaf = store_.addLeaf(group, &instance, previous);
   leaves->push_back(leaf->id());
-  instance.setNodeId(leaf->id());
   return leaf;
 }
 

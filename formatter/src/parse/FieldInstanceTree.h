@@ -53,8 +53,8 @@ class FieldInstanceTree {
   // Building. The parent is the root for -1 and a leaf's group for a leaf.
   // A new group under the parent, flagged as a repeat group when asked.
   int openGroup(const char* name, int parentId, int repeatFlag);
-  // A new leaf for the instance; records its field's name and id, and tells
-  // the instance its node id.
+  // A new leaf for the instance; records its field's name and id. The
+  // instance is only read: an absent one stands at many leaves.
   int addField(FieldInstance* instance, int parentId);
   // A leaf for each instance in turn, as addField would add them: the id
   // of the last, or -1 (adding stops) at the first that cannot be added.

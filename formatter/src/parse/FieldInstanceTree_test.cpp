@@ -58,7 +58,7 @@ TEST_F(TreeTest, FindsTheNthInstanceOfAField) {
 
   EXPECT_EQ(first, 1);
   EXPECT_EQ(a, 2);
-  EXPECT_EQ(instances_[0]->nodeId(), a);
+  EXPECT_EQ(tree_.node(a)->instance(), instances_[0].get());
   EXPECT_EQ(tree_.findById(7, 0, 0), a);
   EXPECT_EQ(tree_.findById(7, 1, 0), b);
   EXPECT_EQ(tree_.findById(7, 2, 0), -1);
@@ -289,7 +289,7 @@ TEST_F(TreeTest, AddsARunOfInstancesInTurn) {
                          FieldInstance(def(4, "D"))};
 
   EXPECT_EQ(tree_.addFields(std::span(run, 2), first), 4);
-  EXPECT_EQ(run[0].nodeId(), 3);
+  EXPECT_EQ(tree_.node(3)->instance(), &run[0]);
   EXPECT_EQ(tree_.findById(3, 0, 0), 4);
   EXPECT_EQ(tree_.node(4)->parentId(), group);
   EXPECT_EQ(tree_.fieldIdByName("C"), 3);

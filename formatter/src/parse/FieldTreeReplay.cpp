@@ -58,7 +58,6 @@ std::size_t FieldTreeReplay::readdLeaves(FieldNodeStore& store, FieldLeafIndex& 
     }
     static_cast<FieldTreeLeaf*>(leaf.node)->setLeafInstance(&instance);
     store.readd(leaf.node);
-    instance.setNodeId(static_cast<int>(first + taken));
   }
   if (taken < instances.size()) stop(store, leaves);
   return taken;

@@ -6,12 +6,13 @@
 #include <initializer_list>
 #include <string>
 
+#include "formatter/src/model/InputFieldDef.h"
 #include "formatter/src/parse/FieldInstance.h"
 #include "formatter/src/parse/FieldInstanceTree.h"
 #include "formatter/src/parse/FieldTreeNode.h"
 
-// Each node (id, parent, name, flags, next sibling, and for a leaf whether
-// its instance knows its id), then for each of the field ids its leaves
+// Each node (id, parent, name, flags, next sibling, and for a leaf its
+// instance's field), then for each of the field ids its leaves
 // with their values in order and what a search from the root finds.
 inline std::string treeShape(FieldInstanceTree& tree, std::initializer_list<int> fieldIds) {
   std::string out;
@@ -20,7 +21,7 @@ inline std::string treeShape(FieldInstanceTree& tree, std::initializer_list<int>
     const FieldTreeNode* next = node->nextSibling();
     out += std::to_string(id) + ":" + std::to_string(node->parentId()) + ":" + node->name() + ":" +
            std::to_string(node->flags()) + ":" + std::to_string(next != nullptr ? next->id() : -1);
-    if (node->isLeaf()) out += node->instance()->nodeId() == id ? "" : ":stale id";
+    if (node->isLeaf()) out += ":" + std::to_string(node->instance()->definition()->fieldId);
     out += " ";
   }
   for (int fieldId : fieldIds) {

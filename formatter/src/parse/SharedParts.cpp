@@ -7,8 +7,10 @@
 const SharedParts::Absent* SharedParts::addAbsent(const Key& key, std::unique_ptr<InputMessage> message,
                                                   long long treeMemory) {
   message->markShared();
-  auto [entry, added] = absent_.try_emplace(key, Absent{std::move(message), treeMemory});
-  return added ? &entry->second : nullptr;
+  auto [entry, added] = absent_.try_emplace(key, Absent{message.get(), treeMemory});
+  if (!added) return nullptr;
+  made_.push_back(std::move(message));
+  return &entry->second;
 }
 
 // A format's entry stays when its spare is taken, so that taking and
@@ -30,4 +32,5 @@ bool SharedParts::park(std::unique_ptr<InputMessage> message) {
 void SharedParts::clear() {
   dropSpares();
   absent_.clear();
+  while (!made_.empty()) made_.pop_back();
 }

@@ -13,14 +13,16 @@
 //
 // Both are bounded by the definition, not by the message: at most one of
 // each kind for each format (and nesting). The spares go when the parse
-// ends; the absent messages when the parse's top-level message goes or
-// stops, after the messages that list them.
+// ends; the absent messages when the parse's top-level message goes, stops
+// or is emptied, after the messages that list them. An absent compound
+// message lists absent messages made before it, so they go newest first.
 #ifndef ZQ_FORMATTER_SRC_PARSE_SHAREDPARTS_H_
 #define ZQ_FORMATTER_SRC_PARSE_SHAREDPARTS_H_
 
 #include <compare>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "formatter/src/parse/InputMessage.h"
 
@@ -36,7 +38,7 @@ class SharedParts {
     auto operator<=>(const Key&) const = default;
   };
   struct Absent {
-    std::unique_ptr<InputMessage> message;
+    InputMessage* message;
     // What each place of it takes in the field tree: its groups and leaves.
     long long treeMemory;
   };
@@ -48,7 +50,8 @@ class SharedParts {
     auto found = absent_.find(key);
     return found != absent_.end() ? &found->second : nullptr;
   }
-  // Keeps the message, marked shared, as the absent content of the key.
+  // Keeps the message, marked shared, as the absent content of the key;
+  // null (the message is deleted) when the key has one.
   const Absent* addAbsent(const Key& key, std::unique_ptr<InputMessage> message, long long treeMemory);
 
   // The spare flat message of the format, emptied; null when none.
@@ -63,8 +66,16 @@ class SharedParts {
   // Deletes everything held; no message may list any of it any more.
   void clear();
 
+  SharedParts() = default;
+  SharedParts(const SharedParts&) = delete;
+  SharedParts& operator=(const SharedParts&) = delete;
+  ~SharedParts() { clear(); }
+
  private:
+  // The messages are owned by made_, in the order they were made; the
+  // entries point at them.
   std::map<Key, Absent> absent_;
+  std::vector<std::unique_ptr<InputMessage>> made_;
   std::map<const Format*, std::unique_ptr<InputMessage>> spares_;
 };
 
