@@ -8,6 +8,7 @@
 // 10 MB and reading every record's value. Every workload checks the values
 // or bytes it made before it is timed.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cctype>
@@ -334,6 +335,14 @@ void parseTaggedBatch(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
+    // Each parse starts from a heap handed back to the system, as a
+    // process's first parse of a batch does. Left alone, the C library
+    // keeps the pages of a 1 MB parse for the next one but hands back most
+    // of a 10 MB parse's and keeps the rest in pieces, so the rows would
+    // time different heaps rather than the parse at two sizes.
+    state.PauseTiming();
+    malloc_trim(0);
+    state.ResumeTiming();
     if (!parseAndReadTagged(formatter, batch)) {
       state.SkipWithError(formatter.getErrorMsg());
       break;

@@ -20,12 +20,14 @@ bool TagPositionIndex::next(const char* p, SearchCount* searches, Tag& tag) {
     if (spent(searches)) return false;
     --low_;
     const int length = tags_.lengthAt(low_, end_, searches);
-    if (length > 0) places_.push_front({low_, length});
+    if (length == 0) continue;
+    places_.push_front({low_, length});
+    ++last_;
   }
-  const auto found =
-      std::lower_bound(places_.begin(), places_.end(), p, [](const Tag& place, const char* q) { return place.at < q; });
-  if (found != places_.end()) {
-    tag = *found;
+  const size_t found = firstFrom(p);
+  if (found < places_.size()) {
+    last_ = found;
+    tag = places_[found];
     return true;
   }
   // Past the stretch: on from its end, through any bytes before p.
@@ -36,9 +38,25 @@ bool TagPositionIndex::next(const char* p, SearchCount* searches, Tag& tag) {
     if (length == 0) continue;
     places_.push_back({at, length});
     if (at >= p) {
+      last_ = places_.size() - 1;
       tag = places_.back();
       return true;
     }
   }
   return true;
+}
+
+size_t TagPositionIndex::firstFrom(const char* p) const {
+  // A walk asks next from just past the place it was last given: the
+  // answer is that place's successor, or a place past the stretch, each
+  // found without a search.
+  if (places_.empty() || places_.back().at < p) return places_.size();
+  const auto from = [&](size_t i) {
+    return i < places_.size() && places_[i].at >= p && (i == 0 || places_[i - 1].at < p);
+  };
+  if (from(last_)) return last_;
+  if (from(last_ + 1)) return last_ + 1;
+  const auto found =
+      std::lower_bound(places_.begin(), places_.end(), p, [](const Tag& place, const char* q) { return place.at < q; });
+  return static_cast<size_t>(found - places_.begin());
 }

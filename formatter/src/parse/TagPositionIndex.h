@@ -15,6 +15,7 @@
 #ifndef ZQ_FORMATTER_SRC_PARSE_TAGPOSITIONINDEX_H_
 #define ZQ_FORMATTER_SRC_PARSE_TAGPOSITIONINDEX_H_
 
+#include <cstddef>
 #include <deque>
 
 #include "formatter/src/parse/SearchCount.h"
@@ -38,6 +39,10 @@ class TagPositionIndex {
   bool next(const char* p, SearchCount* searches, Tag& tag);
 
  private:
+  // The first place in the stretch at or after p; places_.size() when
+  // there is none.
+  size_t firstFrom(const char* p) const;
+
   const TagIndex& tags_;
   const char* end_;
   // The stretch [low_, high_) searched so far, and the places in it where a
@@ -45,6 +50,11 @@ class TagPositionIndex {
   const char* low_ = nullptr;
   const char* high_ = nullptr;
   std::deque<Tag> places_;
+  // The place last given: walks go forwards, and each asks next for the
+  // place after the one it was given, which needs no search of the
+  // stretch (a search of millions of places is most of a long batch's
+  // time, and grows with it).
+  size_t last_ = 0;
 };
 
 #endif  // ZQ_FORMATTER_SRC_PARSE_TAGPOSITIONINDEX_H_
