@@ -144,57 +144,75 @@ inline std::string sectionFile(long long bytes) {
 
 inline std::string repeatedByte(long long bytes) { return std::string(static_cast<size_t>(bytes), 'x'); }
 
-// TG_MANY: a tagged compound of 2,000 optional flat components, each a
-// 120-byte literal tag then the rest; the tags share their first 116 bytes
-// (each 'x'), so every byte of a message of 'x' begins 116 bytes that
-// every tag matches. Ids 40000 to 49999.
-constexpr int kTags = 2000;
-inline std::string manyTagsDefinitions() {
+// A tagged compound of optional flat components, one for each tag, each
+// the tag (a literal) then the rest of the message: `name` with id
+// firstId, fields and the rest's control firstId and firstId + 1, tag i's
+// literal, control and component format firstId + 1000 + i.
+inline std::string taggedCompoundDefinitions(const std::string& name, int firstId,
+                                             const std::vector<std::string>& tags) {
   std::string sql;
-  char row[1024];
-  const std::string shared(116, 'x');
-  std::string sharedHex;
-  for (char c : shared) {
-    std::snprintf(row, sizeof row, "%02x", static_cast<unsigned char>(c));
-    sharedHex += row;
-  }
-  sql += "INSERT INTO ZQF_FLD (FLD_ID, FLD_NAME, FLD_COMMENT) VALUES (40000, 'TG_TAG', 'tag');\n";
-  sql += "INSERT INTO ZQF_FLD (FLD_ID, FLD_NAME, FLD_COMMENT) VALUES (40001, 'TG_DATA', 'data');\n";
-  sql +=
-      "INSERT INTO ZQF_INPUT_CNTL (INPUT_CNTL_ID, CNTL_NAME, FLD_TYPE_ID, DATA_TYPE_ID) VALUES (40000, 'TG_REST', 1, "
-      "1);\n";
-  sql += "INSERT INTO ZQF_FMT (FMT_ID, FMT_NAME, INPUT_IND, COMPOUND_IND) VALUES (40000, 'TG_MANY', 1, 2);\n";
-  for (int i = 0; i < kTags; ++i) {
-    const int id = 41000 + i;
-    char suffix[8];
-    std::snprintf(suffix, sizeof suffix, "%04d", i);
-    std::string hex = sharedHex;
-    for (int k = 0; k < 4; ++k) {
-      std::snprintf(row, sizeof row, "%02x", static_cast<unsigned char>(suffix[k]));
+  char row[2048];
+  std::snprintf(row, sizeof row,
+                "INSERT INTO ZQF_FLD (FLD_ID, FLD_NAME, FLD_COMMENT) VALUES (%d, '%s_TAG', 'tag');\n"
+                "INSERT INTO ZQF_FLD (FLD_ID, FLD_NAME, FLD_COMMENT) VALUES (%d, '%s_DATA', 'data');\n"
+                "INSERT INTO ZQF_INPUT_CNTL (INPUT_CNTL_ID, CNTL_NAME, FLD_TYPE_ID, DATA_TYPE_ID) "
+                "VALUES (%d, '%s_REST', 1, 1);\n"
+                "INSERT INTO ZQF_FMT (FMT_ID, FMT_NAME, INPUT_IND, COMPOUND_IND) VALUES (%d, '%s', 1, 2);\n",
+                firstId, name.c_str(), firstId + 1, name.c_str(), firstId, name.c_str(), firstId, name.c_str());
+  sql += row;
+  for (size_t i = 0; i < tags.size(); ++i) {
+    const int id = firstId + 1000 + static_cast<int>(i);
+    std::string hex;
+    for (char c : tags[i]) {
+      std::snprintf(row, sizeof row, "%02x", static_cast<unsigned char>(c));
       hex += row;
     }
     std::snprintf(
         row, sizeof row,
-        "INSERT INTO ZQF_LITRL (LITRL_ID, LITRL_NAME, LITRL_LEN, LITRL_VAL) VALUES (%d, 'TG_L%04d', 120, '%s');\n", id,
-        i, hex.c_str());
-    sql += row;
-    std::snprintf(
-        row, sizeof row,
+        "INSERT INTO ZQF_LITRL (LITRL_ID, LITRL_NAME, LITRL_LEN, LITRL_VAL) VALUES (%d, '%s_L%zu', %zu, '%s');\n"
         "INSERT INTO ZQF_INPUT_CNTL (INPUT_CNTL_ID, CNTL_NAME, FLD_TYPE_ID, DATA_TYPE_ID, TAG_ID, TAG_TYPE_ID) "
-        "VALUES (%d, 'TG_C%04d', 6, 1, %d, 1);\n",
-        id, i, id);
-    sql += row;
-    std::snprintf(
-        row, sizeof row,
-        "INSERT INTO ZQF_FMT (FMT_ID, FMT_NAME, INPUT_IND, COMPOUND_IND) VALUES (%d, 'TG_%04d', 1, 0);\n"
+        "VALUES (%d, '%s_C%zu', 6, 1, %d, 1);\n"
+        "INSERT INTO ZQF_FMT (FMT_ID, FMT_NAME, INPUT_IND, COMPOUND_IND) VALUES (%d, '%s_%zu', 1, 0);\n"
         "INSERT INTO ZQF_FLAT_FMT (FMT_ID, DECOMPOSITION_ID, MSG_LEN, TERM_ID, DELIM_ID) VALUES (%d, 1, 0, 0, 0);\n"
-        "INSERT INTO ZQF_INPUT_FMT_FLD (FMT_ID, SEQ_NUM, FLD_ID, INPUT_CNTL_ID) VALUES (%d, 1, 40000, %d);\n"
-        "INSERT INTO ZQF_INPUT_FMT_FLD (FMT_ID, SEQ_NUM, FLD_ID, INPUT_CNTL_ID) VALUES (%d, 2, 40001, 40000);\n"
-        "INSERT INTO ZQF_COMPOUND_FMT (FMT_ID, SEQ_NUM, CMPNT_FMT_ID, OPTL_IND) VALUES (40000, %d, %d, 1);\n",
-        id, i, id, id, id, id, i + 1, id);
+        "INSERT INTO ZQF_INPUT_FMT_FLD (FMT_ID, SEQ_NUM, FLD_ID, INPUT_CNTL_ID) VALUES (%d, 1, %d, %d);\n"
+        "INSERT INTO ZQF_INPUT_FMT_FLD (FMT_ID, SEQ_NUM, FLD_ID, INPUT_CNTL_ID) VALUES (%d, 2, %d, %d);\n"
+        "INSERT INTO ZQF_COMPOUND_FMT (FMT_ID, SEQ_NUM, CMPNT_FMT_ID, OPTL_IND) VALUES (%d, %zu, %d, 1);\n",
+        id, name.c_str(), i, tags[i].size(), hex.c_str(), id, name.c_str(), i, id, id, name.c_str(), i, id, id, firstId,
+        id, id, firstId + 1, firstId, firstId, i + 1, id);
     sql += row;
   }
   return sql;
+}
+
+// TG_MANY: 2,000 tags of 120 bytes that share their first 116 bytes (each
+// 'x'), so every byte of a message of 'x' begins 116 bytes that every tag
+// matches. Ids 40000 to 49999.
+constexpr int kTags = 2000;
+inline std::string manyTagsDefinitions() {
+  std::vector<std::string> tags;
+  for (int i = 0; i < kTags; ++i) {
+    char suffix[8];
+    std::snprintf(suffix, sizeof suffix, "%04d", i);
+    tags.emplace_back(116, 'x');
+    tags.back() += suffix;
+  }
+  return taggedCompoundDefinitions("TG_MANY", 40000, tags);
+}
+
+// TG_PARTING: 9,906 tags that part at every byte: after each run of up to
+// 126 'x', each of the 78 characters from '0' to '~' but 'x'. At every
+// byte of a message of 'x' the search for a tag compares thousands of
+// times. Ids 50000 to 60905.
+inline std::string partingTagsDefinitions() {
+  std::vector<std::string> tags;
+  for (size_t run = 0; run < 127; ++run) {
+    for (char c = '0'; c <= '~'; ++c) {
+      if (c == 'x') continue;
+      tags.emplace_back(run, 'x');
+      tags.back() += c;
+    }
+  }
+  return taggedCompoundDefinitions("TG_PARTING", 50000, tags);
 }
 
 // What a row's parse came to.
@@ -271,19 +289,20 @@ struct HostileCase {
   const char* format;
   long long bytes;
   std::string (*message)(long long bytes);
-  const char* stoppedIn;  // the format a stop names
-  int otherError;         // another error the definition may end with; 0 for none
+  const char* stoppedIn;             // the format a stop names
+  int otherError;                    // another error the definition may end with; 0 for none
+  double seconds = kHostileSeconds;  // the processor time it may take
 };
 
 // Either parses within kPeakPerByte a byte, or ends with kFmtParseLoop and
 // its text within kStoppedPeak (or with its other error), keeping nothing
 // but the copy of the message; a stop's log line names the allowance that
-// ran out. Either way within kHostileSeconds of processor time.
+// ran out. Either way within the case's processor time.
 inline void checkHostile(DbmsSession* session, const HostileCase& c) {
   if (kAddressSanitized && c.bytes > 2 * kMB) return;
   SCOPED_TRACE(std::string(c.format) + " of " + std::to_string(c.bytes) + " bytes");
   const Measure m = measure(session, c.format, c.message(c.bytes));
-  EXPECT_LE(m.seconds, kHostileSeconds);
+  EXPECT_LE(m.seconds, c.seconds);
   if (m.parsed) {
     EXPECT_LE(m.peak, kPeakPerByte * c.bytes);
     return;
@@ -399,6 +418,10 @@ inline const HostileCase kHostileCases[] = {
     {.format = "TG_MANY", .bytes = kMB, .message = repeatedByte, .stoppedIn = "TG_MANY", .otherError = kFmtMandatoryInputMissing},
     {.format = "TG_MANY", .bytes = 10 * kMB, .message = repeatedByte, .stoppedIn = "TG_MANY", .otherError = kFmtMandatoryInputMissing},
 };
+
+// TG_PARTING over 1 MB of 'x': the searched allowance stops the tag search
+// about a tenth of the way in, within 3 seconds of processor time.
+inline const HostileCase kPartingTagsCase = {.format = "TG_PARTING", .bytes = kMB, .message = repeatedByte, .stoppedIn = "TG_PARTING", .otherError = 0, .seconds = kAddressSanitized ? 9 : 3};
 // clang-format on
 
 // The sparse shapes on small messages whose optional parts are all absent,

@@ -449,4 +449,13 @@ TEST(ZQFormatterBounds, HostileDefinitionsEndBoundedAndNameWhatRanOut) {
   }
 }
 
+// Tags that part at every byte make the tag search compare thousands of
+// times a byte; the searched allowance stops it in time. The 9,906
+// definitions load as one script.
+TEST(ZQFormatterBounds, ATagSearchEndsWithinItsAllowance) {
+  loadertest::LoaderServer server({});
+  ASSERT_TRUE(server.admin().runSqlText(compoundbounds::partingTagsDefinitions()).ok());
+  compoundbounds::checkHostile(server.session(), compoundbounds::kPartingTagsCase);
+}
+
 }  // namespace

@@ -291,4 +291,9 @@ TEST_F(SybCompoundBoundsTest, HostileDefinitionsEndBoundedAndNameWhatRanOut) {
   }
 }
 
+TEST_F(SybCompoundBoundsTest, ATagSearchEndsWithinItsAllowance) {
+  ASSERT_TRUE(server_.admin().runSqlText(compoundbounds::partingTagsDefinitions()).ok());
+  compoundbounds::checkHostile(session_.get(), compoundbounds::kPartingTagsCase);
+}
+
 }  // namespace
