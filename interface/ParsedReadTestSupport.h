@@ -128,8 +128,8 @@ inline std::string reformatAll(DbmsSession* session, const char* format, const s
   int count = -1;
   const int grouped = formatter.getOutMsgGroup(output, group);
   const int counted = grouped ? formatter.getOutMsgGroupMsgCount(group, count) : 0;
-  out += "group " + std::to_string(grouped) + " messages " + std::to_string(counted) + "/" + std::to_string(count) +
-         "\n";
+  out +=
+      "group " + std::to_string(grouped) + " messages " + std::to_string(counted) + "/" + std::to_string(count) + "\n";
   for (int i = 0; i < count; ++i) {
     const char* data = nullptr;
     long length = -1;

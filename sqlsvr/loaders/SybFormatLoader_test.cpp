@@ -257,8 +257,8 @@ class SybCompoundBoundsTest : public SybFormatLoaderTest {
  protected:
   void SetUp() override {
     SybFormatLoaderTest::SetUp();
-    for (const char* fixture : {"compound_allowance_memory.sql", "compound_batches.sql", "compound_tag_batches.sql",
-                                "compound_sparse.sql"}) {
+    for (const char* fixture :
+         {"compound_allowance_memory.sql", "compound_batches.sql", "compound_tag_batches.sql", "compound_sparse.sql"}) {
       ASSERT_TRUE(server_.loadFixture(fixture).ok()) << fixture;
     }
   }
