@@ -481,14 +481,19 @@ inline std::vector<SparseReadCase> sparseReadCases() {
 
 // Every read of a client answers alike whether the absent parts are the
 // parse's shared absent messages or built one by one, and the parse
-// succeeds; so does a reformat that maps absent parts.
+// succeeds; so does a reformat that maps absent parts. Built, each message
+// has a formatter of its own; shared, one formatter parses them all in
+// turn, as a client parses message after message, its emptied messages
+// parsing the next of their formats.
 inline void checkSharedAbsentReadsAsBuilt(DbmsSession* session) {
+  ZQFormatter inTurn(session);
   for (const SparseReadCase& c : sparseReadCases()) {
     SCOPED_TRACE(std::string(c.format) + " of " + std::to_string(c.message.size()) + " bytes");
     CompoundInputMessage::shareAbsentContent(false);
-    const std::string built = parsedread::readAll(session, c.format, c.message, c.fieldIds, c.tags);
+    ZQFormatter own(session);
+    const std::string built = parsedread::readAll(own, c.format, c.message, c.fieldIds, c.tags);
     CompoundInputMessage::shareAbsentContent(true);
-    const std::string shared = parsedread::readAll(session, c.format, c.message, c.fieldIds, c.tags);
+    const std::string shared = parsedread::readAll(inTurn, c.format, c.message, c.fieldIds, c.tags);
     EXPECT_EQ(built.rfind("parse 1 error 0 messages 1/1\n", 0), 0u) << built.substr(0, 200);
     EXPECT_EQ(shared, built);
   }

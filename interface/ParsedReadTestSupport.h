@@ -58,15 +58,15 @@ inline void appendMessage(ZQFormatter& formatter, ParsedMessage* message, int de
   }
 }
 
-// Parses the message by the format and reads all of it: the parsed
+// Parses the message by the format with the formatter and reads all of it:
+// the parsed
 // messages; each field by name, at each of its instances and one beyond;
 // each field id of fieldIds (a read by id takes the path a read by name
 // takes once it has the id), at as many instances as the most a name has,
 // and one beyond (where those answer a value); each tag of tags up to the
 // first instance that answers none (only fields found carry a tag).
-inline std::string readAll(DbmsSession* session, const char* format, const std::string& message,
+inline std::string readAll(ZQFormatter& formatter, const char* format, const std::string& message,
                            const std::vector<int>& fieldIds, const std::vector<std::string>& tags) {
-  ZQFormatter formatter(session);
   formatter.addInputMessage(format, message.data(), static_cast<int>(message.size()));
   const int parsed = formatter.parse();
   std::string out = "parse " + std::to_string(parsed) + " error " + std::to_string(formatter.getErrorNo());
