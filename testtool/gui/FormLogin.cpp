@@ -4,29 +4,17 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "testtool/gui/Latin1.h"
+#include "testtool/gui/LineBox.h"
 
 namespace {
 
-// Upper-case input for the qualifier: every typed letter is shown and
-// taken in upper case.
-class UpperCaseValidator : public QValidator {
- public:
-  using QValidator::QValidator;
-  State validate(QString& input, int&) const override {
-    input = input.toUpper();
-    return Acceptable;
-  }
-};
-
-QLineEdit* field(const std::string& text, QWidget* parent) {
-  auto* edit = new QLineEdit(toQt(text), parent);
+LineBox* field(const std::string& text, QWidget* parent) {
+  auto* edit = new LineBox(parent, text);
   edit->setMinimumWidth(180);
   return edit;
 }
@@ -57,7 +45,8 @@ FormLogin::FormLogin(const LoginCapabilities& capabilities, const FormLoginFDXSt
   server_->setObjectName("server");
   database_->setObjectName("database");
   sessionName_->setObjectName("textb_sessionName");
-  if (layout.databaseUpperCase) database_->setValidator(new UpperCaseValidator(database_));
+  // The qualifier is shown and taken in upper case.
+  if (layout.databaseUpperCase) database_->setUpperCase();
   databaseLabel_ = new QLabel(toQt(layout.databaseLabel), this);
   auto* sessionLabel = new QLabel("Queue Session Name", this);
   unix_ = new QRadioButton("UNIX", this);
@@ -104,11 +93,11 @@ void FormLogin::choosePlatform(bool mvs) {
 
 FormLoginFDXStruct FormLogin::record() const {
   FormLoginFDXStruct record = record_;
-  record.userId = fromQt(userId_->text());
-  record.password = fromQt(password_->text());
-  record.server = fromQt(server_->text());
-  record.database = fromQt(database_->text());
-  record.sessionName = fromQt(sessionName_->text());
+  record.userId = userId_->bytes();
+  record.password = password_->bytes();
+  record.server = server_->bytes();
+  record.database = database_->bytes();
+  record.sessionName = sessionName_->bytes();
   record.unixValue = unix_->isChecked() ? FormLoginFDXStruct::kUnixChosen : 0;
   record.mvsValue = mvs_->isChecked() ? FormLoginFDXStruct::kMvsChosen : 0;
   return record;

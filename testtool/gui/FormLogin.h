@@ -8,7 +8,7 @@
 #include "testtool/core/SessionLogin.h"
 
 class QLabel;
-class QLineEdit;
+class LineBox;
 class QRadioButton;
 
 class FormLogin : public QDialog {
@@ -22,11 +22,11 @@ class FormLogin : public QDialog {
   void choosePlatform(bool mvs);
 
   FormLoginFDXStruct record_;
-  QLineEdit* userId_;
-  QLineEdit* password_;
-  QLineEdit* server_;
-  QLineEdit* database_;
-  QLineEdit* sessionName_;
+  LineBox* userId_;
+  LineBox* password_;
+  LineBox* server_;
+  LineBox* database_;
+  LineBox* sessionName_;
   QLabel* databaseLabel_;
   QRadioButton* unix_;
   QRadioButton* mvs_;

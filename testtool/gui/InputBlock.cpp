@@ -17,6 +17,7 @@
 
 #include "testtool/gui/FormOptions.h"
 #include "testtool/gui/Latin1.h"
+#include "testtool/gui/LineBox.h"
 
 namespace {
 
@@ -107,16 +108,16 @@ InputBlock::InputBlock(MessageInput& input, Prompt& prompt, QWidget* parent)
   sourceRow->addWidget(radio("optb_screen", "&Screen", sources_, kSourceScreen, source));
 
   nameGroup_ = new QGroupBox("Input Queue", this);
-  name_ = new QLineEdit(nameGroup_);
+  name_ = new LineBox(nameGroup_);
   browse_ = new QPushButton("&Browse...", nameGroup_);
   auto* nameRow = new QHBoxLayout(nameGroup_);
   nameRow->addWidget(name_);
   nameRow->addWidget(browse_);
   auto* groupBox = new QGroupBox("Application Group", this);
-  appGroup_ = new QLineEdit(groupBox);
+  appGroup_ = new LineBox(groupBox);
   (new QVBoxLayout(groupBox))->addWidget(appGroup_);
   auto* typeBox = new QGroupBox("Message Type", this);
-  msgType_ = new QLineEdit(typeBox);
+  msgType_ = new LineBox(typeBox);
   (new QVBoxLayout(typeBox))->addWidget(msgType_);
   read_ = new QPushButton("Rea&d", this);
   options_ = new QPushButton("&Options...", this);
@@ -171,7 +172,7 @@ InputBlock::InputBlock(MessageInput& input, Prompt& prompt, QWidget* parent)
     refresh();
   });
   connect(name_, &QLineEdit::editingFinished, this, [this] {
-    input_.nameField = fromQt(name_->text());
+    input_.nameField = name_->bytes();
     input_.nameFieldLeft();
   });
   connect(browse_, &QPushButton::clicked, this, [this] {
@@ -185,10 +186,10 @@ InputBlock::InputBlock(MessageInput& input, Prompt& prompt, QWidget* parent)
 }
 
 void InputBlock::collect() {
-  input_.nameField = fromQt(name_->text());
+  input_.nameField = name_->bytes();
   input_.nameFieldLeft();
-  input_.appGroupField = fromQt(appGroup_->text());
-  input_.msgTypeField = fromQt(msgType_->text());
+  input_.appGroupField = appGroup_->bytes();
+  input_.msgTypeField = msgType_->bytes();
   // A button pressed by its mnemonic leaves the focus in the message field:
   // what was typed there is taken here, not only when the field is left.
   takeTypedMessage();

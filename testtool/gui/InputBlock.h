@@ -17,6 +17,7 @@ class QButtonGroup;
 class QGroupBox;
 class QHBoxLayout;
 class QLineEdit;
+class LineBox;
 class QPushButton;
 class Prompt;
 
@@ -53,12 +54,12 @@ class InputBlock : public QWidget {
   QButtonGroup* sources_;
   QButtonGroup* modes_;
   QGroupBox* nameGroup_;
-  QLineEdit* name_;
+  LineBox* name_;
   QPushButton* browse_;
   QPushButton* read_;
   QPushButton* options_;
-  QLineEdit* appGroup_;
-  QLineEdit* msgType_;
+  LineBox* appGroup_;
+  LineBox* msgType_;
   MessageField* message_;
   QWidget* icon_;
 };

@@ -16,6 +16,7 @@
 
 #include "testtool/gui/InputBlock.h"
 #include "testtool/gui/Latin1.h"
+#include "testtool/gui/LineBox.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ LoadQPage::LoadQPage(ToolContext& context, QWidget* parent)
   };
 
   auto* destination = new QGroupBox("Load Queue", this);
-  loadQueue_ = new QLineEdit(destination);
+  loadQueue_ = new LineBox(destination);
   loadQueue_->setMaxLength(65535);
   auto* destinationColumn = new QVBoxLayout(destination);
   destinationColumn->addWidget(loadQueue_);
@@ -136,7 +137,7 @@ LoadQPage::LoadQPage(ToolContext& context, QWidget* parent)
     });
   }
   connect(loadQueue_, &QLineEdit::editingFinished, this, [this] {
-    load_.loadQueueField = fromQt(loadQueue_->text());
+    load_.loadQueueField = loadQueue_->bytes();
     load_.loadQueueFieldLeft();
   });
   // Another section is another destination queue.
@@ -149,7 +150,7 @@ LoadQPage::LoadQPage(ToolContext& context, QWidget* parent)
 }
 
 void LoadQPage::collectLoadOptions() {
-  load_.loadQueueField = fromQt(loadQueue_->text());
+  load_.loadQueueField = loadQueue_->bytes();
   load_.loadQueueFieldLeft();
   load_.queueSectionField = std::to_string(section_->value());
   load_.commitInterval = commitInterval_->value();

@@ -12,7 +12,7 @@
 #include "testtool/gui/ToolContext.h"
 
 class InputBlock;
-class QLineEdit;
+class LineBox;
 class QRadioButton;
 class QSpinBox;
 
@@ -40,7 +40,7 @@ class LoadQPage : public TabPage {
   MessageInput input_;
   QueueLoad load_;
   InputBlock* block_;
-  QLineEdit* loadQueue_;
+  LineBox* loadQueue_;
   QSpinBox* commitInterval_;
   QRadioButton* entire_;
   QRadioButton* partial_;

@@ -8,14 +8,17 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QToolTip>
 #include <optional>
+#include <span>
 
 #include "gtest/gtest.h"
 #include "testtool/core/TestDoubles.h"
+#include "testtool/gui/FormLogin.h"
 #include "testtool/gui/FormMain.h"
 #include "testtool/gui/GuiTestSupport.h"
 #include "testtool/gui/InputBlock.h"
@@ -33,6 +36,38 @@ namespace {
 
 QString latin1(const std::string& bytes) {
   return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// The ways a user gives a text field characters: from the clipboard with
+// Ctrl+V, dropped from another program at `at`, typed on a key, and
+// committed by an input method.
+void pasteInto(QWidget* field, const QString& text) {
+  QApplication::clipboard()->setText(text);
+  QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+}
+void dropInto(QWidget* target, const QString& text, QPoint at) {
+  QMimeData data;
+  data.setText(text);
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+}
+void typeInto(QWidget* field, const QString& text) {
+  QKeyEvent press(QEvent::KeyPress, static_cast<int>(text.front().unicode()), Qt::NoModifier, text);
+  QApplication::sendEvent(field, &press);
+}
+void composeInto(QWidget* field, const QString& text) {
+  QInputMethodEvent composed;
+  composed.setCommitString(text);
+  QApplication::sendEvent(field, &composed);
+}
+
+// What a field says at its caret; empty when it says nothing.
+std::string said() { return QToolTip::isVisible() ? QToolTip::text().toStdString() : ""; }
+void sayNothing() {
+  QToolTip::hideText();
+  ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
 }
 
 // A line longer than the field lays out in one row, with every kind of byte
@@ -93,10 +128,7 @@ class MessageBytesTest : public ::testing::Test, protected TestFormatWindow {
     field->setFocus();
   }
   void paste(const std::string& bytes) { pasteText(latin1(bytes)); }
-  void pasteText(const QString& text) {
-    QApplication::clipboard()->setText(text);
-    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-  }
+  void pasteText(const QString& text) { pasteInto(field, text); }
   // Test Format with `bytes` shown as its typed message, its field in
   // front with nothing to undo.
   void startWith(const std::string& bytes) {
@@ -110,13 +142,7 @@ class MessageBytesTest : public ::testing::Test, protected TestFormatWindow {
     dropText(latin1(bytes), where);
   }
   void dropText(const QString& text, std::optional<QPoint> where = std::nullopt) {
-    QMimeData data;
-    data.setText(text);
-    QPoint at = where.value_or(field->viewport()->rect().center());
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(field->viewport(), &enter);
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(field->viewport(), &drop);
+    dropInto(field->viewport(), text, where.value_or(field->viewport()->rect().center()));
   }
   void dropOnTab(const std::string& bytes) {
     MessageDragData payload;
@@ -296,15 +322,8 @@ TEST_F(MessageBytesTest, APasteATypedRunADropAndACutAreEachOneStepOfUndoOnEveryP
 // as '?', typed it is not taken, and either way the field says so, with how
 // many, where the caret is. Characters of ISO 8859-1 go in without a word.
 TEST_F(MessageBytesTest, ACharacterOutsideLatin1IsShownNotHidden) {
-  auto typeText = [this](const QString& text) {
-    QKeyEvent press(QEvent::KeyPress, static_cast<int>(text.front().unicode()), Qt::NoModifier, text);
-    QApplication::sendEvent(field, &press);
-  };
-  auto compose = [this](const QString& text) {
-    QInputMethodEvent composed;
-    composed.setCommitString(text);
-    QApplication::sendEvent(field, &composed);
-  };
+  auto typeText = [this](const QString& text) { typeInto(field, text); };
+  auto compose = [this](const QString& text) { composeInto(field, text); };
   struct Case {
     const char* name;
     std::function<void()> give;
@@ -313,11 +332,12 @@ TEST_F(MessageBytesTest, ACharacterOutsideLatin1IsShownNotHidden) {
   };
   // clang-format off
   const Case cases[] = {
-      {"a euro sign pasted", [&] { pasteText(u"12 \u20ac"_s); }, "12 ?", MessageField::NotLatin1(1, false)},
-      {"an emoji and a byte-order mark pasted", [&] { pasteText(u"a\U0001F600b\uFEFF"_s); }, "a?b?", MessageField::NotLatin1(2, false)},
-      {"check marks dropped", [&] { dropText(u"\u2713 \u2713"_s); }, "? ?", MessageField::NotLatin1(2, false)},
-      {"a euro sign typed", [&] { typeText(u"\u20ac"_s); }, "", MessageField::NotLatin1(1, true)},
-      {"an input method's e acute and euro sign", [&] { compose(u"\u00e9\u20ac"_s); }, "\xe9", MessageField::NotLatin1(1, true)},
+      {"a euro sign pasted", [&] { pasteText(u"12 \u20ac"_s); }, "12 ?", NotLatin1(1, false)},
+      {"an emoji and a byte-order mark pasted", [&] { pasteText(u"a\U0001F600b\uFEFF"_s); }, "a?b?", NotLatin1(2, false)},
+      {"check marks dropped", [&] { dropText(u"\u2713 \u2713"_s); }, "? ?", NotLatin1(2, false)},
+      {"a euro sign typed", [&] { typeText(u"\u20ac"_s); }, "", NotLatin1(1, true)},
+      {"an emoji typed", [&] { typeText(u"\U0001F600"_s); }, "", NotLatin1(1, true)},
+      {"an input method's e acute and euro sign", [&] { compose(u"\u00e9\u20ac"_s); }, "\xe9", NotLatin1(1, true)},
       {"ISO 8859-1 letters pasted, typed and composed", [&] {
          pasteText(u"caf\u00e9 "_s); typeText(u"\u00ff"_s); compose(u"\u00e0"_s); }, "caf\xe9 \xff\xe0", ""},
   };
@@ -325,11 +345,99 @@ TEST_F(MessageBytesTest, ACharacterOutsideLatin1IsShownNotHidden) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     startWith("");
-    QToolTip::hideText();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+    ASSERT_NO_FATAL_FAILURE(sayNothing());
     c.give();
     EXPECT_TRUE(field->text() == c.leaves) << field->text();
-    EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text().toStdString() : "", c.said);
+    EXPECT_EQ(said(), c.said);
+  }
+}
+
+// The one-line boxes whose text the tool sends (the input's and the output's
+// queue or file name, group and type, the load queue, every log-on field)
+// take characters as the message field does, and the page or the log-on
+// gets the bytes the box shows. The qualifier's box shows letters in upper
+// case, but a letter whose upper case has no byte stays as it is.
+TEST_F(MessageBytesTest, ACharacterOutsideLatin1InAOneLineBoxIsShownNotHidden) {
+  auto* reformat = static_cast<TestReformatPage*>(window.page(2));
+  auto* load = static_cast<LoadQPage*>(window.page(0));
+  window.tabs()->setCurrentIndex(2);
+  click(reformat, "optb_file");
+  click(reformat, "optb_outputFile");
+  LoginCapabilities driverAndSession;
+  driverAndSession.vandbKind2 = driverAndSession.queueKind2 = true;
+  FormLogin login(driverAndSession, FormLoginFDXStruct{}, &window);
+  login.show();
+  for (auto* mvs : login.findChildren<QRadioButton*>()) {
+    if (mvs->text() == "MVS") mvs->click();
+  }
+  // Each box and the bytes its page or the log-on takes from it.
+  struct Box {
+    QWidget* parent;
+    const char* name;
+    std::function<std::string()> taken;
+    bool upperCase = false;
+  };
+  auto input = [reformat] {
+    reformat->inputBlock()->collect();
+    return &reformat->input();
+  };
+  auto output = [reformat] {
+    click(reformat, "optb_newRaw");
+    return &reformat->reformat();
+  };
+  const Box boxes[] = {
+      {reformat, "textb_queueName", [&] { return input()->nameField; }},
+      {reformat, "textb_appGroup", [&] { return input()->appGroupField; }},
+      {reformat, "textb_msgType", [&] { return input()->msgTypeField; }},
+      {reformat, "textb_outputName", [&] { return output()->outputNameField; }},
+      {reformat, "textb_outputAppGroup", [&] { return output()->outputAppGroupField; }},
+      {reformat, "textb_outputMsgType", [&] { return output()->outputMsgTypeField; }},
+      {load, "textb_loadQueue", [&] {
+         QTest::keyClick(child(load, "textb_loadQueue"), Qt::Key_Return);
+         return load->queueLoad().loadQueueField;
+       }},
+      {&login, "userId", [&] { return login.record().userId; }},
+      {&login, "password", [&] { return login.record().password; }},
+      {&login, "server", [&] { return login.record().server; }},
+      {&login, "database", [&] { return login.record().database; }, true},
+      {&login, "textb_sessionName", [&] { return login.record().sessionName; }},
+  };
+  struct Case {
+    const char* name;
+    std::function<void(QLineEdit*)> give;
+    std::string leaves;
+    std::string leavesInUpperCase;
+    std::string said;  // empty: nothing
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"a euro sign pasted", [](QLineEdit* box) { pasteInto(box, u"ord\u20acrs"_s); }, "ord?rs", "ORD?RS", NotLatin1(1, false)},
+      {"an emoji and a byte-order mark dropped", [](QLineEdit* box) { dropInto(box, u"a\U0001F600b\uFEFF"_s, box->rect().center()); },
+       "a?b?", "A?B?", NotLatin1(2, false)},
+      {"a euro sign typed", [](QLineEdit* box) { typeInto(box, u"\u20ac"_s); }, "", "", NotLatin1(1, true)},
+      {"an emoji typed", [](QLineEdit* box) { typeInto(box, u"\U0001F600"_s); }, "", "", NotLatin1(1, true)},
+      {"an input method's e acute and euro sign", [](QLineEdit* box) { composeInto(box, u"\u00e9\u20ac"_s); }, "\xe9", "\xc9",
+       NotLatin1(1, true)},
+      {"ISO 8859-1 letters pasted, typed and composed", [](QLineEdit* box) {
+         pasteInto(box, u"caf\u00e9 "_s); typeInto(box, u"\u00ff"_s); typeInto(box, u"\u00b5"_s); composeInto(box, u"\u00e0"_s); },
+       "caf\xe9 \xff\xb5\xe0", "CAF\xc9 \xff\xb5\xc0", ""},
+  };
+  // clang-format on
+  // Every way on a box and on the qualifier's, the first way on every box.
+  for (const Box& box : boxes) {
+    auto* edit = child<QLineEdit>(box.parent, box.name);
+    ASSERT_NE(edit, nullptr);
+    bool everyWay = box.name == std::string("textb_msgType") || box.upperCase;
+    for (const Case& c : std::span(cases).first(everyWay ? std::size(cases) : 1)) {
+      SCOPED_TRACE(std::string(box.name) + ", " + c.name);
+      edit->clear();
+      ASSERT_NO_FATAL_FAILURE(sayNothing());
+      c.give(edit);
+      EXPECT_EQ(said(), c.said);
+      const std::string& leaves = box.upperCase ? c.leavesInUpperCase : c.leaves;
+      EXPECT_TRUE(edit->text() == latin1(leaves)) << edit->text().toStdString();
+      EXPECT_TRUE(box.taken() == leaves) << box.taken();
+    }
   }
 }
 

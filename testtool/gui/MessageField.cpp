@@ -4,7 +4,6 @@
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
@@ -59,29 +58,6 @@ bool hasLongLine(const std::string& text) {
     start = end + separatorLength(text, end);
   }
   return false;
-}
-
-// The bytes characters stand for, one each; a character outside ISO 8859-1
-// (a pair of surrogates is one) has none and becomes '?', counted in
-// `outside` when given.
-void appendBytes(std::string& bytes, QStringView shown, int* outside = nullptr) {
-  char16_t all = 0;
-  for (char16_t code : std::u16string_view(shown.utf16(), static_cast<size_t>(shown.size()))) all |= code;
-  if (all < 0x100) {
-    QByteArray latin1 = shown.toLatin1();
-    bytes.append(latin1.constData(), static_cast<size_t>(latin1.size()));
-    return;
-  }
-  for (qsizetype i = 0; i < shown.size(); ++i) {
-    char16_t code = shown[i].unicode();
-    if (code < 0x100 || code == kNulShown) {
-      bytes += code == kNulShown ? '\0' : static_cast<char>(code);
-      continue;
-    }
-    bytes += '?';
-    if (outside != nullptr) ++*outside;
-    if (QChar::isHighSurrogate(code) && i + 1 < shown.size() && shown[i + 1].isLowSurrogate()) ++i;
-  }
 }
 
 // The rows a field shows for `text`, each line in pieces when `pieces`;
@@ -144,29 +120,16 @@ bool isEnter(const QKeyEvent* event) {
          !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
-// How many characters of `text` are outside ISO 8859-1.
-int outsideLatin1(const QString& text) {
-  std::string ignored;
-  int outside = 0;
-  appendBytes(ignored, text, &outside);
-  return outside;
-}
-
 }  // namespace
 
-MessageField::MessageField(QWidget* parent) : QPlainTextEdit(parent) {
+MessageField::MessageField(QWidget* parent)
+    : QPlainTextEdit(parent), entry_([this](const QString& text) { sayAtCaret(text); }) {
   // A message is often one long line: wrapping it would lay out thousands
   // of screen lines on every change.
   setLineWrapMode(QPlainTextEdit::NoWrap);
   connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
     followEdit(from, added);
   });
-}
-
-std::string MessageField::NotLatin1(int count, bool typed) {
-  std::string said = std::to_string(count) + (count == 1 ? " character" : " characters") +
-                     " outside ISO 8859-1 " + (count == 1 ? "was " : "were ");
-  return said + (typed ? "not taken" : "put in as '?'") + ": a message holds one byte per character.";
 }
 
 void MessageField::showText(const std::string& text) {
@@ -257,7 +220,7 @@ std::string MessageField::bytesBetween(int from, int to) const {
     int start = std::max(from, block.position()) - block.position();
     int stop = std::min(to, separator) - block.position();
     QString row = block.text();
-    appendBytes(bytes, QStringView(row).sliced(start, std::max(stop - start, 0)));
+    AppendLatin1(bytes, QStringView(row).sliced(start, std::max(stop - start, 0)), kNulShown);
     if (separator < to && block.next().isValid()) appendRowEnd(bytes, endBefore(block.next()));
   }
   return bytes;
@@ -266,10 +229,9 @@ std::string MessageField::bytesBetween(int from, int to) const {
 void MessageField::insertFromMimeData(const QMimeData* source) {
   if (!editable_ || source == nullptr || !source->hasText()) return;
   std::string bytes;
-  int outside = 0;
-  appendBytes(bytes, source->text(), &outside);
+  int outside = AppendLatin1(bytes, source->text(), kNulShown);
   insertBytes(textCursor(), bytes);
-  if (outside > 0) sayAtCaret(QString::fromStdString(NotLatin1(outside, false)));
+  entry_.tell(outside, false);
 }
 
 QMimeData* MessageField::createMimeDataFromSelection() const {
@@ -322,27 +284,12 @@ void MessageField::keyPressEvent(QKeyEvent* event) {
   // Enter and Shift+Enter both end a row with a line feed, whatever line
   // end the rows around it have.
   if (isEnter(event)) return insertBytes(textCursor(), "\n");
-  if (int outside = outsideLatin1(event->text()); outside > 0 && typesText(event)) {
-    sayAtCaret(QString::fromStdString(NotLatin1(outside, true)));
-    return event->accept();
-  }
+  if (entry_.refuses(event)) return event->accept();
   QPlainTextEdit::keyPressEvent(event);
 }
 
 void MessageField::inputMethodEvent(QInputMethodEvent* event) {
-  QString commit = event->commitString();
-  int outside = outsideLatin1(commit);
-  if (outside == 0) return QPlainTextEdit::inputMethodEvent(event);
-  // What an input method composed goes in without the characters that
-  // have no byte.
-  QString kept;
-  for (qsizetype i = 0; i < commit.size(); ++i) {
-    if (commit[i].unicode() < 0x100) kept += commit[i];
-  }
-  QInputMethodEvent taken(event->preeditString(), event->attributes());
-  taken.setCommitString(kept, event->replacementStart(), event->replacementLength());
-  QPlainTextEdit::inputMethodEvent(&taken);
-  sayAtCaret(QString::fromStdString(NotLatin1(outside, true)));
+  entry_.compose(event, [this](QInputMethodEvent* taken) { QPlainTextEdit::inputMethodEvent(taken); });
 }
 
 bool MessageField::takesDropsInPieces(const QMimeData* data) const {

@@ -14,8 +14,8 @@
 // Undo; a typed Enter is a line feed.
 //
 // A byte is one character of ISO 8859-1, and a character outside it has no
-// byte: a paste or a drop puts '?' in its place and a typed one is not
-// taken, and either way the field says so where the caret is.
+// byte: the field takes such characters as Latin1Entry says, and says so
+// where the caret is.
 //
 // A message is often one long line, and a text view lays a line out whole:
 // a line of megabytes costs seconds and hundreds of megabytes on every
@@ -32,6 +32,8 @@
 #include <QPlainTextEdit>
 #include <optional>
 #include <string>
+
+#include "testtool/gui/Latin1Entry.h"
 
 class QTextCursor;
 
@@ -54,9 +56,6 @@ class MessageField : public QPlainTextEdit {
   bool editable() const { return editable_; }
   // Whether a long line is shown in pieces.
   bool inPieces() const { return inPieces_; }
-  // What the field says of `count` characters outside ISO 8859-1: typed,
-  // they were not taken; pasted or dropped, each was put in as '?'.
-  static std::string NotLatin1(int count, bool typed);
   // A few rows, and two at the least: a page's results need the height
   // more than the message does.
   QSize sizeHint() const override;
@@ -91,6 +90,7 @@ class MessageField : public QPlainTextEdit {
   bool takesDropsInPieces(const QMimeData* data) const;
   int heightOfRows(int rows) const;
 
+  Latin1Entry entry_;
   std::string shown_;
   bool editable_ = true;
   bool inPieces_ = false;

@@ -5,7 +5,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +14,7 @@
 #include "testtool/core/FormatTest.h"
 #include "testtool/gui/InputBlock.h"
 #include "testtool/gui/Latin1.h"
+#include "testtool/gui/LineBox.h"
 
 namespace {
 
@@ -31,9 +31,9 @@ QGroupBox* radios(const char* title, std::initializer_list<const char*> texts, i
   return box;
 }
 
-QLineEdit* boxedField(const char* title, QWidget* parent, QGroupBox** box) {
+LineBox* boxedField(const char* title, QWidget* parent, QGroupBox** box) {
   *box = new QGroupBox(title, parent);
-  auto* field = new QLineEdit(*box);
+  auto* field = new LineBox(*box);
   (new QVBoxLayout(*box))->addWidget(field);
   return field;
 }
@@ -133,9 +133,9 @@ TestReformatPage::~TestReformatPage() {
 }
 
 void TestReformatPage::collectOutput() {
-  reformat_.outputNameField = fromQt(outputName_->text());
-  reformat_.outputAppGroupField = fromQt(outputAppGroup_->text());
-  reformat_.outputMsgTypeField = fromQt(outputMsgType_->text());
+  reformat_.outputNameField = outputName_->bytes();
+  reformat_.outputAppGroupField = outputAppGroup_->bytes();
+  reformat_.outputMsgTypeField = outputMsgType_->bytes();
 }
 
 // Text typed into the output message does not change the output buffer; it

@@ -15,7 +15,7 @@
 class InputBlock;
 class QButtonGroup;
 class QGroupBox;
-class QLineEdit;
+class LineBox;
 class MessageField;
 class QPushButton;
 
@@ -44,10 +44,10 @@ class TestReformatPage : public TabPage {
   QButtonGroup* outputModes_;
   QButtonGroup* outputDisplay_;
   QGroupBox* outputNameGroup_;
-  QLineEdit* outputName_;
+  LineBox* outputName_;
   QPushButton* outputBrowse_;
-  QLineEdit* outputAppGroup_;
-  QLineEdit* outputMsgType_;
+  LineBox* outputAppGroup_;
+  LineBox* outputMsgType_;
   MessageField* outputMessage_;
 };
 
