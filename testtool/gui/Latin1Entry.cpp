@@ -2,7 +2,6 @@
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <string_view>
 
 namespace {
 
@@ -20,13 +19,22 @@ std::string NotLatin1(int count, bool typed) {
 }
 
 int AppendLatin1(std::string& bytes, QStringView shown, char16_t nulShown) {
+  // Nearly every text is ISO 8859-1 throughout: each character is narrowed
+  // to its byte in one pass that also gathers whether any was wider, a loop
+  // the compiler makes into vector instructions (a message field hands its
+  // megabytes over through here at every Test).
+  const size_t start = bytes.size();
+  const auto length = static_cast<size_t>(shown.size());
+  bytes.resize(start + length);
+  const char16_t* codes = shown.utf16();
+  char* narrowed = bytes.data() + start;
   char16_t all = 0;
-  for (char16_t code : std::u16string_view(shown.utf16(), static_cast<size_t>(shown.size()))) all |= code;
-  if (all < 0x100) {
-    QByteArray latin1 = shown.toLatin1();
-    bytes.append(latin1.constData(), static_cast<size_t>(latin1.size()));
-    return 0;
+  for (size_t i = 0; i < length; ++i) {
+    all |= codes[i];
+    narrowed[i] = static_cast<char>(codes[i]);
   }
+  if (all < 0x100) return 0;
+  bytes.resize(start);
   int outside = 0;
   for (qsizetype i = 0; i < shown.size(); ++i) {
     char16_t code = shown[i].unicode();

@@ -44,6 +44,18 @@ void appendRowEnd(std::string& bytes, RowEnd end) {
   if (end == RowEnd::kLf || end == RowEnd::kCrLf) bytes += '\n';
 }
 
+// Where the line that begins at `start` ends: at its CR or LF, or at the end
+// of the text. A plain loop: the standard find_first_of tries every byte
+// against the pair through a call of its own, which cost a message of
+// megabytes about as much as laying it out.
+size_t lineEnd(const std::string& text, size_t start) {
+  const char* bytes = text.data();
+  for (size_t at = start; at < text.size(); ++at) {
+    if (bytes[at] == '\n' || bytes[at] == '\r') return at;
+  }
+  return text.size();
+}
+
 // A text field ends its rows at a line feed, a carriage return or the pair.
 size_t separatorLength(const std::string& text, size_t at) {
   return text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
@@ -52,7 +64,7 @@ size_t separatorLength(const std::string& text, size_t at) {
 bool hasLongLine(const std::string& text) {
   size_t start = 0;
   while (start <= text.size()) {
-    size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+    size_t end = lineEnd(text, start);
     if (end - start > static_cast<size_t>(MessageField::kLongLine)) return true;
     if (end == text.size()) return false;
     start = end + separatorLength(text, end);
@@ -67,7 +79,7 @@ QString shownRows(const std::string& text, bool pieces, std::vector<RowEnd>* end
   rows.reserve(static_cast<qsizetype>(text.size() + text.size() / MessageField::kPiece + 16));
   size_t start = 0;
   for (;;) {
-    size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+    size_t end = lineEnd(text, start);
     size_t piece = start;
     do {
       size_t length = pieces ? std::min<size_t>(MessageField::kPiece, end - piece) : end - piece;
@@ -79,12 +91,12 @@ QString shownRows(const std::string& text, bool pieces, std::vector<RowEnd>* end
       }
     } while (piece < end);
     if (end == text.size()) break;
-    RowEnd lineEnd = text[end] == '\n'                      ? RowEnd::kLf
-                     : separatorLength(text, end) == 2 ? RowEnd::kCrLf
-                                                            : RowEnd::kCr;
+    RowEnd rowEnd = text[end] == '\n'                ? RowEnd::kLf
+                    : separatorLength(text, end) == 2 ? RowEnd::kCrLf
+                                                      : RowEnd::kCr;
     rows.append(QChar('\n'));
-    ends->push_back(lineEnd);
-    start = end + (lineEnd == RowEnd::kCrLf ? 2 : 1);
+    ends->push_back(rowEnd);
+    start = end + (rowEnd == RowEnd::kCrLf ? 2 : 1);
   }
   if (text.find('\0') != std::string::npos) rows.replace(QChar(0), QChar(kNulShown));
   return rows;
