@@ -8,22 +8,32 @@
 //                     the kernel's account of each process, not sampled);
 //   handover_med_us   the median time from a commit that lets the lock go
 //                     (the holder's, then each waiter's in turn) to the next
-//                     waiter's write beginning; handover_max_us the longest.
+//                     waiter's write beginning; handover_max_us the longest;
+//   first_med_us      the median of those from the holder's commit to the
+//                     first waiter's write.
 //
 // Beside it the same processes on a bare database file kept the same way,
-// waiting with the engine's own busy time-out; and the queue manager's
+// waiting with the engine's own busy time-out; the queue manager's
 // connections, one holding the manager's write lock as a call does while
-// waiters each put a message.
+// waiters each put a message; and sessions waiting behind the admin
+// program making a large queue (zqdbadmin create-queue, its own process).
+// Its lock goes when its turn ends: after its commit, and after the long
+// log its write left has been copied into the file. The hand-overs there
+// are counted from the turn's end, as the server's turn page shows it.
 //
 // Argument: waiter processes. The time of an iteration is the hand-overs'
 // total.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sqlite3.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -35,10 +45,12 @@
 #include <thread>
 #include <vector>
 
+#include "platform/common/WriteTurn.h"
 #include "platform/dbserver/DbConnection.h"
 #include "platform/mqi/QueueManagerAdmin.h"
 #include "platform/mqi/QueueStore.h"
 #include "platform/mqi/mqi.h"
+#include "schema/routines/SchemaFiles.h"
 #include "testsupport/DbTestServer.h"
 
 namespace {
@@ -67,6 +79,12 @@ class Writer {
   virtual bool ready() = 0;
   virtual bool beginInsert(int value) = 0;  // returns once the write lock is this writer's
   virtual bool commit() = 0;
+  // Commits as a holder: answers when the lock went (steady clock,
+  // nanoseconds; the commit's start), 0 when the commit failed.
+  virtual int64_t letGo() {
+    const int64_t committing = nowNs();
+    return commit() ? committing : 0;
+  }
 };
 
 class SessionWriter : public Writer {
@@ -148,6 +166,90 @@ class ManagerHolder : public Writer {
 
  private:
   std::unique_ptr<zqmq::QueueStore> store_;
+};
+
+// Runs the admin program with arguments, its output dropped (so that it
+// shows no progress either); its process, or -1 when it could not start.
+pid_t startAdminProgram(const std::vector<std::string>& arguments) {
+  std::vector<std::string> words{ZQDBADMIN_PROGRAM};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&quiet, STDOUT_FILENO, STDERR_FILENO);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&quiet);
+  return pid;
+}
+
+// Whether the program of process pid ended with 0 (waiting for its end
+// unless it ended already).
+bool succeeded(pid_t pid) {
+  int status = 0;
+  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The admin program making a queue of kAdminSlots slots, as an
+// administrator runs it: a process of its own, writing through the
+// server's write turn. Its hold is the command's own, which has to outlast
+// a round's measured wait. Each round first drops the queue the last round
+// made, so that the file stays as large as one queue makes it. The
+// lock goes when the command's turn ends, as the turn page shows it.
+class AdminCommandHolder : public Writer {
+ public:
+  static constexpr int kAdminSlots = 50000;
+  // How often the holder looks at the turn page. A sleeper the turn's end
+  // woke would be late: it may run only after the waiters woken with it.
+  static constexpr auto kLook = std::chrono::microseconds(20);
+
+  explicit AdminCommandHolder(std::string server) : server_(std::move(server)) {
+    const int fd = ::open((server_ + zqplatform::WriteTurn::kFileSuffix).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    void* page = mmap(nullptr, zqplatform::WriteTurnPage::kBytes, PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    if (page != MAP_FAILED) page_ = static_cast<zqplatform::WriteTurnPage*>(page);
+  }
+  ~AdminCommandHolder() override {
+    if (command_ > 0) (void)succeeded(command_);
+    if (page_ != nullptr) munmap(page_, zqplatform::WriteTurnPage::kBytes);
+  }
+  bool ready() override { return page_ != nullptr; }
+  bool beginInsert(int value) override {
+    if (!made_.empty() && !succeeded(startAdminProgram({"drop-queue", server_, made_}))) return false;
+    made_ = "BIG" + std::to_string(value);
+    command_ = startAdminProgram({"create-queue", server_, made_, std::to_string(kAdminSlots)});
+    // The lock is the command's once the turn is: no one else writes now.
+    for (int status = 0; command_ > 0; std::this_thread::sleep_for(kLook)) {
+      holder_ = word(&page_->holder).load();
+      if (holder_ != 0) return true;
+      if (waitpid(command_, &status, WNOHANG) != 0) command_ = -1;
+    }
+    return false;
+  }
+  bool commit() override { return letGo() != 0; }
+  int64_t letGo() override {
+    int status = 0;
+    bool ended = false;  // the command ended with its turn's end unseen: it failed
+    while (word(&page_->holder).load() == holder_ && !(ended = waitpid(command_, &status, WNOHANG) != 0))
+      std::this_thread::sleep_for(kLook);
+    const int64_t freed = nowNs();
+    const bool done = !ended && succeeded(command_);
+    command_ = -1;
+    return done ? freed : 0;
+  }
+
+ private:
+  static std::atomic_ref<std::uint32_t> word(std::uint32_t* shared) { return std::atomic_ref<std::uint32_t>(*shared); }
+
+  const std::string server_;
+  zqplatform::WriteTurnPage* page_ = nullptr;
+  std::string made_;  // the queue the last round made
+  pid_t command_ = -1;
+  std::uint32_t holder_ = 0;  // the command's name on the turn page while it holds the turn
 };
 
 using WriterFactory = std::function<std::unique_ptr<Writer>()>;
@@ -262,7 +364,7 @@ void runRounds(benchmark::State& state, const WriterFactory& makeHolder, const W
   // Made after the fork: no connection crosses it.
   std::unique_ptr<Writer> holder = makeHolder();
   if (!waiters.ok() || !holder->ready()) return state.SkipWithError("waiters not ready");
-  std::vector<int64_t> handovers;
+  std::vector<int64_t> handovers, firsts;
   int64_t waitingCpu = 0, waitingWall = 0;
   auto round = [&](int number, bool measured) {
     if (!holder->beginInsert(number * 1000 + 999) || !waiters.start(number)) return false;
@@ -270,19 +372,22 @@ void runRounds(benchmark::State& state, const WriterFactory& makeHolder, const W
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const int64_t cpuBefore = waiters.cpuNs(), wallBefore = nowNs();
     std::this_thread::sleep_for(kHold);
-    const int64_t cpuAfter = waiters.cpuNs(), committing = nowNs();
-    if (!holder->commit()) return false;
+    const int64_t cpuAfter = waiters.cpuNs(), heldUntil = nowNs();
+    int64_t freed = holder->letGo();
+    // A holder that let go before the measured wait ended would count time
+    // the waiters did not wait.
+    if (freed < heldUntil) return false;
     std::vector<Turn> turns;
     if (!waiters.turns(&turns)) return false;
     if (!measured) return true;
     waitingCpu += cpuAfter - cpuBefore;
-    waitingWall += committing - wallBefore;
+    waitingWall += heldUntil - wallBefore;
     // Each turn follows the latest release before it.
     std::sort(turns.begin(), turns.end(), [](const Turn& a, const Turn& b) { return a.acquired < b.acquired; });
-    int64_t freed = committing;
     double total = 0;
     for (const Turn& turn : turns) {
       handovers.push_back(turn.acquired - freed);
+      if (&turn == &turns.front()) firsts.push_back(handovers.back());
       total += static_cast<double>(turn.acquired - freed) / 1e9;
       freed = turn.released;
     }
@@ -292,12 +397,14 @@ void runRounds(benchmark::State& state, const WriterFactory& makeHolder, const W
   if (!round(0, false) || !firstRoundArrived(count)) return state.SkipWithError("the first round's writes are missing");
   int number = 1;
   for (auto _ : state) {
-    if (!round(number++, true)) return state.SkipWithError("a write failed");
+    if (!round(number++, true)) return state.SkipWithError("a write failed, or the holder let go before the hold ended");
   }
   std::sort(handovers.begin(), handovers.end());
+  std::sort(firsts.begin(), firsts.end());
   state.counters["waiters_cpu_pct"] = 100.0 * static_cast<double>(waitingCpu) / static_cast<double>(waitingWall);
   state.counters["handover_med_us"] = static_cast<double>(handovers[handovers.size() / 2]) / 1e3;
   state.counters["handover_max_us"] = static_cast<double>(handovers.back()) / 1e3;
+  state.counters["first_med_us"] = static_cast<double>(firsts[firsts.size() / 2]) / 1e3;
 }
 
 void sessionsWaiting(benchmark::State& state) {
@@ -309,6 +416,20 @@ void sessionsWaiting(benchmark::State& state) {
   const std::string path = server.path();
   auto writer = [&] { return std::make_unique<SessionWriter>(path); };
   runRounds(state, writer, writer, [&](int waiters) { return rowsOf(path, 0) == waiters + 1; });
+}
+
+void sessionsWaitingBehindAnAdminCommand(benchmark::State& state) {
+  zqdb::DbTestServer server(zqdb::DbTestServer::kUser, "test.db", "/dev/shm");
+  if (!server.status().ok() || !server.admin().applySchema(zqschema::schemaFolder()).ok() ||
+      !server.admin().runSqlText("CREATE TABLE T (N NUMBER(10));").ok()) {
+    return state.SkipWithError("server not made");
+  }
+  server.closeAdmin();  // no connection of this process crosses the fork
+  const std::string path = server.path();
+  runRounds(
+      state, [&] { return std::make_unique<AdminCommandHolder>(path); },
+      [&] { return std::make_unique<SessionWriter>(path); },
+      [&](int waiters) { return rowsOf(path, 0) == waiters; });
 }
 
 void bareWaiting(benchmark::State& state) {
@@ -391,5 +512,6 @@ void waiterCounts(benchmark::internal::Benchmark* benchmark) {
 BENCHMARK(sessionsWaiting)->Name("lock_wait/ours")->Apply(waiterCounts);
 BENCHMARK(bareWaiting)->Name("lock_wait/baseline")->Apply(waiterCounts);
 BENCHMARK(managerConnectionsWaiting)->Name("lock_wait_manager/ours")->Apply(waiterCounts);
+BENCHMARK(sessionsWaitingBehindAnAdminCommand)->Name("lock_wait_admin/ours")->Apply(waiterCounts);
 
 BENCHMARK_MAIN();
