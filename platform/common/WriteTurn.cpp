@@ -118,6 +118,15 @@ WriteTurn::Take WriteTurn::take(Clock::time_point deadline) {
   if (fd_ < 0) return Take::kUnusable;
   Take taken = Take::kTaken;
   std::uint32_t lastSeen = shared(&page_->turnEnds).load();
+  // This connection's run of turns, which no other took in between, has
+  // lasted kLongestRun while others sleep waiting: it wakes one of them and
+  // waits behind it, unless it has no time to wait (a caller that only
+  // tries keeps its run).
+  const Clock::time_point start = Clock::now();
+  const bool running = ownEnd_ && lastSeen == *ownEnd_;
+  bool passOn = running && start - runStart_ >= kLongestRun && deadline - start >= kLongestSleep &&
+                shared(&page_->takers).load() != 0;
+  if (passOn) futexWake(&page_->turnEnds, 1);
   Clock::duration look = kFirstLook / 2;
   bool slept = false;
   while (!held_) {
@@ -128,10 +137,11 @@ WriteTurn::Take WriteTurn::take(Clock::time_point deadline) {
     // A holder that has let no turn go through a whole sleep may have died
     // holding it; asking costs a call to the kernel, so only then. A gone
     // holder cannot let go of its turn later: taking it over is safe.
-    const bool free = holder == 0 || (slept && seen == lastSeen && gone(holder));
+    const bool free = !passOn && (holder == 0 || (slept && seen == lastSeen && gone(holder)));
     if (free && shared(&page_->holder).compare_exchange_strong(holder, name_)) {
       held_ = true;
       takenAt_ = Clock::now();
+      if (!ownEnd_ || seen != *ownEnd_) runStart_ = takenAt_;
       break;
     }
     const Clock::time_point now = Clock::now();
@@ -146,6 +156,7 @@ WriteTurn::Take WriteTurn::take(Clock::time_point deadline) {
     const Clock::duration sleep = looks(now, look) ? look : Clock::duration(kLongestSleep);
     sleepOn(&WriteTurnPage::turnEnds, &WriteTurnPage::takers, seen, std::min<Clock::duration>(deadline - now, sleep));
     slept = true;
+    passOn = false;
   }
   // The looker that leaves, with the turn or without, leaves no looker: the
   // next release wakes a sleeper.
@@ -180,7 +191,7 @@ void WriteTurn::release() {
   const Clock::time_point now = Clock::now();
   std::uint32_t self = name_;
   shared(&page_->holder).compare_exchange_strong(self, 0);
-  shared(&page_->turnEnds).fetch_add(1);
+  ownEnd_ = shared(&page_->turnEnds).fetch_add(1) + 1;
   shared(&page_->releases).fetch_add(1);
   // One waiter to take the turn is woken, as only one can have it: waking
   // them all cost each of the others a look and a sleep again for every

@@ -10,16 +10,20 @@
 // each message does, then pays no wake-up for each of its short turns:
 // while the looker is at work only a long turn wakes a sleeper, and the
 // looker takes the turn in a gap between the short ones, after a run of
-// them (kFirstLook says why). A turn whose holder dies, however it dies,
-// is known by the lock of the operating system that every connection
-// keeps for its life, which the kernel lets go of with the process: the
-// looker finds that within kLongestLook, any waiter within kLongestSleep,
-// and takes the turn.
+// them (kFirstLook says why). That run is kLongestRun at the longest while
+// others wait: where processors are short, a writer that keeps taking the
+// turn uses up its share and is taken off its processor in the middle of a
+// turn, while the others sleep and could not use theirs. A turn whose
+// holder dies, however it dies, is known by the lock of the operating
+// system that every connection keeps for its life, which the kernel lets
+// go of with the process: the looker finds that within kLongestLook, any
+// waiter within kLongestSleep, and takes the turn.
 #ifndef ZQ_PLATFORM_COMMON_WRITETURN_H_
 #define ZQ_PLATFORM_COMMON_WRITETURN_H_
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace zqplatform {
@@ -106,6 +110,10 @@ class WriteTurn {
   // kept off the processor): a release then wakes a sleeper, which may
   // become the looker in its place.
   static constexpr std::chrono::microseconds kLookerGone{5000};
+  // The longest run of turns a connection takes one after another while
+  // others wait: past it, its next take wakes one of them and waits
+  // behind it.
+  static constexpr std::chrono::microseconds kLongestRun{2000};
 
   // Sleeps until another turn ends or `most` passes; true when a turn ended.
   bool sleepUntilRelease(std::chrono::steady_clock::duration most);
@@ -133,6 +141,10 @@ class WriteTurn {
   bool held_ = false;
   std::uint32_t name_ = 0;  // this turn's name among the waiters of the file, never 0
   std::chrono::steady_clock::time_point takenAt_;
+  // The page's count of turn ends just after this connection's last
+  // release, and when its run of turns (no other taken in between) began.
+  std::optional<std::uint32_t> ownEnd_;
+  std::chrono::steady_clock::time_point runStart_;
 };
 
 }  // namespace zqplatform

@@ -118,6 +118,42 @@ TEST_F(WriteTurnTest, SeveralWaitersAllGetTheTurnOneAtATimeAfterItsHolderLetsGo)
   }
 }
 
+// A writer that takes turn after turn, each short but long beside the gaps
+// between them, leaves a waiter no gap to find and wakes no one: once its
+// run has lasted kLongestRun, its next take wakes the waiter and waits
+// behind it. So the waiter, asleep while the writer's run began, has its
+// turn within a few of the writer's turns, and the writer goes on after it
+// (a looker finding a gap of a fraction of a microsecond between turns of
+// a fifth of a millisecond would wait hundreds of them).
+TEST_F(WriteTurnTest, AWriterPassesItsRunOfTurnsToAWaiterAndGoesOnAfterIt) {
+  constexpr auto kTurn = std::chrono::microseconds(200);
+  static_assert(kTurn < WriteTurn::kLongTurn);
+  constexpr int kFewTurns = 50;
+  constexpr int kMostTurns = 300;
+  WriteTurn writer, waiter;
+  ASSERT_TRUE(writer.open(store_));
+  ASSERT_TRUE(waiter.open(store_));
+  ASSERT_EQ(writer.take(Clock::now()), WriteTurn::Take::kTaken);
+  std::atomic<int> turns{0};
+  auto waited = std::async(std::launch::async, [&] {
+    const WriteTurn::Take taken = waiter.take(Clock::now() + std::chrono::seconds(10));
+    const int before = turns.load();
+    waiter.release();
+    return taken == WriteTurn::Take::kTaken ? before : -1;
+  });
+  std::this_thread::sleep_for(20 * WriteTurn::kLongestRun);  // the waiter asleep
+  while (turns < kMostTurns && waited.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    writer.release();
+    ASSERT_EQ(writer.take(Clock::now() + std::chrono::seconds(10)), WriteTurn::Take::kTaken);
+    ++turns;
+    std::this_thread::sleep_for(kTurn);
+  }
+  writer.release();
+  const int before = waited.get();
+  EXPECT_GE(before, 0) << "the waiter did not get the turn";
+  EXPECT_LT(before, kFewTurns);
+}
+
 // The shared page's counts of turns ended and of names given are 32-bit
 // words that run on across their width, and its looker and holder may be
 // connections long gone. A turn file with those counts at their last value
