@@ -333,7 +333,7 @@ CompoundInputMessage::ParseScope CompoundInputMessage::startParse(const char* fr
 }
 
 int CompoundInputMessage::withinScanAllowance() {
-  if (parse_->allowance.takeSearched()) return 1;
+  if (parse_->allowance.takeScans()) return 1;
   allowanceSpent();
   return 0;
 }

@@ -15,7 +15,9 @@
 #include "formatter/src/parse/FieldInstanceTree.h"
 #include "formatter/src/parse/FieldMessage.h"
 #include "formatter/src/parse/FieldTreeTestSupport.h"
+#include "formatter/src/parse/ParseAllowance.h"
 #include "formatter/src/parse/TagIndex.h"
+#include "formatter/src/parse/TagPositionIndex.h"
 #include "formatter/src/parse/TagPositions.h"
 #include "schema/ids/FieldTypeIds.h"
 #include "schema/ids/TerminatorIds.h"
@@ -508,6 +510,30 @@ TEST_F(CompoundInputMessageTest, MemoryGrowsWithTheBytesOnly) {
   FieldCursor cursor(&tree);
   message_->addToTree(cursor);
   EXPECT_LE(probe.peak(), 128 * static_cast<long long>(bytes.size()));
+}
+
+// The tag positions a parse finds serve every message of it: their memory
+// is pinned in the kept allowance as the searches that found them are
+// taken, once, and a dropped child gives back its own memory, not theirs,
+// so that walks given up on cannot grow the positions past the credit.
+TEST_F(CompoundInputMessageTest, TagPositionsArePinnedOnceAtTheirSize) {
+  auto k = taggedFlat("PART_K", "K");
+  auto format = compound(CompoundParts::kTagged, {{.format = k.get(), .repeat = 1}});
+  const std::string bytes(1000, 'K');
+  const char* end = bytes.data() + bytes.size();
+  ParseAllowance allowance;
+  allowance.start(bytes.data(), end);
+  const ParseAllowance::KeptState before = allowance.keptState();
+  ASSERT_TRUE(allowance.take(ParseAllowance::kKept, 500));  // a child's own memory
+  TagPositions walk(allowance.tagScans().of(*format, end), bytes.data(), allowance.searches());
+  ASSERT_TRUE(walk.has(999));
+  ASSERT_TRUE(allowance.takeScans());
+  ASSERT_TRUE(allowance.takeScans());
+  ASSERT_TRUE(allowance.dropBackTo(before));
+  const long long positions = 1000 * static_cast<long long>(sizeof(TagPositionIndex::Tag));
+  EXPECT_EQ(positions, allowance.used(ParseAllowance::kKept));
+  EXPECT_EQ(500, allowance.used(ParseAllowance::kDropped));
+  EXPECT_EQ(ParseAllowance::kRates[ParseAllowance::kKept].base - positions, allowance.left(ParseAllowance::kKept));
 }
 
 }  // namespace

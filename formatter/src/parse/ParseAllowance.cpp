@@ -9,6 +9,7 @@ void ParseAllowance::start(const char* from, const char* end) {
   searches_.bytes = 0;
   searches_.limit = allowed(kSearched);
   searchedTaken_ = 0;
+  positionsPinned_ = 0;
   tagScans_.clear();
   used_.fill(0);
   spent_ = kKinds;

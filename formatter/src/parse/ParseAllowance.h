@@ -13,13 +13,14 @@
 //             for each byte of the message;
 //   kept      the memory of the content the parse holds now, found or
 //             absent (an absent part is content the message keeps), as the
-//             messages, their field instances, their lists of children and
-//             their entries in the field tree really take it. It is paid
-//             from a credit that each byte the kept content reaches adds
-//             to, up to the base at most: content may run ahead of the
-//             bytes by the base, never by more, so that a definition which
-//             makes more of each byte than any message needs runs out near
-//             where it starts, even after a stretch of cheap bytes;
+//             messages, their field instances, their lists of children,
+//             their entries in the field tree and the tag positions found
+//             really take it. It is paid from a credit that each byte the
+//             kept content reaches adds to, up to the base at most:
+//             content may run ahead of the bytes by the base, never by
+//             more, so that a definition which makes more of each byte
+//             than any message needs runs out near where it starts, even
+//             after a stretch of cheap bytes;
 //   dropped   the memory of children made and deleted again (alternatives
 //             that did not fit, content given up on backtracking), for each
 //             byte of the message: each is freed at once, but making it is
@@ -32,8 +33,9 @@
 //
 // The kept memory is counted as it stands: a dropped child's memory is free
 // again, and the credit stands as it did before the child was made. Memory
-// the parse holds for all its messages (the absent content it shares) is
-// pinned: it stays counted when the child that first needed it is dropped.
+// the parse holds for all its messages (the absent content it shares, the
+// tag positions found) is pinned: it stays counted when the child that
+// first needed it is dropped.
 #ifndef ZQ_FORMATTER_SRC_PARSE_PARSEALLOWANCE_H_
 #define ZQ_FORMATTER_SRC_PARSE_PARSEALLOWANCE_H_
 
@@ -76,10 +78,14 @@ class ParseAllowance {
     return true;
   }
   // Takes the comparisons the searches added to searches() since the last
-  // call.
-  bool takeSearched() {
+  // call, and pins the memory of the tag positions they found since: the
+  // positions serve every message of the parse, whatever is dropped.
+  bool takeScans() {
     if (!take(kSearched, searches_.bytes - searchedTaken_)) return false;
     searchedTaken_ = searches_.bytes;
+    const long long positions = tagScans_.memory();
+    if (!pin(positions - positionsPinned_)) return false;
+    positionsPinned_ = positions;
     return true;
   }
   // Where the searches of the parse count the bytes they compare.
@@ -148,6 +154,7 @@ class ParseAllowance {
   long long pinned_ = 0;   // of the kept memory, what is held until the end
   SearchCount searches_;
   long long searchedTaken_ = 0;
+  long long positionsPinned_ = 0;  // the memory of the tag positions pinned
   TagScans tagScans_;
   Kind spent_ = kKinds;
 };

@@ -37,6 +37,8 @@ class TagPositionIndex {
   // it are counted in searches; false, with nothing found, when the count
   // passes its limit on the way.
   bool next(const char* p, SearchCount* searches, Tag& tag);
+  // The memory of the places found so far.
+  long long memory() const { return static_cast<long long>(places_.size() * sizeof(Tag)); }
 
  private:
   // The first place in the stretch at or after p; places_.size() when

@@ -32,4 +32,10 @@ TagPositionIndex& TagScans::of(CompoundInputFormat& format, const char* end) {
   return scan->positions;
 }
 
+long long TagScans::memory() const {
+  long long memory = 0;
+  for (const auto& scan : scans_) memory += scan.second->positions.memory();
+  return memory;
+}
+
 void TagScans::clear() { scans_.clear(); }

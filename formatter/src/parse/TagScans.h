@@ -21,6 +21,8 @@ class TagScans {
   // The index of the format's leading literals over the bytes before end,
   // made when first asked for.
   TagPositionIndex& of(CompoundInputFormat& format, const char* end);
+  // The memory of the places every index has found.
+  long long memory() const;
   // Forgets every index: the next parse has a message of its own.
   void clear();
 
