@@ -14,8 +14,10 @@
 
 #include <cstdio>
 #include <ctime>
+#include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -220,20 +222,43 @@ struct Measure {
   int parsed;
   int errorNo;
   std::string text;
-  std::vector<std::string> log;
+  std::vector<std::string> allowanceLines;  // the log lines naming an allowance that ran out
   long long peak;
   long long live;
   double seconds;
 };
 
+// Whether a row's parse writes its log lines. Every part a parse tries and
+// does not find raises an error, and each raise is a log line: a file of
+// mostly absent parts makes millions of them, gigabytes of log that a row
+// which reads none of them need not write.
+enum class RowLog { kRead, kSilenced };
+
+// The lines of the captured log that name an allowance, read a line at a
+// time.
+inline std::vector<std::string> allowanceLines(const ZQCapturedLog& log) {
+  std::vector<std::string> lines;
+  std::ifstream in(log.log());
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("allowance of ") != std::string::npos) lines.push_back(line);
+  }
+  return lines;
+}
+
 // Parses the message by the format with a formatter of its own on the
 // session; the format is loaded before the measure. `read` is given the
 // formatter after the measure, to read what it parsed.
 inline Measure measure(DbmsSession* session, const char* format, const std::string& message,
-                       const std::function<void(ZQFormatter&)>& read = {}) {
+                       const std::function<void(ZQFormatter&)>& read = {}, RowLog rowLog = RowLog::kRead) {
   ZQFormatter formatter(session);
   EXPECT_EQ(formatter.preloadInFormat(format), 1) << format;
-  ZQCapturedLog log;
+  std::optional<ZQCapturedLog> log;
+  std::optional<ZQSilencedLog> silenced;
+  if (rowLog == RowLog::kRead) {
+    log.emplace();
+  } else {
+    silenced.emplace();
+  }
   Measure m{};
   {
     allocation_probe::Scope probe;
@@ -248,13 +273,11 @@ inline Measure measure(DbmsSession* session, const char* format, const std::stri
   const char* text = nullptr;
   formatter.getErrorMsg(text);
   m.text = text != nullptr ? text : "";
-  m.log = log.lines();
+  if (log) m.allowanceLines = allowanceLines(*log);
   if (read) read(formatter);
   std::printf("%s of %zu bytes: %s, peak %lld bytes (%.0f a byte), %.2f s\n", format, message.size(),
               m.parsed ? "parsed" : m.text.c_str(), m.peak, static_cast<double>(m.peak) / message.size(), m.seconds);
-  for (const std::string& line : m.log) {
-    if (line.find("allowance of ") != std::string::npos) std::printf("  %s\n", line.c_str());
-  }
+  for (const std::string& line : m.allowanceLines) std::printf("  %s\n", line.c_str());
   std::fflush(stdout);
   return m;
 }
@@ -275,7 +298,7 @@ struct OrdinaryCase {
 inline void checkOrdinary(DbmsSession* session, const OrdinaryCase& c) {
   if (kAddressSanitized && c.bytes > 2 * kMB) return;
   SCOPED_TRACE(std::string(c.format) + " of " + std::to_string(c.bytes) + " bytes");
-  const Measure m = measure(session, c.format, c.message(c.bytes));
+  const Measure m = measure(session, c.format, c.message(c.bytes), {}, RowLog::kSilenced);
   EXPECT_EQ(m.parsed, 1) << m.text;
   EXPECT_EQ(m.errorNo, 0) << m.text;
   EXPECT_LE(m.peak, kPeakPerByte * c.bytes);
@@ -312,9 +335,7 @@ inline void checkHostile(DbmsSession* session, const HostileCase& c) {
   if (c.otherError != 0 && m.errorNo == c.otherError) return;
   EXPECT_EQ(m.errorNo, kFmtParseLoop) << m.text;
   EXPECT_EQ(m.text, "Infinite loop detected while parsing format: '" + std::string(c.stoppedIn) + "'");
-  bool named = false;
-  for (const std::string& line : m.log) named |= line.find("allowance of ") != std::string::npos;
-  EXPECT_TRUE(named) << "no log line names the allowance that ran out";
+  EXPECT_FALSE(m.allowanceLines.empty()) << "no log line names the allowance that ran out";
 }
 
 // HS_TAGREP: tagged records "Kabc;", at least `bytes` of them.

@@ -67,6 +67,20 @@ class ZQCapturedLog {
   std::filesystem::path log_;
 };
 
+// While it lives, the process writes no log line: the sink's level is
+// "OFF", as a user sets it with ZQ_ALERT.
+class ZQSilencedLog {
+ public:
+  ZQSilencedLog() {
+    setenv("ZQ_ALERT", "OFF", 1);
+    ZQAlert::reset(nullptr);
+  }
+  ~ZQSilencedLog() {
+    unsetenv("ZQ_ALERT");
+    ZQAlertTestHook::restart();
+  }
+};
+
 // A socket bound to 127.0.0.1 on a port the system picks: a listening
 // stream socket, or a datagram socket.
 class ZQTestPeer {
