@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -361,6 +362,16 @@ inline double checkTaggedBatch(DbmsSession* session, long long bytes) {
   return m.seconds;
 }
 
+// The least processor time of three parses of a batch: other work on the
+// machine (pages taken away and faulted in again, caches shared) can make
+// a parse dearer than its bytes, never cheaper, and one parse of the three
+// is seldom hit.
+inline double leastTaggedBatchTime(DbmsSession* session, long long bytes) {
+  double least = checkTaggedBatch(session, bytes);
+  for (int i = 1; i < 3; ++i) least = std::min(least, checkTaggedBatch(session, bytes));
+  return least;
+}
+
 // Batches of tagged records parse in time linear in their size: at 100 KB,
 // 1 MB and 10 MB (the plain build only), and three times the bytes take
 // less than four times the processor time. The time is compared in the
@@ -369,9 +380,13 @@ inline double checkTaggedBatch(DbmsSession* session, long long bytes) {
 // more than its bytes whatever the parse does.
 inline void checkTaggedBatches(DbmsSession* session) {
   checkTaggedBatch(session, 100000);
-  const double oneMB = checkTaggedBatch(session, kMB);
-  const double threeMB = checkTaggedBatch(session, 3 * kMB);
-  if (kAddressSanitized) return;
+  if (kAddressSanitized) {
+    checkTaggedBatch(session, kMB);
+    checkTaggedBatch(session, 3 * kMB);
+    return;
+  }
+  const double oneMB = leastTaggedBatchTime(session, kMB);
+  const double threeMB = leastTaggedBatchTime(session, 3 * kMB);
   EXPECT_LT(threeMB, 4 * oneMB);
   checkTaggedBatch(session, 10 * kMB);
 }
