@@ -247,6 +247,8 @@ TEST_F(MessageBytesTest, EveryEditItsUndoAndItsRedoGiveTheFormatterAndHexTheByte
        [](const std::string& m, bool) { return m.substr(0, firstUnit(m)); }},
       {"paste over a selection", [&] { selectFromSecondToEnd(field); paste("P\r\nQ\r"); },
        [](const std::string& m, bool) { return m.substr(0, firstUnit(m)) + "P\r\nQ\r"; }},
+      {"paste over everything", [&] { QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier); paste("P\rQ\r\n"); },
+       [](const std::string&, bool) { return std::string("P\rQ\r\n"); }},
       {"drop at the start", [&] { caretAt(field, QTextCursor::Start); dropOnField("D\rE\n", QPoint(1, 1)); },
        [](const std::string& m, bool) { return "D\rE\n" + m; }},
       {"select all and delete", [&] {
@@ -266,6 +268,14 @@ TEST_F(MessageBytesTest, EveryEditItsUndoAndItsRedoGiveTheFormatterAndHexTheByte
         if (stage > 1) QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         const std::string& expected = stage == 1 ? message.bytes : edited;
         EXPECT_TRUE(field->text() == expected) << QByteArray::fromStdString(field->text().substr(0, 64)).toHex().data();
+        // The field keeps the whole text's bytes while they are known; a
+        // copy of everything reads them from the rows.
+        QTextCursor kept = field->textCursor();
+        QApplication::clipboard()->clear();  // a copy of nothing leaves it as it is
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+        field->setTextCursor(kept);
+        EXPECT_TRUE(QApplication::clipboard()->text() == latin1(expected));
         expectTested(expected);
       }
     }

@@ -171,6 +171,7 @@ void MessageField::render(const std::string& text) {
   cursor.endEditBlock();
   doc->setUndoRedoEnabled(true);
   rendering_ = false;
+  whole_ = text;
   cursor.movePosition(QTextCursor::Start);
   setTextCursor(cursor);
   setEditable(editable_);
@@ -179,9 +180,11 @@ void MessageField::render(const std::string& text) {
 void MessageField::insertBytes(QTextCursor cursor, const std::string& bytes) {
   std::vector<RowEnd> ends;
   QString rows = shownRows(bytes, inPieces_ || hasLongLine(bytes), &ends);
+  bool replacesAll = cursor.selectionStart() == 0 && cursor.selectionEnd() == document()->characterCount() - 1;
   cursor.beginEditBlock();
   insertRows(cursor, rows, ends);
   cursor.endEditBlock();
+  if (replacesAll) whole_ = bytes;
   setTextCursor(cursor);
   ensureCursorVisible();
 }
@@ -196,6 +199,7 @@ void MessageField::followEdit(int from, int added) {
     block.layout()->setCacheEnabled(true);
   }
   if (rendering_) return;
+  whole_.reset();
   // Pieces come in only with what an edit added (Undo and Redo included);
   // the last of them may go with any edit.
   bool pieces = inPieces_ ? hasPieceEnd(doc->begin(), INT_MAX) : hasPieceEnd(doc->findBlock(from), from + added);
@@ -221,7 +225,9 @@ std::optional<std::string> MessageField::takeTyped() {
   return shown_;
 }
 
-std::string MessageField::text() const { return bytesBetween(0, document()->characterCount() - 1); }
+std::string MessageField::text() const {
+  return whole_ ? *whole_ : bytesBetween(0, document()->characterCount() - 1);
+}
 
 std::string MessageField::bytesBetween(int from, int to) const {
   std::string bytes;

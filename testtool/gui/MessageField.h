@@ -92,6 +92,11 @@ class MessageField : public QPlainTextEdit {
 
   Latin1Entry entry_;
   std::string shown_;
+  // The bytes of the whole document while no edit has changed it since
+  // they were known: the text the field laid out last, or a paste that
+  // replaced all of it. Test then takes a message of megabytes as it is,
+  // without reading it back from the rows.
+  std::optional<std::string> whole_;
   bool editable_ = true;
   bool inPieces_ = false;
   // Set while the field lays its own text out: that is not an edit.
