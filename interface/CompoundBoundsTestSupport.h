@@ -456,8 +456,11 @@ inline const HostileCase kHostileCases[] = {
 };
 
 // TG_PARTING over 1 MB of 'x': the searched allowance stops the tag search
-// about a tenth of the way in, within 3 seconds of processor time.
-inline const HostileCase kPartingTagsCase = {.format = "TG_PARTING", .bytes = kMB, .message = repeatedByte, .stoppedIn = "TG_PARTING", .otherError = 0, .seconds = kAddressSanitized ? 9 : 3};
+// about a tenth of the way in, within 3 seconds of processor time. Under the
+// sanitizers every comparison of the search is checked, several times
+// dearer and more so on a busy machine (13 to 26 s seen): there the bound
+// is the backstop of every hostile row.
+inline const HostileCase kPartingTagsCase = {.format = "TG_PARTING", .bytes = kMB, .message = repeatedByte, .stoppedIn = "TG_PARTING", .otherError = 0, .seconds = kAddressSanitized ? kHostileSeconds : 3};
 // clang-format on
 
 // The sparse shapes on small messages whose optional parts are all absent,
