@@ -107,11 +107,12 @@ MQLONG MqConnection::connect(std::string_view managerName, std::unique_ptr<MqCon
   std::unique_ptr<QueueStore> store;
   std::string problem;
   StoreResult opened = QueueStore::open(path, &store, &problem);
-  if (opened == StoreResult::kNoRoom) return MQRC_RESOURCE_PROBLEM;
-  // The reason code cannot say which file is there, or why it is no
-  // manager's; a manager never made needs no more than the code.
+  // The reason code cannot say which file is there, why it is no manager's
+  // or why it cannot be brought up to date; a manager never made needs no
+  // more than the code.
   if (!problem.empty() && ::access(path.c_str(), F_OK) == 0)
     writeManagerLog("queue manager " + std::string(managerName) + ": " + problem);
+  if (opened == StoreResult::kNoRoom) return MQRC_RESOURCE_PROBLEM;
   if (opened != StoreResult::kOk) {
     return opened == StoreResult::kNotFound ? MQRC_Q_MGR_NAME_ERROR : MQRC_Q_MGR_NOT_AVAILABLE;
   }

@@ -111,9 +111,7 @@ bool QueueManagerAdmin::inTransaction(std::string* error, Change change, zqplatf
   if (result == StoreResult::kOk) result = change();
   if (result == StoreResult::kOk && !transaction.commit()) result = StoreResult::kFailed;
   if (result == StoreResult::kFailed && store_->outOfRoom()) result = StoreResult::kNoRoom;
-  if (result != StoreResult::kOk) *error = describe(result);
-  const std::string refusal = store_->roomRefusal();
-  if (result == StoreResult::kNoRoom && !refusal.empty()) *error += ": " + refusal;
+  if (result != StoreResult::kOk) *error = result == StoreResult::kNoRoom ? store_->noRoomReason() : describe(result);
   if (result == StoreResult::kFailed) *error += ": " + store_->engineMessage();
   return result == StoreResult::kOk;
 }

@@ -7,11 +7,13 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <functional>
 
 #include "platform/common/StoreFileAccess.h"
 #include "platform/common/StoreFileKind.h"
 #include "platform/common/StoreFilePath.h"
 #include "platform/common/StoreLog.h"
+#include "platform/common/WriteTurn.h"
 
 namespace zqmq {
 
@@ -206,19 +208,6 @@ bool hasChange(StatementPool& statements, const LayoutChange& change) {
   return Statement(statements, change.check).step() == SQLITE_ROW;
 }
 
-// Gives a file each layout change it lacks, checking again inside the write
-// transaction in case another process has given it meanwhile.
-bool bringUpToDate(sqlite3* db, StatementPool& statements) {
-  for (const LayoutChange& change : kLayoutChanges) {
-    if (hasChange(statements, change)) continue;
-    if (!runKept(statements, "BEGIN IMMEDIATE")) return false;
-    if ((hasChange(statements, change) || runSql(db, change.apply)) && runKept(statements, "COMMIT")) continue;
-    runKept(statements, "ROLLBACK");
-    return false;
-  }
-  return true;
-}
-
 bool makeLayout(sqlite3* db) {
   if (!runSql(db, kSchema)) return false;
   for (const LayoutChange& change : kLayoutChanges) {
@@ -239,16 +228,30 @@ StoreResult QueueStore::create(const std::string& path, std::string* error) {
   ::close(fd);
   zqplatform::removeLeftLogFiles(path);
   sqlite3* db = nullptr;
-  bool made = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK && keepLogFiles(db) &&
-              zqplatform::markStoreFile(db, zqplatform::StoreKind::kManager) && runSql(db, kJournal) &&
-              runSql(db, "BEGIN") && makeLayout(db) && runSql(db, "COMMIT");
-  if (!made) *error = path + ": " + (db != nullptr ? sqlite3_errmsg(db) : "out of memory");
-  sqlite3_close(db);
-  if (!made) {
+  const bool opened =
+      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, zqplatform::StoreRoom::fileSystem()) == SQLITE_OK;
+  std::unique_ptr<QueueStore> made(new QueueStore(db, path));
+  std::string why;
+  StoreResult result = StoreResult::kOk;
+  if (!opened || !keepLogFiles(db) || !zqplatform::markStoreFile(db, zqplatform::StoreKind::kManager) ||
+      !runSql(db, kJournal)) {
+    result = made->outOfRoom() ? StoreResult::kNoRoom : StoreResult::kFailed;
+    why = result == StoreResult::kNoRoom ? made->noRoomReason() : db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+  } else {
+    made->write_.attach(db);
+    made->write_.openTurns(path);
+    result = made->writeLayout([&] { return makeLayout(db); }, &why);
+  }
+  made.reset();
+  if (result != StoreResult::kOk) {
+    *error = path + ": " + why;
+    // Nothing is left of a manager that was never made: its files are this
+    // call's own, made a moment ago.
     ::unlink(path.c_str());
     zqplatform::removeLeftLogFiles(path);
+    ::unlink((path + zqplatform::WriteTurn::kFileSuffix).c_str());
   }
-  return made ? StoreResult::kOk : StoreResult::kFailed;
+  return result;
 }
 
 StoreResult QueueStore::open(const std::string& path, std::unique_ptr<QueueStore>* store, std::string* problem) {
@@ -278,9 +281,17 @@ StoreResult QueueStore::open(const std::string& path, std::unique_ptr<QueueStore
   // Only a manager's file has the turns' file made beside it.
   if (isManager) opened->write_.openTurns(path);
   opened->readOnly_ = sqlite3_db_readonly(db, "main") == 1;
-  if (!isManager || !runSql(db, "PRAGMA synchronous=NORMAL") || !bringUpToDate(db, opened->statements_)) {
-    if (!isManager) return StoreResult::kNotFound;
+  if (!isManager) return StoreResult::kNotFound;
+  if (!runSql(db, "PRAGMA synchronous=NORMAL"))
     return opened->outOfRoom() ? StoreResult::kNoRoom : StoreResult::kFailed;
+  std::string why;
+  if (StoreResult brought = opened->bringUpToDate(&why); brought != StoreResult::kOk) {
+    if (problem != nullptr) {
+      *problem = path;
+      *problem += ": made by an earlier build, and cannot be brought up to date: ";
+      *problem += why;
+    }
+    return brought;
   }
   *store = std::move(opened);
   return StoreResult::kOk;
@@ -321,7 +332,43 @@ bool QueueStore::roomToAdd(std::int64_t reserve, std::int64_t bytes) {
   return write_.roomToAdd(bytes);
 }
 
-std::string QueueStore::roomRefusal() const { return write_.room().refusalText("the disk reserve"); }
+std::string QueueStore::noRoomReason() const {
+  std::string reason = "the disk is full";
+  if (std::string refusal = write_.room().refusalText("the disk reserve"); !refusal.empty()) reason += ": " + refusal;
+  return reason;
+}
+
+StoreResult QueueStore::bringUpToDate(std::string* why) {
+  for (const LayoutChange& change : kLayoutChanges) {
+    if (hasChange(statements_, change)) continue;
+    // Checked again in the write transaction: another process may have
+    // given it meanwhile.
+    StoreResult result = writeLayout([&] { return hasChange(statements_, change) || runSql(db_, change.apply); }, why);
+    if (result != StoreResult::kOk) return result;
+  }
+  return StoreResult::kOk;
+}
+
+StoreResult QueueStore::writeLayout(const std::function<bool()>& change, std::string* why) {
+  using Begun = zqplatform::StoreWrite::Begun;
+  const Begun begun = write_.begin(zqplatform::StoreRoom::Use::kAdds);
+  if (begun == Begun::kTimedOut) {
+    *why = "the wait for the manager's write turn timed out";
+    return StoreResult::kFailed;
+  }
+  // The reserve is a column of the manager's row: a new file, and one older
+  // than the column, are held to the one the column is added with.
+  std::int64_t reserve = kDefaultDiskReserve;
+  bool done = begun == Begun::kBegun;
+  if (done) (void)diskReserve(&reserve);  // sets it only where the file states one
+  done = done && roomToAdd(reserve, 0) && change() && write_.commit();
+  if (done) return StoreResult::kOk;
+  // Read before the rollback, which has engine calls of its own.
+  const bool noRoom = write_.room().refusal() != zqplatform::StoreRoom::Refusal::kNone || outOfRoom();
+  *why = noRoom ? noRoomReason() : write_.failureCode() != 0 ? write_.failureMessage() : engineMessage();
+  rollbackWrite();
+  return noRoom ? StoreResult::kNoRoom : StoreResult::kFailed;
+}
 
 StoreResult QueueStore::isAvailable(bool* available) {
   Statement select(statements_, "SELECT available FROM manager WHERE id = 1");

@@ -12,6 +12,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -83,11 +84,18 @@ class QueueStore {
   // How long a call waits for the write lock another connection holds.
   static constexpr int kBusyTimeoutMs = 10000;
 
-  // Makes a new manager file; kExists when the file is already there.
+  // Makes a new manager file, its layout written as every write is: in the
+  // manager's write turn, and held to the default disk reserve (a new
+  // manager has no setting yet). kExists when the file is already there;
+  // kNoRoom when the disk has not the room; error says why. A refused one
+  // leaves no file behind.
   static StoreResult create(const std::string& path, std::string* error);
   // Opens a manager file; kNotFound when it is missing or not a manager's
   // (problem, when given, says why, and the file is left as it was), kNoRoom
-  // when it could not be read for lack of room.
+  // when it could not be read for lack of room. A file made by an earlier
+  // build is first given what the layout has gained since, each change a
+  // write that adds; when one cannot be made (kNoRoom below the disk
+  // reserve, kFailed), the file is left as it was and problem says why.
   static StoreResult open(const std::string& path, std::unique_ptr<QueueStore>* store, std::string* problem = nullptr);
 
   ~QueueStore();
@@ -131,9 +139,9 @@ class QueueStore {
   // transaction's writes are then held to the same reserve as they are
   // made.
   bool roomToAdd(std::int64_t reserve, std::int64_t bytes);
-  // Why roomToAdd or a write of the transaction was refused, with its
-  // figures.
-  std::string roomRefusal() const;
+  // Why the last write transaction found no room: the disk is full, with
+  // the reserve's refusal and its figures when it was held to them.
+  std::string noRoomReason() const;
 
   // available, when given, tells whether the manager is switched on: every
   // call on a queue asks both first, and one read answers both.
@@ -174,6 +182,13 @@ class QueueStore {
  private:
   QueueStore(sqlite3* db, std::string path)
       : db_(db), path_(std::move(path)), write_(path_, kWriteOrder, kBusyTimeoutMs), statements_(db) {}
+
+  // Gives the file each layout change it lacks.
+  StoreResult bringUpToDate(std::string* why);
+  // Runs change, which writes to the file's layout, in one write
+  // transaction that adds, held to the manager's disk reserve; why says
+  // why it failed.
+  StoreResult writeLayout(const std::function<bool()>& change, std::string* why);
 
   // The manager's reserve is read with the queue a put reads anyway, inside
   // the transaction; a call is one unit, which a failed commit ends.

@@ -16,11 +16,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/common/FreeSpace.h"
+#include "platform/common/LockWait.h"
 #include "platform/common/StoreLog.h"
 #include "platform/common/StoreRoom.h"
 #include "platform/mqi/ManagerLog.h"
@@ -29,6 +33,7 @@
 #include "platform/mqi/QueueStore.h"
 #include "platform/mqi/UnitLock.h"
 #include "testsupport/FullDisk.h"
+#include "testsupport/HoldingProcess.h"
 #include "testsupport/NotStoreFiles.h"
 #include "testsupport/ProgramOutput.h"
 #include "testsupport/AddressSanitizer.h"
@@ -786,6 +791,30 @@ TEST_F(MqiTest, TheIdentityContextNamesTheUserOfEachPut) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+// Takes the manager's file back to the layout the first build made files
+// in, with its messages as they are: without the kept depth, with every
+// message in the owner index and with descriptors and bodies in the message
+// rows. No connection of the process may have it open.
+void giveFirstLayout(const std::string& manager) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(manager.c_str(), &db), SQLITE_OK);
+  const char* first =
+      "DROP TRIGGER queues_removed; DROP TRIGGER messages_added; DROP TRIGGER messages_removed;"
+      "CREATE TABLE first(id INTEGER PRIMARY KEY AUTOINCREMENT, queue TEXT NOT NULL,"
+      " priority INTEGER NOT NULL, state INTEGER NOT NULL, owner TEXT, owner_pid INTEGER,"
+      " backout_count INTEGER NOT NULL DEFAULT 0, descriptor BLOB NOT NULL, body BLOB NOT NULL);"
+      "INSERT INTO first SELECT id, queue, priority, state, owner, owner_pid, backout_count,"
+      " coalesce(messages.descriptor, contents.descriptor), coalesce(messages.body, contents.body)"
+      " FROM messages LEFT JOIN contents ON slot = content;"
+      "DROP TABLE messages; DROP TABLE contents; ALTER TABLE first RENAME TO messages;"
+      "CREATE INDEX messages_order ON messages(queue, state, priority DESC, id);"
+      "CREATE INDEX messages_owner ON messages(owner);"
+      "ALTER TABLE queues DROP COLUMN spare_content; ALTER TABLE queues DROP COLUMN depth;"
+      "ALTER TABLE manager DROP COLUMN max_msg_length; ALTER TABLE manager DROP COLUMN disk_reserve;";
+  EXPECT_EQ(sqlite3_exec(db, first, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
 // A file made by the first build, without the kept depth, with every
 // message in the owner index and with descriptors and bodies in the message
 // rows, is brought up to date when next opened: the depth is counted from its
@@ -805,22 +834,7 @@ TEST_F(MqiTest, AFileOfAnEarlierLayoutIsBroughtUpToDateWhenOpened) {
   connections_.clear();
   admin_.reset();
 
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(manager_.c_str(), &db), SQLITE_OK);
-  // The layout the first build made files in, with the messages as they are.
-  const char* older =
-      "DROP TRIGGER queues_removed; DROP TRIGGER messages_added; DROP TRIGGER messages_removed;"
-      "CREATE TABLE first(id INTEGER PRIMARY KEY AUTOINCREMENT, queue TEXT NOT NULL,"
-      " priority INTEGER NOT NULL, state INTEGER NOT NULL, owner TEXT, owner_pid INTEGER,"
-      " backout_count INTEGER NOT NULL DEFAULT 0, descriptor BLOB NOT NULL, body BLOB NOT NULL);"
-      "INSERT INTO first SELECT id, queue, priority, state, owner, owner_pid, backout_count,"
-      " coalesce(messages.descriptor, contents.descriptor), coalesce(messages.body, contents.body)"
-      " FROM messages LEFT JOIN contents ON slot = content;"
-      "DROP TABLE messages; DROP TABLE contents; ALTER TABLE first RENAME TO messages;"
-      "CREATE INDEX messages_order ON messages(queue, state, priority DESC, id);"
-      "CREATE INDEX messages_owner ON messages(owner);"
-      "ALTER TABLE queues DROP COLUMN spare_content; ALTER TABLE queues DROP COLUMN depth;";
-  EXPECT_EQ(sqlite3_exec(db, older, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  ASSERT_NO_FATAL_FAILURE(giveFirstLayout(manager_));
 
   MQHCONN hconn = connect();
   q = open(hconn);
@@ -829,6 +843,8 @@ TEST_F(MqiTest, AFileOfAnEarlierLayoutIsBroughtUpToDateWhenOpened) {
   EXPECT_EQ(depth(hconn, q), 3);
   EXPECT_EQ(put(hconn, q, "5", MQPMO_NO_SYNCPOINT), kOk);
   EXPECT_EQ(depth(hconn, q), 4);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(manager_.c_str(), &db), SQLITE_OK);
   sqlite3_stmt* indexes = nullptr;
   ASSERT_EQ(sqlite3_prepare_v2(db,
                                "SELECT group_concat(name, ' ') FROM sqlite_master WHERE type = 'index' AND name"
@@ -862,6 +878,51 @@ TEST_F(MqiTest, AFileOfAnEarlierLayoutIsBroughtUpToDateWhenOpened) {
   EXPECT_TRUE(admin_->deleteQueue("Q1", true, &error_)) << error_;
   ASSERT_TRUE(admin_->defineQueue("Q1", 100, &error_)) << error_;
   EXPECT_EQ(depth(hconn, open(hconn)), 0);
+}
+
+// A file of the first build's layout that several connections open at
+// once: its changes are writes, made in the manager's write turn. While
+// another process holds the turn, every opening waits; once that process
+// lets the turn go, or is killed, each opens the file, brought up to date
+// once, with its messages.
+TEST_F(MqiTest, OpeningsOfAnEarlierLayoutTakeTheWriteTurn) {
+  MQHCONN hconn = connect();
+  MQHOBJ q = open(hconn);
+  for (const char* body : {"one", "two"}) ASSERT_EQ(put(hconn, q, body, MQPMO_NO_SYNCPOINT), kOk);
+  Outcome outcome;
+  MQDISC(&hconn, &outcome.cc, &outcome.rc);
+  connections_.clear();
+  admin_.reset();  // no connection crosses a fork
+  for (const bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "the holder killed" : "the turn let go");
+    ASSERT_NO_FATAL_FAILURE(giveFirstLayout(manager_));
+    zqplatform::LockWait turn(QueueStore::kBusyTimeoutMs);
+    zqtest::HoldingProcess holder([&] { return turn.openTurns(manager_) && turn.takeTurn(); },
+                                  [&] {
+                                    turn.releaseTurn();
+                                    return true;
+                                  });
+    ASSERT_TRUE(holder.holds());
+    constexpr int kOpenings = 4;
+    std::vector<std::unique_ptr<QueueStore>> stores(kOpenings);
+    std::vector<std::future<StoreResult>> openings;
+    for (int i = 0; i < kOpenings; ++i) {
+      openings.push_back(std::async(std::launch::async, [&, i] { return QueueStore::open(manager_, &stores[i]); }));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (auto& opening : openings) EXPECT_EQ(opening.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    if (killed) {
+      holder.kill();
+    } else {
+      EXPECT_TRUE(holder.letGo());
+    }
+    for (int i = 0; i < kOpenings; ++i) {
+      ASSERT_EQ(openings[i].get(), StoreResult::kOk) << i;
+      std::int64_t count = -1;
+      EXPECT_EQ(stores[i]->depth("Q1", &count), StoreResult::kOk);
+      EXPECT_EQ(count, 2) << i;
+    }
+  }
 }
 
 // Counts the content rows that no message holds, and those of them with any
@@ -1226,11 +1287,26 @@ TEST_F(MqiTest, StopsABurstOfPutsAtTheReserveAndDrainsWhole) {
   });
 }
 
+// Leaves `bytes` free beside the manager with another program's file in
+// folder, whose path it answers (empty when it could not be made), and
+// waits for the next reading of the free space.
+std::string fillLeaving(const std::string& folder, const std::string& manager, std::int64_t bytes) {
+  const std::string filler = folder + "/filler";
+  const std::int64_t take = zqplatform::freeBytesBeside(manager) - bytes;
+  const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return std::string();
+  const bool taken = ::posix_fallocate(fd, 0, take) == 0;
+  ::close(fd);
+  std::this_thread::sleep_for(kNextReading);
+  return taken ? filler : std::string();
+}
+
 // Another program's file fills a disk of 48 MB below the manager's
 // reserve. Every admin command that adds to the file is then refused with
-// the reserve's reason and changes nothing; those that remove (a queue's
-// delete, a head's delete) run, and so do gets. Once the file is gone, each
-// command and a put go through again.
+// the reserve's reason and changes nothing (making another manager there
+// too, which leaves no file); those that remove (a queue's delete, a head's
+// delete) run, and so do gets. Once the file is gone, each command and a
+// put go through again.
 TEST_F(MqiTest, HoldsEveryAdminCommandThatAddsToTheReserve) {
   onSmallDisk([&](const std::string& folder, const std::string& manager) {
     MQHCONN hconn = MQHC_UNUSABLE_HCONN;
@@ -1239,15 +1315,9 @@ TEST_F(MqiTest, HoldsEveryAdminCommandThatAddsToTheReserve) {
     const std::string body(3000, 'b');
     constexpr int kTaken = 3;
     for (int i = 0; i < kTaken; ++i) ASSERT_EQ(put(hconn, queue, body, MQPMO_NO_SYNCPOINT), kOk);
-    const std::string filler = folder + "/filler";
-    {
-      const std::int64_t take = zqplatform::freeBytesBeside(manager) - QueueStore::kDefaultDiskReserve / 2;
-      const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-      ASSERT_GE(fd, 0);
-      ASSERT_EQ(::posix_fallocate(fd, 0, take), 0);
-      ::close(fd);
-    }
-    std::this_thread::sleep_for(kNextReading);
+    const std::string filler = fillLeaving(folder, manager, QueueStore::kDefaultDiskReserve / 2),
+                      another = folder + "/another.qm";
+    ASSERT_FALSE(filler.empty());
     std::unique_ptr<QueueManagerAdmin> admin;
     std::string error;
     ASSERT_TRUE(QueueManagerAdmin::open(manager, &admin, &error)) << error;
@@ -1261,13 +1331,16 @@ TEST_F(MqiTest, HoldsEveryAdminCommandThatAddsToTheReserve) {
         {"set-disk-reserve", [&](std::string* e) { return admin->setDiskReserve(1 << 20, e); }},
         {"refuse", [&](std::string* e) { return admin->setOptionRefused("Q1", MQOO_INQUIRE, true, e); }},
         {"start", [&](std::string* e) { return admin->setAvailable(true, e); }},
+        {"create", [&](std::string* e) { return QueueManagerAdmin::createManager(another, e); }},
     };
     for (const Command& command : adding) {
       std::string refusal;
       EXPECT_FALSE(command.run(&refusal)) << command.name;
-      EXPECT_NE(refusal.find("free space below the disk reserve 8388608"), std::string::npos)
+      EXPECT_NE(refusal.find("the disk is full: free space below the disk reserve 8388608"), std::string::npos)
           << command.name << ": " << refusal;
     }
+    for (const char* suffix : {"", "-wal", "-shm", "-lock"})
+      EXPECT_FALSE(std::filesystem::exists(another + suffix)) << "a refused create left " << another << suffix;
     std::int64_t length = 0;
     ASSERT_TRUE(admin->maxMessageLength(&length, &error)) << error;
     EXPECT_EQ(length, QueueStore::kDefaultMaxMessageLength);
@@ -1283,7 +1356,109 @@ TEST_F(MqiTest, HoldsEveryAdminCommandThatAddsToTheReserve) {
     std::this_thread::sleep_for(kNextReading);
     for (const Command& command : adding) EXPECT_TRUE(command.run(&error)) << command.name << ": " << error;
     EXPECT_EQ(put(hconn, queue, body, MQPMO_NO_SYNCPOINT), kOk);
+    std::unique_ptr<QueueManagerAdmin> made;
+    EXPECT_TRUE(QueueManagerAdmin::open(another, &made, &error)) << error;
   });
+}
+
+// The bytes of a file; empty when it cannot be read.
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The first column of the first row a query of the file answers, read
+// through a connection of its own; "none" when there is none.
+std::string firstValue(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* query = nullptr;
+  std::string answer = "none";
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, sql, -1, &query, nullptr) == SQLITE_OK && sqlite3_step(query) == SQLITE_ROW &&
+      sqlite3_column_text(query, 0) != nullptr) {
+    answer = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
+  }
+  sqlite3_finalize(query);
+  sqlite3_close(db);
+  return answer;
+}
+
+// A file of the first build's layout on a disk of 48 MB that another
+// program's file has filled: bringing it up to date adds to it, and each
+// change is held to the reserve, before it begins and as it writes. Opening
+// it is refused, by a connect (2102, its line in the manager's log) and by
+// the admin program alike, with the reserve's reason; a change refused
+// before it began leaves the file byte for byte as it was, one refused as
+// it wrote leaves it whole. Once there is room the same file opens, up to
+// date, with its messages.
+TEST_F(MqiTest, AFileOfAnEarlierLayoutOnAFullDiskIsLeftWholeUntilThereIsRoom) {
+  struct Case {
+    const char* name;
+    int megabytes;              // messages of 1 MB each besides two short ones
+    std::int64_t leftFree;      // by the other program's file
+    bool refusedBeforeWriting;  // the file then stays byte for byte as it was
+    // What the file holds then of what later layouts made: the index the
+    // second change makes, the table of long contents the third.
+    const char* laterObjects;
+  };
+  const Case cases[] = {
+      {"below the reserve", 0, QueueStore::kDefaultDiskReserve / 2, true, "none"},
+      // The third change moves the long messages to rows of their own,
+      // writing megabytes; the two before it commit.
+      {"the reserve reached within a change", 6, QueueStore::kDefaultDiskReserve + (2 << 20), false, "messages_unit"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    onSmallDisk([&](const std::string& folder, const std::string& manager) {
+      std::vector<std::string> bodies = {"one", std::string(1000, 'l')};
+      for (int i = 0; i < c.megabytes; ++i) bodies.emplace_back(1 << 20, static_cast<char>('a' + i));
+      MQHCONN hconn = MQHC_UNUSABLE_HCONN;
+      ASSERT_EQ(connect(&hconn, manager), kOk);
+      MQHOBJ queue = open(hconn);
+      for (const std::string& body : bodies) ASSERT_EQ(put(hconn, queue, body, MQPMO_NO_SYNCPOINT), kOk);
+      Outcome outcome;
+      MQDISC(&hconn, &outcome.cc, &outcome.rc);
+      connections_.clear();
+      ASSERT_NO_FATAL_FAILURE(giveFirstLayout(manager));
+      const std::string before = fileBytes(manager);
+      const std::string filler = fillLeaving(folder, manager, c.leftFree);
+      ASSERT_FALSE(filler.empty());
+
+      const std::string reason = manager +
+                                 ": made by an earlier build, and cannot be brought up to date: the disk is full:"
+                                 " free space below the disk reserve 8388608";
+      zqmq::setManagerLog(keepManagerLine);
+      managerLines.clear();
+      EXPECT_EQ(connect(&hconn, manager), failed(MQRC_RESOURCE_PROBLEM));
+      zqmq::setManagerLog(nullptr);
+      ASSERT_EQ(managerLines.size(), 1u);
+      EXPECT_EQ(managerLines[0].rfind("queue manager " + manager + ": " + reason, 0), 0u) << managerLines[0];
+      std::unique_ptr<QueueManagerAdmin> admin;
+      std::string error;
+      EXPECT_FALSE(QueueManagerAdmin::open(manager, &admin, &error));
+      EXPECT_EQ(error.rfind(reason, 0), 0u) << error;
+      EXPECT_EQ(firstValue(manager, "PRAGMA integrity_check"), "ok");
+      EXPECT_EQ(
+          firstValue(manager,
+                     "SELECT group_concat(name, ' ') FROM sqlite_master WHERE name IN ('messages_unit', 'contents')"),
+          c.laterObjects);
+      if (c.refusedBeforeWriting) {
+        EXPECT_TRUE(fileBytes(manager) == before) << "the refused opening changed the file";
+      }
+
+      ASSERT_EQ(::unlink(filler.c_str()), 0);
+      std::this_thread::sleep_for(kNextReading);
+      ASSERT_EQ(connect(&hconn, manager), kOk);
+      queue = open(hconn);
+      EXPECT_EQ(depth(hconn, queue), static_cast<MQLONG>(bodies.size()));
+      std::string got;
+      for (const std::string& body : bodies) {
+        EXPECT_EQ(get(hconn, queue, &got, MQGMO_NO_SYNCPOINT, 0, 1 << 20), kOk);
+        EXPECT_TRUE(got == body) << got.size() << " bytes got, " << body.size() << " put";
+      }
+      EXPECT_TRUE(QueueManagerAdmin::open(manager, &admin, &error)) << error;
+    });
+  }
 }
 
 // A reader keeps one state of the file while a producer and a consumer
