@@ -146,6 +146,12 @@ DbStatus DbConnection::beginStatement(bool writes, bool frees) {
   return run(EngineCommand::kBegin);
 }
 
+void DbConnection::endIdleRead() {
+  if (routineDepth_ > 0 || sqlite3_get_autocommit(db_) || sqlite3_txn_state(db_, nullptr) != SQLITE_TXN_READ) return;
+  // A commit that fails leaves the read to the next statement's begin.
+  (void)run(EngineCommand::kCommit);
+}
+
 DbStatus DbConnection::beginWriting(zqplatform::StoreRoom::Use use) {
   auto start = std::chrono::steady_clock::now();
   // Each begin, however it ends, may show another schema.

@@ -115,6 +115,15 @@ class DbConnection {
   // DELETE, a table queue's get) adds: it is held to the disk reserve
   // (roomToAdd) before it runs.
   DbStatus beginStatement(bool writes = false, bool frees = false);
+  // After a statement or call of the session has stopped reading (its rows
+  // all fetched, cancelled, failed, or the call returned): a transaction
+  // that has only read ends here rather than at the session's next
+  // statement. The state it read keeps the store's log from being cut back
+  // for every writer, in every process, until it ends, and a session that
+  // reads and then waits for its user would keep it for as long. A
+  // statement of the session still fetching keeps its own read until it
+  // ends too; inside a routine's call the call's transaction stays.
+  void endIdleRead();
   // A routine's statements run inside its block's transaction: while one
   // runs, beginStatement leaves the transaction as it is. holdsWrites is
   // the routine's RoutineDef::holdsWrites; enterRoutine returns what

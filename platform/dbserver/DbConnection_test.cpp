@@ -15,8 +15,10 @@
 #include <future>
 #include <thread>
 
+#include "platform/common/LockWait.h"
 #include "platform/common/StoreFileKind.h"
 #include "platform/common/StoreFilePath.h"
+#include "platform/common/StoreLog.h"
 #include "platform/dbserver/RoutineCall.h"
 #include "platform/dbserver/RoutineRegistry.h"
 #include "platform/dbserver/ServerPath.h"
@@ -456,6 +458,92 @@ TEST_F(DbConnectionTest, KeptStatementsFollowTheSessionsOwnSchemaChangesInsideAT
   }
 }
 
+// A session lets go of the state it read once its statement or call stops
+// reading, not at its next statement: while it holds that state no writer
+// can cut the log back, and a session that reads and then waits (a program
+// between two of its user's steps) would keep every writer's log growing.
+// A query still fetching keeps its read until its rows end.
+TEST_F(DbConnectionTest, AReadEndsWhenItsStatementStopsReading) {
+  ASSERT_TRUE(server_.admin().runSqlText("CREATE TABLE T (N NUMBER(19));").ok());
+  constexpr const char* kQuery = "SELECT N FROM T";
+  RoutineDef reads;
+  reads.name = "ZQ_TEST_READS";
+  reads.body = [](RoutineCall& call) {
+    std::vector<std::vector<DbValue>> rows;
+    DbStatus status = call.connection().execute(kQuery, {}, &rows);
+    if (!status.ok()) call.raise(status);
+    return 0;
+  };
+  // A cursor's query, run to its first row.
+  auto firstRow = [](DbConnection& session, std::unique_ptr<DbStatement>* query) {
+    DbStatus status = session.prepareForCursor(kQuery, query);
+    std::vector<DbBindValue> binds;
+    int64_t processed = 0;
+    std::vector<DbValue> row;
+    if (status.ok()) status = (*query)->execute(binds, &processed);
+    if (status.ok()) status = (*query)->fetch(&row);
+    return status;
+  };
+  struct Case {
+    const char* what;
+    std::function<DbStatus(DbConnection&)> read;
+    bool fails = false;
+  } cases[] = {
+      {"a query fetched to its end", [](DbConnection& session) { return session.execute(kQuery, {}); }},
+      {"a query of no row", [](DbConnection& session) { return session.execute("SELECT N FROM T WHERE N < 0", {}); }},
+      // The first row's value overflows the engine's integers.
+      {"a query that fails as it runs",
+       [](DbConnection& session) { return session.execute("SELECT ABS(-9223372036854775807 - N) FROM T", {}); },
+       true},
+      {"a cursor's query cancelled after its first row",
+       [&](DbConnection& session) {
+         std::unique_ptr<DbStatement> query;
+         DbStatus status = firstRow(session, &query);
+         if (query != nullptr) query->cancel();
+         return status;
+       }},
+      {"a cursor's query given back after its first row",
+       [&](DbConnection& session) {
+         std::unique_ptr<DbStatement> query;
+         DbStatus status = firstRow(session, &query);
+         if (query != nullptr) session.keepStatement(kQuery, std::move(query), status);
+         return status;
+       }},
+      {"a call of a routine that reads",
+       [&](DbConnection& session) {
+         std::vector<RoutineArg> args;
+         int result = 0;
+         return invokeRoutine(session, reads, args, &result);
+       }},
+  };
+  auto session = logon();
+  auto writer = logon();
+  auto write = [&writer] {
+    EXPECT_TRUE(writer->execute("INSERT INTO T VALUES (1)", {}).ok());
+    EXPECT_TRUE(writer->commit().ok());
+  };
+  zqplatform::LockWait wait;
+  auto cut = [&] { return zqplatform::cutLog(writer->engine(), &wait); };
+  for (const Case& c : cases) {
+    // The log holds a commit the read sees, and one after it.
+    write();
+    EXPECT_EQ(c.read(*session).ok(), !c.fails) << c.what;
+    write();
+    EXPECT_EQ(cut(), zqplatform::LogCut::kCut) << c.what;
+    EXPECT_EQ(count(*session, "T"), count(*writer, "T")) << c.what;
+  }
+  std::unique_ptr<DbStatement> query;
+  write();
+  ASSERT_TRUE(firstRow(*session, &query).ok());
+  write();
+  EXPECT_EQ(cut(), zqplatform::LogCut::kKept);
+  std::vector<DbValue> row;
+  while (query->fetch(&row).ok()) {
+  }
+  EXPECT_EQ(cut(), zqplatform::LogCut::kCut);
+  session->keepStatement(kQuery, std::move(query), DbStatus::success());
+}
+
 TEST_F(DbConnectionTest, WriterWaitsForTheLockAndTimesOut) {
   ASSERT_TRUE(server_.admin().runSqlText("CREATE TABLE T (N NUMBER(10) PRIMARY KEY);").ok());
   auto first = logon();
@@ -545,7 +633,7 @@ TEST_F(DbConnectionTest, WriterThatReadFirstWaitsForTheLockThenGoesOn) {
   for (const Case& c : cases) {
     ASSERT_TRUE(second->execute("DELETE FROM T", {}).ok());
     ASSERT_TRUE(second->commit().ok());
-    EXPECT_EQ(count(*second, "T"), 0) << c.what;  // the second session's transaction has read
+    EXPECT_EQ(count(*second, "T"), 0) << c.what;  // the second session reads before it writes
     ASSERT_TRUE(first->execute("INSERT INTO T VALUES (1)", {}).ok());
     std::atomic<bool> writing{false};
     DbStatus status;

@@ -286,6 +286,7 @@ DbStatus DbStatement::runSql(int64_t* rowsProcessed) {
   if (sql_.mayChangeSchema) connection_.schemaMayHaveChanged();
   if (!status.ok()) {
     connection_.letTurnGoIfEnded();
+    connection_.endIdleRead();
     return status;
   }
   // The engine compiles a statement again when the schema changed under
@@ -306,6 +307,7 @@ DbStatus DbStatement::runSql(int64_t* rowsProcessed) {
     *rowsProcessed = changed;
     sqlite3_reset(stmt_);
   }
+  if (!hasRow_) connection_.endIdleRead();
   return status;
 }
 
@@ -470,6 +472,7 @@ DbStatus DbStatement::fetch(std::vector<DbValue>* row) {
   if (!hasRow_) {
     if (done_) return DbStatus::error(kNoData);
     DbStatus status = step();
+    if (!hasRow_) connection_.endIdleRead();
     if (!status.ok()) return status;
     if (!hasRow_) return DbStatus::error(kNoData);
   }
@@ -479,12 +482,17 @@ DbStatus DbStatement::fetch(std::vector<DbValue>* row) {
 }
 
 void DbStatement::forgetLastRun() {
-  cancel();
+  stopReading();
   executed_ = false;
   firstRowTypes_.clear();
 }
 
 void DbStatement::cancel() {
+  stopReading();
+  connection_.endIdleRead();
+}
+
+void DbStatement::stopReading() {
   if (stmt_ != nullptr) sqlite3_reset(stmt_);
   hasRow_ = false;
   done_ = true;

@@ -120,11 +120,13 @@ class DbStatement {
   size_t columnCount() const;
   // The next row of an executed query; kNoData after the last.
   DbStatus fetch(std::vector<DbValue>* row);
-  // Ends a query's fetching early.
+  // Ends a query's fetching early, and with it a transaction of the
+  // session that has only read (DbConnection::endIdleRead).
   void cancel();
   // Before a kept statement is handed out again: it describes and fetches
   // as one just compiled, nothing of its last run showing (a client layer
-  // may describe the columns before it executes).
+  // may describe the columns before it executes). The session's
+  // transaction stays, as the statement is to run in it.
   void forgetLastRun();
   // The bytes the statement holds, roughly: the engine's program and the
   // texts kept with it; counted once per compilation.
@@ -138,6 +140,8 @@ class DbStatement {
   DbStatus runSql(int64_t* rowsProcessed);
   DbStatus executeBlock(std::vector<DbBindValue>& binds);
   DbStatus step();
+  // Resets the engine's statement: it reads nothing more of its last run.
+  void stopReading();
   void readDeclaredTypes();
   void readBlockDirections();
   void currentRow(std::vector<DbValue>* row) const;  // reuses the row's values

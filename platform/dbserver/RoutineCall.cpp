@@ -122,6 +122,7 @@ DbStatus invokeRoutine(DbConnection& connection, const RoutineDef& routine, std:
   }
   // A savepoint left unreleased ends with its transaction.
   if (call.isUnit()) (void)connection.run(EngineCommand::kReleaseSavepoint);
+  connection.endIdleRead();
   return status;
 }
 

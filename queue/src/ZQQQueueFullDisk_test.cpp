@@ -17,6 +17,7 @@
 #include "platform/common/StoreLog.h"
 #include "platform/dbserver/DbConnection.h"
 #include "platform/dbserver/DbServer.h"
+#include "platform/dbserver/DbStatement.h"
 #include "queue/src/ZQQQueue.h"
 #include "schema/queue_routines/QueueAdmin.h"
 #include "schema/queue_routines/QueueTestServer.h"
@@ -249,11 +250,15 @@ TEST(TableQueueOnASmallDisk, HoldsEveryWriterThatAddsToTheReserve) {
       ASSERT_TRUE(zqdb::DbConnection::logon(server.server(), zqqschema::QueueTestServer::kUser, password, &user).ok());
       ASSERT_TRUE(user->execute("CREATE TABLE FILLER (DATA BLOB)", {}).ok());
       ASSERT_TRUE(user->commit().ok());
+      // A reader whose query has not ended holds the state it began on.
       std::unique_ptr<zqdb::DbConnection> reader;
+      std::unique_ptr<zqdb::DbStatement> reading;
       if (c.writer == Writer::kCommitsUnderASnapshot || c.writer == Writer::kTrafficUnderASnapshot) {
         ASSERT_TRUE(zqdb::DbConnection::logon(server.server(), zqqschema::QueueTestServer::kUser, password, &reader).ok());
-        std::vector<std::vector<zqdb::DbValue>> rows;
-        ASSERT_TRUE(reader->execute("SELECT COUNT(*) FROM FILLER", {}, &rows).ok());
+        ASSERT_TRUE(zqdb::DbStatement::prepare(*reader, "SELECT COUNT(*) FROM FILLER", &reading).ok());
+        std::vector<zqdb::DbBindValue> binds;
+        int64_t processed = 0;
+        ASSERT_TRUE(reading->execute(binds, &processed).ok());
       }
 
       std::string refusal;
@@ -281,9 +286,7 @@ TEST(TableQueueOnASmallDisk, HoldsEveryWriterThatAddsToTheReserve) {
       EXPECT_NE(refusal.find("DISK_RESERVE_BYTES"), std::string::npos) << refusal;
 
       for (char first : {'a', 'b'}) getOne(*waitingIn, first);
-      if (reader) {
-        ASSERT_TRUE(reader->commit().ok());
-      }
+      if (reading) reading->cancel();
       ASSERT_TRUE(user->execute("DELETE FROM FILLER", {}).ok());
       ASSERT_TRUE(user->commit().ok());
       struct stat log {};

@@ -65,18 +65,7 @@ TEST_F(ControlFactoryTest, HandlesMadeThroughOneInstanceServeTheOthers) {
 // The log-on as the main window runs it, typing the server, user and
 // password; the texts of the boxes it showed.
 std::vector<std::string> LogOnErrors(ZQObjs& objs, const std::string& server, const std::string& password) {
-  struct Typing : LoginDialogRunner {
-    bool run(const LoginCapabilities&, FormLoginFDXStruct& record) override {
-      record.server = server;
-      record.userId = zqdb::DbTestServer::kUser;
-      record.password = password;
-      return true;
-    }
-    std::string server;
-    std::string password;
-  } typing;
-  typing.server = server;
-  typing.password = password;
+  TypedLogin typing(server, zqdb::DbTestServer::kUser, password);
   MemorySettings settings;
   ScriptedPrompt prompt;
   SessionHandles handles;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "testtool/core/Prompt.h"
+#include "testtool/core/SessionLogin.h"
 #include "testtool/core/SettingsStore.h"
 #include "testtool/core/ZQMgrs.h"
 #include "testtool/core/ZQObjs.h"
@@ -39,6 +40,25 @@ class MemorySettings : public SettingsStore {
   std::map<std::pair<std::string, std::string>, std::string> values;
   bool failKeys = false;
   bool failWrites = false;
+};
+
+// The login dialog as a user who types a server, user and password into it
+// and presses OK.
+class TypedLogin : public LoginDialogRunner {
+ public:
+  TypedLogin(std::string server, std::string user, std::string password)
+      : server_(std::move(server)), user_(std::move(user)), password_(std::move(password)) {}
+  bool run(const LoginCapabilities&, FormLoginFDXStruct& record) override {
+    record.server = server_;
+    record.userId = user_;
+    record.password = password_;
+    return true;
+  }
+
+ private:
+  std::string server_;
+  std::string user_;
+  std::string password_;
 };
 
 class ScriptedPrompt : public Prompt {
