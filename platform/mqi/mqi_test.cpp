@@ -1331,7 +1331,12 @@ TEST_F(MqiTest, HoldsEveryAdminCommandThatAddsToTheReserve) {
         {"set-disk-reserve", [&](std::string* e) { return admin->setDiskReserve(1 << 20, e); }},
         {"refuse", [&](std::string* e) { return admin->setOptionRefused("Q1", MQOO_INQUIRE, true, e); }},
         {"start", [&](std::string* e) { return admin->setAvailable(true, e); }},
-        {"create", [&](std::string* e) { return QueueManagerAdmin::createManager(another, e); }},
+        // What the admin program says.
+        {"create",
+         [&](std::string* e) {
+           *e = zqmqadmin("create " + another + " 2>&1");
+           return e->find("made queue manager") != std::string::npos;
+         }},
     };
     for (const Command& command : adding) {
       std::string refusal;
