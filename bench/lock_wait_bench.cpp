@@ -10,16 +10,21 @@
 //                     (the holder's, then each waiter's in turn) to the next
 //                     waiter's write beginning; handover_max_us the longest;
 //   first_med_us      the median of those from the holder's commit to the
-//                     first waiter's write.
+//                     first waiter's write;
+//   commit_to_commit_med_us  the median time from the holder's commit to
+//                     the end of the first waiter's commit (its write
+//                     done), commit_to_commit_max_us the longest.
 //
 // Beside it the same processes on a bare database file kept the same way,
 // waiting with the engine's own busy time-out; the queue manager's
 // connections, one holding the manager's write lock as a call does while
 // waiters each put a message; and sessions waiting behind the admin
 // program making a large queue (zqdbadmin create-queue, its own process).
-// Its lock goes when its turn ends: after its commit, and after the long
-// log its write left has been copied into the file. The hand-overs there
-// are counted from the turn's end, as the server's turn page shows it.
+// Its lock goes when its turn ends, as the server's turn page shows it: the
+// hand-overs there are counted from the turn's end, and commit_to_commit
+// from its commit, as the log's shared index shows it (the long log its
+// write left is copied into the file after the turn's end, while the
+// waiters write).
 //
 // Argument: waiter processes. The time of an iteration is the hand-overs'
 // total.
@@ -79,11 +84,16 @@ class Writer {
   virtual bool ready() = 0;
   virtual bool beginInsert(int value) = 0;  // returns once the write lock is this writer's
   virtual bool commit() = 0;
-  // Commits as a holder: answers when the lock went (steady clock,
-  // nanoseconds; the commit's start), 0 when the commit failed.
-  virtual int64_t letGo() {
+  // When a holder committed and when its lock went (steady clock,
+  // nanoseconds), 0 for both when the commit failed.
+  struct LetGo {
+    int64_t committed = 0;
+    int64_t freed = 0;
+  };
+  // Commits as a holder: the commit's start for both.
+  virtual LetGo letGo() {
     const int64_t committing = nowNs();
-    return commit() ? committing : 0;
+    return commit() ? LetGo{committing, committing} : LetGo{};
   }
 };
 
@@ -168,6 +178,39 @@ class ManagerHolder : public Writer {
   std::unique_ptr<zqmq::QueueStore> store_;
 };
 
+// The commits made to a store file so far, as the count its log's shared
+// index keeps (a word of the index's header, which every connection keeps
+// in two copies, equal while no writer is changing them): it changes at
+// each commit and at nothing else.
+class CommitCount {
+ public:
+  explicit CommitCount(const std::string& store) {
+    const int fd = ::open((store + "-shm").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    void* index = mmap(nullptr, kHeaderBytes * 2, PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    if (index != MAP_FAILED) index_ = static_cast<const unsigned char*>(index);
+  }
+  ~CommitCount() {
+    if (index_ != nullptr) munmap(const_cast<unsigned char*>(index_), kHeaderBytes * 2);
+  }
+  bool ok() const { return index_ != nullptr; }
+  std::uint32_t now() const {
+    unsigned char header[2][kHeaderBytes];
+    do {
+      std::memcpy(header, index_, sizeof header);
+    } while (std::memcmp(header[0], header[1], kHeaderBytes) != 0);
+    std::uint32_t commits = 0;
+    std::memcpy(&commits, header[0] + kCommitsOffset, sizeof commits);
+    return commits;
+  }
+
+ private:
+  static constexpr std::size_t kHeaderBytes = 48;
+  static constexpr std::size_t kCommitsOffset = 8;
+  const unsigned char* index_ = nullptr;
+};
+
 // Runs the admin program with arguments, its output dropped (so that it
 // shows no progress either); its process, or -1 when it could not start.
 pid_t startAdminProgram(const std::vector<std::string>& arguments) {
@@ -201,12 +244,14 @@ bool succeeded(pid_t pid) {
 // lock goes when the command's turn ends, as the turn page shows it.
 class AdminCommandHolder : public Writer {
  public:
-  static constexpr int kAdminSlots = 50000;
-  // How often the holder looks at the turn page. A sleeper the turn's end
-  // woke would be late: it may run only after the waiters woken with it.
+  // Enough for the command's write to outlast a round's measured wait.
+  static constexpr int kAdminSlots = 100000;
+  // How often the holder looks at the turn page and the log's index. A
+  // sleeper the turn's end woke would be late: it may run only after the
+  // waiters woken with it.
   static constexpr auto kLook = std::chrono::microseconds(20);
 
-  explicit AdminCommandHolder(std::string server) : server_(std::move(server)) {
+  explicit AdminCommandHolder(std::string server) : server_(std::move(server)), commits_(server_) {
     const int fd = ::open((server_ + zqplatform::WriteTurn::kFileSuffix).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return;
     void* page = mmap(nullptr, zqplatform::WriteTurnPage::kBytes, PROT_READ, MAP_SHARED, fd, 0);
@@ -214,52 +259,75 @@ class AdminCommandHolder : public Writer {
     if (page != MAP_FAILED) page_ = static_cast<zqplatform::WriteTurnPage*>(page);
   }
   ~AdminCommandHolder() override {
+    if (watch_.joinable()) watch_.join();
     if (command_ > 0) (void)succeeded(command_);
     if (page_ != nullptr) munmap(page_, zqplatform::WriteTurnPage::kBytes);
   }
-  bool ready() override { return page_ != nullptr; }
+  bool ready() override { return page_ != nullptr && commits_.ok(); }
   bool beginInsert(int value) override {
     if (!made_.empty() && !succeeded(startAdminProgram({"drop-queue", server_, made_}))) return false;
     made_ = "BIG" + std::to_string(value);
     command_ = startAdminProgram({"create-queue", server_, made_, std::to_string(kAdminSlots)});
     // The lock is the command's once the turn is: no one else writes now.
     for (int status = 0; command_ > 0; std::this_thread::sleep_for(kLook)) {
-      holder_ = word(&page_->holder).load();
-      if (holder_ != 0) return true;
+      const std::uint32_t holder = word(&page_->holder).load();
+      if (holder != 0) {
+        watch_ = std::thread([this, holder, before = commits_.now()] { watch(holder, before); });
+        return true;
+      }
       if (waitpid(command_, &status, WNOHANG) != 0) command_ = -1;
     }
     return false;
   }
-  bool commit() override { return letGo() != 0; }
-  int64_t letGo() override {
-    int status = 0;
-    bool ended = false;  // the command ended with its turn's end unseen: it failed
-    while (word(&page_->holder).load() == holder_ && !(ended = waitpid(command_, &status, WNOHANG) != 0))
-      std::this_thread::sleep_for(kLook);
-    const int64_t freed = nowNs();
-    const bool done = !ended && succeeded(command_);
+  bool commit() override { return letGo().freed != 0; }
+  LetGo letGo() override {
+    watch_.join();
+    const bool done = seen_.freed != 0 && seen_.committed != 0 && succeeded(command_);
     command_ = -1;
-    return done ? freed : 0;
+    return done ? seen_ : LetGo{};
   }
 
  private:
   static std::atomic_ref<std::uint32_t> word(std::uint32_t* shared) { return std::atomic_ref<std::uint32_t>(*shared); }
 
+  // While the command holds the turn under the name holder: notes when the
+  // store's commits first pass before, and when the turn goes, in seen_
+  // (freed stays 0 when the command ended with its turn's end unseen: it
+  // failed). A thread of its own, so that the round's own sleeps delay
+  // neither.
+  void watch(std::uint32_t holder, std::uint32_t before) {
+    seen_ = LetGo{};
+    for (;; std::this_thread::sleep_for(kLook)) {
+      if (seen_.committed == 0 && commits_.now() != before) seen_.committed = nowNs();
+      if (word(&page_->holder).load() != holder) break;
+      int status = 0;
+      if (waitpid(command_, &status, WNOHANG) != 0) {
+        command_ = -1;
+        return;
+      }
+    }
+    seen_.freed = nowNs();
+    if (seen_.committed == 0 && commits_.now() != before) seen_.committed = seen_.freed;
+  }
+
   const std::string server_;
   zqplatform::WriteTurnPage* page_ = nullptr;
   std::string made_;  // the queue the last round made
   pid_t command_ = -1;
-  std::uint32_t holder_ = 0;  // the command's name on the turn page while it holds the turn
+  CommitCount commits_;
+  std::thread watch_;
+  LetGo seen_;  // the watch's findings, read once it has ended
 };
 
 using WriterFactory = std::function<std::unique_ptr<Writer>()>;
 
-// What a waiter tells of one round: when the lock became its own and when
-// it let it go again (steady clock, nanoseconds; the same clock in every
-// process), 0 for both when a call failed.
+// What a waiter tells of one round: when the lock became its own, when it
+// let it go again and when its commit ended (steady clock, nanoseconds; the
+// same clock in every process), 0 for all when a call failed.
 struct Turn {
   int64_t acquired = 0;
   int64_t released = 0;
+  int64_t committed = 0;
 };
 
 // The waiter processes, each logged on and waiting for the start of a round
@@ -328,7 +396,8 @@ class Waiters {
       if (self->beginInsert(round * 1000 + waiter)) {
         turn.acquired = nowNs();
         turn.released = nowNs();
-        if (!self->commit()) turn = Turn();
+        turn.committed = self->commit() ? nowNs() : 0;
+        if (turn.committed == 0) turn = Turn();
       }
       if (send(socket, &turn, sizeof turn, MSG_NOSIGNAL) != sizeof turn) _exit(1);
     }
@@ -364,7 +433,7 @@ void runRounds(benchmark::State& state, const WriterFactory& makeHolder, const W
   // Made after the fork: no connection crosses it.
   std::unique_ptr<Writer> holder = makeHolder();
   if (!waiters.ok() || !holder->ready()) return state.SkipWithError("waiters not ready");
-  std::vector<int64_t> handovers, firsts;
+  std::vector<int64_t> handovers, firsts, commitToCommit;
   int64_t waitingCpu = 0, waitingWall = 0;
   auto round = [&](int number, bool measured) {
     if (!holder->beginInsert(number * 1000 + 999) || !waiters.start(number)) return false;
@@ -373,10 +442,11 @@ void runRounds(benchmark::State& state, const WriterFactory& makeHolder, const W
     const int64_t cpuBefore = waiters.cpuNs(), wallBefore = nowNs();
     std::this_thread::sleep_for(kHold);
     const int64_t cpuAfter = waiters.cpuNs(), heldUntil = nowNs();
-    int64_t freed = holder->letGo();
+    const Writer::LetGo let = holder->letGo();
+    int64_t freed = let.freed;
     // A holder that let go before the measured wait ended would count time
     // the waiters did not wait.
-    if (freed < heldUntil) return false;
+    if (let.committed < heldUntil) return false;
     std::vector<Turn> turns;
     if (!waiters.turns(&turns)) return false;
     if (!measured) return true;
@@ -384,6 +454,7 @@ void runRounds(benchmark::State& state, const WriterFactory& makeHolder, const W
     waitingWall += heldUntil - wallBefore;
     // Each turn follows the latest release before it.
     std::sort(turns.begin(), turns.end(), [](const Turn& a, const Turn& b) { return a.acquired < b.acquired; });
+    commitToCommit.push_back(turns.front().committed - let.committed);
     double total = 0;
     for (const Turn& turn : turns) {
       handovers.push_back(turn.acquired - freed);
@@ -401,10 +472,13 @@ void runRounds(benchmark::State& state, const WriterFactory& makeHolder, const W
   }
   std::sort(handovers.begin(), handovers.end());
   std::sort(firsts.begin(), firsts.end());
+  std::sort(commitToCommit.begin(), commitToCommit.end());
   state.counters["waiters_cpu_pct"] = 100.0 * static_cast<double>(waitingCpu) / static_cast<double>(waitingWall);
   state.counters["handover_med_us"] = static_cast<double>(handovers[handovers.size() / 2]) / 1e3;
   state.counters["handover_max_us"] = static_cast<double>(handovers.back()) / 1e3;
   state.counters["first_med_us"] = static_cast<double>(firsts[firsts.size() / 2]) / 1e3;
+  state.counters["commit_to_commit_med_us"] = static_cast<double>(commitToCommit[commitToCommit.size() / 2]) / 1e3;
+  state.counters["commit_to_commit_max_us"] = static_cast<double>(commitToCommit.back()) / 1e3;
 }
 
 void sessionsWaiting(benchmark::State& state) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <new>
@@ -22,6 +23,19 @@ sqlite3_vfs layer;
 std::atomic<bool> full{false};
 std::atomic<int> refused{0};
 std::atomic<long long> reportedFree{0};
+
+// Writes into database files held by the test, and those waiting.
+std::mutex heldMutex;
+std::condition_variable heldEnd;
+bool holding = false;
+int waiting = 0;
+
+void waitWhileHeld() {
+  std::unique_lock<std::mutex> lock(heldMutex);
+  ++waiting;
+  heldEnd.wait(lock, [] { return !holding; });
+  --waiting;
+}
 
 // The layer's file: its methods, then the engine's own file.
 struct File {
@@ -82,6 +96,7 @@ sqlite3_io_methods methods = {
       return realOf(f)->pMethods->xRead(realOf(f), data, amount, offset);
     },
     [](sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
+      if (!reinterpret_cast<File*>(f)->sharedIndex.empty()) waitWhileHeld();
       if (grows(f, offset + amount) && refuse()) return SQLITE_FULL;
       return realOf(f)->pMethods->xWrite(realOf(f), data, amount, offset);
     },
@@ -180,6 +195,7 @@ FullDisk::FullDisk() {
 
 FullDisk::~FullDisk() {
   full = false;
+  letWritesGo();
   zqplatform::setFreeSpaceProbe(nullptr);
   if (ok_) sqlite3_vfs_unregister(&layer);  // the engine's own is the default again
   if (own != nullptr && sqlite3_vfs_find(nullptr) != own) sqlite3_vfs_register(own, 1);
@@ -188,6 +204,24 @@ FullDisk::~FullDisk() {
 void FullDisk::fill() { full = true; }
 void FullDisk::clear() { full = false; }
 int FullDisk::refusals() const { return refused; }
+
+void FullDisk::holdWrites() {
+  std::lock_guard<std::mutex> lock(heldMutex);
+  holding = true;
+}
+
+void FullDisk::letWritesGo() {
+  {
+    std::lock_guard<std::mutex> lock(heldMutex);
+    holding = false;
+  }
+  heldEnd.notify_all();
+}
+
+bool FullDisk::writeWaiting() const {
+  std::lock_guard<std::mutex> lock(heldMutex);
+  return waiting > 0;
+}
 
 void FullDisk::reportFree(long long bytes) {
   reportedFree = bytes;

@@ -6,8 +6,10 @@
 // through what needs no new room (reads, writes over bytes a file already
 // has, making an empty file). A write refused is the engine's "disk full",
 // as on a real full disk; a shared-memory index that cannot grow is its I/O
-// error, as there. Connections opened before the object keep the engine's
-// own file system.
+// error, as there. A test may also hold the writes into database files (not
+// their logs), as a slow disk would keep them: a checkpoint copying a log
+// into its file then stops at its first write until the test lets it go.
+// Connections opened before the object keep the engine's own file system.
 #ifndef ZQ_TESTSUPPORT_FULLDISK_H_
 #define ZQ_TESTSUPPORT_FULLDISK_H_
 
@@ -28,6 +30,11 @@ class FullDisk {
   void reportFree(long long bytes);
   // How many times a file could not grow since the object was made.
   int refusals() const;
+  // From now on a write into a database file waits until letWritesGo().
+  void holdWrites();
+  void letWritesGo();
+  // Whether a write is waiting now.
+  bool writeWaiting() const;
 
  private:
   bool ok_ = false;

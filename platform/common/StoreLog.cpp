@@ -49,8 +49,11 @@ namespace {
 // copies of 48 bytes, equal while no writer is changing them; the version
 // of the index's layout at byte 0, the page size at byte 14 (1 for 65536)
 // and the number of the last committed frame at byte 16, in the machine's
-// own byte order; after them, the number of the last frame a checkpoint
-// has copied into the database file. Only a header of the version the
+// own byte order; after them, the checkpoint's own part: the number of the
+// last frame a checkpoint has copied into the database file, the readers'
+// marks and locks, and the number of the last frame the checkpoint running
+// (or the last one) set out to copy, set before it copies anything. Only a
+// header of the version the
 // linked engine writes is read by these offsets: another layout would put
 // other numbers there, and the log would be cut through committed work.
 constexpr int kIndexHeaderBytes = 48;
@@ -58,11 +61,16 @@ constexpr std::uint32_t kIndexVersion = 3007000;
 constexpr int kIndexRegionBytes = 32768;
 constexpr std::int64_t kLogHeaderBytes = 32;
 constexpr std::int64_t kFrameHeaderBytes = 24;
+// Where the checkpoint's part of the index puts the frame a copy set out to
+// reach, from that part's start (after its copied frame, five readers'
+// marks and eight locks' bytes).
+constexpr int kCopyTargetOffset = 32;
 
 struct LogIndexHeader {
   std::int64_t pageSize = 0;
   std::uint32_t lastFrame = 0;   // the last committed frame
   std::uint32_t copiedFrame = 0;  // the last frame a checkpoint copied into the file
+  std::uint32_t copyTarget = 0;   // the last frame the latest checkpoint set out to copy
 };
 
 // The shared header of db's log as the index holds it; false when it cannot
@@ -87,6 +95,7 @@ bool readLogIndexHeader(sqlite3* db, LogIndexHeader* out) {
   std::memcpy(&out->lastFrame, header[0] + 16, sizeof out->lastFrame);
   // The checkpoint's progress follows the two copies of the header.
   std::memcpy(&out->copiedFrame, index + sizeof header, sizeof out->copiedFrame);
+  std::memcpy(&out->copyTarget, index + sizeof header + kCopyTargetOffset, sizeof out->copyTarget);
   out->pageSize = pageField == 1 ? 65536 : pageField;
   return out->pageSize >= 512;
 }
@@ -116,9 +125,38 @@ void trimUncommitted(sqlite3* db) {
   (void)sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
+// The bytes of db's log past what a copy of it under way will have copied
+// into the file when it ends; none when no copy is seen under way (none set
+// out to reach further than what is copied: none runs, or one has just
+// begun and is still sorting the log's frames, about a millisecond for
+// every 100 MB). Read while another connection holds the checkpoint's
+// lock: a copy left unfinished by a full disk or a killed process also
+// leaves its target ahead of what is copied.
+std::optional<std::int64_t> logPastCopy(sqlite3* db) {
+  LogIndexHeader header;
+  if (!readLogIndexHeader(db, &header) || header.copiedFrame >= header.copyTarget ||
+      header.copyTarget > header.lastFrame) {
+    return std::nullopt;
+  }
+  return static_cast<std::int64_t>(header.lastFrame - header.copyTarget) * header.pageSize;
+}
+
+// A checkpoint of db's log in mode; frames tells whether it ran (-1 when
+// another connection holds the checkpoint's lock, copying the log).
+int checkpoint(sqlite3* db, int mode, int* frames) {
+  *frames = -1;
+  return sqlite3_wal_checkpoint_v2(db, "main", mode, frames, nullptr);
+}
+
 }  // namespace
 
-LogCut cutLog(sqlite3* db, LockWait* busyWait, std::chrono::milliseconds wait) {
+void copyLog(sqlite3* db) {
+  int frames = 0;
+  (void)checkpoint(db, SQLITE_CHECKPOINT_PASSIVE, &frames);
+}
+
+LogCut cutLog(sqlite3* db, LockWait* busyWait, std::chrono::milliseconds wait,
+              std::optional<std::int64_t> copiedWithin) {
   // Another connection at work keeps the log: without a wait the cut is
   // refused at once, and the next transaction's end tries again.
   using Clock = std::chrono::steady_clock;
@@ -127,19 +165,32 @@ LogCut cutLog(sqlite3* db, LockWait* busyWait, std::chrono::milliseconds wait) {
   LockWait others(static_cast<int>(wait.count()));
   sqlite3_busy_handler(db, &LockWait::busyHandler, &others);
   trimUncommitted(db);
+  // The copy first, which lets writers append meanwhile: the cut that
+  // follows keeps them out while it copies what is left and cuts.
+  copyLog(db);
   // A checkpoint another connection runs meanwhile (each commit of a long
-  // log starts one) refuses this one at once, without the busy handler: it
-  // is tried again after a pause until the wait is over.
+  // log starts one after it lets its turn go) refuses this one at once,
+  // without the busy handler: it is tried again after a pause until the
+  // wait is over, unless it is a copy the caller leaves to its connection.
+  // A copy that has not shown how far it goes yet is looked at again after
+  // the shortest pause: it shows that within a few milliseconds.
   std::minstd_rand draws(static_cast<unsigned>(Clock::now().time_since_epoch().count()));
   int rc = SQLITE_BUSY;
-  for (int tries = 0;; ++tries) {
+  bool copying = false;
+  for (int looks = 0;;) {
     others.setTimeoutMs(static_cast<int>(left().count()));
-    rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    if (rc != SQLITE_BUSY || left().count() <= 0) break;
-    std::this_thread::sleep_for(std::min<Clock::duration>(LockWait::pause(tries, draws()), end - Clock::now()));
+    int frames = 0;
+    rc = checkpoint(db, SQLITE_CHECKPOINT_TRUNCATE, &frames);
+    const bool anotherCopies = rc == SQLITE_BUSY && frames < 0 && copiedWithin;
+    const std::optional<std::int64_t> pastCopy = anotherCopies ? logPastCopy(db) : std::nullopt;
+    copying = pastCopy && *pastCopy <= *copiedWithin;
+    if (rc != SQLITE_BUSY || copying || left().count() <= 0) break;
+    const int pauseLooks = anotherCopies && !pastCopy ? 0 : looks++;
+    std::this_thread::sleep_for(std::min<Clock::duration>(LockWait::pause(pauseLooks, draws()), end - Clock::now()));
   }
   sqlite3_busy_handler(db, &LockWait::busyHandler, busyWait);
   if (rc == SQLITE_OK) return LogCut::kCut;
+  if (copying) return LogCut::kCopying;
   return (rc & 0xff) == SQLITE_FULL ? LogCut::kNoRoom : LogCut::kKept;
 }
 

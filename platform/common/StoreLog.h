@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 struct sqlite3;
 
@@ -44,16 +45,31 @@ std::int64_t committedLogBytes(sqlite3* db);
 std::int64_t uncopiedLogBytes(sqlite3* db);
 
 // How a cut of the log ended: cut to nothing; kept by another connection
-// that reads an older state of the file or is at work in the log; or left
-// as it was because the file could not grow to take the log's copy (the
-// disk is full).
-enum class LogCut { kCut, kKept, kNoRoom };
+// that reads an older state of the file or is at work in the log; left as
+// it was because the file could not grow to take the log's copy (the disk
+// is full); or left to another connection that is copying it into the file
+// (see cutLog's copiedWithin).
+enum class LogCut { kCut, kKept, kNoRoom, kCopying };
 
-// Outside a transaction: checkpoints db's log and cuts it to nothing once no
-// other connection is writing or reading from it, waiting up to `wait` for
-// them (not at all by default); otherwise leaves it for a later call.
-// Afterwards db's busy handler is busyWait's (LockWait::busyHandler).
-LogCut cutLog(sqlite3* db, LockWait* busyWait, std::chrono::milliseconds wait = {});
+// Outside a transaction: copies db's log into its file as far as the
+// readers let it, without keeping writers out (they append to the log
+// meanwhile), and then cuts it to nothing once no other connection is
+// writing or reading from it, waiting up to `wait` for them (not at all by
+// default); otherwise leaves it for a later call. A log another connection
+// is copying is waited for within `wait` as well; with copiedWithin, it is
+// left to that connection at once (kCopying) when its copy is seen to reach
+// to within copiedWithin bytes of the log's end: the log is then long only
+// because it is not copied yet, and no reader keeps an older state of it
+// (the copy would stop short of that state). Afterwards db's busy handler
+// is busyWait's (LockWait::busyHandler).
+LogCut cutLog(sqlite3* db, LockWait* busyWait, std::chrono::milliseconds wait = {},
+              std::optional<std::int64_t> copiedWithin = std::nullopt);
+
+// Outside a transaction: copies db's log into its file as far as the
+// readers let it, as the engine does on its own after a commit that leaves
+// the log long, without waiting for anyone or keeping writers out; nothing
+// when another connection is copying it already.
+void copyLog(sqlite3* db);
 
 // The bytes of the free pages inside db's main file, which later writes
 // take before the file grows; 0 when they cannot be read.

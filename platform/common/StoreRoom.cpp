@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "platform/common/StoreLog.h"
 
@@ -19,6 +20,9 @@ constexpr int kWatchOp = 0x5A515201;
 // below when a file is opened (a test's layer may lie between the layer
 // and the engine's own).
 constexpr int kRoomForBelow = 1024;
+// The lock of the log's index that a checkpoint holds while it copies the
+// log into the file, as the engine numbers the index's locks.
+constexpr int kCheckpointLock = 1;
 
 // The layer's file: its methods, then the file of the file system below.
 struct RoomFile {
@@ -78,7 +82,14 @@ const sqlite3_io_methods methods = {
       return below(f).xShmMap(realOf(f), page, pageSize, extend, out);
     },
     [](sqlite3_file* f, int offset, int n, int flags) {
-      return below(f).iVersion < 2 ? SQLITE_IOERR_SHMLOCK : below(f).xShmLock(realOf(f), offset, n, flags);
+      if (below(f).iVersion < 2) return SQLITE_IOERR_SHMLOCK;
+      const int rc = below(f).xShmLock(realOf(f), offset, n, flags);
+      StoreRoom* room = reinterpret_cast<RoomFile*>(f)->room;
+      if (rc == SQLITE_OK && room != nullptr && offset == kCheckpointLock && n == 1 &&
+          flags == (SQLITE_SHM_LOCK | SQLITE_SHM_EXCLUSIVE)) {
+        room->tookCheckpointLock();
+      }
+      return rc;
     },
     [](sqlite3_file* f) {
       if (below(f).iVersion >= 2) below(f).xShmBarrier(realOf(f));
@@ -188,22 +199,35 @@ std::int64_t StoreRoom::logBytes() const {
 
 bool StoreRoom::logPastLimit() const { return db_ != nullptr && logBytes() > kLogSizeLimit; }
 
-LogCut StoreRoom::cut(LockWait* busyWait, std::chrono::milliseconds wait) {
-  const LogCut cut = cutLog(db_, busyWait, wait);
+LogCut StoreRoom::cut(LockWait* busyWait, std::chrono::milliseconds wait, std::optional<std::int64_t> copiedWithin) {
+  const LogCut cut = cutLog(db_, busyWait, wait, copiedWithin);
   knownLogEnd_ = logFileBytes(db_);
   return cut;
 }
 
-void StoreRoom::cutLongLog(LockWait* busyWait) {
-  if (logPastLimit()) cut(busyWait, {});
+void StoreRoom::cutLongLog(LockWait* busyWait, bool copyOwed, std::function<void()> copyBegun) {
+  copyBegun_ = std::move(copyBegun);
+  if (logPastLimit()) {
+    cut(busyWait, {});
+  } else if (copyOwed && db_ != nullptr) {
+    copyLog(db_);
+  }
+  copyBegun_ = nullptr;
+}
+
+void StoreRoom::tookCheckpointLock() {
+  if (copyBegun_) std::exchange(copyBegun_, nullptr)();
 }
 
 void StoreRoom::cutHeldLog(LockWait* busyWait) {
   if (db_ == nullptr) return;
   logHeld_ = logBytes() > kHeldLogLimit;
   if (!*logHeld_) return;
-  heldBy_ = cut(busyWait, kHeldLogWait);
-  logHeld_ = logBytes() > kHeldLogLimit;
+  // A log another connection is copying, so far that no reader can keep
+  // an older state of it, is long only until that copy ends: the writer
+  // that copies cuts it then, or the next one to end.
+  heldBy_ = cut(busyWait, kHeldLogWait, kHeldLogLimit);
+  logHeld_ = heldBy_ != LogCut::kCopying && logBytes() > kHeldLogLimit;
 }
 
 StoreRoom::Refusal StoreRoom::lookBeforeAdding(std::int64_t bytes) {

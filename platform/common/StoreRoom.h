@@ -19,7 +19,10 @@
 // than kHeldLogLimit, a transaction that adds first waits for the readers
 // to let the log be cut back (cutHeldLog); a reader that keeps it longer
 // than kHeldLogWait holds one old state, and adds are then refused until it
-// ends and the log is cut back, with a reserve of 0 as well. A log that
+// ends and the log is cut back, with a reserve of 0 as well. A long log
+// that another connection is copying into the file, and whose copy no
+// reader stops short, is not held: it is only not copied yet, and writers
+// append to it meanwhile. A log that
 // cannot be cut back because the file cannot grow to take its copy (the
 // disk is full) holds adds the same way, and is named as such.
 #ifndef ZQ_PLATFORM_COMMON_STOREROOM_H_
@@ -95,7 +98,9 @@ class StoreRoom {
   // from it let it go, waited for up to kHeldLogWait. Whether it is still
   // past the limit then is what the transaction's looks go by: the log
   // other writers make longer while it waits for its turn is theirs to
-  // cut. db's busy handler is then busyWait's.
+  // cut. A log another connection is copying, its copy reaching to within
+  // kHeldLogLimit of its end, is left to that copy without a wait (cutLog's
+  // copiedWithin). db's busy handler is then busyWait's.
   void cutHeldLog(LockWait* busyWait);
 
   // Outside any engine call, before a write that adds about bytes (0 when
@@ -114,17 +119,24 @@ class StoreRoom {
   // Empty for kNone.
   std::string refusalText(const std::string& reserveName) const;
 
-  // Outside a transaction, after one ended: cuts the log back (cutLog,
-  // without waiting) when it is longer than kLogSizeLimit. Whether it is
-  // tells the log's committed frames and where this connection's own
-  // writes reached since the last cut (a back-out leaves its frames past
-  // the committed ones): a commit pays no call to the system for it.
-  void cutLongLog(LockWait* busyWait);
+  // Outside a transaction, after one ended (and its turn was let go):
+  // copies the log into the file and cuts it back (cutLog, without
+  // waiting) when it is longer than kLogSizeLimit, else only copies it when
+  // copyOwed (the engine's count of the log's frames asked for a copy).
+  // Whether it is longer tells the log's committed frames and where this
+  // connection's own writes reached since the last cut (a back-out leaves
+  // its frames past the committed ones): a commit pays no call to the
+  // system for it. copyBegun, when given, is called from inside the engine
+  // as soon as the copy holds the log's checkpoint lock, before it copies
+  // anything (not when another connection's copy holds it).
+  void cutLongLog(LockWait* busyWait, bool copyOwed = false, std::function<void()> copyBegun = nullptr);
   bool logPastLimit() const;
 
   // For the layer: counts a log write of bytes at offset; false to refuse
   // it.
   bool takeLogWrite(std::int64_t bytes, std::int64_t offset);
+  // For the layer: the connection took the log's checkpoint lock.
+  void tookCheckpointLock();
 
  private:
   const std::string path_;
@@ -148,13 +160,16 @@ class StoreRoom {
   LogCut heldBy_ = LogCut::kKept;
   // Whether the layer shows this connection's log writes (watch()).
   bool watching_ = false;
+  // cutLongLog's copyBegun, until it is called.
+  std::function<void()> copyBegun_;
 
   // The log's length as far as its committed frames and knownLogEnd_ reach
   // (the file's length when the layer does not show this connection's
   // writes).
   std::int64_t logBytes() const;
   // Cuts the log (cutLog) and reads its length afresh.
-  LogCut cut(LockWait* busyWait, std::chrono::milliseconds wait);
+  LogCut cut(LockWait* busyWait, std::chrono::milliseconds wait,
+             std::optional<std::int64_t> copiedWithin = std::nullopt);
 };
 
 }  // namespace zqplatform

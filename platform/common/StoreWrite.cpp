@@ -2,18 +2,37 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
+#include "platform/common/StoreLog.h"
+
 namespace zqplatform {
 
 namespace {
 
 const char* const kCommandText[] = {"BEGIN IMMEDIATE", "COMMIT", "ROLLBACK"};
+// The frames of a log past which the engine copies it after a commit, as
+// its default has it.
+constexpr int kCopyFrames = 1000;
 
 }  // namespace
 
 void StoreWrite::attach(sqlite3* db, std::function<std::int64_t()> freePages) {
   db_ = db;
   sqlite3_busy_handler(db, &LockWait::busyHandler, &wait_);
+  (void)sqlite3_wal_hook(db, &StoreWrite::logCommitted, this);
   (void)room_.watch(db, std::move(freePages));
+}
+
+int StoreWrite::logCommitted(void* write, sqlite3* db, const char*, int frames) {
+  auto* self = static_cast<StoreWrite*>(write);
+  if (frames < kCopyFrames) return SQLITE_OK;
+  if (self->committing_) {
+    self->copyOwed_ = true;
+  } else {
+    copyLog(db);
+  }
+  return SQLITE_OK;
 }
 
 void StoreWrite::detach() {
@@ -79,7 +98,10 @@ bool StoreWrite::commit(bool cutLog) {
   if (sqlite3_get_autocommit(db_)) return true;
   const Mark before = mark();
   ++events_;
-  if (run(kCommit)) {
+  committing_ = cutLog;
+  const bool committed = run(kCommit);
+  committing_ = false;
+  if (committed) {
     if (std::optional<std::uint32_t> version = dataVersion()) lastCommit_ = Commit{before, events_, *version};
     ended(cutLog);
     return true;
@@ -105,7 +127,12 @@ bool StoreWrite::rollback(bool cutLog) {
 }
 
 void StoreWrite::ended(bool cutLog) {
-  if (cutLog && sqlite3_get_autocommit(db_)) room_.cutLongLog(&wait_);
+  const bool copyOwed = std::exchange(copyOwed_, false);
+  // The turn goes once the copy holds the log's checkpoint lock (the
+  // transaction has ended: no engine call is made from inside the copy's).
+  // A writer let in before that would find no copy under way and copy the
+  // whole log itself, in its turn.
+  if (cutLog && sqlite3_get_autocommit(db_)) room_.cutLongLog(&wait_, copyOwed, [this] { wait_.releaseTurn(); });
   releaseIfEnded();
 }
 

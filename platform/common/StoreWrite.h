@@ -11,9 +11,19 @@
 //     store knows its reserve before the transaction; see ReserveRead);
 //     from then on every write of its log is held to the reserve;
 //  5. commit or rollback;
-//  6. a log left long cut back (StoreRoom::cutLongLog), still in the turn:
-//     a writer let in first would keep the log from being cut;
-//  7. the turn let go, waking the next writer.
+//  6. the turn let go, waking the next writer: at once, or, when the log
+//     is left long, as soon as the copy of step 7 has begun;
+//  7. a log left long copied into the file and cut back
+//     (StoreRoom::cutLongLog), alongside the next writer: the copy of a
+//     large write's log takes about as long as the write itself, and the
+//     engine's copy keeps no writer out, so the next writer appends to the
+//     log meanwhile rather than waiting for it. Its step 2 finds the log
+//     long only because it is being copied, which holds nothing (a writer
+//     let in before the copy began would have found none, and copied the
+//     whole log itself); whoever ends once the copy is done cuts what is
+//     left. The copy the engine starts on its own after a commit that
+//     leaves the log long would run inside step 5, in the turn: it is put
+//     off to this step.
 //
 // Whatever the engine ends on its own (a full disk rolls a transaction
 // back) lets the turn go at the next releaseIfEnded, begin or end.
@@ -68,8 +78,10 @@ class StoreWrite {
   StoreWrite& operator=(const StoreWrite&) = delete;
 
   // After db was opened under StoreRoom::fileSystem(): its busy handler is
-  // the wait's, and its log's writes count for the reserve (freePages as
-  // for StoreRoom::watch).
+  // the wait's, its log's writes count for the reserve (freePages as for
+  // StoreRoom::watch), and the copy the engine makes of a long log after a
+  // commit is put off to step 7 for this type's commits (made at once, as
+  // the engine makes it, after any other commit of db).
   void attach(sqlite3* db, std::function<std::int64_t()> freePages = nullptr);
   // Before db closes: lets go of the statements kept for it.
   void detach();
@@ -144,6 +156,9 @@ class StoreWrite {
   std::optional<std::uint32_t> dataVersion() const;
   // Steps 6 and 7, after the engine's transaction ended.
   void ended(bool cutLog);
+  // The engine's call after each commit of db, with the frames its log
+  // holds (sqlite3_wal_hook).
+  static int logCommitted(void* write, sqlite3* db, const char* name, int frames);
   void keepFailure();
 
   // The last commit that succeeded: where the connection stood just before
@@ -161,6 +176,10 @@ class StoreWrite {
   sqlite3_stmt* commands_[kCommands] = {};
   std::uint64_t events_ = 0;
   std::optional<Commit> lastCommit_;
+  // A commit of this type's is running and will end in step 7; the log's
+  // copy it left owed.
+  bool committing_ = false;
+  bool copyOwed_ = false;
   int failureCode_ = 0;
   std::string failureMessage_;
 };
