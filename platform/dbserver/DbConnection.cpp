@@ -82,10 +82,14 @@ DbStatus DbConnection::logon(std::string_view server, std::string_view user, std
   connection->write_.room().setReserve(
       numberSetting(connection->db_, settings::kDiskReserveBytes, kDefaultDiskReserveBytes));
   // A file made before the server kept its schema's names gets the list
-  // now, before the session's first statement. One the session cannot write
-  // keeps none: the sandbox then finds the schema unknown and refuses the
-  // session's shape changes.
-  (void)ensureSchemaObjectList(connection->db_);
+  // now, before the session's first statement, written as the session's
+  // writes are. One the session cannot write keeps none: the sandbox then
+  // finds the schema unknown and refuses the session's shape changes.
+  bool lacksList = false;
+  if (lacksSchemaObjectList(connection->db_, &lacksList).ok() && lacksList &&
+      connection->beginWriting(zqplatform::StoreRoom::Use::kAdds).ok()) {
+    if (!addSchemaObjectList(connection->db_).ok() || !connection->commit().ok()) (void)connection->rollback();
+  }
   connection->sandbox_.install(connection->db_);
   DbConnection* session = connection.get();
   connection->limits_.install(

@@ -155,14 +155,19 @@ DbStatus DbServer::open(std::string_view name, std::unique_ptr<DbServer>* out) {
   sqlite3* db = nullptr;
   DbStatus status = openServerFile(path, false, nullptr, &db);
   int iterations = 0;
+  bool lacksList = false;
   if (status.ok()) status = readIterations(db, &iterations);
-  if (status.ok()) status = ensureSchemaObjectList(db);
+  if (status.ok()) status = lacksSchemaObjectList(db, &lacksList);
   if (!status.ok()) {
     sqlite3_close_v2(db);
     return status;
   }
   keepLogFiles(db);
-  out->reset(new DbServer(db, path, iterations));
+  std::unique_ptr<DbServer> opened(new DbServer(db, path, iterations));
+  // A file made before the server kept its schema's names gets the list as
+  // every command writes.
+  if (lacksList) status = opened->writing(zqplatform::StoreRoom::Use::kAdds, [db] { return addSchemaObjectList(db); });
+  if (status.ok()) *out = std::move(opened);
   return status;
 }
 

@@ -7,13 +7,17 @@
 
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <thread>
 #include <vector>
 
 #include "platform/dbserver/DbConnection.h"
 #include "platform/dbserver/DbStatement.h"
+#include "platform/common/LockWait.h"
 #include "platform/dbserver/SqlTokenizer.h"
+#include "platform/dbserver/SqliteSupport.h"
 #include "testsupport/DbTestServer.h"
+#include "testsupport/HoldingProcess.h"
 
 namespace zqdb {
 namespace {
@@ -674,6 +678,39 @@ TEST_F(StatementSandboxTest, AFileWithoutTheListGetsItAtItsFirstLogOn) {
   EXPECT_TRUE(first->execute("CREATE TABLE MINE (N NUMBER(10))", {}).ok());
   EXPECT_TRUE(first->execute("DROP TABLE MINE", {}).ok());
   EXPECT_TRUE(first->commit().ok());
+}
+
+// The list is written as every write is, in the server's write turn: the
+// first log-ons of such a file wait while another process holds the turn,
+// then go on, whether the holder lets go or is killed.
+TEST_F(StatementSandboxTest, TheListIsMadeInTheServersWriteTurn) {
+  server_.closeAdmin();  // no connection crosses the fork
+  for (const bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "the holder killed" : "the turn let go");
+    ASSERT_NO_FATAL_FAILURE(dropSchemaObjectList(server_.path()));
+    zqplatform::LockWait turn(kDefaultBusyTimeoutMs);
+    zqtest::HoldingProcess holder([&] { return turn.openTurns(server_.path()) && turn.takeTurn(); },
+                                  [&] {
+                                    turn.releaseTurn();
+                                    return true;
+                                  });
+    ASSERT_TRUE(holder.holds());
+    constexpr int kLogOns = 3;
+    std::vector<std::future<std::unique_ptr<DbConnection>>> logOns;
+    for (int i = 0; i < kLogOns; ++i) logOns.push_back(std::async(std::launch::async, [this] { return logon(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (auto& logOn : logOns) EXPECT_EQ(logOn.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    if (killed) {
+      holder.kill();
+    } else {
+      EXPECT_TRUE(holder.letGo());
+    }
+    for (auto& logOn : logOns) {
+      std::unique_ptr<DbConnection> session = logOn.get();
+      ASSERT_NE(session, nullptr);
+      EXPECT_EQ(schemaTableIsClosed(*session), 0);
+    }
+  }
 }
 
 // Administrator commands and sessions opening such a file at the same time,

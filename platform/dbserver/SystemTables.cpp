@@ -211,16 +211,18 @@ DbStatus recordSchemaObjects(sqlite3* db, const std::set<std::string>& before) {
                             " (SELECT UPPER(name) FROM main.sqlite_master)");
 }
 
-DbStatus ensureSchemaObjectList(sqlite3* db) {
+DbStatus lacksSchemaObjectList(sqlite3* db, bool* lacks) {
   bool listed = false;
   DbStatus status = hasSchemaObjectList(db, &listed);
-  if (!status.ok() || listed) return status;
-  status = runEngineStatement(db, "BEGIN IMMEDIATE");
-  if (status.ok()) status = hasSchemaObjectList(db, &listed);
+  *lacks = status.ok() && !listed;
+  return status;
+}
+
+DbStatus addSchemaObjectList(sqlite3* db) {
+  bool listed = false;
+  DbStatus status = hasSchemaObjectList(db, &listed);
   if (status.ok() && !listed) status = runEngineStatement(db, kCreateSchemaObjectList);
   if (status.ok() && !listed) status = recordSchemaObjects(db, {});
-  if (status.ok()) return runEngineStatement(db, "COMMIT");
-  rollbackOpenTransaction(db);
   return status;
 }
 

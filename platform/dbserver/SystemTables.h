@@ -40,12 +40,15 @@ DbStatus readCatalogueNames(sqlite3* db, std::set<std::string>* upperNames);
 // catalogue holds beyond the names it held before them is the schema's,
 // and what it no longer holds leaves the list.
 DbStatus recordSchemaObjects(sqlite3* db, const std::set<std::string>& before);
-// Gives a server made before the list its list: everything its catalogue
-// holds counts as the schema's, as no one can tell a session's from it.
-// The list is looked for again under the write lock, so that of several
-// connections opening the file at once, one makes it and the others find it.
-// A file that cannot be written fails with the engine's error.
-DbStatus ensureSchemaObjectList(sqlite3* db);
+// Whether the file was made before the server kept the list of its
+// schema's names (it then has none).
+DbStatus lacksSchemaObjectList(sqlite3* db, bool* lacks);
+// Inside a write transaction that adds: gives a server made before the list
+// its list; everything its catalogue holds counts as the schema's, as no
+// one can tell a session's from it. The list is looked for again inside the
+// transaction, so that of several connections opening the file at once, one
+// makes it and the others find it.
+DbStatus addSchemaObjectList(sqlite3* db);
 
 // A named setting of the server; known false when it is not set.
 DbStatus readSetting(sqlite3* db, const std::string& name, std::string* value, bool* known);
