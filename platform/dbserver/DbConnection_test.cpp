@@ -222,8 +222,9 @@ TEST(ReadOnlyServerFileTest, ASessionOnAFileItMayNotWriteReadsOrIsRefusedWithThe
        .refusal = ": Permission denied to write (mode 0444)", .logsOn = true},
       {.what = "read only, its log files made", .fileMode = 0444, .folderMode = 0700, .logFiles = false,
        .refusal = ": Permission denied to write (mode 0444)", .logsOn = true},
+      // Read where the folder takes its log files: the folder is why not.
       {.what = "read only, in a folder not to be written", .fileMode = 0444, .folderMode = 0500, .logFiles = false,
-       .refusal = ": Permission denied to write (mode 0444)", .logsOn = false},
+       .refusal = ": folder FOLDER/: Permission denied to write (mode 0500)", .logsOn = false},
       {.what = "in a folder not to be written", .fileMode = 0600, .folderMode = 0500, .logFiles = false,
        .refusal = ": folder FOLDER/: Permission denied to write (mode 0500)", .logsOn = false},
       {.what = "writable again", .fileMode = 0600, .folderMode = 0700, .logFiles = false, .refusal = "", .logsOn = true},

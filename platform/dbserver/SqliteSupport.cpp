@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <string_view>
@@ -205,10 +206,24 @@ DbStatus makeOwnerOnlyFile(const std::string& path) {
   return DbStatus::success();
 }
 
+// Why an opening of a server's file failed, by the file and its folder. A
+// file the user may read but, by its mode, not write is read where its
+// folder takes the log files beside it: where the folder cannot, the folder
+// is why, not the file's mode.
+DbStatus openingRefusal(const std::string& path) {
+  const std::string log = path + "-wal";
+  if (::access(path.c_str(), R_OK) == 0 && ::access(path.c_str(), W_OK) != 0 && errno == EACCES &&
+      ::access(log.c_str(), F_OK) != 0) {
+    std::string folder = zqplatform::fileProblem(log, zqplatform::FileUse::kNewFile);
+    if (!folder.empty()) return DbStatus::error(kInsufficientPrivileges, "the server's file " + path + ": " + folder);
+  }
+  return serverFileRefusal(path, zqplatform::FileUse::kStore);
+}
+
 // Why a server's file did not open. The engine says only that it could
 // not: the file's own problem, where it has one, says why.
 DbStatus openRefused(const std::string& path, const char* engineText) {
-  DbStatus refused = serverFileRefusal(path, zqplatform::FileUse::kStore);
+  DbStatus refused = openingRefusal(path);
   return refused.ok() ? DbStatus::error(kServerUnknown, path + ": " + engineText) : refused;
 }
 
@@ -224,7 +239,7 @@ DbStatus serverFileRefusal(const std::string& path, zqplatform::FileUse use) {
 
 DbStatus withFileRefusal(const std::string& path, DbStatus status) {
   if (status.ok()) return status;
-  DbStatus refused = serverFileRefusal(path, zqplatform::FileUse::kStore);
+  DbStatus refused = openingRefusal(path);
   return refused.ok() ? status : refused;
 }
 

@@ -41,7 +41,9 @@ DbStatus openServerFile(const std::string& path, bool create, const std::string*
 DbStatus serverFileRefusal(const std::string& path, zqplatform::FileUse use);
 // status, or where it failed and the file may not be read and written,
 // that refusal: the engine, which opens a file it may not write for
-// reading only, says of such a file only that a write or open failed.
+// reading only, says of such a file only that a write or open failed. A
+// file the user may read in a folder that cannot take its log files is
+// refused by the folder, which is what keeps it from being read.
 DbStatus withFileRefusal(const std::string& path, DbStatus status);
 
 // Keeps the write-ahead log and its shared-memory index when the last

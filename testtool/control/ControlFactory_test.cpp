@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "gtest/gtest.h"
+#include "platform/common/StoreFilePath.h"
 #include "schema/routines/FormatTestServer.h"
 #include "schema/routines/SchemaFiles.h"
 #include "testsupport/DbTestServer.h"
@@ -111,42 +112,65 @@ TEST_F(ControlFactoryTest, ARefusedLogOnSaysWhy) {
 }
 
 // A server file that the user may not open: the log-on says so, and names
-// the file, rather than that the name does not resolve. Where the test may
-// switch users it logs on as another user in a child process; else the
-// file is closed to its owner too.
-TEST_F(ControlFactoryTest, ALogOnToAServerFileTheUserMayNotOpenSaysSo) {
+// the file, rather than that the name does not resolve; and a file the user
+// may read in a folder he may not write, which the server would read were
+// the folder to take its log files beside it: the folder is named, not the
+// file's mode. Where the test may switch users it logs on as another user
+// in a child process; else the file is closed to its owner too.
+TEST_F(ControlFactoryTest, ALogOnToAServerFileTheUserMayNotOpenSaysWhy) {
   const bool root = geteuid() == 0;
   const passwd* nobody = getpwnam("nobody");
   if (root && nobody == nullptr) GTEST_SKIP() << "no user to switch to";
-  ASSERT_EQ(chmod(server.path().c_str(), root ? 0600 : 0), 0);
-  // Only the file is closed: the folder lets the other user through.
-  ASSERT_EQ(chmod(server.folder().c_str(), 0755), 0);
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  const std::string owner = root ? "owned by user root, " : "";
+  struct Case {
+    const char* name;
+    mode_t file;
+    mode_t folder;
+    std::string why;
+    bool logFiles = true;  // the log files the server left beside the file
+  };
+  const std::string folder = server.folder() + (server.folder().back() == '/' ? "" : "/");
+  const Case cases[] = {
+      // Only the file is closed: the folder lets the other user through.
+      {"a file closed to the user", static_cast<mode_t>(root ? 0600 : 0), 0755,
+       server.path() + ": Permission denied to read (" + owner + (root ? "mode 0600)" : "mode 0000)")},
+      {"a read-only file in a folder the user may not write", 0444, 0555,
+       server.path() + ": folder " + folder + ": Permission denied to write (" + owner + "mode 0555)", false},
+  };
+  server.closeAdmin();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.logFiles) zqplatform::removeLeftLogFiles(server.path());
+    ASSERT_EQ(chmod(server.path().c_str(), c.file), 0);
+    ASSERT_EQ(chmod(server.folder().c_str(), c.folder), 0);
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(out[0]);
+      if (root && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)) _exit(3);
+      ControlFactory mine(ZQ_TESTTOOL_CONTROL_DIR, kDefaultObjectLibrary);
+      std::unique_ptr<ZQObjs> objs = mine.createObjs(kObjsProgId);
+      std::vector<std::string> errors = LogOnErrors(*objs, server.path(), zqdb::DbTestServer::password());
+      std::string said = errors.empty() ? "" : errors.front();
+      _exit(write(out[1], said.data(), said.size()) == static_cast<ssize_t>(said.size()) ? 0 : 4);
+    }
+    close(out[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(got));
     close(out[0]);
-    if (root && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)) _exit(3);
-    ControlFactory mine(ZQ_TESTTOOL_CONTROL_DIR, kDefaultObjectLibrary);
-    std::unique_ptr<ZQObjs> objs = mine.createObjs(kObjsProgId);
-    std::vector<std::string> errors = LogOnErrors(*objs, server.path(), zqdb::DbTestServer::password());
-    std::string said = errors.empty() ? "" : errors.front();
-    _exit(write(out[1], said.data(), said.size()) == static_cast<ssize_t>(said.size()) ? 0 : 4);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    chmod(server.folder().c_str(), 0700);
+    chmod(server.path().c_str(), 0600);
+    EXPECT_EQ(said,
+              "Could not connect to database.\n\nGeneral DB Error.  Use DB Handle to get specific DBMS Error.\n"
+              "ZQDB-01031: insufficient privileges: the server's file " +
+                  c.why);
   }
-  close(out[1]);
-  std::string said;
-  char buffer[512];
-  for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(got));
-  close(out[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  chmod(server.path().c_str(), 0600);
-  EXPECT_EQ(said,
-            "Could not connect to database.\n\nGeneral DB Error.  Use DB Handle to get specific DBMS Error.\n"
-            "ZQDB-01031: insufficient privileges: the server's file " +
-                server.path() + ": Permission denied to read (" + (root ? "owned by user root, mode 0600)" : "mode 0000)"));
 }
 
 TEST_F(ControlFactoryTest, AHandleOfAnotherKindOrNoneFails) {
