@@ -136,6 +136,9 @@ int main(int argc, char** argv) {
                 {"acme|0042|X1ZZ", "bytes are left after CODE's two characters"}};
   }
 
+  // Why a log-on is refused is written to the library's log, which no
+  // exported call reads: ZQ_CONSOLE_MSG=ON echoes it to standard error.
+  setenv("ZQ_CONSOLE_MSG", "ON", 0);
   // The handle and the session it opens live as long as the process.
   static ZQDbms* dbms = new ZQDbms(argv[1], argv[2], password, "formats");
   if (dbms->connected() != 1) return showError(*dbms, "connect"), 1;

@@ -124,6 +124,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: KESTRIX_PASSWORD=... rule_client SERVER USER\n");
     return 2;
   }
+  // Why a log-on is refused is written to the library's log, which no
+  // exported call reads: ZQ_CONSOLE_MSG=ON echoes it to standard error.
+  setenv("ZQ_CONSOLE_MSG", "ON", 0);
   // One handle for the whole run: the session it opens is released with the
   // process.
   static ZQDbms* dbms = new ZQDbms(argv[1], argv[2], password, "formats");

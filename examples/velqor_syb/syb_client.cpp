@@ -22,6 +22,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: KESTRIX_PASSWORD=... syb_client SERVER USER QUEUE\n");
     return 2;
   }
+  // Why a log-on is refused is written to the library's log, which no
+  // exported call reads: ZQ_CONSOLE_MSG=ON echoes it to standard error.
+  setenv("ZQ_CONSOLE_MSG", "ON", 0);
   // Handles kept for the process, as the sessions they open are.
   static ZQDbms* database = new ZQDbms(argv[1], argv[2], password, "formats");
   check(database->connected() == 1, "database session on " + std::string(argv[1]));
