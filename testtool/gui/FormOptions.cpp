@@ -6,11 +6,14 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QToolTip>
 #include <QVBoxLayout>
+#include <QValidator>
 #include <algorithm>
 
 #include "testtool/core/Prompt.h"
@@ -27,6 +30,70 @@ QSpinBox* spin(int low, int high, int step, const std::string& value, QWidget* p
 }
 
 bool isHexDigit(QChar c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+bool allHexDigits(const QString& text) { return std::all_of(text.begin(), text.end(), isHexDigit); }
+
+constexpr const char* kOnlyHex =
+    "Only hexadecimal characters may be entered.\nValid characters are [0123456789ABCDEF].";
+constexpr const char* kTwoDigitsAtMost = "The special delimiter is one byte: two hexadecimal digits at most.";
+
+// A key or an input method's text that would put characters in (not an
+// editing key, a shortcut or a control character).
+bool putsIn(const QString& text, Qt::KeyboardModifiers modifiers = {}) {
+  if (text.isEmpty() || (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) return false;
+  return text.size() > 1 || text.front().category() != QChar::Other_Control;
+}
+
+// The special delimiter's box holds one byte in hexadecimal: at most two
+// digits of 0 to 9 and A to F, taken in upper case, whichever way they come.
+// A typed or composed character that is no such digit is refused with the
+// dialog's message; a paste (by key, by the context menu or by the middle
+// button) or a drop that would leave anything else in the box is not taken,
+// and the box says why at its caret.
+class DelimiterBox : public QLineEdit {
+ public:
+  DelimiterBox(const QString& text, Prompt& prompt, QWidget* parent) : QLineEdit(text, parent), prompt_(prompt) {
+    setValidator(new Validator(*this));
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    QString typed = event->text().toUpper();
+    if (!putsIn(typed, event->modifiers())) return QLineEdit::keyPressEvent(event);
+    event->accept();
+    if (!allHexDigits(typed)) return prompt_.error(kOnlyHex);
+    insert(typed);
+  }
+
+  void inputMethodEvent(QInputMethodEvent* event) override {
+    QString committed = event->commitString().toUpper();
+    if (!putsIn(committed)) return QLineEdit::inputMethodEvent(event);
+    QInputMethodEvent taken(event->preeditString(), event->attributes());
+    if (allHexDigits(committed))
+      taken.setCommitString(committed, event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&taken);
+    if (!allHexDigits(committed)) prompt_.error(kOnlyHex);
+  }
+
+ private:
+  // Every change passes here, whichever way it came.
+  class Validator : public QValidator {
+   public:
+    explicit Validator(DelimiterBox& box) : QValidator(&box), box_(box) {}
+    State validate(QString& input, int&) const override {
+      input = input.toUpper();
+      const char* refusal = !allHexDigits(input) ? kOnlyHex : input.size() > 2 ? kTwoDigitsAtMost : nullptr;
+      if (refusal == nullptr) return Acceptable;
+      if (box_.isVisible()) QToolTip::showText(box_.mapToGlobal(box_.cursorRect().bottomRight()), refusal, &box_);
+      return Invalid;
+    }
+
+   private:
+    DelimiterBox& box_;
+  };
+
+  Prompt& prompt_;
+};
 
 }  // namespace
 
@@ -45,9 +112,8 @@ FormOptions::FormOptions(const FormOptionsFDXStruct& record, Prompt& prompt, QWi
   openBinary_ = new QRadioButton("&Binary", this);
   newLine_ = new QRadioButton("Record Delimiter is &New-line (\\x0A)", this);
   special_ = new QRadioButton("S&pecial Delimiter:  \\x", this);
-  specialDelimiter_ = new QLineEdit(toQt(record.specialDelimiter), this);
+  specialDelimiter_ = new DelimiterBox(toQt(record.specialDelimiter), prompt_, this);
   specialDelimiter_->setObjectName("textb_specialDelimiter");
-  specialDelimiter_->installEventFilter(this);
   appendDelimiter_ = new QCheckBox("App&end Delimiter to Message", this);
   fixed_ = new QRadioButton("Fixed Length", this);
   // The open mode and the record mode are two choices of their own: the
@@ -101,7 +167,7 @@ FormOptions::FormOptions(const FormOptionsFDXStruct& record, Prompt& prompt, QWi
   auto* buttons = new QDialogButtonBox(this);
   buttons->addButton("&Ok", QDialogButtonBox::AcceptRole);
   buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::accepted, this, &FormOptions::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* column = new QVBoxLayout(this);
   column->addWidget(general);
@@ -117,22 +183,18 @@ void FormOptions::chooseRecordMode(int mode) {
     specialDelimiter_->setText("0A");
 }
 
-// While the special delimiter has fewer than two characters, typed keys are
-// taken in upper case and only hexadecimal digits are accepted.
-bool FormOptions::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != specialDelimiter_ || event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
-  auto* key = static_cast<QKeyEvent*>(event);
-  QString typed = key->text().toUpper();
-  if (specialDelimiter_->text().size() >= 2 || typed.isEmpty() || key->key() == Qt::Key_Backspace ||
-      !typed[0].isPrint()) {
-    return false;
+// A special delimiter that is no byte in hexadecimal (one the box was
+// given, not typed) is refused by name, and the dialog stays open.
+void FormOptions::accept() {
+  QString delimiter = specialDelimiter_->text();
+  if (special_->isChecked() && (delimiter.size() > 2 || !allHexDigits(delimiter))) {
+    prompt_.error("The Special Delimiter \"" + fromQt(delimiter) +
+                  "\" is not a byte in hexadecimal: give one or two of the digits 0123456789ABCDEF.");
+    specialDelimiter_->setFocus(Qt::OtherFocusReason);
+    specialDelimiter_->selectAll();
+    return;
   }
-  if (!isHexDigit(typed[0])) {
-    prompt_.error("Only hexadecimal characters may be entered.\nValid characters are [0123456789ABCDEF].");
-    return true;
-  }
-  specialDelimiter_->insert(typed.left(1));
-  return true;
+  QDialog::accept();
 }
 
 FormOptionsFDXStruct FormOptions::record() const {

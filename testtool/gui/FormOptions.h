@@ -17,9 +17,7 @@ class FormOptions : public QDialog {
  public:
   FormOptions(const FormOptionsFDXStruct& record, Prompt& prompt, QWidget* parent);
   FormOptionsFDXStruct record() const;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  void accept() override;
 
  private:
   void chooseRecordMode(int mode);
