@@ -8,8 +8,26 @@
 
 #include "testtool/core/ZQObjs.h"
 
+// `text` without the line ends it may end with: a box ends with its last
+// word, never with an empty line.
+inline std::string WithoutLastLineEnd(std::string text) {
+  text.erase(text.find_last_not_of("\r\n") + 1);
+  return text;
+}
+
 inline std::string ErrorReport(const std::string& head, int code, const std::string& text) {
-  return head + "\nError Code     = " + std::to_string(code) + "\nError Message  = " + text;
+  return head + "\nError Code     = " + std::to_string(code) + "\nError Message  = " + WithoutLastLineEnd(text);
+}
+
+// A file's name as the pages' texts show it. The system names files in
+// UTF-8 (the windows hand a name over in the locale's encoding); a text of
+// the tool is ISO 8859-1, so a letter outside it shows as '?', and a byte
+// that is no part of a UTF-8 letter as itself.
+std::string ShownFileName(const std::string& name);
+
+// "<lead> [<file's name>]", the way the pages report a file they cannot use.
+inline std::string FileErrorReport(const std::string& lead, const std::string& name) {
+  return lead + " [" + ShownFileName(name) + "]";
 }
 
 // The lead of a failed queue option setting; the option's shown name follows.

@@ -106,7 +106,7 @@ std::string MessageInput::connectFailure() {
 bool MessageInput::openFile() {
   if (nameField.empty()) return refuse(kNameBox, "You must supply a File Name");
   if (file_.open(nameField)) return true;
-  prompt_.error("Could not open the specified file [" + nameField + "]\n");
+  prompt_.error(FileErrorReport("Could not open the specified file", nameField));
   return false;
 }
 

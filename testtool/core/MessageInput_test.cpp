@@ -154,7 +154,7 @@ TEST_F(MessageInputTest, MissingNamesAndFilesAreReported) {
   EXPECT_FALSE(input.getMessage());
   EXPECT_EQ(prompt.errors,
             (std::vector<std::string>{
-                "You must supply a File Name", "Could not open the specified file [" + folder_ + "/missing]\n",
+                "You must supply a File Name", "Could not open the specified file [" + folder_ + "/missing]",
                 "You must supply a Queue Name",
                 "Could not connect to queue[NOQ].\nError Code     = -29\nError Message  = queue error"
                 "\n\nThe queue NOQ (section 0) does not exist or cannot be opened on the queue session."}));

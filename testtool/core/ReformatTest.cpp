@@ -66,7 +66,7 @@ bool ReformatTest::openOutput() {
     outputName_ = outputNameField;
     outputFile_.open(outputName_, std::ios::out | std::ios::app | std::ios::binary);
     if (!outputFile_.is_open()) {
-      prompt_.error("Could not open the specified file [" + outputName_ + "]\n");
+      prompt_.error(FileErrorReport("Could not open the specified file", outputName_));
       return false;
     }
   }
@@ -95,7 +95,7 @@ bool ReformatTest::deliver() {
     }
     outputFile_.flush();
     if (!outputFile_) {
-      prompt_.error("Could not write to the specified file [" + outputName_ + "]\n");
+      prompt_.error(FileErrorReport("Could not write to the specified file", outputName_));
       return false;
     }
   }

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "testtool/core/ErrorReport.h"
 #include "testtool/core/Prompt.h"
 #include "testtool/core/SettingsStore.h"
 #include "testtool/core/ZQObjs.h"
@@ -65,7 +66,7 @@ constexpr const char* kQueueSessionFailed = "Could not connect queue session.";
 std::string refused(ZQObjs& objs, int32_t session, const std::string& text) {
   std::string reason;
   objs.dbmsGetErrorMsg(session, reason);
-  reason.erase(reason.find_last_not_of("\r\n") + 1);
+  reason = WithoutLastLineEnd(reason);
   return reason.empty() ? text : text + "\n\n" + reason;
 }
 
@@ -121,10 +122,15 @@ void writeBack(SettingsStore& settings, Prompt& prompt, const FormLoginFDXStruct
   }
 }
 
+// The server is named as its file is (the database too where it is a copy
+// of the server), shown in the tool's texts.
 std::array<std::string, 3> statusParts(const LoginCapabilities& capabilities, const FormLoginFDXStruct& record) {
   bool driver = capabilities.vandbKind2;
-  return {std::string(driver ? "Driver:  " : "Server:  ") + record.server,
-          std::string(driver ? "Qualifier:  " : "Database:  ") + record.database, "UserID:  " + record.userId};
+  bool databaseIsServer = record.database == record.server;
+  return {std::string(driver ? "Driver:  " : "Server:  ") + ShownFileName(record.server),
+          std::string(driver ? "Qualifier:  " : "Database:  ") +
+              (databaseIsServer ? ShownFileName(record.database) : record.database),
+          "UserID:  " + record.userId};
 }
 
 }  // namespace

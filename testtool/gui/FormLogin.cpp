@@ -37,7 +37,10 @@ FormLogin::FormLogin(const LoginCapabilities& capabilities, const FormLoginFDXSt
   userId_ = field(record.userId, this);
   password_ = field(record.password, this);
   password_->setEchoMode(QLineEdit::Password);
-  server_ = field(record.server, this);
+  // The server's name is the name of its file, or a path to it.
+  server_ = field("", this);
+  server_->setFileName(true);
+  server_->showBytes(record.server);
   database_ = field(record.database, this);
   sessionName_ = field(record.sessionName, this);
   userId_->setObjectName("userId");

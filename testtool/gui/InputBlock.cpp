@@ -223,7 +223,10 @@ void InputBlock::refresh() {
   message_->setEditable(look.messageEditable);
   name_->setEnabled(look.nameEnabled);
   if (!look.nameGroup.empty()) nameGroup_->setTitle(toQt(look.nameGroup));
-  ShowText(name_, input_.nameField);
+  // A file's name is the system's, in the locale's encoding; a queue's is
+  // bytes of ISO 8859-1 as every name the tool sends.
+  name_->setFileName(input_.sourceType() == kSourceFile);
+  name_->showBytes(input_.nameField);
   ShowText(appGroup_, input_.appGroupField);
   ShowText(msgType_, input_.msgTypeField);
   message_->showText(input_.messageField);

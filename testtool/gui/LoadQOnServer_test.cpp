@@ -1,14 +1,22 @@
 // The Load Q page on a server with a table queue, through the control
 // library as the program loads it: a file loaded whole with its commits
 // watched from a second session, and a queue loaded into another.
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <fstream>
 
 #include "gtest/gtest.h"
 #include "platform/dbserver/DbConnection.h"
 #include "schema/queue_routines/QueueTestServer.h"
+#include "testtool/gui/FormLogin.h"
 #include "testtool/gui/GuiTestSupport.h"
 #include "testtool/gui/LoadQPage.h"
+#include "testtool/gui/WidgetDriving.h"
 
 namespace {
 
@@ -172,6 +180,59 @@ TEST_F(LoadQOnServer, AQueueIsLoadedByCountIntoAnotherWithItsGroupAndType) {
   tool.window.show();
   tool.window.tabs()->setCurrentIndex(0);
   EXPECT_TRUE(SaveSnapshot(tool.window, "LoadQQueueOnServer"));
+}
+
+// A server and an input file in a folder named with letters outside ASCII,
+// their paths pasted into the log-on's server box and the page's file box:
+// the boxes hand the system the names as it names files (UTF-8), so the
+// log-on opens the server and a Load puts every record of the file; a file
+// that is not there is named in the error as the user gave it.
+TEST(LoadQOnServerInAFolderOutsideAscii, TheServerAndTheFileAreOpenedByTheNamesGiven) {
+  QTemporaryDir top;
+  QString folder = top.path() + QString::fromUtf8("/dossier-\xc3\xa9");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  std::string folderBytes = QFile::encodeName(folder).toStdString();
+  zqqschema::QueueTestServer server(folderBytes);
+  ASSERT_TRUE(server.status().ok());
+  ASSERT_EQ(server.server().rfind(folderBytes + "/", 0), 0u) << server.server();
+  zqqschema::QueueLayout layout;
+  layout.name = "LOADED";
+  layout.queueId = 1;
+  layout.sectionSizes = {10};
+  ASSERT_TRUE(server.createQueue(layout).ok());
+  std::ofstream(folderBytes + "/msgs.txt") << "one\ntwo\nthree\n";
+
+  auto pasteInto = [](QWidget* box, const QString& text) {
+    QApplication::clipboard()->setText(text);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+  };
+  FormLogin login(LoginCapabilities{}, FormLoginFDXStruct{}, nullptr);
+  pasteInto(child(&login, "server"), QFile::decodeName(QByteArray::fromStdString(server.server())));
+  EXPECT_EQ(login.record().server, server.server());
+  WindowOnServer tool(login.record().server, zqqschema::QueueTestServer::kUser, server.password());
+  ASSERT_TRUE(tool.create());
+  ASSERT_TRUE(tool.prompt.errors.empty()) << tool.prompt.errors.front();
+
+  auto* page = tool.page<LoadQPage>(0);
+  click(page, "optb_file");
+  QWidget* name = child(page, "textb_queueName");
+  pasteInto(name, folder + "/missing.txt");
+  click(page, "cb_getMsg");
+  // The page's texts are ISO 8859-1: the e acute is its one byte there.
+  std::string shownFolder = folder.toLatin1().toStdString();
+  EXPECT_EQ(tool.prompt.errors,
+            (std::vector<std::string>{"Could not open the specified file [" + shownFolder + "/missing.txt]"}));
+
+  pasteInto(name, folder + "/msgs.txt");
+  QTest::keyClicks(child(page, "textb_appGroup"), "G1");
+  QTest::keyClicks(child(page, "textb_msgType"), "FLAT_CUST");
+  QTest::keyClicks(child(page, "textb_loadQueue"), "LOADED");
+  click(page, "cb_load");
+  EXPECT_EQ(tool.prompt.errors.size(), 1u) << tool.prompt.errors.back();
+  EXPECT_EQ(tool.prompt.informations,
+            (std::vector<std::string>{"Success!: Successfully put 3 message(s) to queue LOADED."}));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QToolTip>
 #include <optional>
 #include <span>
+#include <tuple>
 
 #include "gtest/gtest.h"
 #include "testtool/core/TestDoubles.h"
@@ -22,6 +23,7 @@
 #include "testtool/gui/FormMain.h"
 #include "testtool/gui/GuiTestSupport.h"
 #include "testtool/gui/InputBlock.h"
+#include "testtool/gui/LineBox.h"
 #include "testtool/gui/LoadQPage.h"
 #include "testtool/gui/MessageField.h"
 #include "testtool/gui/TestFormatPage.h"
@@ -283,7 +285,7 @@ TEST_F(MessageBytesTest, EveryEditItsUndoAndItsRedoGiveTheFormatterAndHexTheByte
 }
 
 // A paste, a typed run, a drop and a cut are each one step of Undo and of
-// Redo on every page, and each step gives back its line ends; the page
+// Redo on every page, whatever the paste or the drop ends with, and each step gives back its line ends; the page
 // takes the bytes Undo gave back.
 TEST_F(MessageBytesTest, APasteATypedRunADropAndACutAreEachOneStepOfUndoOnEveryPage) {
   for (int tab = 0; tab < 4; ++tab) {
@@ -297,6 +299,12 @@ TEST_F(MessageBytesTest, APasteATypedRunADropAndACutAreEachOneStepOfUndoOnEveryP
         {[&] { paste("acme\r\n0042\r"); }, "acme\r\n0042\r"},
         {[&] { QTest::keyClicks(field, "kl"); }, "acme\r\n0042\rkl"},
         {[&] { dropOnField("\r\nD\r", field->cursorRect().center()); }, "acme\r\n0042\rkl\r\nD\r"},
+        // Ended without a line end, a paste or a drop is still a step of
+        // its own, apart from the keys typed right after it.
+        {[&] { paste("P9"); }, "acme\r\n0042\rkl\r\nD\rP9"},
+        {[&] { QTest::keyClicks(field, "mn"); }, "acme\r\n0042\rkl\r\nD\rP9mn"},
+        {[&] { dropOnField("Q", field->cursorRect().center()); }, "acme\r\n0042\rkl\r\nD\rP9mnQ"},
+        {[&] { QTest::keyClicks(field, "op"); }, "acme\r\n0042\rkl\r\nD\rP9mnQop"},
         {[&] {
            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
            QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
@@ -363,10 +371,13 @@ TEST_F(MessageBytesTest, ACharacterOutsideLatin1IsShownNotHidden) {
 }
 
 // The one-line boxes whose text the tool sends (the input's and the output's
-// queue or file name, group and type, the load queue, every log-on field)
-// take characters as the message field does, and the page or the log-on
-// gets the bytes the box shows. The qualifier's box shows letters in upper
-// case, but a letter whose upper case has no byte stays as it is.
+// queue name, group and type, the load queue, every log-on field but the
+// server) take characters as the message field does, and the page or the
+// log-on gets the bytes the box shows. The qualifier's box shows letters in
+// upper case, but a letter whose upper case has no byte stays as it is. A
+// box of a file's name (the input and output file, the server) takes every
+// character a file's name can hold, handed over in UTF-8, and puts in as
+// '?' only what none can (half of a surrogate pair), saying so.
 TEST_F(MessageBytesTest, ACharacterOutsideLatin1InAOneLineBoxIsShownNotHidden) {
   auto* reformat = static_cast<TestReformatPage*>(window.page(2));
   auto* load = static_cast<LoadQPage*>(window.page(0));
@@ -386,6 +397,7 @@ TEST_F(MessageBytesTest, ACharacterOutsideLatin1InAOneLineBoxIsShownNotHidden) {
     const char* name;
     std::function<std::string()> taken;
     bool upperCase = false;
+    bool fileName = false;
   };
   auto input = [reformat] {
     reformat->inputBlock()->collect();
@@ -396,19 +408,25 @@ TEST_F(MessageBytesTest, ACharacterOutsideLatin1InAOneLineBoxIsShownNotHidden) {
     return &reformat->reformat();
   };
   const Box boxes[] = {
-      {reformat, "textb_queueName", [&] { return input()->nameField; }},
+      {reformat, "textb_queueName", [&] { return input()->nameField; }, false, true},
+      {load, "textb_queueName",
+       [&] {
+         load->inputBlock()->collect();
+         return load->input().nameField;
+       }},
       {reformat, "textb_appGroup", [&] { return input()->appGroupField; }},
       {reformat, "textb_msgType", [&] { return input()->msgTypeField; }},
-      {reformat, "textb_outputName", [&] { return output()->outputNameField; }},
+      {reformat, "textb_outputName", [&] { return output()->outputNameField; }, false, true},
       {reformat, "textb_outputAppGroup", [&] { return output()->outputAppGroupField; }},
       {reformat, "textb_outputMsgType", [&] { return output()->outputMsgTypeField; }},
-      {load, "textb_loadQueue", [&] {
+      {load, "textb_loadQueue",
+       [&] {
          QTest::keyClick(child(load, "textb_loadQueue"), Qt::Key_Return);
          return load->queueLoad().loadQueueField;
        }},
       {&login, "userId", [&] { return login.record().userId; }},
       {&login, "password", [&] { return login.record().password; }},
-      {&login, "server", [&] { return login.record().server; }},
+      {&login, "server", [&] { return login.record().server; }, false, true},
       {&login, "database", [&] { return login.record().database; }, true},
       {&login, "textb_sessionName", [&] { return login.record().sessionName; }},
   };
@@ -434,9 +452,26 @@ TEST_F(MessageBytesTest, ACharacterOutsideLatin1InAOneLineBoxIsShownNotHidden) {
   };
   // clang-format on
   // Every way on a box and on the qualifier's, the first way on every box.
+  // A box of a file's name: what it shows, the bytes its page takes, what
+  // it says.
+  const std::tuple<QString, std::string, std::string> fileNames[] = {
+      {u"dossier-\u00e9/\u20ac\U0001F600"_s, "dossier-\xc3\xa9/\xe2\x82\xac\xf0\x9f\x98\x80", ""},
+      {u"a"_s + QChar(0xD800) + u"b"_s, "a?b", NotInFileName(1)},
+  };
   for (const Box& box : boxes) {
     auto* edit = child<QLineEdit>(box.parent, box.name);
     ASSERT_NE(edit, nullptr);
+    if (box.fileName) {
+      for (const auto& [given, bytes, says] : fileNames) {
+        SCOPED_TRACE(std::string(box.name) + ", " + bytes);
+        edit->clear();
+        ASSERT_NO_FATAL_FAILURE(sayNothing());
+        pasteInto(edit, given);
+        EXPECT_EQ(said(), says);
+        EXPECT_TRUE(box.taken() == bytes) << box.taken();
+      }
+      continue;
+    }
     bool everyWay = box.name == std::string("textb_msgType") || box.upperCase;
     for (const Case& c : std::span(cases).first(everyWay ? std::size(cases) : 1)) {
       SCOPED_TRACE(std::string(box.name) + ", " + c.name);

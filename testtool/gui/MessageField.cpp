@@ -184,6 +184,7 @@ void MessageField::insertBytes(QTextCursor cursor, const std::string& bytes) {
   cursor.beginEditBlock();
   insertRows(cursor, rows, ends);
   cursor.endEditBlock();
+  stepEnded_ = true;
   if (replacesAll) whole_ = bytes;
   setTextCursor(cursor);
   ensureCursorVisible();
@@ -303,7 +304,16 @@ void MessageField::keyPressEvent(QKeyEvent* event) {
   // end the rows around it have.
   if (isEnter(event)) return insertBytes(textCursor(), "\n");
   if (entry_.refuses(event)) return event->accept();
+  // Only a key that puts text in would join the step before it (an erasing
+  // key never joins an insertion).
+  bool putsTextIn = typesText(event) && event->key() != Qt::Key_Backspace && event->key() != Qt::Key_Delete;
+  if (!stepEnded_ || !putsTextIn) return QPlainTextEdit::keyPressEvent(event);
+  // A step of its own: the keys typed after it join it, as a typed run does.
+  stepEnded_ = false;
+  QTextCursor step = textCursor();
+  step.beginEditBlock();
   QPlainTextEdit::keyPressEvent(event);
+  step.endEditBlock();
 }
 
 void MessageField::inputMethodEvent(QInputMethodEvent* event) {

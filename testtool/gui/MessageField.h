@@ -101,6 +101,10 @@ class MessageField : public QPlainTextEdit {
   bool inPieces_ = false;
   // Set while the field lays its own text out: that is not an edit.
   bool rendering_ = false;
+  // Set by a paste, a drop or an Enter the field put in: the text view
+  // would add a key typed right after it to that step of Undo when it ends
+  // without a line end, so the next typed key begins a step of its own.
+  bool stepEnded_ = false;
 };
 
 #endif  // ZQ_TESTTOOL_GUI_MESSAGEFIELD_H_

@@ -1,5 +1,6 @@
 #include "testtool/gui/QtPrompt.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -22,12 +23,12 @@ void QtPrompt::information(const std::string& title, const std::string& text) {
 
 std::string QtPrompt::openFileName(const std::string& title, const std::string& initialFolder,
                                    const std::string& preset) {
-  QString start = preset.empty() ? toQt(initialFolder) : toQt(preset);
+  QString start = QFile::decodeName(QByteArray::fromStdString(preset.empty() ? initialFolder : preset));
   QString chosen = QFileDialog::getOpenFileName(parent_, toQt(title), start);
-  return chosen.isEmpty() ? preset : fromQt(chosen);
+  return chosen.isEmpty() ? preset : FileNameBytes(chosen);
 }
 
 std::string QtPrompt::saveFileName(const std::string& title) {
-  return fromQt(QFileDialog::getSaveFileName(parent_, toQt(title), QString(), QString(), nullptr,
-                                             QFileDialog::DontConfirmOverwrite));
+  return FileNameBytes(QFileDialog::getSaveFileName(parent_, toQt(title), QString(), QString(), nullptr,
+                                                    QFileDialog::DontConfirmOverwrite));
 }

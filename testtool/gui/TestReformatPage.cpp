@@ -148,7 +148,8 @@ void TestReformatPage::refreshOutput() {
   outputMessage_->setEditable(mode == kOutputScreen);
   outputName_->setEnabled(mode != kOutputScreen);
   if (!reformat_.outputNameGroup().empty()) outputNameGroup_->setTitle(toQt(reformat_.outputNameGroup()));
-  ShowText(outputName_, reformat_.outputNameField);
+  outputName_->setFileName(mode == kOutputFile);
+  outputName_->showBytes(reformat_.outputNameField);
   ShowText(outputAppGroup_, reformat_.outputAppGroupField);
   ShowText(outputMsgType_, reformat_.outputMsgTypeField);
   outputMessage_->showText(reformat_.outputMessageField);
