@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <tuple>
 
 #include "gtest/gtest.h"
 #include "testsupport/DbTestServer.h"
@@ -14,6 +15,31 @@
 #include "testtool/gui/TabPage.h"
 
 namespace {
+
+// A value that holds a file's name is kept as the name's letters, and read
+// back as the bytes the system names the file by; other values are ISO
+// 8859-1 texts.
+TEST(QtSettingsFile, KeepsAFileNameAsItsLettersAndOtherValuesInLatin1) {
+  QTemporaryDir folder;
+  QString file = folder.filePath("vantivo.conf");
+  const std::string key = "SOFTWARE\\Pelvar\\Vantivo\\Settings";
+  const std::tuple<const char*, std::string, QString> values[] = {
+      {"FilePath", "/d/dossier-\xc3\xa9/m.txt", QString::fromUtf8("/d/dossier-\xc3\xa9/m.txt")},
+      {"Server", "/d/\xe2\x82\xac.db", QString::fromUtf8("/d/\xe2\x82\xac.db")},
+      {"UserId", "Ren\xe9", QString::fromLatin1("Ren\xe9")},
+  };
+  {
+    QtSettings settings(file);
+    for (const auto& [name, bytes, letters] : values) ASSERT_TRUE(settings.setValue(key, name, bytes));
+  }
+  QSettings stored(file, QSettings::IniFormat);
+  QtSettings settings(file);
+  for (const auto& [name, bytes, letters] : values) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(stored.value(QString("SOFTWARE/Pelvar/Vantivo/Settings/") + name).toString(), letters);
+    EXPECT_EQ(settings.value(key, name), bytes);
+  }
+}
 
 TEST(FormMainOnServer, LogsInThroughTheControlLibraryAndShowsItsWindows) {
   zqdb::DbTestServer server;
