@@ -1,8 +1,12 @@
 #include "testtool/gui/FormMain.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <tuple>
 
 #include "gtest/gtest.h"
@@ -11,6 +15,7 @@
 #include "testtool/gui/AboutBox.h"
 #include "testtool/gui/FormLogin.h"
 #include "testtool/gui/GuiTestSupport.h"
+#include "testtool/gui/QtPrompt.h"
 #include "testtool/gui/QtSettings.h"
 #include "testtool/gui/TabPage.h"
 
@@ -39,6 +44,41 @@ TEST(QtSettingsFile, KeepsAFileNameAsItsLettersAndOtherValuesInLatin1) {
     EXPECT_EQ(stored.value(QString("SOFTWARE/Pelvar/Vantivo/Settings/") + name).toString(), letters);
     EXPECT_EQ(settings.value(key, name), bytes);
   }
+}
+
+// The Browse dialogs hand back the chosen file's name as the system names
+// files, and show a preset name the same way.
+TEST(QtPromptDialogs, AFileChosenInABrowseDialogIsNamedAsTheSystemNamesIt) {
+  QTemporaryDir top;
+  const QString folder = top.path() + QString::fromUtf8("/dossier-\xc3\xa9");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString chosen = folder + "/msgs.txt";
+  QFile made(chosen);
+  ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+  made.close();
+  const std::string bytes = QFile::encodeName(chosen).toStdString();
+  // Picks `chosen` in the dialog once it is up; `shown` gets the folder it
+  // opened on.
+  QString shown;
+  auto choose = [&] {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      poll->stop();
+      poll->deleteLater();
+      shown = dialog->directory().absolutePath();
+      dialog->selectFile(chosen);
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    poll->start(10);
+  };
+  QtPrompt prompt;
+  choose();
+  EXPECT_EQ(prompt.openFileName("File to Get Message Data From", "/", bytes), bytes);
+  EXPECT_EQ(shown, folder);
+  choose();
+  EXPECT_EQ(prompt.saveFileName("File to Store Message Data In"), bytes);
 }
 
 TEST(FormMainOnServer, LogsInThroughTheControlLibraryAndShowsItsWindows) {
