@@ -62,11 +62,12 @@ constexpr const char* kDbConnectFailed = "Could not connect to database.";
 constexpr const char* kQueueSessionFailed = "Could not connect queue session.";
 
 // A refused connection, with the reason the server or library gave after it
-// (a reason may end its last line: the box does not).
+// (a reason may end its last line: the box does not). A reason names the
+// server's file as the system does: it is shown as a file's name is.
 std::string refused(ZQObjs& objs, int32_t session, const std::string& text) {
   std::string reason;
   objs.dbmsGetErrorMsg(session, reason);
-  reason = WithoutLastLineEnd(reason);
+  reason = ShownFileName(WithoutLastLineEnd(reason));
   return reason.empty() ? text : text + "\n\n" + reason;
 }
 

@@ -210,6 +210,26 @@ TEST_F(SessionLoginTest, AFailedConnectionStillWritesTheLoginBack) {
   EXPECT_EQ(prompt.errors, (std::vector<std::string>{"Could not connect queue session."}));
 }
 
+// A server in a folder named with letters outside ASCII: the refusal and
+// the status bar show its name in the tool's letters, and the box ends with
+// the reason's last word.
+TEST_F(SessionLoginTest, ARefusedServerIsShownByItsLetters) {
+  const std::string server = "/d/dossier-\xc3\xa9/s.db";
+  objs.connectResults = {false};
+  objs.dbmsErrorText = "ZQDB-12154: server name does not resolve to a server: " + server + ": No such file\n";
+  dialog.type = [&](FormLoginFDXStruct& r) {
+    r.userId = "bob";
+    r.server = server;
+    r.database = "db";
+  };
+  LoginOutcome outcome = login();
+  EXPECT_EQ(objs.connects.front().server, server);
+  EXPECT_EQ(prompt.errors, (std::vector<std::string>{"Could not connect to database.\n\nZQDB-12154: server name does "
+                                                     "not resolve to a server: /d/dossier-\xe9/s.db: No such file"}));
+  EXPECT_EQ(outcome.statusParts[0], "Server:  /d/dossier-\xe9/s.db");
+  EXPECT_EQ(stored("Server"), server);
+}
+
 TEST_F(SessionLoginTest, AnAbsentControlOffersServerAndDatabaseAndFails) {
   ZQObjs absent;
   LoginOutcome outcome = ConnectSessions(absent, settings, prompt, dialog, handles);
