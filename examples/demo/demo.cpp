@@ -137,10 +137,14 @@ int main(int argc, char** argv) {
   }
 
   // Why a log-on is refused is written to the library's log, which no
-  // exported call reads: ZQ_CONSOLE_MSG=ON echoes it to standard error.
-  setenv("ZQ_CONSOLE_MSG", "ON", 0);
+  // exported call reads: ZQ_CONSOLE_MSG=ON echoes it to standard error. The
+  // demo asks for that while it logs on only, so that the messages meant to
+  // fail later say why in its own words alone.
+  const bool echo = std::getenv("ZQ_CONSOLE_MSG") == nullptr;
+  if (echo) setenv("ZQ_CONSOLE_MSG", "ON", 1);
   // The handle and the session it opens live as long as the process.
   static ZQDbms* dbms = new ZQDbms(argv[1], argv[2], password, "formats");
+  if (echo) unsetenv("ZQ_CONSOLE_MSG");
   if (dbms->connected() != 1) return showError(*dbms, "connect"), 1;
   std::printf("Connected to %s as %s\n", argv[1], argv[2]);
   ZQFormatter formatter(*dbms);
