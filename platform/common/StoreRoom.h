@@ -64,6 +64,13 @@ class StoreRoom {
   // more than any disk holds, and small enough that twice it, with a
   // write's bytes added, stays a 64-bit sum.
   static constexpr std::int64_t kLargestReserve = 999999999999999;
+  // The least reserve a store's setting takes, for both stores alike: the
+  // writes that free room (a get's, a delete's, the setting's own) need a
+  // few pages of the log and of its index to commit, and a smaller reserve
+  // would let one large write take the disk to its last byte, where none of
+  // them commits until room is freed outside the store. A reserve below it,
+  // which earlier builds took, is kept as this.
+  static constexpr std::int64_t kLeastReserve = 1 << 20;
   static constexpr std::chrono::milliseconds kHeldLogWait{1000};
 
   // The engine's name of the layer (sqlite3_open_v2's file-system
@@ -81,7 +88,8 @@ class StoreRoom {
   // freePageBytes). False when db's files are not under the layer.
   bool watch(sqlite3* db, std::function<std::int64_t()> freePages = nullptr);
 
-  // bytes: 0 to kLargestReserve.
+  // bytes: 0 to kLargestReserve; 0 keeps none (a store's setting is never
+  // less than kLeastReserve).
   void setReserve(std::int64_t bytes) { reserve_ = bytes; }
   std::int64_t reserve() const { return reserve_; }
   // A transaction begins: its writes do what use says (until setUse), and

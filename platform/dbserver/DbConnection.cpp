@@ -80,7 +80,7 @@ DbStatus DbConnection::logon(std::string_view server, std::string_view user, std
   // nothing of the session's beside it.
   connection->write_.openTurns(path);
   connection->write_.room().setReserve(
-      numberSetting(connection->db_, settings::kDiskReserveBytes, kDefaultDiskReserveBytes));
+      diskReserveSetting(connection->db_, kDefaultDiskReserveBytes));
   // A file made before the server kept its schema's names gets the list
   // now, before the session's first statement, written as the session's
   // writes are. One the session cannot write keeps none: the sandbox then

@@ -55,8 +55,8 @@ class DbConnection {
   int busyTimeout() const { return write_.lockWait().timeoutMs(); }
   // The room a call that adds data leaves to the calls that free it (gets
   // and deletes, which need a little of it to commit): the server's setting
-  // DISK_RESERVE_BYTES at log-on, else kDefaultDiskReserveBytes; 0 keeps
-  // none. roomToAdd marks the transaction as one that adds and answers the
+  // DISK_RESERVE_BYTES at log-on (diskReserveSetting), else
+  // kDefaultDiskReserveBytes. roomToAdd marks the transaction as one that adds and answers the
   // engine's "disk full", with the reserve's reason, when a write of about
   // bytes would leave less free on the server file's file system (the free
   // pages inside the file counted, what the log and its checkpoint will

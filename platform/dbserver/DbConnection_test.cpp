@@ -874,7 +874,8 @@ TEST(FullDiskTest, ASessionLogsOnAndReadsAndWritesOnceThereIsRoom) {
 
 // A call that adds data asks roomToAdd first: below the server's
 // DISK_RESERVE_BYTES (read at log-on; a value that is no byte count is the
-// default, 0 keeps none) it answers the engine's "disk full", and room
+// default, one below the least that earlier builds took is the least) it
+// answers the engine's "disk full", and room
 // again once the file system reports enough free.
 TEST(FullDiskTest, RoomToAddKeepsTheServersReserve) {
   zqtest::FullDisk disk;
@@ -886,8 +887,9 @@ TEST(FullDiskTest, RoomToAddKeepsTheServersReserve) {
     bool roomAt1Mb;
   };
   const Case cases[] = {{nullptr, DbConnection::kDefaultDiskReserveBytes, false},
-                        {"524288", 524288, true},
-                        {"0", 0, true},
+                        {"2097152", 2097152, false},
+                        {"524288", zqplatform::StoreRoom::kLeastReserve, true},
+                        {"0", zqplatform::StoreRoom::kLeastReserve, true},
                         {"-1", DbConnection::kDefaultDiskReserveBytes, false},
                         {"8 MB", DbConnection::kDefaultDiskReserveBytes, false}};
   for (const Case& c : cases) {

@@ -105,7 +105,7 @@ DbStatus DbServer::writing(zqplatform::StoreRoom::Use use, const std::function<D
   if (!sqlite3_get_autocommit(db_)) return work();
   // As the server's setting stands for this command (a command before may
   // have set it).
-  write_.room().setReserve(numberSetting(db_, settings::kDiskReserveBytes, DbConnection::kDefaultDiskReserveBytes));
+  write_.room().setReserve(diskReserveSetting(db_, DbConnection::kDefaultDiskReserveBytes));
   DbStatus status;
   switch (write_.begin(use)) {
     case zqplatform::StoreWrite::Begun::kBegun:
@@ -165,10 +165,23 @@ DbStatus DbServer::open(std::string_view name, std::unique_ptr<DbServer>* out) {
   keepLogFiles(db);
   std::unique_ptr<DbServer> opened(new DbServer(db, path, iterations));
   // A file made before the server kept its schema's names gets the list as
-  // every command writes.
-  if (lacksList) status = opened->writing(zqplatform::StoreRoom::Use::kAdds, [db] { return addSchemaObjectList(db); });
-  if (status.ok()) *out = std::move(opened);
-  return status;
+  // every command writes. One that cannot take it now (its disk below the
+  // reserve, say) opens without it, as a session's log-on does, so that the
+  // commands that free room run; the first command that adds gives it the
+  // list (schemaChanged).
+  if (lacksList) (void)opened->writing(zqplatform::StoreRoom::Use::kAdds, [db] { return addSchemaObjectList(db); });
+  *out = std::move(opened);
+  return DbStatus::success();
+}
+
+DbStatus DbServer::schemaChanged(zqplatform::StoreRoom::Use use, const std::set<std::string>& before) {
+  bool lacksList = false;
+  DbStatus status = lacksSchemaObjectList(db_, &lacksList);
+  if (!status.ok() || !lacksList) return status.ok() ? recordSchemaObjects(db_, before) : status;
+  // A file its opening could not give the list: a command that adds gives
+  // it now, counting all the catalogue holds, the command's own objects
+  // too, as the schema's; one that frees room leaves it to a later one.
+  return use == zqplatform::StoreRoom::Use::kAdds ? addSchemaObjectList(db_) : DbStatus::success();
 }
 
 DbStatus DbServer::storePassword(std::string_view user, std::string_view password, bool isNew) {
@@ -222,7 +235,7 @@ DbStatus DbServer::runStatements(std::string_view text) {
       status = withRoomReason(runScriptStatement(db_, sandbox_, statements[i], joined, commitAndGoOn));
       if (!status.ok()) status.text += " (statement " + std::to_string(i + 1) + ")";
     }
-    if (status.ok() && !joined) status = recordSchemaObjects(db_, before);
+    if (status.ok() && !joined) status = schemaChanged(zqplatform::StoreRoom::Use::kAdds, before);
     return status;
   });
 }
@@ -235,7 +248,7 @@ DbStatus DbServer::inTransaction(const std::function<DbStatus()>& work, zqplatfo
     std::set<std::string> before;
     DbStatus status = readCatalogueNames(db_, &before);
     if (status.ok()) status = work();
-    if (status.ok()) status = recordSchemaObjects(db_, before);
+    if (status.ok()) status = schemaChanged(use, before);
     return status;
   });
 }

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,10 @@ class DbServer {
   // held to the default disk reserve (a new server has no setting yet). A
   // refused one leaves no file behind.
   static DbStatus create(std::string_view name, const ServerOptions& options, std::unique_ptr<DbServer>* out);
+  // Opens a server's file. One made before the server kept its schema's
+  // names is given the list first, as a write that adds; where that write
+  // cannot be made (the disk below the reserve) the file opens without it,
+  // and the commands that free room (a drop, a head's delete) run on it.
   static DbStatus open(std::string_view name, std::unique_ptr<DbServer>* out);
   ~DbServer();
 
@@ -85,6 +90,11 @@ class DbServer {
   // A failure that was the reserve's refusal, told with the refusal's
   // reason; others as they are.
   DbStatus withRoomReason(DbStatus status) const;
+  // Inside a command's transaction, after its statements: the names they
+  // made or dropped (against before) join or leave the list of the
+  // schema's names; a file without the list gets it with a command that
+  // adds.
+  DbStatus schemaChanged(zqplatform::StoreRoom::Use use, const std::set<std::string>& before);
 
   // An admin command is one unit, which a failed commit ends; the server's
   // reserve is a setting, read before each command's transaction.

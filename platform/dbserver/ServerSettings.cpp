@@ -66,8 +66,10 @@ std::string settingForm(const ServerSetting& setting) {
 std::string settingValueProblem(const ServerSetting& setting, std::string_view value) {
   std::int64_t number = 0;
   if (setting.form == SettingForm::kNames || readWholeNumber(setting, value, &number)) return std::string();
-  return std::string(setting.name) + " '" + std::string(value) + "' is not a whole number of " + setting.unit + " (" +
-         std::to_string(setting.least) + " to " + std::to_string(setting.most) + ")";
+  const std::string range = " (" + std::to_string(setting.least) + " to " + std::to_string(setting.most) + ")";
+  const bool digits = !value.empty() && value.find_first_not_of("0123456789") == std::string_view::npos;
+  if (digits) return std::string(setting.name) + " '" + std::string(value) + "' is out of range: " + setting.unit + range;
+  return std::string(setting.name) + " '" + std::string(value) + "' is not a whole number of " + setting.unit + range;
 }
 
 }  // namespace zqdb

@@ -34,8 +34,8 @@ namespace settings {
 // clang-format off
 inline constexpr ServerSetting kBusyTimeoutMs{"BUSY_TIMEOUT_MS", SettingForm::kWholeNumber, 0, 86400000, "milliseconds",
     "each session at log-on: how long a statement waits for a lock another session holds"};
-inline constexpr ServerSetting kDiskReserveBytes{"DISK_RESERVE_BYTES", SettingForm::kWholeNumber, 0,
-    zqplatform::StoreRoom::kLargestReserve, "bytes",
+inline constexpr ServerSetting kDiskReserveBytes{"DISK_RESERVE_BYTES", SettingForm::kWholeNumber,
+    zqplatform::StoreRoom::kLeastReserve, zqplatform::StoreRoom::kLargestReserve, "bytes",
     "each session at log-on: the free space calls that add data leave to gets and deletes"};
 inline constexpr ServerSetting kStatementTimeLimitMs{"STATEMENT_TIME_LIMIT_MS", SettingForm::kWholeNumber, 1, 2147483647,
     "milliseconds", "each session at log-on: how long one step of a statement may run"};
@@ -66,7 +66,8 @@ std::vector<std::string> readNames(std::string_view text);
 // "milliseconds, 0 to 86400000".
 std::string settingForm(const ServerSetting& setting);
 // Why value is not one the setting's readers can read, naming the setting
-// and its form; empty when they can.
+// and its form (a whole number outside the range is told so, with the
+// range); empty when they can.
 std::string settingValueProblem(const ServerSetting& setting, std::string_view value);
 
 }  // namespace zqdb

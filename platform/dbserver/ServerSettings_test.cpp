@@ -42,6 +42,10 @@ const SettingCase kCases[] = {
     {settings::kDiskReserveBytes, "64MB", false, kReserveDefault},
     {settings::kDiskReserveBytes, "-1", false, kReserveDefault},
     {settings::kDiskReserveBytes, "99999999999999999999", false, kReserveDefault},
+    {settings::kDiskReserveBytes, "1048576", true, zqplatform::StoreRoom::kLeastReserve},
+    // Below the least, as earlier builds stored it: read as the least.
+    {settings::kDiskReserveBytes, "1048575", false, zqplatform::StoreRoom::kLeastReserve},
+    {settings::kDiskReserveBytes, "0", false, zqplatform::StoreRoom::kLeastReserve},
     {settings::kStatementTimeLimitMs, "250", true, 250},
     {settings::kStatementTimeLimitMs, "0", false, kTimeDefault},
     {settings::kStatementTimeLimitMs, "+5", false, kTimeDefault},
@@ -54,7 +58,8 @@ const SettingCase kCases[] = {
 
 // A value the admin program takes is the value a session reads, and one it
 // refuses is one a session would not read: stored all the same (as by hand),
-// the session keeps its default.
+// the session keeps its default (a disk reserve below the least, the
+// least). A number outside the range is told so, with the range.
 TEST(ServerSettingsTest, ASessionReadsWhatTheCheckTakesAndNothingElse) {
   DbTestServer server;
   ASSERT_TRUE(server.status().ok()) << server.status().text;
@@ -64,7 +69,12 @@ TEST(ServerSettingsTest, ASessionReadsWhatTheCheckTakesAndNothingElse) {
     EXPECT_EQ(problem.empty(), c.taken) << problem;
     if (!c.taken) {
       EXPECT_NE(problem.find(c.setting.name), std::string::npos) << problem;
-      EXPECT_NE(problem.find(std::to_string(c.setting.most)), std::string::npos) << problem;
+      EXPECT_NE(problem.find(std::to_string(c.setting.least) + " to " + std::to_string(c.setting.most)),
+                std::string::npos)
+          << problem;
+      const std::string text = c.text;
+      const bool number = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+      EXPECT_EQ(problem.find("is out of range") != std::string::npos, number) << problem;
     }
     ASSERT_TRUE(server.admin().setSetting(c.setting.name, c.text).ok());
     std::unique_ptr<DbConnection> session;

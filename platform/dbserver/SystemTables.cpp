@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include "platform/dbserver/ServerSettings.h"
@@ -120,6 +121,12 @@ std::int64_t numberSetting(sqlite3* db, const ServerSetting& setting, std::int64
   if (!readSetting(db, setting.name, &text, &known).ok() || !known || !readWholeNumber(setting, text, &value))
     return byDefault;
   return value;
+}
+
+std::int64_t diskReserveSetting(sqlite3* db, std::int64_t byDefault) {
+  ServerSetting stored = settings::kDiskReserveBytes;
+  stored.least = 0;
+  return std::max(numberSetting(db, stored, byDefault), settings::kDiskReserveBytes.least);
 }
 
 DbStatus writeSetting(sqlite3* db, const std::string& name, const std::string& value) {

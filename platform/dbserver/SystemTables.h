@@ -55,6 +55,9 @@ DbStatus readSetting(sqlite3* db, const std::string& name, std::string* value, b
 // A whole-number setting of the server; one not set, or not readable, is
 // byDefault.
 std::int64_t numberSetting(sqlite3* db, const ServerSetting& setting, std::int64_t byDefault);
+// DISK_RESERVE_BYTES, else byDefault; a reserve below the least that
+// earlier builds stored is kept as the least.
+std::int64_t diskReserveSetting(sqlite3* db, std::int64_t byDefault);
 // Sets (or replaces) a named setting.
 DbStatus writeSetting(sqlite3* db, const std::string& name, const std::string& value);
 

@@ -152,8 +152,9 @@ bool QueueManagerAdmin::maxMessageLength(std::int64_t* length, std::string* erro
 }
 
 bool QueueManagerAdmin::setDiskReserve(std::int64_t bytes, std::string* error) {
-  if (bytes < 0 || bytes > zqplatform::StoreRoom::kLargestReserve) {
-    *error = "the disk reserve must be 0 to " + std::to_string(zqplatform::StoreRoom::kLargestReserve) + " bytes";
+  if (bytes < zqplatform::StoreRoom::kLeastReserve || bytes > zqplatform::StoreRoom::kLargestReserve) {
+    *error = "the disk reserve must be " + std::to_string(zqplatform::StoreRoom::kLeastReserve) + " to " +
+             std::to_string(zqplatform::StoreRoom::kLargestReserve) + " bytes";
     return false;
   }
   return inTransaction(error, [&] { return store_->setDiskReserve(bytes); });

@@ -50,7 +50,7 @@ class QueueManagerAdmin {
   bool setMaxMessageLength(std::int64_t length, std::string* error);
   bool maxMessageLength(std::int64_t* length, std::string* error);
   // The free space, in bytes, that puts leave on the manager file's file
-  // system for gets (0 keeps none, at most StoreRoom::kLargestReserve as a
+  // system for gets (StoreRoom::kLeastReserve to kLargestReserve, as a
   // server's): once less is free a put fails with MQRC_RESOURCE_PROBLEM and
   // gets still free room.
   bool setDiskReserve(std::int64_t bytes, std::string* error);

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -395,7 +396,7 @@ StoreResult QueueStore::setMaxMessageLength(std::int64_t length) {
 StoreResult QueueStore::diskReserve(std::int64_t* bytes) {
   Statement select(statements_, "SELECT disk_reserve FROM manager WHERE id = 1");
   if (select.step() != SQLITE_ROW) return StoreResult::kFailed;
-  *bytes = select.numberAt(0);
+  *bytes = std::max(select.numberAt(0), zqplatform::StoreRoom::kLeastReserve);
   return StoreResult::kOk;
 }
 
@@ -411,7 +412,9 @@ StoreResult QueueStore::findQueue(std::string_view name, QueueDefinition* queue,
   if (select.text(1, name).step() != SQLITE_ROW) return StoreResult::kFailed;
   if (available != nullptr) *available = select.numberAt(0) != 0;
   queue->maxMessageLength = select.numberAt(5);
-  queue->diskReserve = select.numberAt(6);
+  // A reserve below the least, which earlier builds took, is kept as the
+  // least.
+  queue->diskReserve = std::max(select.numberAt(6), zqplatform::StoreRoom::kLeastReserve);
   if (select.isNull(1)) return StoreResult::kNotFound;
   queue->name.assign(name);
   queue->maxDepth = select.numberAt(1);

@@ -173,20 +173,23 @@ struct ByteFigure {
 };
 constexpr ByteFigure kMaxMessageLength{1, zqmq::QueueManagerAdmin::kMaxMessageLengthLimit,
                                        &zqmq::QueueManagerAdmin::setMaxMessageLength};
-constexpr ByteFigure kDiskReserve{0, zqplatform::StoreRoom::kLargestReserve, &zqmq::QueueManagerAdmin::setDiskReserve};
+constexpr ByteFigure kDiskReserve{zqplatform::StoreRoom::kLeastReserve, zqplatform::StoreRoom::kLargestReserve, &zqmq::QueueManagerAdmin::setDiskReserve};
 
 // The BYTES of a set- command, in decimal digits from figure.least to
-// figure.most; the usage error names the argument and the range.
+// figure.most; the usage error names the argument and the range, and tells
+// a number outside it from text that is none.
 AdminOutcome readBytes(const AdminCommandLine& line, const ByteFigure& figure, std::int64_t* bytes) {
   const std::string& text = line.values[1];
   const std::string most = std::to_string(figure.most);
+  const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
   // No more digits than the largest value has: the number cannot overflow.
-  if (!text.empty() && text.size() <= most.size() && text.find_first_not_of("0123456789") == std::string::npos) {
+  if (digits && text.size() <= most.size()) {
     *bytes = std::strtoll(text.c_str(), nullptr, 10);
     if (*bytes >= figure.least && *bytes <= figure.most) return AdminOutcome::done();
   }
-  return AdminOutcome::usage(std::string(line.command->name) + ": BYTES '" + text + "' is not a number (" +
-                             std::to_string(figure.least) + " to " + most + ")");
+  return AdminOutcome::usage(std::string(line.command->name) + ": BYTES '" + text + "' " +
+                             (digits ? "is out of range" : "is not a number") + " (" + std::to_string(figure.least) +
+                             " to " + most + ")");
 }
 
 template <const ByteFigure& figure>
@@ -220,6 +223,11 @@ AdminOutcome runHead(const AdminCommandLine& line) {
       action == zqplatform::HeadAction::kShow ? zqmq::QueueManagerAdmin::Use::kRead
                                               : zqmq::QueueManagerAdmin::Use::kChange);
 }
+
+const std::string kSetDiskReserveHelp =
+    "Sets the free space, in bytes, that puts leave on the file system for gets (" +
+    std::to_string(kDiskReserve.least) + " to " + std::to_string(kDiskReserve.most) +
+    ":\nthe least is the room that a get's, a delete's and this command's own commit need).";
 
 const zqplatform::AdminProgram kProgram(
     {"zqmqadmin", ZQ_PACKAGE, ZQ_VERSION,
@@ -267,7 +275,7 @@ const zqplatform::AdminProgram kProgram(
          .run = runShow<&zqmq::QueueManagerAdmin::diskReserve>},
         {.name = "set-disk-reserve",
          .required = {"QMGR", "BYTES"},
-         .about = "Sets the free space, in bytes, that puts leave on the file system for gets (0 keeps none).",
+         .about = kSetDiskReserveHelp.c_str(),
          .run = runSet<kDiskReserve>},
         {.name = "head",
          .required = {"QMGR", "QUEUE"},

@@ -3,6 +3,7 @@
 // and in the log, and once there is room again the same files take the put
 // and give every message back.
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@
 #include "sqlapi/DbmsType.h"
 #include "testsupport/FullDisk.h"
 #include "testsupport/AddressSanitizer.h"
+#include "testsupport/ProgramOutput.h"
 #include "testsupport/SmallDisk.h"
 #include "tools/transport/ZQTestSupport.h"
 
@@ -186,8 +188,9 @@ void onSmallDisk(long long diskBytes,
 // checkpoints; table-queue traffic meanwhile. Each ends with the write that
 // adds refused with the reserve's reason, and the reserve then serves its
 // purpose: every message waiting is got and committed, the user's DELETE
-// of its rows commits, and once the reader has gone puts are taken again,
-// nothing lost and the log cut back. On a disk of 128 MB, commits under a
+// of its rows commits, so does the next setting, and once the reader has
+// gone puts are taken again, nothing lost and the log cut back. The least
+// reserve does the same. On a disk of 128 MB, commits under a
 // snapshot meet the bound of the log the reader holds before the reserve,
 // and are refused with its reason.
 TEST(TableQueueOnASmallDisk, HoldsEveryWriterThatAddsToTheReserve) {
@@ -209,7 +212,11 @@ TEST(TableQueueOnASmallDisk, HoldsEveryWriterThatAddsToTheReserve) {
       {"queue traffic while another session holds one snapshot", Writer::kTrafficUnderASnapshot, 48 << 20, kReserve},
       {"commits while another session holds one snapshot, on 128 MB", Writer::kCommitsUnderASnapshot, 128 << 20,
        kHeldLog},
-      {"the same with no reserve kept", Writer::kCommitsUnderASnapshot, 128 << 20, kHeldLog, "0"},
+      {"the same with a reserve of 0 stored", Writer::kCommitsUnderASnapshot, 128 << 20, kHeldLog, "0"},
+      // A reserve of 0, which earlier builds took, is kept as the least:
+      // the steps stop there, and what frees room commits after them.
+      {"1 MB steps with a reserve of 0 stored", Writer::kCommittedSteps, 48 << 20, kReserve, "0"},
+      {"1 MB steps with the least reserve", Writer::kCommittedSteps, 48 << 20, kReserve, "1048576"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -289,6 +296,9 @@ TEST(TableQueueOnASmallDisk, HoldsEveryWriterThatAddsToTheReserve) {
       if (reading) reading->cancel();
       ASSERT_TRUE(user->execute("DELETE FROM FILLER", {}).ok());
       ASSERT_TRUE(user->commit().ok());
+      // The next setting commits too.
+      const zqdb::DbStatus set = server.setSetting("DISK_RESERVE_BYTES", "8388608");
+      EXPECT_TRUE(set.ok()) << set.text;
       struct stat log {};
       ASSERT_EQ(::stat((server.server() + "-wal").c_str(), &log), 0);
       EXPECT_LE(log.st_size, zqplatform::kLogSizeLimit);
@@ -301,6 +311,20 @@ TEST(TableQueueOnASmallDisk, HoldsEveryWriterThatAddsToTheReserve) {
       ASSERT_EQ(consumer->commitTransaction(nullptr), 1);
     });
   }
+}
+
+// Leaves 4 MB free beside the server, below its default reserve, with
+// another program's file in folder, whose path it answers (empty when it
+// could not be made), and waits for the next reading of the free space.
+std::string fillBelowTheReserve(const std::string& folder, zqqschema::QueueTestServer& server) {
+  const std::string filler = folder + "/filler";
+  const std::int64_t take = zqplatform::freeBytesBeside(server.server()) - (4 << 20);
+  const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return std::string();
+  const bool taken = ::posix_fallocate(fd, 0, take) == 0;
+  ::close(fd);
+  std::this_thread::sleep_for(zqplatform::RoomCheck::kInterval + std::chrono::milliseconds(20));
+  return taken ? filler : std::string();
 }
 
 // An administrator's commands on a disk of 48 MB. Making a queue of 20,000
@@ -333,15 +357,8 @@ TEST(TableQueueOnASmallDisk, HoldsEveryAdminCommandThatAddsToTheReserve) {
     ASSERT_EQ(session->commitTransaction(nullptr), 1);
     ASSERT_TRUE(zqqschema::dropTableQueue(admin, "WAITING").ok());
 
-    const std::string filler = folder + "/filler", another = folder + "/another.db";
-    {
-      const std::int64_t take = zqplatform::freeBytesBeside(server.server()) - (4 << 20);
-      const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-      ASSERT_GE(fd, 0);
-      ASSERT_EQ(::posix_fallocate(fd, 0, take), 0);
-      ::close(fd);
-    }
-    std::this_thread::sleep_for(zqplatform::RoomCheck::kInterval + std::chrono::milliseconds(20));
+    const std::string filler = fillBelowTheReserve(folder, server), another = folder + "/another.db";
+    ASSERT_FALSE(filler.empty());
     struct Command {
       const char* name;
       std::function<zqdb::DbStatus()> run;
@@ -383,6 +400,71 @@ TEST(TableQueueOnASmallDisk, HoldsEveryAdminCommandThatAddsToTheReserve) {
     }
     ASSERT_EQ(orders->put(body.data(), static_cast<int>(body.size())), 1) << orders->errorText();
     ASSERT_EQ(session->commitTransaction(nullptr), 1);
+  });
+}
+
+// Runs one statement on a server's file through a connection of its own;
+// its first column of its first row, "none" when it gives no row.
+std::string onTheFile(const std::string& path, const char* sql) {
+  sqlite3* file = nullptr;
+  sqlite3_stmt* statement = nullptr;
+  std::string answer = "none";
+  if (sqlite3_open(path.c_str(), &file) == SQLITE_OK && sqlite3_prepare_v2(file, sql, -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0) != nullptr)
+    answer = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+  sqlite3_finalize(statement);
+  sqlite3_close(file);
+  return answer;
+}
+
+// A server made before the list of its schema's names was kept, on a disk
+// of 48 MB that another program's file has filled below the reserve. Its
+// first opening cannot write the list there, and the admin program opens
+// it without it: head shows the message at the head and deletes it,
+// drop-queue drops a queue, and a command that adds is refused with the
+// reserve's reason. Once the other file is gone, the next command that adds
+// gives the file its list.
+TEST(TableQueueOnASmallDisk, TheAdminProgramOpensAnOlderServerBelowItsReserve) {
+  onSmallDisk(48 << 20, [&](const std::string& folder, zqqschema::QueueTestServer& server) {
+    constexpr const char* kReason = "database or disk is full (free space below DISK_RESERVE_BYTES 8388608";
+    constexpr const char* kListed = "SELECT COUNT(*) FROM sqlite_master WHERE name = 'ZQDB_SCHEMA_OBJECT'";
+    auto zqdbadmin = [&](const std::string& arguments) {
+      return zqtest::programOutput(std::string(ZQDBADMIN_PROGRAM) + " " + arguments + " 2>&1");
+    };
+    std::unique_ptr<DbmsSession> session = logOnTo(server);
+    ASSERT_TRUE(session && session->ok());
+    std::unique_ptr<VQueue> orders(CreateQueue("ORDERS", session.get(), kDbmsOracle, 0));
+    ASSERT_NE(orders, nullptr);
+    for (std::string body : {"one", "two"}) {
+      ASSERT_EQ(orders->put(body.data(), static_cast<int>(body.size())), 1) << orders->errorText();
+      ASSERT_EQ(session->commitTransaction(nullptr), 1);
+    }
+    EXPECT_EQ(onTheFile(server.server(), "DROP TABLE ZQDB_SCHEMA_OBJECT"), "none");
+    ASSERT_EQ(onTheFile(server.server(), kListed), "0");
+    const std::string filler = fillBelowTheReserve(folder, server);
+    ASSERT_FALSE(filler.empty());
+
+    const std::string& path = server.server();
+    const std::string shown = zqdbadmin("head " + path + " ORDERS 0");
+    EXPECT_NE(shown.find("the message at slot"), std::string::npos) << shown;
+    const std::string deleted = zqdbadmin("head " + path + " ORDERS 0 delete");
+    EXPECT_NE(deleted.find("zqdbadmin: deleted the message at slot"), std::string::npos) << deleted;
+    EXPECT_EQ(zqdbadmin("drop-queue " + path + " WAITING"), "");
+    const std::string refused = zqdbadmin("set-setting " + path + " BUSY_TIMEOUT_MS 5000");
+    EXPECT_EQ(refused.rfind("failed: ", 0), 0u) << refused;
+    EXPECT_NE(refused.find(kReason), std::string::npos) << refused;
+    EXPECT_EQ(onTheFile(path, kListed), "0");
+    EXPECT_EQ(onTheFile(path, "SELECT COUNT(*) FROM ZQQ_CHARSTCS WHERE QUE_NAME = 'WAITING'"), "0");
+    ZqmsgStruct* got = orders->get();
+    ASSERT_NE(got, nullptr) << orders->errorText();
+    EXPECT_EQ(std::string(got->data, static_cast<size_t>(got->length)), "two");
+    ASSERT_EQ(session->commitTransaction(nullptr), 1);
+
+    ASSERT_EQ(::unlink(filler.c_str()), 0);
+    std::this_thread::sleep_for(zqplatform::RoomCheck::kInterval + std::chrono::milliseconds(20));
+    EXPECT_EQ(zqdbadmin("set-setting " + path + " BUSY_TIMEOUT_MS 5000"), "");
+    EXPECT_EQ(onTheFile(path, kListed), "1");
+    EXPECT_EQ(onTheFile(path, "SELECT COUNT(*) FROM ZQDB_SCHEMA_OBJECT WHERE OBJECT_NAME = 'ZQQ_SLOT'"), "1");
   });
 }
 
