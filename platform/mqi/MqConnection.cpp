@@ -110,9 +110,15 @@ MQLONG MqConnection::connect(std::string_view managerName, std::unique_ptr<MqCon
   // The reason code cannot say which file is there, why it is no manager's
   // or why it cannot be brought up to date; a manager never made needs no
   // more than the code.
-  if (!problem.empty() && ::access(path.c_str(), F_OK) == 0)
-    writeManagerLog("queue manager " + std::string(managerName) + ": " + problem);
-  if (opened == StoreResult::kNoRoom) return MQRC_RESOURCE_PROBLEM;
+  const bool told = !problem.empty() && ::access(path.c_str(), F_OK) == 0;
+  if (told) writeManagerLog("queue manager " + std::string(managerName) + ": " + problem);
+  if (opened == StoreResult::kNoRoom) {
+    if (!told)
+      writeManagerLog("queue manager " + std::string(managerName) +
+                      ": MQCONN answered MQRC_RESOURCE_PROBLEM (2102): the disk is full: " + path +
+                      " cannot be opened without room for its log's files");
+    return MQRC_RESOURCE_PROBLEM;
+  }
   if (opened != StoreResult::kOk) {
     return opened == StoreResult::kNotFound ? MQRC_Q_MGR_NAME_ERROR : MQRC_Q_MGR_NOT_AVAILABLE;
   }
@@ -125,12 +131,14 @@ MQLONG MqConnection::connect(std::string_view managerName, std::unique_ptr<MqCon
   StoreTransaction transaction(made->store_.get());
   MQLONG reason = made->enter(&transaction);
   if (reason == MQRC_CONNECTION_BROKEN) return MQRC_Q_MGR_NOT_AVAILABLE;
-  if (reason != MQRC_NONE) return reason == MQRC_RESOURCE_PROBLEM ? reason : MQRC_Q_MGR_NOT_AVAILABLE;
+  if (reason != MQRC_NONE)
+    return reason == MQRC_RESOURCE_PROBLEM ? made->answer("MQCONN", reason) : MQRC_Q_MGR_NOT_AVAILABLE;
   if (writes) reason = made->leave(&transaction, made->backOutAbandonedUnits());
   // A connect needs no room: on a disk too full to back out the units of
   // ended connections, they wait, given to no one, for a later call that
   // finds room.
   if (reason != MQRC_NONE && reason != MQRC_RESOURCE_PROBLEM) return MQRC_Q_MGR_NOT_AVAILABLE;
+  made->answer("MQCONN", MQRC_NONE);
   *connection = std::move(made);
   return MQRC_NONE;
 }
@@ -143,14 +151,26 @@ const MqConnection::OpenObject* MqConnection::findObject(MQHOBJ hobj) const {
   return found == objects_.end() ? nullptr : &found->second;
 }
 
-MQLONG MqConnection::refuseWrite(const char* call) const {
+MQLONG MqConnection::refuseWrite(const char* call) {
   writeManagerLog("queue manager " + managerName_ + ": " + call +
                   " refused (MQRC_RESOURCE_PROBLEM): " + store_->readOnlyReason());
+  causeLogged();
   return MQRC_RESOURCE_PROBLEM;
 }
 
-MQLONG MqConnection::storeFailure() const {
+MQLONG MqConnection::storeFailure() {
+  keepCause(store_->failureCause());
   return store_->outOfRoom() ? MQRC_RESOURCE_PROBLEM : MQRC_UNEXPECTED_ERROR;
+}
+
+MQLONG MqConnection::answer(const char* call, MQLONG reason) {
+  if ((reason == MQRC_RESOURCE_PROBLEM || reason == MQRC_UNEXPECTED_ERROR) && !causeLogged_) {
+    writeManagerLog("queue manager " + managerName_ + ": " + call + " answered " + MQReasonName(reason) + " (" +
+                    std::to_string(reason) + "): " + (cause_.empty() ? "no cause was kept" : cause_));
+  }
+  cause_.clear();
+  causeLogged_ = false;
+  return reason;
 }
 
 MQLONG MqConnection::enter(StoreTransaction* transaction) {
@@ -191,7 +211,10 @@ MQLONG MqConnection::open(MQOD* od, MQLONG options, MQHOBJ* hobj) {
   if ((options & queue.refusedOpenOptions) != 0) return MQRC_OPTION_NOT_VALID_FOR_TYPE;
   reason = leave(&transaction, MQRC_NONE);
   if (reason != MQRC_NONE) return reason;
-  if (nextObject_ == INT_MAX) return MQRC_UNEXPECTED_ERROR;
+  if (nextObject_ == INT_MAX) {
+    keepCause("the connection has used every object handle there is");
+    return MQRC_UNEXPECTED_ERROR;
+  }
   *hobj = nextObject_++;
   objects_[*hobj] = OpenObject{std::string(name), options};
   return MQRC_NONE;
@@ -237,6 +260,7 @@ MQLONG MqConnection::putInto(const OpenObject& object, MQMD* md, const MQPMO& pm
   if (queue.depth >= queue.maxDepth) return MQRC_Q_FULL;
   // The last of the disk is kept for gets and back-outs, which free room.
   if (!store_->roomToAdd(queue.diskReserve, static_cast<std::int64_t>(body.size() + sizeof(MQMD)))) {
+    keepCause(store_->noRoomReason());
     return MQRC_RESOURCE_PROBLEM;
   }
   MQMD stored = *md;
@@ -306,6 +330,7 @@ MQLONG MqConnection::getOnce(const OpenObject& object, MQMD* md, const MQGMO& gm
     writeManagerLog("queue " + object.queue + " of queue manager " + managerName_ + ": message " +
                     std::to_string(message.id) + " at the head cannot be delivered (MQRC_UNEXPECTED_ERROR): " + why +
                     "; zqmqadmin head shows it and deletes it or moves it to another queue");
+    causeLogged();
     return MQRC_UNEXPECTED_ERROR;
   }
   // A body longer than the manager takes was not read; it stays where it is.

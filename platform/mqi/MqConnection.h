@@ -50,6 +50,12 @@ class MqConnection {
   // tells that it was.
   MQLONG disconnect();
 
+  // The reason a call (named as the caller knows it, "MQPUT") answers, as
+  // its caller hands it on. MQRC_RESOURCE_PROBLEM and MQRC_UNEXPECTED_ERROR
+  // say only that something failed: each one answered leaves one line in
+  // the manager's log saying why, unless the call wrote its own.
+  MQLONG answer(const char* call, MQLONG reason);
+
  private:
   struct OpenObject {
     std::string queue;
@@ -63,11 +69,15 @@ class MqConnection {
   // Opens the call's transaction: MQRC_NONE, or why the call cannot go on.
   MQLONG enter(StoreTransaction* transaction);
   // The reason for a store call that failed: MQRC_RESOURCE_PROBLEM when the
-  // disk had no room for it, else MQRC_UNEXPECTED_ERROR.
-  MQLONG storeFailure() const;
+  // disk had no room for it, else MQRC_UNEXPECTED_ERROR; its cause is kept
+  // for answer.
+  MQLONG storeFailure();
   // Refuses a call (named in the manager's log as call) that would change a
   // file the connection may only read.
-  MQLONG refuseWrite(const char* call) const;
+  MQLONG refuseWrite(const char* call);
+  // For answer: why the call failed, or that a line of its own said so.
+  void keepCause(std::string cause) { cause_ = std::move(cause); }
+  void causeLogged() { causeLogged_ = true; }
   // enter for a call on the queue named name, whose definition it reads;
   // missing is the reason when there is no such queue.
   MQLONG enterQueue(StoreTransaction* transaction, std::string_view name, MQLONG missing, QueueDefinition* queue);
@@ -103,6 +113,10 @@ class MqConnection {
   std::vector<std::string> handedOver_;
   bool backOutOwed_ = false;  // the unit's back-out failed: no call goes on in it
   std::map<MQHOBJ, OpenObject> objects_;
+  // Why the current call failed, for the line its answer leaves; whether a
+  // line of the call's own said so already.
+  std::string cause_;
+  bool causeLogged_ = false;
 
   MQHOBJ nextObject_ = 1;
 };

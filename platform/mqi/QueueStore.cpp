@@ -308,7 +308,8 @@ QueueStore::~QueueStore() {
 }
 
 bool QueueStore::beginWrite(zqplatform::StoreRoom::Use use) {
-  return write_.begin(use) == zqplatform::StoreWrite::Begun::kBegun;
+  begun_ = write_.begin(use);
+  return begun_ == zqplatform::StoreWrite::Begun::kBegun;
 }
 
 bool QueueStore::commitWrite() { return write_.commit(); }
@@ -318,6 +319,20 @@ bool QueueStore::outOfRoom() const {
 }
 
 void QueueStore::rollbackWrite() { (void)write_.rollback(); }
+
+std::string QueueStore::failureCause() const {
+  using Begun = zqplatform::StoreWrite::Begun;
+  if (write_.room().refusal() != zqplatform::StoreRoom::Refusal::kNone) return noRoomReason();
+  if (begun_ == Begun::kTimedOut)
+    return "the wait of " + std::to_string(kBusyTimeoutMs) + " ms for the manager's write turn timed out";
+  // The begin's, commit's or rollback's error is kept as it was; the steps
+  // after it ran engine calls of their own.
+  const bool kept = begun_ == Begun::kFailed || write_.failureCode() != 0;
+  const int code = kept ? write_.failureCode() : sqlite3_extended_errcode(db_);
+  const std::string engine = "the file's engine answered error " + std::to_string(code) + ": " +
+                             (kept ? write_.failureMessage() : engineMessage());
+  return outOfRoom() ? noRoomReason() + ": " + engine : engine;
+}
 
 bool QueueStore::beginRead() { return runKept(statements_, "BEGIN"); }
 

@@ -121,6 +121,10 @@ class QueueStore {
   // Whether the engine call that failed last (of the write transaction that
   // began last) failed because the disk is full.
   bool outOfRoom() const;
+  // Why the store call that failed last failed, in words for the manager's
+  // log: the lack of room with the reserve's figures (noRoomReason), the
+  // write turn's wait that timed out, or the engine's error.
+  std::string failureCause() const;
 
   StoreResult isAvailable(bool* available);
   StoreResult setAvailable(bool available);
@@ -198,6 +202,7 @@ class QueueStore {
   sqlite3* db_;
   std::string path_;
   zqplatform::StoreWrite write_;
+  zqplatform::StoreWrite::Begun begun_ = zqplatform::StoreWrite::Begun::kBegun;  // the last beginWrite's
   bool readOnly_ = false;
   StatementPool statements_;  // every statement a call runs, prepared once
 };

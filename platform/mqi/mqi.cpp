@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/mqi/ConnectionTable.h"
+#include "platform/mqi/ManagerLog.h"
 #include "platform/mqi/MqConnection.h"
 
 namespace {
@@ -97,7 +98,12 @@ void MQCONN(const char* qmgrName, MQHCONN* hconn, MQLONG* compCode, MQLONG* reas
   MQLONG result = MqConnection::connect(std::string_view(qmgrName == nullptr ? "" : qmgrName, length), &connection);
   if (result == MQRC_NONE) {
     *hconn = ConnectionTable::instance().add(std::move(connection));
-    if (*hconn == MQHC_UNUSABLE_HCONN) result = MQRC_UNEXPECTED_ERROR;
+    if (*hconn == MQHC_UNUSABLE_HCONN) {
+      zqmq::writeManagerLog("queue manager " + std::string(qmgrName == nullptr ? "" : qmgrName, length) +
+                      ": MQCONN answered MQRC_UNEXPECTED_ERROR (2195): the process has used every connection handle"
+                      " there is");
+      result = MQRC_UNEXPECTED_ERROR;
+    }
   }
   report(result, compCode, reason);
 }
@@ -107,13 +113,14 @@ void MQDISC(MQHCONN* hconn, MQLONG* compCode, MQLONG* reason) {
   std::unique_ptr<MqConnection> connection = hconn == nullptr ? nullptr : ConnectionTable::instance().remove(*hconn);
   if (connection == nullptr) return report(MQRC_HCONN_ERROR, compCode, reason);
   *hconn = MQHC_UNUSABLE_HCONN;
-  report(connection->disconnect(), compCode, reason);
+  report(connection->answer("MQDISC", connection->disconnect()), compCode, reason);
 }
 
 void MQOPEN(MQHCONN hconn, MQOD* objDesc, MQLONG options, MQHOBJ* hobj, MQLONG* compCode, MQLONG* reason) {
   if (compCode == nullptr || reason == nullptr) return;
   MqConnection* connection = connectionOf(hconn);
-  report(connection == nullptr ? MQRC_HCONN_ERROR : connection->open(objDesc, options, hobj), compCode, reason);
+  report(connection == nullptr ? MQRC_HCONN_ERROR : connection->answer("MQOPEN", connection->open(objDesc, options, hobj)),
+         compCode, reason);
 }
 
 void MQCLOSE(MQHCONN hconn, MQHOBJ* hobj, MQLONG options, MQLONG* compCode, MQLONG* reason) {
@@ -126,7 +133,9 @@ void MQPUT(MQHCONN hconn, MQHOBJ hobj, MQMD* msgDesc, MQPMO* putMsgOpts, MQLONG 
            MQLONG* compCode, MQLONG* reason) {
   if (compCode == nullptr || reason == nullptr) return;
   MqConnection* connection = connectionOf(hconn);
-  report(connection == nullptr ? MQRC_HCONN_ERROR : connection->put(hobj, msgDesc, putMsgOpts, bufferLength, buffer),
+  report(connection == nullptr
+             ? MQRC_HCONN_ERROR
+             : connection->answer("MQPUT", connection->put(hobj, msgDesc, putMsgOpts, bufferLength, buffer)),
          compCode, reason);
 }
 
@@ -134,8 +143,9 @@ void MQGET(MQHCONN hconn, MQHOBJ hobj, MQMD* msgDesc, MQGMO* getMsgOpts, MQLONG 
            MQLONG* dataLength, MQLONG* compCode, MQLONG* reason) {
   if (compCode == nullptr || reason == nullptr) return;
   MqConnection* connection = connectionOf(hconn);
-  report(connection == nullptr ? MQRC_HCONN_ERROR
-                               : connection->get(hobj, msgDesc, getMsgOpts, bufferLength, buffer, dataLength),
+  report(connection == nullptr
+             ? MQRC_HCONN_ERROR
+             : connection->answer("MQGET", connection->get(hobj, msgDesc, getMsgOpts, bufferLength, buffer, dataLength)),
          compCode, reason);
 }
 
@@ -145,18 +155,20 @@ void MQINQ(MQHCONN hconn, MQHOBJ hobj, MQLONG selectorCount, const MQLONG* selec
   MqConnection* connection = connectionOf(hconn);
   report(connection == nullptr
              ? MQRC_HCONN_ERROR
-             : connection->inquire(hobj, selectorCount, selectors, intAttrCount, intAttrs, charAttrLength),
+             : connection->answer("MQINQ", connection->inquire(hobj, selectorCount, selectors, intAttrCount, intAttrs,
+                                                               charAttrLength)),
          compCode, reason);
 }
 
 void MQCMIT(MQHCONN hconn, MQLONG* compCode, MQLONG* reason) {
   if (compCode == nullptr || reason == nullptr) return;
   MqConnection* connection = connectionOf(hconn);
-  report(connection == nullptr ? MQRC_HCONN_ERROR : connection->commit(), compCode, reason);
+  report(connection == nullptr ? MQRC_HCONN_ERROR : connection->answer("MQCMIT", connection->commit()), compCode, reason);
 }
 
 void MQBACK(MQHCONN hconn, MQLONG* compCode, MQLONG* reason) {
   if (compCode == nullptr || reason == nullptr) return;
   MqConnection* connection = connectionOf(hconn);
-  report(connection == nullptr ? MQRC_HCONN_ERROR : connection->backOut(), compCode, reason);
+  report(connection == nullptr ? MQRC_HCONN_ERROR : connection->answer("MQBACK", connection->backOut()), compCode,
+         reason);
 }

@@ -640,6 +640,76 @@ TEST_F(MqiTest, AnUndeliverableHeadIsShownAndClearedByTheAdminCommand) {
   EXPECT_EQ(depth(hconn, dead), 1);
 }
 
+// Each cause of MQRC_RESOURCE_PROBLEM and MQRC_UNEXPECTED_ERROR that can be
+// brought about: the call answers the code and leaves one line in the
+// manager's log naming the call, the code and the cause. A put refused by
+// the disk reserve; puts of 1 MB refused while a reader keeps a log past
+// 32 MB; a get while the manager's write turn is held past the wait; a get
+// while a writer outside the turns holds the engine's write lock past it.
+TEST_F(MqiTest, EveryResourceProblemAndUnexpectedErrorLeavesItsCauseInTheLog) {
+  if (zqtest::kAddressSanitized) GTEST_SKIP() << "writes tens of megabytes and waits out two time-outs";
+  struct Case {
+    const char* name;
+    std::function<void()> before;
+    std::function<Outcome(MQHCONN, MQHOBJ)> call;
+    std::function<void()> after;
+    MQLONG reason;
+    std::string line;  // after "queue manager QMGR: "
+  };
+  MQHCONN hconn = connect();
+  MQHOBJ queue = open(hconn, freshQueue(1000).c_str());
+  const std::string megabyte(1 << 20, 'm');
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(manager_.c_str(), &other), SQLITE_OK);
+  zqplatform::LockWait turn;
+  ASSERT_TRUE(turn.openTurns(manager_));
+  const Case cases[] = {
+      {"below the disk reserve",
+       [&] { ASSERT_TRUE(admin_->setDiskReserve(zqplatform::StoreRoom::kLargestReserve, &error_)) << error_; },
+       [&](MQHCONN c, MQHOBJ q) { return put(c, q, "small", MQPMO_NO_SYNCPOINT); },
+       // The setting adds too, and is held to the reserve it would lower.
+       [&] { ASSERT_EQ(sqlite3_exec(other, "UPDATE manager SET disk_reserve = 8388608", nullptr, nullptr, nullptr), SQLITE_OK); },
+       MQRC_RESOURCE_PROBLEM,
+       "MQPUT answered MQRC_RESOURCE_PROBLEM (2102): the disk is full: free space below the disk reserve "
+       "999999999999999"},
+      {"a reader keeping a long log",
+       [&] { ASSERT_EQ(sqlite3_exec(other, "BEGIN; SELECT count(*) FROM messages", nullptr, nullptr, nullptr), SQLITE_OK); },
+       [&](MQHCONN c, MQHOBJ q) {
+         Outcome outcome = kOk;
+         for (int i = 0; i < 60 && outcome == kOk; ++i) outcome = put(c, q, megabyte, MQPMO_NO_SYNCPOINT);
+         return outcome;
+       },
+       [&] { ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK); },
+       MQRC_RESOURCE_PROBLEM,
+       "MQPUT answered MQRC_RESOURCE_PROBLEM (2102): the disk is full: the write-ahead log is past 33554432 bytes "
+       "while another connection reads an older state"},
+      {"the write turn held", [&] { ASSERT_TRUE(turn.takeTurn()); },
+       [&](MQHCONN c, MQHOBJ q) { return get(c, q, nullptr, MQGMO_NO_SYNCPOINT, 0, 1 << 20); },
+       [&] { turn.releaseTurn(); }, MQRC_UNEXPECTED_ERROR,
+       "MQGET answered MQRC_UNEXPECTED_ERROR (2195): the wait of 10000 ms for the manager's write turn timed out"},
+      {"the engine's write lock held outside the turns",
+       [&] { ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK); },
+       [&](MQHCONN c, MQHOBJ q) { return get(c, q, nullptr, MQGMO_NO_SYNCPOINT, 0, 1 << 20); },
+       [&] { ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK); },
+       MQRC_UNEXPECTED_ERROR, "MQGET answered MQRC_UNEXPECTED_ERROR (2195): the file's engine answered error 5: "},
+  };
+  zqmq::setManagerLog(keepManagerLine);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    managerLines.clear();
+    ASSERT_NO_FATAL_FAILURE(c.before());
+    EXPECT_EQ(c.call(hconn, queue), failed(c.reason));
+    ASSERT_NO_FATAL_FAILURE(c.after());
+    ASSERT_EQ(managerLines.size(), 1u);
+    EXPECT_EQ(managerLines[0].rfind("queue manager " + manager_ + ": " + c.line, 0), 0u) << managerLines[0];
+    // Once the cause is gone, a put goes through and writes nothing.
+    EXPECT_EQ(put(hconn, queue, "small", MQPMO_NO_SYNCPOINT), kOk);
+    EXPECT_EQ(managerLines.size(), 1u);
+  }
+  zqmq::setManagerLog(nullptr);
+  sqlite3_close(other);
+}
+
 // A connect to a file that is no manager's answers that the name is no
 // manager's, the manager's log says which file and why, and the file is
 // left as it was.
@@ -1230,9 +1300,16 @@ TEST_F(MqiTest, BacksOutOnAFullDiskAndNeverCommitsWhatItBackedOut) {
       const std::string filler = zqtest::fillDisk(folder);
       ASSERT_LT(zqplatform::freeBytesBeside(manager), 4096);
       if (c.lockFolderReadOnly) {
+        // Each refusal leaves its line: the engine found the disk full.
+        zqmq::setManagerLog(keepManagerLine);
+        managerLines.clear();
         EXPECT_EQ(settle(consumer, false), failed(MQRC_RESOURCE_PROBLEM));
         EXPECT_EQ(get(consumer, in, &body), failed(MQRC_RESOURCE_PROBLEM));
         EXPECT_EQ(settle(consumer, true), failed(MQRC_RESOURCE_PROBLEM));
+        zqmq::setManagerLog(nullptr);
+        ASSERT_EQ(managerLines.size(), 3u);
+        for (const std::string& line : managerLines)
+          EXPECT_NE(line.find("answered MQRC_RESOURCE_PROBLEM (2102): the disk is full"), std::string::npos) << line;
       } else {
         EXPECT_EQ(settle(consumer, false), kOk);
         EXPECT_EQ(settle(consumer, true), kOk);
