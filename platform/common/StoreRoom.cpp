@@ -6,6 +6,7 @@
 #include <new>
 #include <utility>
 
+#include "platform/common/LockWait.h"
 #include "platform/common/StoreLog.h"
 
 namespace zqplatform {
@@ -225,8 +226,15 @@ void StoreRoom::cutHeldLog(LockWait* busyWait) {
   if (!*logHeld_) return;
   // A log another connection is copying, so far that no reader can keep
   // an older state of it, is long only until that copy ends: the writer
-  // that copies cuts it then, or the next one to end.
-  heldBy_ = cut(busyWait, kHeldLogWait, kHeldLogLimit);
+  // that copies cuts it then, or the next one to end. Past kCopiedLogLimit
+  // the writer waits for the copy instead, as long as it waits for the
+  // write lock, and cuts the log itself: writers that keep overlapping
+  // each begin beside the copy of the one before, no copy then finds the
+  // log wholly copied, and the log would grow for as long as they overlap.
+  const bool besideCopy = logBytes() <= kCopiedLogLimit;
+  const std::chrono::milliseconds wait =
+      besideCopy ? kHeldLogWait : std::max(kHeldLogWait, std::chrono::milliseconds(busyWait->timeoutMs()));
+  heldBy_ = cut(busyWait, wait, besideCopy ? std::optional<std::int64_t>(kHeldLogLimit) : std::nullopt);
   logHeld_ = heldBy_ != LogCut::kCopying && logBytes() > kHeldLogLimit;
 }
 

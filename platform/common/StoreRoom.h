@@ -72,6 +72,10 @@ class StoreRoom {
   // which earlier builds took, is kept as this.
   static constexpr std::int64_t kLeastReserve = 1 << 20;
   static constexpr std::chrono::milliseconds kHeldLogWait{1000};
+  // The longest log a writer appends to beside another connection's copy
+  // of it (cutHeldLog); so the log reaches at most this plus one
+  // transaction's log.
+  static constexpr std::int64_t kCopiedLogLimit = 2 * kHeldLogLimit;
 
   // The engine's name of the layer (sqlite3_open_v2's file-system
   // argument) under which a store's files are opened; nullptr when it
@@ -108,7 +112,9 @@ class StoreRoom {
   // other writers make longer while it waits for its turn is theirs to
   // cut. A log another connection is copying, its copy reaching to within
   // kHeldLogLimit of its end, is left to that copy without a wait (cutLog's
-  // copiedWithin). db's busy handler is then busyWait's.
+  // copiedWithin) while it is no longer than kCopiedLogLimit; a longer one
+  // is waited for, up to busyWait's time-out, and cut. db's busy handler is
+  // then busyWait's.
   void cutHeldLog(LockWait* busyWait);
 
   // Outside any engine call, before a write that adds about bytes (0 when

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/common/StoreLog.h"
+#include "testsupport/AddressSanitizer.h"
 #include "testsupport/FullDisk.h"
 #include "testsupport/ScratchFolder.h"
 
@@ -152,6 +156,48 @@ TEST_F(StoreWriteTest, AReaderOfAnOlderStateStillHoldsALargeCommitsLog) {
   EXPECT_EQ(next_->add("INSERT INTO t VALUES (1)"), StoreWrite::Begun::kBegun);
   EXPECT_LT(logBytes(), static_cast<std::uintmax_t>(kLogSizeLimit));
   EXPECT_EQ(next_->rows(), kLargeRows + 1);
+}
+
+// Writers of 10 MB each that keep overlapping: each begins while the copy
+// of the log the one before it left is under way. Beside a copy they
+// append only while the log is no longer than StoreRoom::kCopiedLogLimit;
+// past it they wait for the copy and cut the log, so it never grows past
+// that and one transaction's log, however long they overlap.
+TEST_F(StoreWriteTest, OverlappingLargeWritersKeepTheLogBounded) {
+  if (zqtest::kAddressSanitized) GTEST_SKIP() << "writes hundreds of megabytes: the plain build runs it";
+  constexpr int kWriters = 4, kAdds = 10;
+  const std::string tenMegabytes =
+      "DELETE FROM t; INSERT INTO t SELECT zeroblob(8000) FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1"
+      " FROM n WHERE i < 1280) SELECT i FROM n)";
+  // The 10 MB of rows take 2,560 pages, each a frame of the log, with the
+  // pages of the table's tree and its free list besides.
+  constexpr std::uintmax_t kTransactionLog = 12 << 20;
+  std::vector<std::unique_ptr<Writer>> writers;
+  for (int i = 0; i < kWriters; ++i) {
+    writers.push_back(std::make_unique<Writer>(path_));
+    ASSERT_TRUE(writers.back()->ok());
+  }
+  std::atomic<bool> done{false};
+  std::uintmax_t longest = 0;
+  std::thread watching([&] {
+    while (!done) {
+      std::error_code missing;
+      const std::uintmax_t bytes = std::filesystem::file_size(path_ + "-wal", missing);
+      if (!missing) longest = std::max(longest, bytes);
+      std::this_thread::yield();
+    }
+  });
+  std::vector<std::thread> adding;
+  for (auto& writer : writers) {
+    adding.emplace_back([&, w = writer.get()] {
+      for (int i = 0; i < kAdds; ++i) EXPECT_EQ(w->add(tenMegabytes), StoreWrite::Begun::kBegun) << i;
+    });
+  }
+  for (std::thread& each : adding) each.join();
+  done = true;
+  watching.join();
+  EXPECT_LE(longest, static_cast<std::uintmax_t>(StoreRoom::kCopiedLogLimit) + kTransactionLog);
+  EXPECT_EQ(next_->rows(), 1280);
 }
 
 }  // namespace
