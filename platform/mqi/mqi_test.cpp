@@ -1364,6 +1364,45 @@ TEST_F(MqiTest, StopsABurstOfPutsAtTheReserveAndDrainsWhole) {
   });
 }
 
+// A manager whose file states a reserve of 0 (earlier builds took it), on a
+// real disk of 48 MB: the reserve kept is the least, shown so, and 1 MB
+// puts stop there with room to spare. Then a get commits, and once the
+// queue is drained the next setting of the reserve commits, and so does a
+// put.
+TEST_F(MqiTest, AReserveOfZeroStoredIsKeptAsTheLeast) {
+  if (zqtest::kAddressSanitized) GTEST_SKIP() << "writes tens of megabytes: the plain build runs it";
+  onSmallDisk([&](const std::string&, const std::string& manager) {
+    sqlite3* file = nullptr;
+    ASSERT_EQ(sqlite3_open(manager.c_str(), &file), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(file, "UPDATE manager SET disk_reserve = 0", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(file);
+    EXPECT_EQ(zqmqadmin("disk-reserve " + manager), std::to_string(zqplatform::StoreRoom::kLeastReserve) + "\n");
+    MQHCONN hconn = MQHC_UNUSABLE_HCONN;
+    ASSERT_EQ(connect(&hconn, manager), kOk);
+    MQHOBJ queue = open(hconn);
+    const std::string megabyte(1 << 20, 'm');
+    // A put refused in a burst is tried again after the next reading.
+    auto putAfterReading = [&] {
+      if (put(hconn, queue, megabyte, MQPMO_NO_SYNCPOINT) == kOk) return true;
+      std::this_thread::sleep_for(kNextReading);
+      return put(hconn, queue, megabyte, MQPMO_NO_SYNCPOINT) == kOk;
+    };
+    int taken = 0;
+    while (taken < 60 && putAfterReading()) ++taken;
+    EXPECT_GT(taken, 20);
+    EXPECT_EQ(put(hconn, queue, megabyte, MQPMO_NO_SYNCPOINT), failed(MQRC_RESOURCE_PROBLEM));
+    EXPECT_GE(zqplatform::freeBytesBeside(manager), zqplatform::StoreRoom::kLeastReserve);
+    std::string body;
+    for (int i = 0; i < taken; ++i) ASSERT_EQ(get(hconn, queue, &body, MQGMO_NO_SYNCPOINT, 0, 1 << 20), kOk) << i;
+    std::string error;
+    std::unique_ptr<QueueManagerAdmin> admin;
+    ASSERT_TRUE(QueueManagerAdmin::open(manager, &admin, &error)) << error;
+    EXPECT_TRUE(admin->setDiskReserve(zqplatform::StoreRoom::kLeastReserve, &error)) << error;
+    EXPECT_FALSE(admin->setDiskReserve(0, &error));
+    EXPECT_EQ(put(hconn, queue, "small", MQPMO_NO_SYNCPOINT), kOk);
+  });
+}
+
 // Leaves `bytes` free beside the manager with another program's file in
 // folder, whose path it answers (empty when it could not be made), and
 // waits for the next reading of the free space.
