@@ -177,7 +177,8 @@ DbStatus DbServer::open(std::string_view name, std::unique_ptr<DbServer>* out) {
 DbStatus DbServer::schemaChanged(zqplatform::StoreRoom::Use use, const std::set<std::string>& before) {
   bool lacksList = false;
   DbStatus status = lacksSchemaObjectList(db_, &lacksList);
-  if (!status.ok() || !lacksList) return status.ok() ? recordSchemaObjects(db_, before) : status;
+  if (!status.ok()) return status;
+  if (!lacksList) return recordSchemaObjects(db_, before);
   // A file its opening could not give the list: a command that adds gives
   // it now, counting all the catalogue holds, the command's own objects
   // too, as the schema's; one that frees room leaves it to a later one.
