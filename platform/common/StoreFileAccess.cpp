@@ -56,6 +56,29 @@ std::string folderProblem(const std::string& path) {
 
 }  // namespace
 
+std::string logFileProblem(const std::string& path) {
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const std::string log = path + suffix;
+    struct stat info {};
+    if (::stat(log.c_str(), &info) != 0 || info.st_uid == geteuid()) continue;
+    std::string problem = accessProblem(log, R_OK | W_OK, info);
+    if (problem.empty()) continue;
+    problem = "its log file " + log + ": " + problem +
+              "; another user's, made when he opened the file: remove it while no one has the file open";
+    // In a folder with the sticky bit only a file's owner and the folder's
+    // may remove it.
+    const std::string folder = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/') + 1);
+    struct stat folderInfo {};
+    if (::stat(folder.c_str(), &folderInfo) == 0 && (folderInfo.st_mode & S_ISVTX) != 0 &&
+        folderInfo.st_uid != geteuid() && geteuid() != 0) {
+      problem += " (here only " + userText(info.st_uid) + " or the folder's owner, " + userText(folderInfo.st_uid) +
+                 ", may)";
+    }
+    return problem;
+  }
+  return std::string();
+}
+
 std::string fileProblem(const std::string& path, FileUse use) {
   struct stat info {};
   if (use == FileUse::kNewFile) {
@@ -71,6 +94,7 @@ std::string fileProblem(const std::string& path, FileUse use) {
   if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
   if (use == FileUse::kRead) return accessProblem(path, R_OK, info);
   std::string problem = accessProblem(path, R_OK | W_OK, info);
+  if (problem.empty()) problem = logFileProblem(path);
   if (!problem.empty()) return problem;
   return folderProblem(path);
 }

@@ -21,8 +21,18 @@ enum class FileUse {
 // made)
 // ("No such file or directory", "Permission denied to read (owned by user
 // root, mode 0600)", "Permission denied to write (mode 0444)", "folder /x/:
-// Read-only file system", "File exists"); empty when nothing is in the way.
+// Read-only file system", "File exists", a log file another user left,
+// as logFileProblem says); empty when nothing is in the way.
 std::string fileProblem(const std::string& path, FileUse use);
+
+// Why this user may not write the engine's log files beside the store's
+// file at path (a kStore use checks them too): for the first there that
+// another user owns and this one may not write, its name, owner and mode
+// and what to do ("its log file PATH-shm: Permission denied to write (owned
+// by user nobody, mode 0644); another user's, ..."); empty when nothing is
+// in the way. The user's own log files are not in the way: an opening makes
+// them writable by him.
+std::string logFileProblem(const std::string& path);
 
 }  // namespace zqplatform
 

@@ -1,15 +1,15 @@
 #include "platform/common/StoreFileKind.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <span>
 
 #include "platform/common/StoreFileAccess.h"
+#include "platform/common/StoreOpening.h"
 
 namespace zqplatform {
 
@@ -51,39 +51,37 @@ constexpr std::size_t kHeaderBytes = 100;
 constexpr char kFormatName[] = "SQLite format 3";  // with its terminating NUL: 16 bytes
 constexpr std::size_t kMarkAt = 68;
 
-// Up to kHeaderBytes of the file's beginning; false with errno when it
-// cannot be read.
+// Up to kHeaderBytes of the file's beginning; false when it cannot be read.
+// Read through the engine's own file layer, never a descriptor of its own:
+// closing any descriptor of a file lets go of every lock the process holds
+// on it, the engine's included, and other processes would then take this
+// process's connections to the file for gone. The engine's layer keeps a
+// descriptor whose file the process holds locks on open until they are let
+// go of.
 bool readHeader(const std::string& path, unsigned char* header, std::size_t* got) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
   *got = 0;
-  ssize_t read = 0;
-  while (*got < kHeaderBytes && (read = ::read(fd, header + *got, kHeaderBytes - *got)) != 0) {
-    if (read < 0 && errno == EINTR) continue;
-    if (read < 0) break;
-    *got += static_cast<std::size_t>(read);
-  }
-  const int reason = errno;
-  ::close(fd);
-  errno = reason;
-  return read >= 0;
-}
-
-// The file's name as the engine's URI takes it, read only and as a file
-// nobody changes: no lock is taken, and no log or index is looked for or
-// made beside it.
-std::string unchangingUri(const std::string& path) {
-  std::string uri = path.front() == '/' ? "file://" : "file:";
-  for (char c : path) {
-    if (c == '%' || c == '?' || c == '#') {
-      char escaped[4];
-      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
-      uri += escaped;
-    } else {
-      uri += c;
+  sqlite3_vfs* files = sqlite3_vfs_find(nullptr);
+  sqlite3_filename name = sqlite3_create_filename(path.c_str(), "", "", 0, nullptr);
+  auto* file = static_cast<sqlite3_file*>(files == nullptr ? nullptr : sqlite3_malloc(files->szOsFile));
+  bool read = false;
+  if (name != nullptr && file != nullptr) {
+    file->pMethods = nullptr;
+    // As a database file: only those share the process's locks.
+    int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB;
+    const int opened = files->xOpen(files, name, file, flags, &flags);
+    sqlite3_int64 size = 0;
+    if (opened == SQLITE_OK && file->pMethods->xFileSize(file, &size) == SQLITE_OK) {
+      const int wanted = static_cast<int>(std::min<sqlite3_int64>(size, kHeaderBytes));
+      read = wanted == 0 || file->pMethods->xRead(file, header, wanted, 0) == SQLITE_OK;
+      if (read) *got = static_cast<std::size_t>(wanted);
     }
+    const int reason = errno;
+    if (file->pMethods != nullptr) file->pMethods->xClose(file);
+    errno = reason;
   }
-  return uri + "?immutable=1";
+  sqlite3_free(file);
+  sqlite3_free_filename(name);
+  return read;
 }
 
 // Whether db holds every table kind reads, with its columns: empty when it
@@ -112,7 +110,9 @@ std::string lackedTable(sqlite3* db, const KindText& kind, bool* first) {
 const KindText* unmarkedKind(const std::string& path, const KindText& wanted, std::string* lacked) {
   sqlite3* db = nullptr;
   const KindText* found = nullptr;
-  if (sqlite3_open_v2(unchangingUri(path).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+  // Read only and as a file nobody changes: no lock is taken, and no log
+  // or index is looked for or made beside it.
+  if (sqlite3_open_v2(engineUri(path, "immutable=1").c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
     for (const KindText& kind : kKinds) {
       bool holdsFirst = false;
       std::string lacking = lackedTable(db, kind, &holdsFirst);

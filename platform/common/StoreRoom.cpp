@@ -1,6 +1,8 @@
 #include "platform/common/StoreRoom.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <new>
@@ -31,7 +33,21 @@ struct RoomFile {
   sqlite3_file* real;
   RoomFile* database;  // a log's database file, else null
   StoreRoom* room;     // a database file's connection's room, once watched
+  // A database file's name, and whether its connection reads only, making
+  // no log file (opened with the engine's readonly_shm: StoreOpening.h).
+  const char* name;
+  bool makesNoLog;
+  bool indexOwned;  // its index was made writable by its owner (ownLogFile)
 };
+
+// A log file of the process's user is writable by him: the engine makes it
+// with its database file's mode, and one made while that file was
+// read-only would otherwise refuse every writer once it is writable again.
+void ownLogFile(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && info.st_uid == ::geteuid() && (info.st_mode & S_IWUSR) == 0)
+    (void)::chmod(path.c_str(), (info.st_mode & 07777) | S_IWUSR);
+}
 
 sqlite3_file* realOf(sqlite3_file* file) { return reinterpret_cast<RoomFile*>(file)->real; }
 const sqlite3_io_methods& below(sqlite3_file* file) { return *realOf(file)->pMethods; }
@@ -80,7 +96,16 @@ const sqlite3_io_methods methods = {
     [](sqlite3_file* f) { return below(f).xDeviceCharacteristics(realOf(f)); },
     [](sqlite3_file* f, int page, int pageSize, int extend, void volatile** out) {
       if (below(f).iVersion < 2) return SQLITE_IOERR_SHMMAP;
-      return below(f).xShmMap(realOf(f), page, pageSize, extend, out);
+      auto* self = reinterpret_cast<RoomFile*>(f);
+      const bool owns = !self->indexOwned && self->name != nullptr && !self->makesNoLog;
+      if (owns) ownLogFile(std::string(self->name) + "-shm");
+      const int rc = below(f).xShmMap(realOf(f), page, pageSize, extend, out);
+      // Made now, it is made writable for the next opening.
+      if (owns && rc == SQLITE_OK) {
+        ownLogFile(std::string(self->name) + "-shm");
+        self->indexOwned = true;
+      }
+      return rc;
     },
     [](sqlite3_file* f, int offset, int n, int flags) {
       if (below(f).iVersion < 2) return SQLITE_IOERR_SHMLOCK;
@@ -118,6 +143,21 @@ int openFile(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags,
   }
   auto* self = new (file) RoomFile{};
   self->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + sizeof(RoomFile));
+  RoomFile* database = nullptr;
+  if ((flags & SQLITE_OPEN_MAIN_DB) != 0 && name != nullptr) {
+    self->name = name;
+    self->makesNoLog = sqlite3_uri_boolean(name, "readonly_shm", 0) != 0;
+  } else if ((flags & SQLITE_OPEN_WAL) != 0 && name != nullptr) {
+    sqlite3_file* opened = sqlite3_database_file_object(name);
+    if (opened != nullptr && opened->pMethods == &methods) database = reinterpret_cast<RoomFile*>(opened);
+  }
+  const bool ownLog = database != nullptr && !database->makesNoLog;
+  if (database != nullptr && database->makesNoLog) {
+    // Only a log that is there is read; none is made.
+    flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+  } else if (ownLog) {
+    ownLogFile(name);
+  }
   int rc = base->xOpen(base, name, self->real, flags, outFlags);
   if (rc != SQLITE_OK || self->real->pMethods == nullptr) {
     if (self->real->pMethods != nullptr) self->real->pMethods->xClose(self->real);
@@ -125,10 +165,8 @@ int openFile(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags,
     file->pMethods = nullptr;
     return rc != SQLITE_OK ? rc : SQLITE_CANTOPEN;
   }
-  if ((flags & SQLITE_OPEN_WAL) != 0 && name != nullptr) {
-    sqlite3_file* database = sqlite3_database_file_object(name);
-    if (database != nullptr && database->pMethods == &methods) self->database = reinterpret_cast<RoomFile*>(database);
-  }
+  self->database = database;
+  if (ownLog) ownLogFile(name);
   self->base.pMethods = &methods;
   return SQLITE_OK;
 }

@@ -77,8 +77,9 @@ DbStatus DbConnection::logon(std::string_view server, std::string_view user, std
   connection->setBusyTimeout(
       static_cast<int>(numberSetting(connection->db_, settings::kBusyTimeoutMs, kDefaultBusyTimeoutMs)));
   // Made only now, for a file known to be a server's: another file keeps
-  // nothing of the session's beside it.
-  connection->write_.openTurns(path);
+  // nothing of the session's beside it, and a session that may only read
+  // takes no turns, so it makes no turn file.
+  if (connection->writesRefused_.ok()) connection->write_.openTurns(path);
   connection->write_.room().setReserve(
       diskReserveSetting(connection->db_, kDefaultDiskReserveBytes));
   // A file made before the server kept its schema's names gets the list
@@ -129,8 +130,16 @@ bool DbConnection::hasUncommittedChanges() const { return write_.isWriting(); }
 
 int64_t DbConnection::changedRows() const { return sqlite3_total_changes64(db_); }
 
-DbStatus DbConnection::beginStatement(bool writes, bool frees) {
-  if (writes && !writesRefused_.ok()) return writesRefused_;
+DbStatus DbConnection::writeRefusal(DbStatus status) const {
+  if (status.ok() || writesRefused_.ok() || (sqlite3_extended_errcode(db_) & 0xff) != SQLITE_READONLY) return status;
+  return writesRefused_;
+}
+
+DbStatus DbConnection::beginStatement(bool writes, bool frees, bool engineDecides) {
+  if (writes && !writesRefused_.ok()) {
+    if (!engineDecides) return writesRefused_;
+    writes = false;
+  }
   if (routineDepth_ > 0) return DbStatus::success();
   letTurnGoIfEnded();
   write_.room().clearRefusal();

@@ -114,7 +114,14 @@ class DbConnection {
   // A statement or call that writes and does not only free room (frees: a
   // DELETE, a table queue's get) adds: it is held to the disk reserve
   // (roomToAdd) before it runs.
-  DbStatus beginStatement(bool writes = false, bool frees = false);
+  // On a file the session may only read, a call that writes is refused
+  // here; a statement that writes (engineDecides) runs as one that reads,
+  // so that its temporary tables, the session's own, are written, and the
+  // engine refuses its writes to the file (writeRefusal names why).
+  DbStatus beginStatement(bool writes = false, bool frees = false, bool engineDecides = false);
+  // status, or, where the engine refused a write to a file the session may
+  // only read, why the session may not write it.
+  DbStatus writeRefusal(DbStatus status) const;
   // After a statement or call of the session has stopped reading (its rows
   // all fetched, cancelled, failed, or the call returned): a transaction
   // that has only read ends here rather than at the session's next

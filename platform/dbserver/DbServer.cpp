@@ -85,8 +85,9 @@ DbServer::DbServer(sqlite3* db, std::string path, int iterations)
     : db_(db), path_(std::move(path)), iterations_(iterations), write_(path_, kWriteOrder, kDefaultBusyTimeoutMs) {
   sandbox_.install(db_);
   write_.attach(db_);
-  // Made only for a file known to be a server's.
-  write_.openTurns(path_);
+  // Made only for a file known to be a server's, by an opening that may
+  // write it.
+  if (sqlite3_db_readonly(db_, "main") != 1) write_.openTurns(path_);
 }
 
 DbServer::~DbServer() {

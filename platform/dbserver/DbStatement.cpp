@@ -268,7 +268,7 @@ DbStatus DbStatement::executeSql(const std::vector<DbBindValue>& binds, int64_t*
 }
 
 DbStatus DbStatement::runSql(int64_t* rowsProcessed) {
-  DbStatus status = connection_.beginStatement(sqlite3_stmt_readonly(stmt_) == 0, sql_.onlyDeletes);
+  DbStatus status = connection_.beginStatement(sqlite3_stmt_readonly(stmt_) == 0, sql_.onlyDeletes, true);
   if (!status.ok()) return status;
   // The engine compiles a kept statement again when it meets another
   // schema: the sandbox then decides it against that schema's objects, as
@@ -278,7 +278,7 @@ DbStatus DbStatement::runSql(int64_t* rowsProcessed) {
   // who made a table it shaped, which is a write of the server's own.
   int64_t changed = 0;
   auto run = [this, &changed] {
-    DbStatus stepped = step();
+    DbStatus stepped = connection_.writeRefusal(step());
     changed = sqlite3_changes64(connection_.engine());
     return stepped;
   };

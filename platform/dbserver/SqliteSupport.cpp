@@ -14,6 +14,7 @@
 #include "platform/common/StoreFileKind.h"
 #include "platform/common/StoreFilePath.h"
 #include "platform/common/StoreLog.h"
+#include "platform/common/StoreOpening.h"
 #include "platform/common/StoreRoom.h"
 #include "platform/common/StoreWrite.h"
 #include "platform/dbserver/DbValue.h"
@@ -322,9 +323,11 @@ DbStatus openServerFile(const std::string& path, bool create, const std::string*
   // closes with them removed, and the folder is as it was.
   const bool logWasThere = ::access((path + "-wal").c_str(), F_OK) == 0;
   sqlite3* handle = nullptr;
-  // Under the layer that holds a session's writes to the disk reserve.
-  int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                           zqplatform::StoreRoom::fileSystem());
+  // Under the layer that holds a session's writes to the disk reserve; for
+  // reading only where the user may not write it.
+  std::string refusal;
+  int rc = zqplatform::openStoreFile(path, SQLITE_OPEN_NOMUTEX, &handle, &refusal);
+  if (!refusal.empty()) return DbStatus::error(kInsufficientPrivileges, "the server's file " + refusal);
   if (rc != SQLITE_OK) {
     DbStatus status = openRefused(path, handle != nullptr ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
     sqlite3_close(handle);

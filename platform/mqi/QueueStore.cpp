@@ -14,6 +14,7 @@
 #include "platform/common/StoreFileKind.h"
 #include "platform/common/StoreFilePath.h"
 #include "platform/common/StoreLog.h"
+#include "platform/common/StoreOpening.h"
 #include "platform/common/WriteTurn.h"
 
 namespace zqmq {
@@ -261,10 +262,15 @@ StoreResult QueueStore::open(const std::string& path, std::unique_ptr<QueueStore
     if (problem != nullptr) *problem = why;
     return StoreResult::kNotFound;
   }
+  // A manager's file from here on: what keeps it from being read is said
+  // of it as such.
+  const std::string cannotRead = path + ": a queue manager's file this user cannot read: ";
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, zqplatform::StoreRoom::fileSystem()) != SQLITE_OK) {
+  std::string refusal;
+  if (zqplatform::openStoreFile(path, 0, &db, &refusal) != SQLITE_OK) {
+    if (problem != nullptr) *problem = !refusal.empty() ? refusal : cannotRead + sqlite3_errmsg(db);
     sqlite3_close(db);
-    return StoreResult::kNotFound;
+    return StoreResult::kFailed;
   }
   std::unique_ptr<QueueStore> opened(new QueueStore(db, path));
   keepLogFiles(db);
@@ -277,11 +283,19 @@ StoreResult QueueStore::open(const std::string& path, std::unique_ptr<QueueStore
     Statement id(opened->statements_, "PRAGMA application_id");
     int rc = id.step();
     if (rc != SQLITE_ROW && isOutOfRoom(sqlite3_extended_errcode(db))) return StoreResult::kNoRoom;
-    isManager = rc == SQLITE_ROW && id.numberAt(0) == kApplicationId;
+    if (rc != SQLITE_ROW) {
+      if (problem != nullptr) {
+        const std::string why = zqplatform::fileProblem(path, zqplatform::FileUse::kStore);
+        *problem = cannotRead + (why.empty() ? sqlite3_errmsg(db) : why);
+      }
+      return StoreResult::kFailed;
+    }
+    isManager = id.numberAt(0) == kApplicationId;
   }
-  // Only a manager's file has the turns' file made beside it.
-  if (isManager) opened->write_.openTurns(path);
   opened->readOnly_ = sqlite3_db_readonly(db, "main") == 1;
+  // Only a manager's file has the turns' file made beside it, by a
+  // connection that may write it.
+  if (isManager && !opened->readOnly_) opened->write_.openTurns(path);
   if (!isManager) return StoreResult::kNotFound;
   if (!runSql(db, "PRAGMA synchronous=NORMAL"))
     return opened->outOfRoom() ? StoreResult::kNoRoom : StoreResult::kFailed;

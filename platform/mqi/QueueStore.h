@@ -90,9 +90,12 @@ class QueueStore {
   // kNoRoom when the disk has not the room; error says why. A refused one
   // leaves no file behind.
   static StoreResult create(const std::string& path, std::string* error);
-  // Opens a manager file; kNotFound when it is missing or not a manager's
-  // (problem, when given, says why, and the file is left as it was), kNoRoom
-  // when it could not be read for lack of room. A file made by an earlier
+  // Opens a manager file (zqplatform::openStoreFile: for reading only
+  // where the user may not write it or its log files); kNotFound when it is
+  // missing or not a manager's (problem, when given, says why, and the file
+  // is left as it was), kFailed when it is one this user cannot read
+  // (problem names it so, and why), kNoRoom when it could not be read for
+  // lack of room. A file made by an earlier
   // build is first given what the layout has gained since, each change a
   // write that adds; when one cannot be made (kNoRoom below the disk
   // reserve, kFailed), the file is left as it was and problem says why.
@@ -111,7 +114,8 @@ class QueueStore {
   bool commitWrite();
   void rollbackWrite();
   // Whether the process may only read the file (a read-only mount, a file
-  // or folder it may not write): its transactions then only read (beginRead
+  // or folder it may not write, a log file beside it another user left):
+  // its transactions then only read (beginRead
   // and endRead), take no writer's turn, and every write is refused.
   bool readOnly() const { return readOnly_; }
   bool beginRead();
