@@ -27,6 +27,8 @@
 #include "testsupport/FullDisk.h"
 #include "testsupport/HoldingProcess.h"
 #include "testsupport/NotStoreFiles.h"
+#include "testsupport/ProcessLocks.h"
+#include "testsupport/ProgramOutput.h"
 #include "testsupport/ScratchFolder.h"
 
 namespace zqdb {
@@ -543,6 +545,75 @@ TEST_F(DbConnectionTest, AReadEndsWhenItsStatementStopsReading) {
   }
   EXPECT_EQ(cut(), zqplatform::LogCut::kCut);
   session->keepStatement(kQuery, std::move(query), DbStatus::success());
+}
+
+// Every opening of the server's file in a process (a log-on, an admin's
+// opening) keeps the locks the process holds on it, by which other
+// processes know that its sessions are there. Beside two sessions of this
+// process, one reading part of a query while the other commits, another
+// process (the admin program, a plain engine client) opens the file, reads
+// or writes and ends: the query's rows are all of the state it began in,
+// every commit is kept, and the file is whole.
+TEST_F(DbConnectionTest, NoOpeningLetsGoOfTheProcesssHoldOnTheFile) {
+  if (zqtest::programOutput("command -v sqlite3").rfind("failed", 0) == 0) GTEST_SKIP() << "no sqlite3 program here";
+  constexpr int kRows = 3000;
+  std::string rows = "CREATE TABLE T (N NUMBER(10) PRIMARY KEY, V NUMBER(10)); CREATE TABLE K (N NUMBER(10));";
+  for (int n = 1; n <= kRows; ++n) rows += "INSERT INTO T VALUES (" + std::to_string(n) + ", 0);";
+  ASSERT_TRUE(server_.admin().runSqlText(rows).ok());
+  server_.closeAdmin();
+  const std::string path = server_.path();
+  const std::string script = server_.folder() + "/update.sql";
+  std::ofstream(script) << "UPDATE T SET V = V + 1;\n";
+  const std::string client = "sqlite3 -cmd '.timeout 10000' " + path + " ";
+  struct Case {
+    const char* what;
+    std::string command;
+    int updates;  // of every row of T
+  };
+  const Case cases[] = {
+      {"the admin program writes", std::string(ZQDBADMIN_PROGRAM) + " run-sql " + path + " " + script, 1},
+      {"a plain engine client reads", client + "'SELECT count(*) FROM T'", 0},
+      {"a plain engine client writes", client + "'UPDATE T SET V = V + 1'", 1},
+      {"a plain engine client copies the log into the file", client + "'PRAGMA wal_checkpoint(PASSIVE)'", 0},
+  };
+  auto reader = logon();
+  auto writer = logon();
+  int state = 0;
+  int commits = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // One more opening of the process, and its end.
+    ASSERT_NE(logon(), nullptr);
+    EXPECT_GT(zqtest::processLocksOn(path), 0);
+    std::unique_ptr<DbStatement> query;
+    std::vector<DbBindValue> binds;
+    int64_t processed = 0;
+    ASSERT_TRUE(reader->prepareForCursor("SELECT V FROM T ORDER BY N", &query).ok());
+    ASSERT_TRUE(query->execute(binds, &processed).ok());
+    std::vector<DbValue> row;
+    int fetched = 0;
+    int otherState = 0;
+    auto fetch = [&](int most) {
+      for (; fetched < most && query->fetch(&row).ok(); ++fetched) otherState += row[0].integerValue() != state;
+    };
+    fetch(100);
+    const std::string output = zqtest::programOutput(c.command + " 2>&1");
+    EXPECT_NE(output.rfind("failed", 0), 0u) << output;
+    EXPECT_GT(zqtest::processLocksOn(path), 0);
+    EXPECT_TRUE(writer->execute("INSERT INTO K VALUES (" + std::to_string(++commits) + ")", {}).ok());
+    EXPECT_TRUE(writer->commit().ok());
+    fetch(kRows + 1);
+    EXPECT_EQ(fetched, kRows);
+    EXPECT_EQ(otherState, 0);
+    query.reset();
+    state += c.updates;
+  }
+  reader.reset();
+  writer.reset();
+  EXPECT_EQ(zqtest::programOutput(client + "'SELECT count(*), min(V), max(V) FROM T; SELECT count(*) FROM K; "
+                                           "PRAGMA integrity_check'"),
+            std::to_string(kRows) + "|" + std::to_string(state) + "|" + std::to_string(state) + "\n" +
+                std::to_string(commits) + "\nok\n");
 }
 
 TEST_F(DbConnectionTest, WriterWaitsForTheLockAndTimesOut) {

@@ -35,6 +35,7 @@
 #include "testsupport/FullDisk.h"
 #include "testsupport/HoldingProcess.h"
 #include "testsupport/NotStoreFiles.h"
+#include "testsupport/ProcessLocks.h"
 #include "testsupport/ProgramOutput.h"
 #include "testsupport/AddressSanitizer.h"
 #include "testsupport/SmallDisk.h"
@@ -1766,6 +1767,71 @@ TEST_F(MqiTest, AReadOnlyManagerConnectsAndReadsAndRefusesWritesNamingTheFile) {
       EXPECT_EQ(body, expected);
     }
   });
+}
+
+// Every connection a process makes to a manager's file, and the admin's
+// opening, keeps the locks the process holds on it, by which other
+// processes know that its connections are there. Beside two connections of
+// this process, one in the middle of a unit of gets while the other puts,
+// another process (the admin program, a plain engine client) opens the
+// file, reads or writes and ends: every message and every commit is kept,
+// and the file is whole.
+TEST_F(MqiTest, NoConnectionLetsGoOfTheProcesssHoldOnTheFile) {
+  if (zqtest::programOutput("command -v sqlite3").rfind("failed", 0) == 0) GTEST_SKIP() << "no sqlite3 program here";
+  const std::string client = "sqlite3 -cmd '.timeout 10000' " + manager_ + " ";
+  struct Case {
+    const char* what;
+    std::string command;
+    int raises;  // of the reserve
+  };
+  const Case cases[] = {
+      {"the admin program reads", std::string(ZQMQADMIN_PROGRAM) + " head " + manager_ + " Q1", 0},
+      {"the admin program writes", std::string(ZQMQADMIN_PROGRAM) + " define " + manager_ + " Q2 5", 0},
+      {"a plain engine client reads", client + "'SELECT count(*) FROM messages'", 0},
+      {"a plain engine client writes", client + "'UPDATE manager SET disk_reserve = disk_reserve + 1'", 1},
+      {"a plain engine client copies the log into the file", client + "'PRAGMA wal_checkpoint(PASSIVE)'", 0},
+  };
+  MQHCONN getter = connect();
+  MQHCONN putter = connect();
+  MQHOBJ in = open(getter);
+  MQHOBJ out = open(putter);
+  int messages = 0;
+  auto putTen = [&] {
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(put(putter, out, "m" + std::to_string(messages + i)), kOk);
+  };
+  putTen();
+  ASSERT_EQ(settle(putter, true), kOk);
+  messages += 10;
+  int raises = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // One more connection of the process, and its end.
+    MQHCONN another = connect();
+    Outcome ended;
+    MQDISC(&another, &ended.cc, &ended.rc);
+    connections_.pop_back();
+    EXPECT_GT(zqtest::processLocksOn(manager_), 0);
+    std::string body;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(get(getter, in, &body), kOk);
+    putTen();
+    const std::string output = zqtest::programOutput(c.command + " 2>&1");
+    EXPECT_NE(output.rfind("failed", 0), 0u) << output;
+    EXPECT_GT(zqtest::processLocksOn(manager_), 0);
+    EXPECT_EQ(settle(putter, true), kOk);
+    EXPECT_EQ(settle(getter, true), kOk);
+    messages += 5;
+    raises += c.raises;
+  }
+  EXPECT_EQ(depth(putter, out), messages);
+  for (MQHCONN& hconn : connections_) {
+    Outcome outcome;
+    MQDISC(&hconn, &outcome.cc, &outcome.rc);
+  }
+  connections_.clear();
+  admin_.reset();
+  EXPECT_EQ(zqtest::programOutput(client + "'SELECT count(*) FROM messages; SELECT disk_reserve FROM manager; "
+                                           "SELECT count(*) FROM queues; PRAGMA integrity_check'"),
+            std::to_string(messages) + "\n" + std::to_string(QueueStore::kDefaultDiskReserve + raises) + "\n2\nok\n");
 }
 
 }  // namespace
