@@ -1,6 +1,8 @@
 #include "platform/dbserver/DbConnection.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,12 +15,14 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <set>
 #include <thread>
 
 #include "platform/common/LockWait.h"
 #include "platform/common/StoreFileKind.h"
 #include "platform/common/StoreFilePath.h"
 #include "platform/common/StoreLog.h"
+#include "platform/common/WriteTurn.h"
 #include "platform/dbserver/RoutineCall.h"
 #include "platform/dbserver/RoutineRegistry.h"
 #include "platform/dbserver/ServerPath.h"
@@ -27,6 +31,7 @@
 #include "testsupport/FullDisk.h"
 #include "testsupport/HoldingProcess.h"
 #include "testsupport/NotStoreFiles.h"
+#include "testsupport/OtherUser.h"
 #include "testsupport/ProcessLocks.h"
 #include "testsupport/ProgramOutput.h"
 #include "testsupport/ScratchFolder.h"
@@ -282,6 +287,125 @@ TEST(ReadOnlyServerFileTest, ASessionOnAFileItMayNotWriteReadsOrIsRefusedWithThe
   int wstatus = 0;
   ASSERT_EQ(waitpid(child, &wstatus, 0), child);
   EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << "the sessions ended with " << wstatus;
+}
+
+// The files of a folder that a user owns, by name.
+std::set<std::string> filesOwnedBy(const std::string& folder, uid_t user) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    struct stat info {};
+    if (::stat(entry.path().c_str(), &info) == 0 && info.st_uid == user) names.insert(entry.path().filename());
+  }
+  return names;
+}
+
+// A user who may only read a server's file in a folder every user may
+// write (mode 1777, as /tmp) leaves nothing beside it that stops its
+// owner. Without its log files he is refused, saying why, and makes none;
+// with them he reads, sees the owner's commits as they come, writes his
+// temporary tables and is refused every write to the file; once he has
+// ended the owner writes as before. Log files that a plain engine client
+// of his made are named in the owner's refusal, with their owner and what
+// to do; removed, the owner writes again.
+TEST(ReadOnlyServerFileTest, AReaderLeavesNothingThatStopsTheOwnersWrites) {
+  if (geteuid() != 0) GTEST_SKIP() << "two users of their own need the superuser";
+  constexpr uid_t kOwner = 65534;
+  constexpr uid_t kReader = 65533;
+  DbTestServer server;
+  ASSERT_TRUE(server.status().ok()) << server.status().text;
+  ASSERT_TRUE(server.admin().runSqlText("CREATE TABLE T (N NUMBER(10)); INSERT INTO T VALUES (1)").ok());
+  server.closeAdmin();
+  const std::string path = server.path();
+  // The owner's file as restored from a copy: without its log files.
+  zqplatform::removeLeftLogFiles(path);
+  std::filesystem::remove(path + zqplatform::WriteTurn::kFileSuffix);
+  ASSERT_EQ(chmod(server.folder().c_str(), 01777), 0);
+  ASSERT_EQ(chown(path.c_str(), kOwner, kOwner), 0);
+  ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+  std::unique_ptr<DbConnection> session;
+  auto logon = [&] { return DbConnection::logon(path, DbTestServer::kUser, DbTestServer::password(), &session); };
+  auto rows = [&](const char* table) {
+    std::vector<std::vector<DbValue>> counted;
+    DbStatus status = session->execute(std::string("SELECT COUNT(*) FROM ") + table, {}, &counted);
+    EXPECT_TRUE(status.ok()) << status.text;
+    return counted.empty() ? -1 : counted[0][0].integerValue();
+  };
+  auto ownerInserts = [&](int64_t expected) {
+    return zqtest::runAsUser(kOwner, [&] {
+      ASSERT_TRUE(logon().ok());
+      DbStatus status = session->execute("INSERT INTO T VALUES (1)", {});
+      EXPECT_TRUE(status.ok()) << status.text;
+      EXPECT_TRUE(session->commit().ok());
+      EXPECT_EQ(rows("T"), expected);
+      session.reset();
+    });
+  };
+  auto becomes = [](uid_t user) { return setgroups(0, nullptr) == 0 && setgid(user) == 0 && setuid(user) == 0; };
+
+  EXPECT_TRUE(zqtest::runAsUser(kReader, [&] {
+    DbStatus status = logon();
+    EXPECT_EQ(status.code, kInsufficientPrivileges) << status.text;
+    EXPECT_NE(status.text.find("the server's file " + path + ": its log files are not there"), std::string::npos)
+        << status.text;
+  }));
+  EXPECT_EQ(filesOwnedBy(server.folder(), kReader).size(), 0u);
+  EXPECT_TRUE(ownerInserts(2));
+
+  // The reader beside the owner's session, each in a process of his own.
+  zqtest::HoldingProcess owner(
+      [&] { return becomes(kOwner) && logon().ok() && session->execute("INSERT INTO T VALUES (1)", {}).ok() &&
+                   session->commit().ok(); },
+      [&] { return session->execute("INSERT INTO T VALUES (1)", {}).ok() && session->commit().ok(); });
+  ASSERT_TRUE(owner.holds());
+  zqtest::HoldingProcess reader(
+      [&] {
+        if (!becomes(kReader) || !logon().ok() || rows("T") != 3) return false;
+        DbStatus refused = session->execute("INSERT INTO T VALUES (2)", {});
+        EXPECT_EQ(refused.code, kInsufficientPrivileges) << refused.text;
+        EXPECT_NE(refused.text.find("the server's file " + path + ": Permission denied to write"), std::string::npos)
+            << refused.text;
+        DbStatus temporary = session->execute("CREATE TEMP TABLE X (N NUMBER(10))", {});
+        EXPECT_TRUE(temporary.ok()) << temporary.text;
+        EXPECT_TRUE(session->execute("INSERT INTO X VALUES (1)", {}).ok());
+        return rows("X") == 1 && !::testing::Test::HasFailure();
+      },
+      [&] {
+        const bool seen = rows("T") == 4;
+        session.reset();
+        return seen;
+      });
+  ASSERT_TRUE(reader.holds());
+  EXPECT_TRUE(owner.letGo());
+  EXPECT_TRUE(reader.letGo());
+  owner.kill();
+  reader.kill();
+  EXPECT_EQ(filesOwnedBy(server.folder(), kReader).size(), 0u);
+  EXPECT_TRUE(ownerInserts(5));
+
+  // A plain engine client of the reader's, the log files cleared by their
+  // owner, leaves his own.
+  EXPECT_TRUE(zqtest::runAsUser(kOwner, [&] { zqplatform::removeLeftLogFiles(path); }));
+  EXPECT_EQ(zqtest::programOutput("setpriv --reuid=65533 --regid=65533 --clear-groups sqlite3 'file:" + path +
+                                  "?mode=ro' 'SELECT count(*) FROM T'"),
+            "5\n");
+  EXPECT_EQ(filesOwnedBy(server.folder(), kReader), (std::set<std::string>{"test.db-shm", "test.db-wal"}));
+  const passwd* named = getpwuid(kReader);
+  const std::string readerText = named != nullptr ? std::string("user ") + named->pw_name : "user id 65533";
+  EXPECT_TRUE(zqtest::runAsUser(kOwner, [&] {
+    ASSERT_TRUE(logon().ok());
+    DbStatus refused = session->execute("INSERT INTO T VALUES (1)", {});
+    EXPECT_EQ(refused.code, kInsufficientPrivileges) << refused.text;
+    for (const std::string& says :
+         {"the server's file " + path + ": its log file " + path + "-", "(owned by " + readerText + ", mode 0644)",
+          "remove it while no one has the file open (here only " + readerText +
+              " or the folder's owner, user root, may)"}) {
+      EXPECT_NE(refused.text.find(says), std::string::npos) << refused.text;
+    }
+    EXPECT_EQ(rows("T"), 5);
+    session.reset();
+  }));
+  zqplatform::removeLeftLogFiles(path);
+  EXPECT_TRUE(ownerInserts(6));
 }
 
 TEST_F(DbConnectionTest, PasswordsAreStoredOnlyAsSaltedHashes) {

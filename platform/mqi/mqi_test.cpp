@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include <future>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +28,7 @@
 #include "platform/common/FreeSpace.h"
 #include "platform/common/LockWait.h"
 #include "platform/common/StoreLog.h"
+#include "platform/common/StoreFilePath.h"
 #include "platform/common/StoreRoom.h"
 #include "platform/mqi/ManagerLog.h"
 #include "platform/mqi/MessageContext.h"
@@ -35,6 +38,7 @@
 #include "testsupport/FullDisk.h"
 #include "testsupport/HoldingProcess.h"
 #include "testsupport/NotStoreFiles.h"
+#include "testsupport/OtherUser.h"
 #include "testsupport/ProcessLocks.h"
 #include "testsupport/ProgramOutput.h"
 #include "testsupport/AddressSanitizer.h"
@@ -1832,6 +1836,96 @@ TEST_F(MqiTest, NoConnectionLetsGoOfTheProcesssHoldOnTheFile) {
   EXPECT_EQ(zqtest::programOutput(client + "'SELECT count(*) FROM messages; SELECT disk_reserve FROM manager; "
                                            "SELECT count(*) FROM queues; PRAGMA integrity_check'"),
             std::to_string(messages) + "\n" + std::to_string(QueueStore::kDefaultDiskReserve + raises) + "\n2\nok\n");
+}
+
+// A user who may only read a manager's file in a folder every user may
+// write (mode 1777, as /tmp) leaves nothing beside it that stops its owner:
+// without its log files his connect is refused, the manager's log naming
+// the file as a manager's and why, and he makes none; with them he
+// connects and reads, and his puts are refused; once he has disconnected
+// the owner puts and gets as before. Log files that a plain engine client
+// of his made are named, with their owner and what to do, when the owner's
+// put and the admin program's change are refused; removed, the owner puts
+// again.
+TEST_F(MqiTest, AReaderLeavesNothingThatStopsTheOwnersPuts) {
+  if (geteuid() != 0) GTEST_SKIP() << "two users of their own need the superuser";
+  constexpr uid_t kOwner = 65534;
+  constexpr uid_t kReader = 65533;
+  admin_.reset();
+  // The owner's file as restored from a copy: without its log files.
+  zqplatform::removeLeftLogFiles(manager_);
+  std::filesystem::remove(manager_ + "-lock");
+  ASSERT_EQ(chmod(dir_.c_str(), 01777), 0);
+  ASSERT_EQ(chown(manager_.c_str(), kOwner, kOwner), 0);
+  ASSERT_EQ(chmod(manager_.c_str(), 0644), 0);
+  auto readerFiles = [&] {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+      struct stat info {};
+      if (::stat(entry.path().c_str(), &info) == 0 && info.st_uid == kReader) names.insert(entry.path().filename());
+    }
+    return names;
+  };
+  // The owner puts body, finds `expected` messages on the queue and
+  // disconnects.
+  auto ownerPuts = [&](const char* body, MQLONG expected) {
+    return zqtest::runAsUser(kOwner, [&] {
+      MQHCONN owner = connect();
+      MQHOBJ queue = open(owner);
+      EXPECT_EQ(put(owner, queue, body, MQPMO_NO_SYNCPOINT), kOk);
+      EXPECT_EQ(depth(owner, queue), expected);
+      Outcome ended;
+      MQDISC(&owner, &ended.cc, &ended.rc);
+      EXPECT_EQ(ended, kOk);
+    });
+  };
+  zqmq::setManagerLog(keepManagerLine);
+  managerLines.clear();
+  EXPECT_TRUE(zqtest::runAsUser(kReader, [&] {
+    MQHCONN reader = MQHC_UNUSABLE_HCONN;
+    EXPECT_EQ(connect(&reader, manager_), failed(MQRC_Q_MGR_NOT_AVAILABLE));
+    ASSERT_EQ(managerLines.size(), 1u);
+    EXPECT_NE(managerLines[0].find(manager_ + ": its log files are not there"), std::string::npos) << managerLines[0];
+  }));
+  EXPECT_EQ(readerFiles().size(), 0u);
+  EXPECT_TRUE(ownerPuts("one", 1));
+  EXPECT_TRUE(zqtest::runAsUser(kReader, [&] {
+    MQHCONN reader = connect();
+    MQHOBJ queue = open(reader);
+    EXPECT_EQ(depth(reader, queue), 1);
+    EXPECT_EQ(put(reader, queue, "two", MQPMO_NO_SYNCPOINT), failed(MQRC_RESOURCE_PROBLEM));
+    EXPECT_NE(zqmqadmin("head " + manager_ + " Q1").find("body: one"), std::string::npos);
+  }));
+  EXPECT_EQ(readerFiles().size(), 0u);
+  EXPECT_TRUE(ownerPuts("two", 2));
+
+  // A plain engine client of the reader's, the log files cleared by their
+  // owner, leaves his own.
+  EXPECT_TRUE(zqtest::runAsUser(kOwner, [&] { zqplatform::removeLeftLogFiles(manager_); }));
+  EXPECT_EQ(zqtest::programOutput("setpriv --reuid=65533 --regid=65533 --clear-groups sqlite3 'file:" + manager_ +
+                                  "?mode=ro' 'SELECT count(*) FROM messages'"),
+            "2\n");
+  EXPECT_EQ(readerFiles(), (std::set<std::string>{"qm.qm-shm", "qm.qm-wal"}));
+  const passwd* named = getpwuid(kReader);
+  const std::string readerText = named != nullptr ? std::string("user ") + named->pw_name : "user id 65533";
+  const std::string says = ": its log file " + manager_ + "-";
+  const std::string what = "(owned by " + readerText + ", mode 0644); another user's, made when he opened the file:"
+                           " remove it while no one has the file open";
+  managerLines.clear();
+  EXPECT_TRUE(zqtest::runAsUser(kOwner, [&] {
+    MQHCONN owner = connect();
+    MQHOBJ queue = open(owner);
+    EXPECT_EQ(put(owner, queue, "three", MQPMO_NO_SYNCPOINT), failed(MQRC_RESOURCE_PROBLEM));
+    ASSERT_EQ(managerLines.size(), 1u);
+    EXPECT_NE(managerLines[0].find(manager_ + says), std::string::npos) << managerLines[0];
+    EXPECT_NE(managerLines[0].find(what), std::string::npos) << managerLines[0];
+    const std::string refused = zqmqadmin("define " + manager_ + " Q3 5 2>&1");
+    EXPECT_EQ(refused.rfind("failed", 0), 0u) << refused;
+    EXPECT_NE(refused.find(what), std::string::npos) << refused;
+  }));
+  zqmq::setManagerLog(nullptr);
+  zqplatform::removeLeftLogFiles(manager_);
+  EXPECT_TRUE(ownerPuts("three", 3));
 }
 
 }  // namespace
