@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,6 +36,7 @@
 #include "testsupport/ProcessLocks.h"
 #include "testsupport/ProgramOutput.h"
 #include "testsupport/ScratchFolder.h"
+#include "testsupport/SmallDisk.h"
 
 namespace zqdb {
 namespace {
@@ -406,6 +408,44 @@ TEST(ReadOnlyServerFileTest, AReaderLeavesNothingThatStopsTheOwnersWrites) {
   }));
   zqplatform::removeLeftLogFiles(path);
   EXPECT_TRUE(ownerInserts(6));
+}
+
+// A server's file on a file system mounted read-only, its log files gone
+// (cleared after the last session copied them into the file): nobody
+// writes there, and a session reads it as it stands, writes its temporary
+// tables and is refused every write to the file, naming why. Nothing is
+// made beside the file.
+TEST(ReadOnlyServerFileTest, AFileWithoutItsLogFilesOnAReadOnlyMountIsReadAsItStands) {
+  zqtest::SmallDiskRun run = zqtest::runOnSmallDisk(16 << 20, [](const std::string& folder) {
+    DbTestServer server(DbTestServer::kUser, "test.db", folder);
+    ASSERT_TRUE(server.status().ok()) << server.status().text;
+    ASSERT_TRUE(server.admin().runSqlText("CREATE TABLE T (N NUMBER(10)); INSERT INTO T VALUES (1)").ok());
+    server.closeAdmin();
+    const std::string path = server.path();
+    zqplatform::removeLeftLogFiles(path);
+    ASSERT_EQ(::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    zqtest::FolderSnapshot before(server.folder());
+    std::unique_ptr<DbConnection> session;
+    DbStatus status = DbConnection::logon(path, DbTestServer::kUser, DbTestServer::password(), &session);
+    ASSERT_TRUE(status.ok()) << status.text;
+    std::vector<std::vector<DbValue>> rows;
+    EXPECT_TRUE(session->execute("SELECT N FROM T", {}, &rows).ok());
+    EXPECT_EQ(rows.size(), 1u);
+    status = session->execute("INSERT INTO T VALUES (2)", {});
+    EXPECT_EQ(status.code, kInsufficientPrivileges) << status.text;
+    EXPECT_NE(status.text.find("the server's file " + path + ": Read-only file system"), std::string::npos)
+        << status.text;
+    EXPECT_TRUE(session->execute("CREATE TEMP TABLE X (N NUMBER(10))", {}).ok());
+    EXPECT_TRUE(session->execute("INSERT INTO X SELECT N FROM T", {}).ok());
+    std::vector<std::vector<DbValue>> copied;
+    EXPECT_TRUE(session->execute("SELECT N FROM X", {}, &copied).ok());
+    EXPECT_EQ(copied.size(), 1u);
+    session.reset();
+    EXPECT_EQ(before.changes(), "");
+    ASSERT_EQ(::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT, nullptr), 0);
+  });
+  if (run == zqtest::SmallDiskRun::kNotMounted) GTEST_SKIP() << "no small file system can be mounted here";
+  EXPECT_EQ(run, zqtest::SmallDiskRun::kPassed);
 }
 
 TEST_F(DbConnectionTest, PasswordsAreStoredOnlyAsSaltedHashes) {

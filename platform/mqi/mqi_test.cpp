@@ -1715,62 +1715,70 @@ TEST_F(MqiTest, ConnectsOnAFullDiskWhileAnotherConnectionsBackOutIsOwed) {
 // with a line in the manager's log naming the file and why, and the
 // administrator's commands that change the file are refused naming it.
 // Once the file system is writable again a new connection puts and gets,
-// and every message is there.
+// and every message is there. Without its log files (cleared after the
+// last connection copied them into the file) the file, which nobody writes
+// there, is read as it stands, and nothing is made beside it.
 TEST_F(MqiTest, AReadOnlyManagerConnectsAndReadsAndRefusesWritesNamingTheFile) {
-  onSmallDisk([&](const std::string& folder, const std::string& manager) {
-    MQHCONN producer = MQHC_UNUSABLE_HCONN;
-    ASSERT_EQ(connect(&producer, manager), kOk);
-    MQHOBJ out = open(producer);
-    for (const char* body : {"one", "two"}) ASSERT_EQ(put(producer, out, body, MQPMO_NO_SYNCPOINT), kOk);
-    Outcome outcome;
-    MQDISC(&producer, &outcome.cc, &outcome.rc);
-    ASSERT_EQ(outcome, kOk);
-    connections_.clear();
-    ASSERT_EQ(::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+  for (const bool logCleared : {false, true}) {
+    SCOPED_TRACE(logCleared ? "its log files cleared" : "with its log files");
+    onSmallDisk([&](const std::string& folder, const std::string& manager) {
+      MQHCONN producer = MQHC_UNUSABLE_HCONN;
+      ASSERT_EQ(connect(&producer, manager), kOk);
+      MQHOBJ out = open(producer);
+      for (const char* body : {"one", "two"}) ASSERT_EQ(put(producer, out, body, MQPMO_NO_SYNCPOINT), kOk);
+      Outcome outcome;
+      MQDISC(&producer, &outcome.cc, &outcome.rc);
+      ASSERT_EQ(outcome, kOk);
+      connections_.clear();
+      if (logCleared) zqplatform::removeLeftLogFiles(manager);
+      ASSERT_EQ(::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
 
-    zqmq::setManagerLog(keepManagerLine);
-    managerLines.clear();
-    MQHCONN reader = MQHC_UNUSABLE_HCONN;
-    ASSERT_EQ(connect(&reader, manager), kOk);
-    MQHOBJ queue = open(reader);
-    EXPECT_EQ(depth(reader, queue), 2);
-    std::string body;
-    EXPECT_EQ(put(reader, queue, "three", MQPMO_NO_SYNCPOINT), failed(MQRC_RESOURCE_PROBLEM));
-    EXPECT_EQ(get(reader, queue, &body, MQGMO_SYNCPOINT), failed(MQRC_RESOURCE_PROBLEM));
-    EXPECT_EQ(settle(reader, true), kOk);
-    EXPECT_EQ(settle(reader, false), kOk);
-    EXPECT_EQ(depth(reader, queue), 2);
-    zqmq::setManagerLog(nullptr);
-    ASSERT_EQ(managerLines.size(), 2u);
-    for (const std::string& line : managerLines) {
-      EXPECT_NE(line.find(manager + ": Read-only file system"), std::string::npos) << line;
-    }
-    EXPECT_NE(managerLines[0].find("a put refused"), std::string::npos) << managerLines[0];
-    EXPECT_NE(managerLines[1].find("a get refused"), std::string::npos) << managerLines[1];
+      zqmq::setManagerLog(keepManagerLine);
+      managerLines.clear();
+      MQHCONN reader = MQHC_UNUSABLE_HCONN;
+      ASSERT_EQ(connect(&reader, manager), kOk);
+      MQHOBJ queue = open(reader);
+      EXPECT_EQ(depth(reader, queue), 2);
+      std::string body;
+      EXPECT_EQ(put(reader, queue, "three", MQPMO_NO_SYNCPOINT), failed(MQRC_RESOURCE_PROBLEM));
+      EXPECT_EQ(get(reader, queue, &body, MQGMO_SYNCPOINT), failed(MQRC_RESOURCE_PROBLEM));
+      EXPECT_EQ(settle(reader, true), kOk);
+      EXPECT_EQ(settle(reader, false), kOk);
+      EXPECT_EQ(depth(reader, queue), 2);
+      zqmq::setManagerLog(nullptr);
+      ASSERT_EQ(managerLines.size(), 2u);
+      for (const std::string& line : managerLines) {
+        EXPECT_NE(line.find(manager + ": Read-only file system"), std::string::npos) << line;
+      }
+      EXPECT_NE(managerLines[0].find("a put refused"), std::string::npos) << managerLines[0];
+      EXPECT_NE(managerLines[1].find("a get refused"), std::string::npos) << managerLines[1];
 
-    const std::string shown = zqmqadmin("head " + manager + " Q1");
-    EXPECT_NE(shown.find("1 of 2 a get could take"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("body: one"), std::string::npos) << shown;
-    EXPECT_EQ(zqmqadmin("disk-reserve " + manager), std::to_string(QueueStore::kDefaultDiskReserve) + "\n");
-    for (const std::string& change : {"define " + manager + " Q3 5", "head " + manager + " Q1 delete"}) {
-      const std::string refused = zqmqadmin(change + " 2>&1");
-      EXPECT_EQ(refused.rfind("failed", 0), 0u) << change;
-      EXPECT_NE(refused.find(manager + ": Read-only file system"), std::string::npos) << refused;
-    }
+      const std::string shown = zqmqadmin("head " + manager + " Q1");
+      EXPECT_NE(shown.find("1 of 2 a get could take"), std::string::npos) << shown;
+      EXPECT_NE(shown.find("body: one"), std::string::npos) << shown;
+      EXPECT_EQ(zqmqadmin("disk-reserve " + manager), std::to_string(QueueStore::kDefaultDiskReserve) + "\n");
+      for (const std::string& change : {"define " + manager + " Q3 5", "head " + manager + " Q1 delete"}) {
+        const std::string refused = zqmqadmin(change + " 2>&1");
+        EXPECT_EQ(refused.rfind("failed", 0), 0u) << change;
+        EXPECT_NE(refused.find(manager + ": Read-only file system"), std::string::npos) << refused;
+      }
 
-    MQDISC(&reader, &outcome.cc, &outcome.rc);
-    ASSERT_EQ(outcome, kOk);
-    connections_.clear();
-    ASSERT_EQ(::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT, nullptr), 0);
-    MQHCONN writer = MQHC_UNUSABLE_HCONN;
-    ASSERT_EQ(connect(&writer, manager), kOk);
-    MQHOBJ all = open(writer);
-    EXPECT_EQ(put(writer, all, "three", MQPMO_NO_SYNCPOINT), kOk);
-    for (const char* expected : {"one", "two", "three"}) {
-      EXPECT_EQ(get(writer, all, &body, MQGMO_NO_SYNCPOINT), kOk);
-      EXPECT_EQ(body, expected);
-    }
-  });
+      MQDISC(&reader, &outcome.cc, &outcome.rc);
+      ASSERT_EQ(outcome, kOk);
+      connections_.clear();
+      EXPECT_EQ(std::filesystem::exists(manager + "-wal"), !logCleared);
+      EXPECT_EQ(std::filesystem::exists(manager + "-shm"), !logCleared);
+      ASSERT_EQ(::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT, nullptr), 0);
+      MQHCONN writer = MQHC_UNUSABLE_HCONN;
+      ASSERT_EQ(connect(&writer, manager), kOk);
+      MQHOBJ all = open(writer);
+      EXPECT_EQ(put(writer, all, "three", MQPMO_NO_SYNCPOINT), kOk);
+      for (const char* expected : {"one", "two", "three"}) {
+        EXPECT_EQ(get(writer, all, &body, MQGMO_NO_SYNCPOINT), kOk);
+        EXPECT_EQ(body, expected);
+      }
+    });
+  }
 }
 
 // Every connection a process makes to a manager's file, and the admin's
