@@ -213,7 +213,8 @@ TEST_F(DbConnectionTest, ARefusedLogOnOrOpeningLeavesTheFolderAsItWas) {
 // user may not write: where the engine can read it (its log files are
 // there or can be made) the session logs on and reads, and each statement that writes is
 // refused with the file and what may not be done; where it cannot, the
-// log-on is refused so. Made writable again, the file serves as ever. The
+// log-on is refused so. Made writable again, the file serves as ever, also
+// through the log files its owner's session made while it was read-only. The
 // superuser's writes are not held back by permission bits: the sessions
 // run in a child process as a user without its rights.
 TEST(ReadOnlyServerFileTest, ASessionOnAFileItMayNotWriteReadsOrIsRefusedWithTheReason) {
@@ -231,6 +232,8 @@ TEST(ReadOnlyServerFileTest, ASessionOnAFileItMayNotWriteReadsOrIsRefusedWithThe
        .refusal = ": Permission denied to write (mode 0444)", .logsOn = true},
       {.what = "read only, its log files made", .fileMode = 0444, .folderMode = 0700, .logFiles = false,
        .refusal = ": Permission denied to write (mode 0444)", .logsOn = true},
+      {.what = "writable again, with the log files made while it was not", .fileMode = 0600, .folderMode = 0700,
+       .logFiles = true, .refusal = "", .logsOn = true},
       // Read where the folder takes its log files: the folder is why not.
       {.what = "read only, in a folder not to be written", .fileMode = 0444, .folderMode = 0500, .logFiles = false,
        .refusal = ": folder FOLDER/: Permission denied to write (mode 0500)", .logsOn = false},
