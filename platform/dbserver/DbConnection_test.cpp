@@ -357,11 +357,21 @@ TEST(ReadOnlyServerFileTest, AReaderLeavesNothingThatStopsTheOwnersWrites) {
   EXPECT_TRUE(ownerInserts(2));
 
   // The reader beside the owner's session, each in a process of his own.
+  // The owner's second write changes every row and copies the log into
+  // the file as far as the reader lets it, while the reader is half-way
+  // through a query: the query's rows stay those of the state it began in.
   zqtest::HoldingProcess owner(
       [&] { return becomes(kOwner) && logon().ok() && session->execute("INSERT INTO T VALUES (1)", {}).ok() &&
                    session->commit().ok(); },
-      [&] { return session->execute("INSERT INTO T VALUES (1)", {}).ok() && session->commit().ok(); });
+      [&] {
+        zqplatform::LockWait wait;
+        return session->execute("INSERT INTO T VALUES (1)", {}).ok() &&
+               session->execute("UPDATE T SET N = 2", {}).ok() && session->commit().ok() &&
+               zqplatform::cutLog(session->engine(), &wait) == zqplatform::LogCut::kKept;
+      });
   ASSERT_TRUE(owner.holds());
+  std::unique_ptr<DbStatement> query;
+  std::vector<DbValue> row;
   zqtest::HoldingProcess reader(
       [&] {
         if (!becomes(kReader) || !logon().ok() || rows("T") != 3) return false;
@@ -372,12 +382,24 @@ TEST(ReadOnlyServerFileTest, AReaderLeavesNothingThatStopsTheOwnersWrites) {
         DbStatus temporary = session->execute("CREATE TEMP TABLE X (N NUMBER(10))", {});
         EXPECT_TRUE(temporary.ok()) << temporary.text;
         EXPECT_TRUE(session->execute("INSERT INTO X VALUES (1)", {}).ok());
-        return rows("X") == 1 && !::testing::Test::HasFailure();
+        EXPECT_EQ(rows("X"), 1);
+        std::vector<DbBindValue> binds;
+        int64_t processed = 0;
+        EXPECT_TRUE(session->prepareForCursor("SELECT N FROM T", &query).ok());
+        EXPECT_TRUE(query->execute(binds, &processed).ok());
+        EXPECT_TRUE(query->fetch(&row).ok());
+        return !::testing::Test::HasFailure();
       },
       [&] {
-        const bool seen = rows("T") == 4;
+        int fetched = 1;
+        int otherState = row[0].integerValue() != 1;
+        for (; query->fetch(&row).ok(); ++fetched) otherState += row[0].integerValue() != 1;
+        query.reset();
+        std::vector<std::vector<DbValue>> now;
+        const bool seen = session->execute("SELECT COUNT(*), MIN(N) FROM T", {}, &now).ok() && now.size() == 1 &&
+                          now[0][0].integerValue() == 4 && now[0][1].integerValue() == 2;
         session.reset();
-        return seen;
+        return fetched == 3 && otherState == 0 && seen;
       });
   ASSERT_TRUE(reader.holds());
   EXPECT_TRUE(owner.letGo());
