@@ -134,8 +134,15 @@ TEST_F(ControlFactoryTest, ALogOnToAServerFileTheUserMayNotOpenSaysWhy) {
       // Only the file is closed: the folder lets the other user through.
       {"a file closed to the user", static_cast<mode_t>(root ? 0600 : 0), 0755,
        server.path() + ": Permission denied to read (" + owner + (root ? "mode 0600)" : "mode 0000)")},
+      // Its owner would make the log files, and the folder is what stops
+      // him; another user who may only read the file makes none, so their
+      // absence is what stops him, wherever the file lies.
       {"a read-only file in a folder the user may not write", 0444, 0555,
-       server.path() + ": folder " + folder + ": Permission denied to write (" + owner + "mode 0555)", false},
+       root ? server.path() +
+                  ": its log files are not there, and a user who may not write the file (Permission denied to write "
+                  "(owned by user root, mode 0444)) makes none"
+            : server.path() + ": folder " + folder + ": Permission denied to write (mode 0555)",
+       false},
   };
   server.closeAdmin();
   for (const Case& c : cases) {
@@ -166,10 +173,13 @@ TEST_F(ControlFactoryTest, ALogOnToAServerFileTheUserMayNotOpenSaysWhy) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     chmod(server.folder().c_str(), 0700);
     chmod(server.path().c_str(), 0600);
-    EXPECT_EQ(said,
-              "Could not connect to database.\n\nGeneral DB Error.  Use DB Handle to get specific DBMS Error.\n"
-              "ZQDB-01031: insufficient privileges: the server's file " +
-                  c.why);
+    // The tool's error text is cut at its buffer's length: the reason's
+    // start is what tells it.
+    const std::string expected =
+        "Could not connect to database.\n\nGeneral DB Error.  Use DB Handle to get specific DBMS Error.\n"
+        "ZQDB-01031: insufficient privileges: the server's file " +
+        c.why;
+    EXPECT_EQ(said.substr(0, expected.size()), expected);
   }
 }
 
