@@ -24,6 +24,10 @@ struct KeyRuleStep {
   int code = 0;           // the error number; 0: succeeds
   const char* says = "";  // what the refusal's text holds
   const char* why = "";
+  // The rows a statement that succeeds answers it changed: its own inserts,
+  // updates and deletes; 0 for a CREATE, ALTER or DROP, whatever the
+  // server wrote beside it.
+  int rows = 0;
 };
 
 inline constexpr const char* kOtherUser = "OTHER";
@@ -33,6 +37,7 @@ inline constexpr const char* kOtherPassword = "other-Secret";
 struct KeyRuleOutcome {
   int code = 0;
   std::string text;
+  long long rows = 0;  // the row count of a statement that succeeded
 };
 
 namespace key_rule {
@@ -52,9 +57,9 @@ inline const KeyRuleStep kSteps[] = {
     {.sql = "ALTER TABLE B1 ADD COLUMN NOTE TEXT", .why = "a column added to the user's keyed table"},
     {.sql = "ALTER TABLE B1 RENAME TO B1X", .why = "the user's keyed table renamed; its key goes with it"},
     {.sql = "ALTER TABLE A1 ADD COLUMN NOTE TEXT", .why = "a column added to a parent the user's key names"},
-    {.sql = "INSERT INTO A1 (ID) VALUES (1)"},
-    {.sql = "INSERT INTO B1X (ID, A_ID) VALUES (1, 1)"},
-    {.sql = "DELETE FROM B1X"},
+    {.sql = "INSERT INTO A1 (ID) VALUES (1)", .rows = 1},
+    {.sql = "INSERT INTO B1X (ID, A_ID) VALUES (1, 1)", .rows = 1},
+    {.sql = "DELETE FROM B1X", .rows = 1},
     {.sql = "DROP TABLE A1", .why = "a parent whose children hold no rows is dropped"},
     {.sql = "CREATE TABLE A1 (ID INTEGER PRIMARY KEY)", .why = "and made again: the parent the user's own key names"},
     {.sql = "INSERT INTO B1X (ID, A_ID) VALUES (2, 2)", .code = kParentMissing, .says = "FOREIGN KEY", .why = "the key holds on the parent made again"},
@@ -80,11 +85,11 @@ inline const KeyRuleStep kSteps[] = {
     {.action = A::Commit},
     {.session = S::Other, .sql = "DROP TABLE Z1", .why = "another user drops a table no key names"},
     {.session = S::Other, .sql = "CREATE TABLE Z1 (ID INTEGER PRIMARY KEY)", .why = "and makes its own of that name"},
-    {.session = S::Other, .sql = "INSERT INTO Z1 (ID) VALUES (1)"},
+    {.session = S::Other, .sql = "INSERT INTO Z1 (ID) VALUES (1)", .rows = 1},
     {.session = S::Other, .action = A::Commit},
     {.sql = "CREATE TABLE Z2 (ID INTEGER PRIMARY KEY, Z1_ID INTEGER REFERENCES Z1 (ID))", .code = kInsufficientPrivileges, .says = "another user's table Z1", .why = "whatever row and page the engine gave it, Z1 is no longer the first user's"},
     {.action = A::Commit},
-    {.session = S::Other, .sql = "DELETE FROM Z1", .why = "so its maker's deletes and drops run"},
+    {.session = S::Other, .sql = "DELETE FROM Z1", .why = "so its maker's deletes and drops run", .rows = 1},
     {.session = S::Other, .sql = "DROP TABLE Z1"},
     {.session = S::Other, .action = A::Commit},
     {.sql = "CREATE TABLE S1 (ID INTEGER PRIMARY KEY)"},
@@ -107,6 +112,7 @@ void runKeyRuleSteps(Act act) {
     KeyRuleOutcome outcome = act(step);
     EXPECT_EQ(outcome.code, step.code) << outcome.text;
     EXPECT_NE(outcome.text.find(step.says), std::string::npos) << outcome.text;
+    if (step.action == KeyRuleStep::Action::Run && step.code == 0) EXPECT_EQ(outcome.rows, step.rows);
   }
 }
 

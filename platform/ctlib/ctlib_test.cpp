@@ -461,7 +461,11 @@ TEST_F(CtlibTest, KeysJoinAUsersOwnTablesAcrossLogOnsAndSessions) {
     // A batch outside a transaction commits itself; a commit then has nothing to do.
     send(session, step.action == zqdb::KeyRuleStep::Action::Commit ? "commit tran" : step.sql);
     std::vector<CS_INT> results = resultTypes(session);
-    if (results == std::vector<CS_INT>{CS_CMD_SUCCEED} && gServerMessages.empty()) return zqdb::KeyRuleOutcome{};
+    if (results == std::vector<CS_INT>{CS_CMD_SUCCEED} && gServerMessages.empty()) {
+      CS_INT rows = -1;
+      ct_res_info(session, CS_ROW_COUNT, &rows, sizeof rows, nullptr);
+      return zqdb::KeyRuleOutcome{0, "", rows};
+    }
     if (gServerMessages.empty()) return zqdb::KeyRuleOutcome{-1, "no message"};
     const std::string& message = gServerMessages.front();
     return zqdb::KeyRuleOutcome{std::stoi(message), message};

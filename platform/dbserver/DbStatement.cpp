@@ -274,12 +274,20 @@ DbStatus DbStatement::runSql(int64_t* rowsProcessed) {
   // schema: the sandbox then decides it against that schema's objects, as
   // it would a statement parsed now.
   connection_.refreshSchemaObjects();
-  // The rows the statement changed are counted before the server records
-  // who made a table it shaped, which is a write of the server's own.
+  // Only an insert, update or delete answers the rows it changed. The
+  // engine's count is that of the last statement that inserted, updated or
+  // deleted: a statement that changed no rows of its own would answer the
+  // count of one before it, such as the server's record of who made a
+  // table, which follows the statement that made it. A CREATE, ALTER or
+  // DROP answers 0, also when the engine deleted the rows of a dropped
+  // parent table. The count is read before the server's own record is
+  // written.
   int64_t changed = 0;
   auto run = [this, &changed] {
     DbStatus stepped = connection_.writeRefusal(step());
-    changed = sqlite3_changes64(connection_.engine());
+    sqlite3* engine = connection_.engine();
+    const bool changedRows = !sql_.mayChangeSchema && sqlite3_total_changes64(engine) != totalChangesBefore_;
+    changed = changedRows ? sqlite3_changes64(engine) : 0;
     return stepped;
   };
   status = shaped_.name.empty() ? run() : connection_.runShaping(shaped_, run);
@@ -319,6 +327,7 @@ DbStatus DbStatement::step() {
     done_ = true;
     return written;
   }
+  totalChangesBefore_ = sqlite3_total_changes64(connection_.engine());
   connection_.limits().beginStep();
   int rc = sqlite3_step(stmt_);
   connection_.limits().endStep();

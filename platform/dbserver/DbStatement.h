@@ -184,6 +184,9 @@ class DbStatement {
   static void readCell(const DeclaredColumn& declared, sqlite3_value* cell, DbValue* out);
   std::vector<DeclaredColumn> declared_;
   int compilations_ = 0;                            // the engine's count of recompilations when declared_ was read
+  // The connection's count of all rows changed, as the statement's last
+  // step began: a statement that leaves it as it was changed no rows itself.
+  int64_t totalChangesBefore_ = 0;
   size_t engineBytes_ = 0;                          // the engine's program, when declared_ was read
   std::vector<std::pair<int, int>> firstRowTypes_;  // engine type and bytes of the first row's values
   bool executed_ = false;

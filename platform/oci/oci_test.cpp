@@ -769,7 +769,7 @@ TEST_F(OciTest, KeysJoinAUsersOwnTablesAcrossLogOnsAndSessions) {
       return zqdb::KeyRuleOutcome{session->logonResult, ""};
     }
     int rc = session->run(step.action == zqdb::KeyRuleStep::Action::Commit ? "COMMIT WORK" : step.sql);
-    return zqdb::KeyRuleOutcome{rc, rc != 0 ? session->errorText(rc) : ""};
+    return zqdb::KeyRuleOutcome{rc, rc != 0 ? session->errorText(rc) : "", session->cursor.rowsProcessed};
   });
 }
 
