@@ -5,6 +5,7 @@
 //   zqdbadmin add-user SERVER USER [--password-env VAR]
 //   zqdbadmin set-password SERVER USER [--password-env VAR]
 //   zqdbadmin grant-role SERVER USER ROLE [--new-role]
+//   zqdbadmin add-table-owner SERVER USER TABLE [TABLE ...]
 //   zqdbadmin run-sql SERVER FILE
 //   zqdbadmin set-setting SERVER NAME VALUE
 //   zqdbadmin create-queue SERVER QUEUE SIZE [SIZE ...]
@@ -211,6 +212,18 @@ AdminOutcome runGrantRole(const AdminCommandLine& line) {
   });
 }
 
+AdminOutcome runAddTableOwner(const AdminCommandLine& line) {
+  const std::string& user = line.values[1];
+  const std::vector<std::string> tables(line.values.begin() + 2, line.values.end());
+  std::string names;
+  for (const std::string& table : tables) names += (names.empty() ? "" : ", ") + table;
+  return onServer(line, "tables " + names + " for user " + user + " on ", [&](zqdb::DbServer& db) {
+    std::string problem = statusText(db.addTableOwners(user, tables));
+    if (problem.empty()) std::cout << "zqdbadmin: recorded " << user << " as the maker of " << names << "\n";
+    return problem;
+  });
+}
+
 AdminOutcome runRunSql(const AdminCommandLine& line) {
   const std::string& file = line.values[1];
   if (std::string problem = zqplatform::fileProblem(file, zqplatform::FileUse::kRead); !problem.empty())
@@ -343,6 +356,15 @@ const zqplatform::AdminProgram kProgram(
          .about = "Grants a user a role that another user holds; a role no user holds yet is granted only\n"
                   "with --new-role, so that a misspelt role is refused.",
          .run = runGrantRole},
+        {.name = "add-table-owner",
+         .required = {"SERVER", "USER", "TABLE"},
+         .optional = {"TABLE"},
+         .lastRepeats = true,
+         .about = "Records USER as the maker of tables that no user is recorded to have made (a session made\n"
+                  "them before the server kept the record): keys may then join them to USER's other tables.\n"
+                  "Refused, with none recorded, for a table whose maker is recorded, and for the schema's,\n"
+                  "the server's and the engine's tables.",
+         .run = runAddTableOwner},
         {.name = "run-sql",
          .required = {"SERVER", "FILE"},
          .about = "Runs the statements of FILE: all or none.",

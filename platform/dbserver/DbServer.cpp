@@ -21,6 +21,7 @@
 #include "platform/dbserver/SqlTokenizer.h"
 #include "platform/dbserver/SqliteSupport.h"
 #include "platform/dbserver/SystemTables.h"
+#include "platform/dbserver/TableOwners.h"
 
 namespace zqdb {
 
@@ -208,6 +209,21 @@ DbStatus DbServer::grantRole(std::string_view user, std::string_view role) {
     return DbStatus::error(kLogonDenied, "not a valid user or role name");
   }
   return writing(zqplatform::StoreRoom::Use::kAdds, [&] { return insertRoleGrant(db_, upperCase(user), upperCase(role)); });
+}
+
+DbStatus DbServer::addTableOwners(std::string_view user, const std::vector<std::string>& tables) {
+  if (!isValidAccountName(user)) return DbStatus::error(kLogonDenied, "not a valid user name");
+  const std::string upperUser = upperCase(user);
+  return writing(zqplatform::StoreRoom::Use::kAdds, [&] {
+    PasswordHash hash;
+    bool known = false;
+    DbStatus status = readPasswordHash(db_, upperUser, &hash, &known);
+    if (status.ok() && !known) status = DbStatus::error(kLogonDenied, "no user " + upperUser);
+    for (size_t i = 0; status.ok() && i < tables.size(); ++i) {
+      status = addOlderTableOwner(db_, upperCase(tables[i]), upperUser);
+    }
+    return status;
+  });
 }
 
 DbStatus DbServer::setSetting(std::string_view name, std::string_view value) {

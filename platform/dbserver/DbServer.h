@@ -54,6 +54,9 @@ class DbServer {
   DbStatus addUser(std::string_view user, std::string_view password);
   DbStatus setPassword(std::string_view user, std::string_view password);
   DbStatus grantRole(std::string_view user, std::string_view role);
+  // Records the user as the maker of tables that no user is recorded to
+  // have made (TableOwners.h), all of them or, when one is refused, none.
+  DbStatus addTableOwners(std::string_view user, const std::vector<std::string>& tables);
   // A named setting that the server's client layers read (see their
   // headers for the names they know). The name is kept in upper case.
   DbStatus setSetting(std::string_view name, std::string_view value);

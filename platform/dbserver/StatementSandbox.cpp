@@ -47,8 +47,6 @@ bool listed(const char* const (&list)[N], const std::string& upperName) {
   return false;
 }
 
-bool isEngineTable(const std::string& upperName) { return upperName.rfind("SQLITE_", 0) == 0; }
-
 // Actions that make, change or drop an object.
 bool changesShape(int action) {
   switch (action) {
@@ -550,7 +548,10 @@ std::string StatementSandbox::describe(Standing standing, const std::string& upp
     case Standing::AnotherUser:
       return "another user's table " + upperName;
     case Standing::NoUser:
-      return "the table " + upperName + ", which no user is recorded to have made (it is older than the record)";
+      return "the table " + upperName +
+             ", which no user is recorded to have made (it is older than the record; the administrator records its"
+             " maker with zqdbadmin add-table-owner SERVER USER " +
+             upperName + ")";
     case Standing::Unreadable:
       return "the table " + upperName + ", whose maker cannot be read";
     case Standing::OtherDatabase:

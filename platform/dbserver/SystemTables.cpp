@@ -87,6 +87,8 @@ bool isServerObject(std::string_view upperName) {
          upperName == "USER_ROLE_PRIVS";
 }
 
+bool isEngineTable(std::string_view upperName) { return upperName.rfind("SQLITE_", 0) == 0; }
+
 bool isValidAccountName(std::string_view name) {
   if (name.empty() || name.size() > 30 || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
   for (char c : name) {
@@ -197,7 +199,7 @@ DbStatus readCatalogueNames(sqlite3* db, std::set<std::string>* upperNames) {
   std::set<std::string> all;
   DbStatus status = readNames(db, "SELECT name FROM main.sqlite_master", &all);
   for (const std::string& name : all) {
-    if (!isServerObject(name) && name.rfind("SQLITE_", 0) != 0) upperNames->insert(name);
+    if (!isServerObject(name) && !isEngineTable(name)) upperNames->insert(name);
   }
   return status;
 }

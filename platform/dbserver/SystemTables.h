@@ -23,6 +23,9 @@ inline constexpr const char* kUserTable = "ZQDB_USER";
 // True for the server's own tables and views, which sessions may not change,
 // drop or shadow (the upper-case name given).
 bool isServerObject(std::string_view upperName);
+// True for the engine's own tables (the catalogue, the planner's
+// statistics, the sequences), the upper-case name given.
+bool isEngineTable(std::string_view upperName);
 
 // Creates the tables and views of a new server; iterations is the PBKDF2
 // count for the passwords set on it.

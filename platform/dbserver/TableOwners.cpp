@@ -3,8 +3,10 @@
 #include <sqlite3.h>
 
 #include <initializer_list>
+#include <set>
 
 #include "platform/dbserver/SqliteSupport.h"
+#include "platform/dbserver/SystemTables.h"
 
 namespace zqdb {
 
@@ -64,6 +66,32 @@ DbStatus renameTableOwner(sqlite3* db, const std::string& upperFrom, const std::
 
 DbStatus forgetTableOwner(sqlite3* db, const std::string& upperTable) {
   return unlessNoRecord(runWithNames(db, "DELETE FROM main.ZQDB_TABLE_OWNER WHERE TABLE_NAME = ?1", {&upperTable}));
+}
+
+DbStatus addOlderTableOwner(sqlite3* db, const std::string& upperTable, const std::string& upperUser) {
+  if (isServerObject(upperTable))
+    return DbStatus::error(kInsufficientPrivileges, upperTable + " is the server's own table");
+  if (isEngineTable(upperTable))
+    return DbStatus::error(kInsufficientPrivileges, upperTable + " is the engine's own table");
+  std::set<std::string> schema;
+  bool listed = false;
+  DbStatus status = readSchemaObjects(db, &schema, &listed);
+  if (!status.ok()) return status;
+  if (schema.count(upperTable) != 0) {
+    return DbStatus::error(kInsufficientPrivileges, upperTable + " is the schema's table, every user's");
+  }
+  std::string found;
+  status = runWithNames(db, "SELECT name FROM main.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE",
+                        {&upperTable}, &found);
+  if (!status.ok()) return status;
+  if (found.empty()) return DbStatus::error(kNoSuchTable, "no table " + upperTable + " in the server's file");
+  std::string maker;
+  status = readTableOwner(db, upperTable, &maker);
+  if (!status.ok()) return status;
+  if (!maker.empty()) {
+    return DbStatus::error(kInsufficientPrivileges, upperTable + " is recorded as made by " + maker);
+  }
+  return recordTableOwner(db, upperTable, upperUser);
 }
 
 }  // namespace zqdb

@@ -38,6 +38,13 @@ DbStatus renameTableOwner(sqlite3* db, const std::string& upperFrom, const std::
 // The table was just dropped.
 DbStatus forgetTableOwner(sqlite3* db, const std::string& upperTable);
 
+// The administrator's record of the user who made a table of the file that
+// no user is recorded to have made (one a session made before the server
+// kept the record): from now on its keys are that user's. Refused for a
+// table of no such name, one the record names a maker of, and the schema's,
+// the server's or the engine's tables, which are no user's.
+DbStatus addOlderTableOwner(sqlite3* db, const std::string& upperTable, const std::string& upperUser);
+
 }  // namespace zqdb
 
 #endif  // ZQ_PLATFORM_DBSERVER_TABLEOWNERS_H_
