@@ -62,6 +62,9 @@ namespace {
 
 constexpr auto kHold = std::chrono::milliseconds(300);
 constexpr int kIterations = 10;
+// How long sessions wait behind the admin program's command: far beyond
+// what the command takes on any machine that runs this.
+constexpr int kAdminWaitMs = 20 * 60 * 1000;
 
 int64_t nowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -76,14 +79,18 @@ int64_t cpuNs(pid_t pid) {
   return in >> ns ? ns : -1;
 }
 
+// A server's error as a failure tells it.
+std::string said(const zqdb::DbStatus& status) { return "error " + std::to_string(status.code) + ": " + status.text; }
+
 // One connection's writes: begin writing (waiting for the lock as long as
-// it takes), and commit.
+// it takes), and commit. A call that fails says why in problem().
 class Writer {
  public:
   virtual ~Writer() = default;
   virtual bool ready() = 0;
   virtual bool beginInsert(int value) = 0;  // returns once the write lock is this writer's
   virtual bool commit() = 0;
+  const std::string& problem() const { return problem_; }
   // When a holder committed and when its lock went (steady clock,
   // nanoseconds), 0 for both when the commit failed.
   struct LetGo {
@@ -95,19 +102,37 @@ class Writer {
     const int64_t committing = nowNs();
     return commit() ? LetGo{committing, committing} : LetGo{};
   }
+
+ protected:
+  // Notes why a call failed; false, for the call to answer.
+  bool failed(std::string why) {
+    problem_ = std::move(why);
+    return false;
+  }
+
+ private:
+  std::string problem_;
 };
 
 class SessionWriter : public Writer {
  public:
   // A log-on that fails makes no session, which ready() tells.
   explicit SessionWriter(const std::string& server) {
-    (void)zqdb::DbConnection::logon(server, zqdb::DbTestServer::kUser, zqdb::DbTestServer::password(), &session_);
+    zqdb::DbStatus status =
+        zqdb::DbConnection::logon(server, zqdb::DbTestServer::kUser, zqdb::DbTestServer::password(), &session_);
+    if (!status.ok()) failed("log-on: " + said(status));
   }
   bool ready() override { return session_ != nullptr; }
   bool beginInsert(int value) override {
-    return session_->execute("INSERT INTO T (N) VALUES (" + std::to_string(value) + ")", {}).ok();
+    zqdb::DbStatus status = session_->execute("INSERT INTO T (N) VALUES (" + std::to_string(value) + ")", {});
+    if (status.code == zqdb::kLockTimeout)
+      return failed("the insert timed out waiting for the write lock: " + said(status));
+    return status.ok() || failed("the insert: " + said(status));
   }
-  bool commit() override { return session_->commit().ok(); }
+  bool commit() override {
+    zqdb::DbStatus status = session_->commit();
+    return status.ok() || failed("the commit: " + said(status));
+  }
 
  private:
   std::unique_ptr<zqdb::DbConnection> session_;
@@ -126,7 +151,11 @@ class BareWriter : public Writer {
   bool commit() override { return exec("COMMIT"); }
 
  private:
-  bool exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+  bool exec(const char* sql) {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    const bool busy = (sqlite3_extended_errcode(db_) & 0xff) == SQLITE_BUSY;
+    return failed(std::string(sql) + (busy ? ": timed out waiting for the write lock: " : ": ") + sqlite3_errmsg(db_));
+  }
   sqlite3* db_ = nullptr;
 };
 
@@ -142,6 +171,7 @@ class ManagerWriter : public Writer {
     std::strcpy(od.ObjectName, "Q1");
     if (rc == MQRC_NONE) MQOPEN(hconn_, &od, MQOO_OUTPUT, &hobj_, &cc, &rc);
     ok_ = rc == MQRC_NONE;
+    if (!ok_) failed("connect and open: reason " + std::to_string(rc));
   }
   ~ManagerWriter() override {
     MQLONG cc, rc;
@@ -155,7 +185,7 @@ class ManagerWriter : public Writer {
     std::string body = std::to_string(value);
     MQLONG cc, rc;
     MQPUT(hconn_, hobj_, &md, &pmo, static_cast<MQLONG>(body.size()), body.data(), &cc, &rc);
-    return rc == MQRC_NONE;
+    return rc == MQRC_NONE || failed("the put: reason " + std::to_string(rc));
   }
   bool commit() override { return true; }
 
@@ -170,9 +200,9 @@ class ManagerWriter : public Writer {
 class ManagerHolder : public Writer {
  public:
   explicit ManagerHolder(const std::string& manager) { (void)zqmq::QueueStore::open(manager, &store_); }
-  bool ready() override { return store_ != nullptr; }
-  bool beginInsert(int) override { return store_->beginWrite(); }
-  bool commit() override { return store_->commitWrite(); }
+  bool ready() override { return store_ != nullptr || failed("the manager's file does not open"); }
+  bool beginInsert(int) override { return store_->beginWrite() || failed("the manager's write did not begin"); }
+  bool commit() override { return store_->commitWrite() || failed("the manager's commit failed"); }
 
  private:
   std::unique_ptr<zqmq::QueueStore> store_;
@@ -263,9 +293,12 @@ class AdminCommandHolder : public Writer {
     if (command_ > 0) (void)succeeded(command_);
     if (page_ != nullptr) munmap(page_, zqplatform::WriteTurnPage::kBytes);
   }
-  bool ready() override { return page_ != nullptr && commits_.ok(); }
+  bool ready() override {
+    return (page_ != nullptr && commits_.ok()) || failed("the server's turn page or log index cannot be read");
+  }
   bool beginInsert(int value) override {
-    if (!made_.empty() && !succeeded(startAdminProgram({"drop-queue", server_, made_}))) return false;
+    if (!made_.empty() && !succeeded(startAdminProgram({"drop-queue", server_, made_})))
+      return failed("zqdbadmin drop-queue " + made_ + " failed");
     made_ = "BIG" + std::to_string(value);
     command_ = startAdminProgram({"create-queue", server_, made_, std::to_string(kAdminSlots)});
     // The lock is the command's once the turn is: no one else writes now.
@@ -277,14 +310,14 @@ class AdminCommandHolder : public Writer {
       }
       if (waitpid(command_, &status, WNOHANG) != 0) command_ = -1;
     }
-    return false;
+    return failed("zqdbadmin create-queue " + made_ + " ended before it took the write turn");
   }
   bool commit() override { return letGo().freed != 0; }
   LetGo letGo() override {
     watch_.join();
     const bool done = seen_.freed != 0 && seen_.committed != 0 && succeeded(command_);
     command_ = -1;
-    return done ? seen_ : LetGo{};
+    return done ? seen_ : (failed("zqdbadmin create-queue " + made_ + " failed"), LetGo{});
   }
 
  private:
@@ -323,11 +356,12 @@ using WriterFactory = std::function<std::unique_ptr<Writer>()>;
 
 // What a waiter tells of one round: when the lock became its own, when it
 // let it go again and when its commit ended (steady clock, nanoseconds; the
-// same clock in every process), 0 for all when a call failed.
+// same clock in every process), 0 for all when a call failed, and then why.
 struct Turn {
   int64_t acquired = 0;
   int64_t released = 0;
   int64_t committed = 0;
+  char problem[240] = {};
 };
 
 // The waiter processes, each logged on and waiting for the start of a round
@@ -349,13 +383,18 @@ class Waiters {
       if (pid > 0) children_.push_back({pid, ends[0]});
     }
     Turn ready;
-    for (const Child& child : children_) ok_ = receive(child.socket, &ready) && ready.acquired == 1 && ok_;
+    for (const Child& child : children_) {
+      ok_ = receive(child.socket, &ready) && ready.acquired == 1 && ok_;
+      if (!ok_ && problem_.empty()) problem_ = ready.problem;
+    }
   }
   ~Waiters() {
     for (const Child& child : children_) close(child.socket);  // each child ends at the end of its socket
     for (const Child& child : children_) waitpid(child.pid, nullptr, 0);
   }
   bool ok() const { return ok_ && !children_.empty(); }
+  // Why a waiter did not get ready.
+  const std::string& problem() const { return problem_; }
 
   // Starts a round: every waiter begins its write, with value round.
   bool start(int round) {
@@ -370,13 +409,17 @@ class Waiters {
     for (const Child& child : children_) total += ::cpuNs(child.pid);
     return total;
   }
-  // Each waiter's turn in the round started last (false when one failed).
-  bool turns(std::vector<Turn>* out) {
+  // Each waiter's turn in the round started last; what went wrong, empty
+  // when every waiter wrote.
+  std::string turns(std::vector<Turn>* out) {
     out->assign(children_.size(), Turn());
+    std::string problem;
     for (size_t i = 0; i < children_.size(); ++i) {
-      if (!receive(children_[i].socket, &(*out)[i]) || (*out)[i].acquired == 0) return false;
+      Turn& turn = (*out)[i];
+      if (!receive(children_[i].socket, &turn)) return "waiter " + std::to_string(i) + " ended";
+      if (turn.acquired == 0 && problem.empty()) problem = "waiter " + std::to_string(i) + ": " + turn.problem;
     }
-    return true;
+    return problem;
   }
 
  private:
@@ -390,6 +433,7 @@ class Waiters {
   [[noreturn]] static void run(int waiter, const WriterFactory& factory, int socket) {
     std::unique_ptr<Writer> self = factory();
     Turn ready{self->ready() ? 1 : 0, 0};
+    self->problem().copy(ready.problem, sizeof ready.problem - 1);
     if (send(socket, &ready, sizeof ready, MSG_NOSIGNAL) != sizeof ready || ready.acquired == 0) _exit(1);
     for (int round; recv(socket, &round, sizeof round, MSG_WAITALL) == sizeof round;) {
       Turn turn;
@@ -399,6 +443,7 @@ class Waiters {
         turn.committed = self->commit() ? nowNs() : 0;
         if (turn.committed == 0) turn = Turn();
       }
+      if (turn.acquired == 0) self->problem().copy(turn.problem, sizeof turn.problem - 1);
       if (send(socket, &turn, sizeof turn, MSG_NOSIGNAL) != sizeof turn) _exit(1);
     }
     _exit(0);
@@ -406,6 +451,7 @@ class Waiters {
 
   std::vector<Child> children_;
   bool ok_ = true;
+  std::string problem_;
 };
 
 // The rows of T of a round as a fresh connection reads them.
@@ -432,11 +478,14 @@ void runRounds(benchmark::State& state, const WriterFactory& makeHolder, const W
   Waiters waiters(count, factory);
   // Made after the fork: no connection crosses it.
   std::unique_ptr<Writer> holder = makeHolder();
-  if (!waiters.ok() || !holder->ready()) return state.SkipWithError("waiters not ready");
+  if (!waiters.ok()) return state.SkipWithError(("a waiter is not ready: " + waiters.problem()).c_str());
+  if (!holder->ready()) return state.SkipWithError(("the holder is not ready: " + holder->problem()).c_str());
   std::vector<int64_t> handovers, firsts, commitToCommit;
   int64_t waitingCpu = 0, waitingWall = 0;
-  auto round = [&](int number, bool measured) {
-    if (!holder->beginInsert(number * 1000 + 999) || !waiters.start(number)) return false;
+  // A round's failure: which step failed and why; empty when none did.
+  auto round = [&](int number, bool measured) -> std::string {
+    if (!holder->beginInsert(number * 1000 + 999)) return "the holder's write did not begin: " + holder->problem();
+    if (!waiters.start(number)) return "the waiters could not be started";
     // The waiters are all waiting once each has tried the lock at least once.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const int64_t cpuBefore = waiters.cpuNs(), wallBefore = nowNs();
@@ -444,12 +493,14 @@ void runRounds(benchmark::State& state, const WriterFactory& makeHolder, const W
     const int64_t cpuAfter = waiters.cpuNs(), heldUntil = nowNs();
     const Writer::LetGo let = holder->letGo();
     int64_t freed = let.freed;
+    std::vector<Turn> turns;
+    const std::string waited = waiters.turns(&turns);
+    if (let.committed == 0) return "the holder's commit failed: " + holder->problem();
     // A holder that let go before the measured wait ended would count time
     // the waiters did not wait.
-    if (let.committed < heldUntil) return false;
-    std::vector<Turn> turns;
-    if (!waiters.turns(&turns)) return false;
-    if (!measured) return true;
+    if (let.committed < heldUntil) return "the holder let go before the hold ended";
+    if (!waited.empty()) return "a waiter's write failed: " + waited;
+    if (!measured) return std::string();
     waitingCpu += cpuAfter - cpuBefore;
     waitingWall += heldUntil - wallBefore;
     // Each turn follows the latest release before it.
@@ -463,12 +514,18 @@ void runRounds(benchmark::State& state, const WriterFactory& makeHolder, const W
       freed = turn.released;
     }
     state.SetIterationTime(total);
-    return true;
+    return std::string();
   };
-  if (!round(0, false) || !firstRoundArrived(count)) return state.SkipWithError("the first round's writes are missing");
+  if (std::string problem = round(0, false); !problem.empty())
+    return state.SkipWithError(("the first round: " + problem).c_str());
+  if (!firstRoundArrived(count))
+    return state.SkipWithError(
+        "the first round's writes are missing: every waiter committed, a fresh reader does not find them all");
   int number = 1;
   for (auto _ : state) {
-    if (!round(number++, true)) return state.SkipWithError("a write failed, or the holder let go before the hold ended");
+    if (std::string problem = round(number, true); !problem.empty())
+      return state.SkipWithError(("round " + std::to_string(number) + ": " + problem).c_str());
+    ++number;
   }
   std::sort(handovers.begin(), handovers.end());
   std::sort(firsts.begin(), firsts.end());
@@ -494,7 +551,12 @@ void sessionsWaiting(benchmark::State& state) {
 
 void sessionsWaitingBehindAnAdminCommand(benchmark::State& state) {
   zqdb::DbTestServer server(zqdb::DbTestServer::kUser, "test.db", "/dev/shm");
+  // The waiters wait out the command however long it takes here: its
+  // hundred thousand slots take 3 s optimised on a quiet machine and 25 s
+  // under the sanitizers on two busy processors, past the 10 s a session
+  // waits unless the server says otherwise.
   if (!server.status().ok() || !server.admin().applySchema(zqschema::schemaFolder()).ok() ||
+      !server.admin().setSetting("BUSY_TIMEOUT_MS", std::to_string(kAdminWaitMs)).ok() ||
       !server.admin().runSqlText("CREATE TABLE T (N NUMBER(10));").ok()) {
     return state.SkipWithError("server not made");
   }

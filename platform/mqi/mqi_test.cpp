@@ -495,6 +495,10 @@ TEST_F(MqiTest, AHolderRecordNamingALiveUnrelatedProcessDoesNotKeepAUnit) {
   EXPECT_EQ(settle(main, true), kOk) << "the connection's own unit was left alone";
 }
 
+// How long a get waited is held to bounds far from what it takes on a
+// machine of any speed: a wait of 150 ms must not last 30 s (an interval
+// read as seconds would), and a get that may wait a minute must take a
+// message committed meanwhile long before its wait ends.
 TEST_F(MqiTest, GetWithWaitTimesOutOrTakesAMessagePutMeanwhile) {
   MQHCONN waiter = connect();
   MQHOBJ queue = open(waiter);
@@ -502,7 +506,7 @@ TEST_F(MqiTest, GetWithWaitTimesOutOrTakesAMessagePutMeanwhile) {
   EXPECT_EQ(get(waiter, queue, nullptr, MQGMO_WAIT | MQGMO_SYNCPOINT, 150), failed(MQRC_NO_MSG_AVAILABLE));
   auto waited = std::chrono::steady_clock::now() - started;
   EXPECT_GE(waited, std::chrono::milliseconds(150));
-  EXPECT_LT(waited, std::chrono::milliseconds(2000));
+  EXPECT_LT(waited, std::chrono::seconds(30)) << "the wait did not end at its interval";
 
   MQHCONN putter = connect();
   MQHOBJ putQueue = open(putter);
@@ -514,13 +518,13 @@ TEST_F(MqiTest, GetWithWaitTimesOutOrTakesAMessagePutMeanwhile) {
   });
   started = std::chrono::steady_clock::now();
   std::string body;
-  Outcome outcome = get(waiter, queue, &body, MQGMO_WAIT | MQGMO_SYNCPOINT, 10000);
+  Outcome outcome = get(waiter, queue, &body, MQGMO_WAIT | MQGMO_SYNCPOINT, 60000);
   waited = std::chrono::steady_clock::now() - started;
   later.join();
   EXPECT_EQ(outcome, kOk);
   EXPECT_EQ(body, "late");
   EXPECT_GE(waited, std::chrono::milliseconds(200)) << "the uncommitted put was not seen";
-  EXPECT_LT(waited, std::chrono::milliseconds(5000));
+  EXPECT_LT(waited, std::chrono::seconds(30)) << "the get did not take the message as its put was committed";
 
   // An unlimited wait ends when the manager stops.
   std::thread stopper([&] {

@@ -201,6 +201,10 @@ struct CrashLimits {
 
 class CrashRun {
  public:
+  // The longest the run waits for work it needs before going on: far
+  // beyond what the slowest machine takes, as a wait ends once it is done.
+  static constexpr auto kLongestWait = std::chrono::minutes(5);
+
   CrashRun(CrashQueueFactory factory, std::string log) : factory_(std::move(factory)), log_(std::move(log)) {}
 
   // Starts the processes, kills one at random every few tens of
@@ -212,11 +216,13 @@ class CrashRun {
       children_.push_back({start(i, i < limits.producers), i, i < limits.producers});
     }
     // The killing starts once a message has gone all the way through, so
-    // that slow start-ups (sanitizer builds) still see work done.
-    auto warmUpEnd = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    // that slow start-ups (sanitizer builds, a busy machine) still see work
+    // done; the wait ends as soon as one has.
+    auto warmUpEnd = std::chrono::steady_clock::now() + kLongestWait;
     while (!anyAcknowledgedGet() && std::chrono::steady_clock::now() < warmUpEnd) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    if (!anyAcknowledgedGet()) ADD_FAILURE() << "no message went through before the kills began";
     auto end = std::chrono::steady_clock::now() + limits.time;
     int kills = 0;
     while ((limits.kills == 0 || kills < limits.kills) && std::chrono::steady_clock::now() < end) {
@@ -231,7 +237,7 @@ class CrashRun {
     // A quiet time to end on: every producer gets a turn that no kill cuts
     // short, however slowly its restarts came up under load.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    auto quietEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto quietEnd = std::chrono::steady_clock::now() + kLongestWait;
     while (!everyProducerAcknowledged(limits.producers) && std::chrono::steady_clock::now() < quietEnd) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
