@@ -316,6 +316,7 @@ struct HostileCase {
   const char* stoppedIn;             // the format a stop names
   int otherError;                    // another error the definition may end with; 0 for none
   double seconds = kHostileSeconds;  // the processor time it may take
+  const char* allowance = "";        // what the allowance its stop's log line names holds
 };
 
 // Either parses within kPeakPerByte a byte, or ends with kFmtParseLoop and
@@ -337,6 +338,7 @@ inline void checkHostile(DbmsSession* session, const HostileCase& c) {
   EXPECT_EQ(m.errorNo, kFmtParseLoop) << m.text;
   EXPECT_EQ(m.text, "Infinite loop detected while parsing format: '" + std::string(c.stoppedIn) + "'");
   EXPECT_FALSE(m.allowanceLines.empty()) << "no log line names the allowance that ran out";
+  for (const std::string& line : m.allowanceLines) EXPECT_NE(line.find(c.allowance), std::string::npos) << line;
 }
 
 // HS_TAGREP: tagged records "Kabc;", at least `bytes` of them.
@@ -456,11 +458,12 @@ inline const HostileCase kHostileCases[] = {
 };
 
 // TG_PARTING over 1 MB of 'x': the searched allowance stops the tag search
-// about a tenth of the way in, within 3 seconds of processor time. Under the
-// sanitizers every comparison of the search is checked, several times
-// dearer and more so on a busy machine (13 to 26 s seen): there the bound
-// is the backstop of every hostile row.
-inline const HostileCase kPartingTagsCase = {.format = "TG_PARTING", .bytes = kMB, .message = repeatedByte, .stoppedIn = "TG_PARTING", .otherError = 0, .seconds = kAddressSanitized ? kHostileSeconds : 3};
+// about a tenth of the way in, having searched the bytes it allows, which
+// the stop names. Its processor time grows with the machine's load (under
+// 3 s unoptimised on a quiet machine, 3.8 s with the machine loaded 14 to
+// 19 on 8 cores; under the sanitizers, which check every comparison, 13 to
+// 26 s): the bound is the backstop of every hostile row.
+inline const HostileCase kPartingTagsCase = {.format = "TG_PARTING", .bytes = kMB, .message = repeatedByte, .stoppedIn = "TG_PARTING", .otherError = 0, .allowance = "allowance of bytes searched spent"};
 // clang-format on
 
 // The sparse shapes on small messages whose optional parts are all absent,
