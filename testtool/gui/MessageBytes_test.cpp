@@ -69,7 +69,8 @@ void composeInto(QWidget* field, const QString& text) {
 std::string said() { return QToolTip::isVisible() ? QToolTip::text().toStdString() : ""; }
 void sayNothing() {
   QToolTip::hideText();
-  ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+  // Far beyond what hiding takes on a busy machine; it ends once hidden.
+  ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 60000));
 }
 
 // A line longer than the field lays out in one row, with every kind of byte

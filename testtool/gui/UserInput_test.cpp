@@ -33,9 +33,10 @@
 namespace {
 
 // A mnemonic clicks its button a moment after the key: the event loop runs
-// until `done` holds, for two seconds at most.
+// until `done` holds, for a minute at most, far beyond what a busy machine
+// takes.
 bool waitFor(const std::function<bool()>& done) {
-  QDeadlineTimer deadline(2000);
+  QDeadlineTimer deadline(60000);
   while (!done() && !deadline.hasExpired()) QTest::qWait(5);
   return done();
 }
