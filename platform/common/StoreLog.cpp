@@ -125,20 +125,23 @@ void trimUncommitted(sqlite3* db) {
   (void)sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-// The bytes of db's log past what a copy of it under way will have copied
-// into the file when it ends; none when no copy is seen under way (none set
-// out to reach further than what is copied: none runs, or one has just
-// begun and is still sorting the log's frames, about a millisecond for
-// every 100 MB). Read while another connection holds the checkpoint's
-// lock: a copy left unfinished by a full disk or a killed process also
-// leaves its target ahead of what is copied.
-std::optional<std::int64_t> logPastCopy(sqlite3* db) {
+// Whether a copy of db's log under way is one besideCopy lets a writer
+// append beside; nullopt when no copy is seen under way (none set out to
+// reach further than what is copied: none runs, or one has just begun and
+// is still sorting the log's frames, about a millisecond for every
+// 100 MB). Read while another connection holds the checkpoint's lock: a
+// copy left unfinished by a full disk or a killed process also leaves its
+// target ahead of what is copied. What a copy has copied is recorded only
+// when it ends, so while it runs copiedFrame is where it set out from.
+std::optional<bool> copyAllowed(sqlite3* db, const BesideCopy& besideCopy) {
   LogIndexHeader header;
   if (!readLogIndexHeader(db, &header) || header.copiedFrame >= header.copyTarget ||
       header.copyTarget > header.lastFrame) {
     return std::nullopt;
   }
-  return static_cast<std::int64_t>(header.lastFrame - header.copyTarget) * header.pageSize;
+  const std::int64_t pastCopy = static_cast<std::int64_t>(header.lastFrame - header.copyTarget) * header.pageSize;
+  const std::int64_t log = kLogHeaderBytes + static_cast<std::int64_t>(header.lastFrame) * (header.pageSize + kFrameHeaderBytes);
+  return pastCopy <= besideCopy.pastCopy && (header.copiedFrame == 0 || log <= besideCopy.longestLog);
 }
 
 // A checkpoint of db's log in mode; frames tells whether it ran (-1 when
@@ -156,7 +159,7 @@ void copyLog(sqlite3* db) {
 }
 
 LogCut cutLog(sqlite3* db, LockWait* busyWait, std::chrono::milliseconds wait,
-              std::optional<std::int64_t> copiedWithin) {
+              std::optional<BesideCopy> besideCopy) {
   // Another connection at work keeps the log: without a wait the cut is
   // refused at once, and the next transaction's end tries again.
   using Clock = std::chrono::steady_clock;
@@ -181,11 +184,11 @@ LogCut cutLog(sqlite3* db, LockWait* busyWait, std::chrono::milliseconds wait,
     others.setTimeoutMs(static_cast<int>(left().count()));
     int frames = 0;
     rc = checkpoint(db, SQLITE_CHECKPOINT_TRUNCATE, &frames);
-    const bool anotherCopies = rc == SQLITE_BUSY && frames < 0 && copiedWithin;
-    const std::optional<std::int64_t> pastCopy = anotherCopies ? logPastCopy(db) : std::nullopt;
-    copying = pastCopy && *pastCopy <= *copiedWithin;
+    const bool anotherCopies = rc == SQLITE_BUSY && frames < 0 && besideCopy;
+    const std::optional<bool> allowed = anotherCopies ? copyAllowed(db, *besideCopy) : std::nullopt;
+    copying = allowed.value_or(false);
     if (rc != SQLITE_BUSY || copying || left().count() <= 0) break;
-    const int pauseLooks = anotherCopies && !pastCopy ? 0 : looks++;
+    const int pauseLooks = anotherCopies && !allowed ? 0 : looks++;
     std::this_thread::sleep_for(std::min<Clock::duration>(LockWait::pause(pauseLooks, draws()), end - Clock::now()));
   }
   sqlite3_busy_handler(db, &LockWait::busyHandler, busyWait);

@@ -48,22 +48,36 @@ std::int64_t uncopiedLogBytes(sqlite3* db);
 // that reads an older state of the file or is at work in the log; left as
 // it was because the file could not grow to take the log's copy (the disk
 // is full); or left to another connection that is copying it into the file
-// (see cutLog's copiedWithin).
+// (see cutLog's besideCopy).
 enum class LogCut { kCut, kKept, kNoRoom, kCopying };
+
+// When a writer leaves a long log to another connection's copy of it and
+// appends beside it (cutLog): the copy reaches to within pastCopy bytes of
+// the log's end, and either it set out from the log's first frame (the log
+// holds nothing older than the commits it copies, so the log grows beside
+// it by no more than what is appended while it runs) or the log is no
+// longer than longestLog. A copy that set out from where an earlier one
+// stopped copies what was appended beside that one: writers that kept
+// appending beside such copies would keep the log from ever being wholly
+// copied and cut, and it would grow for as long as they overlap.
+struct BesideCopy {
+  std::int64_t pastCopy = 0;
+  std::int64_t longestLog = 0;
+};
 
 // Outside a transaction: copies db's log into its file as far as the
 // readers let it, without keeping writers out (they append to the log
 // meanwhile), and then cuts it to nothing once no other connection is
 // writing or reading from it, waiting up to `wait` for them (not at all by
 // default); otherwise leaves it for a later call. A log another connection
-// is copying is waited for within `wait` as well; with copiedWithin, it is
-// left to that connection at once (kCopying) when its copy is seen to reach
-// to within copiedWithin bytes of the log's end: the log is then long only
-// because it is not copied yet, and no reader keeps an older state of it
-// (the copy would stop short of that state). Afterwards db's busy handler
-// is busyWait's (LockWait::busyHandler).
+// is copying is waited for within `wait` as well; with besideCopy, it is
+// left to that connection at once (kCopying) when its copy is seen to be
+// one besideCopy allows: the log is then long only because it is not
+// copied yet, and no reader keeps an older state of it (the copy would
+// stop short of that state). Afterwards db's busy handler is busyWait's
+// (LockWait::busyHandler).
 LogCut cutLog(sqlite3* db, LockWait* busyWait, std::chrono::milliseconds wait = {},
-              std::optional<std::int64_t> copiedWithin = std::nullopt);
+              std::optional<BesideCopy> besideCopy = std::nullopt);
 
 // Outside a transaction: copies db's log into its file as far as the
 // readers let it, as the engine does on its own after a commit that leaves

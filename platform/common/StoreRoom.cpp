@@ -238,8 +238,8 @@ std::int64_t StoreRoom::logBytes() const {
 
 bool StoreRoom::logPastLimit() const { return db_ != nullptr && logBytes() > kLogSizeLimit; }
 
-LogCut StoreRoom::cut(LockWait* busyWait, std::chrono::milliseconds wait, std::optional<std::int64_t> copiedWithin) {
-  const LogCut cut = cutLog(db_, busyWait, wait, copiedWithin);
+LogCut StoreRoom::cut(LockWait* busyWait, std::chrono::milliseconds wait, std::optional<BesideCopy> besideCopy) {
+  const LogCut cut = cutLog(db_, busyWait, wait, besideCopy);
   knownLogEnd_ = logFileBytes(db_);
   return cut;
 }
@@ -265,14 +265,14 @@ void StoreRoom::cutHeldLog(LockWait* busyWait) {
   // A log another connection is copying, so far that no reader can keep
   // an older state of it, is long only until that copy ends: the writer
   // that copies cuts it then, or the next one to end. Past kCopiedLogLimit
-  // the writer waits for the copy instead, as long as it waits for the
-  // write lock, and cuts the log itself: writers that keep overlapping
-  // each begin beside the copy of the one before, no copy then finds the
-  // log wholly copied, and the log would grow for as long as they overlap.
-  const bool besideCopy = logBytes() <= kCopiedLogLimit;
+  // the writer appends beside a copy only where it set out from the log's
+  // start (a large commit's, just after the log was cut); beside any other
+  // it waits for the copy, as long as it waits for the write lock, and
+  // cuts the log itself (see BesideCopy).
+  const bool longLog = logBytes() > kCopiedLogLimit;
   const std::chrono::milliseconds wait =
-      besideCopy ? kHeldLogWait : std::max(kHeldLogWait, std::chrono::milliseconds(busyWait->timeoutMs()));
-  heldBy_ = cut(busyWait, wait, besideCopy ? std::optional<std::int64_t>(kHeldLogLimit) : std::nullopt);
+      longLog ? std::max(kHeldLogWait, std::chrono::milliseconds(busyWait->timeoutMs())) : kHeldLogWait;
+  heldBy_ = cut(busyWait, wait, BesideCopy{.pastCopy = kHeldLogLimit, .longestLog = kCopiedLogLimit});
   logHeld_ = heldBy_ != LogCut::kCopying && logBytes() > kHeldLogLimit;
 }
 

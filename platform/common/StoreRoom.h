@@ -73,8 +73,10 @@ class StoreRoom {
   static constexpr std::int64_t kLeastReserve = 1 << 20;
   static constexpr std::chrono::milliseconds kHeldLogWait{1000};
   // The longest log a writer appends to beside another connection's copy
-  // of it (cutHeldLog); so the log reaches at most this plus one
-  // transaction's log.
+  // of it that set out from where an earlier copy stopped (cutHeldLog); so
+  // the log reaches at most this plus one transaction's log, or a single
+  // longer transaction's log with kHeldLogLimit and one transaction's log
+  // appended beside its copy.
   static constexpr std::int64_t kCopiedLogLimit = 2 * kHeldLogLimit;
 
   // The engine's name of the layer (sqlite3_open_v2's file-system
@@ -112,8 +114,9 @@ class StoreRoom {
   // other writers make longer while it waits for its turn is theirs to
   // cut. A log another connection is copying, its copy reaching to within
   // kHeldLogLimit of its end, is left to that copy without a wait (cutLog's
-  // copiedWithin) while it is no longer than kCopiedLogLimit; a longer one
-  // is waited for, up to busyWait's time-out, and cut. db's busy handler is
+  // besideCopy) where the copy set out from the log's start or the log is
+  // no longer than kCopiedLogLimit; otherwise a log longer than that is
+  // waited for, up to busyWait's time-out, and cut. db's busy handler is
   // then busyWait's.
   void cutHeldLog(LockWait* busyWait);
 
@@ -182,8 +185,7 @@ class StoreRoom {
   // writes).
   std::int64_t logBytes() const;
   // Cuts the log (cutLog) and reads its length afresh.
-  LogCut cut(LockWait* busyWait, std::chrono::milliseconds wait,
-             std::optional<std::int64_t> copiedWithin = std::nullopt);
+  LogCut cut(LockWait* busyWait, std::chrono::milliseconds wait, std::optional<BesideCopy> besideCopy = std::nullopt);
 };
 
 }  // namespace zqplatform

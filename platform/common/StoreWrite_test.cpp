@@ -33,11 +33,15 @@ std::int64_t rowsOf(sqlite3* db) {
   return rows;
 }
 
+// An insert of rows of 8,000 bytes: 128 of them write about 1 MB of log.
+std::string largeInsert(int rows) {
+  return "INSERT INTO t SELECT zeroblob(8000) FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+         "WHERE i < " +
+         std::to_string(rows) + ") SELECT i FROM n)";
+}
 // Rows enough to write 40 MB of log, past StoreRoom::kHeldLogLimit.
 constexpr int kLargeRows = 40 * 128;
-const std::string kLargeInsert =
-    "INSERT INTO t SELECT zeroblob(8000) FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i "
-    "< " + std::to_string(kLargeRows) + ") SELECT i FROM n)";
+const std::string kLargeInsert = largeInsert(kLargeRows);
 
 // One connection of a store writing as the stores write, through
 // StoreWrite, on a file whose writes a test may hold (FullDisk).
@@ -114,10 +118,15 @@ class StoreWriteTest : public testing::Test {
 // under way (held half way here), appends to it and commits while the copy
 // still runs. A reader that begins meanwhile then keeps the log: the next
 // add is refused as before, and goes through once the reader ends, having
-// cut the log first; every row is there.
-TEST_F(StoreWriteTest, AWriterBehindALargeCommitCommitsWhileItsLogIsCopied) {
+// cut the log first; every row is there. So also behind a commit whose log
+// alone is past StoreRoom::kCopiedLogLimit: its copy set out from the log's
+// start.
+class LargeCommitTest : public StoreWriteTest, public testing::WithParamInterface<int> {};
+
+TEST_P(LargeCommitTest, AWriterBehindItCommitsWhileItsLogIsCopied) {
+  const int largeRows = GetParam();
   disk_.holdWrites();
-  std::thread committing([&] { EXPECT_EQ(large_->add(kLargeInsert), StoreWrite::Begun::kBegun); });
+  std::thread committing([&] { EXPECT_EQ(large_->add(largeInsert(largeRows)), StoreWrite::Begun::kBegun); });
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!disk_.writeWaiting() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -140,8 +149,11 @@ TEST_F(StoreWriteTest, AWriterBehindALargeCommitCommitsWhileItsLogIsCopied) {
   endRead();
   EXPECT_EQ(next_->add("INSERT INTO t VALUES (2)"), StoreWrite::Begun::kBegun);
   EXPECT_LT(logBytes(), static_cast<std::uintmax_t>(kLogSizeLimit));
-  EXPECT_EQ(next_->rows(), kLargeRows + 2);
+  EXPECT_EQ(next_->rows(), largeRows + 2);
 }
+
+// Logs of 40 MB and of 80 MB.
+INSTANTIATE_TEST_SUITE_P(LogsPastTheHeldAndTheCopiedLimits, LargeCommitTest, testing::Values(kLargeRows, 80 * 128));
 
 // A reader that began before the large commit keeps an older state than
 // its log: no copy can reach past it, and the writer behind the commit is
