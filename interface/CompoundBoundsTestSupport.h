@@ -308,6 +308,13 @@ inline void checkOrdinary(DbmsSession* session, const OrdinaryCase& c) {
   }
 }
 
+// How the error text of a parse stopped by an allowance begins: the format
+// it names, then the allowance, what the allowance came to, the message's
+// bytes and how far the kept content reached.
+inline std::string stoppedText(const std::string& format, const std::string& allowance = "") {
+  return "Parse of format '" + format + "' stopped: allowance of " + allowance;
+}
+
 // A hostile definition: its format, the message, and how it may end.
 struct HostileCase {
   const char* format;
@@ -336,7 +343,7 @@ inline void checkHostile(DbmsSession* session, const HostileCase& c) {
   EXPECT_LE(m.live, c.bytes + kMB);
   if (c.otherError != 0 && m.errorNo == c.otherError) return;
   EXPECT_EQ(m.errorNo, kFmtParseLoop) << m.text;
-  EXPECT_EQ(m.text, "Infinite loop detected while parsing format: '" + std::string(c.stoppedIn) + "'");
+  EXPECT_EQ(m.text.rfind(stoppedText(c.stoppedIn), 0), 0u) << m.text;
   EXPECT_FALSE(m.allowanceLines.empty()) << "no log line names the allowance that ran out";
   for (const std::string& line : m.allowanceLines) EXPECT_NE(line.find(c.allowance), std::string::npos) << line;
 }
@@ -393,6 +400,88 @@ inline void checkTaggedBatches(DbmsSession* session) {
   checkTaggedBatch(session, 10 * kMB);
 }
 
+// TB_BATCHn (compound_tag_records.sql): a tagged batch of records
+// "R:12;K007=v12;K031=v12;", each of the n tags of a record present with
+// the chance perMille in 1000, drawn from the record's and the tag's
+// numbers so that a reader knows which are there; a value is "v" and its
+// record's number.
+inline bool tagPresent(long long record, int tag, int perMille) {
+  auto x = static_cast<unsigned long long>(record) * 1000003u + static_cast<unsigned long long>(tag);
+  x += 0x9e3779b97f4a7c15ull;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+  x ^= x >> 31;
+  return static_cast<int>(x % 1000) < perMille;
+}
+inline std::string tagBatch(int tags, int perMille, long long bytes, long long& records) {
+  records = 0;
+  return linesOf(bytes, [&](std::string& message, long long r) {
+    const std::string number = std::to_string(r);
+    message += "R:" + number + ";";
+    for (int t = 1; t <= tags; ++t) {
+      if (!tagPresent(r, t, perMille)) continue;
+      char tag[16];
+      std::snprintf(tag, sizeof tag, "K%03d=", t);
+      message += tag;
+      message += "v" + number + ";";
+    }
+    records = r + 1;
+  });
+}
+
+struct TagBatchCase {
+  int tags;
+  int perMille;
+  long long bytes;
+  // The most the parse may take for each byte. A record of 200 tags of
+  // which one in 50 is there keeps some 160 bytes for each of about 196
+  // absent tags in about 57 bytes (its place in the record, its group and
+  // two leaves in the field tree): more than kPeakPerByte, within what the
+  // allowance of kept memory credits each byte.
+  long long peakPerByte = kPeakPerByte;
+};
+
+// Parses a tagged batch whole, within kPeakPerByte a byte, and reads every
+// record's id and every value it holds back, by the record's instance of
+// each field (an absent value is an instance too).
+inline void checkTagBatch(DbmsSession* session, const TagBatchCase& c) {
+  if (kAddressSanitized && c.bytes > 2 * kMB) return;
+  const std::string format = "TB_BATCH" + std::to_string(c.tags);
+  SCOPED_TRACE(format + " at " + std::to_string(c.perMille) + " in 1000 of " + std::to_string(c.bytes) + " bytes");
+  long long records = 0;
+  const std::string message = tagBatch(c.tags, c.perMille, c.bytes, records);
+  long long values = 0;
+  std::vector<std::string> wrong;
+  const Measure m = measure(
+      session, format.c_str(), message,
+      [&](ZQFormatter& formatter) {
+        auto expect = [&](const std::string& field, long long record, const std::string& text) {
+          const char* value = nullptr;
+          const int found = formatter.getFieldAscii(field.c_str(), static_cast<int>(record), value);
+          if (found == 1 && value != nullptr && text == value) return;
+          if (wrong.size() < 5) wrong.push_back(field + "[" + std::to_string(record) + "] " + std::to_string(found));
+        };
+        for (long long r = 0; r < records; ++r) {
+          expect("TB_ID", r, std::to_string(r));
+          for (int t = 1; t <= c.tags; ++t) {
+            if (!tagPresent(r, t, c.perMille)) continue;
+            char field[16];
+            std::snprintf(field, sizeof field, "TB_V%03d", t);
+            expect(field, r, "v" + std::to_string(r));
+            ++values;
+          }
+        }
+        const char* value = nullptr;
+        EXPECT_EQ(formatter.getFieldAscii("TB_ID", static_cast<int>(records), value), 0);
+      },
+      RowLog::kSilenced);
+  EXPECT_EQ(m.parsed, 1) << m.text;
+  EXPECT_EQ(m.errorNo, 0) << m.text;
+  EXPECT_TRUE(wrong.empty()) << records << " records, " << values
+                             << " values; first wrong: " << (wrong.empty() ? "" : wrong.front());
+  EXPECT_LE(m.peak, c.peakPerByte * c.bytes);
+}
+
 // The rows. 10 MB rows run in the plain build only.
 inline std::string orders1(long long bytes) { return orderFile(1, bytes); }
 inline std::string orders2(long long bytes) { return orderFile(2, bytes); }
@@ -442,9 +531,37 @@ inline const OrdinaryCase kSparseCases[] = {
     {.format = "TV_FILE200", .bytes = 10 * kMB, .message = tagRecords200, .before = 0},
 };
 
+// Tagged batches of records of 50 and 200 optional tags, few or most
+// present: every shape at 1 MB, and at 10 MB the batches of most tags
+// present (10 MB rows run in the plain build only).
+constexpr long long kDensestPerByte = ParseAllowance::kRates[ParseAllowance::kKept].perByte;
+inline const TagBatchCase kTagBatchCases[] = {
+    {.tags = 50, .perMille = 20, .bytes = kMB, .peakPerByte = kDensestPerByte},
+    {.tags = 50, .perMille = 50, .bytes = kMB},
+    {.tags = 50, .perMille = 600, .bytes = kMB},
+    {.tags = 200, .perMille = 20, .bytes = kMB, .peakPerByte = kDensestPerByte},
+    {.tags = 200, .perMille = 50, .bytes = kMB},
+    {.tags = 200, .perMille = 600, .bytes = kMB},
+    {.tags = 50, .perMille = 600, .bytes = 10 * kMB},
+    {.tags = 200, .perMille = 600, .bytes = 10 * kMB},
+};
+
+// The batches of few tags present at 10 MB: 2.3 to 5.9 GB and one to five
+// minutes of the unoptimised build each, run by hand
+// (--gtest_also_run_disabled_tests) rather than with the suite.
+inline const TagBatchCase kTenMegabyteSparseTagBatchCases[] = {
+    {.tags = 50, .perMille = 20, .bytes = 10 * kMB, .peakPerByte = kDensestPerByte},
+    {.tags = 50, .perMille = 50, .bytes = 10 * kMB},
+    {.tags = 200, .perMille = 20, .bytes = 10 * kMB, .peakPerByte = kDensestPerByte},
+    {.tags = 200, .perMille = 50, .bytes = 10 * kMB},
+};
+
 inline const HostileCase kHostileCases[] = {
     {.format = "RS_REPBYTE", .bytes = kMB, .message = repeatedByte, .stoppedIn = "RS_REPBYTE", .otherError = 0},
-    {.format = "RS_REPBYTE", .bytes = 10 * kMB, .message = repeatedByte, .stoppedIn = "RS_REPBYTE", .otherError = 0},
+    // Ten million one-byte records, each kept at about 250 bytes, within
+    // the credit of kept memory: the file parses whole, in the time ten
+    // million records take.
+    {.format = "RS_REPBYTE", .bytes = 10 * kMB, .message = repeatedByte, .stoppedIn = "RS_REPBYTE", .otherError = 0, .seconds = 3 * kHostileSeconds},
     {.format = "RS_REPMANY", .bytes = kMB, .message = repeatedByte, .stoppedIn = "RS_MANY", .otherError = 0},
     {.format = "RS_REPMANY", .bytes = 10 * kMB, .message = repeatedByte, .stoppedIn = "RS_MANY", .otherError = 0},
     {.format = "RS_REPSCAN", .bytes = kMB, .message = repeatedByte, .stoppedIn = "RS_REPSCAN", .otherError = 0},
@@ -504,6 +621,13 @@ inline std::vector<SparseReadCase> sparseReadCases() {
     }
     return message;
   };
+  // A batch's record id, values of tags early and late.
+  const std::vector<int> batchIds = {4301, 4303, 4309, 4352, 4502};
+  const std::vector<std::string> batchTags = {"R:", "K001=", "K007=", "K050=", "K200="};
+  auto batch = [](int tags, int perMille, long long bytes) {
+    long long records = 0;
+    return tagBatch(tags, perMille, bytes, records);
+  };
   const std::vector<const char*> allParts(std::begin(kPartTags), std::end(kPartTags));
   return {
       {"BT_ORDERS7", lines(3, {}), orderIds, orderTags},
@@ -518,6 +642,11 @@ inline std::vector<SparseReadCase> sparseReadCases() {
       {"TV_FILE200", records(3, 0), tagIds, recordTags},
       {"TV_FILE200", records(2, 200), tagIds, recordTags},
       {"TV_FILE200", tagRecords(200, 2000), tagIds, recordTags},
+      {"TB_BATCH50", batch(50, 0, 3), batchIds, batchTags},
+      {"TB_BATCH50", batch(50, 1000, 2), batchIds, batchTags},
+      {"TB_BATCH50", batch(50, 50, 2000), batchIds, batchTags},
+      {"TB_BATCH200", batch(200, 20, 4000), batchIds, batchTags},
+      {"TB_BATCH200", batch(200, 600, 3000), batchIds, batchTags},
   };
 }
 

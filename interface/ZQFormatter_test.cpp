@@ -322,8 +322,8 @@ TEST_F(ZQFormatterOnServer, RunningOutOfMemoryIsTheFormattersError) {
 // build absent content at every byte, alternatives that search the whole
 // rest of the message from every position, nesting and absent content
 // several levels deep. A parse that runs out of an allowance ends with
-// kFmtParseLoop naming the format, logs which allowance ran out, and keeps
-// nothing. Peaks are counted by the allocation probe (the message copy and
+// kFmtParseLoop, its text naming the format and the allowance that ran
+// out (as the log does), and keeps nothing. Peaks are counted by the allocation probe (the message copy and
 // the field tree included). The 10 MB rows are the suite's costliest: in
 // its unoptimised build on a busy 8-core machine CP_NEST takes 70 to 140 s
 // and 2 GB; RS_REPMANY and RS_REPSCAN end within a second and 14 MB.
@@ -392,7 +392,10 @@ TEST(ZQFormatterBounds, CompoundParsesAdmitLongMessagesAndBoundWhatDefinitionsMu
       continue;
     }
     EXPECT_EQ(formatter.getErrorNo(), kFmtParseLoop);
-    EXPECT_STREQ(text, ("Infinite loop detected while parsing format: '" + std::string(c.stoppedIn) + "'").c_str());
+    // The caller reads which allowance ran out and what it came to, as the
+    // log does.
+    EXPECT_EQ(std::string(text).rfind(compoundbounds::stoppedText(c.stoppedIn, c.allowance) + " spent (", 0), 0u)
+        << text;
     bool named = false;
     for (const std::string& line : log.lines()) named |= line.find(c.allowance) != std::string::npos;
     EXPECT_TRUE(named) << "no log line names the " << c.allowance;
@@ -430,11 +433,28 @@ TEST(ZQFormatterBounds, SparseFilesParseWithinTheMemoryTheyNeed) {
   }
 }
 
+// Tagged batches of records of 50 and 200 optional tags, at 2%, 5% and 60%
+// of them present, parse whole at 1 and 10 MB within the memory they need,
+// and every record's values read back.
+TEST(ZQFormatterBounds, TaggedBatchesOfManyOptionalTagsParseWhole) {
+  loadertest::LoaderServer server({"compound_tag_records.sql"});
+  for (const compoundbounds::TagBatchCase& c : compoundbounds::kTagBatchCases) {
+    compoundbounds::checkTagBatch(server.session(), c);
+  }
+}
+
+TEST(ZQFormatterBounds, DISABLED_TaggedBatchesOfFewTagsParseWholeAtTenMegabytes) {
+  loadertest::LoaderServer server({"compound_tag_records.sql"});
+  for (const compoundbounds::TagBatchCase& c : compoundbounds::kTenMegabyteSparseTagBatchCases) {
+    compoundbounds::checkTagBatch(server.session(), c);
+  }
+}
+
 // An absent part is its parse's one absent message of its definition: a
 // client reads the same of it (whether it is there, its values, its
 // fields) as of absent parts built one by one.
 TEST(ZQFormatterBounds, SharedAbsentContentReadsAsBuilt) {
-  loadertest::LoaderServer server({"compound_batches.sql", "compound_sparse.sql"});
+  loadertest::LoaderServer server({"compound_batches.sql", "compound_sparse.sql", "compound_tag_records.sql"});
   compoundbounds::checkSharedAbsentReadsAsBuilt(server.session());
 }
 

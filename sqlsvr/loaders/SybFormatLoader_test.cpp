@@ -250,15 +250,15 @@ TEST_F(SybFormatLoaderTest, DateTimePatternsAreAskedForByTheirDataTypesKind) {
 }
 
 // The compound parses of the first back-end's bounds tests, through a
-// session of this one: ordinary and sparse batch files parse within the
-// memory they need, shared absent content reads as built, hostile
+// session of this one: ordinary and sparse batch files and tagged batches
+// of many optional tags parse within the memory they need, shared absent content reads as built, hostile
 // definitions end bounded.
 class SybCompoundBoundsTest : public SybFormatLoaderTest {
  protected:
   void SetUp() override {
     SybFormatLoaderTest::SetUp();
-    for (const char* fixture :
-         {"compound_allowance_memory.sql", "compound_batches.sql", "compound_tag_batches.sql", "compound_sparse.sql"}) {
+    for (const char* fixture : {"compound_allowance_memory.sql", "compound_batches.sql", "compound_tag_batches.sql",
+                                "compound_sparse.sql", "compound_tag_records.sql"}) {
       ASSERT_TRUE(server_.loadFixture(fixture).ok()) << fixture;
     }
   }
@@ -277,6 +277,18 @@ TEST_F(SybCompoundBoundsTest, BatchesOfTaggedRecordsParseInLinearTime) {
 TEST_F(SybCompoundBoundsTest, SparseFilesParseWithinTheMemoryTheyNeed) {
   for (const compoundbounds::OrdinaryCase& c : compoundbounds::kSparseCases) {
     compoundbounds::checkOrdinary(session_.get(), c);
+  }
+}
+
+TEST_F(SybCompoundBoundsTest, TaggedBatchesOfManyOptionalTagsParseWhole) {
+  for (const compoundbounds::TagBatchCase& c : compoundbounds::kTagBatchCases) {
+    compoundbounds::checkTagBatch(session_.get(), c);
+  }
+}
+
+TEST_F(SybCompoundBoundsTest, DISABLED_TaggedBatchesOfFewTagsParseWholeAtTenMegabytes) {
+  for (const compoundbounds::TagBatchCase& c : compoundbounds::kTenMegabyteSparseTagBatchCases) {
+    compoundbounds::checkTagBatch(session_.get(), c);
   }
 }
 

@@ -1,6 +1,9 @@
 #include "formatter/src/base/FormatterErrorManager.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "formatter/src/base/FormatterErrorMessages.h"
@@ -19,18 +22,13 @@ class RaiseText {
   void put(char c) {
     if (pos_ < kErrorTextCapacity - 1) buffer_[pos_++] = c;
   }
-  void put(const char* text) {
-    while (*text != '\0') put(*text++);
-  }
+  void put(const char* text) { putChars(text, std::strlen(text)); }
   // Characters up to the limit; "..." in place of whatever does not fit.
   void putCut(const char* chars, int count) {
-    for (int i = 0; i < count; ++i) {
-      if (full()) {
-        put("...");
-        return;
-      }
-      put(chars[i]);
-    }
+    if (count <= 0) return;
+    const int room = pos_ < limit_ ? limit_ - pos_ : 0;
+    putChars(chars, static_cast<std::size_t>(std::min(count, room)));
+    if (count > room) put("...");
   }
   void putText(const char* text) {
     put('\'');
@@ -57,15 +55,35 @@ class RaiseText {
         put("...");
         break;
       }
-      char digits[16];
-      snprintf(digits, sizeof(digits), "%x", static_cast<unsigned>(static_cast<signed char>(bytes[i])));
-      put(digits);
+      putHex(static_cast<unsigned>(static_cast<signed char>(bytes[i])));
     }
     put(')');
   }
   void finish() { buffer_[pos_] = '\0'; }
 
  private:
+  // As many of the characters as the capacity holds. Every error a parse
+  // raises for a part it tried and did not find writes its text: written a
+  // run at a time, not a character at a time.
+  void putChars(const char* chars, std::size_t count) {
+    const std::size_t room =
+        pos_ < kErrorTextCapacity - 1 ? static_cast<std::size_t>(kErrorTextCapacity - 1 - pos_) : 0;
+    const std::size_t n = std::min(count, room);
+    std::memcpy(buffer_ + pos_, chars, n);
+    pos_ += static_cast<int>(n);
+  }
+  // The number in lower-case hexadecimal without leading zeros, as "%x"
+  // writes it.
+  void putHex(unsigned value) {
+    char digits[2 * sizeof(unsigned)];
+    std::size_t n = 0;
+    do {
+      digits[sizeof(digits) - 1 - n++] = "0123456789abcdef"[value & 0xf];
+      value >>= 4;
+    } while (value != 0);
+    putChars(digits + sizeof(digits) - n, n);
+  }
+
   char* buffer_;
   int limit_;
   int pos_ = 0;
@@ -174,9 +192,13 @@ void FormatterErrorManager::forget(const FormatterError* error) {
 }
 
 void FormatterErrorManager::raiseArgs(int32_t code, const ErrorArg* args, int count) {
+  raiseArgs(code, formatterErrorMessage(code), args, count);
+}
+
+void FormatterErrorManager::raiseArgs(int32_t code, const char* text, const ErrorArg* args, int count) {
   FormatterError& error = current();
   if (error.number() != 0) return;
   error.setNumber(code);
-  formatRaisedText(error.text_, formatterErrorMessage(code), args, count);
+  formatRaisedText(error.text_, text, args, count);
   ZQAlert::alert(formatterErrorSkeleton(code), "Formatter", "error code: %d, error message: %s", code, error.text());
 }

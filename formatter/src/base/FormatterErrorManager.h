@@ -80,6 +80,15 @@ class FormatterErrorManager {
     raiseArgs(code, list, sizeof...(Args));
   }
   static void raiseArgs(int32_t code, const ErrorArg* args, int count);
+  // raise, with a text of the caller's in place of the code's table text:
+  // for a code whose table text says one cause, raised for another that
+  // callers tell apart by the text alone.
+  template <typename... Args>
+  static void raiseWithText(int32_t code, const char* text, const Args&... args) {
+    const ErrorArg list[] = {ErrorArg(args)..., ErrorArg(kNoText)};
+    raiseArgs(code, text, list, sizeof...(Args));
+  }
+  static void raiseArgs(int32_t code, const char* text, const ErrorArg* args, int count);
   // Called when an error object goes away: it stops being current.
   static void forget(const FormatterError* error);
 

@@ -1,6 +1,10 @@
 #include "formatter/src/base/FormatterErrorMessages.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdio>
+#include <iterator>
 
 #include "formatter/src/base/FormatterErrorCodes.h"
 
@@ -139,19 +143,61 @@ const int32_t kWarningCodes[] = {kFmtTagZeroLength,  kFmtFieldMissing,  kFmtOutp
 
 }  // namespace
 
-const char* formatterErrorMessage(int32_t code) {
-  for (const CodeText& entry : kMessages) {
-    if (entry.code == code) return entry.text;
+namespace {
+
+// The text and skeleton of every code by its number, made once from the
+// tables above: a parse that tries many parts which are not there raises
+// an error for each, and looking the code up must not cost a walk of the
+// whole table every time.
+class CodeIndex {
+ public:
+  static constexpr int32_t kLowest = -16;
+  static constexpr int32_t kHighest = 1199;
+
+  CodeIndex() {
+    texts_.fill(kMessages[0].text);
+    warnings_.fill(false);
+    // Backwards, so that a code listed twice reads as its first entry, as
+    // a walk of the table finds it.
+    for (auto entry = std::rbegin(kMessages); entry != std::rend(kMessages); ++entry) {
+      if (inRange(entry->code)) texts_[slot(entry->code)] = entry->text;
+    }
+    for (int32_t warning : kWarningCodes) {
+      if (inRange(warning)) warnings_[slot(warning)] = true;
+    }
   }
-  return kMessages[0].text;
+  // A code beyond the index is looked for in the tables themselves.
+  const char* text(int32_t code) const {
+    if (inRange(code)) return texts_[slot(code)];
+    for (const CodeText& entry : kMessages) {
+      if (entry.code == code) return entry.text;
+    }
+    return kMessages[0].text;
+  }
+  bool warning(int32_t code) const {
+    if (inRange(code)) return warnings_[slot(code)];
+    return std::find(std::begin(kWarningCodes), std::end(kWarningCodes), code) != std::end(kWarningCodes);
+  }
+
+ private:
+  static constexpr std::size_t kSize = kHighest - kLowest + 1;
+  static bool inRange(int32_t code) { return code >= kLowest && code <= kHighest; }
+  static std::size_t slot(int32_t code) { return static_cast<std::size_t>(code - kLowest); }
+
+  std::array<const char*, kSize> texts_;
+  std::array<bool, kSize> warnings_;
+};
+
+const CodeIndex& codeIndex() {
+  static const CodeIndex index;
+  return index;
 }
 
-const char* formatterErrorSkeleton(int32_t code) {
-  for (int32_t warning : kWarningCodes) {
-    if (code == warning) return "WarnSkel";
-  }
-  return "CritSkel";
-}
+}  // namespace
+
+const char* formatterErrorMessage(int32_t code) { return codeIndex().text(code); }
+
+const char* formatterErrorSkeleton(int32_t code) { return codeIndex().warning(code) ? "WarnSkel" : "CritSkel"; }
 
 void dumpIndent(int n) {
   for (int i = 0; i < n; ++i) fputs("  |", stderr);

@@ -20,7 +20,6 @@
 #include "formatter/src/parse/TagPositions.h"
 #include "formatter/src/parse/UnorderedFieldMessage.h"
 #include "schema/ids/TerminatorIds.h"
-#include "tools/error/ZQAlert.h"
 
 namespace {
 
@@ -59,9 +58,10 @@ std::unique_ptr<InputMessage> createCompound(Format* format, int depth, Compound
 
 // What the allocator adds to each block it hands out.
 constexpr long long kBlockOverhead = 16;
-// A node's entries in the field tree's tables by node id (the node and its
-// value text), with room for the tables to double.
-constexpr long long kNodeEntries = 2 * (sizeof(FieldTreeNode*) + sizeof(const char*));
+// A node's entry in the field tree's table by node id, which grows a block
+// at a time. (The value texts the reads copy by node id come after the
+// parse, with the reads.)
+constexpr long long kNodeEntries = sizeof(FieldTreeNode*);
 constexpr long long kGroupMemory = sizeof(FieldTreeGroup) + kNodeEntries;
 // A leaf is also listed under its field id.
 constexpr long long kLeafMemory = sizeof(FieldTreeLeaf) + kNodeEntries + 2 * sizeof(int);
@@ -341,11 +341,16 @@ int CompoundInputMessage::withinScanAllowance() {
 CompoundInputMessage::Outcome CompoundInputMessage::allowanceSpent() {
   const ParseAllowance& allowance = parse_->allowance;
   const ParseAllowance::Kind kind = allowance.spent();
-  ZQAlert::alert(formatterErrorSkeleton(kFmtParseLoop), "Formatter",
-                 "parse of format %s stopped: allowance of %s spent (%lld for a message of %lld bytes, %lld reached)",
-                 format_->name(), ParseAllowance::name(kind), allowance.allowed(kind), allowance.messageBytes(),
-                 allowance.reached());
-  return stop(kFmtParseLoop, format_->name());
+  // The caller is told which allowance ran out and how far the parse came,
+  // under the code of a parse that cannot end: the same code as before,
+  // a text of its own.
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "Parse of format %%s stopped: allowance of %s spent (%lld for a message of %lld bytes, %lld reached)",
+                ParseAllowance::name(kind), allowance.allowed(kind), allowance.messageBytes(), allowance.reached());
+  abort(kFmtParseLoop);
+  FormatterErrorManager::raiseWithText(kFmtParseLoop, text, format_->name());
+  return kAbort;
 }
 
 int CompoundInputMessage::adopt(std::unique_ptr<InputMessage> child) {

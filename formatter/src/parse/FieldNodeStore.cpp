@@ -16,7 +16,7 @@ int FieldNodeStore::markGroupUsed(int id) {
 }
 
 void FieldNodeStore::clear() {
-  nodes_.resize(1);
+  nodes_.truncate(1);
   arena_.reset();
   root_.forgetChildren();
   anyUsed_ = false;
@@ -24,8 +24,8 @@ void FieldNodeStore::clear() {
 
 void FieldNodeStore::clearKeepingNodes() {
   if (anyUsed_) {
-    for (FieldTreeNode* n : nodes_) n->clearUsed();
+    for (int id = 0; id <= highestId(); ++id) nodes_[id]->clearUsed();
     anyUsed_ = false;
   }
-  nodes_.resize(1);
+  nodes_.truncate(1);
 }

@@ -4,12 +4,17 @@
 // lives in an arena that keeps its first blocks between messages, so that
 // adding a field allocates nothing once the formatter has parsed a message
 // of that size. Nodes are numbered in the order they are added, which is
-// the order every search walks. The store also knows whether any node is
-// flagged used, so that a search can leave the flags alone until one is.
+// the order every search walks. The table by id grows a block at a time:
+// a message of millions of nodes never holds the table twice over while
+// it is copied into room of twice its size, nor that room half empty. The
+// store also knows whether any node is flagged used, so that a search can
+// leave the flags alone until one is.
 #ifndef ZQ_FORMATTER_SRC_PARSE_FIELDNODESTORE_H_
 #define ZQ_FORMATTER_SRC_PARSE_FIELDNODESTORE_H_
 
-#include <span>
+#include <algorithm>
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "formatter/src/base/BlockArena.h"
@@ -34,7 +39,6 @@ class FieldNodeStore {
   // The id the next node gets.
   int nextId() const { return static_cast<int>(nodes_.size()); }
   FieldTreeNode* newest() const { return nodes_.back(); }
-  std::span<FieldTreeNode* const> all() const { return nodes_; }
 
   // A new group under the parent, last among its children.
   int addGroup(FieldTreeGroup* parent, const char* name, bool repeat) {
@@ -83,11 +87,38 @@ class FieldNodeStore {
     return highestId();
   }
 
+  // The nodes by id, in blocks of a fixed size that stay where they are
+  // as the table grows.
+  class NodeTable {
+   public:
+    FieldTreeNode* operator[](int id) const {
+      const auto i = static_cast<std::size_t>(id);
+      return blocks_[i >> kBlockBits][i & kBlockMask];
+    }
+    std::size_t size() const { return size_; }
+    FieldTreeNode* back() const { return (*this)[static_cast<int>(size_ - 1)]; }
+    void push_back(FieldTreeNode* node) {
+      if ((size_ >> kBlockBits) == blocks_.size()) addBlock();
+      blocks_[size_ >> kBlockBits][size_ & kBlockMask] = node;
+      ++size_;
+    }
+    // Keeps the first count entries, and every block for the next message.
+    void truncate(std::size_t count) { size_ = std::min(size_, count); }
+
+   private:
+    static constexpr std::size_t kBlockBits = 10;
+    static constexpr std::size_t kBlockMask = (std::size_t{1} << kBlockBits) - 1;
+    void addBlock() { blocks_.push_back(std::make_unique<FieldTreeNode*[]>(std::size_t{1} << kBlockBits)); }
+
+    std::vector<std::unique_ptr<FieldTreeNode*[]>> blocks_;
+    std::size_t size_ = 0;
+  };
+
   FieldTreeGroup root_;
   BlockArena arena_;
   // Every node by id; emptied, not dropped, between messages to keep its
   // storage.
-  std::vector<FieldTreeNode*> nodes_;
+  NodeTable nodes_;
   bool anyUsed_ = false;
 };
 

@@ -8,19 +8,20 @@
 
 bool FieldTreeReplay::keep(const FieldNodeStore& store) {
   if (state_ != State::kFinished || store.highestId() > kMaxKeptNodes) return false;
-  std::span<FieldTreeNode* const> nodes = store.all();
-  if (kept_.size() != nodes.size()) {
+  const auto count = static_cast<std::size_t>(store.nextId());
+  if (kept_.size() != count) {
     // The formatter resets after running out of memory: this must not throw.
     try {
-      kept_.resize(nodes.size());
+      kept_.resize(count);
     } catch (const std::bad_alloc&) {
       kept_.clear();
       return false;
     }
-    for (std::size_t id = 0; id < nodes.size(); ++id) {
+    for (std::size_t id = 0; id < count; ++id) {
       // The build finished, so its instances are there to be read.
-      const FieldInstance* instance = nodes[id]->instance();
-      kept_[id] = {nodes[id], instance != nullptr ? instance->definition() : nullptr};
+      FieldTreeNode& node = store.at(static_cast<int>(id));
+      const FieldInstance* instance = node.instance();
+      kept_[id] = {&node, instance != nullptr ? instance->definition() : nullptr};
     }
   }
   state_ = State::kReplaying;
