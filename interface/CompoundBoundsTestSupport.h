@@ -443,13 +443,16 @@ struct TagBatchCase {
 
 // Parses a tagged batch whole, within kPeakPerByte a byte, and reads every
 // record's id and every value it holds back, by the record's instance of
-// each field (an absent value is an instance too).
+// each field (an absent value is an instance too). Under the address
+// sanitizer the 1 MB rows run at 100 KB: there a batch of few tags present
+// takes a minute and more a megabyte, every absent tag's try checked.
 inline void checkTagBatch(DbmsSession* session, const TagBatchCase& c) {
   if (kAddressSanitized && c.bytes > 2 * kMB) return;
+  const long long bytes = kAddressSanitized ? c.bytes / 10 : c.bytes;
   const std::string format = "TB_BATCH" + std::to_string(c.tags);
-  SCOPED_TRACE(format + " at " + std::to_string(c.perMille) + " in 1000 of " + std::to_string(c.bytes) + " bytes");
+  SCOPED_TRACE(format + " at " + std::to_string(c.perMille) + " in 1000 of " + std::to_string(bytes) + " bytes");
   long long records = 0;
-  const std::string message = tagBatch(c.tags, c.perMille, c.bytes, records);
+  const std::string message = tagBatch(c.tags, c.perMille, bytes, records);
   long long values = 0;
   std::vector<std::string> wrong;
   const Measure m = measure(
@@ -479,7 +482,7 @@ inline void checkTagBatch(DbmsSession* session, const TagBatchCase& c) {
   EXPECT_EQ(m.errorNo, 0) << m.text;
   EXPECT_TRUE(wrong.empty()) << records << " records, " << values
                              << " values; first wrong: " << (wrong.empty() ? "" : wrong.front());
-  EXPECT_LE(m.peak, c.peakPerByte * c.bytes);
+  EXPECT_LE(m.peak, c.peakPerByte * bytes);
 }
 
 // The rows. 10 MB rows run in the plain build only.
