@@ -21,9 +21,9 @@
 // share one ParseAllowance (children tried, memory kept and dropped, bytes
 // searched), so that alternatives, absent content, nesting and searches
 // from every position cannot multiply the work or the memory without
-// bound. A parse that spends an allowance stops with kFmtParseLoop
-// naming the format, logs which allowance ran out, and what it built is
-// deleted with it.
+// bound. A parse that spends an allowance stops with kFmtParseLoop, its
+// text naming the format, the allowance that ran out and how far the
+// parse came, and what it built is deleted with it.
 //
 // An absent part holds nothing, and costs little: its message is the
 // parse's one absent message of that definition (SharedParts), listed by
@@ -192,8 +192,9 @@ class CompoundInputMessage : public InputMessage {
   // A child stopped by kFmtParseLoop (raised below, and kept current): the
   // same code here, kAbort.
   Outcome loopFound();
-  // Stops the parse on the allowance that ran out: kFmtParseLoop naming the
-  // format, and a log line naming the allowance.
+  // Stops the parse on the allowance that ran out: kFmtParseLoop, its text
+  // naming the format, the allowance, what it came to and the bytes
+  // reached.
   Outcome allowanceSpent();
   // Appends the child: 1, or 0 (child deleted) when the list cannot grow.
   int adopt(std::unique_ptr<InputMessage> child);
