@@ -354,8 +354,9 @@ inline std::string taggedBatch(long long bytes) {
 }
 
 // Parses a batch of tagged records whole, within kPeakPerByte a byte, and
-// reads every record's value back; the processor time of the parse.
-inline double checkTaggedBatch(DbmsSession* session, long long bytes) {
+// reads every record's value back; the work of the parse, as it counts it:
+// the child messages it tried and the message bytes its searches compared.
+inline long long checkTaggedBatch(DbmsSession* session, long long bytes) {
   SCOPED_TRACE("HS_TAGREP of " + std::to_string(bytes) + " bytes");
   const std::string message = taggedBatch(bytes);
   const int records = static_cast<int>(message.size() / 5);
@@ -368,36 +369,24 @@ inline double checkTaggedBatch(DbmsSession* session, long long bytes) {
   EXPECT_EQ(m.parsed, 1) << m.text;
   EXPECT_EQ(read, records);
   EXPECT_LE(m.peak, kPeakPerByte * bytes);
-  return m.seconds;
+  const CompoundInputMessage::Work work = CompoundInputMessage::lastParseWork();
+  std::printf("  work: %lld tries, %lld bytes searched\n", work.tries, work.searched);
+  return work.tries + work.searched;
 }
 
-// The least processor time of three parses of a batch: other work on the
-// machine (pages taken away and faulted in again, caches shared) can make
-// a parse dearer than its bytes, never cheaper, and one parse of the three
-// is seldom hit.
-inline double leastTaggedBatchTime(DbmsSession* session, long long bytes) {
-  double least = checkTaggedBatch(session, bytes);
-  for (int i = 1; i < 3; ++i) least = std::min(least, checkTaggedBatch(session, bytes));
-  return least;
-}
-
-// Batches of tagged records parse in time linear in their size: at 100 KB,
-// 1 MB and 10 MB (the plain build only), and three times the bytes take
-// less than four times the processor time. The time is compared in the
-// plain build only: the sanitizer's allocator keeps freed memory in
-// quarantine and grows dearer with the heap, so there a larger batch costs
-// more than its bytes whatever the parse does.
+// Batches of tagged records parse in work linear in their size: at 100 KB,
+// 1 MB, 3 MB and 10 MB (the plain build only), three times the bytes cost
+// less than four times the work, ten times less than eleven. The work is
+// what the parse counts, not its time, so that neither the machine's speed
+// nor the other work on it decides.
 inline void checkTaggedBatches(DbmsSession* session) {
   checkTaggedBatch(session, 100000);
-  if (kAddressSanitized) {
-    checkTaggedBatch(session, kMB);
-    checkTaggedBatch(session, 3 * kMB);
-    return;
-  }
-  const double oneMB = leastTaggedBatchTime(session, kMB);
-  const double threeMB = leastTaggedBatchTime(session, 3 * kMB);
+  const long long oneMB = checkTaggedBatch(session, kMB);
+  const long long threeMB = checkTaggedBatch(session, 3 * kMB);
   EXPECT_LT(threeMB, 4 * oneMB);
-  checkTaggedBatch(session, 10 * kMB);
+  if (kAddressSanitized) return;
+  const long long tenMB = checkTaggedBatch(session, 10 * kMB);
+  EXPECT_LT(tenMB, 11 * oneMB);
 }
 
 // TB_BATCHn (compound_tag_records.sql): a tagged batch of records

@@ -415,7 +415,7 @@ TEST(ZQFormatterBounds, OrdinaryBatchFilesParseWithinTheMemoryTheyNeed) {
   }
 }
 
-// A batch of tagged records parses whole, in time linear in its size
+// A batch of tagged records parses whole, in work linear in its size
 // (compoundbounds::checkTaggedBatches).
 TEST(ZQFormatterBounds, BatchesOfTaggedRecordsParseInLinearTime) {
   loadertest::LoaderServer server({"compound_tag_batches.sql"});

@@ -127,6 +127,7 @@ constexpr long long kMostTreeMemory = 1LL << 60;
 long long addTree(long long tree, long long more) { return std::min(kMostTreeMemory, tree + more); }
 
 bool shareAbsent = true;
+CompoundInputMessage::Work lastWork{};
 
 }  // namespace
 
@@ -135,6 +136,14 @@ long long CompoundInputMessage::keptMemory(int compoundInd, Format* format) {
 }
 
 void CompoundInputMessage::shareAbsentContent(bool share) { shareAbsent = share; }
+
+CompoundInputMessage::Work CompoundInputMessage::lastParseWork() { return lastWork; }
+
+void CompoundInputMessage::recordWork(const ParseAllowance& allowance) {
+  // The searches count every byte they compare, whether or not the parse
+  // took them from its allowance before it ended.
+  lastWork = {allowance.used(ParseAllowance::kTries), allowance.searchedBytes()};
+}
 
 CompoundInputMessage::CompoundInputMessage(CompoundInputFormat* format, int depth, CompoundParse* parse)
     : InputMessage(format),

@@ -82,6 +82,15 @@ class CompoundInputMessage : public InputMessage {
   // part and every try is a message of its own. Process-wide; for the
   // tests that hold the two alike.
   static void shareAbsentContent(bool share);
+  // The work of the last top-level compound parse the process ran to its
+  // end or its stop: the child messages it tried and the message bytes its
+  // searches compared. For the tests that hold a parse's work to its bytes
+  // by counting it, whatever the machine's speed.
+  struct Work {
+    long long tries;
+    long long searched;
+  };
+  static Work lastParseWork();
 
   void addToTree(FieldCursor& cursor) override;
   const InputFieldDef* firstFieldDefinition() const override;
@@ -130,6 +139,7 @@ class CompoundInputMessage : public InputMessage {
     explicit ParseScope(CompoundParse* owned) : owned_(owned) {}
     ~ParseScope() {
       if (owned_ == nullptr) return;
+      recordWork(owned_->allowance);
       owned_->allowance.tagScans().clear();
       owned_->parts.dropSpares();
     }
@@ -140,6 +150,8 @@ class CompoundInputMessage : public InputMessage {
     CompoundParse* owned_;
   };
   ParseScope startParse(const char* from, const char* end);
+  // Keeps the work of a top-level parse that has ended for lastParseWork().
+  static void recordWork(const ParseAllowance& allowance);
   // Whether the searches so far stay within the allowance; when not, the
   // parse stops with kFmtParseLoop (raised).
   int withinScanAllowance();

@@ -145,6 +145,8 @@ class ParseAllowance {
     return kind == kKept ? used_[kKept] + credit_ : kRates[kind].base + kRates[kind].perByte * bytes_;
   }
   long long reached() const { return reached_; }
+  // The message bytes the searches have compared so far.
+  long long searchedBytes() const { return searches_.bytes; }
   long long messageBytes() const { return bytes_; }
 
   // Which allowance ran out first; kKinds while none did.
