@@ -127,7 +127,8 @@ constexpr long long kMostTreeMemory = 1LL << 60;
 long long addTree(long long tree, long long more) { return std::min(kMostTreeMemory, tree + more); }
 
 bool shareAbsent = true;
-CompoundInputMessage::Work lastWork{};
+// Each thread's own: formatters of several threads parse at once.
+thread_local CompoundInputMessage::Work lastWork{};
 
 }  // namespace
 

@@ -82,8 +82,8 @@ class CompoundInputMessage : public InputMessage {
   // part and every try is a message of its own. Process-wide; for the
   // tests that hold the two alike.
   static void shareAbsentContent(bool share);
-  // The work of the last top-level compound parse the process ran to its
-  // end or its stop: the child messages it tried and the message bytes its
+  // The work of the last top-level compound parse the calling thread ran
+  // to its end or its stop: the child messages it tried and the message bytes its
   // searches compared. For the tests that hold a parse's work to its bytes
   // by counting it, whatever the machine's speed.
   struct Work {
