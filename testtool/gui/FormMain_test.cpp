@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -57,27 +58,30 @@ TEST(QtPromptDialogs, AFileChosenInABrowseDialogIsNamedAsTheSystemNamesIt) {
   ASSERT_TRUE(made.open(QIODevice::WriteOnly));
   made.close();
   const std::string bytes = QFile::encodeName(chosen).toStdString();
-  // Picks `chosen` in the dialog once it is up; `shown` gets the folder it
-  // opened on.
+  // Types `chosen` whole into the file name box of each dialog that is up
+  // and takes it, at every tick until the dialog closes. (Selecting the
+  // file instead leaves the box as it is once the box has the focus, which
+  // the window gets in its own time, and the dialog then stays open.)
+  // `shown` gets the folder the first dialog opened on.
   QString shown;
-  auto choose = [&] {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [&, poll] {
-      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (dialog == nullptr) return;
-      poll->stop();
-      poll->deleteLater();
-      shown = dialog->directory().absolutePath();
-      dialog->selectFile(chosen);
-      QMetaObject::invokeMethod(dialog, "accept");
-    });
-    poll->start(10);
-  };
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    if (shown.isEmpty()) shown = dialog->directory().absolutePath();
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    if (name == nullptr) {
+      ADD_FAILURE() << "the dialog has no file name box";
+      QMetaObject::invokeMethod(dialog, "reject");
+      return;
+    }
+    name->setText(chosen);
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  poll.start(10);
   QtPrompt prompt;
-  choose();
   EXPECT_EQ(prompt.openFileName("File to Get Message Data From", "/", bytes), bytes);
   EXPECT_EQ(shown, folder);
-  choose();
   EXPECT_EQ(prompt.saveFileName("File to Store Message Data In"), bytes);
 }
 
