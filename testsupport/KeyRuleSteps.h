@@ -112,7 +112,9 @@ void runKeyRuleSteps(Act act) {
     KeyRuleOutcome outcome = act(step);
     EXPECT_EQ(outcome.code, step.code) << outcome.text;
     EXPECT_NE(outcome.text.find(step.says), std::string::npos) << outcome.text;
-    if (step.action == KeyRuleStep::Action::Run && step.code == 0) EXPECT_EQ(outcome.rows, step.rows);
+    if (step.action == KeyRuleStep::Action::Run && step.code == 0) {
+      EXPECT_EQ(outcome.rows, step.rows);
+    }
   }
 }
 

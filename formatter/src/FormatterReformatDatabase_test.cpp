@@ -92,7 +92,10 @@ TEST(ReformatFullWidthTest, NamesAndValuesThatFillTheirColumnsAreReadWhole) {
   const char* data = nullptr;
   int length = 0;
   ASSERT_TRUE(Formatter::getOutMsgGroupMsg(formatter.getOutMsgGroup(full("FW_OUTPUT_").c_str()), 0, data, length));
-  EXPECT_EQ(std::string(127, 'F') + "abc" + std::string(127, 'D'), std::string(data, length));
+  std::string expected(127, 'F');
+  expected += "abc";
+  expected.append(127, 'D');
+  EXPECT_EQ(expected, std::string(data, length));
 }
 
 // Output fields that find their input by its tag (tagged_out.sql): a

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -116,7 +117,8 @@ class MqiTest : public ::testing::Test {
 
   Outcome open(MQHCONN hconn, const char* queue, MQLONG options, MQHOBJ* hobj) {
     MQOD od;
-    std::strncpy(od.ObjectName, queue, MQ_Q_NAME_LENGTH);
+    // A name fills its field; a shorter one is followed by the field's zeros.
+    std::memcpy(od.ObjectName, queue, std::min(std::strlen(queue), sizeof od.ObjectName));
     Outcome outcome;
     MQOPEN(hconn, &od, options, hobj, &outcome.cc, &outcome.rc);
     return outcome;
@@ -572,7 +574,10 @@ TEST_F(MqiTest, ALongMessageIsTruncatedToTheBufferWithItsFullLengthReported) {
 // Runs the admin program as a user would: its output, or "failed: " and
 // its output when it exits with another status than 0.
 std::string zqmqadmin(const std::string& arguments) {
-  return zqtest::programOutput(std::string(ZQMQADMIN_PROGRAM) + " " + arguments);
+  std::string commandLine = ZQMQADMIN_PROGRAM;
+  commandLine += ' ';
+  commandLine += arguments;
+  return zqtest::programOutput(commandLine);
 }
 
 std::vector<std::string> managerLines;

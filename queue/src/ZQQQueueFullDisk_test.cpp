@@ -429,7 +429,11 @@ TEST(TableQueueOnASmallDisk, TheAdminProgramOpensAnOlderServerBelowItsReserve) {
     constexpr const char* kReason = "database or disk is full (free space below DISK_RESERVE_BYTES 8388608";
     constexpr const char* kListed = "SELECT COUNT(*) FROM sqlite_master WHERE name = 'ZQDB_SCHEMA_OBJECT'";
     auto zqdbadmin = [&](const std::string& arguments) {
-      return zqtest::programOutput(std::string(ZQDBADMIN_PROGRAM) + " " + arguments + " 2>&1");
+      std::string commandLine = ZQDBADMIN_PROGRAM;
+      commandLine += ' ';
+      commandLine += arguments;
+      commandLine += " 2>&1";
+      return zqtest::programOutput(commandLine);
     };
     std::unique_ptr<DbmsSession> session = logOnTo(server);
     ASSERT_TRUE(session && session->ok());

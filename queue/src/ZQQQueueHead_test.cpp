@@ -20,7 +20,10 @@
 namespace {
 
 std::string zqdbadmin(const std::string& arguments) {
-  return zqtest::programOutput(std::string(ZQDBADMIN_PROGRAM) + " " + arguments);
+  std::string commandLine = ZQDBADMIN_PROGRAM;
+  commandLine += ' ';
+  commandLine += arguments;
+  return zqtest::programOutput(commandLine);
 }
 
 TEST(TableQueueHead, AnUndeliverableHeadIsShownAndClearedBehindNothingLost) {

@@ -249,7 +249,9 @@ TEST(ZQTimeCvtrTest, FreeWidthIntegers) {
   EXPECT_FALSE(ZQTimeCvtrAbs::getInt(tooBig, value));
   EXPECT_EQ(42, value);
 
-  std::istringstream longest(std::string(29, '0') + "/");
+  std::string digits(29, '0');
+  digits += '/';
+  std::istringstream longest(digits);
   EXPECT_TRUE(ZQTimeCvtrAbs::getInt(longest, value));
   EXPECT_EQ(0, value);
 

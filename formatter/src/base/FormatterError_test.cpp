@@ -57,6 +57,9 @@ TEST(FormatterErrorMessages, TableTextsAndSkeletons) {
 
 TEST_F(RaiseTest, FillsTheTableText) {
   const char kOddBytes[] = {0x05, 0x3A, static_cast<char>(0x80), static_cast<char>(0xFF)};
+  std::string oddBytesText = "Data ('";
+  oddBytesText.append(kOddBytes, 4);
+  oddBytesText += "' (HEX: 0x53affffff80ffffffff)) has odd length (4) or cannot be converted to Binary";
   struct Case {
     int32_t code;
     std::function<void()> raise;
@@ -67,9 +70,7 @@ TEST_F(RaiseTest, FillsTheTableText) {
       {kFmtTrailingBytes, [] { FormatterErrorManager::raise(kFmtTrailingBytes, 2, ErrorBytes("AB", 2)); },
        "2 trailing characters 'AB' (HEX: 0x4142) after message parse"},
       {kFmtBadBinary, [&] { FormatterErrorManager::raise(kFmtBadBinary, ErrorBytes(kOddBytes, 4), 4); },
-       std::string("Data ('") + std::string(kOddBytes, 4) +
-           "' (HEX: 0x53affffff80ffffffff)) has odd length (4) or cannot be "
-           "converted to Binary"},
+       oddBytesText},
       {kFmtDelimiterNotFound, [] { FormatterErrorManager::raise(kFmtDelimiterNotFound, ErrorBytes("", 0), "F"); },
        "Delimiter '' (HEX: 0x) not found for input field 'F'"},
       {kFmtBadDataType, [] { FormatterErrorManager::raise(kFmtBadDataType, -1); }, "Data Type (-1) invalid"},

@@ -73,7 +73,8 @@ TEST_F(NumericEncodingTest, PackedDecimal) {
   expectFromText(5, Bytes(32, '9'), "\x09" + Bytes(15, '\x99') + "\x9F");
   expectFromText(5, Bytes(33, '9'), kFails, kFmtDataOverflow);
 
-  const Bytes sixteen = Bytes(15, '\x99') + "\x9C";
+  Bytes sixteen(15, '\x99');
+  sixteen += '\x9C';
   EXPECT_EQ(valid(6, sixteen), 1);
   EXPECT_EQ(valid(6, ""), 1);
   EXPECT_EQ(valid(6, "\x12\x3A"), 0);
