@@ -32,12 +32,20 @@
 
 namespace compoundbounds {
 
-// The 10 MB rows run in the plain build only: under the address sanitizer
-// they would take several times their memory and time.
 using zqtest::kAddressSanitized;
 
 constexpr long long kMB = 1000 * 1000;
 constexpr long long kGB = 1000 * kMB;
+
+// The bytes a row runs at. Under the address sanitizer, which makes every
+// byte compared and every allocation several times dearer and holds freed
+// memory back, a row runs at a tenth of its bytes and the 10 MB rows not
+// at all (0): the faults the sanitizer looks for show in a shape at any
+// size, while what a size may cost is the plain build's to hold.
+inline long long rowBytes(long long bytes) {
+  if (!kAddressSanitized) return bytes;
+  return bytes >= 10 * kMB ? 0 : bytes / 10;
+}
 // The most an ordinary file may take for each of its bytes, and the most a
 // parse that is stopped may take at all.
 constexpr long long kPeakPerByte = 400;
@@ -297,13 +305,14 @@ struct OrdinaryCase {
 // where it parsed the file, with a tenth to spare, and never more than
 // kPeakPerByte a byte.
 inline void checkOrdinary(DbmsSession* session, const OrdinaryCase& c) {
-  if (kAddressSanitized && c.bytes > 2 * kMB) return;
-  SCOPED_TRACE(std::string(c.format) + " of " + std::to_string(c.bytes) + " bytes");
-  const Measure m = measure(session, c.format, c.message(c.bytes), {}, RowLog::kSilenced);
+  const long long bytes = rowBytes(c.bytes);
+  if (bytes == 0) return;
+  SCOPED_TRACE(std::string(c.format) + " of " + std::to_string(bytes) + " bytes");
+  const Measure m = measure(session, c.format, c.message(bytes), {}, RowLog::kSilenced);
   EXPECT_EQ(m.parsed, 1) << m.text;
   EXPECT_EQ(m.errorNo, 0) << m.text;
-  EXPECT_LE(m.peak, kPeakPerByte * c.bytes);
-  if (c.before > 0) {
+  EXPECT_LE(m.peak, kPeakPerByte * bytes);
+  if (c.before > 0 && bytes == c.bytes) {
     EXPECT_LE(m.peak, c.before + c.before / 10);
   }
 }
@@ -331,16 +340,17 @@ struct HostileCase {
 // but the copy of the message; a stop's log line names the allowance that
 // ran out. Either way within the case's processor time.
 inline void checkHostile(DbmsSession* session, const HostileCase& c) {
-  if (kAddressSanitized && c.bytes > 2 * kMB) return;
-  SCOPED_TRACE(std::string(c.format) + " of " + std::to_string(c.bytes) + " bytes");
-  const Measure m = measure(session, c.format, c.message(c.bytes));
+  const long long bytes = rowBytes(c.bytes);
+  if (bytes == 0) return;
+  SCOPED_TRACE(std::string(c.format) + " of " + std::to_string(bytes) + " bytes");
+  const Measure m = measure(session, c.format, c.message(bytes));
   EXPECT_LE(m.seconds, c.seconds);
   if (m.parsed) {
-    EXPECT_LE(m.peak, kPeakPerByte * c.bytes);
+    EXPECT_LE(m.peak, kPeakPerByte * bytes);
     return;
   }
   EXPECT_LE(m.peak, kStoppedPeak);
-  EXPECT_LE(m.live, c.bytes + kMB);
+  EXPECT_LE(m.live, bytes + kMB);
   if (c.otherError != 0 && m.errorNo == c.otherError) return;
   EXPECT_EQ(m.errorNo, kFmtParseLoop) << m.text;
   EXPECT_EQ(m.text.rfind(stoppedText(c.stoppedIn), 0), 0u) << m.text;
@@ -375,17 +385,18 @@ inline long long checkTaggedBatch(DbmsSession* session, long long bytes) {
 }
 
 // Batches of tagged records parse in work linear in their size: at 100 KB,
-// 1 MB, 3 MB and 10 MB (the plain build only), three times the bytes cost
-// less than four times the work, ten times less than eleven. The work is
-// what the parse counts, not its time, so that neither the machine's speed
-// nor the other work on it decides.
+// 1 MB, 3 MB and 10 MB (rowBytes), three times the bytes cost less than
+// four times the work, ten times less than eleven. The work is what the
+// parse counts, not its time, so that neither the machine's speed nor the
+// other work on it decides.
 inline void checkTaggedBatches(DbmsSession* session) {
-  checkTaggedBatch(session, 100000);
-  const long long oneMB = checkTaggedBatch(session, kMB);
-  const long long threeMB = checkTaggedBatch(session, 3 * kMB);
+  const long long tenth = checkTaggedBatch(session, rowBytes(100000));
+  const long long oneMB = checkTaggedBatch(session, rowBytes(kMB));
+  const long long threeMB = checkTaggedBatch(session, rowBytes(3 * kMB));
   EXPECT_LT(threeMB, 4 * oneMB);
-  if (kAddressSanitized) return;
-  const long long tenMB = checkTaggedBatch(session, 10 * kMB);
+  EXPECT_LT(oneMB, 11 * tenth);
+  if (rowBytes(10 * kMB) == 0) return;
+  const long long tenMB = checkTaggedBatch(session, rowBytes(10 * kMB));
   EXPECT_LT(tenMB, 11 * oneMB);
 }
 
@@ -432,12 +443,10 @@ struct TagBatchCase {
 
 // Parses a tagged batch whole, within kPeakPerByte a byte, and reads every
 // record's id and every value it holds back, by the record's instance of
-// each field (an absent value is an instance too). Under the address
-// sanitizer the 1 MB rows run at 100 KB: there a batch of few tags present
-// takes a minute and more a megabyte, every absent tag's try checked.
+// each field (an absent value is an instance too).
 inline void checkTagBatch(DbmsSession* session, const TagBatchCase& c) {
-  if (kAddressSanitized && c.bytes > 2 * kMB) return;
-  const long long bytes = kAddressSanitized ? c.bytes / 10 : c.bytes;
+  const long long bytes = rowBytes(c.bytes);
+  if (bytes == 0) return;
   const std::string format = "TB_BATCH" + std::to_string(c.tags);
   SCOPED_TRACE(format + " at " + std::to_string(c.perMille) + " in 1000 of " + std::to_string(bytes) + " bytes");
   long long records = 0;
@@ -474,7 +483,7 @@ inline void checkTagBatch(DbmsSession* session, const TagBatchCase& c) {
   EXPECT_LE(m.peak, c.peakPerByte * bytes);
 }
 
-// The rows. 10 MB rows run in the plain build only.
+// The rows, at the bytes rowBytes gives them.
 inline std::string orders1(long long bytes) { return orderFile(1, bytes); }
 inline std::string orders2(long long bytes) { return orderFile(2, bytes); }
 inline std::string orders3(long long bytes) { return orderFile(3, bytes); }
@@ -525,7 +534,7 @@ inline const OrdinaryCase kSparseCases[] = {
 
 // Tagged batches of records of 50 and 200 optional tags, few or most
 // present: every shape at 1 MB, and at 10 MB the batches of most tags
-// present (10 MB rows run in the plain build only).
+// present.
 constexpr long long kDensestPerByte = ParseAllowance::kRates[ParseAllowance::kKept].perByte;
 inline const TagBatchCase kTagBatchCases[] = {
     {.tags = 50, .perMille = 20, .bytes = kMB, .peakPerByte = kDensestPerByte},
