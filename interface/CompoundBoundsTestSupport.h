@@ -434,7 +434,7 @@ struct TagBatchCase {
   int perMille;
   long long bytes;
   // The most the parse may take for each byte. A record of 200 tags of
-  // which one in 50 is there keeps some 160 bytes for each of about 196
+  // which one in 50 is there keeps some 150 bytes for each of about 196
   // absent tags in about 57 bytes (its place in the record, its group and
   // two leaves in the field tree): more than kPeakPerByte, within what the
   // allowance of kept memory credits each byte.
@@ -537,7 +537,7 @@ inline const OrdinaryCase kSparseCases[] = {
 // present.
 constexpr long long kDensestPerByte = ParseAllowance::kRates[ParseAllowance::kKept].perByte;
 inline const TagBatchCase kTagBatchCases[] = {
-    {.tags = 50, .perMille = 20, .bytes = kMB, .peakPerByte = kDensestPerByte},
+    {.tags = 50, .perMille = 20, .bytes = kMB},
     {.tags = 50, .perMille = 50, .bytes = kMB},
     {.tags = 50, .perMille = 600, .bytes = kMB},
     {.tags = 200, .perMille = 20, .bytes = kMB, .peakPerByte = kDensestPerByte},
@@ -551,7 +551,7 @@ inline const TagBatchCase kTagBatchCases[] = {
 // minutes of the unoptimised build each, run by hand
 // (--gtest_also_run_disabled_tests) rather than with the suite.
 inline const TagBatchCase kTenMegabyteSparseTagBatchCases[] = {
-    {.tags = 50, .perMille = 20, .bytes = 10 * kMB, .peakPerByte = kDensestPerByte},
+    {.tags = 50, .perMille = 20, .bytes = 10 * kMB},
     {.tags = 50, .perMille = 50, .bytes = 10 * kMB},
     {.tags = 200, .perMille = 20, .bytes = 10 * kMB, .peakPerByte = kDensestPerByte},
     {.tags = 200, .perMille = 50, .bytes = 10 * kMB},

@@ -12,6 +12,7 @@
 #include "formatter/src/parse/FieldCursor.h"
 #include "formatter/src/parse/FieldInstance.h"
 #include "formatter/src/parse/FieldMessage.h"
+#include "formatter/src/parse/FieldNodeStore.h"
 #include "formatter/src/parse/FieldTreeNode.h"
 #include "formatter/src/parse/InputCompoundAlternative.h"
 #include "formatter/src/parse/InputCompoundOrdinal.h"
@@ -61,7 +62,7 @@ constexpr long long kBlockOverhead = 16;
 // A node's entry in the field tree's table by node id, which grows a block
 // at a time. (The value texts the reads copy by node id come after the
 // parse, with the reads.)
-constexpr long long kNodeEntries = sizeof(FieldTreeNode*);
+constexpr long long kNodeEntries = FieldNodeStore::kEntryBytes;
 constexpr long long kGroupMemory = sizeof(FieldTreeGroup) + kNodeEntries;
 // A leaf is also listed under its field id.
 constexpr long long kLeafMemory = sizeof(FieldTreeLeaf) + kNodeEntries + 2 * sizeof(int);

@@ -405,6 +405,46 @@ TEST_F(TreeTest, ABuildOnKeptNodesStandsForItsOwnInstances) {
   }
 }
 
+// A tree as large as the tree keeps (groups of three leaves up to the most
+// nodes kept) fills many of the store's blocks and more than one block of
+// its table; built again on its kept nodes it reads as a fresh build, and
+// cleared it starts again in the blocks it keeps.
+TEST_F(TreeTest, ATreeOfManyBlocksIsTakenAgainWhole) {
+  const InputFieldDef* seven = def(7, "SEVEN");
+  const InputFieldDef* eight = def(8, "EIGHT");
+  auto build = [&](FieldInstanceTree& tree, const char* value) {
+    while (tree.highestId() + 4 <= FieldTreeReplay::kMaxKeptNodes) {
+      const int group = tree.openGroup("MSG", -1, 0);
+      for (const InputFieldDef* definition : {seven, eight, seven}) {
+        texts_.push_back(std::make_unique<std::string>(value + std::to_string(tree.highestId())));
+        const std::string& text = *texts_.back();
+        instances_.push_back(std::make_unique<FieldInstance>(definition));
+        const char* position = text.data();
+        ASSERT_EQ(instances_.back()->extract(text.data(), position, text.data() + text.size()), 1);
+        tree.addField(instances_.back().get(), group);
+      }
+    }
+    tree.finishBuild();
+  };
+  FieldInstanceTree fresh;
+  for (const char* value : {"a", "b"}) {
+    SCOPED_TRACE(value);
+    fresh.clear();
+    build(fresh, value);
+    build(tree_, value);
+    ASSERT_GT(tree_.highestId(), 1000);
+    EXPECT_EQ(treeShape(tree_, {7, 8}), treeShape(fresh, {7, 8}));
+    tree_.clearKeepingNodes();
+    EXPECT_EQ(tree_.buildState(), FieldTreeReplay::State::kReplaying);
+  }
+  EXPECT_EQ(tree_.node(tree_.highestId() + 1), nullptr);
+  tree_.clear();
+  build(tree_, "c");
+  fresh.clear();
+  build(fresh, "c");
+  EXPECT_EQ(treeShape(tree_, {7, 8}), treeShape(fresh, {7, 8}));
+}
+
 // MSG { HEAD(9), R1* { ITEM(7), ITEM(7) }, R2* { ITEM(7), SUB* { ITEM(7) } } }
 class RepeatTreeTest : public TreeTest {
  protected:

@@ -1,9 +1,14 @@
 #include "formatter/src/parse/FieldNodeStore.h"
 
-FieldNodeStore::FieldNodeStore() : root_(kRootId, nullptr, "ROOT") { nodes_.push_back(&root_); }
+FieldNodeStore::FieldNodeStore() { makeRoot(); }
+
+void FieldNodeStore::makeRoot() {
+  nodes_.truncate(0);
+  nodes_.push_back(pool_.make<FieldTreeGroup>(kRootId, nullptr, "ROOT").second);
+}
 
 void FieldNodeStore::cutAfterNewest() {
-  FieldTreeNode* newest = nodes_.back();
+  FieldTreeNode* newest = this->newest();
   if (!newest->isLeaf()) static_cast<FieldTreeGroup*>(newest)->forgetChildren();
   for (FieldTreeNode* n = newest; n != nullptr; n = n->parent()) n->setNextSibling(nullptr);
 }
@@ -16,15 +21,14 @@ int FieldNodeStore::markGroupUsed(int id) {
 }
 
 void FieldNodeStore::clear() {
-  nodes_.truncate(1);
-  arena_.reset();
-  root_.forgetChildren();
+  pool_.reset();
+  makeRoot();
   anyUsed_ = false;
 }
 
 void FieldNodeStore::clearKeepingNodes() {
   if (anyUsed_) {
-    for (int id = 0; id <= highestId(); ++id) nodes_[id]->clearUsed();
+    for (int id = 0; id <= highestId(); ++id) at(id).clearUsed();
     anyUsed_ = false;
   }
   nodes_.truncate(1);

@@ -35,7 +35,7 @@ bool FieldTreeReplay::readdGroup(FieldNodeStore& store, FieldLeafIndex& leaves, 
     FieldTreeNode* kept = kept_[id].node;
     if (!kept->isLeaf() && kept->parent() == parent && static_cast<FieldTreeGroup*>(kept)->groupName() == name &&
         kept->isRepeatGroup() == repeat) {
-      store.readd(kept);
+      store.readdNext();
       return true;
     }
   }
@@ -58,7 +58,7 @@ std::size_t FieldTreeReplay::readdLeaves(FieldNodeStore& store, FieldLeafIndex& 
       break;
     }
     static_cast<FieldTreeLeaf*>(leaf.node)->setLeafInstance(&instance);
-    store.readd(leaf.node);
+    store.readdNext();
   }
   if (taken < instances.size()) stop(store, leaves);
   return taken;
