@@ -433,12 +433,6 @@ struct TagBatchCase {
   int tags;
   int perMille;
   long long bytes;
-  // The most the parse may take for each byte. A record of 200 tags of
-  // which one in 50 is there keeps some 150 bytes for each of about 196
-  // absent tags in about 57 bytes (its place in the record, its group and
-  // two leaves in the field tree): more than kPeakPerByte, within what the
-  // allowance of kept memory credits each byte.
-  long long peakPerByte = kPeakPerByte;
 };
 
 // Parses a tagged batch whole, within kPeakPerByte a byte, and reads every
@@ -480,7 +474,7 @@ inline void checkTagBatch(DbmsSession* session, const TagBatchCase& c) {
   EXPECT_EQ(m.errorNo, 0) << m.text;
   EXPECT_TRUE(wrong.empty()) << records << " records, " << values
                              << " values; first wrong: " << (wrong.empty() ? "" : wrong.front());
-  EXPECT_LE(m.peak, c.peakPerByte * bytes);
+  EXPECT_LE(m.peak, kPeakPerByte * bytes);
 }
 
 // The rows, at the bytes rowBytes gives them.
@@ -535,12 +529,11 @@ inline const OrdinaryCase kSparseCases[] = {
 // Tagged batches of records of 50 and 200 optional tags, few or most
 // present: every shape at 1 MB, and at 10 MB the batches of most tags
 // present.
-constexpr long long kDensestPerByte = ParseAllowance::kRates[ParseAllowance::kKept].perByte;
 inline const TagBatchCase kTagBatchCases[] = {
     {.tags = 50, .perMille = 20, .bytes = kMB},
     {.tags = 50, .perMille = 50, .bytes = kMB},
     {.tags = 50, .perMille = 600, .bytes = kMB},
-    {.tags = 200, .perMille = 20, .bytes = kMB, .peakPerByte = kDensestPerByte},
+    {.tags = 200, .perMille = 20, .bytes = kMB},
     {.tags = 200, .perMille = 50, .bytes = kMB},
     {.tags = 200, .perMille = 600, .bytes = kMB},
     {.tags = 50, .perMille = 600, .bytes = 10 * kMB},
@@ -553,13 +546,13 @@ inline const TagBatchCase kTagBatchCases[] = {
 inline const TagBatchCase kTenMegabyteSparseTagBatchCases[] = {
     {.tags = 50, .perMille = 20, .bytes = 10 * kMB},
     {.tags = 50, .perMille = 50, .bytes = 10 * kMB},
-    {.tags = 200, .perMille = 20, .bytes = 10 * kMB, .peakPerByte = kDensestPerByte},
+    {.tags = 200, .perMille = 20, .bytes = 10 * kMB},
     {.tags = 200, .perMille = 50, .bytes = 10 * kMB},
 };
 
 inline const HostileCase kHostileCases[] = {
     {.format = "RS_REPBYTE", .bytes = kMB, .message = repeatedByte, .stoppedIn = "RS_REPBYTE", .otherError = 0},
-    // Ten million one-byte records, each kept at about 250 bytes, within
+    // Ten million one-byte records, each kept at about 200 bytes, within
     // the credit of kept memory: the file parses whole, in the time ten
     // million records take.
     {.format = "RS_REPBYTE", .bytes = 10 * kMB, .message = repeatedByte, .stoppedIn = "RS_REPBYTE", .otherError = 0, .seconds = 3 * kHostileSeconds},

@@ -59,13 +59,12 @@ std::unique_ptr<InputMessage> createCompound(Format* format, int depth, Compound
 
 // What the allocator adds to each block it hands out.
 constexpr long long kBlockOverhead = 16;
-// A node's entry in the field tree's table by node id, which grows a block
-// at a time. (The value texts the reads copy by node id come after the
-// parse, with the reads.)
-constexpr long long kNodeEntries = FieldNodeStore::kEntryBytes;
-constexpr long long kGroupMemory = sizeof(FieldTreeGroup) + kNodeEntries;
+// A node of the field tree, in the slot of its id, in blocks that grow
+// one at a time. (The value texts the reads copy by node id come after
+// the parse, with the reads.)
+constexpr long long kGroupMemory = FieldNodeStore::kNodeBytes;
 // A leaf is also listed under its field id.
-constexpr long long kLeafMemory = sizeof(FieldTreeLeaf) + kNodeEntries + 2 * sizeof(int);
+constexpr long long kLeafMemory = FieldNodeStore::kNodeBytes + 2 * sizeof(int);
 // A child's place in its parent's list, which doubles as it grows: counted
 // with each child, so that the list's growth is paid as the children come,
 // not all at once when a long list doubles.

@@ -406,9 +406,9 @@ TEST_F(TreeTest, ABuildOnKeptNodesStandsForItsOwnInstances) {
 }
 
 // A tree as large as the tree keeps (groups of three leaves up to the most
-// nodes kept) fills many of the store's blocks and more than one block of
-// its table; built again on its kept nodes it reads as a fresh build, and
-// cleared it starts again in the blocks it keeps.
+// nodes kept) fills more than one block of the store's slots, its nodes
+// linked across blocks; built again on its kept nodes it reads as a fresh
+// build, and cleared it starts again in the blocks it keeps.
 TEST_F(TreeTest, ATreeOfManyBlocksIsTakenAgainWhole) {
   const InputFieldDef* seven = def(7, "SEVEN");
   const InputFieldDef* eight = def(8, "EIGHT");

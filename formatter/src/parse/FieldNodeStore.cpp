@@ -3,8 +3,9 @@
 FieldNodeStore::FieldNodeStore() { makeRoot(); }
 
 void FieldNodeStore::makeRoot() {
-  nodes_.truncate(0);
-  nodes_.push_back(pool_.make<FieldTreeGroup>(kRootId, nullptr, "ROOT").second);
+  count_ = 0;
+  new (nextSlot()) FieldTreeGroup(kRootId, nullptr, "ROOT");
+  count_ = 1;
 }
 
 void FieldNodeStore::cutAfterNewest() {
@@ -21,7 +22,7 @@ int FieldNodeStore::markGroupUsed(int id) {
 }
 
 void FieldNodeStore::clear() {
-  pool_.reset();
+  slots_.keepBlocks(kKeptBlocks);
   makeRoot();
   anyUsed_ = false;
 }
@@ -31,5 +32,5 @@ void FieldNodeStore::clearKeepingNodes() {
     for (int id = 0; id <= highestId(); ++id) at(id).clearUsed();
     anyUsed_ = false;
   }
-  nodes_.truncate(1);
+  count_ = 1;
 }

@@ -1,5 +1,7 @@
 #include "formatter/src/parse/FieldTreeNode.h"
 
+#include <new>
+
 #include "formatter/src/model/InputFieldDef.h"
 #include "formatter/src/parse/FieldInstance.h"
 
@@ -10,7 +12,11 @@ const FieldTreeGroup& asGroup(const FieldTreeNode& node) { return static_cast<co
 
 }  // namespace
 
-int FieldTreeNode::parentId() const { return parent_ != nullptr ? parent_->id() : 0; }
+void FieldNodeSlots::addBlockFor(int id) {
+  auto block = std::make_unique<std::byte[]>(kHeaderBytes + kSlotsPerBlock * kSlotBytes);
+  new (block.get()) Header{this, id & ~(kSlotsPerBlock - 1)};
+  blocks_.push_back(std::move(block));
+}
 
 FieldTreeGroup* FieldTreeNode::childGroup() { return isLeaf() ? parent() : static_cast<FieldTreeGroup*>(this); }
 
@@ -34,14 +40,14 @@ const char* FieldTreeNode::name() const {
 
 int FieldTreeNode::markUsed() {
   if (!isLeaf()) static_cast<FieldTreeGroup*>(this)->markGroupAndChildrenUsed();
-  flags_ |= kUsed;
+  word_ |= kUsed;
   return flags();
 }
 
 int FieldTreeNode::markGroupUsed() { return isLeaf() ? parent()->markGroupUsed() : markUsed(); }
 
 int FieldTreeGroup::findChild(int fieldId, int excludedId, int skipRepeatGroups) const {
-  for (const FieldTreeNode* child = first_; child != nullptr; child = child->nextSibling()) {
+  for (const FieldTreeNode* child = firstChild(); child != nullptr; child = child->nextSibling()) {
     if (child->isUsed() || child->id() == excludedId) continue;
     if (skipRepeatGroups && child->isRepeatGroup()) continue;
     int found = child->findInSubtree(fieldId, excludedId, skipRepeatGroups);
@@ -51,7 +57,7 @@ int FieldTreeGroup::findChild(int fieldId, int excludedId, int skipRepeatGroups)
 }
 
 int FieldTreeGroup::markGroupAndChildrenUsed() {
-  for (FieldTreeNode* child = first_; child != nullptr; child = child->nextSibling()) child->markUsed();
+  for (FieldTreeNode* child = firstChild(); child != nullptr; child = child->nextSibling()) child->markUsed();
   return flags();
 }
 

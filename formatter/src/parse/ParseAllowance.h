@@ -21,13 +21,13 @@
 //             more, so that a definition which makes more of each byte
 //             than any message needs runs out near where it starts, even
 //             after a stretch of cheap bytes. The credit a byte is what
-//             the densest ordinary file needs: records of 200 optional
-//             tags of which one in 50 is there keep about 160 bytes for
-//             each absent tag (its place in the record, its group and two
-//             leaves in the field tree), 196 of them for a record of about
-//             57 bytes, some 630 a byte in all; four nested levels for
-//             every byte keep about 800, and dozens of absent parts for
-//             every byte thousands;
+//             the densest ordinary file needs, with a fifth to spare:
+//             records of 200 optional tags of which one in 50 is there
+//             keep about 104 bytes for each absent tag (its place in the
+//             record, its group and two leaves in the field tree), 196 of
+//             them for a record of about 57 bytes, some 420 a byte in all;
+//             four nested levels for every byte keep over 600, and dozens
+//             of absent parts for every byte thousands;
 //   dropped   the memory of children made and deleted again (alternatives
 //             that did not fit, content given up on backtracking), for each
 //             byte of the message: each is freed at once, but making it is
@@ -64,7 +64,7 @@ class ParseAllowance {
   // figures measured against them).
   static constexpr std::array<Rate, kKinds> kRates = {{
       {100000, 16},       // tries, for each byte of the message
-      {8LL << 20, 700},   // kept: the most credit, and the credit each byte reached adds
+      {8LL << 20, 500},   // kept: the most credit, and the credit each byte reached adds
       {64LL << 20, 256},  // dropped, for each byte of the message
       {64LL << 20, 256},  // searched, for each byte of the message
   }};
