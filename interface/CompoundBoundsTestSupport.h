@@ -404,7 +404,7 @@ inline void checkTaggedBatches(DbmsSession* session) {
 // "R:12;K007=v12;K031=v12;", each of the n tags of a record present with
 // the chance perMille in 1000, drawn from the record's and the tag's
 // numbers so that a reader knows which are there; a value is "v" and its
-// record's number.
+// record's number. The records are numbered from `first`.
 inline bool tagPresent(long long record, int tag, int perMille) {
   auto x = static_cast<unsigned long long>(record) * 1000003u + static_cast<unsigned long long>(tag);
   x += 0x9e3779b97f4a7c15ull;
@@ -413,9 +413,10 @@ inline bool tagPresent(long long record, int tag, int perMille) {
   x ^= x >> 31;
   return static_cast<int>(x % 1000) < perMille;
 }
-inline std::string tagBatch(int tags, int perMille, long long bytes, long long& records) {
+inline std::string tagBatch(int tags, int perMille, long long bytes, long long& records, long long first = 0) {
   records = 0;
-  return linesOf(bytes, [&](std::string& message, long long r) {
+  return linesOf(bytes, [&](std::string& message, long long i) {
+    const long long r = first + i;
     const std::string number = std::to_string(r);
     message += "R:" + number + ";";
     for (int t = 1; t <= tags; ++t) {
@@ -425,7 +426,7 @@ inline std::string tagBatch(int tags, int perMille, long long bytes, long long& 
       message += tag;
       message += "v" + number + ";";
     }
-    records = r + 1;
+    records = i + 1;
   });
 }
 
@@ -437,14 +438,20 @@ struct TagBatchCase {
 
 // Parses a tagged batch whole, within kPeakPerByte a byte, and reads every
 // record's id and every value it holds back, by the record's instance of
-// each field (an absent value is an instance too).
+// each field (an absent value is an instance too). A row that runs at a
+// tenth of its bytes (rowBytes) parses the last tenth of its file, whose
+// records keep the numbers they have in the whole file: numbered from 0, a
+// tenth of the file has shorter records holding the same absent tags, and
+// takes more for each byte than the file does.
 inline void checkTagBatch(DbmsSession* session, const TagBatchCase& c) {
   const long long bytes = rowBytes(c.bytes);
   if (bytes == 0) return;
   const std::string format = "TB_BATCH" + std::to_string(c.tags);
   SCOPED_TRACE(format + " at " + std::to_string(c.perMille) + " in 1000 of " + std::to_string(bytes) + " bytes");
+  long long first = 0;
+  if (bytes < c.bytes) tagBatch(c.tags, c.perMille, c.bytes - bytes, first);
   long long records = 0;
-  const std::string message = tagBatch(c.tags, c.perMille, bytes, records);
+  const std::string message = tagBatch(c.tags, c.perMille, bytes, records, first);
   long long values = 0;
   std::vector<std::string> wrong;
   const Measure m = measure(
@@ -457,12 +464,13 @@ inline void checkTagBatch(DbmsSession* session, const TagBatchCase& c) {
           if (wrong.size() < 5) wrong.push_back(field + "[" + std::to_string(record) + "] " + std::to_string(found));
         };
         for (long long r = 0; r < records; ++r) {
-          expect("TB_ID", r, std::to_string(r));
+          const std::string number = std::to_string(first + r);
+          expect("TB_ID", r, number);
           for (int t = 1; t <= c.tags; ++t) {
-            if (!tagPresent(r, t, c.perMille)) continue;
+            if (!tagPresent(first + r, t, c.perMille)) continue;
             char field[16];
             std::snprintf(field, sizeof field, "TB_V%03d", t);
-            expect(field, r, "v" + std::to_string(r));
+            expect(field, r, "v" + number);
             ++values;
           }
         }
