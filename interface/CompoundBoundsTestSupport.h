@@ -548,7 +548,7 @@ inline const TagBatchCase kTagBatchCases[] = {
     {.tags = 200, .perMille = 600, .bytes = 10 * kMB},
 };
 
-// The batches of few tags present at 10 MB: 2.3 to 5.9 GB and one to five
+// The batches of few tags present at 10 MB: 1.4 to 3.6 GB and one to three
 // minutes of the unoptimised build each, run by hand
 // (--gtest_also_run_disabled_tests) rather than with the suite.
 inline const TagBatchCase kTenMegabyteSparseTagBatchCases[] = {
