@@ -21,8 +21,9 @@
 //   kFinished   a build ended by finish(), none of its nodes dropped: the
 //               only state whose nodes keep() takes;
 //   kSpoilt     a build, ended or not, that dropped kept nodes: they stay
-//               in the store's arena until it is cleared, so they are not
-//               kept again, lest they pile up.
+//               in their slots, unlinked, until nodes are added at their
+//               ids; such a build is not kept, and the next starts from a
+//               cleared tree.
 #ifndef ZQ_FORMATTER_SRC_PARSE_FIELDTREEREPLAY_H_
 #define ZQ_FORMATTER_SRC_PARSE_FIELDTREEREPLAY_H_
 
