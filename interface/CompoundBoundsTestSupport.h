@@ -574,6 +574,14 @@ inline const HostileCase kHostileCases[] = {
     {.format = "RS_WIDE", .bytes = 10 * kMB, .message = repeatedByte, .stoppedIn = "RS_WIDE1", .otherError = 0},
     {.format = "TG_MANY", .bytes = kMB, .message = repeatedByte, .stoppedIn = "TG_MANY", .otherError = kFmtMandatoryInputMissing},
     {.format = "TG_MANY", .bytes = 10 * kMB, .message = repeatedByte, .stoppedIn = "TG_MANY", .otherError = kFmtMandatoryInputMissing},
+    // An order file whose trailer never comes, each line trying an order
+    // that reads every line after it and fails at the end: the allowance of
+    // content dropped ends it, after some thirty passes over the file at
+    // this size, a dozen at 1 MB and ten at 10 MB, each pass writing a log
+    // line for every absent part of every line it reads. Unoptimised, log
+    // on: 4.4 s here, 15 s at 1 MB, and at 10 MB past the backstop (the
+    // formatter's README gives the figures): no row at those sizes.
+    {.format = "TR_ALTFILE", .bytes = 100000, .message = sparseOrders7, .stoppedIn = "TR_ENTRY", .otherError = 0, .allowance = "allowance of memory of content dropped spent"},
 };
 
 // TG_PARTING over 1 MB of 'x': the searched allowance stops the tag search

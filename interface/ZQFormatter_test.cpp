@@ -461,8 +461,8 @@ TEST(ZQFormatterBounds, SharedAbsentContentReadsAsBuilt) {
 // Definitions that make far more of each byte than any message needs end
 // early, within bounded memory and time, and say which allowance ran out.
 TEST(ZQFormatterBounds, HostileDefinitionsEndBoundedAndNameWhatRanOut) {
-  loadertest::LoaderServer server(
-      {"flat_cust.sql", "compound.sql", "compound_allowance_memory.sql", "compound_batches.sql"});
+  loadertest::LoaderServer server({"flat_cust.sql", "compound.sql", "compound_allowance_memory.sql",
+                                   "compound_batches.sql", "compound_sparse.sql", "compound_trailer.sql"});
   ASSERT_TRUE(server.admin().runSqlText(compoundbounds::manyTagsDefinitions()).ok());
   for (const compoundbounds::HostileCase& c : compoundbounds::kHostileCases) {
     compoundbounds::checkHostile(server.session(), c);

@@ -258,7 +258,7 @@ class SybCompoundBoundsTest : public SybFormatLoaderTest {
   void SetUp() override {
     SybFormatLoaderTest::SetUp();
     for (const char* fixture : {"compound_allowance_memory.sql", "compound_batches.sql", "compound_tag_batches.sql",
-                                "compound_sparse.sql", "compound_tag_records.sql"}) {
+                                "compound_sparse.sql", "compound_tag_records.sql", "compound_trailer.sql"}) {
       ASSERT_TRUE(server_.loadFixture(fixture).ok()) << fixture;
     }
   }
