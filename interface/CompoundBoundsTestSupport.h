@@ -576,17 +576,19 @@ inline const HostileCase kHostileCases[] = {
     {.format = "TG_MANY", .bytes = 10 * kMB, .message = repeatedByte, .stoppedIn = "TG_MANY", .otherError = kFmtMandatoryInputMissing},
     // An order file whose trailer never comes, each line trying an order
     // that reads every line after it and fails at the end: the allowance of
-    // content dropped ends it, after some thirty passes over the file at
-    // this size, a dozen at 1 MB and ten at 10 MB, each pass writing a log
-    // line for every absent part of every line it reads. Unoptimised, log
-    // on: 4.4 s here, 15 s at 1 MB, and at 10 MB past the backstop (the
-    // formatter's README gives the figures): no row at those sizes. At the
-    // tenth the sanitizer runs (10 KB) the allowance of children tried, whose
-    // base is the smaller, runs out first, in an order line, three quarters
-    // of the way in.
+    // content dropped ends it, after some twenty-five passes over the file
+    // at 100 KB, four at 1 MB and two at 10 MB, each pass writing a log line
+    // for every absent part of every line it reads. At the tenth the
+    // sanitizer runs (10 KB) the allowance of children tried, whose base is
+    // the smaller, runs out first, in an order line, three quarters of the
+    // way in.
     {.format = "TR_ALTFILE", .bytes = 100000, .message = sparseOrders7,
      .stoppedIn = kAddressSanitized ? "BT_ORDER_LINE7" : "TR_ENTRY", .otherError = 0,
      .allowance = kAddressSanitized ? "allowance of child messages tried spent" : "allowance of memory of content dropped spent"},
+    {.format = "TR_ALTFILE", .bytes = kMB, .message = sparseOrders7, .stoppedIn = "TR_ENTRY", .otherError = 0,
+     .allowance = "allowance of memory of content dropped spent"},
+    {.format = "TR_ALTFILE", .bytes = 10 * kMB, .message = sparseOrders7, .stoppedIn = "TR_ENTRY", .otherError = 0,
+     .allowance = "allowance of memory of content dropped spent"},
 };
 
 // TG_PARTING over 1 MB of 'x': the searched allowance stops the tag search

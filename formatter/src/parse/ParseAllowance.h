@@ -31,7 +31,12 @@
 //   dropped   the memory of children made and deleted again (alternatives
 //             that did not fit, content given up on backtracking), for each
 //             byte of the message: each is freed at once, but making it is
-//             work;
+//             work. Ordinary files drop next to nothing (nested optional
+//             groups about 5 bytes a byte); a definition that tries again
+//             from every line (an order that reads every line after it,
+//             whose trailer never comes) drops some 26 bytes a byte on each
+//             pass over the file, so that 32 a byte ends it within two
+//             passes of a large file, each pass a parse of the whole file;
 //   searched  message bytes compared by searches for delimiters, white
 //             space and tags, for each byte of the message.
 //
@@ -65,7 +70,7 @@ class ParseAllowance {
   static constexpr std::array<Rate, kKinds> kRates = {{
       {100000, 16},       // tries, for each byte of the message
       {8LL << 20, 500},   // kept: the most credit, and the credit each byte reached adds
-      {64LL << 20, 256},  // dropped, for each byte of the message
+      {64LL << 20, 32},   // dropped, for each byte of the message
       {64LL << 20, 256},  // searched, for each byte of the message
   }};
 
