@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class FieldInstance;
@@ -187,6 +188,9 @@ class FieldTreeLeaf : public FieldTreeNode {
 };
 
 static_assert(sizeof(FieldTreeGroup) == FieldNodeSlots::kSlotBytes && sizeof(FieldTreeLeaf) == FieldNodeSlots::kSlotBytes);
+// A new node is made over the one the build before left in its slot,
+// which is never destroyed: a node may own nothing.
+static_assert(std::is_trivially_destructible_v<FieldTreeGroup> && std::is_trivially_destructible_v<FieldTreeLeaf>);
 
 inline FieldTreeGroup* FieldTreeNode::parent() const {
   return parent_ != kNone ? static_cast<FieldTreeGroup*>(&slots().node(parent_)) : nullptr;
