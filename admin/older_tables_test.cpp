@@ -110,7 +110,8 @@ TEST_F(OlderTablesTest, KeepTheirKeysAndTakeNewOnesOnceTheAdministratorRecordsTh
     EXPECT_EQ(answer.rfind("failed: ", 0), 0u) << command.arguments << ": " << answer;
     EXPECT_NE(answer.find(command.says), std::string::npos) << command.arguments << ": " << answer;
   }
-  EXPECT_EQ(zqdbadmin("add-table-owner " + server_ + " APP OLD_PARENT old_child"),
+  // A table named twice, in either case, is recorded and named once.
+  EXPECT_EQ(zqdbadmin("add-table-owner " + server_ + " APP OLD_PARENT old_child OLD_PARENT old_parent"),
             "zqdbadmin: recorded APP as the maker of OLD_PARENT, old_child\n");
   const std::string again = zqdbadmin("add-table-owner " + server_ + " OTHER OLD_PARENT");
   EXPECT_NE(again.find("OLD_PARENT is recorded as made by APP"), std::string::npos) << again;

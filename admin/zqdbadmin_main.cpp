@@ -21,11 +21,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -113,12 +115,15 @@ AdminOutcome findServer(const AdminCommandLine& line, ServerFile* server) {
 // object (what the messages name before the server: "user APP on "). body
 // answers what went wrong, empty when nothing did. A file that is not a
 // server's is left as it is.
+// use is kStore for a command that writes, kStoreRead for one that only
+// shows: a user who may only read the server runs it.
 template <typename Body>
-AdminOutcome onServer(const AdminCommandLine& line, const std::string& object, Body body) {
+AdminOutcome onServer(const AdminCommandLine& line, const std::string& object, Body body,
+                      zqplatform::FileUse use = zqplatform::FileUse::kStore) {
   ServerFile server;
   if (AdminOutcome refused = findServer(line, &server); !refused.ok()) return refused;
   const std::string what = std::string(line.command->name) + " " + object + server.text + ": ";
-  std::string problem = zqplatform::fileProblem(server.path, zqplatform::FileUse::kStore);
+  std::string problem = zqplatform::fileProblem(server.path, use);
   if (problem.empty()) problem = zqplatform::storeFileProblem(server.path, zqplatform::StoreKind::kServer);
   if (!problem.empty()) return AdminOutcome::failed(what + problem);
   std::unique_ptr<zqdb::DbServer> db;
@@ -214,9 +219,18 @@ AdminOutcome runGrantRole(const AdminCommandLine& line) {
 
 AdminOutcome runAddTableOwner(const AdminCommandLine& line) {
   const std::string& user = line.values[1];
-  const std::vector<std::string> tables(line.values.begin() + 2, line.values.end());
+  // A table named twice (in any case: the server keeps names in upper
+  // case) is recorded, and named, once.
+  std::vector<std::string> tables;
+  std::set<std::string> named;
   std::string names;
-  for (const std::string& table : tables) names += (names.empty() ? "" : ", ") + table;
+  for (auto table = line.values.begin() + 2; table != line.values.end(); ++table) {
+    std::string upper = *table;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (!named.insert(upper).second) continue;
+    tables.push_back(*table);
+    names += (names.empty() ? "" : ", ") + *table;
+  }
   return onServer(line, "tables " + names + " for user " + user + " on ", [&](zqdb::DbServer& db) {
     std::string problem = statusText(db.addTableOwners(user, tables));
     if (problem.empty()) std::cout << "zqdbadmin: recorded " << user << " as the maker of " << names << "\n";
@@ -287,20 +301,25 @@ AdminOutcome runHead(const AdminCommandLine& line) {
   if (AdminOutcome refused = findServer(line, &server); !refused.ok()) return refused;
   const std::string& queue = values[1];
   const std::string object = "queue " + queue + " section " + values[2] + " on ";
-  return onServer(line, object, [&](zqdb::DbServer& db) {
-    zqqschema::TableQueueHead head;
-    const std::string target = values.size() > 4 ? values[4] : std::string();
-    zqdb::DbStatus status = zqqschema::tableQueueHead(db, queue, section, action, target, &head);
-    if (!status.ok()) return statusText(status);
-    showHead(object + server.text, head);
-    if (action != zqqschema::HeadAction::kShow) {
-      std::cout << "zqdbadmin: " << (action == zqqschema::HeadAction::kDelete ? "deleted" : "moved")
-                << " the message at slot " << head.offset << " (pass " << head.wrap << ") of queue " << queue
-                << " section " << section
-                << (action == zqqschema::HeadAction::kMove ? " to queue " + target + " section 0" : "") << "\n";
-    }
-    return std::string();
-  });
+  const zqplatform::FileUse use =
+      action == zqplatform::HeadAction::kShow ? zqplatform::FileUse::kStoreRead : zqplatform::FileUse::kStore;
+  return onServer(
+      line, object,
+      [&](zqdb::DbServer& db) {
+        zqqschema::TableQueueHead head;
+        const std::string target = values.size() > 4 ? values[4] : std::string();
+        zqdb::DbStatus status = zqqschema::tableQueueHead(db, queue, section, action, target, &head);
+        if (!status.ok()) return statusText(status);
+        showHead(object + server.text, head);
+        if (action != zqqschema::HeadAction::kShow) {
+          std::cout << "zqdbadmin: " << (action == zqqschema::HeadAction::kDelete ? "deleted" : "moved")
+                    << " the message at slot " << head.offset << " (pass " << head.wrap << ") of queue " << queue
+                    << " section " << section
+                    << (action == zqqschema::HeadAction::kMove ? " to queue " + target + " section 0" : "") << "\n";
+        }
+        return std::string();
+      },
+      use);
 }
 
 // set-setting's help: each setting with its form and its readers.

@@ -22,6 +22,18 @@ std::string userText(uid_t uid) {
   return "user id " + std::to_string(uid);
 }
 
+// A file's permission bits as chmod takes them ("0644").
+std::string modeText(mode_t mode) {
+  char bits[8];
+  std::snprintf(bits, sizeof bits, "%04o", static_cast<unsigned>(mode & 07777));
+  return bits;
+}
+
+// The folder that holds path, ending in '/' ("." for a bare name).
+std::string folderOf(const std::string& path) {
+  return path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/') + 1);
+}
+
 // Why path cannot be accessed for mode: the system's text, the access
 // refused where the permissions refuse it, and the owner and mode that
 // explain it.
@@ -38,8 +50,7 @@ std::string accessProblem(const std::string& path, int mode, const struct stat& 
       break;
     }
   }
-  char bits[8];
-  std::snprintf(bits, sizeof bits, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+  const std::string bits = modeText(info.st_mode);
   if (info.st_uid != geteuid()) return text + " (owned by " + userText(info.st_uid) + ", mode " + bits + ")";
   return text + " (mode " + bits + ")";
 }
@@ -47,36 +58,74 @@ std::string accessProblem(const std::string& path, int mode, const struct stat& 
 // Why the folder that holds path cannot take the store's files: the file
 // itself, or its journal beside it.
 std::string folderProblem(const std::string& path) {
-  std::string folder = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/') + 1);
+  const std::string folder = folderOf(path);
   struct stat folderInfo {};
   if (::stat(folder.c_str(), &folderInfo) != 0) return "folder " + folder + ": " + std::strerror(errno);
   std::string problem = accessProblem(folder, W_OK | X_OK, folderInfo);
   return problem.empty() ? problem : "folder " + folder + ": " + problem;
 }
 
-}  // namespace
-
-std::string logFileProblem(const std::string& path) {
+// The first of the engine's log files beside the store's file at path
+// that this user may not access for mode: "its log file PATH-shm: " and why,
+// with what advice(log, its stat) adds; advice answers empty for a log file
+// that is not in the way. Empty when none is.
+template <typename Advice>
+std::string firstLogProblem(const std::string& path, int mode, Advice advice) {
   for (const char* suffix : {"-wal", "-shm"}) {
     const std::string log = path + suffix;
     struct stat info {};
-    if (::stat(log.c_str(), &info) != 0 || info.st_uid == geteuid()) continue;
-    std::string problem = accessProblem(log, R_OK | W_OK, info);
+    if (::stat(log.c_str(), &info) != 0) continue;
+    std::string problem = accessProblem(log, mode, info);
     if (problem.empty()) continue;
-    problem = "its log file " + log + ": " + problem +
-              "; another user's, made when he opened the file: remove it while no one has the file open";
-    // In a folder with the sticky bit only a file's owner and the folder's
-    // may remove it.
-    const std::string folder = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/') + 1);
-    struct stat folderInfo {};
-    if (::stat(folder.c_str(), &folderInfo) == 0 && (folderInfo.st_mode & S_ISVTX) != 0 &&
-        folderInfo.st_uid != geteuid() && geteuid() != 0) {
-      problem += " (here only " + userText(info.st_uid) + " or the folder's owner, " + userText(folderInfo.st_uid) +
-                 ", may)";
-    }
-    return problem;
+    const std::string what = advice(log, info);
+    if (!what.empty()) return "its log file " + log + ": " + problem + what;
   }
   return std::string();
+}
+
+// What to do with a log file that another user left beside the store's file
+// at path.
+std::string anotherUsersLog(const std::string& path, const struct stat& info) {
+  std::string text = "; another user's, made when he opened the file: remove it while no one has the file open";
+  // In a folder with the sticky bit only a file's owner and the folder's
+  // may remove it.
+  const std::string folder = folderOf(path);
+  struct stat folderInfo {};
+  if (::stat(folder.c_str(), &folderInfo) == 0 && (folderInfo.st_mode & S_ISVTX) != 0 &&
+      folderInfo.st_uid != geteuid() && geteuid() != 0) {
+    text +=
+        " (here only " + userText(info.st_uid) + " or the folder's owner, " + userText(folderInfo.st_uid) + ", may)";
+  }
+  return text;
+}
+
+}  // namespace
+
+mode_t sharedLogMode(mode_t fileMode, mode_t logMode) {
+  constexpr mode_t kOthersRead = S_IRGRP | S_IROTH;
+  constexpr mode_t kOthersWrite = S_IWGRP | S_IWOTH;
+  return S_IRUSR | S_IWUSR | (fileMode & kOthersRead) | (logMode & fileMode & kOthersWrite);
+}
+
+std::string logFileProblem(const std::string& path) {
+  return firstLogProblem(path, R_OK | W_OK, [&](const std::string&, const struct stat& info) {
+    return info.st_uid == geteuid() ? std::string() : anotherUsersLog(path, info);
+  });
+}
+
+std::string logReadProblem(const std::string& path) {
+  struct stat fileInfo {};
+  const bool fileKnown = ::stat(path.c_str(), &fileInfo) == 0;
+  return firstLogProblem(path, R_OK, [&](const std::string& log, const struct stat& info) {
+    // The owner's opening gives his log files the file's read permissions
+    // (StoreOpening.h); a log file of another user's is his to remove.
+    if (fileKnown && info.st_uid == fileInfo.st_uid) {
+      return ": its owner gives it the file's read permissions by opening the file (any command of its admin "
+             "program), or by chmod " +
+             modeText(sharedLogMode(fileInfo.st_mode, info.st_mode)) + " " + log;
+    }
+    return anotherUsersLog(path, info);
+  });
 }
 
 std::string fileProblem(const std::string& path, FileUse use) {
@@ -93,6 +142,10 @@ std::string fileProblem(const std::string& path, FileUse use) {
   }
   if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
   if (use == FileUse::kRead) return accessProblem(path, R_OK, info);
+  if (use == FileUse::kStoreRead) {
+    std::string problem = accessProblem(path, R_OK, info);
+    return problem.empty() ? logReadProblem(path) : problem;
+  }
   std::string problem = accessProblem(path, R_OK | W_OK, info);
   if (problem.empty()) problem = logFileProblem(path);
   if (!problem.empty()) return problem;

@@ -4,17 +4,21 @@
 #ifndef ZQ_PLATFORM_COMMON_STOREFILEACCESS_H_
 #define ZQ_PLATFORM_COMMON_STOREFILEACCESS_H_
 
+#include <sys/types.h>
+
 #include <string>
 
 namespace zqplatform {
 
 enum class FileUse {
-  kStore,    // a store's file: read and written, with the engine's journal
-             // kept beside it in its folder
-  kRead,     // a file that is read
-  kFolder,   // a folder whose files are read
-  kNewFile,  // a store's file to be made: it must not exist, and its folder
-             // is written
+  kStore,      // a store's file: read and written, with the engine's journal
+               // kept beside it in its folder
+  kStoreRead,  // a store's file that is only read: it, and its log files
+               // where they are there, read
+  kRead,       // a file that is read
+  kFolder,     // a folder whose files are read
+  kNewFile,    // a store's file to be made: it must not exist, and its folder
+               // is written
 };
 
 // The system's reason why the file at path cannot be used so (for kNewFile,
@@ -24,6 +28,21 @@ enum class FileUse {
 // Read-only file system", "File exists", a log file another user left,
 // as logFileProblem says); empty when nothing is in the way.
 std::string fileProblem(const std::string& path, FileUse use);
+
+// The mode the owner gives his log file of mode logMode beside a store's
+// file of mode fileMode (StoreOpening.h): read and written by him, read by
+// those the file's mode lets read it, and written by no one else that the
+// file's mode or the log's own keeps out. Never wider than the file's for
+// others: a log holds the file's latest writes.
+mode_t sharedLogMode(mode_t fileMode, mode_t logMode);
+
+// Why this user may not read the engine's log files beside the store's
+// file at path (a kStoreRead use checks them too): for the first there that
+// he may not read, its name, owner and mode and what to do ("its log file
+// PATH-shm: Permission denied to read (owned by user nobody, mode 0600): its
+// owner gives it the file's read permissions by opening the file, ...");
+// empty when nothing is in the way.
+std::string logReadProblem(const std::string& path);
 
 // Why this user may not write the engine's log files beside the store's
 // file at path (a kStore use checks them too): for the first there that

@@ -1,11 +1,13 @@
 #include "platform/common/StoreOpening.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 
 #include "platform/common/StoreFileAccess.h"
 #include "platform/common/StoreRoom.h"
@@ -25,7 +27,46 @@ bool onReadOnlyFileSystem(const std::string& path) {
   return ::statvfs(path.c_str(), &system) == 0 && (system.f_flag & ST_RDONLY) != 0;
 }
 
+// The owner's log files beside the store's file (of mode fileMode) take the
+// file's read permissions (sharedLogMode): the engine made them with the
+// mode the file had then, and a file shared since is read through them.
+// Only a regular file of his with one name is changed, reached without
+// following a link: a name another user put there in a folder every user
+// writes changes nothing of the owner's elsewhere. Each is reached through
+// a path descriptor, whose closing keeps the locks the process's
+// connections hold on the file (closing a descriptor opened to read would
+// let go of them all).
+void shareLogFiles(const std::string& path, mode_t fileMode) {
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const int fd = ::open((path + suffix).c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 && info.st_uid == ::geteuid()) {
+      const mode_t mode = sharedLogMode(fileMode, info.st_mode);
+      const std::string self = "/proc/self/fd/" + std::to_string(fd);
+      if (mode != (info.st_mode & 07777)) (void)::chmod(self.c_str(), mode);
+    }
+    ::close(fd);
+  }
+}
+
 }  // namespace
+
+std::string readingFailure(sqlite3* db, int code) {
+  switch (code) {
+    case SQLITE_READONLY_RECOVERY:
+      return "its log's index (the file's -shm) is being rebuilt or needs rebuilding, which only a user who may "
+             "write the file does: it is read once such a user's opening has rebuilt it";
+    case SQLITE_READONLY_CANTINIT:
+    case SQLITE_READONLY_CANTLOCK:
+      return "its log's index (the file's -shm) is not set up for readers, and only a user who may write the "
+             "file sets it up: it is read once such a user has it open";
+    default:
+      break;
+  }
+  const char* text = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+  return std::string(text) + " (the engine's error " + std::to_string(code) + ")";
+}
 
 std::string engineUri(const std::string& path, const std::string& parameters) {
   std::string uri = !path.empty() && path.front() == '/' ? "file://" : "file:";
@@ -47,6 +88,7 @@ int openStoreFile(const std::string& path, int flags, sqlite3** db, std::string*
   const std::string wal = path + "-wal";
   struct stat info {};
   const bool owned = ::stat(path.c_str(), &info) == 0 && info.st_uid == ::geteuid();
+  if (owned) shareLogFiles(path, info.st_mode);
   const bool writes = ::access(path.c_str(), W_OK) == 0 && logFileProblem(path).empty();
   const bool logThere = exists(wal) && exists(path + "-shm");
   const bool readOnlySystem = onReadOnlyFileSystem(path);
@@ -56,6 +98,10 @@ int openStoreFile(const std::string& path, int flags, sqlite3** db, std::string*
     uri = engineUri(path, "");
     flags |= SQLITE_OPEN_READWRITE;
   } else if (logThere) {
+    if (std::string problem = logReadProblem(path); !problem.empty()) {
+      *refusal = path + ": " + problem;
+      return SQLITE_CANTOPEN;
+    }
     // The layer opens no log that is not there for such a connection, and
     // the engine reads the index without writing it.
     uri = engineUri(path, "readonly_shm=1");

@@ -39,6 +39,13 @@ namespace zqplatform {
 // write the file (...) makes none: ...").
 int openStoreFile(const std::string& path, int flags, sqlite3** db, std::string* refusal);
 
+// Why the engine failed a connection that reads only (openStoreFile opened
+// it for reading), given its extended code: where the engine speaks of a
+// write it would have to make (its log's index to rebuild or to set up),
+// what keeps the reader out and until when; else the engine's own text,
+// with the code.
+std::string readingFailure(sqlite3* db, int code);
+
 // The engine's name of the file at path as a URI, with parameters (empty,
 // or "immutable=1" and the like).
 std::string engineUri(const std::string& path, const std::string& parameters);

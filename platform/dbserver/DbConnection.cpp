@@ -46,7 +46,7 @@ DbStatus DbConnection::logon(std::string_view server, std::string_view user, std
   PasswordHash stored;
   bool known = false;
   status = readPasswordHash(connection->db_, upperUser, &stored, &known);
-  if (!status.ok()) return withFileRefusal(path, status);
+  if (!status.ok()) return withFileRefusal(path, connection->db_, status);
   if (!known) {
     int iterations = PasswordHash::kDefaultIterations;
     // The refusal only has to take as long as a check: a count that cannot

@@ -304,6 +304,19 @@ std::set<std::string> filesOwnedBy(const std::string& folder, uid_t user) {
   return names;
 }
 
+// The users of the tests where two users of their own share a server's
+// file: the owner makes and writes it, the reader may only read it.
+constexpr uid_t kOwner = 65534;
+constexpr uid_t kReader = 65533;
+
+// The server's table T, with one row; its admin connection closed, so that
+// the test's other users open the file alone.
+void holdOneRow(DbTestServer* server) {
+  ASSERT_TRUE(server->status().ok()) << server->status().text;
+  ASSERT_TRUE(server->admin().runSqlText("CREATE TABLE T (N NUMBER(10)); INSERT INTO T VALUES (1)").ok());
+  server->closeAdmin();
+}
+
 // A user who may only read a server's file in a folder every user may
 // write (mode 1777, as /tmp) leaves nothing beside it that stops its
 // owner. Without its log files he is refused, saying why, and makes none;
@@ -314,12 +327,8 @@ std::set<std::string> filesOwnedBy(const std::string& folder, uid_t user) {
 // to do; removed, the owner writes again.
 TEST(ReadOnlyServerFileTest, AReaderLeavesNothingThatStopsTheOwnersWrites) {
   if (geteuid() != 0) GTEST_SKIP() << "two users of their own need the superuser";
-  constexpr uid_t kOwner = 65534;
-  constexpr uid_t kReader = 65533;
   DbTestServer server;
-  ASSERT_TRUE(server.status().ok()) << server.status().text;
-  ASSERT_TRUE(server.admin().runSqlText("CREATE TABLE T (N NUMBER(10)); INSERT INTO T VALUES (1)").ok());
-  server.closeAdmin();
+  ASSERT_NO_FATAL_FAILURE(holdOneRow(&server));
   const std::string path = server.path();
   // The owner's file as restored from a copy: without its log files.
   zqplatform::removeLeftLogFiles(path);
@@ -433,6 +442,103 @@ TEST(ReadOnlyServerFileTest, AReaderLeavesNothingThatStopsTheOwnersWrites) {
   }));
   zqplatform::removeLeftLogFiles(path);
   EXPECT_TRUE(ownerInserts(6));
+}
+
+// A server's file its owner made (mode 0600, its log files with it) and
+// then let others read (chmod 644). A reader is refused by the log file he
+// may not read, with its mode and owner and what to do, until the owner's
+// next log-on gives the log files the file's read permissions; then he
+// reads, sees the owner's later commits, and is refused his writes. One
+// arriving while the log's index needs rebuilding (here zeroed beside the
+// owner's open session) is told so, not that he may not write.
+TEST(ReadOnlyServerFileTest, AFileSharedByItsModeIsReadThroughItsOwnersLogFiles) {
+  if (geteuid() != 0) GTEST_SKIP() << "two users of their own need the superuser";
+  DbTestServer server;
+  ASSERT_NO_FATAL_FAILURE(holdOneRow(&server));
+  const std::string path = server.path();
+  ASSERT_EQ(chmod(server.folder().c_str(), 0755), 0);
+  for (const std::string& file : {path, path + "-wal", path + "-shm", path + zqplatform::WriteTurn::kFileSuffix})
+    ASSERT_EQ(chown(file.c_str(), kOwner, kOwner), 0) << file;
+  ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+  std::unique_ptr<DbConnection> session;
+  auto logon = [&] { return DbConnection::logon(path, DbTestServer::kUser, DbTestServer::password(), &session); };
+  auto rows = [&] {
+    std::vector<std::vector<DbValue>> counted;
+    DbStatus status = session->execute("SELECT COUNT(*) FROM T", {}, &counted);
+    EXPECT_TRUE(status.ok()) << status.text;
+    return counted.empty() ? -1 : counted[0][0].integerValue();
+  };
+  auto modeOf = [](const std::string& file) {
+    struct stat info {};
+    return ::stat(file.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
+  };
+  const passwd* named = getpwuid(kOwner);
+  const std::string ownerText = named != nullptr ? std::string("user ") + named->pw_name : "user id 65534";
+
+  EXPECT_TRUE(zqtest::runAsUser(kReader, [&] {
+    DbStatus status = logon();
+    EXPECT_EQ(status.code, kInsufficientPrivileges) << status.text;
+    EXPECT_NE(status.text.find("the server's file " + path + ": its log file " + path +
+                               "-wal: Permission denied to read (owned by " + ownerText +
+                               ", mode 0600): its owner gives it the file's read permissions by opening the file"),
+              std::string::npos)
+        << status.text;
+  }));
+  EXPECT_TRUE(zqtest::runAsUser(kOwner, [&] {
+    ASSERT_TRUE(logon().ok());
+    EXPECT_TRUE(session->execute("INSERT INTO T VALUES (2)", {}).ok());
+    EXPECT_TRUE(session->commit().ok());
+    session.reset();
+  }));
+  EXPECT_EQ(modeOf(path + "-wal"), 0644);
+  EXPECT_EQ(modeOf(path + "-shm"), 0644);
+  EXPECT_TRUE(zqtest::runAsUser(kReader, [&] {
+    DbStatus status = logon();
+    ASSERT_TRUE(status.ok()) << status.text;
+    EXPECT_EQ(rows(), 2);
+    DbStatus refused = session->execute("INSERT INTO T VALUES (3)", {});
+    EXPECT_EQ(refused.code, kInsufficientPrivileges) << refused.text;
+    EXPECT_NE(refused.text.find("Permission denied to write (owned by " + ownerText + ", mode 0644)"),
+              std::string::npos)
+        << refused.text;
+    session.reset();
+  }));
+  EXPECT_TRUE(zqtest::runAsUser(kOwner, [&] {
+    ASSERT_TRUE(logon().ok());
+    EXPECT_TRUE(session->execute("INSERT INTO T VALUES (3)", {}).ok());
+    EXPECT_TRUE(session->commit().ok());
+    session.reset();
+  }));
+  EXPECT_TRUE(zqtest::runAsUser(kReader, [&] {
+    ASSERT_TRUE(logon().ok());
+    EXPECT_EQ(rows(), 3);
+    session.reset();
+  }));
+
+  auto becomes = [](uid_t user) { return setgroups(0, nullptr) == 0 && setgid(user) == 0 && setuid(user) == 0; };
+  zqtest::HoldingProcess owner([&] { return becomes(kOwner) && logon().ok() && rows() == 3; },
+                               [&] { return rows() == 3; });
+  ASSERT_TRUE(owner.holds());
+  {
+    std::fstream index(path + "-shm", std::ios::in | std::ios::out | std::ios::binary);
+    const std::string zeros(136, '\0');
+    index.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+  }
+  EXPECT_TRUE(zqtest::runAsUser(kReader, [&] {
+    DbStatus status = logon();
+    EXPECT_FALSE(status.ok());
+    EXPECT_NE(status.text.find("the server's file " + path + ": its log's index (the file's -shm) is being rebuilt"),
+              std::string::npos)
+        << status.text;
+    EXPECT_EQ(status.text.find("Permission denied"), std::string::npos) << status.text;
+  }));
+  // The owner's session rebuilds it, and the reader reads again.
+  EXPECT_TRUE(owner.letGo());
+  owner.kill();
+  EXPECT_TRUE(zqtest::runAsUser(kReader, [&] {
+    ASSERT_TRUE(logon().ok());
+    EXPECT_EQ(rows(), 3);
+  }));
 }
 
 // A server's file on a file system mounted read-only, its log files gone

@@ -219,8 +219,12 @@ DbStatus DbServer::addTableOwners(std::string_view user, const std::vector<std::
     bool known = false;
     DbStatus status = readPasswordHash(db_, upperUser, &hash, &known);
     if (status.ok() && !known) status = DbStatus::error(kLogonDenied, "no user " + upperUser);
+    // A table named twice is recorded once: the second naming finds the
+    // first's record, which is no other maker's.
+    std::set<std::string> recorded;
     for (size_t i = 0; status.ok() && i < tables.size(); ++i) {
-      status = addOlderTableOwner(db_, upperCase(tables[i]), upperUser);
+      if (recorded.insert(upperCase(tables[i])).second)
+        status = addOlderTableOwner(db_, upperCase(tables[i]), upperUser);
     }
     return status;
   });
@@ -269,6 +273,14 @@ DbStatus DbServer::inTransaction(const std::function<DbStatus()>& work, zqplatfo
     if (status.ok()) status = schemaChanged(use, before);
     return status;
   });
+}
+
+DbStatus DbServer::inReadTransaction(const std::function<DbStatus()>& work) {
+  if (!sqlite3_get_autocommit(db_)) return DbStatus::error(kNotUnderstood, "a transaction is already open");
+  DbStatus status = runEngineStatement(db_, "BEGIN");
+  if (status.ok()) status = work();
+  rollbackOpenTransaction(db_);
+  return status;
 }
 
 DbStatus DbServer::queryInteger(std::string_view sql, const std::vector<std::string>& texts, int64_t* value) {

@@ -78,6 +78,10 @@ class DbServer {
   // frees room (a drop, a delete), which the reserve is kept for.
   DbStatus inTransaction(const std::function<DbStatus()>& work,
                          zqplatform::StoreRoom::Use use = zqplatform::StoreRoom::Use::kAdds);
+  // Runs work in one read transaction: what it reads is of one state of the
+  // server, and nothing it might write is kept. A user who may only read
+  // the server's file runs it too.
+  DbStatus inReadTransaction(const std::function<DbStatus()>& work);
   // The first column of the one row a query gives, for admin commands that
   // decide from what is stored. Texts are bound to ?1, ?2, ..., so a name
   // from a command line never becomes part of the statement.

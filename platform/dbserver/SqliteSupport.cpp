@@ -210,22 +210,25 @@ DbStatus makeOwnerOnlyFile(const std::string& path) {
 // Why an opening of a server's file failed, by the file and its folder. A
 // file the user may read but, by its mode, not write is read where its
 // folder takes the log files beside it: where the folder cannot, the folder
-// is why, not the file's mode.
-DbStatus openingRefusal(const std::string& path) {
+// is why, not the file's mode. A connection that reads only is refused by
+// what it must read (the file, its log files), not by the write it is not
+// asked to make: where nothing keeps it from them, the engine's reason is
+// why.
+DbStatus openingRefusal(const std::string& path, sqlite3* db, const DbStatus& engineStatus) {
   const std::string log = path + "-wal";
   if (::access(path.c_str(), R_OK) == 0 && ::access(path.c_str(), W_OK) != 0 && errno == EACCES &&
       ::access(log.c_str(), F_OK) != 0) {
     std::string folder = zqplatform::fileProblem(log, zqplatform::FileUse::kNewFile);
     if (!folder.empty()) return DbStatus::error(kInsufficientPrivileges, "the server's file " + path + ": " + folder);
   }
-  return serverFileRefusal(path, zqplatform::FileUse::kStore);
-}
-
-// Why a server's file did not open. The engine says only that it could
-// not: the file's own problem, where it has one, says why.
-DbStatus openRefused(const std::string& path, const char* engineText) {
-  DbStatus refused = openingRefusal(path);
-  return refused.ok() ? DbStatus::error(kServerUnknown, path + ": " + engineText) : refused;
+  if (db == nullptr || sqlite3_db_readonly(db, "main") != 1) {
+    DbStatus refused = serverFileRefusal(path, zqplatform::FileUse::kStore);
+    return refused.ok() ? engineStatus : refused;
+  }
+  DbStatus refused = serverFileRefusal(path, zqplatform::FileUse::kStoreRead);
+  if (!refused.ok()) return refused;
+  return DbStatus::error(engineStatus.code, "the server's file " + path + ": " +
+                                                zqplatform::readingFailure(db, sqlite3_extended_errcode(db)));
 }
 
 }  // namespace
@@ -238,10 +241,8 @@ DbStatus serverFileRefusal(const std::string& path, zqplatform::FileUse use) {
   return DbStatus::error(kInsufficientPrivileges, "the server's file " + path + ": " + problem);
 }
 
-DbStatus withFileRefusal(const std::string& path, DbStatus status) {
-  if (status.ok()) return status;
-  DbStatus refused = openingRefusal(path);
-  return refused.ok() ? status : refused;
+DbStatus withFileRefusal(const std::string& path, sqlite3* db, DbStatus status) {
+  return status.ok() ? status : openingRefusal(path, db, status);
 }
 
 void keepLogFiles(sqlite3* db) {
@@ -329,7 +330,10 @@ DbStatus openServerFile(const std::string& path, bool create, const std::string*
   int rc = zqplatform::openStoreFile(path, SQLITE_OPEN_NOMUTEX, &handle, &refusal);
   if (!refusal.empty()) return DbStatus::error(kInsufficientPrivileges, "the server's file " + refusal);
   if (rc != SQLITE_OK) {
-    DbStatus status = openRefused(path, handle != nullptr ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
+    DbStatus status = openingRefusal(
+        path, nullptr,
+        DbStatus::error(kServerUnknown,
+                        path + ": " + (handle != nullptr ? sqlite3_errmsg(handle) : sqlite3_errstr(rc))));
     sqlite3_close(handle);
     return status;
   }
@@ -350,8 +354,9 @@ DbStatus openServerFile(const std::string& path, bool create, const std::string*
   if (status.ok()) status = runEngineStatement(handle, "PRAGMA foreign_keys=ON");
   if (status.ok()) status = registerFunctions(handle, userName);
   if (!status.ok()) {
+    DbStatus refused = withFileRefusal(path, handle, status);
     sqlite3_close(handle);
-    return withFileRefusal(path, status);
+    return refused;
   }
   *db = handle;
   return status;

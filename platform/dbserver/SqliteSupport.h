@@ -39,12 +39,15 @@ DbStatus openServerFile(const std::string& path, bool create, const std::string*
 // is refused with the reason, naming the file and what is not allowed
 // (kInsufficientPrivileges). Success when nothing is in the way.
 DbStatus serverFileRefusal(const std::string& path, zqplatform::FileUse use);
-// status, or where it failed and the file may not be read and written,
-// that refusal: the engine, which opens a file it may not write for
-// reading only, says of such a file only that a write or open failed. A
-// file the user may read in a folder that cannot take its log files is
-// refused by the folder, which is what keeps it from being read.
-DbStatus withFileRefusal(const std::string& path, DbStatus status);
+// status of the connection db to the file at path, or where it failed and
+// the file may not be read and written, that refusal: the engine, which
+// opens a file it may not write for reading only, says of such a file only
+// that a write or open failed. A file the user may read in a folder that
+// cannot take its log files is refused by the folder, which is what keeps
+// it from being read. A connection that reads only is refused by what it
+// may not read (the file, a log file beside it); else the engine's reason
+// is told in the system's words (zqplatform::readingFailure).
+DbStatus withFileRefusal(const std::string& path, sqlite3* db, DbStatus status);
 
 // Keeps the write-ahead log and its shared-memory index when the last
 // connection closes, with the room they hold: the next connection then

@@ -61,7 +61,7 @@ bool QueueManagerAdmin::open(std::string_view managerName, std::unique_ptr<Queue
   if (!resolvePath(managerName, &path, error)) return false;
   // The engine would say no more than that it cannot open or change the
   // file; the system says why.
-  const zqplatform::FileUse access = use == Use::kRead ? zqplatform::FileUse::kRead : zqplatform::FileUse::kStore;
+  const zqplatform::FileUse access = use == Use::kRead ? zqplatform::FileUse::kStoreRead : zqplatform::FileUse::kStore;
   if (std::string problem = zqplatform::fileProblem(path, access); !problem.empty()) {
     *error = path + ": " + problem;
     return false;

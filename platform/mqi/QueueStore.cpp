@@ -285,8 +285,14 @@ StoreResult QueueStore::open(const std::string& path, std::unique_ptr<QueueStore
     if (rc != SQLITE_ROW && isOutOfRoom(sqlite3_extended_errcode(db))) return StoreResult::kNoRoom;
     if (rc != SQLITE_ROW) {
       if (problem != nullptr) {
-        const std::string why = zqplatform::fileProblem(path, zqplatform::FileUse::kStore);
-        *problem = cannotRead + (why.empty() ? sqlite3_errmsg(db) : why);
+        // One that reads only is kept out by what it must read, or else by
+        // the engine's reason: not by the write it does not make.
+        const bool readsOnly = sqlite3_db_readonly(db, "main") == 1;
+        const std::string why =
+            zqplatform::fileProblem(path, readsOnly ? zqplatform::FileUse::kStoreRead : zqplatform::FileUse::kStore);
+        *problem = cannotRead + (!why.empty() ? why
+                                 : readsOnly  ? zqplatform::readingFailure(db, sqlite3_extended_errcode(db))
+                                              : std::string(sqlite3_errmsg(db)));
       }
       return StoreResult::kFailed;
     }

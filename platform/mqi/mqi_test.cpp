@@ -1,6 +1,7 @@
 #include "platform/mqi/mqi.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
@@ -113,6 +114,20 @@ class MqiTest : public ::testing::Test {
     MQHCONN hconn = MQHC_UNUSABLE_HCONN;
     EXPECT_EQ(connect(&hconn, manager_), kOk);
     return hconn;
+  }
+
+  // As user (in a child process of his): connects, puts body to Q1 without
+  // a unit, finds `expected` messages there and disconnects.
+  bool putsAs(uid_t user, const char* body, MQLONG expected) {
+    return zqtest::runAsUser(user, [&] {
+      MQHCONN hconn = connect();
+      MQHOBJ queue = open(hconn);
+      EXPECT_EQ(put(hconn, queue, body, MQPMO_NO_SYNCPOINT), kOk);
+      EXPECT_EQ(depth(hconn, queue), expected);
+      Outcome ended;
+      MQDISC(&hconn, &ended.cc, &ended.rc);
+      EXPECT_EQ(ended, kOk);
+    });
   }
 
   Outcome open(MQHCONN hconn, const char* queue, MQLONG options, MQHOBJ* hobj) {
@@ -1855,6 +1870,26 @@ TEST_F(MqiTest, NoConnectionLetsGoOfTheProcesssHoldOnTheFile) {
             std::to_string(messages) + "\n" + std::to_string(QueueStore::kDefaultDiskReserve + raises) + "\n2\nok\n");
 }
 
+// As user: his connect to the manager's file at path is refused with 2059,
+// leaving one line in the manager's log, which holds says (and not
+// notSaid, when given).
+bool connectRefusedSaying(uid_t user, const std::string& path, const std::string& says,
+                          const std::string& notSaid = "") {
+  zqmq::setManagerLog(keepManagerLine);
+  managerLines.clear();
+  const bool ran = zqtest::runAsUser(user, [&] {
+    MQHCONN hconn = MQHC_UNUSABLE_HCONN;
+    Outcome outcome;
+    MQCONN(path.c_str(), &hconn, &outcome.cc, &outcome.rc);
+    EXPECT_EQ(outcome, failed(MQRC_Q_MGR_NOT_AVAILABLE));
+    ASSERT_EQ(managerLines.size(), 1u);
+    EXPECT_NE(managerLines[0].find(says), std::string::npos) << managerLines[0];
+    if (!notSaid.empty()) EXPECT_EQ(managerLines[0].find(notSaid), std::string::npos) << managerLines[0];
+  });
+  zqmq::setManagerLog(nullptr);
+  return ran;
+}
+
 // A user who may only read a manager's file in a folder every user may
 // write (mode 1777, as /tmp) leaves nothing beside it that stops its owner:
 // without its log files his connect is refused, the manager's log naming
@@ -1883,27 +1918,8 @@ TEST_F(MqiTest, AReaderLeavesNothingThatStopsTheOwnersPuts) {
     }
     return names;
   };
-  // The owner puts body, finds `expected` messages on the queue and
-  // disconnects.
-  auto ownerPuts = [&](const char* body, MQLONG expected) {
-    return zqtest::runAsUser(kOwner, [&] {
-      MQHCONN owner = connect();
-      MQHOBJ queue = open(owner);
-      EXPECT_EQ(put(owner, queue, body, MQPMO_NO_SYNCPOINT), kOk);
-      EXPECT_EQ(depth(owner, queue), expected);
-      Outcome ended;
-      MQDISC(&owner, &ended.cc, &ended.rc);
-      EXPECT_EQ(ended, kOk);
-    });
-  };
-  zqmq::setManagerLog(keepManagerLine);
-  managerLines.clear();
-  EXPECT_TRUE(zqtest::runAsUser(kReader, [&] {
-    MQHCONN reader = MQHC_UNUSABLE_HCONN;
-    EXPECT_EQ(connect(&reader, manager_), failed(MQRC_Q_MGR_NOT_AVAILABLE));
-    ASSERT_EQ(managerLines.size(), 1u);
-    EXPECT_NE(managerLines[0].find(manager_ + ": its log files are not there"), std::string::npos) << managerLines[0];
-  }));
+  auto ownerPuts = [&](const char* body, MQLONG expected) { return putsAs(kOwner, body, expected); };
+  EXPECT_TRUE(connectRefusedSaying(kReader, manager_, manager_ + ": its log files are not there"));
   EXPECT_EQ(readerFiles().size(), 0u);
   EXPECT_TRUE(ownerPuts("one", 1));
   EXPECT_TRUE(zqtest::runAsUser(kReader, [&] {
@@ -1928,6 +1944,7 @@ TEST_F(MqiTest, AReaderLeavesNothingThatStopsTheOwnersPuts) {
   const std::string says = ": its log file " + manager_ + "-";
   const std::string what = "(owned by " + readerText + ", mode 0644); another user's, made when he opened the file:"
                            " remove it while no one has the file open";
+  zqmq::setManagerLog(keepManagerLine);
   managerLines.clear();
   EXPECT_TRUE(zqtest::runAsUser(kOwner, [&] {
     MQHCONN owner = connect();
@@ -1943,6 +1960,75 @@ TEST_F(MqiTest, AReaderLeavesNothingThatStopsTheOwnersPuts) {
   zqmq::setManagerLog(nullptr);
   zqplatform::removeLeftLogFiles(manager_);
   EXPECT_TRUE(ownerPuts("three", 3));
+}
+
+// A manager's file its owner made (mode 0600, its log files with it) and
+// then let others read (chmod 644): a reader's connect is refused, the
+// manager's log naming the log file he may not read and what to do, until
+// the owner's next connect gives the log files the file's read
+// permissions; then the reader connects, reads the owner's messages as they
+// come, and his puts are refused.
+TEST_F(MqiTest, AManagerSharedByItsModeIsReadThroughItsOwnersLogFiles) {
+  if (geteuid() != 0) GTEST_SKIP() << "two users of their own need the superuser";
+  constexpr uid_t kOwner = 65534;
+  constexpr uid_t kReader = 65533;
+  admin_.reset();
+  // The owner's folder, which others may read.
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  ASSERT_EQ(chown(dir_.c_str(), kOwner, kOwner), 0);
+  for (const char* suffix : {"", "-wal", "-shm", zqplatform::WriteTurn::kFileSuffix})
+    ASSERT_EQ(chown((manager_ + suffix).c_str(), kOwner, kOwner), 0) << suffix;
+  ASSERT_EQ(chmod(manager_.c_str(), 0644), 0);
+  auto ownerPuts = [&](const char* body, MQLONG expected) { return putsAs(kOwner, body, expected); };
+  auto readerFinds = [&](MQLONG expected) {
+    return zqtest::runAsUser(kReader, [&] {
+      MQHCONN reader = connect();
+      MQHOBJ queue = open(reader);
+      EXPECT_EQ(depth(reader, queue), expected);
+      EXPECT_EQ(put(reader, queue, "not his", MQPMO_NO_SYNCPOINT), failed(MQRC_RESOURCE_PROBLEM));
+      Outcome ended;
+      MQDISC(&reader, &ended.cc, &ended.rc);
+      EXPECT_EQ(ended, kOk);
+    });
+  };
+  const passwd* named = getpwuid(kOwner);
+  const std::string ownerText = named != nullptr ? std::string("user ") + named->pw_name : "user id 65534";
+  EXPECT_TRUE(connectRefusedSaying(kReader, manager_,
+                                   manager_ + ": its log file " + manager_ +
+                                       "-wal: Permission denied to read (owned by " + ownerText +
+                                       ", mode 0600): its owner gives it the file's read permissions"));
+  EXPECT_TRUE(ownerPuts("one", 1));
+  for (const char* suffix : {"-wal", "-shm"}) {
+    struct stat info {};
+    ASSERT_EQ(::stat((manager_ + suffix).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u) << suffix;
+  }
+  EXPECT_TRUE(readerFinds(1));
+  EXPECT_TRUE(ownerPuts("two", 2));
+  EXPECT_TRUE(readerFinds(2));
+
+  // Arriving while the log's index needs rebuilding (zeroed beside the
+  // owner's connection), the reader is told so, not that he may not write.
+  zqtest::HoldingProcess owner(
+      [&] {
+        MQHCONN hconn = MQHC_UNUSABLE_HCONN;
+        return setgroups(0, nullptr) == 0 && setgid(kOwner) == 0 && setuid(kOwner) == 0 &&
+               connect(&hconn, manager_) == kOk;
+      },
+      [] { return true; });
+  ASSERT_TRUE(owner.holds());
+  {
+    std::fstream index(manager_ + "-shm", std::ios::in | std::ios::out | std::ios::binary);
+    const std::string zeros(136, '\0');
+    index.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+  }
+  EXPECT_TRUE(connectRefusedSaying(kReader, manager_,
+                                   manager_ + ": a queue manager's file this user cannot read: its log's index",
+                                   "Permission denied"));
+  EXPECT_TRUE(owner.letGo());
+  owner.kill();
+  EXPECT_TRUE(ownerPuts("three", 3));
+  EXPECT_TRUE(readerFinds(3));
 }
 
 }  // namespace

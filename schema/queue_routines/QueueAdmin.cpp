@@ -301,11 +301,13 @@ zqdb::DbStatus tableQueueHead(zqdb::DbServer& server, const std::string& name, i
   *head = TableQueueHead{};
   if (!isValidQueueName(name)) return refused("not a valid queue name");
   if (action == HeadAction::kMove && !isValidQueueName(target)) return refused("not a valid queue name: " + target);
+  auto work = [&] { return workOnHead(server, name, section, action, target, head); };
+  // Only shown, it is read as one state, by a user who may only read too.
+  if (action == HeadAction::kShow) return server.inReadTransaction(work);
   // What is shown is what the action changes: nothing moves in between. A
   // head moved or deleted adds nothing: an operator clears it on a full
   // disk too, with the room the reserve keeps.
-  return server.inTransaction([&] { return workOnHead(server, name, section, action, target, head); },
-                              zqplatform::StoreRoom::Use::kFrees);
+  return server.inTransaction(work, zqplatform::StoreRoom::Use::kFrees);
 }
 
 bool isValidQueueName(std::string_view name) {
