@@ -25,12 +25,13 @@ int hexDigit(char c) {
   return 0;
 }
 
-// The first two characters as a hexadecimal byte; missing digits count as 0
-// ("7" is 0x70).
+// The byte that one or two hexadecimal digits name, as the box's label
+// "\x" reads them: "7" is 0x07, "7C" is 0x7C. The options dialog takes no
+// other text.
 unsigned char delimiterByte(const std::string& text) {
-  char high = text.size() > 0 ? text[0] : '0';
-  char low = text.size() > 1 ? text[1] : '0';
-  return static_cast<unsigned char>(hexDigit(high) * 16 + hexDigit(low));
+  int byte = 0;
+  for (char digit : text.substr(0, 2)) byte = byte * 16 + hexDigit(digit);
+  return static_cast<unsigned char>(byte);
 }
 
 }  // namespace
@@ -105,6 +106,12 @@ std::string MessageInput::connectFailure() {
 
 bool MessageInput::openFile() {
   if (nameField.empty()) return refuse(kNameBox, "You must supply a File Name");
+  // A folder opens as a stream already at its end: it is named as a folder,
+  // not read as an empty file.
+  if (std::error_code ignored; std::filesystem::is_directory(nameField, ignored)) {
+    return refuse(kNameBox, FileErrorReport("Could not open the specified file", nameField) +
+                                "\n\nIt is a folder, not a file: name a file in it, or choose one with Browse.");
+  }
   if (file_.open(nameField)) return true;
   prompt_.error(FileErrorReport("Could not open the specified file", nameField));
   return false;
@@ -228,7 +235,11 @@ void MessageInput::browse() {
       prompt_.error("Error setting string for Registry Key");
   }
   std::string preset = settings_.value(settingsKey_, "FilePath").value_or("");
-  nameField = prompt_.openFileName("File to Get Message Data From", "/", preset);
+  std::string chosen = prompt_.openFileName("File to Get Message Data From", "/", preset);
+  // A cancel changes nothing: the box keeps what the user had there, rather
+  // than the folder the dialog started in.
+  if (chosen.empty()) return;
+  nameField = chosen;
   if (!settings_.setValue(settingsKey_, "FilePath", nameField)) prompt_.error("Error setting string for Registry Key");
   nameFieldLeft();
 }

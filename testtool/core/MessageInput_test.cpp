@@ -102,11 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
                  .recordMode = FormOptionsFDXStruct::kSpecialDelimiter,
                  .delimiter = "7C",
                  .messages = {"a", "b\n", "c"}},
-        FileCase{.name = "SingleDigitDelimiterIsItsHighNibble",
-                 .bytes = "ap\x70q",
+        FileCase{.name = "SingleDigitDelimiterIsTheByteItNames",
+                 .bytes = "a\x07" "b\x70" "c\x07" "d",
                  .recordMode = FormOptionsFDXStruct::kSpecialDelimiter,
                  .delimiter = "7",
-                 .messages = {"a", "", "q"}},
+                 .messages = {"a", "b\x70" "c", "d"}},
         FileCase{.name = "AppendedDelimiterAlsoAfterACutAndTheLastLine",
                  .bytes = "abcd\nx",
                  .bufferSize = "4",
@@ -239,6 +239,30 @@ TEST_F(MessageInputTest, BrowseRemembersThePathAndOpensTheNewFile) {
   EXPECT_EQ(settings.value("SOFTWARE\\Pelvar\\Vantivo\\Settings\\Test Format", "FilePath"), prompt.chosenFile);
   ASSERT_TRUE(input.getMessage());
   EXPECT_EQ(input.message().bytes(), "p");
+}
+
+// A cancelled Browse leaves the box as the user had it (the dialog started
+// in the current folder, which it keeps for the next one); a folder named
+// as the input file is refused as a folder, not read as an empty file.
+TEST_F(MessageInputTest, ACancelledBrowseChangesNothingAndAFolderIsRefusedAsOne) {
+  const std::string key = "SOFTWARE\\Pelvar\\Vantivo\\Settings\\Test Format";
+  input.setSource(kSourceFile);
+  input.nameField = file("typed", "t\n");
+  input.browse();
+  EXPECT_EQ(input.nameField, folder_ + "/typed");
+  EXPECT_EQ(prompt.presets, (std::vector<std::string>{std::filesystem::current_path().string()}));
+  EXPECT_EQ(settings.value(key, "FilePath"), std::filesystem::current_path().string());
+  ASSERT_TRUE(input.getMessage());
+  EXPECT_EQ(input.message().bytes(), "t");
+
+  input.nameField = folder_;
+  input.nameFieldLeft();
+  EXPECT_FALSE(input.getMessage());
+  EXPECT_EQ(prompt.errors, (std::vector<std::string>{"Could not open the specified file [" + folder_ +
+                                                     "]\n\nIt is a folder, not a file: name a file in it, or "
+                                                     "choose one with Browse."}));
+  EXPECT_EQ(input.fieldAtFault, kNameBox);
+  EXPECT_TRUE(prompt.questions.empty()) << prompt.questions.front();
 }
 
 TEST_F(MessageInputTest, ADroppedMessageBecomesScreenInput) {

@@ -19,7 +19,7 @@ class Prompt {
   // A report of success with the information icon and one OK button.
   virtual void information(const std::string& title, const std::string& text) = 0;
   // The file-open dialog for an existing file, its name preset; the name it
-  // reports (the preset after a cancel).
+  // reports (empty after a cancel).
   virtual std::string openFileName(const std::string& title, const std::string& initialFolder,
                                    const std::string& preset) = 0;
   // The file dialog for an output file; the name it reports (empty after a

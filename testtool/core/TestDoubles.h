@@ -77,7 +77,8 @@ class ScriptedPrompt : public Prompt {
   }
   std::string openFileName(const std::string& title, const std::string&, const std::string& preset) override {
     dialogs.push_back(title);
-    return chosenFile.empty() ? preset : chosenFile;
+    presets.push_back(preset);
+    return chosenFile;
   }
   std::string saveFileName(const std::string& title) override {
     dialogs.push_back(title);
@@ -88,8 +89,9 @@ class ScriptedPrompt : public Prompt {
   std::vector<std::string> questions;
   std::vector<std::string> informations;
   std::vector<std::string> dialogs;
+  std::vector<std::string> presets;  // of the file-open dialogs
   bool answerYes = false;
-  std::string chosenFile;
+  std::string chosenFile;  // empty: the file dialogs are cancelled
   // Runs while an error is shown, to see what the window shows beside it.
   std::function<void()> onError;
 };

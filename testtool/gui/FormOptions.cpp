@@ -183,13 +183,16 @@ void FormOptions::chooseRecordMode(int mode) {
     specialDelimiter_->setText("0A");
 }
 
-// A special delimiter that is no byte in hexadecimal (one the box was
-// given, not typed) is refused by name, and the dialog stays open.
+// A special delimiter that is no byte in hexadecimal (an emptied box, or a
+// text the box was given, not typed) is refused by name, and the dialog
+// stays open. One digit is the byte it names, as after "\x": A is 0A.
 void FormOptions::accept() {
   QString delimiter = specialDelimiter_->text();
-  if (special_->isChecked() && (delimiter.size() > 2 || !allHexDigits(delimiter))) {
-    prompt_.error("The Special Delimiter \"" + fromQt(delimiter) +
-                  "\" is not a byte in hexadecimal: give one or two of the digits 0123456789ABCDEF.");
+  if (special_->isChecked() && (delimiter.isEmpty() || delimiter.size() > 2 || !allHexDigits(delimiter))) {
+    constexpr const char* kGive = "give one or two of the digits 0123456789ABCDEF.";
+    prompt_.error(delimiter.isEmpty() ? std::string("The Special Delimiter is empty: ") + kGive
+                                      : "The Special Delimiter \"" + fromQt(delimiter) +
+                                            "\" is not a byte in hexadecimal: " + kGive);
     specialDelimiter_->setFocus(Qt::OtherFocusReason);
     specialDelimiter_->selectAll();
     return;

@@ -25,7 +25,7 @@ std::string QtPrompt::openFileName(const std::string& title, const std::string& 
                                    const std::string& preset) {
   QString start = QFile::decodeName(QByteArray::fromStdString(preset.empty() ? initialFolder : preset));
   QString chosen = QFileDialog::getOpenFileName(parent_, toQt(title), start);
-  return chosen.isEmpty() ? preset : FileNameBytes(chosen);
+  return FileNameBytes(chosen);
 }
 
 std::string QtPrompt::saveFileName(const std::string& title) {

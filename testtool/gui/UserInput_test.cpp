@@ -358,6 +358,53 @@ TEST_F(UserInputTest, OptionsOkWithoutAChangeKeepsTheFileWhereItWas) {
   EXPECT_TRUE(prompt.errors.empty()) << prompt.errors.front();
 }
 
+// The special delimiter typed into the dialog is the byte its digits name
+// after "\\x": one digit A is 0A. An emptied box is refused by name and the
+// dialog stays open; a Get then splits a file of several records at that
+// byte, each record keeping the byte A0 that would otherwise have split it.
+TEST_F(UserInputTest, TheSpecialDelimiterIsTheByteItsDigitsNameAndAnEmptyOneIsRefused) {
+  QTemporaryDir folder;
+  std::string file = folder.filePath("records.txt").toStdString();
+  std::ofstream(file, std::ios::binary) << "one\xa0" "1\ntwo\xa0" "2\nthree\xa0" "3\n";
+  QWidget* page = showTab(1);
+  click(page, "optb_file");
+  type(page, "textb_queueName", file);
+  const std::string emptyRefused =
+      "The Special Delimiter is empty: give one or two of the digits 0123456789ABCDEF.";
+  bool openAfterRefusal = false;
+  bool closedByOk = false;
+  WhenModal([&](QDialog& dialog) {
+    // A mnemonic reaches the window that is active, which the dialog becomes
+    // in its own time.
+    EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == &dialog; }));
+    auto* box = child<QLineEdit>(&dialog, "textb_specialDelimiter");
+    click(&dialog, "optb_special");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    pressMnemonic(Qt::Key_O);
+    openAfterRefusal = waitFor([&] { return !prompt.errors.empty(); }) && dialog.isVisible();
+    if (!openAfterRefusal) return dialog.reject();
+    QTest::keyClicks(box, "a");
+    pressMnemonic(Qt::Key_O);
+    closedByOk = waitFor([&] { return !dialog.isVisible(); });
+    if (!closedByOk) dialog.reject();
+  });
+  click(page, "cb_options");
+  EXPECT_TRUE(openAfterRefusal);
+  EXPECT_TRUE(closedByOk);
+  EXPECT_EQ(prompt.errors, (std::vector<std::string>{emptyRefused}));
+  std::vector<std::string> read;
+  for (int get = 0; get < 4; ++get) {
+    click(page, "cb_getMsg");
+    if (prompt.questions.empty()) read.push_back(static_cast<TestFormatPage*>(page)->input().message().bytes());
+  }
+  EXPECT_EQ(read, (std::vector<std::string>{"one\xa0" "1", "two\xa0" "2", "three\xa0" "3"}));
+  EXPECT_EQ(prompt.questions,
+            (std::vector<std::string>{
+                "Error: The end of the input file has been reached.\nDo you want to reset the file?"}));
+}
+
 TEST_F(UserInputTest, LoadEntireQueueIntoItselfIsRefusedAndALongLoadCanBeCancelled) {
   FakeObjs& objs = objsOf(0);
   for (int i = 0; i < 20000; ++i) objs.queues["IN"].messages.push_back({"m" + std::to_string(i), {}});
