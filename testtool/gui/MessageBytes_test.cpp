@@ -286,7 +286,8 @@ TEST_F(MessageBytesTest, EveryEditItsUndoAndItsRedoGiveTheFormatterAndHexTheByte
 }
 
 // A paste, a typed run, a drop and a cut are each one step of Undo and of
-// Redo on every page, whatever the paste or the drop ends with, and each step gives back its line ends; the page
+// Redo on every page, whatever the paste or the drop ends with, and each step gives back its line ends; the first
+// key after a paste, a drop or an Enter, Backspace and Delete among them, begins a step of its own; the page
 // takes the bytes Undo gave back.
 TEST_F(MessageBytesTest, APasteATypedRunADropAndACutAreEachOneStepOfUndoOnEveryPage) {
   for (int tab = 0; tab < 4; ++tab) {
@@ -301,11 +302,20 @@ TEST_F(MessageBytesTest, APasteATypedRunADropAndACutAreEachOneStepOfUndoOnEveryP
         {[&] { QTest::keyClicks(field, "kl"); }, "acme\r\n0042\rkl"},
         {[&] { dropOnField("\r\nD\r", field->cursorRect().center()); }, "acme\r\n0042\rkl\r\nD\r"},
         // Ended without a line end, a paste or a drop is still a step of
-        // its own, apart from the keys typed right after it.
+        // its own, apart from the keys typed right after it, an erasing key
+        // among them; so is a typed Enter.
         {[&] { paste("P9"); }, "acme\r\n0042\rkl\r\nD\rP9"},
-        {[&] { QTest::keyClicks(field, "mn"); }, "acme\r\n0042\rkl\r\nD\rP9mn"},
-        {[&] { dropOnField("Q", field->cursorRect().center()); }, "acme\r\n0042\rkl\r\nD\rP9mnQ"},
-        {[&] { QTest::keyClicks(field, "op"); }, "acme\r\n0042\rkl\r\nD\rP9mnQop"},
+        {[&] { QTest::keyClick(field, Qt::Key_Backspace); }, "acme\r\n0042\rkl\r\nD\rP"},
+        {[&] { QTest::keyClicks(field, "mn"); }, "acme\r\n0042\rkl\r\nD\rPmn"},
+        {[&] { dropOnField("Q", field->cursorRect().center()); }, "acme\r\n0042\rkl\r\nD\rPmnQ"},
+        {[&] { QTest::keyClick(field, Qt::Key_Backspace); }, "acme\r\n0042\rkl\r\nD\rPmn"},
+        {[&] { QTest::keyClicks(field, "op"); }, "acme\r\n0042\rkl\r\nD\rPmnop"},
+        {[&] { QTest::keyClick(field, Qt::Key_Return); }, "acme\r\n0042\rkl\r\nD\rPmnop\n"},
+        {[&] { QTest::keyClick(field, Qt::Key_Backspace); }, "acme\r\n0042\rkl\r\nD\rPmnop"},
+        {[&] { QTest::keyClick(field, Qt::Key_Home); paste("H"); }, "acme\r\n0042\rkl\r\nD\rHPmnop"},
+        {[&] { QTest::keyClick(field, Qt::Key_Delete); }, "acme\r\n0042\rkl\r\nD\rHmnop"},
+        {[&] { dropOnField("R", field->cursorRect().center()); }, "acme\r\n0042\rkl\r\nD\rHRmnop"},
+        {[&] { QTest::keyClick(field, Qt::Key_Delete); }, "acme\r\n0042\rkl\r\nD\rHRnop"},
         {[&] {
            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
            QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);

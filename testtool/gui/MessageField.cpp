@@ -304,11 +304,9 @@ void MessageField::keyPressEvent(QKeyEvent* event) {
   // end the rows around it have.
   if (isEnter(event)) return insertBytes(textCursor(), "\n");
   if (entry_.refuses(event)) return event->accept();
-  // Only a key that puts text in would join the step before it (an erasing
-  // key never joins an insertion).
-  bool putsTextIn = typesText(event) && event->key() != Qt::Key_Backspace && event->key() != Qt::Key_Delete;
-  if (!stepEnded_ || !putsTextIn) return QPlainTextEdit::keyPressEvent(event);
-  // A step of its own: the keys typed after it join it, as a typed run does.
+  if (!stepEnded_ || !typesText(event)) return QPlainTextEdit::keyPressEvent(event);
+  // A step of its own, whether the key puts text in or erases it: the keys
+  // typed after it join it, as a typed run does.
   stepEnded_ = false;
   QTextCursor step = textCursor();
   step.beginEditBlock();

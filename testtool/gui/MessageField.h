@@ -11,7 +11,8 @@
 // row shows each byte as one character (a NUL byte as the control picture
 // U+2400). Copying a selection gives the bytes it covers; a paste or a drop
 // puts its characters in as they are, line ends included, as one step of
-// Undo; a typed Enter is a line feed.
+// Undo, and the key after it (Backspace and Delete too) begins another; a
+// typed Enter is a line feed.
 //
 // A byte is one character of ISO 8859-1, and a character outside it has no
 // byte: the field takes such characters as Latin1Entry says, and says so
@@ -102,8 +103,9 @@ class MessageField : public QPlainTextEdit {
   // Set while the field lays its own text out: that is not an edit.
   bool rendering_ = false;
   // Set by a paste, a drop or an Enter the field put in: the text view
-  // would add a key typed right after it to that step of Undo when it ends
-  // without a line end, so the next typed key begins a step of its own.
+  // would add the key right after it (a typed one when the step ends
+  // without a line end, an erasing one always) to that step of Undo, so the
+  // next key that changes the text begins a step of its own.
   bool stepEnded_ = false;
 };
 
