@@ -26,9 +26,11 @@ int logonResult(OciLogon* lda, const DbStatus& status) {
   lda->returnCode = static_cast<int16_t>(status.code);
   if (!status.ok() && lda->state != nullptr) lda->state->lastError = status;
   // Without a session there is nowhere else to keep the server's reason.
-  size_t kept = lda->state == nullptr ? std::min(status.text.size(), sizeof lda->refusal - 1) : 0;
-  std::memcpy(lda->refusal, status.text.data(), kept);
-  lda->refusal[kept] = '\0';
+  if (lda->state == nullptr) {
+    lda->refusal = status.text;
+  } else {
+    lda->refusal.clear();
+  }
   return status.code;
 }
 
@@ -89,8 +91,8 @@ int oerhms(OciLogon* lda, int code, char* buffer, int bufferSize) {
   std::string text = zqdb::errorText(code);
   if (lda != nullptr && lda->state != nullptr && lda->state->lastError.code == code) {
     text = lda->state->lastError.text;
-  } else if (lda != nullptr && lda->state == nullptr && lda->returnCode == code && lda->refusal[0] != '\0') {
-    text = std::string(lda->refusal, strnlen(lda->refusal, sizeof lda->refusal));
+  } else if (lda != nullptr && lda->state == nullptr && lda->returnCode == code && !lda->refusal.empty()) {
+    text = lda->refusal;
   }
   char prefix[32];
   std::snprintf(prefix, sizeof prefix, "ZQDB-%05d: ", code);

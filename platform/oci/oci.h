@@ -10,9 +10,9 @@
 //   executes and written when a block returns, so they must live until then.
 // - Placeholder names are matched without regard to letter case, with or
 //   without their ':'.
-// - A fresh (zeroed) data area is an unused one. olog / oopen attach server
-//   state to an area; ologof / oclose release it. Zero an area only while it
-//   is not logged on or open.
+// - A fresh (value-initialised, `OciLogon{}`) data area is an unused one. olog
+//   / oopen attach server state to an area; ologof / oclose release it. Reset
+//   an area only while it is not logged on or open.
 // - Nothing is ever written past a buffer length the caller gives: a value
 //   that does not fit is cut, its full length goes to the indicator and the
 //   column return code becomes 1406.
@@ -20,6 +20,7 @@
 #define ZQ_PLATFORM_OCI_OCI_H_
 
 #include <cstdint>
+#include <string>
 
 // External data types of binds and defines.
 enum OciExternalType : int {
@@ -53,7 +54,9 @@ struct OciCursorState;
 struct OciLogon {
   int16_t returnCode;    // of the last call on this logon
   OciLogonState* state;  // made by olog, released by ologof
-  char refusal[256];     // the server's text of a refused log-on, cut to fit
+  // The server's text of a refused log-on, whole: it names the server's
+  // file and says what to do, and a path alone may be hundreds of bytes.
+  std::string refusal;
 };
 
 // Cursor data area.

@@ -157,15 +157,18 @@ TEST_F(OciTest, WrongPasswordIsRefusedWithNumberAndText) {
   EXPECT_EQ(small[8], '#');
 }
 
-// A refused log-on names the file and why; one that is no server's file
-// is left as it was.
+// A refused log-on names the file and why, whole; one that is no server's
+// file is left as it was.
 TEST_F(OciTest, RefusedLogonKeepsTheServersReason) {
   zqtest::NotStoreFiles notServers;
   struct Case {
     std::string server;
     std::string reason;
   };
-  std::vector<Case> cases = {{server_.folder() + "/missing.db", "missing.db: No such file or directory"}};
+  // A reason is kept whole, however long the path it names.
+  const std::string deep = server_.folder() + "/" + std::string(150, 'd') + "/" + std::string(100, 'e') + "/missing.db";
+  std::vector<Case> cases = {{server_.folder() + "/missing.db", "missing.db: No such file or directory"},
+                             {deep, deep + ": No such file or directory\n"}};
   for (const zqtest::NotStoreFiles::File& file : notServers.files())
     cases.push_back({file.path, file.path + ": not a server's file " + file.reason});
   for (const Case& c : cases) {
@@ -177,7 +180,7 @@ TEST_F(OciTest, RefusedLogonKeepsTheServersReason) {
     EXPECT_EQ(olog(&session.lda, &session.hda, DbTestServer::kUser, -1, DbTestServer::password(), -1,
                    server_.path().c_str(), -1, 0),
               0);
-    EXPECT_EQ(session.lda.refusal[0], '\0');
+    EXPECT_EQ(session.lda.refusal, "");
   }
   EXPECT_EQ(notServers.changes(), "");
 }

@@ -7,14 +7,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "gtest/gtest.h"
 #include "platform/common/StoreFilePath.h"
+#include "platform/dbserver/DbConnection.h"
 #include "schema/routines/FormatTestServer.h"
 #include "schema/routines/SchemaFiles.h"
 #include "testsupport/DbTestServer.h"
+#include "testsupport/OtherUser.h"
+#include "testsupport/ProgramOutput.h"
 #include "testtool/core/ErrorReport.h"
 #include "testtool/core/MessageInput.h"
 #include "testtool/core/RuleTest.h"
@@ -173,13 +177,110 @@ TEST_F(ControlFactoryTest, ALogOnToAServerFileTheUserMayNotOpenSaysWhy) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     chmod(server.folder().c_str(), 0700);
     chmod(server.path().c_str(), 0600);
-    // The tool's error text is cut at its buffer's length: the reason's
-    // start is what tells it.
+    // The reason's start is what tells the cases apart (the whole of a long
+    // one arrives: LongRefusals below).
     const std::string expected =
         "Could not connect to database.\n\nGeneral DB Error.  Use DB Handle to get specific DBMS Error.\n"
         "ZQDB-01031: insufficient privileges: the server's file " +
         c.why;
     EXPECT_EQ(said.substr(0, expected.size()), expected);
+  }
+}
+
+// A folder whose path is `length` characters long once DbTestServer has
+// made its own folder in parent(); every user may pass through it. It goes
+// with what it holds.
+class LongFolder {
+ public:
+  explicit LongFolder(size_t length) {
+    char pattern[] = "/tmp/zq-reason-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return;
+    top_ = pattern;
+    const size_t serverFolder = std::string("/zqdbtest-XXXXXX").size();
+    parent_ = top_ + "/" + std::string(length - serverFolder - top_.size() - 1, 'f');
+    std::filesystem::create_directory(parent_);
+    chmod(top_.c_str(), 0755);
+    chmod(parent_.c_str(), 0755);
+  }
+  ~LongFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(top_, ignored);
+  }
+  const std::string& top() const { return top_; }
+  const std::string& parent() const { return parent_; }
+
+ private:
+  std::string top_;
+  std::string parent_;
+};
+
+// The longest reasons the server gives for a refused log-on, its file in a
+// folder whose path is 100 characters long: a user who may only read the
+// file, whose log files are not there; and log files another user left
+// there, which this one, the file's owner, may not read. The whole reason,
+// as the server words it, reaches the log-on's box, and the log of the
+// process that logged on.
+TEST(LongRefusals, ArriveWholeInTheLogOnsBoxAndTheLog) {
+  if (geteuid() != 0) GTEST_SKIP() << "two users of their own need the superuser";
+  constexpr uid_t kUser = 65534;   // logs on
+  constexpr uid_t kOther = 65533;  // left the log files
+  LongFolder folder(100);
+  zqdb::DbTestServer server(zqdb::DbTestServer::kUser, "test.db", folder.parent());
+  ASSERT_TRUE(server.status().ok()) << server.status().text;
+  ASSERT_EQ(server.folder().size(), 100u);
+  server.closeAdmin();
+  const std::string path = server.path();
+  ASSERT_EQ(chmod(server.folder().c_str(), 01777), 0);
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+  };
+  const Case cases[] = {
+      {"log files another user left",
+       [&] {
+         ASSERT_EQ(chown(path.c_str(), kUser, kUser), 0);
+         ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+         for (const char* suffix : {"-wal", "-shm"}) {
+           const std::string log = path + suffix;
+           std::ofstream{log};
+           ASSERT_EQ(chown(log.c_str(), kOther, kOther), 0);
+           ASSERT_EQ(chmod(log.c_str(), 0600), 0);
+         }
+       }},
+      {"a user who may only read the file, without its log files",
+       [&] {
+         zqplatform::removeLeftLogFiles(path);
+         ASSERT_EQ(chown(path.c_str(), 0, 0), 0);
+         ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+       }},
+  };
+  int made = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(c.arrange());
+    const std::string alerts = folder.top() + "/alerts-" + std::to_string(++made) + ".log";
+    std::ofstream{alerts};
+    ASSERT_EQ(chown(alerts.c_str(), kUser, kUser), 0);
+    EXPECT_TRUE(zqtest::runAsUser(kUser, [&] {
+      std::unique_ptr<zqdb::DbConnection> session;
+      const zqdb::DbStatus refused =
+          zqdb::DbConnection::logon(path, zqdb::DbTestServer::kUser, zqdb::DbTestServer::password(), &session);
+      ASSERT_FALSE(refused.ok());
+      // Longer than any cut the reason met on its way before.
+      EXPECT_GT(refused.text.size(), 300u) << refused.text;
+      EXPECT_NE(refused.text.find(path), std::string::npos) << refused.text;
+      setenv("ZQ_ALERT_FILE_NAME", alerts.c_str(), 1);
+      setenv("ZQ_TEST_PASSWORD", zqdb::DbTestServer::password(), 1);
+      const std::string boxes = zqtest::programOutput(std::string(ZQ_TESTTOOL_LOGON_BOXES) + " " +
+                                                      ZQ_TESTTOOL_CONTROL_DIR + " " + path + " " +
+                                                      zqdb::DbTestServer::kUser);
+      EXPECT_EQ(boxes.rfind("Could not connect to database.\n\n", 0), 0u) << boxes;
+      EXPECT_TRUE(boxes.ends_with(": " + refused.text + "\f")) << boxes << "\nnot ending with\n" << refused.text;
+      std::stringstream logged;
+      logged << std::ifstream(alerts).rdbuf();
+      EXPECT_NE(logged.str().find(": " + refused.text), std::string::npos)
+          << logged.str() << "\nnot holding\n" << refused.text;
+    }));
   }
 }
 
