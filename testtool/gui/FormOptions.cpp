@@ -190,9 +190,9 @@ void FormOptions::accept() {
   QString delimiter = specialDelimiter_->text();
   if (special_->isChecked() && (delimiter.isEmpty() || delimiter.size() > 2 || !allHexDigits(delimiter))) {
     constexpr const char* kGive = "give one or two of the digits 0123456789ABCDEF.";
-    prompt_.error(delimiter.isEmpty() ? std::string("The Special Delimiter is empty: ") + kGive
-                                      : "The Special Delimiter \"" + fromQt(delimiter) +
-                                            "\" is not a byte in hexadecimal: " + kGive);
+    prompt_.error(delimiter.isEmpty()
+                      ? std::string("The Special Delimiter is empty: ") + kGive
+                      : "The Special Delimiter \"" + fromQt(delimiter) + "\" is not a byte in hexadecimal: " + kGive);
     specialDelimiter_->setFocus(Qt::OtherFocusReason);
     specialDelimiter_->selectAll();
     return;

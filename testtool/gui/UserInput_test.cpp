@@ -369,8 +369,7 @@ TEST_F(UserInputTest, TheSpecialDelimiterIsTheByteItsDigitsNameAndAnEmptyOneIsRe
   QWidget* page = showTab(1);
   click(page, "optb_file");
   type(page, "textb_queueName", file);
-  const std::string emptyRefused =
-      "The Special Delimiter is empty: give one or two of the digits 0123456789ABCDEF.";
+  const std::string emptyRefused = "The Special Delimiter is empty: give one or two of the digits 0123456789ABCDEF.";
   bool openAfterRefusal = false;
   bool closedByOk = false;
   WhenModal([&](QDialog& dialog) {
