@@ -485,6 +485,81 @@ inline void checkTagBatch(DbmsSession* session, const TagBatchCase& c) {
   EXPECT_LE(m.peak, kPeakPerByte * bytes);
 }
 
+// MT_FILEn (compound_many_types.sql): records of n types in turn, record
+// i of type i % n + 1, "s17|d17|C02=v17\n": the part every type shares (a
+// sender and a date), then the type's code and its value. Every record
+// tries the types before its own, each reading the shared part and failing
+// at the code.
+inline std::string manyTypesFile(int types, long long bytes, long long& records) {
+  records = 0;
+  return linesOf(bytes, [&](std::string& message, long long i) {
+    char line[96];
+    std::snprintf(line, sizeof line, "s%lld|d%lld|C%02lld=v%lld\n", i, i % 1000, i % types + 1, i);
+    message += line;
+    records = i + 1;
+  });
+}
+
+// A file of many record types parses whole within kPeakPerByte a byte and
+// every value reads back: the shared part's by the record's number, each
+// type's value by its instance among the records of that type. The work
+// of the parse as it counts it (the child messages tried) is returned.
+inline long long checkManyTypes(DbmsSession* session, int types, long long bytes) {
+  const std::string format = "MT_FILE" + std::to_string(types);
+  SCOPED_TRACE(format + " of " + std::to_string(bytes) + " bytes");
+  long long records = 0;
+  const std::string message = manyTypesFile(types, bytes, records);
+  long long read = 0;
+  std::string wrong;
+  const Measure m = measure(
+      session, format.c_str(), message,
+      [&](ZQFormatter& formatter) {
+        auto expect = [&](const char* field, long long instance, const std::string& text) {
+          const char* value = nullptr;
+          const int found = formatter.getFieldAscii(field, static_cast<int>(instance), value);
+          if (found == 1 && value != nullptr && text == value) {
+            ++read;
+            return;
+          }
+          if (wrong.empty()) wrong = std::string(field) + "[" + std::to_string(instance) + "] " + std::to_string(found);
+        };
+        for (long long r = 0; r < records; ++r) {
+          char value[16];
+          std::snprintf(value, sizeof value, "MT_V%02lld", r % types + 1);
+          expect("MT_FROM", r, "s" + std::to_string(r));
+          expect("MT_WHEN", r, "d" + std::to_string(r % 1000));
+          expect(value, r / types, "v" + std::to_string(r));
+        }
+        const char* value = nullptr;
+        EXPECT_EQ(formatter.getFieldAscii("MT_FROM", static_cast<int>(records), value), 0);
+      },
+      RowLog::kSilenced);
+  EXPECT_EQ(m.parsed, 1) << m.text;
+  EXPECT_EQ(m.errorNo, 0) << m.text;
+  EXPECT_EQ(read, 3 * records) << "first wrong: " << wrong;
+  EXPECT_LE(m.peak, kPeakPerByte * static_cast<long long>(message.size()));
+  const CompoundInputMessage::Work work = CompoundInputMessage::lastParseWork();
+  std::printf("  work: %lld tries, %lld bytes searched\n", work.tries, work.searched);
+  return work.tries + work.searched;
+}
+
+// Files of 2 to 32 record types at 100 KB, 1 MB and 10 MB (rowBytes) parse
+// whole, and ten times the bytes cost about ten times the work: less than
+// eleven times.
+inline constexpr int kRecordTypes[] = {2, 4, 8, 16, 32};
+inline void checkManyTypesFiles(DbmsSession* session, int types) {
+  const long long tenth = checkManyTypes(session, types, rowBytes(100000));
+  const long long oneMB = checkManyTypes(session, types, rowBytes(kMB));
+  EXPECT_LT(oneMB, 11 * tenth);
+  if (rowBytes(10 * kMB) == 0) return;
+  const long long tenMB = checkManyTypes(session, types, rowBytes(10 * kMB));
+  EXPECT_LT(tenMB, 11 * oneMB);
+}
+
+// OB_FILE (compound_many_types.sql) over a message of 'n', the last of its
+// forty one-byte record types: 39 wrong tries at every byte.
+inline std::string lastOfFortyTypes(long long bytes) { return std::string(static_cast<size_t>(bytes), 'n'); }
+
 // The rows, at the bytes rowBytes gives them.
 inline std::string orders1(long long bytes) { return orderFile(1, bytes); }
 inline std::string orders2(long long bytes) { return orderFile(2, bytes); }
@@ -575,20 +650,24 @@ inline const HostileCase kHostileCases[] = {
     {.format = "TG_MANY", .bytes = kMB, .message = repeatedByte, .stoppedIn = "TG_MANY", .otherError = kFmtMandatoryInputMissing},
     {.format = "TG_MANY", .bytes = 10 * kMB, .message = repeatedByte, .stoppedIn = "TG_MANY", .otherError = kFmtMandatoryInputMissing},
     // An order file whose trailer never comes, each line trying an order
-    // that reads every line after it and fails at the end: the allowance of
-    // content dropped ends it, after some twenty-five passes over the file
-    // at 100 KB, four at 1 MB and two at 10 MB, each pass writing a log line
-    // for every absent part of every line it reads. At the tenth the
-    // sanitizer runs (10 KB) the allowance of children tried, whose base is
-    // the smaller, runs out first, in an order line, three quarters of the
-    // way in.
-    {.format = "TR_ALTFILE", .bytes = 100000, .message = sparseOrders7,
-     .stoppedIn = kAddressSanitized ? "BT_ORDER_LINE7" : "TR_ENTRY", .otherError = 0,
-     .allowance = kAddressSanitized ? "allowance of child messages tried spent" : "allowance of memory of content dropped spent"},
+    // that reads every line after it and fails at the end: the tries of the
+    // order dropped stay spent while the credit its lines added goes with
+    // it, and the allowance of children tried ends the parse after one
+    // pass over the file at 1 and 10 MB and a few at 100 KB, each pass
+    // writing a log line for every absent part of every line it reads.
+    {.format = "TR_ALTFILE", .bytes = 100000, .message = sparseOrders7, .stoppedIn = "TR_ENTRY", .otherError = 0,
+     .allowance = "allowance of child messages tried spent"},
     {.format = "TR_ALTFILE", .bytes = kMB, .message = sparseOrders7, .stoppedIn = "TR_ENTRY", .otherError = 0,
-     .allowance = "allowance of memory of content dropped spent"},
+     .allowance = "allowance of child messages tried spent"},
     {.format = "TR_ALTFILE", .bytes = 10 * kMB, .message = sparseOrders7, .stoppedIn = "TR_ENTRY", .otherError = 0,
-     .allowance = "allowance of memory of content dropped spent"},
+     .allowance = "allowance of child messages tried spent"},
+    // Forty one-byte record types on a message of the last type's byte: 39
+    // wrong tries at every byte and one kept: the allowance of children
+    // tried ends it within its base, some 4,000 bytes in, at any size.
+    {.format = "OB_FILE", .bytes = kMB, .message = lastOfFortyTypes, .stoppedIn = "OB_TYPE", .otherError = 0,
+     .allowance = "allowance of child messages tried spent"},
+    {.format = "OB_FILE", .bytes = 10 * kMB, .message = lastOfFortyTypes, .stoppedIn = "OB_TYPE", .otherError = 0,
+     .allowance = "allowance of child messages tried spent"},
 };
 
 // TG_PARTING over 1 MB of 'x': the searched allowance stops the tag search

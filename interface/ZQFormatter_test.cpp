@@ -450,6 +450,25 @@ TEST(ZQFormatterBounds, DISABLED_TaggedBatchesOfFewTagsParseWholeAtTenMegabytes)
   }
 }
 
+// Files of 2 to 32 record types, each type a shared part then its own
+// code, parse whole at 100 KB, 1 MB and 10 MB, every value read back, in
+// work linear in their size: every record's wrong tries read the shared
+// part and drop it (compoundbounds::checkManyTypesFiles).
+TEST(ZQFormatterBounds, FilesOfManyRecordTypesParseWhole) {
+  loadertest::LoaderServer server({"compound_many_types.sql"});
+  for (int types : compoundbounds::kRecordTypes) compoundbounds::checkManyTypesFiles(server.session(), types);
+}
+
+// The same files at 100 MB, far past the bases of every allowance: about
+// 4 GB and a minute or two of the optimised build each, run by hand
+// (--gtest_also_run_disabled_tests).
+TEST(ZQFormatterBounds, DISABLED_FilesOfManyRecordTypesParseWholeAtAHundredMegabytes) {
+  loadertest::LoaderServer server({"compound_many_types.sql"});
+  for (int types : compoundbounds::kRecordTypes) {
+    compoundbounds::checkManyTypes(server.session(), types, 100 * compoundbounds::kMB);
+  }
+}
+
 // An absent part is its parse's one absent message of its definition: a
 // client reads the same of it (whether it is there, its values, its
 // fields) as of absent parts built one by one.
@@ -462,7 +481,8 @@ TEST(ZQFormatterBounds, SharedAbsentContentReadsAsBuilt) {
 // early, within bounded memory and time, and say which allowance ran out.
 TEST(ZQFormatterBounds, HostileDefinitionsEndBoundedAndNameWhatRanOut) {
   loadertest::LoaderServer server({"flat_cust.sql", "compound.sql", "compound_allowance_memory.sql",
-                                   "compound_batches.sql", "compound_sparse.sql", "compound_trailer.sql"});
+                                   "compound_batches.sql", "compound_sparse.sql", "compound_trailer.sql",
+                                   "compound_many_types.sql"});
   ASSERT_TRUE(server.admin().runSqlText(compoundbounds::manyTagsDefinitions()).ok());
   for (const compoundbounds::HostileCase& c : compoundbounds::kHostileCases) {
     compoundbounds::checkHostile(server.session(), c);

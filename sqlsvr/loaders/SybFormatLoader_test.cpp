@@ -250,15 +250,17 @@ TEST_F(SybFormatLoaderTest, DateTimePatternsAreAskedForByTheirDataTypesKind) {
 }
 
 // The compound parses of the first back-end's bounds tests, through a
-// session of this one: ordinary and sparse batch files and tagged batches
-// of many optional tags parse within the memory they need, shared absent content reads as built, hostile
+// session of this one: ordinary and sparse batch files, tagged batches of
+// many optional tags and files of many record types parse within the
+// memory they need, shared absent content reads as built, hostile
 // definitions end bounded.
 class SybCompoundBoundsTest : public SybFormatLoaderTest {
  protected:
   void SetUp() override {
     SybFormatLoaderTest::SetUp();
     for (const char* fixture : {"compound_allowance_memory.sql", "compound_batches.sql", "compound_tag_batches.sql",
-                                "compound_sparse.sql", "compound_tag_records.sql", "compound_trailer.sql"}) {
+                                "compound_sparse.sql", "compound_tag_records.sql", "compound_trailer.sql",
+                                "compound_many_types.sql"}) {
       ASSERT_TRUE(server_.loadFixture(fixture).ok()) << fixture;
     }
   }
@@ -289,6 +291,16 @@ TEST_F(SybCompoundBoundsTest, TaggedBatchesOfManyOptionalTagsParseWhole) {
 TEST_F(SybCompoundBoundsTest, DISABLED_TaggedBatchesOfFewTagsParseWholeAtTenMegabytes) {
   for (const compoundbounds::TagBatchCase& c : compoundbounds::kTenMegabyteSparseTagBatchCases) {
     compoundbounds::checkTagBatch(session_.get(), c);
+  }
+}
+
+TEST_F(SybCompoundBoundsTest, FilesOfManyRecordTypesParseWhole) {
+  for (int types : compoundbounds::kRecordTypes) compoundbounds::checkManyTypesFiles(session_.get(), types);
+}
+
+TEST_F(SybCompoundBoundsTest, DISABLED_FilesOfManyRecordTypesParseWholeAtAHundredMegabytes) {
+  for (int types : compoundbounds::kRecordTypes) {
+    compoundbounds::checkManyTypes(session_.get(), types, 100 * compoundbounds::kMB);
   }
 }
 

@@ -199,10 +199,8 @@ std::unique_ptr<InputMessage> CompoundInputMessage::createInputMessage(const For
   return child;
 }
 
-long long CompoundInputMessage::dropTried(std::unique_ptr<InputMessage> child) {
-  if (!shareAbsent) return 0;
-  const long long held = keptMemory(0, child->format());
-  return parse_->parts.park(std::move(child)) ? held : 0;
+void CompoundInputMessage::dropTried(std::unique_ptr<InputMessage> child) {
+  if (shareAbsent) parse_->parts.park(std::move(child));
 }
 
 // ---- The input-message operations ---------------------------------------
@@ -439,17 +437,17 @@ CompoundInputMessage::Outcome CompoundInputMessage::parseInstances(const Rules& 
     const int mandatory = !component.repeatInd || instances == 0 ? 1 : 0;
     if (component.compoundInd != 0 && depth_ + 1 > kMaxDepth) return stop(kFmtParseLoop, format_->name());
     ParseAllowance& allowance = parse_->allowance;
-    const ParseAllowance::KeptState keptBefore = allowance.keptState();
+    const ParseAllowance::Mark before = allowance.mark();
     std::unique_ptr<InputMessage> child = createInputMessage(component, format);
     if (child == nullptr && errorCode_ == kFmtParseLoop) return kAbort;
     if (child == nullptr) return noMessage(rules);
     if (component.repeatInd) child->markRepeatInstance();
-    const char* before = walk.position;
+    const char* from = walk.position;
     const int indexBefore = walk.tagIndex;
     const int ok = parseChild(rules, walk, *child, mandatory);
     if (!withinScanAllowance()) return kAbort;
     if (!ok) {
-      walk.position = before;
+      walk.position = from;
       walk.tagIndex = indexBefore;
       // A loop found below ends the whole parse: trying the next
       // alternative would only meet it again.
@@ -457,8 +455,8 @@ CompoundInputMessage::Outcome CompoundInputMessage::parseInstances(const Rules& 
       // The child and all it made are deleted (or the child kept for the
       // next try).
       const int childCode = child->errorCode();
-      const long long parked = dropTried(std::move(child));
-      if (!allowance.dropBackTo(keptBefore, parked)) return allowanceSpent();
+      dropTried(std::move(child));
+      if (!allowance.dropBackTo(before)) return allowanceSpent();
       if (rules.readsCounts) errorCode_ = childCode;
       return kGoOn;
     }
@@ -473,7 +471,7 @@ CompoundInputMessage::Outcome CompoundInputMessage::parseInstances(const Rules& 
     if (!component.repeatInd) return kGoOn;
     const Outcome next = nextRepeat(rules, walk, component, first, remaining);
     if (next != kGoOn) return next == kAbort ? kAbort : kGoOn;
-    if (walk.position == before && walk.tagIndex == indexBefore) return endEmptyRepeat(walk, component);
+    if (walk.position == from && walk.tagIndex == indexBefore) return endEmptyRepeat(walk, component);
   }
 }
 

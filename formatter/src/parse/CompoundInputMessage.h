@@ -18,8 +18,8 @@
 // kFmtParseLoop (the next instance would stand at the same place); nesting is
 // limited; kFmtParseLoop from a child ends the whole parse rather than the
 // next alternative being tried; and all messages of one top-level parse
-// share one ParseAllowance (children tried, memory kept and dropped, bytes
-// searched), so that alternatives, absent content, nesting and searches
+// share one ParseAllowance (children tried, memory kept, bytes searched),
+// so that alternatives, absent content, nesting and searches
 // from every position cannot multiply the work or the memory without
 // bound. A parse that spends an allowance stops with kFmtParseLoop, its
 // text naming the format, the allowance that ran out and how far the
@@ -222,8 +222,8 @@ class CompoundInputMessage : public InputMessage {
   // buildAbsent, adding up what the children's places take in the field tree.
   int buildAbsentChildren(long long& tree);
   // A child whose try failed goes: kept as its format's spare when the
-  // parse keeps spares. The kept memory it held when kept, else 0.
-  long long dropTried(std::unique_ptr<InputMessage> child);
+  // parse keeps spares, else deleted.
+  void dropTried(std::unique_ptr<InputMessage> child);
   // Deletes the children this message owns, and forgets the others.
   void dropChildren();
   // The first field instance of that id among the children parsed so far.

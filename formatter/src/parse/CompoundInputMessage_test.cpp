@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -523,7 +524,7 @@ TEST_F(CompoundInputMessageTest, TagPositionsArePinnedOnceAtTheirSize) {
   const char* end = bytes.data() + bytes.size();
   ParseAllowance allowance;
   allowance.start(bytes.data(), end);
-  const ParseAllowance::KeptState before = allowance.keptState();
+  const ParseAllowance::Mark before = allowance.mark();
   ASSERT_TRUE(allowance.take(ParseAllowance::kKept, 500));  // a child's own memory
   TagPositions walk(allowance.tagScans().of(*format, end), bytes.data(), allowance.searches());
   ASSERT_TRUE(walk.has(999));
@@ -532,8 +533,61 @@ TEST_F(CompoundInputMessageTest, TagPositionsArePinnedOnceAtTheirSize) {
   ASSERT_TRUE(allowance.dropBackTo(before));
   const long long positions = 1000 * static_cast<long long>(sizeof(TagPositionIndex::Tag));
   EXPECT_EQ(positions, allowance.used(ParseAllowance::kKept));
-  EXPECT_EQ(500, allowance.used(ParseAllowance::kDropped));
   EXPECT_EQ(ParseAllowance::kRates[ParseAllowance::kKept].base - positions, allowance.left(ParseAllowance::kKept));
+}
+
+// The credits of tries and of kept memory across the widest message a
+// caller can hand in (its length is an int): each byte reached adds its
+// rate up to the base and no further, whatever the bytes; a dropped child
+// takes back the credit its bytes added and leaves its tries spent, and
+// when those came to more than the credit before it, the tries are spent.
+TEST_F(CompoundInputMessageTest, CreditsOfTriesAndKeptMemoryHoldAcrossTheWidestMessage) {
+  const std::string bytes(16, 'x');
+  const long long widest = std::numeric_limits<int>::max();
+  // Only addresses are computed from it; no byte past the string is read.
+  const char* from = bytes.data();
+  const char* end = from + widest;
+  const ParseAllowance::Rate tries = ParseAllowance::kRates[ParseAllowance::kTries];
+  const ParseAllowance::Rate kept = ParseAllowance::kRates[ParseAllowance::kKept];
+  ParseAllowance allowance;
+  allowance.start(from, end);
+  EXPECT_EQ(tries.base, allowance.left(ParseAllowance::kTries));
+  EXPECT_EQ(kept.base, allowance.left(ParseAllowance::kKept));
+  EXPECT_EQ(ParseAllowance::kRates[ParseAllowance::kSearched].base +
+                ParseAllowance::kRates[ParseAllowance::kSearched].perByte * widest,
+            allowance.allowed(ParseAllowance::kSearched));
+
+  // Spent down to one try, then credited by ten bytes reached.
+  ASSERT_TRUE(allowance.take(ParseAllowance::kTries, tries.base - 1));
+  allowance.reach(from + 10);
+  EXPECT_EQ(1 + 10 * tries.perByte, allowance.left(ParseAllowance::kTries));
+  // The whole width reached adds no more than the base.
+  const ParseAllowance::Mark before = allowance.mark();
+  allowance.reach(end);
+  EXPECT_EQ(widest, allowance.reached());
+  EXPECT_EQ(tries.base, allowance.left(ParseAllowance::kTries));
+  EXPECT_EQ(kept.base, allowance.left(ParseAllowance::kKept));
+  EXPECT_EQ(tries.base - 1 + tries.base, allowance.allowed(ParseAllowance::kTries));
+
+  // A child that reached the end and made 100 tries is dropped: the credit
+  // is the mark's less its tries.
+  ASSERT_TRUE(allowance.take(ParseAllowance::kTries, 100));
+  ASSERT_TRUE(allowance.take(ParseAllowance::kKept, 1000));
+  ASSERT_TRUE(allowance.dropBackTo(before));
+  EXPECT_EQ(10, allowance.reached());
+  EXPECT_EQ(before.triesCredit - 100, allowance.left(ParseAllowance::kTries));
+  EXPECT_EQ(before.kept, allowance.used(ParseAllowance::kKept));
+  EXPECT_EQ(before.keptCredit, allowance.left(ParseAllowance::kKept));
+  EXPECT_EQ(ParseAllowance::kKinds, allowance.spent());
+
+  // One that made more tries than the mark's credit spends the tries.
+  const ParseAllowance::Mark again = allowance.mark();
+  allowance.reach(end);
+  ASSERT_TRUE(allowance.take(ParseAllowance::kTries, again.triesCredit + 1));
+  EXPECT_FALSE(allowance.dropBackTo(again));
+  EXPECT_EQ(ParseAllowance::kTries, allowance.spent());
+  EXPECT_EQ(-1, allowance.left(ParseAllowance::kTries));
+  EXPECT_FALSE(allowance.take(ParseAllowance::kTries, 1));
 }
 
 }  // namespace

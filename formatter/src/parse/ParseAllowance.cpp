@@ -4,7 +4,9 @@ void ParseAllowance::start(const char* from, const char* end) {
   from_ = from;
   bytes_ = end - from;
   reached_ = 0;
-  credit_ = kRates[kKept].base;
+  credit_.fill(0);
+  credit_[kTries] = kRates[kTries].base;
+  credit_[kKept] = kRates[kKept].base;
   pinned_ = 0;
   searches_.bytes = 0;
   searches_.limit = allowed(kSearched);
@@ -21,8 +23,6 @@ const char* ParseAllowance::name(Kind kind) {
       return "child messages tried";
     case kKept:
       return "memory of content kept";
-    case kDropped:
-      return "memory of content dropped";
     case kSearched:
       return "bytes searched";
     default:

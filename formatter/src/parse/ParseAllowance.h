@@ -3,20 +3,29 @@
 //
 // A compound parse may try components at every position of a long message,
 // build absent content for every optional component it passes, nest
-// messages several levels deep for each byte, and search the rest of the
-// message from each position. What a message really needs grows with its
-// bytes; what a definition could make of it need not. Each allowance is a
-// base that any definition of a sensible size stays within, and more for
-// each byte:
+// messages several levels deep for each byte, try alternatives that fail
+// late, and search the rest of the message from each position. What a
+// message really needs grows with the bytes its content covers; what a
+// definition could make of them need not. Three allowances:
 //
-//   tries     child messages made, kept or dropped: the work of trying,
-//             for each byte of the message;
+//   tries     child messages made, kept or dropped: the work of trying.
+//             It is paid from a credit that each byte the kept content
+//             reaches adds to, up to the base at most: the work may run
+//             ahead of the content kept by the base, never by more. A
+//             child that is dropped (an alternative that did not fit,
+//             content given up) gives back the credit its bytes added but
+//             not the tries it made: that work was done. So a file of many
+//             record types, whose every record tries the wrong types
+//             first, pays their tries from the record's own bytes, while
+//             definitions that try far more than they keep (forty record
+//             types of one byte each, 39 wrong tries at every byte; an
+//             order that reads every line after it and fails at the end,
+//             tried again from every line) run dry near where they start;
 //   kept      the memory of the content the parse holds now, found or
 //             absent (an absent part is content the message keeps), as the
 //             messages, their field instances, their lists of children,
 //             their entries in the field tree and the tag positions found
-//             really take it. It is paid from a credit that each byte the
-//             kept content reaches adds to, up to the base at most:
+//             really take it. It is paid from a credit in the same way:
 //             content may run ahead of the bytes by the base, never by
 //             more, so that a definition which makes more of each byte
 //             than any message needs runs out near where it starts, even
@@ -28,15 +37,6 @@
 //             them for a record of about 57 bytes, some 420 a byte in all;
 //             four nested levels for every byte keep over 600, and dozens
 //             of absent parts for every byte thousands;
-//   dropped   the memory of children made and deleted again (alternatives
-//             that did not fit, content given up on backtracking), for each
-//             byte of the message: each is freed at once, but making it is
-//             work. Ordinary files drop next to nothing (nested optional
-//             groups about 5 bytes a byte); a definition that tries again
-//             from every line (an order that reads every line after it,
-//             whose trailer never comes) drops some 26 bytes a byte on each
-//             pass over the file, so that 32 a byte ends it within two
-//             passes of a large file, each pass a parse of the whole file;
 //   searched  message bytes compared by searches for delimiters, white
 //             space and tags, for each byte of the message.
 //
@@ -60,7 +60,7 @@
 
 class ParseAllowance {
  public:
-  enum Kind { kTries, kKept, kDropped, kSearched, kKinds };
+  enum Kind { kTries, kKept, kSearched, kKinds };
   struct Rate {
     long long base;
     long long perByte;
@@ -68,11 +68,13 @@ class ParseAllowance {
   // The shares by kind (the formatter's README gives the reasons and the
   // figures measured against them).
   static constexpr std::array<Rate, kKinds> kRates = {{
-      {100000, 16},       // tries, for each byte of the message
-      {8LL << 20, 500},   // kept: the most credit, and the credit each byte reached adds
-      {64LL << 20, 32},   // dropped, for each byte of the message
+      {100000, 16},       // tries: the most credit, and the credit each byte reached adds
+      {8LL << 20, 500},   // kept: the same
       {64LL << 20, 256},  // searched, for each byte of the message
   }};
+  // Whether the allowance is a credit of the bytes reached; else it is
+  // its base and its rate for each byte of the message.
+  static constexpr bool credited(Kind kind) { return kind != kSearched; }
 
   // The allowances of a parse of the bytes from `from` to `end`, nothing
   // spent and no byte reached.
@@ -86,7 +88,7 @@ class ParseAllowance {
       return false;
     }
     used_[kind] += amount;
-    if (kind == kKept) credit_ -= amount;
+    if (credited(kind)) credit_[kind] -= amount;
     return true;
   }
   // Takes the comparisons the searches added to searches() since the last
@@ -106,11 +108,13 @@ class ParseAllowance {
   TagScans& tagScans() { return tagScans_; }
 
   // The kept content now reaches the position: the bytes beyond the
-  // furthest reached so far add to the credit.
+  // furthest reached so far add to the credits.
   void reach(const char* position) {
     const long long bytes = position - from_;
     if (bytes <= reached_) return;
-    credit_ = std::min(kRates[kKept].base, credit_ + kRates[kKept].perByte * (bytes - reached_));
+    for (Kind kind : {kTries, kKept}) {
+      credit_[kind] = std::min(kRates[kind].base, credit_[kind] + kRates[kind].perByte * (bytes - reached_));
+    }
     reached_ = bytes;
   }
   // Takes memory that the parse holds until it ends, whatever is dropped
@@ -120,34 +124,39 @@ class ParseAllowance {
     pinned_ += amount;
     return true;
   }
-  // The state of the kept memory, to go back to when a child is dropped.
-  struct KeptState {
-    long long used;
-    long long credit;
+  // Where the parse stands, to go back to when a child is dropped.
+  struct Mark {
+    long long kept;
+    long long keptCredit;
+    long long tries;
+    long long triesCredit;
     long long reached;
     long long pinned;
   };
-  KeptState keptState() const { return {used_[kKept], credit_, reached_, pinned_}; }
-  // A child made since the state was taken was deleted: its memory is free
-  // again and counts as dropped, and the kept memory stands as it did, but
-  // for what was pinned since. `parked` of it was not deleted but kept
-  // for another try, which makes nothing anew: it counts as neither.
-  // False when the dropped allowance is spent.
-  bool dropBackTo(const KeptState& before, long long parked = 0) {
+  Mark mark() const {
+    return {used_[kKept], credit_[kKept], used_[kTries], credit_[kTries], reached_, pinned_};
+  }
+  // A child made since the mark was deleted (or kept for another try):
+  // its memory is free again and the kept memory stands as it did, but
+  // for what was pinned since; the bytes it reached add to no credit, and
+  // the tries it made stay spent. False, with the tries spent, when they
+  // came to more than the credit the mark had.
+  bool dropBackTo(const Mark& before) {
     const long long pinnedSince = pinned_ - before.pinned;
-    const long long freed = used_[kKept] - before.used - pinnedSince - parked;
-    used_[kKept] = before.used + pinnedSince;
-    credit_ = before.credit - pinnedSince;
+    used_[kKept] = before.kept + pinnedSince;
+    credit_[kKept] = before.keptCredit - pinnedSince;
+    credit_[kTries] = before.triesCredit - (used_[kTries] - before.tries);
     reached_ = before.reached;
-    return take(kDropped, freed);
+    if (credit_[kTries] >= 0) return true;
+    spent_ = kTries;
+    return false;
   }
 
   long long used(Kind kind) const { return used_[kind]; }
-  long long left(Kind kind) const { return kind == kKept ? credit_ : allowed(kind) - used_[kind]; }
-  // The allowance: of the kept memory, what the bytes reached have added
-  // to the first credit.
+  long long left(Kind kind) const { return credited(kind) ? credit_[kind] : allowed(kind) - used_[kind]; }
+  // The allowance: of a credit, what is spent and what is left of it.
   long long allowed(Kind kind) const {
-    return kind == kKept ? used_[kKept] + credit_ : kRates[kind].base + kRates[kind].perByte * bytes_;
+    return credited(kind) ? used_[kind] + credit_[kind] : kRates[kind].base + kRates[kind].perByte * bytes_;
   }
   long long reached() const { return reached_; }
   // The message bytes the searches have compared so far.
@@ -164,7 +173,7 @@ class ParseAllowance {
   const char* from_ = nullptr;
   long long bytes_ = 0;
   long long reached_ = 0;  // bytes from from_
-  long long credit_ = 0;   // what the kept memory may still take
+  std::array<long long, kKinds> credit_{};  // what a credited allowance may still take
   long long pinned_ = 0;   // of the kept memory, what is held until the end
   SearchCount searches_;
   long long searchedTaken_ = 0;

@@ -20,13 +20,12 @@ std::unique_ptr<InputMessage> SharedParts::takeSpare(const Format* format) {
   return found != spares_.end() ? std::move(found->second) : nullptr;
 }
 
-bool SharedParts::park(std::unique_ptr<InputMessage> message) {
-  if (message->kind() != InputMessage::kFlat) return false;
+void SharedParts::park(std::unique_ptr<InputMessage> message) {
+  if (message->kind() != InputMessage::kFlat) return;
   std::unique_ptr<InputMessage>& spare = spares_[message->format()];
-  if (spare != nullptr) return false;
+  if (spare != nullptr) return;
   message->clearForReuse();
   spare = std::move(message);
-  return true;
 }
 
 void SharedParts::clear() {

@@ -56,10 +56,9 @@ class SharedParts {
 
   // The spare flat message of the format, emptied; null when none.
   std::unique_ptr<InputMessage> takeSpare(const Format* format);
-  // Keeps a flat message whose try failed, emptied, as its format's spare:
-  // true; false (the message is deleted) for a compound message or when
-  // the format has one.
-  bool park(std::unique_ptr<InputMessage> message);
+  // Keeps a flat message whose try failed, emptied, as its format's
+  // spare; deletes a compound message, or one whose format has a spare.
+  void park(std::unique_ptr<InputMessage> message);
 
   // Deletes the spare tries: a parse keeps them only while it runs.
   void dropSpares() { spares_.clear(); }
