@@ -352,9 +352,10 @@ TEST(ZQFormatterBounds, CompoundParsesAdmitLongMessagesAndBoundWhatDefinitionsMu
       {.format = "CP_NEST", .message = nest(500000), .stoppedIn = nullptr, .allowance = nullptr, .peak = 280 * kMB},
       {.format = "CP_NEST", .message = nest(5000000), .stoppedIn = nullptr, .allowance = nullptr, .peak = 2800 * kMB},
       // Optional components of a repeating part build absent content at
-      // every byte: 64 messages each.
-      {.format = "RS_REPMANY", .message = std::string(1000000, 'x'), .stoppedIn = "RS_MANY", .allowance = "memory of content kept", .peak = 73 * kMB},
-      {.format = "RS_REPMANY", .message = std::string(10000000, 'x'), .stoppedIn = "RS_MANY", .allowance = "memory of content kept", .peak = 615 * kMB},
+      // every byte: 64 messages each, from about 125 children tried, which run
+      // dry before the memory they keep does.
+      {.format = "RS_REPMANY", .message = std::string(1000000, 'x'), .stoppedIn = "RS_MANY", .allowance = "child messages tried", .peak = 73 * kMB},
+      {.format = "RS_REPMANY", .message = std::string(10000000, 'x'), .stoppedIn = "RS_MANY", .allowance = "child messages tried", .peak = 615 * kMB},
       // Each byte tries a format that searches the whole rest of the message.
       {.format = "RS_REPSCAN", .message = std::string(1000000, 'x'), .stoppedIn = "RS_REPSCAN", .allowance = "bytes searched", .peak = 73 * kMB},
       {.format = "RS_REPSCAN", .message = std::string(10000000, 'x'), .stoppedIn = "RS_REPSCAN", .allowance = "bytes searched", .peak = 615 * kMB},
