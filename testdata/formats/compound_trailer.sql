@@ -2,7 +2,7 @@
 -- The order lines are those of BT_ORDERS7; the trailer is one line: the tag "Z:" and the count of
 -- order lines, ended by a line feed. In TR_ALTFILE and TR_TALTFILE an entry is an order closed by its
 -- trailer or a line alone: where the trailer never comes, each line tries an order that reads every
--- line after it and fails at the end, and the parse's allowance of content dropped ends it.
+-- line after it and fails at the end, and the parse's allowance of children tried ends it.
 --
 -- Flat input format: TR_TRAILER (4600): "Z:" count
 -- Compound input formats:
