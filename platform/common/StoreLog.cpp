@@ -180,11 +180,12 @@ LogCut cutLog(sqlite3* db, LockWait* busyWait, std::chrono::milliseconds wait,
   std::minstd_rand draws(static_cast<unsigned>(Clock::now().time_since_epoch().count()));
   int rc = SQLITE_BUSY;
   bool copying = false;
+  bool anotherCopies = false;
   for (int looks = 0;;) {
     others.setTimeoutMs(static_cast<int>(left().count()));
     int frames = 0;
     rc = checkpoint(db, SQLITE_CHECKPOINT_TRUNCATE, &frames);
-    const bool anotherCopies = rc == SQLITE_BUSY && frames < 0 && besideCopy;
+    anotherCopies = rc == SQLITE_BUSY && frames < 0 && besideCopy;
     const std::optional<bool> allowed = anotherCopies ? copyAllowed(db, *besideCopy) : std::nullopt;
     copying = allowed.value_or(false);
     if (rc != SQLITE_BUSY || copying || left().count() <= 0) break;
@@ -194,6 +195,7 @@ LogCut cutLog(sqlite3* db, LockWait* busyWait, std::chrono::milliseconds wait,
   sqlite3_busy_handler(db, &LockWait::busyHandler, busyWait);
   if (rc == SQLITE_OK) return LogCut::kCut;
   if (copying) return LogCut::kCopying;
+  if (anotherCopies) return LogCut::kAnotherCopies;
   return (rc & 0xff) == SQLITE_FULL ? LogCut::kNoRoom : LogCut::kKept;
 }
 

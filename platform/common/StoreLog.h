@@ -47,9 +47,11 @@ std::int64_t uncopiedLogBytes(sqlite3* db);
 // How a cut of the log ended: cut to nothing; kept by another connection
 // that reads an older state of the file or is at work in the log; left as
 // it was because the file could not grow to take the log's copy (the disk
-// is full); or left to another connection that is copying it into the file
-// (see cutLog's besideCopy).
-enum class LogCut { kCut, kKept, kNoRoom, kCopying };
+// is full); left to another connection that is copying it into the file
+// (see cutLog's besideCopy); or left as it was while another connection
+// copies it in a copy besideCopy does not allow appending beside, which
+// the caller waits for.
+enum class LogCut { kCut, kKept, kNoRoom, kCopying, kAnotherCopies };
 
 // When a writer leaves a long log to another connection's copy of it and
 // appends beside it (cutLog): the copy reaches to within pastCopy bytes of
@@ -74,7 +76,8 @@ struct BesideCopy {
 // left to that connection at once (kCopying) when its copy is seen to be
 // one besideCopy allows: the log is then long only because it is not
 // copied yet, and no reader keeps an older state of it (the copy would
-// stop short of that state). Afterwards db's busy handler is busyWait's
+// stop short of that state); a copy it does not allow, still running when
+// the wait ends, answers kAnotherCopies. Afterwards db's busy handler is busyWait's
 // (LockWait::busyHandler).
 LogCut cutLog(sqlite3* db, LockWait* busyWait, std::chrono::milliseconds wait = {},
               std::optional<BesideCopy> besideCopy = std::nullopt);

@@ -258,22 +258,28 @@ void StoreRoom::tookCheckpointLock() {
   if (copyBegun_) std::exchange(copyBegun_, nullptr)();
 }
 
-void StoreRoom::cutHeldLog(LockWait* busyWait) {
-  if (db_ == nullptr) return;
+StoreRoom::LogHold StoreRoom::cutHeldLog(LockWait* busyWait) {
+  if (db_ == nullptr) return LogHold::kNone;
   logHeld_ = logBytes() > kHeldLogLimit;
-  if (!*logHeld_) return;
+  if (!*logHeld_) return LogHold::kNone;
   // A log another connection is copying, so far that no reader can keep
   // an older state of it, is long only until that copy ends: the writer
   // that copies cuts it then, or the next one to end. Past kCopiedLogLimit
   // the writer appends beside a copy only where it set out from the log's
-  // start (a large commit's, just after the log was cut); beside any other
-  // it waits for the copy, as long as it waits for the write lock, and
-  // cuts the log itself (see BesideCopy).
-  const bool longLog = logBytes() > kCopiedLogLimit;
-  const std::chrono::milliseconds wait =
-      longLog ? std::max(kHeldLogWait, std::chrono::milliseconds(busyWait->timeoutMs())) : kHeldLogWait;
-  heldBy_ = cut(busyWait, wait, BesideCopy{.pastCopy = kHeldLogLimit, .longestLog = kCopiedLogLimit});
+  // start (a large commit's, just after the log was cut); any other it
+  // waits for, as long as it waits for the write lock, and cuts the log
+  // itself (see BesideCopy).
+  heldBy_ = cut(busyWait, kHeldLogTry, BesideCopy{.pastCopy = kHeldLogLimit, .longestLog = kCopiedLogLimit});
   logHeld_ = heldBy_ != LogCut::kCopying && logBytes() > kHeldLogLimit;
+  if (!*logHeld_) return LogHold::kNone;
+  switch (heldBy_) {
+    case LogCut::kNoRoom:
+      return LogHold::kNoRoom;
+    case LogCut::kAnotherCopies:
+      return LogHold::kCopy;
+    default:
+      return LogHold::kReaders;
+  }
 }
 
 StoreRoom::Refusal StoreRoom::lookBeforeAdding(std::int64_t bytes) {
@@ -314,8 +320,8 @@ std::string StoreRoom::refusalText(const std::string& reserveName) const {
       return "free space below " + reserve + ", kept for gets";
     case Refusal::kHeldLog:
       return "the write-ahead log is past " + limit +
-             " bytes while another connection reads an older state: writes that add wait until that read ends,"
-             " the room kept for gets (" + reserve + ")";
+             " bytes while another connection reads an older state: writes that add are refused until that read"
+             " ends, whatever the room (" + reserve + "); gets, deletes and back-outs go on";
     case Refusal::kLogNoRoom:
       return "the write-ahead log of " + std::to_string(logBytes()) +
              " bytes cannot be copied into the file for lack of room (" + std::to_string(freeBytesBeside(path_)) +

@@ -17,7 +17,8 @@
 // Readers that come and go while others write can keep it as well, each for
 // a moment, when every checkpoint meets one of them. Once the log is longer
 // than kHeldLogLimit, a transaction that adds first waits for the readers
-// to let the log be cut back (cutHeldLog); a reader that keeps it longer
+// to let the log be cut back (cutHeldLog, tried in the write turn and
+// waited for out of it: StoreWrite::begin); a reader that keeps it longer
 // than kHeldLogWait holds one old state, and adds are then refused until it
 // ends and the log is cut back, with a reserve of 0 as well. A long log
 // that another connection is copying into the file, and whose copy no
@@ -72,6 +73,13 @@ class StoreRoom {
   // which earlier builds took, is kept as this.
   static constexpr std::int64_t kLeastReserve = 1 << 20;
   static constexpr std::chrono::milliseconds kHeldLogWait{1000};
+  // How long one try to cut a held log waits for the readers in the write
+  // turn (about what a commit takes, so that the turn passes on as soon
+  // after it as after a commit), and the longest pause between tries, out
+  // of the turn: readers that overlap let the log go while a try waits,
+  // since those that begin meanwhile read the copied file.
+  static constexpr std::chrono::milliseconds kHeldLogTry{1};
+  static constexpr std::chrono::milliseconds kHeldLogPause{32};
   // The longest log a writer appends to beside another connection's copy
   // of it that set out from where an earlier copy stopped (cutHeldLog); so
   // the log reaches at most this plus one transaction's log, or a single
@@ -107,18 +115,26 @@ class StoreRoom {
   }
   void setUse(Use use) { use_ = use; }
 
-  // After beginTransaction, before the engine's transaction begins, when it
-  // adds: a log past kHeldLogLimit is cut back once the connections reading
-  // from it let it go, waited for up to kHeldLogWait. Whether it is still
-  // past the limit then is what the transaction's looks go by: the log
-  // other writers make longer while it waits for its turn is theirs to
-  // cut. A log another connection is copying, its copy reaching to within
-  // kHeldLogLimit of its end, is left to that copy without a wait (cutLog's
-  // besideCopy) where the copy set out from the log's start or the log is
-  // no longer than kCopiedLogLimit; otherwise a log longer than that is
-  // waited for, up to busyWait's time-out, and cut. db's busy handler is
-  // then busyWait's.
-  void cutHeldLog(LockWait* busyWait);
+  // What keeps the log past kHeldLogLimit after a try to cut it: nothing
+  // (it is not past the limit, or only until a copy under way that the
+  // writer appends beside ends); connections that read an older state or
+  // are at work in the log; another connection's copy the writer must wait
+  // for; a file that cannot grow to take the copy (the disk is full).
+  enum class LogHold { kNone, kReaders, kCopy, kNoRoom };
+
+  // After beginTransaction, in the write turn, before the engine's
+  // transaction begins, when it adds: one try to cut back a log past
+  // kHeldLogLimit, waiting up to kHeldLogTry for the connections reading
+  // from it. Whether it is still past the limit then is what the
+  // transaction's looks go by: the log other writers make longer while it
+  // waits for its turn is theirs to cut. A log another connection is
+  // copying, its copy reaching to within kHeldLogLimit of its end, is left
+  // to that copy (cutLog's besideCopy) where the copy set out from the
+  // log's start or the log is no longer than kCopiedLogLimit; any other
+  // copy keeps it (kCopy). The caller waits for what holds the log out of
+  // the turn and tries again (StoreWrite::begin). db's busy handler is then
+  // busyWait's.
+  LogHold cutHeldLog(LockWait* busyWait);
 
   // Outside any engine call, before a write that adds about bytes (0 when
   // not known): reads the free space when it is due, the free pages inside
@@ -135,6 +151,10 @@ class StoreRoom {
   // refused; reserveName is how the store's users name and set its reserve.
   // Empty for kNone.
   std::string refusalText(const std::string& reserveName) const;
+  // Whether that refusal is for lack of room on the disk (the reserve, or
+  // no room for the log's copy), which callers report as a full disk; a
+  // log kept long by a reader is not.
+  bool refusedForRoom() const { return refused_ == Refusal::kReserve || refused_ == Refusal::kLogNoRoom; }
 
   // Outside a transaction, after one ended (and its turn was let go):
   // copies the log into the file and cuts it back (cutLog, without

@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <thread>
 #include <utility>
 
 #include "platform/common/StoreLog.h"
@@ -56,6 +60,31 @@ bool StoreWrite::isWriting() const {
   return !sqlite3_get_autocommit(db_) && sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE;
 }
 
+bool StoreWrite::takeTurnToAdd() {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  // Readers are waited for kHeldLogWait; another connection's copy of the
+  // log as long as the write lock.
+  const Clock::time_point readersGone = start + StoreRoom::kHeldLogWait;
+  const Clock::time_point copyDone = std::max(readersGone, start + std::chrono::milliseconds(wait_.timeoutMs()));
+  std::minstd_rand draws(static_cast<unsigned>(start.time_since_epoch().count()));
+  for (Clock::duration pause = StoreRoom::kHeldLogTry;; pause = std::min<Clock::duration>(2 * pause, StoreRoom::kHeldLogPause)) {
+    if (!wait_.takeTurn()) return false;
+    const StoreRoom::LogHold hold = room_.cutHeldLog(&wait_);
+    const Clock::time_point until = hold == StoreRoom::LogHold::kReaders ? readersGone
+                                    : hold == StoreRoom::LogHold::kCopy  ? copyDone
+                                                                         : start;
+    const Clock::time_point now = Clock::now();
+    if (now >= until) return true;
+    wait_.endWait();
+    wait_.releaseTurn();
+    // Drawn from half to one and a half times the pause, so that several
+    // waiting writers try at times of their own.
+    const Clock::duration drawn = pause / 2 + Clock::duration(draws() % static_cast<std::uint32_t>(pause.count()));
+    std::this_thread::sleep_for(std::min<Clock::duration>(drawn, until - now));
+  }
+}
+
 StoreWrite::Begun StoreWrite::begin(StoreRoom::Use use) {
   releaseIfEnded();
   failureCode_ = 0;
@@ -63,8 +92,7 @@ StoreWrite::Begun StoreWrite::begin(StoreRoom::Use use) {
   room_.clearRefusal();
   room_.beginTransaction(use);
   const bool adds = use == StoreRoom::Use::kAdds;
-  if (!wait_.takeTurn()) return Begun::kTimedOut;
-  if (adds) room_.cutHeldLog(&wait_);
+  if (!(adds ? takeTurnToAdd() : wait_.takeTurn())) return Begun::kTimedOut;
   ++events_;
   const bool begun = run(kBeginImmediate);
   wait_.endWait();

@@ -4,8 +4,14 @@
 //
 //  1. the store's write turn (WriteTurn.h), waited for up to the time-out;
 //  2. for a transaction that adds, a log a reader held past
-//     StoreRoom::kHeldLogLimit is cut back: in the turn, so that no other
-//     writer makes it longer while the cut waits for the readers;
+//     StoreRoom::kHeldLogLimit is cut back: tried in the turn, so that no
+//     other writer makes it longer meanwhile, each try waiting for the
+//     readers about as long as a commit takes. While readers or another
+//     connection's copy keep the log, the writer lets the turn go, waits a
+//     pause and takes it again (step 1) to try once more, until the log is
+//     cut or the wait is over (StoreRoom::kHeldLogWait for readers, the
+//     time-out for a copy): gets, deletes and back-outs, which never wait
+//     for the log, take the turn between the tries at their own pace;
 //  3. the engine's transaction, begun with its write lock;
 //  4. for a transaction that adds, the disk reserve looked at (when the
 //     store knows its reserve before the transaction; see ReserveRead);
@@ -150,6 +156,10 @@ class StoreWrite {
 
  private:
   enum Command { kBeginImmediate, kCommit, kRollback, kCommands };
+  // Steps 1 and 2 for a transaction that adds: false when the turn did not
+  // come within the time-out. Holds the turn when true, the log cut or
+  // what keeps it known (StoreRoom::lookBeforeAdding goes by it).
+  bool takeTurnToAdd();
   bool run(Command command);
   // The file's data version: it changes at every commit to the file; none
   // when the engine does not tell.

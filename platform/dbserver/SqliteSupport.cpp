@@ -282,8 +282,10 @@ DbStatus statusFromEngine(const std::string& message, int rc, bool parsing) {
 }
 
 DbStatus reserveRefusal(const zqplatform::StoreRoom& room) {
-  return DbStatus::error(kInternal,
-                         "database or disk is full (" + room.refusalText(settings::kDiskReserveBytes.name) + ")");
+  const std::string refusal = room.refusalText(settings::kDiskReserveBytes.name);
+  // A long log a reader keeps is its own cause, whatever room the disk has.
+  if (!room.refusedForRoom()) return DbStatus::error(kInternal, refusal);
+  return DbStatus::error(kInternal, "database or disk is full (" + refusal + ")");
 }
 
 DbStatus writeFailure(const zqplatform::StoreWrite& write) {

@@ -63,7 +63,8 @@ DbStatus statusFromEngine(const std::string& message, int rc, bool parsing);
 
 // The engine's "disk full" for a write the disk reserve refused, with the
 // refusal's cause and figures (zqplatform::StoreRoom::refusalText) and the
-// reserve named by the server's setting.
+// reserve named by the server's setting; for a long log a reader keeps, that
+// cause alone, as the disk may have room.
 DbStatus reserveRefusal(const zqplatform::StoreRoom& room);
 
 // The error of a write's begin, commit or rollback that failed last

@@ -1,8 +1,8 @@
 // What the manager has to say beside a call's reason code: a message at the
 // head of a queue that a get refused, where it stands and why, so that an
 // operator can find it and clear it (zqmqadmin head); a connect's file that
-// is no manager's, and why; the cause of each MQRC_RESOURCE_PROBLEM and
-// MQRC_UNEXPECTED_ERROR a call answers. The manager keeps no
+// is no manager's, and why; the cause of each MQRC_RESOURCE_PROBLEM,
+// MQRC_UNEXPECTED_ERROR and MQRC_Q_MGR_NOT_AVAILABLE a call answers. The manager keeps no
 // log of its own; the layer above hands it one. Without one, lines are
 // dropped.
 #ifndef ZQ_PLATFORM_MQI_MANAGERLOG_H_

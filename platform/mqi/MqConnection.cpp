@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -107,37 +108,48 @@ MQLONG MqConnection::connect(std::string_view managerName, std::unique_ptr<MqCon
   std::unique_ptr<QueueStore> store;
   std::string problem;
   StoreResult opened = QueueStore::open(path, &store, &problem);
+  const std::string manager = "queue manager " + std::string(managerName) + ": ";
+  // MQRC_Q_MGR_NOT_AVAILABLE says no more than that the manager cannot be
+  // used: each one answered leaves a line saying why.
+  auto unavailable = [&](const std::string& cause) {
+    writeManagerLog(manager + "MQCONN answered MQRC_Q_MGR_NOT_AVAILABLE (2059): " + cause);
+    return MQRC_Q_MGR_NOT_AVAILABLE;
+  };
   // The reason code cannot say which file is there, why it is no manager's
   // or why it cannot be brought up to date; a manager never made needs no
   // more than the code.
   const bool told = !problem.empty() && ::access(path.c_str(), F_OK) == 0;
-  if (told) writeManagerLog("queue manager " + std::string(managerName) + ": " + problem);
+  if (opened == StoreResult::kNotFound) {
+    if (told) writeManagerLog(manager + problem);
+    return MQRC_Q_MGR_NAME_ERROR;
+  }
   if (opened == StoreResult::kNoRoom) {
-    if (!told)
-      writeManagerLog("queue manager " + std::string(managerName) +
-                      ": MQCONN answered MQRC_RESOURCE_PROBLEM (2102): the disk is full: " + path +
-                      " cannot be opened without room for its log's files");
+    writeManagerLog(manager + (told ? problem
+                                    : "MQCONN answered MQRC_RESOURCE_PROBLEM (2102): the disk is full: " + path +
+                                          " cannot be opened without room for its log's files"));
     return MQRC_RESOURCE_PROBLEM;
   }
-  if (opened != StoreResult::kOk) {
-    return opened == StoreResult::kNotFound ? MQRC_Q_MGR_NAME_ERROR : MQRC_Q_MGR_NOT_AVAILABLE;
-  }
+  if (opened != StoreResult::kOk) return unavailable(told ? problem : path + ": cannot be opened");
   std::unique_ptr<MqConnection> made(new MqConnection(std::move(store), effectiveManagerName(managerName), newOwner()));
   made->unitFolder_ = UnitLock::folderOf(path);
   // A connection to a file it may only read has no unit of work: it puts
   // and gets nothing.
   const bool writes = !made->store_->readOnly();
-  if (writes && !made->unitLock_.hold(made->unitFolder_, made->owner_.token)) return MQRC_Q_MGR_NOT_AVAILABLE;
+  if (writes && !made->unitLock_.hold(made->unitFolder_, made->owner_.token)) {
+    return unavailable("the lock of its unit of work cannot be made in " + made->unitFolder_ + ": " +
+                       std::strerror(errno));
+  }
   StoreTransaction transaction(made->store_.get());
   MQLONG reason = made->enter(&transaction);
-  if (reason == MQRC_CONNECTION_BROKEN) return MQRC_Q_MGR_NOT_AVAILABLE;
-  if (reason != MQRC_NONE)
-    return reason == MQRC_RESOURCE_PROBLEM ? made->answer("MQCONN", reason) : MQRC_Q_MGR_NOT_AVAILABLE;
+  if (reason == MQRC_CONNECTION_BROKEN) return unavailable("the manager is stopped (zqmqadmin start starts it)");
+  if (reason == MQRC_RESOURCE_PROBLEM) return made->answer("MQCONN", reason);
+  auto cause = [&made] { return made->cause_.empty() ? std::string("no cause was kept") : made->cause_; };
+  if (reason != MQRC_NONE) return unavailable(cause());
   if (writes) reason = made->leave(&transaction, made->backOutAbandonedUnits());
   // A connect needs no room: on a disk too full to back out the units of
   // ended connections, they wait, given to no one, for a later call that
   // finds room.
-  if (reason != MQRC_NONE && reason != MQRC_RESOURCE_PROBLEM) return MQRC_Q_MGR_NOT_AVAILABLE;
+  if (reason != MQRC_NONE && reason != MQRC_RESOURCE_PROBLEM) return unavailable(cause());
   made->answer("MQCONN", MQRC_NONE);
   *connection = std::move(made);
   return MQRC_NONE;

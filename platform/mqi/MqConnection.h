@@ -28,7 +28,8 @@ class MqConnection {
   // inquire, commit and back-out of an empty unit) go on and a put or a get
   // answers MQRC_RESOURCE_PROBLEM, with a line in the manager's log naming
   // the file and why it cannot be written. Every other call answers
-  // MQRC_RESOURCE_PROBLEM too when it fails for lack of room.
+  // MQRC_RESOURCE_PROBLEM too when it fails for lack of room. Every
+  // MQRC_Q_MGR_NOT_AVAILABLE leaves a line in the manager's log saying why.
   static MQLONG connect(std::string_view managerName, std::unique_ptr<MqConnection>* connection);
 
   MQLONG open(MQOD* od, MQLONG options, MQHOBJ* hobj);

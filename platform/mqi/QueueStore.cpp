@@ -369,9 +369,11 @@ bool QueueStore::roomToAdd(std::int64_t reserve, std::int64_t bytes) {
 }
 
 std::string QueueStore::noRoomReason() const {
-  std::string reason = "the disk is full";
-  if (std::string refusal = write_.room().refusalText("the disk reserve"); !refusal.empty()) reason += ": " + refusal;
-  return reason;
+  const zqplatform::StoreRoom& room = write_.room();
+  std::string refusal = room.refusalText("the disk reserve");
+  // A log a reader keeps long is its own cause, whatever room the disk has.
+  if (room.refusal() != zqplatform::StoreRoom::Refusal::kNone && !room.refusedForRoom()) return refusal;
+  return refusal.empty() ? "the disk is full" : "the disk is full: " + refusal;
 }
 
 StoreResult QueueStore::bringUpToDate(std::string* why) {

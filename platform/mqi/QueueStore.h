@@ -148,7 +148,8 @@ class QueueStore {
   // made.
   bool roomToAdd(std::int64_t reserve, std::int64_t bytes);
   // Why the last write transaction found no room: the disk is full, with
-  // the reserve's refusal and its figures when it was held to them.
+  // the reserve's refusal and its figures when it was held to them, or the
+  // long log a reader keeps, which is no lack of room.
   std::string noRoomReason() const;
 
   // available, when given, tells whether the manager is switched on: every

@@ -22,6 +22,7 @@
 #include <future>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -596,7 +597,11 @@ std::string zqmqadmin(const std::string& arguments) {
 }
 
 std::vector<std::string> managerLines;
-void keepManagerLine(const std::string& line) { managerLines.push_back(line); }
+std::mutex managerLinesGuard;  // connections in several threads may write lines
+void keepManagerLine(const std::string& line) {
+  std::lock_guard<std::mutex> guard(managerLinesGuard);
+  managerLines.push_back(line);
+}
 
 // A message a get can never deliver (a descriptor of another size, its
 // content row gone) stays at the head: every get answers 2195 and the
@@ -669,13 +674,15 @@ TEST_F(MqiTest, AnUndeliverableHeadIsShownAndClearedByTheAdminCommand) {
   EXPECT_EQ(depth(hconn, dead), 1);
 }
 
-// Each cause of MQRC_RESOURCE_PROBLEM and MQRC_UNEXPECTED_ERROR that can be
-// brought about: the call answers the code and leaves one line in the
-// manager's log naming the call, the code and the cause. A put refused by
-// the disk reserve; puts of 1 MB refused while a reader keeps a log past
-// 32 MB; a get while the manager's write turn is held past the wait; a get
-// while a writer outside the turns holds the engine's write lock past it.
-TEST_F(MqiTest, EveryResourceProblemAndUnexpectedErrorLeavesItsCauseInTheLog) {
+// Each cause of MQRC_RESOURCE_PROBLEM, MQRC_UNEXPECTED_ERROR and
+// MQRC_Q_MGR_NOT_AVAILABLE that can be brought about: the call answers the
+// code and leaves one line in the manager's log naming the call, the code
+// and the cause. A put refused by the disk reserve; puts of 1 MB refused
+// while a reader keeps a log past 32 MB, which is no full disk; a get, and a
+// connect, while the manager's write turn is held past the wait; a connect
+// to the manager stopped; a get while a writer outside the turns holds the
+// engine's write lock past it.
+TEST_F(MqiTest, EveryResourceProblemUnexpectedErrorAndUnavailableLeavesItsCause) {
   if (zqtest::kAddressSanitized) GTEST_SKIP() << "writes tens of megabytes and waits out two time-outs";
   struct Case {
     const char* name;
@@ -710,12 +717,27 @@ TEST_F(MqiTest, EveryResourceProblemAndUnexpectedErrorLeavesItsCauseInTheLog) {
        },
        [&] { ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK); },
        MQRC_RESOURCE_PROBLEM,
-       "MQPUT answered MQRC_RESOURCE_PROBLEM (2102): the disk is full: the write-ahead log is past 33554432 bytes "
+       "MQPUT answered MQRC_RESOURCE_PROBLEM (2102): the write-ahead log is past 33554432 bytes "
        "while another connection reads an older state"},
       {"the write turn held", [&] { ASSERT_TRUE(turn.takeTurn()); },
        [&](MQHCONN c, MQHOBJ q) { return get(c, q, nullptr, MQGMO_NO_SYNCPOINT, 0, 1 << 20); },
        [&] { turn.releaseTurn(); }, MQRC_UNEXPECTED_ERROR,
        "MQGET answered MQRC_UNEXPECTED_ERROR (2195): the wait of 10000 ms for the manager's write turn timed out"},
+      {"a connect behind the write turn held", [&] { ASSERT_TRUE(turn.takeTurn()); },
+       [&](MQHCONN, MQHOBJ) {
+         MQHCONN refused = MQHC_UNUSABLE_HCONN;
+         return connect(&refused, manager_);
+       },
+       [&] { turn.releaseTurn(); }, MQRC_Q_MGR_NOT_AVAILABLE,
+       "MQCONN answered MQRC_Q_MGR_NOT_AVAILABLE (2059): the wait of 10000 ms for the manager's write turn timed "
+       "out"},
+      {"a connect to the manager stopped", [&] { ASSERT_TRUE(admin_->setAvailable(false, &error_)) << error_; },
+       [&](MQHCONN, MQHOBJ) {
+         MQHCONN refused = MQHC_UNUSABLE_HCONN;
+         return connect(&refused, manager_);
+       },
+       [&] { ASSERT_TRUE(admin_->setAvailable(true, &error_)) << error_; }, MQRC_Q_MGR_NOT_AVAILABLE,
+       "MQCONN answered MQRC_Q_MGR_NOT_AVAILABLE (2059): the manager is stopped"},
       {"the engine's write lock held outside the turns",
        [&] { ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK); },
        [&](MQHCONN c, MQHOBJ q) { return get(c, q, nullptr, MQGMO_NO_SYNCPOINT, 0, 1 << 20); },
@@ -1688,6 +1710,124 @@ TEST_F(MqiTest, HoldsTrafficToTheReserveWhileAReaderKeepsTheLog) {
         },
         c.diskBytes);
   }
+}
+
+// The smallest case of a consumer beside a log a reader keeps long: a plain
+// engine reader in another process holds the state from before one put of
+// 70 MB, which leaves the log past StoreRoom::kCopiedLogLimit. One, then
+// three, producers keep putting units of one message, going on after each
+// refusal; every put is refused with the reader's hold as its cause (no full
+// disk), and meanwhile the consumer gets every message that was waiting,
+// none refused: the producers wait for the log out of the manager's write
+// turn. Once the reader lets go, a put goes through and the log is cut back.
+TEST_F(MqiTest, AConsumerDrainsWhileProducersWaitForALogAReaderKeeps) {
+  if (zqtest::kAddressSanitized) GTEST_SKIP() << "writes 70 MB a row: the plain build runs it";
+  constexpr int kWaiting = 60;
+  const std::vector<int> producerCounts = {1, 3};
+  {
+    MQHCONN filler = connect();
+    for (int producers : producerCounts) {
+      const std::string waiting = "W" + std::to_string(producers);
+      ASSERT_TRUE(admin_->defineQueue(waiting, kWaiting, &error_)) << error_;
+      for (const char* other : {"P", "L"}) {
+        ASSERT_TRUE(admin_->defineQueue(other + std::to_string(producers), 1000, &error_)) << error_;
+      }
+      MQHOBJ out = open(filler, waiting.c_str());
+      for (int i = 0; i < kWaiting; ++i) ASSERT_EQ(put(filler, out, "m" + std::to_string(i), MQPMO_NO_SYNCPOINT), kOk);
+    }
+  }
+  auto disconnectAll = [&] {
+    for (MQHCONN hconn : connections_) {
+      Outcome outcome;
+      MQDISC(&hconn, &outcome.cc, &outcome.rc);
+    }
+    connections_.clear();
+  };
+  disconnectAll();
+  admin_.reset();  // no connection crosses a fork
+  const std::string large(70 << 20, 'L');
+  zqmq::setManagerLog(keepManagerLine);
+  for (int producers : producerCounts) {
+    SCOPED_TRACE(std::to_string(producers) + " producers");
+    const std::string row = std::to_string(producers);
+    sqlite3* db = nullptr;
+    zqtest::HoldingProcess reader(
+        [&] {
+          return sqlite3_open_v2(manager_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+                 sqlite3_exec(db, "BEGIN; SELECT count(*) FROM messages", nullptr, nullptr, nullptr) == SQLITE_OK;
+        },
+        [&] { return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK; });
+    ASSERT_TRUE(reader.holds());
+    MQHCONN consumer = connect();
+    MQHOBJ in = open(consumer, ("W" + row).c_str());
+    ASSERT_EQ(put(consumer, open(consumer, ("L" + row).c_str()), large, MQPMO_NO_SYNCPOINT), kOk);
+    ASSERT_GT(std::filesystem::file_size(manager_ + "-wal"),
+              static_cast<std::uintmax_t>(zqplatform::StoreRoom::kCopiedLogLimit));
+    {
+      std::lock_guard<std::mutex> guard(managerLinesGuard);
+      managerLines.clear();
+    }
+
+    std::vector<MQHCONN> producing(producers);
+    std::vector<MQHOBJ> outs(producers);
+    for (int p = 0; p < producers; ++p) {
+      producing[p] = connect();
+      outs[p] = open(producing[p], ("P" + row).c_str());
+    }
+    std::vector<int> taken(producers, 0), refused(producers, 0);
+    std::atomic<int> refusedOnce{0};
+    std::atomic<bool> drained{false};
+    std::vector<std::thread> threads;
+    for (int p = 0; p < producers; ++p) {
+      threads.emplace_back([&, p] {
+        do {
+          const Outcome outcome = put(producing[p], outs[p], "unit", MQPMO_SYNCPOINT);
+          const bool went = outcome == kOk;
+          EXPECT_TRUE(went || outcome == failed(MQRC_RESOURCE_PROBLEM)) << outcome;
+          EXPECT_EQ(settle(producing[p], went), kOk);
+          if (went) {
+            ++taken[p];
+          } else if (refused[p]++ == 0) {
+            ++refusedOnce;
+          }
+        } while (!drained);
+      });
+    }
+    // Every producer is waiting for the log, or about to, while the
+    // consumer gets.
+    while (refusedOnce < producers) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::string body;
+    for (int i = 0; i < kWaiting; ++i) {
+      ASSERT_EQ(get(consumer, in, &body, MQGMO_SYNCPOINT), kOk) << i;
+      EXPECT_EQ(body, "m" + std::to_string(i));
+      ASSERT_EQ(settle(consumer, true), kOk) << i;
+    }
+    drained = true;
+    for (std::thread& thread : threads) thread.join();
+
+    int refusals = 0;
+    for (int p = 0; p < producers; ++p) {
+      EXPECT_EQ(taken[p], 0) << p;
+      refusals += refused[p];
+    }
+    {
+      std::lock_guard<std::mutex> guard(managerLinesGuard);
+      EXPECT_EQ(static_cast<int>(managerLines.size()), refusals);
+      for (const std::string& line : managerLines) {
+        EXPECT_EQ(line.rfind("queue manager " + manager_ +
+                                 ": MQPUT answered MQRC_RESOURCE_PROBLEM (2102): the write-ahead log is past 33554432"
+                                 " bytes while another connection reads an older state",
+                             0),
+                  0u)
+            << line;
+      }
+    }
+    ASSERT_TRUE(reader.letGo());
+    EXPECT_EQ(put(producing[0], outs[0], "after", MQPMO_NO_SYNCPOINT), kOk);
+    EXPECT_LE(std::filesystem::file_size(manager_ + "-wal"), static_cast<std::uintmax_t>(zqplatform::kLogSizeLimit));
+    disconnectAll();
+  }
+  zqmq::setManagerLog(nullptr);
 }
 
 // A connect writes nothing it needs. On a disk full to the last byte, with

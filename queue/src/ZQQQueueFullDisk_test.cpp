@@ -1,7 +1,8 @@
 // The table queue on a full disk: sessions still log on and read, a put's
 // unit fails with the engine's "disk full" on the session's error record
 // and in the log, and once there is room again the same files take the put
-// and give every message back.
+// and give every message back. Beside a long log a reader keeps, puts are
+// refused for that reader and gets go on.
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -9,9 +10,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "gtest/gtest.h"
 #include "platform/common/FreeSpace.h"
@@ -159,6 +162,20 @@ TEST_F(TableQueueOnAFullDisk, KeepsTheReserveForGetsAndPutsAgainOnceThereIsRoom)
   ASSERT_EQ(consumer->commitTransaction(nullptr), 1);
 }
 
+// Makes the queues ORDERS and other on server, of one section of slots
+// slots each.
+void makeTwoQueues(zqqschema::QueueTestServer& server, const char* other, int slots) {
+  ASSERT_TRUE(server.status().ok()) << server.status().text;
+  for (int id : {1, 2}) {
+    zqqschema::QueueLayout layout;
+    layout.name = id == 1 ? "ORDERS" : other;
+    layout.queueId = id;
+    layout.firstSlot = (id - 1) * slots;
+    layout.sectionSizes = {slots};
+    ASSERT_TRUE(server.createQueue(layout).ok());
+  }
+}
+
 // Runs body in a child on a real disk of diskBytes, with a server there
 // that holds the queues ORDERS and WAITING of 20 slots each; the test skips
 // where no such disk can be mounted.
@@ -166,15 +183,7 @@ void onSmallDisk(long long diskBytes,
                  const std::function<void(const std::string& folder, zqqschema::QueueTestServer& server)>& body) {
   zqtest::SmallDiskRun run = zqtest::runOnSmallDisk(diskBytes, [&](const std::string& folder) {
     zqqschema::QueueTestServer server(folder);
-    ASSERT_TRUE(server.status().ok()) << server.status().text;
-    for (int id : {1, 2}) {
-      zqqschema::QueueLayout layout;
-      layout.name = id == 1 ? "ORDERS" : "WAITING";
-      layout.queueId = id;
-      layout.firstSlot = (id - 1) * 20;
-      layout.sectionSizes = {20};
-      ASSERT_TRUE(server.createQueue(layout).ok());
-    }
+    ASSERT_NO_FATAL_FAILURE(makeTwoQueues(server, "WAITING", 20));
     body(folder, server);
   });
   if (run == zqtest::SmallDiskRun::kNotMounted) GTEST_SKIP() << "no small file system can be mounted here";
@@ -288,7 +297,9 @@ TEST(TableQueueOnASmallDisk, HoldsEveryWriterThatAddsToTheReserve) {
         refusal = filled.text;
         ASSERT_TRUE(user->rollback().ok());
       }
-      EXPECT_NE(refusal.find("database or disk is full"), std::string::npos) << refusal;
+      // A long log a reader keeps is no full disk.
+      EXPECT_EQ(refusal.find("database or disk is full") != std::string::npos, std::string(c.reason) == kReserve)
+          << refusal;
       EXPECT_NE(refusal.find(c.reason), std::string::npos) << refusal;
       EXPECT_NE(refusal.find("DISK_RESERVE_BYTES"), std::string::npos) << refusal;
 
@@ -310,6 +321,115 @@ TEST(TableQueueOnASmallDisk, HoldsEveryWriterThatAddsToTheReserve) {
       EXPECT_EQ(waitingIn->get(), nullptr);
       ASSERT_EQ(consumer->commitTransaction(nullptr), 1);
     });
+  }
+}
+
+// The smallest case of a consumer beside a log a reader keeps long, on the
+// table queue: a session's query fetched in part holds the state from before
+// a session's commit of 70 MB, which leaves the log past
+// zqplatform::StoreRoom::kCopiedLogLimit. One, then three, producers (a
+// session each) keep putting units of one message, going on after each
+// refusal; every put is refused with the reader's hold as its cause, not a
+// full disk, and meanwhile the consumer gets every message that was
+// waiting, none refused: the producers wait for the log out of the server's
+// write turn. Once the query ends, a put goes through.
+TEST(TableQueueBesideAHeldLog, AConsumerDrainsWhileProducersWaitForTheLog) {
+  if (zqtest::kAddressSanitized) GTEST_SKIP() << "writes 70 MB a row: the plain build runs it";
+  constexpr int kWaiting = 40;
+  zqqschema::QueueTestServer server;
+  ASSERT_NO_FATAL_FAILURE(makeTwoQueues(server, "PRODUCED", 100));
+  const std::string& password = server.password();
+  std::unique_ptr<zqdb::DbConnection> user;
+  ASSERT_TRUE(zqdb::DbConnection::logon(server.server(), zqqschema::QueueTestServer::kUser, password, &user).ok());
+  ASSERT_TRUE(user->execute("CREATE TABLE FILLER (DATA BLOB)", {}).ok());
+  ASSERT_TRUE(user->execute("INSERT INTO FILLER VALUES ('a'), ('b')", {}).ok());
+  ASSERT_TRUE(user->commit().ok());
+  std::unique_ptr<DbmsSession> consumer = logOnTo(server);
+  ASSERT_TRUE(consumer && consumer->ok());
+  std::unique_ptr<VQueue> ordersIn(CreateQueue("ORDERS", consumer.get(), kDbmsOracle, 0));
+  ASSERT_TRUE(ordersIn);
+
+  for (int producers : {1, 3}) {
+    SCOPED_TRACE(std::to_string(producers) + " producers");
+    std::vector<std::unique_ptr<DbmsSession>> sessions;
+    std::vector<std::unique_ptr<VQueue>> outs;
+    for (int p = 0; p < producers; ++p) {
+      sessions.push_back(logOnTo(server));
+      ASSERT_TRUE(sessions.back() && sessions.back()->ok());
+      outs.emplace_back(CreateQueue(p == 0 ? "ORDERS" : "PRODUCED", sessions.back().get(), kDbmsOracle, 0));
+      ASSERT_TRUE(outs.back());
+    }
+    std::string body = "m00";
+    for (int i = 0; i < kWaiting; ++i) {
+      body[1] = static_cast<char>('0' + i / 10);
+      body[2] = static_cast<char>('0' + i % 10);
+      ASSERT_EQ(outs[0]->put(body.data(), static_cast<int>(body.size())), 1) << outs[0]->errorText();
+      ASSERT_EQ(sessions[0]->commitTransaction(nullptr), 1);
+    }
+    outs[0].reset(CreateQueue("PRODUCED", sessions[0].get(), kDbmsOracle, 0));
+    ASSERT_TRUE(outs[0]);
+    std::unique_ptr<zqdb::DbConnection> reader;
+    ASSERT_TRUE(zqdb::DbConnection::logon(server.server(), zqqschema::QueueTestServer::kUser, password, &reader).ok());
+    std::unique_ptr<zqdb::DbStatement> reading;
+    ASSERT_TRUE(zqdb::DbStatement::prepare(*reader, "SELECT DATA FROM FILLER", &reading).ok());
+    std::vector<zqdb::DbBindValue> binds;
+    int64_t processed = 0;
+    ASSERT_TRUE(reading->execute(binds, &processed).ok());
+    std::vector<zqdb::DbValue> row;
+    ASSERT_TRUE(reading->fetch(&row).ok());
+    for (int megabytes = 0; megabytes < 70; ++megabytes) {
+      ASSERT_TRUE(user->execute("INSERT INTO FILLER VALUES (zeroblob(1048576))", {}).ok());
+    }
+    ASSERT_TRUE(user->commit().ok());
+    struct stat log {};
+    ASSERT_EQ(::stat((server.server() + "-wal").c_str(), &log), 0);
+    ASSERT_GT(log.st_size, zqplatform::StoreRoom::kCopiedLogLimit);
+
+    std::vector<int> taken(producers, 0), refused(producers, 0);
+    std::vector<std::string> refusals(producers);
+    std::atomic<int> refusedOnce{0};
+    std::atomic<bool> drained{false};
+    std::vector<std::thread> threads;
+    for (int p = 0; p < producers; ++p) {
+      threads.emplace_back([&, p] {
+        std::string unit = "unit";
+        do {
+          if (outs[p]->put(unit.data(), static_cast<int>(unit.size())) == 1 &&
+              sessions[p]->commitTransaction(nullptr) == 1) {
+            ++taken[p];
+            continue;
+          }
+          refusals[p] = sessions[p]->errorCount() > 0 ? sessions[p]->errorDump(sessions[p]->errorCount() - 1) : "?";
+          sessions[p]->rollbackTransaction(nullptr);
+          if (refused[p]++ == 0) ++refusedOnce;
+        } while (!drained);
+      });
+    }
+    // Every producer is waiting for the log, or about to, while the
+    // consumer gets.
+    while (refusedOnce < producers) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < kWaiting; ++i) {
+      ZqmsgStruct* got = ordersIn->get();
+      ASSERT_NE(got, nullptr) << i << ": " << ordersIn->errorText();
+      EXPECT_EQ(std::string(got->data, got->length), "m" + std::to_string(i / 10) + std::to_string(i % 10));
+      ASSERT_EQ(consumer->commitTransaction(nullptr), 1) << i;
+    }
+    drained = true;
+    for (std::thread& thread : threads) thread.join();
+    for (int p = 0; p < producers; ++p) {
+      EXPECT_EQ(taken[p], 0) << p;
+      EXPECT_GT(refused[p], 0) << p;
+      EXPECT_NE(refusals[p].find("the write-ahead log is past 33554432 bytes while another connection reads"),
+                std::string::npos)
+          << refusals[p];
+      EXPECT_EQ(refusals[p].find("disk is full"), std::string::npos) << refusals[p];
+    }
+    reading->cancel();
+    body = "after";
+    ASSERT_EQ(outs[0]->put(body.data(), static_cast<int>(body.size())), 1) << outs[0]->errorText();
+    ASSERT_EQ(sessions[0]->commitTransaction(nullptr), 1);
+    ASSERT_TRUE(user->execute("DELETE FROM FILLER WHERE length(DATA) > 1", {}).ok());
+    ASSERT_TRUE(user->commit().ok());
   }
 }
 
