@@ -158,6 +158,19 @@ void copyLog(sqlite3* db) {
   (void)checkpoint(db, SQLITE_CHECKPOINT_PASSIVE, &frames);
 }
 
+bool copyUnderWay(sqlite3* db) {
+  LogIndexHeader header;
+  return readLogIndexHeader(db, &header) && header.copiedFrame < header.copyTarget &&
+         header.copyTarget <= header.lastFrame;
+}
+
+std::optional<LogCopied> copyLogAsFar(sqlite3* db) {
+  int frames = -1, copied = -1;
+  const int rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
+  if (rc != SQLITE_OK || frames < 0 || copied < 0) return std::nullopt;
+  return LogCopied{.frames = copied, .whole = copied == frames};
+}
+
 LogCut cutLog(sqlite3* db, LockWait* busyWait, std::chrono::milliseconds wait,
               std::optional<BesideCopy> besideCopy) {
   // Another connection at work keeps the log: without a wait the cut is

@@ -49,8 +49,8 @@ std::int64_t uncopiedLogBytes(sqlite3* db);
 // it was because the file could not grow to take the log's copy (the disk
 // is full); left to another connection that is copying it into the file
 // (see cutLog's besideCopy); or left as it was while another connection
-// copies it in a copy besideCopy does not allow appending beside, which
-// the caller waits for.
+// holds the log's checkpoint (a copy besideCopy does not allow appending
+// beside, or a look at how far a copy gets: copyLogAsFar).
 enum class LogCut { kCut, kKept, kNoRoom, kCopying, kAnotherCopies };
 
 // When a writer leaves a long log to another connection's copy of it and
@@ -76,8 +76,9 @@ struct BesideCopy {
 // left to that connection at once (kCopying) when its copy is seen to be
 // one besideCopy allows: the log is then long only because it is not
 // copied yet, and no reader keeps an older state of it (the copy would
-// stop short of that state); a copy it does not allow, still running when
-// the wait ends, answers kAnotherCopies. Afterwards db's busy handler is busyWait's
+// stop short of that state); another connection's checkpoint that it does
+// not allow, still running when the wait ends, answers kAnotherCopies.
+// Afterwards db's busy handler is busyWait's
 // (LockWait::busyHandler).
 LogCut cutLog(sqlite3* db, LockWait* busyWait, std::chrono::milliseconds wait = {},
               std::optional<BesideCopy> besideCopy = std::nullopt);
@@ -87,6 +88,22 @@ LogCut cutLog(sqlite3* db, LockWait* busyWait, std::chrono::milliseconds wait = 
 // the log long, without waiting for anyone or keeping writers out; nothing
 // when another connection is copying it already.
 void copyLog(sqlite3* db);
+
+// copyLog, answering how far the copy reached: the frames of the log it
+// has copied so far, counted from the log's start, and whether that is the
+// whole log (no connection reading an older state stopped it short);
+// nullopt when another connection is copying the log meanwhile. It holds
+// no lock a writer needs, so a writer waiting for the readers of a long log
+// looks with it, out of the write turn, whether they have moved on.
+struct LogCopied {
+  int frames = 0;
+  bool whole = false;
+};
+std::optional<LogCopied> copyLogAsFar(sqlite3* db);
+// Whether another connection's copy of db's log is seen under way, one
+// that has frames left to copy (not a look like copyLogAsFar's that the
+// readers stopped where an earlier copy had), or one left unfinished.
+bool copyUnderWay(sqlite3* db);
 
 // The bytes of the free pages inside db's main file, which later writes
 // take before the file grows; 0 when they cannot be read.

@@ -276,7 +276,7 @@ StoreRoom::LogHold StoreRoom::cutHeldLog(LockWait* busyWait) {
     case LogCut::kNoRoom:
       return LogHold::kNoRoom;
     case LogCut::kAnotherCopies:
-      return LogHold::kCopy;
+      return copyUnderWay(db_) ? LogHold::kCopy : LogHold::kCheckpoint;
     default:
       return LogHold::kReaders;
   }

@@ -75,9 +75,10 @@ class StoreRoom {
   static constexpr std::chrono::milliseconds kHeldLogWait{1000};
   // How long one try to cut a held log waits for the readers in the write
   // turn (about what a commit takes, so that the turn passes on as soon
-  // after it as after a commit), and the longest pause between tries, out
-  // of the turn: readers that overlap let the log go while a try waits,
-  // since those that begin meanwhile read the copied file.
+  // after it as after a commit: readers that overlap let the log go while
+  // a try waits, since those that begin meanwhile read the copied file),
+  // and the longest pause between looks, out of the turn, whether the
+  // readers have gone (StoreWrite::begin).
   static constexpr std::chrono::milliseconds kHeldLogTry{1};
   static constexpr std::chrono::milliseconds kHeldLogPause{32};
   // The longest log a writer appends to beside another connection's copy
@@ -119,8 +120,11 @@ class StoreRoom {
   // (it is not past the limit, or only until a copy under way that the
   // writer appends beside ends); connections that read an older state or
   // are at work in the log; another connection's copy the writer must wait
-  // for; a file that cannot grow to take the copy (the disk is full).
-  enum class LogHold { kNone, kReaders, kCopy, kNoRoom };
+  // for; another connection's checkpoint with no copy seen under way (a
+  // copy setting out, or a look at how far one gets), which tells nothing
+  // of the readers; a file that cannot grow to take the copy (the disk is
+  // full).
+  enum class LogHold { kNone, kReaders, kCopy, kCheckpoint, kNoRoom };
 
   // After beginTransaction, in the write turn, before the engine's
   // transaction begins, when it adds: one try to cut back a log past

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <random>
 #include <thread>
 #include <utility>
@@ -68,20 +69,41 @@ bool StoreWrite::takeTurnToAdd() {
   const Clock::time_point readersGone = start + StoreRoom::kHeldLogWait;
   const Clock::time_point copyDone = std::max(readersGone, start + std::chrono::milliseconds(wait_.timeoutMs()));
   std::minstd_rand draws(static_cast<unsigned>(start.time_since_epoch().count()));
-  for (Clock::duration pause = StoreRoom::kHeldLogTry;; pause = std::min<Clock::duration>(2 * pause, StoreRoom::kHeldLogPause)) {
+  Clock::duration pause = StoreRoom::kHeldLogTry;
+  for (;;) {
     if (!wait_.takeTurn()) return false;
     const StoreRoom::LogHold hold = room_.cutHeldLog(&wait_);
-    const Clock::time_point until = hold == StoreRoom::LogHold::kReaders ? readersGone
-                                    : hold == StoreRoom::LogHold::kCopy  ? copyDone
-                                                                         : start;
-    const Clock::time_point now = Clock::now();
-    if (now >= until) return true;
+    const bool checkpoint = hold == StoreRoom::LogHold::kCheckpoint;
+    Clock::time_point until = hold == StoreRoom::LogHold::kReaders           ? readersGone
+                              : hold == StoreRoom::LogHold::kCopy || checkpoint ? copyDone
+                                                                               : start;
+    if (Clock::now() >= until) return true;
     wait_.endWait();
     wait_.releaseTurn();
-    // Drawn from half to one and a half times the pause, so that several
-    // waiting writers try at times of their own.
-    const Clock::duration drawn = pause / 2 + Clock::duration(draws() % static_cast<std::uint32_t>(pause.count()));
-    std::this_thread::sleep_for(std::min<Clock::duration>(drawn, until - now));
+    // Out of the turn until a copy of the log reaches its end, or further
+    // than the last look's (a reader in its way has ended: readers that
+    // come and go may let the next try cut it), or the wait is over; then
+    // the turn is taken again to try, or to settle what keeps the log. A
+    // reader that holds one state, or another connection's copy (which
+    // the wait lasts for, once seen), keeps the writer out of the turn
+    // meanwhile. Each pause is drawn from half to one and a half times its
+    // length, so that several waiting writers look at times of their own.
+    // Another connection's checkpoint met in the try told nothing: the
+    // next try follows one pause.
+    std::optional<int> copiedBefore;
+    bool moved = checkpoint;
+    do {
+      const Clock::duration drawn = pause / 2 + Clock::duration(draws() % static_cast<std::uint32_t>(pause.count()));
+      std::this_thread::sleep_for(std::min<Clock::duration>(drawn, until - Clock::now()));
+      pause = std::min<Clock::duration>(2 * pause, StoreRoom::kHeldLogPause);
+      if (moved) break;
+      if (const std::optional<LogCopied> copied = copyLogAsFar(db_)) {
+        moved = copied->whole || (copiedBefore && copied->frames != *copiedBefore);
+        copiedBefore = copied->frames;
+      } else if (copyUnderWay(db_)) {
+        until = std::max(until, copyDone);
+      }
+    } while (Clock::now() < until && !moved);
   }
 }
 

@@ -7,11 +7,13 @@
 //     StoreRoom::kHeldLogLimit is cut back: tried in the turn, so that no
 //     other writer makes it longer meanwhile, each try waiting for the
 //     readers about as long as a commit takes. While readers or another
-//     connection's copy keep the log, the writer lets the turn go, waits a
-//     pause and takes it again (step 1) to try once more, until the log is
-//     cut or the wait is over (StoreRoom::kHeldLogWait for readers, the
-//     time-out for a copy): gets, deletes and back-outs, which never wait
-//     for the log, take the turn between the tries at their own pace;
+//     connection's copy keep the log, the writer lets the turn go and
+//     waits out of it, looking after pauses whether a copy of the log
+//     reaches its end (copyLogWhole), until it does or the wait is over
+//     (StoreRoom::kHeldLogWait for readers, the time-out for a copy); then
+//     it takes the turn again (step 1) to cut the log, or to settle what
+//     keeps it. Gets, deletes and back-outs, which never wait for the log,
+//     take their turns meanwhile at their own pace;
 //  3. the engine's transaction, begun with its write lock;
 //  4. for a transaction that adds, the disk reserve looked at (when the
 //     store knows its reserve before the transaction; see ReserveRead);
