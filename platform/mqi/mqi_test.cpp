@@ -2024,7 +2024,9 @@ bool connectRefusedSaying(uid_t user, const std::string& path, const std::string
     EXPECT_EQ(outcome, failed(MQRC_Q_MGR_NOT_AVAILABLE));
     ASSERT_EQ(managerLines.size(), 1u);
     EXPECT_NE(managerLines[0].find(says), std::string::npos) << managerLines[0];
-    if (!notSaid.empty()) EXPECT_EQ(managerLines[0].find(notSaid), std::string::npos) << managerLines[0];
+    if (!notSaid.empty()) {
+      EXPECT_EQ(managerLines[0].find(notSaid), std::string::npos) << managerLines[0];
+    }
   });
   zqmq::setManagerLog(nullptr);
   return ran;
