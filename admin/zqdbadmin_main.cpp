@@ -21,7 +21,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +37,7 @@
 #include "platform/dbserver/DbServer.h"
 #include "platform/dbserver/ServerPath.h"
 #include "platform/dbserver/ServerSettings.h"
+#include "platform/dbserver/SqlTokenizer.h"
 #include "schema/queue_routines/QueueAdmin.h"
 
 namespace {
@@ -225,9 +225,7 @@ AdminOutcome runAddTableOwner(const AdminCommandLine& line) {
   std::set<std::string> named;
   std::string names;
   for (auto table = line.values.begin() + 2; table != line.values.end(); ++table) {
-    std::string upper = *table;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (!named.insert(upper).second) continue;
+    if (!named.insert(zqdb::upperCase(*table)).second) continue;
     tables.push_back(*table);
     names += (names.empty() ? "" : ", ") + *table;
   }

@@ -8,8 +8,9 @@
 //     other writer makes it longer meanwhile, each try waiting for the
 //     readers about as long as a commit takes. While readers or another
 //     connection's copy keep the log, the writer lets the turn go and
-//     waits out of it, looking after pauses whether a copy of the log
-//     reaches its end (copyLogWhole), until it does or the wait is over
+//     waits out of it, looking after pauses how far a copy of the log
+//     reaches (copyLogAsFar), until it reaches the end or further than the
+//     last look, or the wait is over
 //     (StoreRoom::kHeldLogWait for readers, the time-out for a copy); then
 //     it takes the turn again (step 1) to cut the log, or to settle what
 //     keeps it. Gets, deletes and back-outs, which never wait for the log,

@@ -223,8 +223,8 @@ DbStatus DbServer::addTableOwners(std::string_view user, const std::vector<std::
     // first's record, which is no other maker's.
     std::set<std::string> recorded;
     for (size_t i = 0; status.ok() && i < tables.size(); ++i) {
-      if (recorded.insert(upperCase(tables[i])).second)
-        status = addOlderTableOwner(db_, upperCase(tables[i]), upperUser);
+      const std::string table = upperCase(tables[i]);
+      if (recorded.insert(table).second) status = addOlderTableOwner(db_, table, upperUser);
     }
     return status;
   });
