@@ -610,8 +610,8 @@ inline const OrdinaryCase kSparseCases[] = {
 };
 
 // Tagged batches of records of 50 and 200 optional tags, few or most
-// present: every shape at 1 MB, and at 10 MB the batches of most tags
-// present.
+// present, and of 100 tags one in 100 present, the sparsest: every shape
+// at 1 MB, and at 10 MB the batches of most tags present.
 inline const TagBatchCase kTagBatchCases[] = {
     {.tags = 50, .perMille = 20, .bytes = kMB},
     {.tags = 50, .perMille = 50, .bytes = kMB},
@@ -619,18 +619,20 @@ inline const TagBatchCase kTagBatchCases[] = {
     {.tags = 200, .perMille = 20, .bytes = kMB},
     {.tags = 200, .perMille = 50, .bytes = kMB},
     {.tags = 200, .perMille = 600, .bytes = kMB},
+    {.tags = 100, .perMille = 10, .bytes = kMB},
     {.tags = 50, .perMille = 600, .bytes = 10 * kMB},
     {.tags = 200, .perMille = 600, .bytes = 10 * kMB},
 };
 
-// The batches of few tags present at 10 MB: 1.4 to 3.6 GB and one to three
-// minutes of the unoptimised build each, run by hand
+// The batches of few tags present at 10 MB: 1.1 to 3.4 GB and 5 to 22
+// seconds of the optimised build each, run by hand
 // (--gtest_also_run_disabled_tests) rather than with the suite.
 inline const TagBatchCase kTenMegabyteSparseTagBatchCases[] = {
     {.tags = 50, .perMille = 20, .bytes = 10 * kMB},
     {.tags = 50, .perMille = 50, .bytes = 10 * kMB},
     {.tags = 200, .perMille = 20, .bytes = 10 * kMB},
     {.tags = 200, .perMille = 50, .bytes = 10 * kMB},
+    {.tags = 100, .perMille = 10, .bytes = 10 * kMB},
 };
 
 inline const HostileCase kHostileCases[] = {
@@ -645,7 +647,9 @@ inline const HostileCase kHostileCases[] = {
     {.format = "RS_REPSCAN", .bytes = 10 * kMB, .message = repeatedByte, .stoppedIn = "RS_REPSCAN", .otherError = 0},
     {.format = "RS_DEEP", .bytes = kMB, .message = repeatedByte, .stoppedIn = "RS_D1", .otherError = 0},
     {.format = "RS_DEEP", .bytes = 10 * kMB, .message = repeatedByte, .stoppedIn = "RS_D1", .otherError = 0},
-    {.format = "RS_WIDE", .bytes = kMB, .message = repeatedByte, .stoppedIn = "RS_WIDE1", .otherError = 0},
+    // The credit ends some 2,600 bytes into the shorter file, where the
+    // next record is made before its absent content is placed.
+    {.format = "RS_WIDE", .bytes = kMB, .message = repeatedByte, .stoppedIn = "RS_WIDE", .otherError = 0},
     {.format = "RS_WIDE", .bytes = 10 * kMB, .message = repeatedByte, .stoppedIn = "RS_WIDE1", .otherError = 0},
     {.format = "TG_MANY", .bytes = kMB, .message = repeatedByte, .stoppedIn = "TG_MANY", .otherError = kFmtMandatoryInputMissing},
     {.format = "TG_MANY", .bytes = 10 * kMB, .message = repeatedByte, .stoppedIn = "TG_MANY", .otherError = kFmtMandatoryInputMissing},

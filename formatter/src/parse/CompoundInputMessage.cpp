@@ -63,8 +63,9 @@ constexpr long long kBlockOverhead = 16;
 // one at a time. (The value texts the reads copy by node id come after
 // the parse, with the reads.)
 constexpr long long kGroupMemory = FieldNodeStore::kNodeBytes;
-// A leaf is also listed under its field id.
-constexpr long long kLeafMemory = FieldNodeStore::kNodeBytes + 2 * sizeof(int);
+// A leaf is also listed under its field id, in a list that grows a chunk
+// at a time once it is long.
+constexpr long long kLeafMemory = FieldNodeStore::kNodeBytes + sizeof(int);
 // A child's place in its parent's list, which doubles as it grows: counted
 // with each child, so that the list's growth is paid as the children come,
 // not all at once when a long list doubles.

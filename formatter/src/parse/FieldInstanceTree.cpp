@@ -38,7 +38,7 @@ inline FieldTreeLeaf* FieldInstanceTree::addLeaf(FieldInstance& instance, FieldT
                                                  FieldTreeNode* previous) {
   const InputFieldDef* definition = instance.definition();
   if (definition == nullptr) return nullptr;
-  std::vector<int>* leaves = leavesByField_.find(definition->fieldId);
+  LeafIdList* leaves = leavesByField_.find(definition->fieldId);
   if (leaves == nullptr) {
     // The name index keeps the first name of an id and never forgets one,
     // so only a field id met for the first time has anything to record.

@@ -197,18 +197,19 @@ class FieldInstanceTree {
 };
 
 inline int FieldInstanceTree::findById(int fieldId, int n, int startId) const {
-  const std::vector<int>* leaves = leavesByField_.find(fieldId);
+  const LeafIdList* leaves = leavesByField_.find(fieldId);
   if (leaves == nullptr) return -1;
-  const std::vector<int>& ids = *leaves;
-  int remaining = n < 1 ? 0 : n;
+  const LeafIdList& ids = *leaves;
+  const auto remaining = static_cast<std::size_t>(n < 1 ? 0 : n);
   // Leaves are nodes 1 and up: a search from the start, as every read by
   // name or id is, begins at the first leaf without looking for it, and
   // while no node is used the n-th leaf is the answer without a visit.
-  if (startId < 1 && !store_.anyUsed()) return remaining < static_cast<int>(ids.size()) ? ids[remaining] : -1;
-  auto id = startId < 1 ? ids.begin() : std::lower_bound(ids.begin(), ids.end(), startId);
-  for (; id != ids.end(); ++id) {
-    if (store_.at(*id).isUsed()) continue;
-    if (remaining-- == 0) return *id;
+  if (startId < 1 && !store_.anyUsed()) return remaining < ids.size() ? ids[remaining] : -1;
+  std::size_t skipped = 0;
+  for (std::size_t i = startId < 1 ? 0 : ids.lowerBound(startId); i < ids.size(); ++i) {
+    const int id = ids[i];
+    if (store_.at(id).isUsed()) continue;
+    if (skipped++ == remaining) return id;
   }
   return -1;
 }

@@ -1,6 +1,22 @@
 #include "formatter/src/parse/FieldLeafIndex.h"
 
-std::vector<int>& FieldLeafIndex::listOf(int fieldId) {
+void LeafIdList::addChunk() { chunks_.push_back(std::make_unique_for_overwrite<int[]>(kChunk)); }
+
+std::size_t LeafIdList::lowerBound(int id) const {
+  std::size_t low = 0;
+  std::size_t high = size_;
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    if ((*this)[middle] < id) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low;
+}
+
+LeafIdList& FieldLeafIndex::listOf(int fieldId) {
   if (slots_.empty()) grow();
   std::size_t i = slotOf(fieldId);
   if (slots_[i].list != kNoList) return lists_[slots_[i].list];
@@ -26,12 +42,12 @@ void FieldLeafIndex::grow() {
 }
 
 void FieldLeafIndex::clearLists() {
-  for (std::vector<int>& list : lists_) list.clear();
+  for (LeafIdList& list : lists_) list.clear();
 }
 
 void FieldLeafIndex::dropFrom(int nodeId) {
   // Each list is in node order: the leaves to drop are at its end.
-  for (std::vector<int>& list : lists_) {
+  for (LeafIdList& list : lists_) {
     while (!list.empty() && list.back() >= nodeId) list.pop_back();
   }
 }

@@ -9,8 +9,55 @@
 #ifndef ZQ_FORMATTER_SRC_PARSE_FIELDLEAFINDEX_H_
 #define ZQ_FORMATTER_SRC_PARSE_FIELDLEAFINDEX_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+// The ids of one field's leaves, in node order. A field of a long message
+// has a leaf for each of its millions of instances, so past its first
+// kChunk ids the list grows a chunk of kChunk at a time: it is never held
+// twice over while it is copied into room of twice its size, nor keeps
+// room for nearly as many ids again as it holds. The first kChunk ids, all
+// that most fields have, are a vector of their own, read in one step.
+class LeafIdList {
+ public:
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  int operator[](std::size_t i) const {
+    return i < kChunk ? head_[i] : chunks_[(i >> kChunkBits) - 1][i & (kChunk - 1)];
+  }
+  int back() const { return (*this)[size_ - 1]; }
+  void push_back(int id) {
+    if (size_ < kChunk) {
+      head_.push_back(id);
+    } else {
+      const std::size_t chunk = (size_ >> kChunkBits) - 1;
+      if (chunk == chunks_.size()) addChunk();
+      chunks_[chunk][size_ & (kChunk - 1)] = id;
+    }
+    ++size_;
+  }
+  void pop_back() {
+    if (--size_ < kChunk) head_.pop_back();
+  }
+  // Empties the list; its chunks stay for the next message.
+  void clear() {
+    head_.clear();
+    size_ = 0;
+  }
+  // Where the first id not below `id` is; size() when there is none.
+  std::size_t lowerBound(int id) const;
+
+ private:
+  static constexpr int kChunkBits = 10;
+  static constexpr std::size_t kChunk = std::size_t{1} << kChunkBits;
+  void addChunk();
+
+  std::vector<int> head_;
+  std::vector<std::unique_ptr<int[]>> chunks_;  // the ids after the head's
+  std::size_t size_ = 0;
+};
 
 class FieldLeafIndex {
  public:
@@ -19,15 +66,15 @@ class FieldLeafIndex {
   FieldLeafIndex& operator=(const FieldLeafIndex&) = delete;
 
   // The leaves of the field id; null when the id was never met.
-  const std::vector<int>* find(int fieldId) const { return const_cast<FieldLeafIndex*>(this)->find(fieldId); }
-  std::vector<int>* find(int fieldId) {
+  const LeafIdList* find(int fieldId) const { return const_cast<FieldLeafIndex*>(this)->find(fieldId); }
+  LeafIdList* find(int fieldId) {
     if (slots_.empty()) return nullptr;
     const Slot& slot = slots_[slotOf(fieldId)];
     return slot.list == kNoList ? nullptr : &lists_[slot.list];
   }
   // The leaves of the field id; an id met for the first time gets an empty
   // list.
-  std::vector<int>& listOf(int fieldId);
+  LeafIdList& listOf(int fieldId);
   // Empties every list.
   void clearLists();
   // Drops the leaves from that node id on from every list.
@@ -56,7 +103,7 @@ class FieldLeafIndex {
 
   std::vector<Slot> slots_;
   int bits_ = 0;
-  std::vector<std::vector<int>> lists_;
+  std::vector<LeafIdList> lists_;
 };
 
 #endif  // ZQ_FORMATTER_SRC_PARSE_FIELDLEAFINDEX_H_

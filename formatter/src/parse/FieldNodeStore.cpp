@@ -4,7 +4,7 @@ FieldNodeStore::FieldNodeStore() { makeRoot(); }
 
 void FieldNodeStore::makeRoot() {
   count_ = 0;
-  new (nextSlot()) FieldTreeGroup(kRootId, nullptr, "ROOT");
+  new (nextSlot()) FieldTreeGroup(FieldTreeNode::kNone, slots_.placeOfName("ROOT"));
   count_ = 1;
 }
 
@@ -23,6 +23,7 @@ int FieldNodeStore::markGroupUsed(int id) {
 
 void FieldNodeStore::clear() {
   slots_.keepBlocks(kKeptBlocks);
+  slots_.forgetNames();
   makeRoot();
   anyUsed_ = false;
 }

@@ -43,14 +43,19 @@ class FieldNodeStore {
 
   // A new group under the parent, last among its children.
   int addGroup(FieldTreeGroup* parent, const char* name, bool repeat) {
-    auto* group = new (nextSlot()) FieldTreeGroup(nextId(), parent, name);
+    const unsigned namePlace = slots_.placeOfName(name);
+    if (namePlace > FieldTreeNode::kMostValue) throw std::bad_alloc();
+    auto* group = new (nextSlot()) FieldTreeGroup(parent->id(), namePlace);
     if (repeat) group->setRepeatFlag();
     return append(group);
   }
   // A new leaf for the instance, last in the group: it follows `previous`
   // when that is the group's last child, else the group finds its place.
+  // Null when the group lies further back than a leaf can name.
   FieldTreeLeaf* addLeaf(FieldTreeGroup& group, FieldInstance* instance, FieldTreeNode* previous) {
-    auto* leaf = new (nextSlot()) FieldTreeLeaf(nextId(), &group, instance);
+    const auto distance = static_cast<unsigned>(nextId() - group.id());
+    if (distance > FieldTreeNode::kMostValue) return nullptr;
+    auto* leaf = new (nextSlot()) FieldTreeLeaf(distance, instance);
     if (previous != nullptr) {
       ++count_;
       previous->setNextSibling(leaf);
@@ -88,7 +93,7 @@ class FieldNodeStore {
 
   // The slot of the next id, its block made when it has none.
   void* nextSlot() {
-    if (!slots_.has(count_)) slots_.addBlockFor(count_);
+    if (!slots_.has(count_)) slots_.addBlock();
     return slots_.slot(count_);
   }
   int append(FieldTreeNode* child) {

@@ -8,33 +8,45 @@
 // parts several nodes for each of its bytes, so a node costs no more than
 // it must: the two kinds are told apart by a flag rather than a table of
 // virtual functions, nodes hold nothing to destroy, and every node takes
-// one slot of the same size in the blocks of its tree (FieldNodeSlots),
-// the slot of its id. A node names its parent, next sibling and first
-// child by their ids, and knows its own id by its slot: the block a slot
-// lies in begins with where to find the other blocks, so a node needs
-// neither its id nor pointers of its own.
+// one slot of 16 bytes in the blocks of its tree (FieldNodeSlots), the
+// slot of its id. A node names its next sibling, a group its parent and
+// first child, by their ids; a leaf knows its group by how far back it
+// lies, and a group its name by the name's place in the tree's table of
+// group names. A node knows its own id by its slot: blocks lie at
+// addresses that are multiples of their size, and the first slot of each
+// holds where to find the other blocks, so a node needs neither its id
+// nor pointers of its own.
 // A node flagged "used" is invisible to the searches by field id, so
 // that repeated output components do not map the same input twice.
 #ifndef ZQ_FORMATTER_SRC_PARSE_FIELDTREENODE_H_
 #define ZQ_FORMATTER_SRC_PARSE_FIELDTREENODE_H_
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <new>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 class FieldInstance;
 class FieldTreeGroup;
 class FieldTreeNode;
 
-// The slots of a tree's nodes, by id: blocks of kSlotsPerBlock slots, each
-// block headed by the slots it belongs to, so that a node finds any other
-// by its id. Blocks are made as ids need them and stay where they are.
+// The slots of a tree's nodes, by id: blocks of 2^kBlockBits slots, each
+// block's first slot holding the slots it belongs to and the block's first
+// id, so that a node finds any other by its id. Blocks are made as ids
+// need them and stay where they are. The names of the tree's groups are
+// kept here too, where every node can reach them.
 class FieldNodeSlots {
  public:
   static constexpr int kBlockBits = 10;
-  static constexpr int kSlotsPerBlock = 1 << kBlockBits;
-  static constexpr std::size_t kSlotBytes = 24;
+  static constexpr std::size_t kSlotBytes = 16;
+  // A block's bytes, and the multiple of them it lies at.
+  static constexpr std::size_t kBlockBytes = kSlotBytes << kBlockBits;
+  // The nodes of a block: every slot but its first.
+  static constexpr int kNodesPerBlock = (1 << kBlockBits) - 1;
 
   FieldNodeSlots() = default;
   FieldNodeSlots(const FieldNodeSlots&) = delete;
@@ -43,34 +55,70 @@ class FieldNodeSlots {
   // The slot of the id, whose block exists.
   std::byte* slot(int id) const {
     const auto i = static_cast<std::size_t>(id);
-    return blocks_[i >> kBlockBits].get() + kHeaderBytes + (i & (kSlotsPerBlock - 1)) * kSlotBytes;
+    return blocks_[i / kNodesPerBlock] + (i % kNodesPerBlock + 1) * kSlotBytes;
   }
   FieldTreeNode& node(int id) const { return *reinterpret_cast<FieldTreeNode*>(slot(id)); }
   // Whether the id's slot has a block.
-  bool has(int id) const { return (static_cast<std::size_t>(id) >> kBlockBits) < blocks_.size(); }
-  // Makes the block of the id's slot, the next block.
-  void addBlockFor(int id);
+  bool has(int id) const { return static_cast<std::size_t>(id) / kNodesPerBlock < used_; }
+  // Makes the next block.
+  void addBlock();
   // Keeps the first blocks only.
-  void keepBlocks(std::size_t count) {
-    if (blocks_.size() > count) blocks_.resize(count);
-  }
-  // The slots a node in the slot at `place` of its block belongs to, and
-  // the first id of that block.
-  static const FieldNodeSlots& owner(const std::byte* slot, int place, int& firstId) {
-    const auto* header = reinterpret_cast<const Header*>(slot - place * kSlotBytes - kHeaderBytes);
-    firstId = header->firstId;
+  void keepBlocks(std::size_t count);
+  // The slots a node's slot belongs to, and that node's id.
+  static const FieldNodeSlots& owner(const std::byte* slot, int& id) {
+    const auto address = reinterpret_cast<std::uintptr_t>(slot);
+    const auto* header = reinterpret_cast<const Header*>(address & ~(kBlockBytes - 1));
+    id = header->firstId + static_cast<int>((address & (kBlockBytes - 1)) / kSlotBytes) - 1;
     return *header->owner;
   }
+
+  // The place of a group name in the table, which it joins when new; the
+  // name is referenced, not copied: it belongs to the format. A group is
+  // added for every message, so the places last found are kept at hand.
+  unsigned placeOfName(const char* name) {
+    Recent& recent = recent_[(reinterpret_cast<std::uintptr_t>(name) >> 3) % kRecentNames];
+    if (recent.name != name || name == nullptr) recent = {name, findPlaceOfName(name)};
+    return recent.place;
+  }
+  const char* nameAt(unsigned place) const { return names_[place]; }
+  // Forgets the names: no node names one any more.
+  void forgetNames();
 
  private:
   struct Header {
     const FieldNodeSlots* owner;
     int firstId;
   };
-  static constexpr std::size_t kHeaderBytes = sizeof(Header);
-  static_assert(kHeaderBytes % alignof(void*) == 0 && kSlotBytes % alignof(void*) == 0);
+  static_assert(sizeof(Header) <= kSlotBytes);
+  struct BlockFree {
+    void operator()(std::byte* block) const { ::operator delete(block, std::align_val_t{kBlockBytes}); }
+  };
 
-  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  // Blocks are made in runs, each one allocation of as many blocks as the
+  // runs before it hold, up to kMostRunBlocks: a small tree takes one
+  // block, and a large one's lie apart from the many small allocations of
+  // its messages, which would otherwise fill the gaps their alignment
+  // leaves and scatter them.
+  static constexpr std::size_t kMostRunBlocks = 64;
+  struct Run {
+    std::unique_ptr<std::byte, BlockFree> bytes;
+    std::size_t firstBlock;
+  };
+  std::vector<Run> runs_;
+  std::vector<std::byte*> blocks_;  // every block of the runs, in id order
+  std::size_t used_ = 0;            // the blocks in use, the first of them
+  // The table's place of a name not at hand.
+  unsigned findPlaceOfName(const char* name);
+
+  struct Recent {
+    const char* name = nullptr;
+    unsigned place = 0;
+  };
+  static constexpr std::size_t kRecentNames = 64;
+
+  std::vector<const char*> names_;
+  std::unordered_map<const char*, unsigned> placesOfNames_;
+  std::array<Recent, kRecentNames> recent_{};
 };
 
 class FieldTreeNode {
@@ -79,6 +127,9 @@ class FieldTreeNode {
   // No node: the parent of the root, the sibling after a group's last
   // child, the first child of a group without children.
   static constexpr int kNone = -1;
+  // The most a node's word holds beside its flags: group names in a tree,
+  // ids between a leaf and its group.
+  static constexpr unsigned kMostValue = ~0u >> 3;
 
   FieldTreeNode(const FieldTreeNode&) = delete;
   FieldTreeNode& operator=(const FieldTreeNode&) = delete;
@@ -105,11 +156,12 @@ class FieldTreeNode {
   int markGroupUsed();
 
   int id() const {
-    int firstId = 0;
-    FieldNodeSlots::owner(slotBytes(), place(), firstId);
-    return firstId + place();
+    int id = 0;
+    FieldNodeSlots::owner(slotBytes(), id);
+    return id;
   }
-  int parentId() const { return parent_ != kNone ? parent_ : 0; }
+  // The parent's id; 0 for the root.
+  int parentId() const;
   FieldTreeGroup* parent() const;
   int flags() const { return word_ & kFlags; }
   void setRepeatFlag() { word_ |= kRepeatGroup; }
@@ -121,40 +173,34 @@ class FieldTreeNode {
   void setNextSibling(const FieldTreeNode* next) { next_ = next != nullptr ? next->id() : kNone; }
 
  protected:
-  // The kind, kept among the flags; the node's place in its block after
-  // them.
+  // The kind, kept among the flags; after them what the kind keeps in the
+  // word: a group the place of its name, a leaf how far back its group is.
   static constexpr unsigned kLeaf = 4;
   static constexpr unsigned kFlags = kRepeatGroup | kUsed;
-  static constexpr unsigned kPlaceShift = 3;
+  static constexpr unsigned kValueShift = 3;
+  static_assert(kMostValue == ~0u >> kValueShift);
 
-  // A node made in the slot of the id.
-  FieldTreeNode(int id, int parentId, unsigned kindFlag)
-      : word_(kindFlag | static_cast<unsigned>(id & (FieldNodeSlots::kSlotsPerBlock - 1)) << kPlaceShift),
-        parent_(parentId) {}
+  FieldTreeNode(unsigned kindFlag, unsigned value) : word_(kindFlag | value << kValueShift) {}
   ~FieldTreeNode() = default;
 
+  unsigned value() const { return word_ >> kValueShift; }
   const FieldNodeSlots& slots() const {
-    int firstId = 0;
-    return FieldNodeSlots::owner(slotBytes(), place(), firstId);
+    int id = 0;
+    return FieldNodeSlots::owner(slotBytes(), id);
   }
-  // A group's first child: kept here, beside the links every node has,
-  // where a leaf leaves the room unused, so that both kinds fill a slot.
-  int first_ = kNone;
 
  private:
-  int place() const { return static_cast<int>(word_ >> kPlaceShift); }
   const std::byte* slotBytes() const { return reinterpret_cast<const std::byte*>(this); }
 
-  unsigned word_;  // the flags, the kind and the place in the block
-  int parent_;
+  unsigned word_;  // the flags, the kind and the kind's value
   int next_ = kNone;
 };
 
 class FieldTreeGroup : public FieldTreeNode {
  public:
-  // The name is referenced, not copied: it belongs to the format.
-  FieldTreeGroup(int id, const FieldTreeGroup* parent, const char* name)
-      : FieldTreeNode(id, parent != nullptr ? parent->id() : kNone, 0), name_(name) {}
+  // A group under the parent (kNone for the root), with the name at that
+  // place of the tree's table.
+  FieldTreeGroup(int parentId, unsigned namePlace) : FieldTreeNode(0, namePlace), parent_(parentId) {}
 
   // Appends the child; newest is the node the tree added last, which finds
   // the group's last child without the group keeping it.
@@ -164,17 +210,20 @@ class FieldTreeGroup : public FieldTreeNode {
 
   int findChild(int fieldId, int excludedId, int skipRepeatGroups) const;
   int markGroupAndChildrenUsed();
-  const char* groupName() const { return name_; }
+  const char* groupName() const { return slots().nameAt(value()); }
+  int groupParentId() const { return parent_; }
 
  private:
-  const char* name_;
+  int parent_;
+  int first_ = kNone;
 };
 
 class FieldTreeLeaf : public FieldTreeNode {
  public:
-  // The instance belongs to its message, not to the tree.
-  FieldTreeLeaf(int id, const FieldTreeGroup* group, FieldInstance* instance)
-      : FieldTreeNode(id, group->id(), kLeaf), instance_(instance) {}
+  // A leaf whose group lies that many ids back (1 to kMostValue). The
+  // instance belongs to its message, not to the tree.
+  FieldTreeLeaf(unsigned groupDistance, FieldInstance* instance)
+      : FieldTreeNode(kLeaf, groupDistance), instance_(instance) {}
 
   FieldInstance* leafInstance() const { return instance_; }
   // A leaf taken again by the next build stands for the instance that
@@ -182,6 +231,9 @@ class FieldTreeLeaf : public FieldTreeNode {
   void setLeafInstance(FieldInstance* instance) { instance_ = instance; }
   // The field id of the leaf's definition.
   int fieldId() const;
+  // How many ids back the leaf's group lies.
+  unsigned groupDistance() const { return value(); }
+  int groupId() const { return id() - static_cast<int>(value()); }
 
  private:
   FieldInstance* instance_;
@@ -192,8 +244,15 @@ static_assert(sizeof(FieldTreeGroup) == FieldNodeSlots::kSlotBytes && sizeof(Fie
 // which is never destroyed: a node may own nothing.
 static_assert(std::is_trivially_destructible_v<FieldTreeGroup> && std::is_trivially_destructible_v<FieldTreeLeaf>);
 
+inline int FieldTreeNode::parentId() const {
+  if (isLeaf()) return static_cast<const FieldTreeLeaf*>(this)->groupId();
+  const int parent = static_cast<const FieldTreeGroup*>(this)->groupParentId();
+  return parent != kNone ? parent : 0;
+}
+
 inline FieldTreeGroup* FieldTreeNode::parent() const {
-  return parent_ != kNone ? static_cast<FieldTreeGroup*>(&slots().node(parent_)) : nullptr;
+  if (!isLeaf() && static_cast<const FieldTreeGroup*>(this)->groupParentId() == kNone) return nullptr;
+  return static_cast<FieldTreeGroup*>(&slots().node(parentId()));
 }
 
 inline void FieldTreeGroup::addChild(FieldTreeNode* child, FieldTreeNode* newest) {

@@ -49,12 +49,15 @@ std::size_t FieldTreeReplay::readdLeaves(FieldNodeStore& store, FieldLeafIndex& 
   const std::size_t room = first < kept_.size() ? kept_.size() - first : 0;
   const std::size_t count = std::min(instances.size(), room);
   const KeptNode* kept = kept_.data() + first;
+  // A leaf of the group lies as far after it as its id says.
+  const auto groupDistance = static_cast<unsigned>(first - static_cast<std::size_t>(group.id()));
   std::size_t taken = 0;
   for (; taken < count; ++taken) {
     // A kept definition marks a leaf.
     const KeptNode& leaf = kept[taken];
     FieldInstance& instance = instances[taken];
-    if (leaf.definition == nullptr || leaf.definition != instance.definition() || leaf.node->parent() != &group) {
+    if (leaf.definition == nullptr || leaf.definition != instance.definition() ||
+        static_cast<const FieldTreeLeaf*>(leaf.node)->groupDistance() != groupDistance + taken) {
       break;
     }
     static_cast<FieldTreeLeaf*>(leaf.node)->setLeafInstance(&instance);

@@ -31,10 +31,10 @@
 //             than any message needs runs out near where it starts, even
 //             after a stretch of cheap bytes. The credit a byte is what
 //             the densest ordinary file needs, with a fifth to spare:
-//             records of 200 optional tags of which one in 50 is there
-//             keep about 104 bytes for each absent tag (its place in the
-//             record, its group and two leaves in the field tree), 196 of
-//             them for a record of about 57 bytes, some 420 a byte in all;
+//             records of 100 optional tags of which one in 100 is there
+//             keep about 72 bytes for each absent tag (its place in the
+//             record, its group and two leaves in the field tree), 99 of
+//             them for a record of about 21 bytes, some 400 a byte in all;
 //             four nested levels for every byte keep over 600, and dozens
 //             of absent parts for every byte thousands;
 //   searched  message bytes compared by searches for delimiters, white
