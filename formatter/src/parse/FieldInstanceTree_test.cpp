@@ -445,6 +445,36 @@ TEST_F(TreeTest, ATreeOfManyBlocksIsTakenAgainWhole) {
   EXPECT_EQ(treeShape(tree_, {7, 8}), treeShape(fresh, {7, 8}));
 }
 
+// Groups of many names, more than the tree keeps at hand and in orders
+// that keep replacing them there, each read back their own name: built
+// fresh, built again on kept nodes, and built in another order once a
+// clear has forgotten the names.
+TEST_F(TreeTest, EveryGroupReadsBackItsOwnName) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 300; ++i) names.push_back("G" + std::to_string(i));
+  auto build = [&](int stride) {
+    std::vector<std::pair<int, const char*>> groups;
+    for (int round = 0; round < 3; ++round) {
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        const char* name = names[(i * stride + round) % names.size()].c_str();
+        groups.emplace_back(tree_.openGroup(name, -1, 0), name);
+      }
+    }
+    tree_.finishBuild();
+    return groups;
+  };
+  auto expectOwnNames = [&](const std::vector<std::pair<int, const char*>>& groups) {
+    EXPECT_STREQ(tree_.node(0)->name(), "ROOT");
+    for (const auto& [id, name] : groups) ASSERT_EQ(tree_.node(id)->name(), name) << id;
+  };
+  expectOwnNames(build(7));
+  tree_.clearKeepingNodes();
+  expectOwnNames(build(7));
+  EXPECT_EQ(tree_.buildState(), FieldTreeReplay::State::kFinished);
+  tree_.clear();
+  expectOwnNames(build(299));
+}
+
 // MSG { HEAD(9), R1* { ITEM(7), ITEM(7) }, R2* { ITEM(7), SUB* { ITEM(7) } } }
 class RepeatTreeTest : public TreeTest {
  protected:
