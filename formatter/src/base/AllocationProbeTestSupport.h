@@ -11,12 +11,12 @@
 #ifndef ZQ_FORMATTER_SRC_BASE_ALLOCATIONPROBETESTSUPPORT_H_
 #define ZQ_FORMATTER_SRC_BASE_ALLOCATIONPROBETESTSUPPORT_H_
 
+#include <malloc.h>
+
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
-
-#include <malloc.h>
 
 namespace allocation_probe {
 
@@ -113,7 +113,9 @@ void* operator new[](std::size_t size, std::align_val_t alignment, const std::no
 }
 void operator delete(void* pointer, std::align_val_t) noexcept { allocation_probe::releaseAligned(pointer); }
 void operator delete[](void* pointer, std::align_val_t) noexcept { allocation_probe::releaseAligned(pointer); }
-void operator delete(void* pointer, std::size_t, std::align_val_t) noexcept { allocation_probe::releaseAligned(pointer); }
+void operator delete(void* pointer, std::size_t, std::align_val_t) noexcept {
+  allocation_probe::releaseAligned(pointer);
+}
 void operator delete[](void* pointer, std::size_t, std::align_val_t) noexcept {
   allocation_probe::releaseAligned(pointer);
 }

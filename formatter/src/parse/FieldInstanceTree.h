@@ -77,6 +77,9 @@ class FieldInstanceTree {
   // Test seam: the round counter of the reads as if that many rounds had
   // passed, so that a test can carry it across its width.
   void setReadRound(unsigned round) { readRound_ = round; }
+  // Test seam: the most nodes the tree numbers, so that a test can carry
+  // the ids to their end.
+  void setMostNodes(int most) { store_.setMostNodes(most); }
   // The leaf last taken for the field, else its first leaf.
   int takenOrFirst(int fieldId);
   // The next leaf of the field after the node.

@@ -475,6 +475,25 @@ TEST_F(TreeTest, EveryGroupReadsBackItsOwnName) {
   expectOwnNames(build(299));
 }
 
+// A tree whose ids have run out adds nothing more, as if memory had run
+// out, and keeps what it holds; cleared, it builds again.
+TEST_F(TreeTest, ATreeWhoseIdsRanOutAddsNothingMore) {
+  const InputFieldDef* seven = def(7, "SEVEN");
+  tree_.setMostNodes(4);
+  const int group = tree_.openGroup("MSG", -1, 0);
+  const int first = leaf(seven, group, "a");
+  leaf(seven, group, "b");
+  EXPECT_EQ(tree_.highestId(), 3);
+  EXPECT_THROW(tree_.openGroup("MSG", -1, 0), std::bad_alloc);
+  EXPECT_THROW(leaf(seven, group, "c"), std::bad_alloc);
+  EXPECT_EQ(tree_.highestId(), 3);
+  EXPECT_EQ(tree_.findById(7, 1, 0), 3);
+  EXPECT_EQ(tree_.findById(7, 2, 0), -1);
+  EXPECT_EQ(tree_.findNext(7, first), 3);
+  tree_.clear();
+  EXPECT_EQ(tree_.openGroup("MSG", -1, 0), 1);
+}
+
 // MSG { HEAD(9), R1* { ITEM(7), ITEM(7) }, R2* { ITEM(7), SUB* { ITEM(7) } } }
 class RepeatTreeTest : public TreeTest {
  protected:

@@ -15,6 +15,7 @@
 #define ZQ_FORMATTER_SRC_PARSE_FIELDNODESTORE_H_
 
 #include <cstddef>
+#include <limits>
 #include <new>
 
 #include "formatter/src/parse/FieldTreeNode.h"
@@ -81,6 +82,9 @@ class FieldNodeStore {
   // cleared; nodes are flagged only through it.
   bool anyUsed() const { return anyUsed_; }
 
+  // Test seam: the most nodes the store numbers, as if ids ended there.
+  void setMostNodes(int most) { mostNodes_ = most; }
+
   // Every node but the root goes.
   void clear();
   // Every node but the root leaves the numbering, its flags cleared; the
@@ -91,8 +95,11 @@ class FieldNodeStore {
   // How many blocks clear() keeps for the next message.
   static constexpr std::size_t kKeptBlocks = 3;
 
-  // The slot of the next id, its block made when it has none.
+  // The slot of the next id, its block made when it has none. Ids are
+  // ints: a tree holding as many nodes as they number takes no more, as
+  // if memory had run out.
   void* nextSlot() {
+    if (count_ >= mostNodes_) throw std::bad_alloc();
     if (!slots_.has(count_)) slots_.addBlock();
     return slots_.slot(count_);
   }
@@ -107,6 +114,7 @@ class FieldNodeStore {
 
   FieldNodeSlots slots_;
   int count_ = 0;
+  int mostNodes_ = std::numeric_limits<int>::max();
   bool anyUsed_ = false;
 };
 

@@ -30,7 +30,7 @@ void FieldNodeSlots::addBlock() {
         static_cast<std::byte*>(::operator new(count * kBlockBytes, std::align_val_t{kBlockBytes})));
     for (std::size_t i = 0; i < count; ++i) {
       std::byte* block = bytes.get() + i * kBlockBytes;
-      new (block) Header{this, static_cast<int>(blocks_.size()) * kNodesPerBlock};
+      new (block) Header{this, static_cast<int>(blocks_.size() * static_cast<std::size_t>(kNodesPerBlock))};
       blocks_.push_back(block);
     }
     runs_.push_back({std::move(bytes), blocks_.size() - count});
