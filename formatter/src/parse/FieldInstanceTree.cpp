@@ -46,6 +46,7 @@ inline FieldTreeLeaf* FieldInstanceTree::addLeaf(FieldInstance& instance, FieldT
     leaves = &leavesByField_.listOf(definition->fieldId);
   }
   FieldTreeLeaf* leaf = store_.addLeaf(group, &instance, previous);
+  if (leaf == nullptr) return nullptr;
   leaves->push_back(leaf->id());
   return leaf;
 }

@@ -80,6 +80,9 @@ class FieldInstanceTree {
   // Test seam: the most nodes the tree numbers, so that a test can carry
   // the ids to their end.
   void setMostNodes(int most) { store_.setMostNodes(most); }
+  // Test seam: the most a node holds of a group name's place or a leaf's
+  // distance to its group, so that a test can carry them to their end.
+  void setMostNodeValue(unsigned most) { store_.setMostValue(most); }
   // The leaf last taken for the field, else its first leaf.
   int takenOrFirst(int fieldId);
   // The next leaf of the field after the node.
@@ -140,7 +143,8 @@ class FieldInstanceTree {
   FieldTreeGroup* parentFor(int parentId) const;
   // What addField and addFields do for each instance: its leaf, last in
   // the group, which follows `previous` when that is the group's last
-  // child; null when the instance has no definition.
+  // child; null when the instance has no definition or the leaf would lie
+  // further from its group than a node holds.
   FieldTreeLeaf* addLeaf(FieldInstance& instance, FieldTreeGroup& group, FieldTreeNode* previous);
   // Records the name of a field id met for the first time.
   void recordName(const char* name, int fieldId);

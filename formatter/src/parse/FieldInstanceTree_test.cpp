@@ -494,6 +494,27 @@ TEST_F(TreeTest, ATreeWhoseIdsRanOutAddsNothingMore) {
   EXPECT_EQ(tree_.openGroup("MSG", -1, 0), 1);
 }
 
+// A leaf further from its group, or a group name further into the tree's
+// table, than a node holds is refused: the leaf is not added, the group is
+// refused as if memory had run out, and what the tree holds stays. A name
+// the tree knows keeps its place.
+TEST_F(TreeTest, ALeafOrANameBeyondWhatANodeHoldsIsRefused) {
+  const InputFieldDef* seven = def(7, "SEVEN");
+  tree_.setMostNodeValue(2);
+  const int group = tree_.openGroup("MSG", -1, 0);
+  leaf(seven, group, "a");
+  EXPECT_EQ(leaf(seven, group, "b"), 3);
+  EXPECT_EQ(leaf(seven, group, "c"), -1);
+  EXPECT_EQ(tree_.highestId(), 3);
+  EXPECT_EQ(tree_.openGroup("TWO", -1, 0), 4);
+  EXPECT_THROW(tree_.openGroup("THREE", -1, 0), std::bad_alloc);
+  EXPECT_EQ(tree_.highestId(), 4);
+  EXPECT_EQ(tree_.openGroup("MSG", -1, 0), 5);
+  EXPECT_STREQ(tree_.node(5)->name(), "MSG");
+  EXPECT_EQ(tree_.findById(7, 1, 0), 3);
+  EXPECT_EQ(tree_.findById(7, 2, 0), -1);
+}
+
 // MSG { HEAD(9), R1* { ITEM(7), ITEM(7) }, R2* { ITEM(7), SUB* { ITEM(7) } } }
 class RepeatTreeTest : public TreeTest {
  protected:

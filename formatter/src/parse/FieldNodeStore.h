@@ -45,7 +45,7 @@ class FieldNodeStore {
   // A new group under the parent, last among its children.
   int addGroup(FieldTreeGroup* parent, const char* name, bool repeat) {
     const unsigned namePlace = slots_.placeOfName(name);
-    if (namePlace > FieldTreeNode::kMostValue) throw std::bad_alloc();
+    if (namePlace > mostValue_) throw std::bad_alloc();
     auto* group = new (nextSlot()) FieldTreeGroup(parent->id(), namePlace);
     if (repeat) group->setRepeatFlag();
     return append(group);
@@ -55,7 +55,7 @@ class FieldNodeStore {
   // Null when the group lies further back than a leaf can name.
   FieldTreeLeaf* addLeaf(FieldTreeGroup& group, FieldInstance* instance, FieldTreeNode* previous) {
     const auto distance = static_cast<unsigned>(nextId() - group.id());
-    if (distance > FieldTreeNode::kMostValue) return nullptr;
+    if (distance > mostValue_) return nullptr;
     auto* leaf = new (nextSlot()) FieldTreeLeaf(distance, instance);
     if (previous != nullptr) {
       ++count_;
@@ -82,8 +82,10 @@ class FieldNodeStore {
   // cleared; nodes are flagged only through it.
   bool anyUsed() const { return anyUsed_; }
 
-  // Test seam: the most nodes the store numbers, as if ids ended there.
+  // Test seams: the most nodes the store numbers, as if ids ended there;
+  // the most a node's word holds beside its flags, as if it ended there.
   void setMostNodes(int most) { mostNodes_ = most; }
+  void setMostValue(unsigned most) { mostValue_ = most; }
 
   // Every node but the root goes.
   void clear();
@@ -115,6 +117,7 @@ class FieldNodeStore {
   FieldNodeSlots slots_;
   int count_ = 0;
   int mostNodes_ = std::numeric_limits<int>::max();
+  unsigned mostValue_ = FieldTreeNode::kMostValue;
   bool anyUsed_ = false;
 };
 
