@@ -62,7 +62,9 @@ bool grows(sqlite3_file* file, sqlite3_int64 end) {
 // it was made. The engine cuts the file short when the first connection
 // maps it and then grows it again; the room it gave back is still there
 // for it on a full disk. The room of a file removed (by the engine when the
-// last connection closes, or by hand) goes to whoever writes next.
+// last connection closes, or by hand) goes to whoever writes next: one
+// missing when a connection opens its database file has none (the store's
+// opening makes it again, empty, before the engine maps it).
 std::mutex indexMutex;
 std::map<std::string, sqlite3_int64> indexRooms;
 
@@ -142,7 +144,10 @@ sqlite3_io_methods methods = {
 int openFile(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
   auto* self = new (file) File{};
   self->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + sizeof(File));
-  if ((flags & SQLITE_OPEN_MAIN_DB) != 0 && name != nullptr) self->sharedIndex = std::string(name) + "-shm";
+  if ((flags & SQLITE_OPEN_MAIN_DB) != 0 && name != nullptr) {
+    self->sharedIndex = std::string(name) + "-shm";
+    (void)indexRoom(file);
+  }
   int rc = own->xOpen(own, name, self->real, flags, outFlags);
   if (rc != SQLITE_OK || self->real->pMethods == nullptr) {
     if (self->real->pMethods != nullptr) self->real->pMethods->xClose(self->real);

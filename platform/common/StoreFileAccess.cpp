@@ -1,5 +1,6 @@
 #include "platform/common/StoreFileAccess.h"
 
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,11 +9,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/common/StoreLogFiles.h"
+
 namespace zqplatform {
 
-namespace {
-
-// "user NAME" for a user id, "user id N" when it has no name.
 std::string userText(uid_t uid) {
   passwd entry{};
   passwd* found = nullptr;
@@ -22,11 +22,21 @@ std::string userText(uid_t uid) {
   return "user id " + std::to_string(uid);
 }
 
-// A file's permission bits as chmod takes them ("0644").
 std::string modeText(mode_t mode) {
   char bits[8];
   std::snprintf(bits, sizeof bits, "%04o", static_cast<unsigned>(mode & 07777));
   return bits;
+}
+
+namespace {
+
+// A group as chgrp takes it: its name, or its id where it has none.
+std::string groupName(gid_t gid) {
+  group entry{};
+  group* found = nullptr;
+  char scratch[4096];
+  if (getgrgid_r(gid, &entry, scratch, sizeof scratch, &found) == 0 && found != nullptr) return found->gr_name;
+  return std::to_string(gid);
 }
 
 // The folder that holds path, ending in '/' ("." for a bare name).
@@ -86,20 +96,42 @@ std::string firstLogProblem(const std::string& path, int mode, Advice advice) {
 // What to do with a log file that another user left beside the store's file
 // at path.
 std::string anotherUsersLog(const std::string& path, const struct stat& info) {
-  std::string text = "; another user's, made when he opened the file: remove it while no one has the file open";
+  return "; another user's, made when he opened the file: remove it while no one has the file open" +
+         whoMayRemove(path, info.st_uid);
+}
+
+// What the owner's opening gives his log file at log (of info) that it has
+// not, beside the store's file of fileInfo: the file's group, its read
+// permissions, and the commands that give them without an opening.
+std::string sharingAdvice(const std::string& log, const struct stat& info, const struct stat& fileInfo) {
+  const bool groupDiffers = info.st_gid != fileInfo.st_gid;
+  const mode_t wanted = sharedLogMode(fileInfo.st_mode, info.st_mode);
+  const bool modeDiffers = wanted != (info.st_mode & 07777);
+  if (!groupDiffers && !modeDiffers) return ": it has the file's group and read permissions";
+  const std::string group = groupName(fileInfo.st_gid);
+  std::string gives = groupDiffers ? "group (group " + group + ")" : std::string();
+  std::string commands = groupDiffers ? "chgrp " + group + " " + log : std::string();
+  if (modeDiffers) {
+    gives += groupDiffers ? " and read permissions" : "read permissions";
+    commands += (groupDiffers ? " and chmod " : "chmod ") + modeText(wanted) + " " + log;
+  }
+  return ": its owner gives it the file's " + gives +
+         " by opening the file (any command of its admin program), or by " + commands;
+}
+
+}  // namespace
+
+std::string whoMayRemove(const std::string& path, uid_t owner) {
   // In a folder with the sticky bit only a file's owner and the folder's
   // may remove it.
   const std::string folder = folderOf(path);
   struct stat folderInfo {};
-  if (::stat(folder.c_str(), &folderInfo) == 0 && (folderInfo.st_mode & S_ISVTX) != 0 &&
-      folderInfo.st_uid != geteuid() && geteuid() != 0) {
-    text +=
-        " (here only " + userText(info.st_uid) + " or the folder's owner, " + userText(folderInfo.st_uid) + ", may)";
+  if (::stat(folder.c_str(), &folderInfo) != 0 || (folderInfo.st_mode & S_ISVTX) == 0 || owner == geteuid() ||
+      folderInfo.st_uid == geteuid() || geteuid() == 0) {
+    return std::string();
   }
-  return text;
+  return " (here only " + userText(owner) + " or the folder's owner, " + userText(folderInfo.st_uid) + ", may)";
 }
-
-}  // namespace
 
 mode_t sharedLogMode(mode_t fileMode, mode_t logMode) {
   constexpr mode_t kOthersRead = S_IRGRP | S_IROTH;
@@ -108,22 +140,20 @@ mode_t sharedLogMode(mode_t fileMode, mode_t logMode) {
 }
 
 std::string logFileProblem(const std::string& path) {
+  if (std::string foreign = foreignLogFile(path, storeOwnerOf(path)); !foreign.empty()) return foreign;
   return firstLogProblem(path, R_OK | W_OK, [&](const std::string&, const struct stat& info) {
     return info.st_uid == geteuid() ? std::string() : anotherUsersLog(path, info);
   });
 }
 
 std::string logReadProblem(const std::string& path) {
+  if (std::string foreign = foreignLogFile(path, storeOwnerOf(path)); !foreign.empty()) return foreign;
   struct stat fileInfo {};
   const bool fileKnown = ::stat(path.c_str(), &fileInfo) == 0;
   return firstLogProblem(path, R_OK, [&](const std::string& log, const struct stat& info) {
-    // The owner's opening gives his log files the file's read permissions
-    // (StoreOpening.h); a log file of another user's is his to remove.
-    if (fileKnown && info.st_uid == fileInfo.st_uid) {
-      return ": its owner gives it the file's read permissions by opening the file (any command of its admin "
-             "program), or by chmod " +
-             modeText(sharedLogMode(fileInfo.st_mode, info.st_mode)) + " " + log;
-    }
+    // The owner's opening gives his log files the file's group and read
+    // permissions (StoreLogFiles.h).
+    if (fileKnown && info.st_uid == fileInfo.st_uid) return sharingAdvice(log, info, fileInfo);
     return anotherUsersLog(path, info);
   });
 }
@@ -133,6 +163,7 @@ std::string fileProblem(const std::string& path, FileUse use) {
   if (use == FileUse::kNewFile) {
     if (::stat(path.c_str(), &info) == 0) return std::strerror(EEXIST);
     if (errno != ENOENT) return std::strerror(errno);
+    if (std::string foreign = foreignLogFile(path, storeOwnerOf(path)); !foreign.empty()) return foreign;
     return folderProblem(path);
   }
   if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/common/StoreLogFiles.h"
+
 namespace zqplatform {
 
 namespace {
@@ -34,7 +36,14 @@ bool resolveStoreFilePath(std::string_view name, const char* folderVariable, con
 }
 
 void removeLeftLogFiles(const std::string& path) {
-  for (const char* suffix : {"-wal", "-shm"}) ::unlink((path + suffix).c_str());
+  const StoreOwner owner = storeOwnerOf(path);
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const std::string log = path + suffix;
+    // Checked through its descriptor, the owner's log file keeps its name
+    // until he removes it: in a folder every user writes, one with the
+    // sticky bit, no other user may rename it.
+    if (checkLogFile(log, owner, LogFileUse::kRead).state == LogFileCheck::State::kUsable) ::unlink(log.c_str());
+  }
 }
 
 }  // namespace zqplatform

@@ -21,7 +21,9 @@ bool resolveStoreFilePath(std::string_view name, const char* folderVariable, con
 // they hold committed work and the room a full disk would not give again.
 // A store file just made has none yet: any found there are left from a file
 // removed by hand, and are removed before the new file is opened, since the
-// engine would take them for the new file's.
+// engine would take them for the new file's. Only the store's owner's own
+// are removed (for a store not made, the user's: StoreLogFiles.h); anything
+// else there is left as it is, for the opening to refuse naming it.
 void removeLeftLogFiles(const std::string& path);
 
 }  // namespace zqplatform

@@ -1,6 +1,5 @@
 #include "platform/common/StoreOpening.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -10,6 +9,7 @@
 #include <string>
 
 #include "platform/common/StoreFileAccess.h"
+#include "platform/common/StoreLogFiles.h"
 #include "platform/common/StoreRoom.h"
 
 namespace zqplatform {
@@ -25,29 +25,6 @@ bool exists(const std::string& path) {
 bool onReadOnlyFileSystem(const std::string& path) {
   struct statvfs system {};
   return ::statvfs(path.c_str(), &system) == 0 && (system.f_flag & ST_RDONLY) != 0;
-}
-
-// The owner's log files beside the store's file (of mode fileMode) take the
-// file's read permissions (sharedLogMode): the engine made them with the
-// mode the file had then, and a file shared since is read through them.
-// Only a regular file of his with one name is changed, reached without
-// following a link: a name another user put there in a folder every user
-// writes changes nothing of the owner's elsewhere. Each is reached through
-// a path descriptor, whose closing keeps the locks the process's
-// connections hold on the file (closing a descriptor opened to read would
-// let go of them all).
-void shareLogFiles(const std::string& path, mode_t fileMode) {
-  for (const char* suffix : {"-wal", "-shm"}) {
-    const int fd = ::open((path + suffix).c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) continue;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 && info.st_uid == ::geteuid()) {
-      const mode_t mode = sharedLogMode(fileMode, info.st_mode);
-      const std::string self = "/proc/self/fd/" + std::to_string(fd);
-      if (mode != (info.st_mode & 07777)) (void)::chmod(self.c_str(), mode);
-    }
-    ::close(fd);
-  }
 }
 
 }  // namespace
@@ -86,15 +63,25 @@ int openStoreFile(const std::string& path, int flags, sqlite3** db, std::string*
   *db = nullptr;
   refusal->clear();
   const std::string wal = path + "-wal";
+  const StoreOwner owner = storeOwnerOf(path);
+  // Another user's file in a log file's place is used by no one; the layer
+  // checks each again as the engine opens it.
+  if (std::string foreign = foreignLogFile(path, owner); !foreign.empty()) {
+    *refusal = path + ": " + foreign;
+    return SQLITE_CANTOPEN;
+  }
   struct stat info {};
   const bool owned = ::stat(path.c_str(), &info) == 0 && info.st_uid == ::geteuid();
-  if (owned) shareLogFiles(path, info.st_mode);
+  if (owned) shareLogFiles(path, owner);
+  const bool logThere = logFilesThere(path, owner);
+  // Only the owner makes the store's log files (the superuser makes them
+  // the owner's): another user's would be refused at the owner's opening.
+  const bool makesLogs = owned || ::geteuid() == 0;
   const bool writes = ::access(path.c_str(), W_OK) == 0 && logFileProblem(path).empty();
-  const bool logThere = exists(wal) && exists(path + "-shm");
   const bool readOnlySystem = onReadOnlyFileSystem(path);
   std::string uri;
   flags |= SQLITE_OPEN_URI;
-  if (writes || (owned && !logThere && !readOnlySystem)) {
+  if ((writes && (logThere || makesLogs)) || (owned && !logThere && !readOnlySystem)) {
     uri = engineUri(path, "");
     flags |= SQLITE_OPEN_READWRITE;
   } else if (logThere) {
@@ -109,6 +96,10 @@ int openStoreFile(const std::string& path, int flags, sqlite3** db, std::string*
   } else if (readOnlySystem && !exists(wal)) {
     uri = engineUri(path, "immutable=1");
     flags |= SQLITE_OPEN_READONLY;
+  } else if (writes) {
+    *refusal = path + ": its log files are not there, and only its owner (" + userText(info.st_uid) +
+               ") makes them: the store uses no other user's. It is opened once its owner has opened it";
+    return SQLITE_CANTOPEN;
   } else {
     std::string why = fileProblem(path, FileUse::kStore);
     *refusal = path + ": its log files are not there, and a user who may not write the file (" +

@@ -19,12 +19,17 @@
 //  - the file's owner may make them too (he can always change what he
 //    owns); they are made writable by him (StoreRoom's layer), so a file
 //    made read-only and later writable again is written as before;
-//  - every opening by the file's owner gives his log files the file's read
-//    permissions (sharedLogMode): made while the file was his only, they
-//    would keep out those he later lets read it, and narrowed, the file's
-//    latest writes would stay readable in them;
+//  - only the owner's log files are used, and only he makes them (or the
+//    superuser, making them his): anything else in their place is refused
+//    naming it (StoreLogFiles.h), and a user other than the owner who may
+//    write the file is refused while they are not there;
+//  - every opening by the file's owner gives his log files the file's
+//    group and read permissions (shareLogFiles): made while the file was
+//    his only, they would keep out those he later lets read it, and
+//    narrowed, the file's latest writes would stay readable in them;
 //  - a user who may not read a log file that is there is refused naming it,
-//    its owner and mode and what to do;
+//    its owner and mode and what differs from what the owner's opening
+//    gives it (the file's group, its read permissions);
 //  - anyone else is refused, saying why and what to do.
 #ifndef ZQ_PLATFORM_COMMON_STOREOPENING_H_
 #define ZQ_PLATFORM_COMMON_STOREOPENING_H_

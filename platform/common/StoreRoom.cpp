@@ -10,6 +10,7 @@
 
 #include "platform/common/LockWait.h"
 #include "platform/common/StoreLog.h"
+#include "platform/common/StoreLogFiles.h"
 
 namespace zqplatform {
 
@@ -37,17 +38,14 @@ struct RoomFile {
   // no log file (opened with the engine's readonly_shm: StoreOpening.h).
   const char* name;
   bool makesNoLog;
-  bool indexOwned;  // its index was made writable by its owner (ownLogFile)
+  // A database file's owner, whose log files alone it uses
+  // (StoreLogFiles.h), and whether its index was checked since mapped.
+  StoreOwner owner;
+  bool indexChecked;
 };
 
-// A log file of the process's user is writable by him: the engine makes it
-// with its database file's mode, and one made while that file was
-// read-only would otherwise refuse every writer once it is writable again.
-void ownLogFile(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && info.st_uid == ::geteuid() && (info.st_mode & S_IWUSR) == 0)
-    (void)::chmod(path.c_str(), (info.st_mode & 07777) | S_IWUSR);
-}
+// How a database file's connection uses its log files.
+LogFileUse logUseOf(const RoomFile& database) { return database.makesNoLog ? LogFileUse::kRead : LogFileUse::kWrite; }
 
 sqlite3_file* realOf(sqlite3_file* file) { return reinterpret_cast<RoomFile*>(file)->real; }
 const sqlite3_io_methods& below(sqlite3_file* file) { return *realOf(file)->pMethods; }
@@ -97,15 +95,18 @@ const sqlite3_io_methods methods = {
     [](sqlite3_file* f, int page, int pageSize, int extend, void volatile** out) {
       if (below(f).iVersion < 2) return SQLITE_IOERR_SHMMAP;
       auto* self = reinterpret_cast<RoomFile*>(f);
-      const bool owns = !self->indexOwned && self->name != nullptr && !self->makesNoLog;
-      if (owns) ownLogFile(std::string(self->name) + "-shm");
-      const int rc = below(f).xShmMap(realOf(f), page, pageSize, extend, out);
-      // Made now, it is made writable for the next opening.
-      if (owns && rc == SQLITE_OK) {
-        ownLogFile(std::string(self->name) + "-shm");
-        self->indexOwned = true;
+      // The engine opens the index at its first mapping: the owner's, or
+      // made here, or none (one that reads only reads none that is not
+      // there).
+      if (!self->indexChecked && self->name != nullptr) {
+        const LogFileCheck index = checkLogFile(std::string(self->name) + "-shm", self->owner, logUseOf(*self));
+        if (index.state == LogFileCheck::State::kRefused ||
+            (index.state == LogFileCheck::State::kAbsent && !self->makesNoLog)) {
+          return SQLITE_CANTOPEN;
+        }
+        self->indexChecked = true;
       }
-      return rc;
+      return below(f).xShmMap(realOf(f), page, pageSize, extend, out);
     },
     [](sqlite3_file* f, int offset, int n, int flags) {
       if (below(f).iVersion < 2) return SQLITE_IOERR_SHMLOCK;
@@ -120,7 +121,11 @@ const sqlite3_io_methods methods = {
     [](sqlite3_file* f) {
       if (below(f).iVersion >= 2) below(f).xShmBarrier(realOf(f));
     },
-    [](sqlite3_file* f, int remove) { return below(f).iVersion < 2 ? SQLITE_OK : below(f).xShmUnmap(realOf(f), remove); },
+    [](sqlite3_file* f, int remove) {
+      // Mapped again, the index is opened again.
+      reinterpret_cast<RoomFile*>(f)->indexChecked = false;
+      return below(f).iVersion < 2 ? SQLITE_OK : below(f).xShmUnmap(realOf(f), remove);
+    },
     [](sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
       if (below(f).iVersion < 3) {
         *out = nullptr;
@@ -151,12 +156,16 @@ int openFile(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags,
     sqlite3_file* opened = sqlite3_database_file_object(name);
     if (opened != nullptr && opened->pMethods == &methods) database = reinterpret_cast<RoomFile*>(opened);
   }
-  const bool ownLog = database != nullptr && !database->makesNoLog;
-  if (database != nullptr && database->makesNoLog) {
+  if (database != nullptr) {
+    const LogFileCheck log = checkLogFile(name, database->owner, logUseOf(*database));
+    if (log.state == LogFileCheck::State::kRefused) {
+      self->~RoomFile();
+      return SQLITE_CANTOPEN;
+    }
+    // Only a log that is there is opened: the owner's, or made by the check.
+    if (log.state == LogFileCheck::State::kAbsent) flags &= ~SQLITE_OPEN_CREATE;
     // Only a log that is there is read; none is made.
-    flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
-  } else if (ownLog) {
-    ownLogFile(name);
+    if (database->makesNoLog) flags = (flags & ~SQLITE_OPEN_READWRITE) | SQLITE_OPEN_READONLY;
   }
   int rc = base->xOpen(base, name, self->real, flags, outFlags);
   if (rc != SQLITE_OK || self->real->pMethods == nullptr) {
@@ -166,7 +175,7 @@ int openFile(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags,
     return rc != SQLITE_OK ? rc : SQLITE_CANTOPEN;
   }
   self->database = database;
-  if (ownLog) ownLogFile(name);
+  if (self->name != nullptr) self->owner = storeOwnerOf(self->name);
   self->base.pMethods = &methods;
   return SQLITE_OK;
 }

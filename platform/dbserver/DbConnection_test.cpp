@@ -323,7 +323,7 @@ void holdOneRow(DbTestServer* server) {
 // with them he reads, sees the owner's commits as they come, writes his
 // temporary tables and is refused every write to the file; once he has
 // ended the owner writes as before. Log files that a plain engine client
-// of his made are named in the owner's refusal, with their owner and what
+// of his made refuse the owner's log-on, naming them, their owner and what
 // to do; removed, the owner writes again.
 TEST(ReadOnlyServerFileTest, AReaderLeavesNothingThatStopsTheOwnersWrites) {
   if (geteuid() != 0) GTEST_SKIP() << "two users of their own need the superuser";
@@ -428,19 +428,20 @@ TEST(ReadOnlyServerFileTest, AReaderLeavesNothingThatStopsTheOwnersWrites) {
   const passwd* named = getpwuid(kReader);
   const std::string readerText = named != nullptr ? std::string("user ") + named->pw_name : "user id 65533";
   EXPECT_TRUE(zqtest::runAsUser(kOwner, [&] {
-    ASSERT_TRUE(logon().ok());
-    DbStatus refused = session->execute("INSERT INTO T VALUES (1)", {});
+    DbStatus refused = logon();
     EXPECT_EQ(refused.code, kInsufficientPrivileges) << refused.text;
     for (const std::string& says :
-         {"the server's file " + path + ": its log file " + path + "-", "(owned by " + readerText + ", mode 0644)",
+         {"the server's file " + path + ": its log file " + path + "-wal: another user's file (owned by " +
+              readerText + ", mode 0644)",
           "remove it while no one has the file open (here only " + readerText +
               " or the folder's owner, user root, may)"}) {
       EXPECT_NE(refused.text.find(says), std::string::npos) << refused.text;
     }
-    EXPECT_EQ(rows("T"), 5);
-    session.reset();
   }));
+  // Another user's files are the superuser's to remove, not the store's.
   zqplatform::removeLeftLogFiles(path);
+  EXPECT_EQ(filesOwnedBy(server.folder(), kReader), (std::set<std::string>{"test.db-shm", "test.db-wal"}));
+  for (const char* suffix : {"-wal", "-shm"}) ASSERT_EQ(::unlink((path + suffix).c_str()), 0);
   EXPECT_TRUE(ownerInserts(6));
 }
 

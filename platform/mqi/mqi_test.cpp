@@ -2039,8 +2039,8 @@ bool connectRefusedSaying(uid_t user, const std::string& path, const std::string
 // connects and reads, and his puts are refused; once he has disconnected
 // the owner puts and gets as before. Log files that a plain engine client
 // of his made are named, with their owner and what to do, when the owner's
-// put and the admin program's change are refused; removed, the owner puts
-// again.
+// connect and the admin program's change are refused; removed, the owner
+// puts again.
 TEST_F(MqiTest, AReaderLeavesNothingThatStopsTheOwnersPuts) {
   if (geteuid() != 0) GTEST_SKIP() << "two users of their own need the superuser";
   constexpr uid_t kOwner = 65534;
@@ -2083,24 +2083,21 @@ TEST_F(MqiTest, AReaderLeavesNothingThatStopsTheOwnersPuts) {
   EXPECT_EQ(readerFiles(), (std::set<std::string>{"qm.qm-shm", "qm.qm-wal"}));
   const passwd* named = getpwuid(kReader);
   const std::string readerText = named != nullptr ? std::string("user ") + named->pw_name : "user id 65533";
-  const std::string says = ": its log file " + manager_ + "-";
-  const std::string what = "(owned by " + readerText + ", mode 0644); another user's, made when he opened the file:"
-                           " remove it while no one has the file open";
-  zqmq::setManagerLog(keepManagerLine);
-  managerLines.clear();
+  const std::string says = manager_ + ": its log file " + manager_ + "-wal: another user's file (owned by " +
+                           readerText + ", mode 0644)";
+  const std::string what = "remove it while no one has the file open (here only " + readerText +
+                           " or the folder's owner, user root, may)";
+  EXPECT_TRUE(connectRefusedSaying(kOwner, manager_, says + ", not a log file of the store's owner"));
   EXPECT_TRUE(zqtest::runAsUser(kOwner, [&] {
-    MQHCONN owner = connect();
-    MQHOBJ queue = open(owner);
-    EXPECT_EQ(put(owner, queue, "three", MQPMO_NO_SYNCPOINT), failed(MQRC_RESOURCE_PROBLEM));
-    ASSERT_EQ(managerLines.size(), 1u);
-    EXPECT_NE(managerLines[0].find(manager_ + says), std::string::npos) << managerLines[0];
-    EXPECT_NE(managerLines[0].find(what), std::string::npos) << managerLines[0];
     const std::string refused = zqmqadmin("define " + manager_ + " Q3 5 2>&1");
     EXPECT_EQ(refused.rfind("failed", 0), 0u) << refused;
+    EXPECT_NE(refused.find(says), std::string::npos) << refused;
     EXPECT_NE(refused.find(what), std::string::npos) << refused;
   }));
-  zqmq::setManagerLog(nullptr);
+  // Another user's files are the superuser's to remove, not the store's.
   zqplatform::removeLeftLogFiles(manager_);
+  EXPECT_EQ(readerFiles(), (std::set<std::string>{"qm.qm-shm", "qm.qm-wal"}));
+  for (const char* suffix : {"-wal", "-shm"}) ASSERT_EQ(::unlink((manager_ + suffix).c_str()), 0);
   EXPECT_TRUE(ownerPuts("three", 3));
 }
 
