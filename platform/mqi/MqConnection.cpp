@@ -121,6 +121,15 @@ MQLONG MqConnection::connect(std::string_view managerName, std::unique_ptr<MqCon
   const bool told = !problem.empty() && ::access(path.c_str(), F_OK) == 0;
   if (opened == StoreResult::kNotFound) {
     if (told) writeManagerLog(manager + problem);
+    // A name that fills the whole field MQCONN reads may be a longer one
+    // cut there, which no reason code tells.
+    if (managerName.size() == static_cast<size_t>(MQ_Q_MGR_NAME_LENGTH) && managerName.back() != ' ' &&
+        ::access(path.c_str(), F_OK) != 0 && errno == ENOENT) {
+      writeManagerLog(manager + "MQCONN answered MQRC_Q_MGR_NAME_ERROR (2058): no queue manager's file at " + path +
+                      "; the name fills the " + std::to_string(MQ_Q_MGR_NAME_LENGTH) +
+                      " characters MQCONN reads of it, and a longer one is cut there: a manager at a longer path is"
+                      " reached by a short name in the folder that ZQ_MQ_DIR names");
+    }
     return MQRC_Q_MGR_NAME_ERROR;
   }
   if (opened == StoreResult::kNoRoom) {

@@ -47,6 +47,16 @@ const char* describe(StoreResult result) {
 bool QueueManagerAdmin::createManager(std::string_view managerName, std::string* error) {
   std::string path;
   if (!resolvePath(managerName, &path, error)) return false;
+  // MQCONN reads no more of a name than its field holds: a manager no
+  // connect can name is not made.
+  if (managerName.size() > static_cast<size_t>(MQ_Q_MGR_NAME_LENGTH)) {
+    *error = "'" + std::string(managerName) + "' is " + std::to_string(managerName.size()) +
+             " characters long, and MQCONN takes a queue manager's name of at most " +
+             std::to_string(MQ_Q_MGR_NAME_LENGTH) +
+             ": make it under a short name in the folder that ZQ_MQ_DIR names (ZQ_MQ_DIR=FOLDER zqmqadmin create"
+             " NAME), and connect by that name";
+    return false;
+  }
   // The engine would say only that it cannot make the file; the system says why.
   if (std::string problem = zqplatform::fileProblem(path, zqplatform::FileUse::kNewFile); !problem.empty()) {
     *error = path + ": " + problem;

@@ -779,6 +779,45 @@ TEST_F(MqiTest, AConnectToAFileThatIsNoManagersSaysWhyAndLeavesIt) {
   EXPECT_EQ(notManagers.changes(), "");
 }
 
+// MQCONN reads at most 48 characters of a manager's name. A manager at a
+// longer path is not made, the refusal giving the limit and the way out; a
+// connect whose name fills the field and finds no manager leaves a line
+// saying that a longer name is cut there (one a character shorter that
+// finds none leaves no line, as before); a manager at a path of exactly
+// 48 characters is made and reached as any other.
+TEST_F(MqiTest, AManagerPathLongerThanAConnectTakesIsNotMadeAndItsCutNameIsTold) {
+  const std::string folder = dir_ + "/";
+  auto pathOf = [&](size_t length) { return folder + std::string(length - folder.size() - 3, 'm') + ".qm"; };
+  const size_t field = MQ_Q_MGR_NAME_LENGTH;
+  const std::string longer = pathOf(field + 12);
+  std::string error;
+  EXPECT_FALSE(QueueManagerAdmin::createManager(longer, &error));
+  EXPECT_EQ(error, "'" + longer +
+                       "' is 60 characters long, and MQCONN takes a queue manager's name of at most 48: make it under a"
+                       " short name in the folder that ZQ_MQ_DIR names (ZQ_MQ_DIR=FOLDER zqmqadmin create NAME), and"
+                       " connect by that name");
+  EXPECT_FALSE(std::filesystem::exists(longer));
+
+  zqmq::setManagerLog(keepManagerLine);
+  managerLines.clear();
+  MQHCONN hconn = MQHC_UNUSABLE_HCONN;
+  EXPECT_EQ(connect(&hconn, longer), failed(MQRC_Q_MGR_NAME_ERROR));
+  ASSERT_EQ(managerLines.size(), 1u);
+  const std::string cut = longer.substr(0, field);
+  EXPECT_EQ(managerLines[0], "queue manager " + cut +
+                                 ": MQCONN answered MQRC_Q_MGR_NAME_ERROR (2058): no queue manager's file at " + cut +
+                                 "; the name fills the 48 characters MQCONN reads of it, and a longer one is cut there:"
+                                 " a manager at a longer path is reached by a short name in the folder that ZQ_MQ_DIR"
+                                 " names");
+  managerLines.clear();
+  EXPECT_EQ(connect(&hconn, pathOf(field - 1)), failed(MQRC_Q_MGR_NAME_ERROR));
+  EXPECT_TRUE(managerLines.empty());
+  zqmq::setManagerLog(nullptr);
+
+  ASSERT_TRUE(QueueManagerAdmin::createManager(pathOf(field), &error)) << error;
+  EXPECT_EQ(connect(&hconn, pathOf(field)), kOk);
+}
+
 TEST_F(MqiTest, TheManagersLongestMessageBoundsEveryPutAndGet) {
   MQHCONN hconn = connect();
   MQHOBJ queue = open(hconn);
