@@ -53,7 +53,7 @@ std::string whatItIs(const NamingDescriptor& file, const struct stat& info) {
   if (!S_ISREG(info.st_mode)) return "a device";
   if (info.st_nlink > 1) {
     return "a file of " + std::to_string(info.st_nlink) +
-           " links (a name of a file that has another elsewhere, which writes through it would change)";
+           " links (another name of a file elsewhere, which writes through it would change)";
   }
   return "another user's file";
 }
@@ -63,10 +63,10 @@ std::string refusalOf(const std::string& log, const NamingDescriptor& file, cons
   std::string whose = "owned by " + userText(info.st_uid);
   // A link's own permission bits mean nothing.
   if (!S_ISLNK(info.st_mode)) whose += ", mode " + modeText(info.st_mode);
-  return "its log file " + log + ": " + whatItIs(file, info) + " (" + whose + "), not a log file of the store's owner (" +
+  return "its log file " + log + ": " + whatItIs(file, info) + " (" + whose + "), not the store owner's (" +
          userText(owner.uid) +
-         "): a store uses only its owner's, each a regular file of one link, and writes nothing through any other:"
-         " remove it while no one has the file open" +
+         "): a store uses only its owner's log files, each a regular file of one link: remove it while no one has"
+         " the file open" +
          whoMayRemove(log, info.st_uid);
 }
 

@@ -52,7 +52,7 @@ struct LogFileCheck {
   State state = State::kAbsent;
   // For kRefused: "its log file PATH-wal: ..." what it is, whose, and what
   // to do (StoreFileAccess.h's words).
-  std::string refusal;
+  std::string refusal{};
 };
 
 // Checks the log file at log (the store's path with "-wal" or "-shm") of a

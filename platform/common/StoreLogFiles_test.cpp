@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlantedCase{.name = "SecondNameOfAFileOfTheOwners",
                     .plant = [](const auto& folder, const std::string& log) {
                       return ::link((folder / "owners").c_str(), log.c_str()) == 0; },
-                    .what = "a file of 2 links (a name of a file that has another elsewhere"},
+                    .what = "a file of 2 links (another name of a file elsewhere"},
         PlantedCase{.name = "Folder",
                     .plant = [](const auto&, const std::string& log) { return ::mkdir(log.c_str(), 0755) == 0; },
                     .what = "a folder (owned by "},

@@ -2126,7 +2126,7 @@ TEST_F(MqiTest, AReaderLeavesNothingThatStopsTheOwnersPuts) {
                            readerText + ", mode 0644)";
   const std::string what = "remove it while no one has the file open (here only " + readerText +
                            " or the folder's owner, user root, may)";
-  EXPECT_TRUE(connectRefusedSaying(kOwner, manager_, says + ", not a log file of the store's owner"));
+  EXPECT_TRUE(connectRefusedSaying(kOwner, manager_, says + ", not the store owner's"));
   EXPECT_TRUE(zqtest::runAsUser(kOwner, [&] {
     const std::string refused = zqmqadmin("define " + manager_ + " Q3 5 2>&1");
     EXPECT_EQ(refused.rfind("failed", 0), 0u) << refused;

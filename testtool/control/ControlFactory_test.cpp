@@ -217,7 +217,7 @@ class LongFolder {
 // The longest reasons the server gives for a refused log-on, its file in a
 // folder whose path is 100 characters long: a user who may only read the
 // file, whose log files are not there; and log files another user left
-// there, which this one, the file's owner, may not read. The whole reason,
+// there, which the file's owner does not use. The whole reason,
 // as the server words it, reaches the log-on's box, and the log of the
 // process that logged on.
 TEST(LongRefusals, ArriveWholeInTheLogOnsBoxAndTheLog) {
@@ -249,7 +249,8 @@ TEST(LongRefusals, ArriveWholeInTheLogOnsBoxAndTheLog) {
        }},
       {"a user who may only read the file, without its log files",
        [&] {
-         zqplatform::removeLeftLogFiles(path);
+         // Another user's, they are the superuser's to remove.
+         for (const char* suffix : {"-wal", "-shm"}) ASSERT_EQ(::unlink((path + suffix).c_str()), 0);
          ASSERT_EQ(chown(path.c_str(), 0, 0), 0);
          ASSERT_EQ(chmod(path.c_str(), 0444), 0);
        }},
