@@ -10,7 +10,7 @@
 
 struct OraErrorText {
   int code = 0;         // the logon area's return code, else the cursor's
-  std::string message;  // the error-message text, then any parse error offset
+  std::string message;  // the error-message text, whole, then any parse error offset
 };
 
 // Reads the last error of the logon (or, when that holds none, of the cursor);

@@ -262,7 +262,7 @@ CS_RETCODE ctlDefaultClientMessage(CtContext*, CtConnection*, CtClientMessage* m
                static_cast<long>((number >> 16) & 0xff));
   std::fprintf(stderr, "SEVERITY = (%ld) NUMBER = (%ld)\n", static_cast<long>((number >> 8) & 0xff),
                static_cast<long>(number & 0xff));
-  std::fprintf(stderr, "Message String: %s\n", message->msgstring);
+  std::fprintf(stderr, "Message String: %s\n", ctWholeMessage(*message));
   if (message->osstringlen > 0) std::fprintf(stderr, "Operating System Error: %s\n", message->osstring);
   std::fflush(stderr);
   return CS_SUCCEED;

@@ -75,7 +75,7 @@ CS_RETCODE sybaseClientMessage(CtContext*, CtConnection* connection, CtClientMes
   CS_INT n = message->msgnumber & 0xff;
   if (n != 0) {
     number = std::to_string(n);
-    text += "[db errno] " + number + " [db error] " + message->msgstring + " ";
+    text += "[db errno] " + number + " [db error] " + ctWholeMessage(*message) + " ";
   } else if (message->osstringlen > 0) {
     number = std::to_string(message->osnumber);
     text += "[os errno] " + number + " [os error] " + message->osstring + " ";

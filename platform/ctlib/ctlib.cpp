@@ -13,6 +13,7 @@
 #include "platform/ctlib/CtHandles.h"
 #include "platform/ctlib/CtValueCodec.h"
 #include "platform/dbserver/ServerSettings.h"
+#include "tools/misc/Utf8Cut.h"
 
 namespace {
 
@@ -38,9 +39,10 @@ enum : CS_INT {
 constexpr char kDefaultServerVariable[] = "ZQ_DEFAULT_DBSERVER";
 constexpr char kDefaultServer[] = "default";
 
+// A text that does not fit a record's field is cut between letters.
 template <size_t N>
 CS_INT copyText(char (&target)[N], const std::string& text) {
-  size_t length = std::min(text.size(), N - 1);
+  size_t length = Utf8CutLength(text, N - 1);
   std::memcpy(target, text.data(), length);
   target[length] = '\0';
   return static_cast<CS_INT>(length);
@@ -55,6 +57,7 @@ void clientMessage(CtContext* context, CtConnection* connection, CS_INT layer, C
   message.severity = severity;
   message.msgnumber = (layer << 24) | (origin << 16) | (severity << 8) | number;
   message.msgstringlen = copyText(message.msgstring, text);
+  if (static_cast<size_t>(message.msgstringlen) < text.size()) message.wholeText = text.c_str();
   handler(context, connection, &message);
 }
 

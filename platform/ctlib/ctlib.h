@@ -210,7 +210,16 @@ struct CtClientMessage {
   CS_INT osnumber;
   char osstring[kCtMessageTextSize];
   CS_INT osstringlen;
+  // The message's whole text while the handler runs, when msgstring holds
+  // only its start (cut between UTF-8 letters to fit); else null. A
+  // refusal that names a long path is read whole here.
+  const char* wholeText;
 };
+
+// The text of a client message, whole.
+inline const char* ctWholeMessage(const CtClientMessage& message) {
+  return message.wholeText != nullptr ? message.wholeText : message.msgstring;
+}
 
 struct CtServerMessage {
   CS_INT msgnumber;

@@ -560,6 +560,37 @@ TEST_F(CtlibTest, LogonChecksServerUserAndPacketSize) {
   EXPECT_EQ(gClientMessages[0].substr(0, 5), "44:5:");
 }
 
+// A connect refused with a reason longer than the client message's text
+// field (a missing server whose path is of two-byte letters): the field
+// holds the reason's start cut between letters, and the handler reads the
+// whole reason beside it.
+TEST_F(CtlibTest, AReasonLongerThanTheMessagesFieldIsCutBetweenLettersAndGivenWhole) {
+  static std::string field;
+  static std::string whole;
+  CtClientMessageHandler keep = [](CtContext*, CtConnection*, CtClientMessage* message) -> CS_RETCODE {
+    field.assign(message->msgstring, static_cast<size_t>(message->msgstringlen));
+    whole = ctWholeMessage(*message);
+    return CS_SUCCEED;
+  };
+  ASSERT_EQ(ct_callback(context_, nullptr, CS_SET, CS_CLIENTMSG_CB, keep), CS_SUCCEED);
+  std::string missing = server_.folder();
+  for (int level = 0; level < 4; ++level) {
+    missing += "/";
+    for (int i = 0; i < 120; ++i) missing += "\xc3\xa9";  // e acute
+  }
+  missing += "/none.db";
+  EXPECT_EQ(ct_connect(allocate(), missing.c_str(), CS_NULLTERM), CS_FAIL);
+  EXPECT_NE(whole.find(missing + ": No such file or directory"), std::string::npos) << whole;
+  ASSERT_GT(whole.size(), static_cast<size_t>(kCtMessageTextSize));
+  EXPECT_EQ(field, whole.substr(0, field.size()));
+  EXPECT_NE(static_cast<unsigned char>(whole[field.size()]) & 0xC0, 0x80) << "cut inside a letter";
+  EXPECT_GE(field.size(), static_cast<size_t>(kCtMessageTextSize) - 2);
+
+  // A message that fits is in the field alone.
+  EXPECT_EQ(ct_connect(allocate(), (server_.folder() + "/none.db").c_str(), CS_NULLTERM), CS_FAIL);
+  EXPECT_EQ(whole, field);
+}
+
 // A connect to a file that is no server's says which file and why, and
 // leaves it as it was.
 TEST_F(CtlibTest, AConnectToAFileThatIsNoServersSaysWhyAndLeavesIt) {

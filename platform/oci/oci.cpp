@@ -10,6 +10,7 @@
 
 #include "platform/oci/OciCursorState.h"
 #include "platform/oci/OciLogonState.h"
+#include "tools/misc/Utf8Cut.h"
 
 using zqdb::DbStatus;
 
@@ -96,11 +97,16 @@ int oerhms(OciLogon* lda, int code, char* buffer, int bufferSize) {
   }
   char prefix[32];
   std::snprintf(prefix, sizeof prefix, "ZQDB-%05d: ", code);
-  text = prefix + text + "\n";
-  size_t length = std::min(text.size(), static_cast<size_t>(bufferSize - 1));
-  std::memcpy(buffer, text.data(), length);
+  text = prefix + text;
+  // A text that does not fit is cut between letters, and keeps its line end
+  // where there is room for one.
+  const size_t room = static_cast<size_t>(bufferSize - 1);
+  const size_t kept = room == 0 ? 0 : Utf8CutLength(text, room - 1);
+  std::memcpy(buffer, text.data(), kept);
+  size_t length = kept;
+  if (length < room) buffer[length++] = '\n';
   buffer[length] = '\0';
-  return static_cast<int>(length);
+  return static_cast<int>(text.size() + 1);
 }
 
 int oopen(OciCursor* cursor, OciLogon* lda, const char*, int, int, const char*, int) {

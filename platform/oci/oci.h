@@ -80,8 +80,12 @@ int olog(OciLogon* lda, OciHostArea* hda, const char* user, int userLength, cons
          const char* connect, int connectLength, uint32_t mode);
 // Logs off; what was not committed is rolled back.
 int ologof(OciLogon* lda);
-// Writes the text of error code into buffer (at most bufferSize bytes, always
-// NUL-terminated when bufferSize > 0); returns the text's length.
+// Writes the text of error code, ended by a line end, into buffer (at most
+// bufferSize bytes, always NUL-terminated when bufferSize > 0); a text that
+// does not fit is cut between UTF-8 letters and keeps its line end. Returns
+// the whole text's length with its line end, the NUL left out: a result of
+// bufferSize or more tells the caller the text was cut, and the size of a
+// buffer that holds it whole.
 int oerhms(OciLogon* lda, int code, char* buffer, int bufferSize);
 
 // Opens a cursor on a logon. dbName, areaSize and user are accepted and not used.

@@ -148,13 +148,51 @@ TEST_F(OciTest, WrongPasswordIsRefusedWithNumberAndText) {
   EXPECT_EQ(session.logonResult, kOciLogonDenied);
   EXPECT_EQ(session.lda.returnCode, kOciLogonDenied);
   EXPECT_EQ(session.lda.state, nullptr);
-  EXPECT_EQ(session.errorText(kOciLogonDenied), "ZQDB-01017: log-on denied: wrong user name or password\n");
-  // The text is cut to the caller's buffer and always terminated.
+  const std::string denied = "ZQDB-01017: log-on denied: wrong user name or password\n";
+  EXPECT_EQ(session.errorText(kOciLogonDenied), denied);
+  // The text is cut to the caller's buffer, keeps its line end and is
+  // always terminated; the result is the whole text's length.
   char small[12];
   std::memset(small, '#', sizeof small);
-  EXPECT_EQ(oerhms(&session.lda, kOciLogonDenied, small, 8), 7);
-  EXPECT_STREQ(small, "ZQDB-01");
+  EXPECT_EQ(oerhms(&session.lda, kOciLogonDenied, small, 8), static_cast<int>(denied.size()));
+  EXPECT_STREQ(small, "ZQDB-0\n");
   EXPECT_EQ(small[8], '#');
+}
+
+// A reason longer than the caller's buffer, naming a path of two-byte
+// letters: whatever the buffer's size, the text placed in it is the whole
+// text's start cut between letters, then its line end; the result tells
+// the size that holds it whole.
+TEST_F(OciTest, ACutReasonEndsBetweenLettersWithItsLineEnd) {
+  const std::string letters = "\xc3\xa9";  // e acute
+  std::string deep = server_.folder();
+  for (int level = 0; level < 3; ++level) {
+    deep += "/";
+    for (int i = 0; i < 120; ++i) deep += letters;
+  }
+  deep += "/missing.db";
+  Session session(deep);
+  ASSERT_EQ(session.logonResult, zqdb::kServerUnknown);
+  char probe[1];
+  const int whole = oerhms(&session.lda, zqdb::kServerUnknown, probe, sizeof probe);
+  ASSERT_GT(whole, kOciErrorTextSize);
+  std::string all(static_cast<size_t>(whole) + 1, '#');
+  ASSERT_EQ(oerhms(&session.lda, zqdb::kServerUnknown, all.data(), whole + 1), whole);
+  all.resize(static_cast<size_t>(whole));
+  EXPECT_TRUE(all.ends_with(deep + ": No such file or directory\n")) << all;
+  const std::string text = all.substr(0, all.size() - 1);
+  for (int size = 2; size <= whole; ++size) {
+    std::string buffer(static_cast<size_t>(size) + 1, '#');
+    ASSERT_EQ(oerhms(&session.lda, zqdb::kServerUnknown, buffer.data(), size), whole) << size;
+    ASSERT_EQ(buffer[static_cast<size_t>(size)], '#') << size;
+    const std::string placed = buffer.c_str();
+    ASSERT_TRUE(placed.ends_with("\n")) << size;
+    const size_t kept = placed.size() - 1;
+    ASSERT_EQ(text.compare(0, kept, placed, 0, kept), 0) << size;
+    // Never inside a letter, and no shorter than the buffer needs.
+    ASSERT_NE(static_cast<unsigned char>(text[kept]) & 0xC0, 0x80) << size << ": " << placed;
+    ASSERT_GE(kept + 2, static_cast<size_t>(size) - 1) << size;
+  }
 }
 
 // A refused log-on names the file and why, whole; one that is no server's
