@@ -5,7 +5,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "tools/error/ZQAlertSkeleton.h"
@@ -128,13 +130,21 @@ int ZQAlert::send(ZQAlertSkeleton* skeleton) {
 }
 
 bool ZQAlert::sendFrame(const ZQString& line) {
+  // A frame a line: a long message's lines that continue it go as frames
+  // of their own.
+  const std::string_view lines(line.data() != nullptr ? line.data() : "", line.length());
   const size_t kLengthBytes = 4;
-  size_t text = line.length();
-  uint32_t total = static_cast<uint32_t>(text + kLengthBytes + 1);
-  std::vector<char> frame(total, '\0');
-  for (size_t i = 0; i < kLengthBytes; ++i) frame[i] = static_cast<char>(total >> (8 * i));
-  std::memcpy(frame.data() + kLengthBytes, line.data(), text);
-  return socket_->writeQuietly(frame.data(), static_cast<int>(total)) == static_cast<int>(total);
+  for (size_t start = 0; start <= lines.size();) {
+    const size_t end = std::min(lines.find('\n', start), lines.size());
+    const size_t text = end - start;
+    uint32_t total = static_cast<uint32_t>(text + kLengthBytes + 1);
+    std::vector<char> frame(total, '\0');
+    for (size_t i = 0; i < kLengthBytes; ++i) frame[i] = static_cast<char>(total >> (8 * i));
+    std::memcpy(frame.data() + kLengthBytes, lines.data() + start, text);
+    if (socket_->writeQuietly(frame.data(), static_cast<int>(total)) != static_cast<int>(total)) return false;
+    start = end + 1;
+  }
+  return true;
 }
 
 int ZQAlert::openFile() {
@@ -153,8 +163,8 @@ void ZQAlert::closeFile() {
 int ZQAlert::writeLine(const ZQString& line) {
   if (alertLevel() == "CRITICAL" && std::strncmp(line.data(), "CRIT", 4) != 0) return 1;
   if (file_ < 0) return 0;
-  // One write per line, so that lines of several processes appending to
-  // one log do not interleave.
+  // One write per line, with the lines that continue it, so that lines of
+  // several processes appending to one log do not interleave.
   std::vector<char> text(line.data(), line.data() + line.length());
   text.push_back('\n');
   return writeAll(file_, text.data(), text.size());

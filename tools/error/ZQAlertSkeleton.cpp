@@ -5,13 +5,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "tools/datetime/ZQDateTime.h"
+#include "tools/misc/Utf8Cut.h"
 
 namespace {
 
 void systemClock(ZQDateTime& now, int local) { now.setNow(local); }
 int systemProcessId() { return static_cast<int>(getpid()); }
+
+// What begins the message of a line that goes on with the line before.
+constexpr std::string_view kContinued = "(continued) ";
+constexpr size_t kLongestLetter = 4;  // bytes of a UTF-8 letter
 
 ZQAlertSkeleton::Clock gClock = systemClock;
 ZQAlertSkeleton::ProcessId gProcessId = systemProcessId;
@@ -23,10 +30,13 @@ const char* localTimeSetting() {
   return value;
 }
 
+// A text that may be unallocated (null), as a C string.
+const char* textOf(const ZQString& text) { return text.data() != nullptr ? text.data() : ""; }
+
 // Turns CR and LF into blanks so that one line stays one line.
-void blankLineBreaks(char* text) {
-  for (; *text != '\0'; ++text) {
-    if (*text == '\r' || *text == '\n') *text = ' ';
+void blankLineBreaks(std::string& text) {
+  for (char& c : text) {
+    if (c == '\r' || c == '\n') c = ' ';
   }
 }
 
@@ -72,33 +82,55 @@ int ZQAlertSkeleton::setComponent(const char* component) {
 }
 
 int ZQAlertSkeleton::formatList(va_list args) {
-  // One buffer serves every line of the process.
-  static char buffer[kMaxLineLength + 1];
+  // One set of buffers serves every line of the process.
+  static std::string header;
+  static std::string message;
+  static std::string lines;
 
   ZQDateTime now;
   gClock(now, localTime_.length() != 0);
   ZQString time;
   now.asDisplayString(time);
 
-  int header;
-  if (component_.length() == 0) {
-    header = std::snprintf(buffer, sizeof buffer, "%s|TIME=%s|PID=%d|", word_.data(), time.data(), gProcessId());
-  } else {
+  header.assign(textOf(word_)).append("|TIME=").append(textOf(time));
+  header.append("|PID=").append(std::to_string(gProcessId())).append("|");
+  if (component_.length() != 0) {
     ZQString component(component_);
     component.replaceChar('\r', ' ');
     component.replaceChar('\n', ' ');
-    header = std::snprintf(buffer, sizeof buffer, "%s|TIME=%s|PID=%d|SCOMP=%s|", word_.data(), time.data(),
-                           gProcessId(), component.data());
+    header.append("SCOMP=").append(textOf(component)).append("|");
   }
-  if (header < 0) header = 0;
-  if (header > kMaxLineLength) header = kMaxLineLength;
+  const std::string_view head(header.data(), Utf8CutLength(header, kMaxLineLength));
 
-  char* message = buffer + header;
-  if (std::vsnprintf(message, sizeof buffer - header, format_.data(), args) < 0) {
-    *message = '\0';
-  }
+  va_list measured;
+  va_copy(measured, args);
+  const int length = std::vsnprintf(nullptr, 0, textOf(format_), measured);
+  va_end(measured);
+  message.assign(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+  if (length > 0 && std::vsnprintf(message.data(), message.size() + 1, textOf(format_), args) < 0) message.clear();
   blankLineBreaks(message);
-  line_ = buffer;
+
+  // A message longer than a line holds goes on in lines of its own, each
+  // with the header and cut between letters: the log keeps the whole of a
+  // long reason.
+  lines.assign(head);
+  size_t at = 0;
+  size_t lineStart = 0;
+  for (;;) {
+    const size_t room = kMaxLineLength - (lines.size() - lineStart);
+    const size_t piece = Utf8CutLength(std::string_view(message).substr(at), room);
+    lines.append(message, at, piece);
+    at += piece;
+    if (at == message.size()) break;
+    // A header that leaves no room for a letter on a line of its own: the
+    // rest is cut.
+    if (head.size() + kContinued.size() + kLongestLetter > static_cast<size_t>(kMaxLineLength)) break;
+    lines += '\n';
+    lineStart = lines.size();
+    lines.append(head);
+    lines.append(kContinued);
+  }
+  line_ = lines.c_str();
   return 1;
 }
 

@@ -13,8 +13,11 @@ class ZQDateTime;
 // message is the skeleton's printf format applied to the arguments. The
 // time is universal unless ZQ_LOCAL_TIME (read when the skeleton is made)
 // holds a value, other than "FALSE"; then it is local. A line is at most kMaxLineLength
-// characters and never holds a line break: CR and LF in the component or
-// the message become blanks, so no text can forge a second log line.
+// bytes and never holds a line break of its message: CR and LF in the
+// component or the message become blanks, so no text can forge a line. A
+// message longer than a line holds goes on in lines of its own, one after
+// the other in line(), each with the same header, its message begun with
+// "(continued) ", and each cut between UTF-8 letters, never inside one.
 class ZQAlertSkeleton {
  public:
   static constexpr int kMaxLineLength = 2047;
@@ -31,7 +34,8 @@ class ZQAlertSkeleton {
   const ZQString& format() const { return format_; }
   const ZQString& word() const { return word_; }
   const ZQString& component() const { return component_; }
-  // The last line built.
+  // The last line built, with the lines that continue it after a line end
+  // each.
   const ZQString& line() const { return line_; }
   // Setters copy the text and return 1.
   int setName(const char* name);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -58,11 +59,34 @@ TEST_F(ZQAlertSkeletonTest, BuildsWholeLines) {
   }
 }
 
-TEST_F(ZQAlertSkeletonTest, CutsLinesAt2047Characters) {
+// A message longer than a line holds goes on in lines of its own, each
+// with the header, at most 2047 bytes and cut between letters, so that the
+// lines hold the whole message; a header longer than a line is cut, and its
+// message with it.
+TEST_F(ZQAlertSkeletonTest, ALongMessageGoesOnInLinesOfItsOwnCutBetweenLetters) {
   const std::string header = "INFO|TIME=03/02/1999 14:03:09|PID=312|";
   const std::string fits(ZQAlertSkeleton::kMaxLineLength - header.size(), 'x');
   EXPECT_EQ(header + fits, build("INFO", "", fits.c_str()));
-  EXPECT_EQ(header + fits, build("INFO", "", (fits + "overflow").c_str()));
+  EXPECT_EQ(header + fits + "\n" + header + "(continued) overflow", build("INFO", "", (fits + "overflow").c_str()));
+
+  std::string message = "y";
+  for (int i = 0; i < 3000; ++i) message += "\xc3\xa9";  // e acute
+  const std::string lines = build("INFO", "", message.c_str());
+  std::string whole;
+  size_t count = 0;
+  for (size_t start = 0; start <= lines.size(); ++count) {
+    const size_t end = std::min(lines.find('\n', start), lines.size());
+    const std::string line = lines.substr(start, end - start);
+    start = end + 1;
+    EXPECT_LE(line.size(), static_cast<size_t>(ZQAlertSkeleton::kMaxLineLength));
+    const std::string lead = header + (count == 0 ? "" : "(continued) ");
+    ASSERT_EQ(line.compare(0, lead.size(), lead), 0) << line;
+    // No line ends inside a letter: its last byte is no lead byte.
+    EXPECT_NE(static_cast<unsigned char>(line.back()), 0xC3) << count;
+    whole += line.substr(lead.size());
+  }
+  EXPECT_GT(count, 2u);
+  EXPECT_EQ(whole, message);
 
   const std::string longComponent(3000, 'c');
   EXPECT_EQ(2047u, build("INFO", longComponent.c_str(), "m").size());
