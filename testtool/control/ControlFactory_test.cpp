@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "gtest/gtest.h"
 #include "platform/common/StoreFilePath.h"
@@ -187,20 +189,30 @@ TEST_F(ControlFactoryTest, ALogOnToAServerFileTheUserMayNotOpenSaysWhy) {
   }
 }
 
-// A folder whose path is `length` characters long once DbTestServer has
-// made its own folder in parent(); every user may pass through it. It goes
-// with what it holds.
+// A folder whose path is `length` letters long once DbTestServer has made
+// its own folder in parent(), the letters it adds taken in turn from
+// `letters` (each of one or more bytes), in names of at most 100 letters;
+// every user may pass through it. It goes with what it holds.
 class LongFolder {
  public:
-  explicit LongFolder(size_t length) {
+  LongFolder(size_t length, const std::vector<std::string>& letters) {
     char pattern[] = "/tmp/zq-reason-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return;
     top_ = pattern;
-    const size_t serverFolder = std::string("/zqdbtest-XXXXXX").size();
-    parent_ = top_ + "/" + std::string(length - serverFolder - top_.size() - 1, 'f');
-    std::filesystem::create_directory(parent_);
     chmod(top_.c_str(), 0755);
-    chmod(parent_.c_str(), 0755);
+    parent_ = top_;
+    const size_t serverFolder = std::string("/zqdbtest-XXXXXX").size();
+    size_t added = 0;
+    for (size_t left = length - serverFolder - top_.size(); left > 0;) {
+      // A name of one letter at least, and none left over for a name of none.
+      size_t count = std::min<size_t>(left - 1, 100);
+      if (left - count - 1 == 1) --count;
+      parent_ += "/";
+      for (size_t i = 0; i < count; ++i) parent_ += letters[added++ % letters.size()];
+      left -= count + 1;
+      std::filesystem::create_directory(parent_);
+      chmod(parent_.c_str(), 0755);
+    }
   }
   ~LongFolder() {
     std::error_code ignored;
@@ -214,52 +226,51 @@ class LongFolder {
   std::string parent_;
 };
 
-// The longest reasons the server gives for a refused log-on, its file in a
-// folder whose path is 100 characters long: a user who may only read the
-// file, whose log files are not there; and log files another user left
-// there, which the file's owner does not use. The whole reason,
-// as the server words it, reaches the log-on's box, and the log of the
-// process that logged on.
+// The letters of a UTF-8 text.
+size_t lettersOf(const std::string& text) {
+  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+// The messages of a log, each line that continues a long one joined to it.
+std::string joinedLog(const std::string& path) {
+  std::ifstream log(path);
+  std::string joined;
+  constexpr std::string_view kContinued = "(continued) ";
+  for (std::string line; std::getline(log, line);) {
+    const size_t continued = line.find(kContinued);
+    if (continued == std::string::npos) {
+      joined += "\n" + line;
+    } else {
+      joined += line.substr(continued + kContinued.size());
+    }
+  }
+  return joined;
+}
+
+// The longest reasons the server gives for a refused log-on, its file in
+// folders of 100 to 300 letters, of one byte and of two (e acute): log
+// files another user left there, which the file's owner does not use; the
+// owner's log files, which he has not shared yet; a user who may
+// only read the file, whose log files are not there; and no file there,
+// also at a path longer than a line of the log. The whole reason, as the
+// server words it, reaches the log-on's box (where the tool's texts show
+// each e acute as its one byte) and the log of the process that logged on,
+// however long the path makes it.
 TEST(LongRefusals, ArriveWholeInTheLogOnsBoxAndTheLog) {
   if (geteuid() != 0) GTEST_SKIP() << "two users of their own need the superuser";
   constexpr uid_t kUser = 65534;   // logs on
   constexpr uid_t kOther = 65533;  // left the log files
-  LongFolder folder(100);
-  zqdb::DbTestServer server(zqdb::DbTestServer::kUser, "test.db", folder.parent());
-  ASSERT_TRUE(server.status().ok()) << server.status().text;
-  ASSERT_EQ(server.folder().size(), 100u);
-  server.closeAdmin();
-  const std::string path = server.path();
-  ASSERT_EQ(chmod(server.folder().c_str(), 01777), 0);
-  struct Case {
-    const char* name;
-    std::function<void()> arrange;
-  };
-  const Case cases[] = {
-      {"log files another user left",
-       [&] {
-         ASSERT_EQ(chown(path.c_str(), kUser, kUser), 0);
-         ASSERT_EQ(chmod(path.c_str(), 0644), 0);
-         for (const char* suffix : {"-wal", "-shm"}) {
-           const std::string log = path + suffix;
-           std::ofstream{log};
-           ASSERT_EQ(chown(log.c_str(), kOther, kOther), 0);
-           ASSERT_EQ(chmod(log.c_str(), 0600), 0);
-         }
-       }},
-      {"a user who may only read the file, without its log files",
-       [&] {
-         // Another user's, they are the superuser's to remove.
-         for (const char* suffix : {"-wal", "-shm"}) ASSERT_EQ(::unlink((path + suffix).c_str()), 0);
-         ASSERT_EQ(chown(path.c_str(), 0, 0), 0);
-         ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-       }},
-  };
+  // Every other letter an e acute: the engine opens no file whose path is
+  // longer than 512 bytes.
+  const std::vector<std::string> plain = {"f"};
+  const std::vector<std::string> eAcute = {"f", "\xc3\xa9"};
+  const std::pair<size_t, std::vector<std::string>> folders[] = {{100, plain}, {146, plain},  {200, plain},
+                                                                 {300, plain}, {200, eAcute}, {300, eAcute}};
+  // A log-on to the server's file at path as kUser is refused; the whole
+  // reason reaches the log-on's box and the log (written in folder).
   int made = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ASSERT_NO_FATAL_FAILURE(c.arrange());
-    const std::string alerts = folder.top() + "/alerts-" + std::to_string(++made) + ".log";
+  auto expectWholeRefusal = [&](const std::string& path, const std::string& folder) {
+    const std::string alerts = folder + "/alerts-" + std::to_string(++made) + ".log";
     std::ofstream{alerts};
     ASSERT_EQ(chown(alerts.c_str(), kUser, kUser), 0);
     EXPECT_TRUE(zqtest::runAsUser(kUser, [&] {
@@ -267,22 +278,73 @@ TEST(LongRefusals, ArriveWholeInTheLogOnsBoxAndTheLog) {
       const zqdb::DbStatus refused =
           zqdb::DbConnection::logon(path, zqdb::DbTestServer::kUser, zqdb::DbTestServer::password(), &session);
       ASSERT_FALSE(refused.ok());
-      // Longer than any cut the reason met on its way before.
-      EXPECT_GT(refused.text.size(), 300u) << refused.text;
       EXPECT_NE(refused.text.find(path), std::string::npos) << refused.text;
       setenv("ZQ_ALERT_FILE_NAME", alerts.c_str(), 1);
       setenv("ZQ_TEST_PASSWORD", zqdb::DbTestServer::password(), 1);
-      const std::string boxes =
-          zqtest::programOutput(std::string(ZQ_TESTTOOL_LOGON_BOXES) + " " + ZQ_TESTTOOL_CONTROL_DIR + " " + path +
-                                " " + zqdb::DbTestServer::kUser);
+      const std::string boxes = zqtest::programOutput(std::string(ZQ_TESTTOOL_LOGON_BOXES) + " " +
+                                                      ZQ_TESTTOOL_CONTROL_DIR + " '" + path + "' " +
+                                                      zqdb::DbTestServer::kUser);
       EXPECT_EQ(boxes.rfind("Could not connect to database.\n\n", 0), 0u) << boxes;
-      EXPECT_TRUE(boxes.ends_with(": " + refused.text + "\f")) << boxes << "\nnot ending with\n" << refused.text;
-      std::stringstream logged;
-      logged << std::ifstream(alerts).rdbuf();
-      EXPECT_NE(logged.str().find(": " + refused.text), std::string::npos)
-          << logged.str() << "\nnot holding\n" << refused.text;
+      const std::string shown = ShownFileName(refused.text);
+      EXPECT_TRUE(boxes.ends_with(": " + shown + "\f")) << boxes << "\nnot ending with\n" << shown;
+      const std::string logged = joinedLog(alerts);
+      EXPECT_NE(logged.find(": " + refused.text), std::string::npos) << logged << "\nnot holding\n" << refused.text;
     }));
+  };
+  for (const auto& [length, letters] : folders) {
+    SCOPED_TRACE(std::to_string(length) + " letters of " + letters.back());
+    LongFolder folder(length, letters);
+    zqdb::DbTestServer server(zqdb::DbTestServer::kUser, "test.db", folder.parent());
+    ASSERT_TRUE(server.status().ok()) << server.status().text;
+    ASSERT_EQ(lettersOf(server.folder()), length);
+    server.closeAdmin();
+    const std::string path = server.path();
+    ASSERT_EQ(chmod(server.folder().c_str(), 01777), 0);
+    auto makeLogFiles = [&](uid_t owner) {
+      for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string log = path + suffix;
+        std::ofstream{log};
+        ASSERT_EQ(chown(log.c_str(), owner, owner), 0);
+        ASSERT_EQ(chmod(log.c_str(), 0600), 0);
+      }
+    };
+    struct Case {
+      const char* name;
+      std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"log files another user left",
+         [&] {
+           ASSERT_EQ(chown(path.c_str(), kUser, kUser), 0);
+           ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+           makeLogFiles(kOther);
+         }},
+        {"the owner's log files, not shared yet",
+         [&] {
+           ASSERT_EQ(chown(path.c_str(), 0, 0), 0);
+           makeLogFiles(0);
+         }},
+        {"a user who may only read the file, without its log files",
+         [&] {
+           for (const char* suffix : {"-wal", "-shm"}) ASSERT_EQ(::unlink((path + suffix).c_str()), 0);
+           ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+         }},
+        {"no file", [&] { ASSERT_EQ(unlink(path.c_str()), 0); }},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      ASSERT_NO_FATAL_FAILURE(c.arrange());
+      expectWholeRefusal(path, folder.top());
+    }
   }
+  // No file, its path of 2,400 bytes: more than a line of the log holds.
+  LongFolder folder(100, plain);
+  std::string path = folder.top();
+  for (int level = 0; level < 12; ++level) {
+    path += "/";
+    for (int i = 0; i < 100; ++i) path += "\xc3\xa9";
+  }
+  expectWholeRefusal(path + "/orders.db", folder.top());
 }
 
 TEST_F(ControlFactoryTest, AHandleOfAnotherKindOrNoneFails) {
