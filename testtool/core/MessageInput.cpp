@@ -101,19 +101,18 @@ std::string MessageInput::connectFailure() {
     text += "Error Code [" + std::to_string(code);
     objs_.queueGetErrorMsg(queue_, message);
   }
-  return text + "], Msg [" + message + "].";
+  return text + "], Msg [" + ShownFileName(message) + "].";
 }
 
 bool MessageInput::openFile() {
   if (nameField.empty()) return refuse(kNameBox, "You must supply a File Name");
-  // A folder opens as a stream already at its end: it is named as a folder,
-  // not read as an empty file.
-  if (std::error_code ignored; std::filesystem::is_directory(nameField, ignored)) {
-    return refuse(kNameBox, FileErrorReport("Could not open the specified file", nameField) +
-                                "\n\nIt is a folder, not a file: name a file in it, or choose one with Browse.");
-  }
-  if (file_.open(nameField)) return true;
-  prompt_.error(FileErrorReport("Could not open the specified file", nameField));
+  std::string refusal;
+  if (file_.open(nameField, refusal)) return true;
+  const std::string report = FileErrorReport("Could not open the specified file", nameField);
+  // A file that is there but cannot be read as one says why, and sends the
+  // user back to the name.
+  if (!refusal.empty()) return refuse(kNameBox, report + "\n\n" + refusal);
+  prompt_.error(report);
   return false;
 }
 

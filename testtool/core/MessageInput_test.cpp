@@ -1,11 +1,16 @@
 #include "testtool/core/MessageInput.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "gtest/gtest.h"
+#include "testsupport/OtherUser.h"
+#include "testsupport/PipeWithoutWriter.h"
 #include "testtool/core/SessionLogin.h"
 #include "testtool/core/TestDoubles.h"
 
@@ -263,6 +268,78 @@ TEST_F(MessageInputTest, ACancelledBrowseChangesNothingAndAFolderIsRefusedAsOne)
                                                      "choose one with Browse."}));
   EXPECT_EQ(input.fieldAtFault, kNameBox);
   EXPECT_TRUE(prompt.questions.empty()) << prompt.questions.front();
+}
+
+// What the name gives that is not a regular file is refused at once by
+// name, saying what it is, and the user is sent back to the name; nothing
+// waits on a pipe that no program writes to. A link to a file is read as
+// the file.
+TEST_F(MessageInputTest, WhatIsNotAFileIsRefusedAtOnceAsWhatItIs) {
+  zqtest::PipeWithoutWriter pipe(folder_ + "/pipe");
+  ASSERT_TRUE(pipe.made());
+  const std::string socketPath = folder_ + "/socket";
+  const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const std::string target = file("target", "read\n");
+  std::filesystem::create_symlink(target, folder_ + "/link");
+  struct Case {
+    std::string path;
+    std::string refusal;  // empty: read
+  };
+  const Case cases[] = {
+      {pipe.path(), "It is a named pipe (FIFO), not a file: name a file, or choose one with Browse."},
+      {"/dev/zero", "It is a character device, not a file: name a file, or choose one with Browse."},
+      {socketPath, "It is a socket, not a file: name a file, or choose one with Browse."},
+      {folder_ + "/link", ""},
+  };
+  input.setSource(kSourceFile);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    prompt.errors.clear();
+    input.fieldAtFault.clear();
+    input.nameField = c.path;
+    input.nameFieldLeft();
+    if (c.refusal.empty()) {
+      ASSERT_TRUE(input.getMessage());
+      EXPECT_EQ(input.message().bytes(), "read");
+      continue;
+    }
+    EXPECT_FALSE(input.getMessage());
+    EXPECT_EQ(prompt.errors,
+              (std::vector<std::string>{"Could not open the specified file [" + c.path + "]\n\n" + c.refusal}));
+    EXPECT_EQ(input.fieldAtFault, kNameBox);
+  }
+  EXPECT_FALSE(pipe.waited());
+  ::close(listening);
+}
+
+// A file the user may not read is refused saying so, whose it is and its
+// mode, not as a missing file; another user's file that all may read is
+// read.
+TEST_F(MessageInputTest, AFileTheUserMayNotReadIsRefusedWithItsOwnerAndMode) {
+  if (geteuid() != 0) GTEST_SKIP() << "another user of its own needs the superuser";
+  constexpr uid_t kUser = 65534;
+  ASSERT_EQ(chmod(folder_.c_str(), 0755), 0);
+  const std::string closed = file("closed", "secret\n");
+  const std::string open = file("open", "shared\n");
+  ASSERT_EQ(chmod(closed.c_str(), 0600), 0);
+  ASSERT_EQ(chmod(open.c_str(), 0644), 0);
+  EXPECT_TRUE(zqtest::runAsUser(kUser, [&] {
+    input.setSource(kSourceFile);
+    input.nameField = closed;
+    EXPECT_FALSE(input.getMessage());
+    EXPECT_EQ(prompt.errors, (std::vector<std::string>{"Could not open the specified file [" + closed +
+                                                       "]\n\nYou may not read it (permission denied): it is owned "
+                                                       "by root (user 0), with mode 0600."}));
+    EXPECT_EQ(input.fieldAtFault, kNameBox);
+    input.nameField = open;
+    input.nameFieldLeft();
+    ASSERT_TRUE(input.getMessage());
+    EXPECT_EQ(input.message().bytes(), "shared");
+  }));
 }
 
 TEST_F(MessageInputTest, ADroppedMessageBecomesScreenInput) {

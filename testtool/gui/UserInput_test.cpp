@@ -1,6 +1,10 @@
 // The pages driven as a user drives them, on scripted controls: typing
 // first, then a click, a mnemonic, a dialog or another tab. What was typed
 // is what the pages act on, and it stays in its box.
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QLineEdit>
@@ -22,6 +26,7 @@
 
 #include "gtest/gtest.h"
 #include "schema/queue_routines/QueueTestServer.h"
+#include "testsupport/PipeWithoutWriter.h"
 #include "testtool/core/TestDoubles.h"
 #include "testtool/gui/ElidedLabel.h"
 #include "testtool/gui/FormMain.h"
@@ -402,6 +407,37 @@ TEST_F(UserInputTest, TheSpecialDelimiterIsTheByteItsDigitsNameAndAnEmptyOneIsRe
   EXPECT_EQ(prompt.questions,
             (std::vector<std::string>{
                 "Error: The end of the input file has been reached.\nDo you want to reset the file?"}));
+}
+
+// A pipe no program writes to, a device and a socket typed as the input
+// file: each Get is refused at once, saying what the name gives, and the
+// caret goes back to the file's box; the window never waits on the pipe.
+TEST_F(UserInputTest, AGetOfWhatIsNotAFileIsRefusedAtOnceAsWhatItIs) {
+  QTemporaryDir folder;
+  zqtest::PipeWithoutWriter pipe(folder.filePath("pipe").toStdString());
+  ASSERT_TRUE(pipe.made());
+  const std::string socketPath = folder.filePath("socket").toStdString();
+  const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const std::pair<std::string, std::string> cases[] = {
+      {pipe.path(), "a named pipe (FIFO)"}, {"/dev/zero", "a character device"}, {socketPath, "a socket"}};
+  QWidget* page = showTab(1);
+  click(page, "optb_file");
+  for (const auto& [path, kind] : cases) {
+    SCOPED_TRACE(path);
+    prompt.errors.clear();
+    typeOnly(page, "textb_queueName", path);
+    QTest::mouseClick(child<QPushButton>(page, "cb_getMsg"), Qt::LeftButton);
+    EXPECT_EQ(prompt.errors, (std::vector<std::string>{"Could not open the specified file [" + path + "]\n\nIt is " +
+                                                       kind + ", not a file: name a file, or choose one with Browse."}));
+    EXPECT_EQ(QApplication::focusWidget(), child(page, "textb_queueName"));
+    EXPECT_TRUE(child<QPlainTextEdit>(page, "textb_msg")->toPlainText().isEmpty());
+  }
+  EXPECT_FALSE(pipe.waited());
+  ::close(listening);
 }
 
 TEST_F(UserInputTest, LoadEntireQueueIntoItselfIsRefusedAndALongLoadCanBeCancelled) {
