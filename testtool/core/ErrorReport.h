@@ -15,15 +15,19 @@ inline std::string WithoutLastLineEnd(std::string text) {
   return text;
 }
 
-inline std::string ErrorReport(const std::string& head, int code, const std::string& text) {
-  return head + "\nError Code     = " + std::to_string(code) + "\nError Message  = " + WithoutLastLineEnd(text);
-}
-
-// A file's name as the pages' texts show it. The system names files in
-// UTF-8 (the windows hand a name over in the locale's encoding); a text of
-// the tool is ISO 8859-1, so a letter outside it shows as '?', and a byte
-// that is no part of a UTF-8 letter as itself.
+// A file's name, or a library's text that may name one, as the pages'
+// texts show it. The system names files in UTF-8 (the windows hand a name
+// over in the locale's encoding), and the library's reasons quote such
+// names; a text of the tool is ISO 8859-1, so a letter outside it shows as
+// '?', and a byte that is no part of a UTF-8 letter as itself.
 std::string ShownFileName(const std::string& name);
+
+// A library call's failure: the library's text is shown as a reason that
+// may name a file.
+inline std::string ErrorReport(const std::string& head, int code, const std::string& text) {
+  return head + "\nError Code     = " + std::to_string(code) + "\nError Message  = " +
+         WithoutLastLineEnd(ShownFileName(text));
+}
 
 // "<lead> [<file's name>]", the way the pages report a file they cannot use.
 inline std::string FileErrorReport(const std::string& lead, const std::string& name) {

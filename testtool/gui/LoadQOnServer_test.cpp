@@ -1,6 +1,9 @@
 // The Load Q page on a server with a table queue, through the control
 // library as the program loads it: a file loaded whole with its commits
 // watched from a second session, and a queue loaded into another.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -8,13 +11,16 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdlib>
 #include <fstream>
 
 #include "gtest/gtest.h"
 #include "platform/dbserver/DbConnection.h"
 #include "schema/queue_routines/QueueTestServer.h"
+#include "testsupport/ProgramOutput.h"
 #include "testtool/gui/FormLogin.h"
 #include "testtool/gui/GuiTestSupport.h"
+#include "testtool/gui/Latin1.h"
 #include "testtool/gui/LoadQPage.h"
 #include "testtool/gui/WidgetDriving.h"
 
@@ -233,6 +239,103 @@ TEST(LoadQOnServerInAFolderOutsideAscii, TheServerAndTheFileAreOpenedByTheNamesG
   EXPECT_EQ(tool.prompt.errors.size(), 1u) << tool.prompt.errors.back();
   EXPECT_EQ(tool.prompt.informations,
             (std::vector<std::string>{"Success!: Successfully put 3 message(s) to queue LOADED."}));
+}
+
+// The reader's side of the test below, in a process of its own that runs
+// as a user who may only read the server's file (ZQ_TEST_READER_SERVER,
+// with ZQ_TEST_PASSWORD): logged on, a Get from the queue LOADED and a Load
+// of a typed message into it, each as the user clicks them; the text of
+// each box goes to the file ZQ_TEST_READER_BOXES, each ended by a form
+// feed.
+TEST(ReadOnlyLogOn, DISABLED_TheReadersGetAndLoad) {
+  const char* server = std::getenv("ZQ_TEST_READER_SERVER");
+  const char* password = std::getenv("ZQ_TEST_PASSWORD");
+  const char* boxes = std::getenv("ZQ_TEST_READER_BOXES");
+  ASSERT_TRUE(server != nullptr && password != nullptr && boxes != nullptr);
+  WindowOnServer tool(server, zqqschema::QueueTestServer::kUser, password);
+  ASSERT_TRUE(tool.create());
+  ASSERT_TRUE(tool.prompt.errors.empty()) << tool.prompt.errors.front();
+  auto* page = tool.page<LoadQPage>(0);
+  tool.window.show();
+  click(page, "optb_queue");
+  type(page, "textb_queueName", "LOADED");
+  click(page, "cb_getMsg");
+  click(page, "optb_screen");
+  type(page, "textb_appGroup", "G1");
+  type(page, "textb_msgType", "FLAT_CUST");
+  QWidget* message = child(page, "textb_msg");
+  message->setFocus();
+  QTest::keyClicks(message, "acme|0042|X1");
+  type(page, "textb_loadQueue", "LOADED");
+  click(page, "cb_load");
+  std::ofstream out(boxes, std::ios::binary);
+  for (const std::string& box : tool.prompt.errors) out << box << '\f';
+}
+
+// A user who may only read a server in a folder named with an e acute
+// logs on, and his Get and his Load are refused: each box names the
+// server's file with the e acute as the tool's texts hold it (its one
+// byte, which the window shows as the letter), never as the two bytes of
+// its UTF-8 form read one by one.
+TEST(ReadOnlyLogOnInAFolderOutsideAscii, TheGetAndLoadBoxesShowItsLettersAsTheyAre) {
+  if (geteuid() != 0) GTEST_SKIP() << "a user of his own needs the superuser";
+  constexpr uid_t kReader = 65534;
+  QTemporaryDir top;
+  const QString folder = top.path() + QString::fromUtf8("/dossier-\xc3\xa9");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const std::string folderBytes = QFile::encodeName(folder).toStdString();
+  for (const std::string& path : {QFile::encodeName(top.path()).toStdString(), folderBytes}) {
+    ASSERT_EQ(chmod(path.c_str(), 0755), 0);
+  }
+  // The server stays open here, so its log files are there for the reader.
+  zqqschema::QueueTestServer server(folderBytes);
+  ASSERT_TRUE(server.status().ok());
+  zqqschema::QueueLayout layout;
+  layout.name = "LOADED";
+  layout.queueId = 1;
+  layout.sectionSizes = {10};
+  ASSERT_TRUE(server.createQueue(layout).ok());
+  const std::string serverFolder = server.server().substr(0, server.server().rfind('/'));
+  ASSERT_EQ(chmod(serverFolder.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(server.server().c_str(), 0644), 0);
+  {
+    // One message for the reader's Get, put by the file's owner, whose
+    // log-on gives the log files the file's read permissions.
+    WindowOnServer owner(server.server(), zqqschema::QueueTestServer::kUser, server.password());
+    ASSERT_TRUE(owner.create());
+    auto* page = owner.page<LoadQPage>(0);
+    TypeMessage(page->inputBlock(), page->input(), "acme|0042|X1", "FLAT_CUST", "G1");
+    page->queueLoad().loadQueueField = "LOADED";
+    page->refreshLoadOptions();
+    page->load();
+    ASSERT_EQ(owner.prompt.informations.size(), 1u) << owner.prompt.errors.front();
+  }
+  const std::string boxes = QFile::encodeName(top.filePath("boxes")).toStdString();
+  std::ofstream{boxes};
+  ASSERT_EQ(chown(boxes.c_str(), kReader, kReader), 0);
+  char self[4096] = {};
+  ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+  const std::string ran = zqtest::programOutput(
+      "ZQ_TEST_READER_SERVER='" + server.server() + "' ZQ_TEST_PASSWORD='" + server.password() +
+      "' ZQ_TEST_READER_BOXES='" + boxes + "' setpriv --reuid=" + std::to_string(kReader) +
+      " --regid=" + std::to_string(kReader) + " --clear-groups " + self +
+      " --gtest_also_run_disabled_tests --gtest_filter=ReadOnlyLogOn.DISABLED_TheReadersGetAndLoad");
+  ASSERT_EQ(ran.rfind("failed: ", 0), std::string::npos) << ran;
+  const std::string shown = folder.toLatin1().toStdString();
+  std::vector<std::string> said;
+  const std::string all = FileText(boxes);
+  for (size_t start = 0, end; (end = all.find('\f', start)) != std::string::npos; start = end + 1) {
+    said.push_back(all.substr(start, end - start));
+  }
+  ASSERT_EQ(said.size(), 2u) << all;
+  EXPECT_EQ(said[0].rfind("Could not get message from queue[LOADED].", 0), 0u) << said[0];
+  EXPECT_EQ(said[1].rfind("Could not put message to queue[LOADED].", 0), 0u) << said[1];
+  for (const std::string& box : said) {
+    EXPECT_NE(box.find(shown + "/"), std::string::npos) << box;
+    EXPECT_EQ(box.find('\xc3'), std::string::npos) << box;
+    // The window shows the box's byte as the letter.
+    EXPECT_TRUE(toQt(box).contains(QString::fromUtf8("dossier-\xc3\xa9/"))) << box;
+  }
 }
 
 }  // namespace
