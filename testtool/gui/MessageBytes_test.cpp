@@ -287,8 +287,8 @@ TEST_F(MessageBytesTest, EveryEditItsUndoAndItsRedoGiveTheFormatterAndHexTheByte
 
 // A paste, a typed run, a drop and a cut are each one step of Undo and of
 // Redo on every page, whatever the paste or the drop ends with, and each step gives back its line ends; the first
-// key after a paste, a drop or an Enter, Backspace and Delete among them, begins a step of its own; the page
-// takes the bytes Undo gave back.
+// key after a paste, a drop or an Enter, Backspace and Delete among them, begins a step of its own, which the
+// erasing keys after an erasing one join; the page takes the bytes Undo gave back.
 TEST_F(MessageBytesTest, APasteATypedRunADropAndACutAreEachOneStepOfUndoOnEveryPage) {
   for (int tab = 0; tab < 4; ++tab) {
     QWidget* shown = window.page(tab);
@@ -297,25 +297,37 @@ TEST_F(MessageBytesTest, APasteATypedRunADropAndACutAreEachOneStepOfUndoOnEveryP
     field = static_cast<MessageField*>(child<QPlainTextEdit>(shown, "textb_msg"));
     field->setFocus();
     SCOPED_TRACE(shown->objectName().toStdString());
+    auto press = [&](Qt::Key key, int times) {
+      for (int i = 0; i < times; ++i) QTest::keyClick(field, key);
+    };
     const std::pair<std::function<void()>, std::string> steps[] = {
         {[&] { paste("acme\r\n0042\r"); }, "acme\r\n0042\r"},
         {[&] { QTest::keyClicks(field, "kl"); }, "acme\r\n0042\rkl"},
         {[&] { dropOnField("\r\nD\r", field->cursorRect().center()); }, "acme\r\n0042\rkl\r\nD\r"},
         // Ended without a line end, a paste or a drop is still a step of
         // its own, apart from the keys typed right after it, an erasing key
-        // among them; so is a typed Enter.
-        {[&] { paste("P9"); }, "acme\r\n0042\rkl\r\nD\rP9"},
-        {[&] { QTest::keyClick(field, Qt::Key_Backspace); }, "acme\r\n0042\rkl\r\nD\rP"},
+        // among them; so is a typed Enter. The erasing keys right after
+        // that first one join its step, as the keys of a typed run do.
+        {[&] { paste("P9xy"); }, "acme\r\n0042\rkl\r\nD\rP9xy"},
+        {[&] { press(Qt::Key_Backspace, 3); }, "acme\r\n0042\rkl\r\nD\rP"},
         {[&] { QTest::keyClicks(field, "mn"); }, "acme\r\n0042\rkl\r\nD\rPmn"},
-        {[&] { dropOnField("Q", field->cursorRect().center()); }, "acme\r\n0042\rkl\r\nD\rPmnQ"},
-        {[&] { QTest::keyClick(field, Qt::Key_Backspace); }, "acme\r\n0042\rkl\r\nD\rPmn"},
+        {[&] { dropOnField("Q12", field->cursorRect().center()); }, "acme\r\n0042\rkl\r\nD\rPmnQ12"},
+        {[&] { press(Qt::Key_Backspace, 3); }, "acme\r\n0042\rkl\r\nD\rPmn"},
         {[&] { QTest::keyClicks(field, "op"); }, "acme\r\n0042\rkl\r\nD\rPmnop"},
         {[&] { QTest::keyClick(field, Qt::Key_Return); }, "acme\r\n0042\rkl\r\nD\rPmnop\n"},
-        {[&] { QTest::keyClick(field, Qt::Key_Backspace); }, "acme\r\n0042\rkl\r\nD\rPmnop"},
-        {[&] { QTest::keyClick(field, Qt::Key_Home); paste("H"); }, "acme\r\n0042\rkl\r\nD\rHPmnop"},
-        {[&] { QTest::keyClick(field, Qt::Key_Delete); }, "acme\r\n0042\rkl\r\nD\rHmnop"},
-        {[&] { dropOnField("R", field->cursorRect().center()); }, "acme\r\n0042\rkl\r\nD\rHRmnop"},
-        {[&] { QTest::keyClick(field, Qt::Key_Delete); }, "acme\r\n0042\rkl\r\nD\rHRnop"},
+        {[&] { press(Qt::Key_Backspace, 2); }, "acme\r\n0042\rkl\r\nD\rPmno"},
+        {[&] { QTest::keyClick(field, Qt::Key_Home); paste("H"); }, "acme\r\n0042\rkl\r\nD\rHPmno"},
+        {[&] { press(Qt::Key_Delete, 2); }, "acme\r\n0042\rkl\r\nD\rHno"},
+        {[&] { dropOnField("R", field->cursorRect().center()); }, "acme\r\n0042\rkl\r\nD\rHRno"},
+        {[&] { press(Qt::Key_Delete, 2); }, "acme\r\n0042\rkl\r\nD\rHR"},
+        // Moved away and back, the caret ends the run: the next erasing key
+        // is a step of the view's own.
+        {[&] {
+           QTest::keyClick(field, Qt::Key_Left);
+           QTest::keyClick(field, Qt::Key_Right);
+           press(Qt::Key_Backspace, 1);
+         },
+         "acme\r\n0042\rkl\r\nD\rH"},
         {[&] {
            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
            QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);

@@ -127,6 +127,11 @@ bool hasPieceEnd(QTextBlock block, int last) {
   return false;
 }
 
+bool isErasing(const QKeyEvent* event) {
+  return (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) &&
+         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
 bool isEnter(const QKeyEvent* event) {
   return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
          !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
@@ -191,6 +196,9 @@ void MessageField::insertBytes(QTextCursor cursor, const std::string& bytes) {
 }
 
 void MessageField::followEdit(int from, int added) {
+  // Any edit ends a run of erasing keys; the key that made it, when it
+  // erased, starts the run again where it left the caret.
+  erasedTo_ = -1;
   // A row's glyphs are kept with its layout: otherwise every paint, a
   // blink of the cursor included, shapes the row again to draw the part in
   // view.
@@ -304,14 +312,29 @@ void MessageField::keyPressEvent(QKeyEvent* event) {
   // end the rows around it have.
   if (isEnter(event)) return insertBytes(textCursor(), "\n");
   if (entry_.refuses(event)) return event->accept();
-  if (!stepEnded_ || !typesText(event)) return QPlainTextEdit::keyPressEvent(event);
+  const bool erases = isErasing(event);
+  const bool beginsStep = stepEnded_ && typesText(event);
+  // An erasing key right where the run of erasing keys that began such a
+  // step left the caret joins that step; the view would make it one of its
+  // own.
+  const QTextCursor caret = textCursor();
+  const bool joinsRun = erases && !beginsStep && erasedTo_ == caret.position() && !caret.hasSelection();
+  if (!beginsStep && !joinsRun) {
+    erasedTo_ = -1;
+    return QPlainTextEdit::keyPressEvent(event);
+  }
   // A step of its own, whether the key puts text in or erases it: the keys
   // typed after it join it, as a typed run does.
   stepEnded_ = false;
-  QTextCursor step = textCursor();
-  step.beginEditBlock();
+  QTextCursor step = caret;
+  if (joinsRun) {
+    step.joinPreviousEditBlock();
+  } else {
+    step.beginEditBlock();
+  }
   QPlainTextEdit::keyPressEvent(event);
   step.endEditBlock();
+  erasedTo_ = erases ? textCursor().position() : -1;
 }
 
 void MessageField::inputMethodEvent(QInputMethodEvent* event) {

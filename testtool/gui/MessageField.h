@@ -11,8 +11,9 @@
 // row shows each byte as one character (a NUL byte as the control picture
 // U+2400). Copying a selection gives the bytes it covers; a paste or a drop
 // puts its characters in as they are, line ends included, as one step of
-// Undo, and the key after it (Backspace and Delete too) begins another; a
-// typed Enter is a line feed.
+// Undo, and the key after it (Backspace and Delete too) begins another,
+// which the erasing keys right after an erasing one join; a typed Enter is
+// a line feed.
 //
 // A byte is one character of ISO 8859-1, and a character outside it has no
 // byte: the field takes such characters as Latin1Entry says, and says so
@@ -107,6 +108,11 @@ class MessageField : public QPlainTextEdit {
   // without a line end, an erasing one always) to that step of Undo, so the
   // next key that changes the text begins a step of its own.
   bool stepEnded_ = false;
+  // Where the erasing keys of such a step left the caret, while no other
+  // edit came after them; -1 when none did. An erasing key there joins
+  // their step, as the keys of a typed run join theirs; the view would make
+  // each a step of its own.
+  int erasedTo_ = -1;
 };
 
 #endif  // ZQ_TESTTOOL_GUI_MESSAGEFIELD_H_
