@@ -6,6 +6,7 @@
 #include <iostream>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "queue/db/ZQQDBControl.h"
 #include "queue/db/ZQQDBOption.h"
@@ -527,7 +528,11 @@ void ZQQQueue::recordError(int code, int line, const char* file, const char* pro
   myError.setSeverity(zqqErrorSeverity(code));
   myError.setCode(1);
   if (reason != nullptr && reason[0] != '\0') {
-    myError.setInfo((std::string(zqqErrorText(code)) + " (" + reason + ")").c_str());
+    // The database's text ends with its line end, which would leave the
+    // closing parenthesis on a line of its own.
+    std::string_view said(reason);
+    while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) said.remove_suffix(1);
+    myError.setInfo((std::string(zqqErrorText(code)) + " (" + std::string(said) + ")").c_str());
   } else {
     myError.setInfo(zqqErrorText(code));
   }

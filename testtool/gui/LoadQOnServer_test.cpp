@@ -276,7 +276,7 @@ TEST(ReadOnlyLogOn, DISABLED_TheReadersGetAndLoad) {
 // logs on, and his Get and his Load are refused: each box names the
 // server's file with the e acute as the tool's texts hold it (its one
 // byte, which the window shows as the letter), never as the two bytes of
-// its UTF-8 form read one by one.
+// its UTF-8 form read one by one, and ends with the reason.
 TEST(ReadOnlyLogOnInAFolderOutsideAscii, TheGetAndLoadBoxesShowItsLettersAsTheyAre) {
   if (geteuid() != 0) GTEST_SKIP() << "a user of his own needs the superuser";
   constexpr uid_t kReader = 65534;
@@ -333,6 +333,8 @@ TEST(ReadOnlyLogOnInAFolderOutsideAscii, TheGetAndLoadBoxesShowItsLettersAsTheyA
   for (const std::string& box : said) {
     EXPECT_NE(box.find(shown + "/"), std::string::npos) << box;
     EXPECT_EQ(box.find('\xc3'), std::string::npos) << box;
+    // The reason's parenthesis closes on its own line.
+    EXPECT_EQ(box.find("\n)"), std::string::npos) << box;
     // The window shows the box's byte as the letter.
     EXPECT_TRUE(toQt(box).contains(QString::fromUtf8("dossier-\xc3\xa9/"))) << box;
   }
