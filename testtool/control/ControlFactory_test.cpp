@@ -281,9 +281,9 @@ TEST(LongRefusals, ArriveWholeInTheLogOnsBoxAndTheLog) {
       EXPECT_NE(refused.text.find(path), std::string::npos) << refused.text;
       setenv("ZQ_ALERT_FILE_NAME", alerts.c_str(), 1);
       setenv("ZQ_TEST_PASSWORD", zqdb::DbTestServer::password(), 1);
-      const std::string boxes = zqtest::programOutput(std::string(ZQ_TESTTOOL_LOGON_BOXES) + " " +
-                                                      ZQ_TESTTOOL_CONTROL_DIR + " '" + path + "' " +
-                                                      zqdb::DbTestServer::kUser);
+      const std::string boxes =
+          zqtest::programOutput(std::string(ZQ_TESTTOOL_LOGON_BOXES) + " " + ZQ_TESTTOOL_CONTROL_DIR + " '" + path +
+                                "' " + zqdb::DbTestServer::kUser);
       EXPECT_EQ(boxes.rfind("Could not connect to database.\n\n", 0), 0u) << boxes;
       const std::string shown = ShownFileName(refused.text);
       EXPECT_TRUE(boxes.ends_with(": " + shown + "\f")) << boxes << "\nnot ending with\n" << shown;

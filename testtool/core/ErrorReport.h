@@ -25,8 +25,8 @@ std::string ShownFileName(const std::string& name);
 // A library call's failure: the library's text is shown as a reason that
 // may name a file.
 inline std::string ErrorReport(const std::string& head, int code, const std::string& text) {
-  return head + "\nError Code     = " + std::to_string(code) + "\nError Message  = " +
-         WithoutLastLineEnd(ShownFileName(text));
+  return head + "\nError Code     = " + std::to_string(code) +
+         "\nError Message  = " + WithoutLastLineEnd(ShownFileName(text));
 }
 
 // "<lead> [<file's name>]", the way the pages report a file they cannot use.

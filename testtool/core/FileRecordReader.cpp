@@ -27,8 +27,8 @@ const char* kindOf(mode_t mode) {
 }
 
 std::string notAFile(const char* kind) {
-  return std::string("It is ") + kind + ", not a file: name a file" + (std::strcmp(kind, "a folder") == 0 ? " in it" : "") +
-         ", or choose one with Browse.";
+  return std::string("It is ") + kind + ", not a file: name a file" +
+         (std::strcmp(kind, "a folder") == 0 ? " in it" : "") + ", or choose one with Browse.";
 }
 
 // "nobody (user 65534)", or the number alone when the system names no such

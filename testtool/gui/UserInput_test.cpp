@@ -431,8 +431,9 @@ TEST_F(UserInputTest, AGetOfWhatIsNotAFileIsRefusedAtOnceAsWhatItIs) {
     prompt.errors.clear();
     typeOnly(page, "textb_queueName", path);
     QTest::mouseClick(child<QPushButton>(page, "cb_getMsg"), Qt::LeftButton);
-    EXPECT_EQ(prompt.errors, (std::vector<std::string>{"Could not open the specified file [" + path + "]\n\nIt is " +
-                                                       kind + ", not a file: name a file, or choose one with Browse."}));
+    EXPECT_EQ(prompt.errors,
+              (std::vector<std::string>{"Could not open the specified file [" + path + "]\n\nIt is " + kind +
+                                        ", not a file: name a file, or choose one with Browse."}));
     EXPECT_EQ(QApplication::focusWidget(), child(page, "textb_queueName"));
     EXPECT_TRUE(child<QPlainTextEdit>(page, "textb_msg")->toPlainText().isEmpty());
   }
