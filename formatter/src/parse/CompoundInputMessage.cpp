@@ -457,7 +457,7 @@ CompoundInputMessage::Outcome CompoundInputMessage::parseInstances(const Rules& 
       // next try).
       const int childCode = child->errorCode();
       dropTried(std::move(child));
-      if (!allowance.dropBackTo(before)) return allowanceSpent();
+      if (!allowance.dropBackTo(before, &component)) return allowanceSpent();
       if (rules.readsCounts) errorCode_ = childCode;
       return kGoOn;
     }

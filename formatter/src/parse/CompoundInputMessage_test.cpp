@@ -530,7 +530,7 @@ TEST_F(CompoundInputMessageTest, TagPositionsArePinnedOnceAtTheirSize) {
   ASSERT_TRUE(walk.has(999));
   ASSERT_TRUE(allowance.takeScans());
   ASSERT_TRUE(allowance.takeScans());
-  ASSERT_TRUE(allowance.dropBackTo(before));
+  ASSERT_TRUE(allowance.dropBackTo(before, format.get()));
   const long long positions = 1000 * static_cast<long long>(sizeof(TagPositionIndex::Tag));
   EXPECT_EQ(positions, allowance.used(ParseAllowance::kKept));
   EXPECT_EQ(ParseAllowance::kRates[ParseAllowance::kKept].base - positions, allowance.left(ParseAllowance::kKept));
@@ -539,8 +539,9 @@ TEST_F(CompoundInputMessageTest, TagPositionsArePinnedOnceAtTheirSize) {
 // The credits of tries and of kept memory across the widest message a
 // caller can hand in (its length is an int): each byte reached adds its
 // rate up to the base and no further, whatever the bytes; a dropped child
-// takes back the credit its bytes added and leaves its tries spent, and
-// when those came to more than the credit before it, the tries are spent.
+// takes back the credit its bytes added, and its tries that the bytes it
+// covered do not repay stay spent: when those came to more than the
+// credit before it, the tries are spent.
 TEST_F(CompoundInputMessageTest, CreditsOfTriesAndKeptMemoryHoldAcrossTheWidestMessage) {
   const std::string bytes(16, 'x');
   const long long widest = std::numeric_limits<int>::max();
@@ -569,25 +570,103 @@ TEST_F(CompoundInputMessageTest, CreditsOfTriesAndKeptMemoryHoldAcrossTheWidestM
   EXPECT_EQ(kept.base, allowance.left(ParseAllowance::kKept));
   EXPECT_EQ(tries.base - 1 + tries.base, allowance.allowed(ParseAllowance::kTries));
 
-  // A child that reached the end and made 100 tries is dropped: the credit
-  // is the mark's less its tries.
+  // A child that covered the rest of the width and made 100 tries is
+  // dropped: its bytes repay them, and the credit is the mark's.
+  const int component = 0;
   ASSERT_TRUE(allowance.take(ParseAllowance::kTries, 100));
   ASSERT_TRUE(allowance.take(ParseAllowance::kKept, 1000));
-  ASSERT_TRUE(allowance.dropBackTo(before));
+  ASSERT_TRUE(allowance.dropBackTo(before, &component));
   EXPECT_EQ(10, allowance.reached());
-  EXPECT_EQ(before.triesCredit - 100, allowance.left(ParseAllowance::kTries));
+  EXPECT_EQ(before.triesCredit, allowance.left(ParseAllowance::kTries));
   EXPECT_EQ(before.kept, allowance.used(ParseAllowance::kKept));
   EXPECT_EQ(before.keptCredit, allowance.left(ParseAllowance::kKept));
   EXPECT_EQ(ParseAllowance::kKinds, allowance.spent());
 
-  // One that made more tries than the mark's credit spends the tries.
+  // The same component over the same bytes again, with more tries than
+  // the mark's credit: those bytes have repaid it once, and the tries are
+  // spent.
   const ParseAllowance::Mark again = allowance.mark();
   allowance.reach(end);
   ASSERT_TRUE(allowance.take(ParseAllowance::kTries, again.triesCredit + 1));
-  EXPECT_FALSE(allowance.dropBackTo(again));
+  EXPECT_FALSE(allowance.dropBackTo(again, &component));
   EXPECT_EQ(ParseAllowance::kTries, allowance.spent());
   EXPECT_EQ(-1, allowance.left(ParseAllowance::kTries));
   EXPECT_FALSE(allowance.take(ParseAllowance::kTries, 1));
+}
+
+// What a dropped child's bytes repay, step by step on one parse: a table of
+// children, each made at the kept content's reach, covering some bytes
+// with some tries (and dropping a child of its own first when told), and
+// the credit of tries after it is dropped.
+TEST_F(CompoundInputMessageTest, ADroppedChildsTriesAreRepaidByTheBytesItCoveredOnceForEachComponent) {
+  const long long perByte = ParseAllowance::kRates[ParseAllowance::kTries].perByte;
+  const long long base = ParseAllowance::kRates[ParseAllowance::kTries].base;
+  const std::string bytes(1000, 'x');
+  const int components[4] = {};
+  struct Step {
+    const char* what;
+    int component;
+    long long covered;  // bytes beyond the kept reach its content reached
+    long long tries;
+    int innerComponent = -1;  // a child of its own dropped first, covering the same bytes
+    long long credit;         // of tries, after the drop
+  };
+  // The parse has reached 10 bytes and spent nothing: the credit is the base.
+  // clang-format off
+  const Step steps[] = {
+      {.what = "a child that covered nothing", .component = 0, .covered = 0, .tries = 5, .credit = base - 5},
+      {.what = "one that read 100 bytes", .component = 0, .covered = 100, .tries = 50, .credit = base - 5},
+      {.what = "the same component over the same bytes", .component = 0, .covered = 100, .tries = 50, .credit = base - 55},
+      {.what = "the same component, 20 bytes further", .component = 0, .covered = 120, .tries = 25 * perByte, .credit = base - 55 - 5 * perByte},
+      {.what = "another component over them", .component = 1, .covered = 120, .tries = 50, .credit = base - 55 - 5 * perByte},
+      {.what = "more tries than its one byte repays", .component = 2, .covered = 1, .tries = perByte + 7, .credit = base - 62 - 5 * perByte},
+      {.what = "a child that dropped a repaid child of its own", .component = 3, .covered = 0, .tries = 3, .innerComponent = 3, .credit = base - 63 - 5 * perByte},
+  };
+  // clang-format on
+  ParseAllowance allowance;
+  allowance.start(bytes.data(), bytes.data() + bytes.size());
+  allowance.reach(bytes.data() + 10);
+  ASSERT_EQ(base, allowance.left(ParseAllowance::kTries));
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const ParseAllowance::Mark before = allowance.mark();
+    ASSERT_TRUE(allowance.take(ParseAllowance::kTries, 1));
+    if (step.innerComponent >= 0) {
+      // Its child reads 200 bytes with the rest of the tries, is repaid by them and dropped.
+      const ParseAllowance::Mark inner = allowance.mark();
+      ASSERT_TRUE(allowance.take(ParseAllowance::kTries, step.tries - 1));
+      allowance.reach(bytes.data() + 10 + 200);
+      ASSERT_TRUE(allowance.dropBackTo(inner, &components[step.innerComponent]));
+    } else {
+      ASSERT_TRUE(allowance.take(ParseAllowance::kTries, step.tries - 1));
+    }
+    allowance.reach(bytes.data() + 10 + step.covered);
+    EXPECT_TRUE(allowance.dropBackTo(before, &components[step.component]));
+    EXPECT_EQ(10, allowance.reached());
+    EXPECT_EQ(step.credit, allowance.left(ParseAllowance::kTries));
+  }
+}
+
+// What the parse repays in all is at most the rate again for each byte any
+// content has covered: many components, each reading the same byte and
+// dropped, are repaid until the byte's share is spent, and the rest of
+// their tries are spent.
+TEST_F(CompoundInputMessageTest, WhatDroppedChildrenRepayStaysWithinTheRateForEachByteCovered) {
+  const long long perByte = ParseAllowance::kRates[ParseAllowance::kTries].perByte;
+  const long long base = ParseAllowance::kRates[ParseAllowance::kTries].base;
+  const std::string bytes(10, 'x');
+  std::vector<int> components(static_cast<size_t>(perByte));
+  ParseAllowance allowance;
+  allowance.start(bytes.data(), bytes.data() + bytes.size());
+  // Each child covers the first byte and makes two tries: the first half
+  // of them are repaid in full, the last half not at all.
+  for (size_t i = 0; i < components.size(); ++i) {
+    const ParseAllowance::Mark before = allowance.mark();
+    ASSERT_TRUE(allowance.take(ParseAllowance::kTries, 2));
+    allowance.reach(bytes.data() + 1);
+    ASSERT_TRUE(allowance.dropBackTo(before, &components[i]));
+  }
+  EXPECT_EQ(base - perByte, allowance.left(ParseAllowance::kTries));
 }
 
 }  // namespace

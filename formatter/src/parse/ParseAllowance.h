@@ -13,14 +13,21 @@
 //             reaches adds to, up to the base at most: the work may run
 //             ahead of the content kept by the base, never by more. A
 //             child that is dropped (an alternative that did not fit,
-//             content given up) gives back the credit its bytes added but
-//             not the tries it made: that work was done. So a file of many
-//             record types, whose every record tries the wrong types
-//             first, pays their tries from the record's own bytes, while
-//             definitions that try far more than they keep (forty record
-//             types of one byte each, 39 wrong tries at every byte; an
+//             content given up) gives back the credit its bytes added, and
+//             its tries are paid by the bytes its content covered, at the
+//             same rate, once for each component and byte: a wrong
+//             alternative read to its end and dropped is paid by what it
+//             read, then the right one by what it keeps. What is repaid so
+//             over the whole parse is at most that rate again for each byte
+//             ever covered. So a file whose every record tries the wrong
+//             types first, or a section whose kind its trailer tells, pays
+//             its tries from its own bytes, read a bounded number of times,
+//             while definitions that try far more than they keep run dry
+//             near where they start: forty record types of one byte each
+//             (39 wrong tries at every byte, which cover nothing), an
 //             order that reads every line after it and fails at the end,
-//             tried again from every line) run dry near where they start;
+//             tried again from every line (the bytes it covers have paid
+//             for that component's tries once already);
 //   kept      the memory of the content the parse holds now, found or
 //             absent (an absent part is content the message keeps), as the
 //             messages, their field instances, their lists of children,
@@ -54,6 +61,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <unordered_map>
 
 #include "formatter/src/parse/SearchCount.h"
 #include "formatter/src/parse/TagScans.h"
@@ -116,6 +124,7 @@ class ParseAllowance {
       credit_[kind] = std::min(kRates[kind].base, credit_[kind] + kRates[kind].perByte * (bytes - reached_));
     }
     reached_ = bytes;
+    covered_ = std::max(covered_, bytes);
   }
   // Takes memory that the parse holds until it ends, whatever is dropped
   // on the way, from the kept allowance.
@@ -130,28 +139,33 @@ class ParseAllowance {
     long long keptCredit;
     long long tries;
     long long triesCredit;
+    long long repaid;
     long long reached;
     long long pinned;
   };
   Mark mark() const {
-    return {used_[kKept], credit_[kKept], used_[kTries], credit_[kTries], reached_, pinned_};
+    return {used_[kKept], credit_[kKept], used_[kTries], credit_[kTries], repaid_, reached_, pinned_};
   }
-  // A child made since the mark was deleted (or kept for another try):
-  // its memory is free again and the kept memory stands as it did, but
-  // for what was pinned since; the bytes it reached add to no credit, and
-  // the tries it made stay spent. False, with the tries spent, when they
+  // A child made since the mark, for `component`, was deleted (or kept
+  // for another try): its memory is free again and the kept memory stands
+  // as it did, but for what was pinned since; the bytes it reached add to
+  // no credit. Its tries, less what was repaid for the children it
+  // dropped itself, are repaid by the bytes its content covered beyond
+  // the mark that no dropped try of the component has covered before,
+  // and the rest stay spent. False, with the tries spent, when that rest
   // came to more than the credit the mark had.
-  bool dropBackTo(const Mark& before) {
+  bool dropBackTo(const Mark& before, const void* component) {
     const long long pinnedSince = pinned_ - before.pinned;
     used_[kKept] = before.kept + pinnedSince;
     credit_[kKept] = before.keptCredit - pinnedSince;
-    credit_[kTries] = before.triesCredit - (used_[kTries] - before.tries);
+    const long long unpaid = (used_[kTries] - before.tries) - (repaid_ - before.repaid);
+    const long long repaid = reached_ > before.reached ? repay(component, before.reached, unpaid) : 0;
+    credit_[kTries] = before.triesCredit - unpaid + repaid;
     reached_ = before.reached;
     if (credit_[kTries] >= 0) return true;
     spent_ = kTries;
     return false;
   }
-
   long long used(Kind kind) const { return used_[kind]; }
   long long left(Kind kind) const { return credited(kind) ? credit_[kind] : allowed(kind) - used_[kind]; }
   // The allowance: of a credit, what is spent and what is left of it.
@@ -169,12 +183,23 @@ class ParseAllowance {
   static const char* name(Kind kind);
 
  private:
+  // The tries (of the unpaid ones) the bytes the dropped child covered
+  // beyond `from` repay, and those bytes marked as repaid for the
+  // component.
+  long long repay(const void* component, long long from, long long unpaid);
+
   std::array<long long, kKinds> used_{};
   const char* from_ = nullptr;
   long long bytes_ = 0;
   long long reached_ = 0;  // bytes from from_
   std::array<long long, kKinds> credit_{};  // what a credited allowance may still take
   long long pinned_ = 0;   // of the kept memory, what is held until the end
+  long long covered_ = 0;  // the furthest any content has reached, kept or dropped
+  long long repaid_ = 0;   // tries repaid by the bytes dropped children covered
+  // For each component whose dropped tries covered bytes, the furthest of
+  // them: the bytes before it have repaid that component's tries once.
+  // One entry for each component of the definition at most.
+  std::unordered_map<const void*, long long> repaidTo_;
   SearchCount searches_;
   long long searchedTaken_ = 0;
   long long positionsPinned_ = 0;  // the memory of the tag positions pinned
