@@ -5,14 +5,17 @@
 // reformatting a FLAT_CUST message read from the database into
 // REFORMAT_CUST (the quantity, a dash, the customer in upper case); and
 // parsing a batch file of tagged records "Kabc;" (HS_TAGREP) of 100 KB to
-// 10 MB and reading every record's value. Every workload checks the values
-// or bytes it made before it is timed.
+// 10 MB and reading every record's value; and parsing one-byte records of
+// forty types, found at the first try or after tries that fail at their
+// first byte, with the log written to a file. Every workload checks the
+// values or bytes it made before it is timed.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -28,6 +31,7 @@
 #include "schema/routines/FormatTestServer.h"
 #include "sqlapi/DbmsSession.h"
 #include "sqlapi/DbmsType.h"
+#include "tools/error/ZQAlert.h"
 
 namespace {
 
@@ -387,6 +391,55 @@ void handWrittenSplitTagged(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
+// One-byte records of forty types (OB_FILE, compound_many_types.sql):
+// 10,000 records of the type after state.range(0) others, each found after
+// that many tries that fail at their first byte. The workloads of 0 and 7
+// wrong tries a record differ by 70,000 failed tries: what a failed try
+// costs, the error it raises and what the log is given for it included.
+// The log goes to a file, as a server's does, emptied between parses.
+constexpr int64_t kOneByteRecords = 10000;
+
+bool parseOneByteRecords(Formatter& formatter, const std::string& message, const char* field) {
+  formatter.addInputMessage("OB_FILE", message.data(), static_cast<int>(message.size()));
+  if (formatter.parse() != 1) return false;
+  const int records = static_cast<int>(message.size());
+  return formatter.getFieldAscii(field, records - 1) != nullptr && formatter.getFieldAscii(field, records) == nullptr;
+}
+
+void parseAfterFailedTries(benchmark::State& state) {
+  StoredFormats stored({"compound_many_types.sql"});
+  if (!stored.ok()) {
+    state.SkipWithError("formats not stored");
+    return;
+  }
+  const std::filesystem::path log = std::filesystem::temp_directory_path() / "failed_tries_bench.log";
+  if (ZQAlert::reset(log.c_str()) != 1) {
+    state.SkipWithError("log not opened");
+    return;
+  }
+  const int wrong = static_cast<int>(state.range(0));
+  const std::string message(static_cast<size_t>(kOneByteRecords), static_cast<char>('A' + wrong));
+  const std::string field = "OB_F" + std::string(wrong < 9 ? "0" : "") + std::to_string(wrong + 1);
+  FormatterHolder holder(stored.session());
+  Formatter& formatter = *holder.formatter();
+  if (!parseOneByteRecords(formatter, message, field.c_str())) {
+    state.SkipWithError("the parsed records differ from the message's");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::resize_file(log, 0);
+    state.ResumeTiming();
+    if (!parseOneByteRecords(formatter, message, field.c_str())) {
+      state.SkipWithError(formatter.getErrorMsg());
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kOneByteRecords);
+  ZQAlert::reset(nullptr);
+  std::filesystem::remove(log);
+}
+
 }  // namespace
 
 BENCHMARK(parseAndReadMixed)->Name("parse_read_mixed/ours")->Arg(50);
@@ -397,5 +450,7 @@ BENCHMARK(reformatFlatCust)->Name("reformat_flat_cust/ours");
 BENCHMARK(handWrittenReformatFlatCust)->Name("reformat_flat_cust/baseline");
 BENCHMARK(parseTaggedBatch)->Name("tagged_batch/ours")->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(handWrittenSplitTagged)->Name("tagged_batch/baseline")->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(parseAfterFailedTries)->Name("failed_tries/ours")->Arg(0)->Arg(7)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

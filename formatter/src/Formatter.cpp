@@ -166,7 +166,15 @@ int Formatter::parseMessage(int i) {
   const char* start = input.data();
   const char* end = start + input.length();
   const char* position = start;
-  const int parsed = message->parse(start, position, end, 1);
+  int parsed = 0;
+  {
+    // The error of every part tried and not found is raised, most of them
+    // to be dropped with the try: their alert lines are held, and the one
+    // of the error that stands is written once the message has failed.
+    const FormatterErrorManager::HeldAlerts held(parseDebugger().parseWriter() == nullptr);
+    parsed = message->parse(start, position, end, 1);
+  }
+  if (!parsed || position != end) FormatterErrorManager::writeHeldAlert();
   ParseDebugger::closeEntry(parseDebugger().parseWriter());
   FieldCursor context(&tree_);
   message->addToTree(context);

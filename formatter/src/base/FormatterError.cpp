@@ -17,6 +17,7 @@ FormatterError::~FormatterError() { FormatterErrorManager::forget(this); }
 void FormatterError::clear() {
   kind_ = 0;
   number_ = 0;
+  alertHeld_ = false;
   text_[0] = '\0';
 }
 
@@ -34,6 +35,7 @@ void FormatterError::formatMessage(int32_t code, ...) {
 void FormatterError::assign(uint32_t kind, int32_t number, const char* text) {
   kind_ = kind;
   number_ = number;
+  alertHeld_ = false;
   const std::size_t length = strnlen(text, sizeof(text_) - 1);
   std::memmove(text_, text, length);
   text_[length] = '\0';

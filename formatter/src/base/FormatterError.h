@@ -43,6 +43,8 @@ class FormatterError {
 
   uint32_t kind_;
   int32_t number_;
+  // The raise of this error held its alert line (FormatterErrorManager::HeldAlerts).
+  bool alertHeld_ = false;
   char text_[kErrorTextCapacity];
 };
 

@@ -23,6 +23,11 @@ class RaiseText {
     if (pos_ < kErrorTextCapacity - 1) buffer_[pos_++] = c;
   }
   void put(const char* text) { putChars(text, std::strlen(text)); }
+  // Characters up to the limit and no further, as put(char) one at a time
+  // would write them.
+  void putToLimit(const char* chars, std::size_t count) {
+    putChars(chars, std::min(count, static_cast<std::size_t>(pos_ < limit_ ? limit_ - pos_ : 0)));
+  }
   // Characters up to the limit; "..." in place of whatever does not fit.
   void putCut(const char* chars, int count) {
     if (count <= 0) return;
@@ -95,19 +100,32 @@ const ErrorArg* argOf(const ErrorArg* args, int count, int index, ErrorArg::Kind
   return &args[index];
 }
 
+bool isConversion(const char* p) { return p[0] == '%' && (p[1] == 's' || p[1] == 'd' || p[1] == 'b'); }
+
+// The next "%s", "%d" or "%b" from p on, or the end of the text.
+const char* nextConversion(const char* p) {
+  for (;;) {
+    const char* percent = std::strchr(p, '%');
+    if (percent == nullptr) return p + std::strlen(p);
+    if (isConversion(percent)) return percent;
+    p = percent + 1;
+  }
+}
+
+// Every error a parse raises for a part it tried and did not find writes
+// its text: the table text goes in a run at a time, between conversions.
 void formatRaisedText(char* buffer, const char* format, const ErrorArg* args, int count) {
   RaiseText text(buffer);
   int next = 0;
-  for (const char* p = format; *p != '\0' && !text.full(); ++p) {
-    if (*p != '%' || (p[1] != 's' && p[1] != 'd' && p[1] != 'b')) {
-      text.put(*p);
-      continue;
-    }
-    ++p;
-    if (*p == 's') {
+  for (const char* p = format; *p != '\0' && !text.full(); p += 2) {
+    const char* conversion = nextConversion(p);
+    text.putToLimit(p, static_cast<std::size_t>(conversion - p));
+    p = conversion;
+    if (*p == '\0' || text.full()) break;
+    if (p[1] == 's') {
       const ErrorArg* arg = argOf(args, count, next++, ErrorArg::kText);
       text.putText(arg != nullptr ? arg->text() : nullptr);
-    } else if (*p == 'd') {
+    } else if (p[1] == 'd') {
       const ErrorArg* arg = argOf(args, count, next++, ErrorArg::kNumber);
       text.putNumber(arg != nullptr ? arg->number() : 0);
     } else {
@@ -161,6 +179,14 @@ namespace {
 // raises and clears deep inside a parse or reformat find it here too.
 FormatterError* lastSet = nullptr;
 
+// How many HeldAlerts scopes that hold are open on the thread.
+thread_local int heldAlerts = 0;
+
+void writeAlert(const FormatterError& error) {
+  ZQAlert::alert(formatterErrorSkeleton(error.number()), "Formatter", "error code: %d, error message: %s",
+                 error.number(), error.text());
+}
+
 }  // namespace
 
 void FormatterErrorManager::makeCurrent(FormatterError& error) {
@@ -200,5 +226,24 @@ void FormatterErrorManager::raiseArgs(int32_t code, const char* text, const Erro
   if (error.number() != 0) return;
   error.setNumber(code);
   formatRaisedText(error.text_, text, args, count);
-  ZQAlert::alert(formatterErrorSkeleton(code), "Formatter", "error code: %d, error message: %s", code, error.text());
+  if (heldAlerts > 0) {
+    error.alertHeld_ = true;
+    return;
+  }
+  writeAlert(error);
+}
+
+void FormatterErrorManager::writeHeldAlert() {
+  FormatterError& error = current();
+  if (!error.alertHeld_) return;
+  error.alertHeld_ = false;
+  writeAlert(error);
+}
+
+FormatterErrorManager::HeldAlerts::HeldAlerts(bool hold) : hold_(hold) {
+  if (hold_) ++heldAlerts;
+}
+
+FormatterErrorManager::HeldAlerts::~HeldAlerts() {
+  if (hold_) --heldAlerts;
 }

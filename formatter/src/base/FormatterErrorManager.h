@@ -7,7 +7,9 @@
 //   FormatterErrorManager::raise(kFmtTrailingBytes, count, ErrorBytes(bytes, length));
 //
 // Only the first error raised since the last clear is kept; each kept error
-// is also written as an alert line. When no error object is current (none
+// is also written as an alert line, at once or, while alerts are held (a
+// parse trying parts that may not be there), only if it stands when the
+// parse has failed. When no error object is current (none
 // made current yet, or the current one was destroyed) the fallback error
 // (kFmtThreadLibrary) is served and raises change nothing.
 #ifndef ZQ_FORMATTER_SRC_BASE_FORMATTERERRORMANAGER_H_
@@ -91,6 +93,26 @@ class FormatterErrorManager {
   static void raiseArgs(int32_t code, const char* text, const ErrorArg* args, int count);
   // Called when an error object goes away: it stops being current.
   static void forget(const FormatterError* error);
+
+  // While one is in scope on the thread, a raise keeps its error as ever
+  // but holds its alert line: a parse raises an error for every part it
+  // tries that is not there, and all but the last that stands are
+  // dropped with the try (a line each was most of the time of a try that
+  // fails at its first bytes). Scopes nest; one made with hold false
+  // holds nothing (a parse whose trace is asked for writes every line).
+  class [[nodiscard]] HeldAlerts {
+   public:
+    explicit HeldAlerts(bool hold);
+    ~HeldAlerts();
+    HeldAlerts(const HeldAlerts&) = delete;
+    HeldAlerts& operator=(const HeldAlerts&) = delete;
+
+   private:
+    bool hold_;
+  };
+  // Writes the alert line that the raise of the current error held, once;
+  // nothing when it held none.
+  static void writeHeldAlert();
 
  private:
   FormatterErrorManager();

@@ -126,6 +126,43 @@ TEST_F(RaiseTest, FirstErrorSinceClearIsKeptAndAlerted) {
             std::string::npos);
 }
 
+// While alerts are held a raise keeps its error as ever and writes no
+// line: an error cleared is dropped unwritten, and the line of the one
+// that stands is written once when asked for. Scopes nest, one that does
+// not hold changes nothing, and the last scope's end writes at once again.
+TEST_F(RaiseTest, HeldAlertsWriteOnlyTheErrorThatStandsWhenAsked) {
+  {
+    const FormatterErrorManager::HeldAlerts held(true);
+    FormatterErrorManager::raise(kFmtFieldNotFound, "Dropped");
+    EXPECT_STREQ(error_.text(), "Field 'Dropped' not found");
+    FormatterErrorManager::clearCurrent();
+    {
+      const FormatterErrorManager::HeldAlerts inner(true);
+      const FormatterErrorManager::HeldAlerts none(false);
+      FormatterErrorManager::raise(kFmtFieldNotFound, "Stands");
+    }
+    FormatterErrorManager::raise(kFmtDomainFieldNotFound, 7);
+    EXPECT_EQ(alertLines(), "");
+    EXPECT_EQ(error_.number(), kFmtFieldNotFound);
+  }
+  FormatterErrorManager::writeHeldAlert();
+  FormatterErrorManager::writeHeldAlert();
+  std::string lines = alertLines();
+  EXPECT_EQ(lines.find("Dropped"), std::string::npos) << lines;
+  const std::string stands = "error message: Field 'Stands' not found\n";
+  ASSERT_NE(lines.find(stands), std::string::npos) << lines;
+  EXPECT_EQ(lines.find(stands, lines.find(stands) + 1), std::string::npos) << "written twice: " << lines;
+
+  // Nothing held: nothing more to write, and a raise writes at once.
+  FormatterErrorManager::clearCurrent();
+  const FormatterErrorManager::HeldAlerts none(false);
+  FormatterErrorManager::raise(kFmtNoInputMessage);
+  FormatterErrorManager::writeHeldAlert();
+  lines = alertLines();
+  EXPECT_NE(lines.find("error code: 1041"), std::string::npos) << lines;
+  EXPECT_EQ(lines.find("error code: 1041", lines.find("error code: 1041") + 1), std::string::npos) << lines;
+}
+
 TEST_F(RaiseTest, MakeCurrentSwitchesAndClears) {
   FormatterErrorManager::raise(kFmtFieldNotFound, "A");
   FormatterError other;
