@@ -500,65 +500,190 @@ inline std::string manyTypesFile(int types, long long bytes, long long& records)
   });
 }
 
-// A file of many record types parses whole within kPeakPerByte a byte and
-// every value reads back: the shared part's by the record's number, each
-// type's value by its instance among the records of that type. The work
-// of the parse as it counts it (the child messages tried) is returned.
-inline long long checkManyTypes(DbmsSession* session, int types, long long bytes) {
-  const std::string format = "MT_FILE" + std::to_string(types);
-  SCOPED_TRACE(format + " of " + std::to_string(bytes) + " bytes");
-  long long records = 0;
-  const std::string message = manyTypesFile(types, bytes, records);
-  long long read = 0;
+// Reads a parsed file's values back by field name and instance, counting
+// those that match and keeping the first that does not.
+class ValueReader {
+ public:
+  explicit ValueReader(ZQFormatter& formatter) : formatter_(formatter) {}
+  void expect(const char* field, long long instance, const std::string& text) {
+    const char* value = nullptr;
+    const int found = formatter_.getFieldAscii(field, static_cast<int>(instance), value);
+    if (found == 1 && value != nullptr && text == value) {
+      ++read_;
+      return;
+    }
+    if (wrong_.empty()) wrong_ = std::string(field) + "[" + std::to_string(instance) + "] " + std::to_string(found);
+  }
+  // Whether the field has no instance of that number.
+  void expectNone(const char* field, long long instance) {
+    const char* value = nullptr;
+    EXPECT_EQ(formatter_.getFieldAscii(field, static_cast<int>(instance), value), 0) << field << "[" << instance << "]";
+  }
+  long long read() const { return read_; }
+  const std::string& wrong() const { return wrong_; }
+
+ private:
+  ZQFormatter& formatter_;
+  long long read_ = 0;
+  std::string wrong_;
+};
+
+// Parses an ordinary file whole within kPeakPerByte a byte, and `read`
+// reads back every value it holds, `values` of them. The work of the parse
+// as it counts it (the child messages tried and the bytes searched) is
+// returned.
+inline long long checkReadBack(DbmsSession* session, const std::string& format, const std::string& message,
+                               long long values, const std::function<void(ValueReader&)>& read) {
+  SCOPED_TRACE(format + " of " + std::to_string(message.size()) + " bytes");
+  long long matched = 0;
   std::string wrong;
   const Measure m = measure(
       session, format.c_str(), message,
       [&](ZQFormatter& formatter) {
-        auto expect = [&](const char* field, long long instance, const std::string& text) {
-          const char* value = nullptr;
-          const int found = formatter.getFieldAscii(field, static_cast<int>(instance), value);
-          if (found == 1 && value != nullptr && text == value) {
-            ++read;
-            return;
-          }
-          if (wrong.empty()) wrong = std::string(field) + "[" + std::to_string(instance) + "] " + std::to_string(found);
-        };
-        for (long long r = 0; r < records; ++r) {
-          char value[16];
-          std::snprintf(value, sizeof value, "MT_V%02lld", r % types + 1);
-          expect("MT_FROM", r, "s" + std::to_string(r));
-          expect("MT_WHEN", r, "d" + std::to_string(r % 1000));
-          expect(value, r / types, "v" + std::to_string(r));
-        }
-        const char* value = nullptr;
-        EXPECT_EQ(formatter.getFieldAscii("MT_FROM", static_cast<int>(records), value), 0);
+        ValueReader reader(formatter);
+        read(reader);
+        matched = reader.read();
+        wrong = reader.wrong();
       },
       RowLog::kSilenced);
   EXPECT_EQ(m.parsed, 1) << m.text;
   EXPECT_EQ(m.errorNo, 0) << m.text;
-  EXPECT_EQ(read, 3 * records) << "first wrong: " << wrong;
+  EXPECT_EQ(matched, values) << "first wrong: " << wrong;
   EXPECT_LE(m.peak, kPeakPerByte * static_cast<long long>(message.size()));
   const CompoundInputMessage::Work work = CompoundInputMessage::lastParseWork();
   std::printf("  work: %lld tries, %lld bytes searched\n", work.tries, work.searched);
   return work.tries + work.searched;
 }
 
-// Files of 2 to 32 record types at 100 KB, 1 MB and 10 MB (rowBytes) parse
-// whole, and ten times the bytes cost about ten times the work: less than
-// eleven times.
-inline constexpr int kRecordTypes[] = {2, 4, 8, 16, 32};
-inline void checkManyTypesFiles(DbmsSession* session, int types) {
-  const long long tenth = checkManyTypes(session, types, rowBytes(100000));
-  const long long oneMB = checkManyTypes(session, types, rowBytes(kMB));
+// A file of many record types (MT_FILEn, or another format over the same
+// records) parses whole within kPeakPerByte a byte and every value reads
+// back: the shared part's by the record's number, each type's value by its
+// instance among the records of that type. The work of the parse as it
+// counts it is returned.
+inline long long checkManyTypes(DbmsSession* session, int types, long long bytes, std::string format = "") {
+  if (format.empty()) format = "MT_FILE" + std::to_string(types);
+  long long records = 0;
+  const std::string message = manyTypesFile(types, bytes, records);
+  return checkReadBack(session, format, message, 3 * records, [&](ValueReader& reader) {
+    for (long long r = 0; r < records; ++r) {
+      char value[16];
+      std::snprintf(value, sizeof value, "MT_V%02lld", r % types + 1);
+      reader.expect("MT_FROM", r, "s" + std::to_string(r));
+      reader.expect("MT_WHEN", r, "d" + std::to_string(r % 1000));
+      reader.expect(value, r / types, "v" + std::to_string(r));
+    }
+    reader.expectNone("MT_FROM", records);
+  });
+}
+
+// A shape parsed at 100 KB, 1 MB and 10 MB (rowBytes), `check` giving the
+// work of each: ten times the bytes cost about ten times the work, less
+// than eleven times.
+inline void checkLinearWork(const std::function<long long(long long bytes)>& check) {
+  const long long tenth = check(rowBytes(100000));
+  const long long oneMB = check(rowBytes(kMB));
   EXPECT_LT(oneMB, 11 * tenth);
   if (rowBytes(10 * kMB) == 0) return;
-  const long long tenMB = checkManyTypes(session, types, rowBytes(10 * kMB));
+  const long long tenMB = check(rowBytes(10 * kMB));
   EXPECT_LT(tenMB, 11 * oneMB);
+}
+
+// Files of 2 to 32 record types parse whole in linear work.
+inline constexpr int kRecordTypes[] = {2, 4, 8, 16, 32};
+inline void checkManyTypesFiles(DbmsSession* session, int types) {
+  checkLinearWork([&](long long bytes) { return checkManyTypes(session, types, bytes); });
+}
+
+// ST_FILE (compound_alternatives.sql): one section of at least `bytes`,
+// told by the trailer of its kind (1 to 8): the header "H:s1", lines
+// "L:17|b17|c3", then "Z2:" and the count of lines. Every kind before it
+// reads every line and fails at the trailer.
+inline std::string trailerSection(int kind, long long bytes, long long& lines) {
+  std::string message = "H:s" + std::to_string(kind) + "\n";
+  lines = 0;
+  message += linesOf(bytes, [&](std::string& more, long long i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "L:%lld|b%lld|c%lld\n", i, i % 97, i % 7);
+    more += line;
+    lines = i + 1;
+  });
+  return message + "Z" + std::to_string(kind) + ":" + std::to_string(lines) + "\n";
+}
+
+// A section of the kind parses whole, its header, every line's values and
+// its trailer's count read back; the work is returned.
+inline long long checkTrailerSection(DbmsSession* session, int kind, long long bytes) {
+  long long lines = 0;
+  const std::string message = trailerSection(kind, bytes, lines);
+  return checkReadBack(session, "ST_FILE", message, 3 * lines + 2, [&](ValueReader& reader) {
+    reader.expect("ST_NAME", 0, "s" + std::to_string(kind));
+    for (long long i = 0; i < lines; ++i) {
+      reader.expect("ST_A", i, std::to_string(i));
+      reader.expect("ST_B", i, "b" + std::to_string(i % 97));
+      reader.expect("ST_C", i, "c" + std::to_string(i % 7));
+    }
+    reader.expect("ST_COUNT", 0, std::to_string(lines));
+    reader.expectNone("ST_A", lines);
+  });
+}
+
+// SR_FILE: short records of 64 types in turn, "K37=36\n", each valued by
+// its number; every type before a record's own fails at the code. Every
+// value reads back; the work is returned.
+inline long long checkShortRecords(DbmsSession* session, long long bytes) {
+  long long records = 0;
+  const std::string message = linesOf(bytes, [&](std::string& more, long long i) {
+    char line[32];
+    std::snprintf(line, sizeof line, "K%02lld=%lld\n", i % 64 + 1, i);
+    more += line;
+    records = i + 1;
+  });
+  return checkReadBack(session, "SR_FILE", message, records, [&](ValueReader& reader) {
+    for (long long r = 0; r < records; ++r) reader.expect("SR_V", r, std::to_string(r));
+    reader.expectNone("SR_V", records);
+  });
+}
+
+// Files whose wrong alternatives read far before they fail, or fail at
+// their first bytes many times a record (compound_alternatives.sql), each
+// checked at the bytes given, every value read back.
+struct AlternativeShape {
+  const char* name;
+  long long (*check)(DbmsSession* session, long long bytes);
+};
+// clang-format off
+inline const AlternativeShape kAlternativeShapes[] = {
+    {.name = "a section told by its trailer, one wrong kind first", .check = [](DbmsSession* s, long long b) { return checkTrailerSection(s, 2, b); }},
+    {.name = "a section told by its trailer, seven wrong kinds first", .check = [](DbmsSession* s, long long b) { return checkTrailerSection(s, 8, b); }},
+    {.name = "short records of 64 types", .check = checkShortRecords},
+    {.name = "records of 16 types behind three levels of alternatives", .check = [](DbmsSession* s, long long b) { return checkManyTypes(s, 16, b, "NA_FILE"); }},
+};
+// clang-format on
+
+// Every shape at 100 KB, 1 MB and 10 MB, in linear work; or, when bytes
+// are given, at those bytes only.
+inline void checkAlternativeShapes(DbmsSession* session, long long bytes = 0) {
+  for (const AlternativeShape& shape : kAlternativeShapes) {
+    SCOPED_TRACE(shape.name);
+    if (bytes > 0) {
+      shape.check(session, bytes);
+      continue;
+    }
+    checkLinearWork([&](long long size) { return shape.check(session, size); });
+  }
 }
 
 // OB_FILE (compound_many_types.sql) over a message of 'n', the last of its
 // forty one-byte record types: 39 wrong tries at every byte.
 inline std::string lastOfFortyTypes(long long bytes) { return std::string(static_cast<size_t>(bytes), 'n'); }
+
+// OB_FILE16 (compound_alternatives.sql) over a message of the 8th, 12th,
+// 15th or 16th of its sixteen one-byte record types: 7, 11, 14 or 15 wrong
+// tries at every byte.
+inline std::string eighthOfSixteenTypes(long long bytes) { return std::string(static_cast<size_t>(bytes), 'H'); }
+inline std::string twelfthOfSixteenTypes(long long bytes) { return std::string(static_cast<size_t>(bytes), 'L'); }
+inline std::string fifteenthOfSixteenTypes(long long bytes) { return std::string(static_cast<size_t>(bytes), 'O'); }
+inline std::string lastOfSixteenTypes(long long bytes) { return std::string(static_cast<size_t>(bytes), 'P'); }
 
 // The rows, at the bytes rowBytes gives them.
 inline std::string orders1(long long bytes) { return orderFile(1, bytes); }
@@ -655,10 +780,9 @@ inline const HostileCase kHostileCases[] = {
     {.format = "TG_MANY", .bytes = 10 * kMB, .message = repeatedByte, .stoppedIn = "TG_MANY", .otherError = kFmtMandatoryInputMissing},
     // An order file whose trailer never comes, each line trying an order
     // that reads every line after it and fails at the end: the tries of the
-    // order dropped stay spent while the credit its lines added goes with
-    // it, and the allowance of children tried ends the parse after one
-    // pass over the file at 1 and 10 MB and a few at 100 KB, each pass
-    // writing a log line for every absent part of every line it reads.
+    // order dropped are repaid by the lines it read, and the next order's
+    // over the same lines are not: the allowance of children tried ends
+    // the parse as the second order is dropped, at every size.
     {.format = "TR_ALTFILE", .bytes = 100000, .message = sparseOrders7, .stoppedIn = "TR_ENTRY", .otherError = 0,
      .allowance = "allowance of child messages tried spent"},
     {.format = "TR_ALTFILE", .bytes = kMB, .message = sparseOrders7, .stoppedIn = "TR_ENTRY", .otherError = 0,
@@ -672,6 +796,28 @@ inline const HostileCase kHostileCases[] = {
      .allowance = "allowance of child messages tried spent"},
     {.format = "OB_FILE", .bytes = 10 * kMB, .message = lastOfFortyTypes, .stoppedIn = "OB_TYPE", .otherError = 0,
      .allowance = "allowance of child messages tried spent"},
+    // Sixteen one-byte record types: 7, 11 and 14 wrong tries at every byte
+    // (9, 13 and 16 tries a byte kept) are within the credit of 16 tries a
+    // byte and parse whole, a record a byte; 15 (17 tries a byte) run dry
+    // some 100,000 bytes in, at any size.
+    {.format = "OB_FILE16", .bytes = kMB, .message = eighthOfSixteenTypes, .stoppedIn = "OB_TYPE16", .otherError = 0},
+    {.format = "OB_FILE16", .bytes = kMB, .message = twelfthOfSixteenTypes, .stoppedIn = "OB_TYPE16", .otherError = 0},
+    {.format = "OB_FILE16", .bytes = kMB, .message = fifteenthOfSixteenTypes, .stoppedIn = "OB_TYPE16", .otherError = 0},
+    {.format = "OB_FILE16", .bytes = kMB, .message = lastOfSixteenTypes, .stoppedIn = "OB_TYPE16", .otherError = 0,
+     .allowance = "allowance of child messages tried spent"},
+    {.format = "OB_FILE16", .bytes = 10 * kMB, .message = lastOfSixteenTypes, .stoppedIn = "OB_TYPE16", .otherError = 0,
+     .allowance = "allowance of child messages tried spent"},
+};
+
+// The sixteen one-byte types that parse whole, at 10 MB: ten million
+// records of about 310 bytes each (3.1 GB), in the time ten million
+// records take, as RS_REPBYTE's (a first parse's allocation, the same for
+// records found at their first try; the 140 million failed tries take a
+// tenth of it). Run by hand (--gtest_also_run_disabled_tests).
+inline const HostileCase kTenMegabyteOneByteTypeCases[] = {
+    {.format = "OB_FILE16", .bytes = 10 * kMB, .message = eighthOfSixteenTypes, .stoppedIn = "OB_TYPE16", .otherError = 0, .seconds = 3 * kHostileSeconds},
+    {.format = "OB_FILE16", .bytes = 10 * kMB, .message = twelfthOfSixteenTypes, .stoppedIn = "OB_TYPE16", .otherError = 0, .seconds = 3 * kHostileSeconds},
+    {.format = "OB_FILE16", .bytes = 10 * kMB, .message = fifteenthOfSixteenTypes, .stoppedIn = "OB_TYPE16", .otherError = 0, .seconds = 3 * kHostileSeconds},
 };
 
 // TG_PARTING over 1 MB of 'x': the searched allowance stops the tag search

@@ -471,6 +471,54 @@ TEST(ZQFormatterBounds, DISABLED_FilesOfManyRecordTypesParseWholeAtAHundredMegab
   }
 }
 
+// Every part a parse tries and does not find raises its error; none of
+// them is logged while the parse goes on. A message that parses writes no
+// log line; one that fails writes one, of the error the caller reads.
+TEST(ZQFormatterBounds, OnlyTheErrorOfAFailedParseIsLogged) {
+  loadertest::LoaderServer server({"compound_many_types.sql"});
+  struct Case {
+    const char* message;  // OB_FILE records: 'A' .. 'Z', 'a' .. 'n'
+    int parsed;
+  };
+  // 39 and 7 wrong tries, then one that fails each of the forty types at
+  // its first byte.
+  for (const Case& c : {Case{"nHA", 1}, Case{"nH?", 0}}) {
+    SCOPED_TRACE(c.message);
+    ZQFormatter formatter(server.session());
+    ZQCapturedLog log;
+    formatter.addInputMessage("OB_FILE", c.message, 3);
+    EXPECT_EQ(formatter.parse(), c.parsed);
+    std::vector<std::string> lines;
+    for (const std::string& line : log.lines()) {
+      if (line.find("SCOMP=Formatter") != std::string::npos) lines.push_back(line);
+    }
+    if (c.parsed) {
+      EXPECT_TRUE(lines.empty()) << lines.front();
+      continue;
+    }
+    const char* text = nullptr;
+    formatter.getErrorMsg(text);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(std::string("error message: ") + text), std::string::npos) << lines[0];
+  }
+}
+
+// Files whose wrong alternatives read far before they fail, or fail at
+// their first bytes many times a record, parse whole at 100 KB, 1 MB and
+// 10 MB, every value read back, in work linear in their size: a section
+// told by its trailer with one and seven wrong kinds first, short records
+// of 64 types, records behind three levels of alternatives.
+TEST(ZQFormatterBounds, AlternativesThatFailLateOrOftenParseWhole) {
+  loadertest::LoaderServer server({"compound_many_types.sql", "compound_alternatives.sql"});
+  compoundbounds::checkAlternativeShapes(server.session());
+}
+
+// The same at 20 MB, run by hand (--gtest_also_run_disabled_tests).
+TEST(ZQFormatterBounds, DISABLED_AlternativesThatFailLateOrOftenParseWholeAtTwentyMegabytes) {
+  loadertest::LoaderServer server({"compound_many_types.sql", "compound_alternatives.sql"});
+  compoundbounds::checkAlternativeShapes(server.session(), 20 * compoundbounds::kMB);
+}
+
 // An absent part is its parse's one absent message of its definition: a
 // client reads the same of it (whether it is there, its values, its
 // fields) as of absent parts built one by one.
@@ -484,9 +532,16 @@ TEST(ZQFormatterBounds, SharedAbsentContentReadsAsBuilt) {
 TEST(ZQFormatterBounds, HostileDefinitionsEndBoundedAndNameWhatRanOut) {
   loadertest::LoaderServer server({"flat_cust.sql", "compound.sql", "compound_allowance_memory.sql",
                                    "compound_batches.sql", "compound_sparse.sql", "compound_trailer.sql",
-                                   "compound_many_types.sql"});
+                                   "compound_many_types.sql", "compound_alternatives.sql"});
   ASSERT_TRUE(server.admin().runSqlText(compoundbounds::manyTagsDefinitions()).ok());
   for (const compoundbounds::HostileCase& c : compoundbounds::kHostileCases) {
+    compoundbounds::checkHostile(server.session(), c);
+  }
+}
+
+TEST(ZQFormatterBounds, DISABLED_OneByteTypesThatParseWholeEndBoundedAtTenMegabytes) {
+  loadertest::LoaderServer server({"compound_many_types.sql", "compound_alternatives.sql"});
+  for (const compoundbounds::HostileCase& c : compoundbounds::kTenMegabyteOneByteTypeCases) {
     compoundbounds::checkHostile(server.session(), c);
   }
 }

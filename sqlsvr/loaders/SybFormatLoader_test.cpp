@@ -260,7 +260,7 @@ class SybCompoundBoundsTest : public SybFormatLoaderTest {
     SybFormatLoaderTest::SetUp();
     for (const char* fixture : {"compound_allowance_memory.sql", "compound_batches.sql", "compound_tag_batches.sql",
                                 "compound_sparse.sql", "compound_tag_records.sql", "compound_trailer.sql",
-                                "compound_many_types.sql"}) {
+                                "compound_many_types.sql", "compound_alternatives.sql"}) {
       ASSERT_TRUE(server_.loadFixture(fixture).ok()) << fixture;
     }
   }
@@ -304,6 +304,14 @@ TEST_F(SybCompoundBoundsTest, DISABLED_FilesOfManyRecordTypesParseWholeAtAHundre
   }
 }
 
+TEST_F(SybCompoundBoundsTest, AlternativesThatFailLateOrOftenParseWhole) {
+  compoundbounds::checkAlternativeShapes(session_.get());
+}
+
+TEST_F(SybCompoundBoundsTest, DISABLED_AlternativesThatFailLateOrOftenParseWholeAtTwentyMegabytes) {
+  compoundbounds::checkAlternativeShapes(session_.get(), 20 * compoundbounds::kMB);
+}
+
 TEST_F(SybCompoundBoundsTest, SharedAbsentContentReadsAsBuilt) {
   compoundbounds::checkSharedAbsentReadsAsBuilt(session_.get());
 }
@@ -311,6 +319,12 @@ TEST_F(SybCompoundBoundsTest, SharedAbsentContentReadsAsBuilt) {
 TEST_F(SybCompoundBoundsTest, HostileDefinitionsEndBoundedAndNameWhatRanOut) {
   ASSERT_TRUE(server_.admin().runSqlText(compoundbounds::manyTagsDefinitions()).ok());
   for (const compoundbounds::HostileCase& c : compoundbounds::kHostileCases) {
+    compoundbounds::checkHostile(session_.get(), c);
+  }
+}
+
+TEST_F(SybCompoundBoundsTest, DISABLED_OneByteTypesThatParseWholeEndBoundedAtTenMegabytes) {
+  for (const compoundbounds::HostileCase& c : compoundbounds::kTenMegabyteOneByteTypeCases) {
     compoundbounds::checkHostile(session_.get(), c);
   }
 }
