@@ -159,7 +159,7 @@ class ParseAllowance {
     used_[kKept] = before.kept + pinnedSince;
     credit_[kKept] = before.keptCredit - pinnedSince;
     const long long unpaid = (used_[kTries] - before.tries) - (repaid_ - before.repaid);
-    const long long repaid = reached_ > before.reached ? repay(component, before.reached, unpaid) : 0;
+    const long long repaid = unpaid > 0 && reached_ > before.reached ? repay(component, before.reached, unpaid) : 0;
     credit_[kTries] = before.triesCredit - unpaid + repaid;
     reached_ = before.reached;
     if (credit_[kTries] >= 0) return true;
