@@ -166,6 +166,7 @@ class ParseAllowance {
     spent_ = kTries;
     return false;
   }
+
   long long used(Kind kind) const { return used_[kind]; }
   long long left(Kind kind) const { return credited(kind) ? credit_[kind] : allowed(kind) - used_[kind]; }
   // The allowance: of a credit, what is spent and what is left of it.
