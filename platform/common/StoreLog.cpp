@@ -47,9 +47,10 @@ namespace {
 
 // The log's header as every connection shares it in the log's index: two
 // copies of 48 bytes, equal while no writer is changing them; the version
-// of the index's layout at byte 0, the page size at byte 14 (1 for 65536)
-// and the number of the last committed frame at byte 16, in the machine's
-// own byte order; after them, the checkpoint's own part: the number of the
+// of the index's layout at byte 0, the page size at byte 14 (1 for 65536),
+// the number of the last committed frame at byte 16 and the database's
+// size in pages as that commit left it at byte 20, in the machine's own
+// byte order; after them, the checkpoint's own part: the number of the
 // last frame a checkpoint has copied into the database file, the readers'
 // marks and locks, and the number of the last frame the checkpoint running
 // (or the last one) set out to copy, set before it copies anything. Only a
@@ -69,16 +70,17 @@ constexpr int kCopyTargetOffset = 32;
 struct LogIndexHeader {
   std::int64_t pageSize = 0;
   std::uint32_t lastFrame = 0;   // the last committed frame
+  std::uint32_t pages = 0;       // the database's pages as of that frame's commit
   std::uint32_t copiedFrame = 0;  // the last frame a checkpoint copied into the file
   std::uint32_t copyTarget = 0;   // the last frame the latest checkpoint set out to copy
 };
 
-// The shared header of db's log as the index holds it; false when it cannot
-// be read or a writer is changing it.
-bool readLogIndexHeader(sqlite3* db, LogIndexHeader* out) {
-  sqlite3_file* file = nullptr;
-  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || file == nullptr ||
-      file->pMethods == nullptr || file->pMethods->iVersion < 2 || file->pMethods->xShmMap == nullptr) {
+// The shared header of the log of the database file `file` as the index
+// holds it, through the file's own methods only; false when it cannot be
+// read or a writer is changing it.
+bool readLogIndexHeader(sqlite3_file* file, LogIndexHeader* out) {
+  if (file == nullptr || file->pMethods == nullptr || file->pMethods->iVersion < 2 ||
+      file->pMethods->xShmMap == nullptr) {
     return false;
   }
   void volatile* region = nullptr;
@@ -93,11 +95,19 @@ bool readLogIndexHeader(sqlite3* db, LogIndexHeader* out) {
   if (version != kIndexVersion) return false;
   std::memcpy(&pageField, header[0] + 14, sizeof pageField);
   std::memcpy(&out->lastFrame, header[0] + 16, sizeof out->lastFrame);
+  std::memcpy(&out->pages, header[0] + 20, sizeof out->pages);
   // The checkpoint's progress follows the two copies of the header.
   std::memcpy(&out->copiedFrame, index + sizeof header, sizeof out->copiedFrame);
   std::memcpy(&out->copyTarget, index + sizeof header + kCopyTargetOffset, sizeof out->copyTarget);
   out->pageSize = pageField == 1 ? 65536 : pageField;
   return out->pageSize >= 512;
+}
+
+// The same for db's main file.
+bool readLogIndexHeader(sqlite3* db, LogIndexHeader* out) {
+  sqlite3_file* file = nullptr;
+  return sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK &&
+         readLogIndexHeader(file, out);
 }
 
 // Where the log's committed frames end, read under the write lock; -1 when
@@ -222,6 +232,14 @@ std::int64_t uncopiedLogBytes(sqlite3* db) {
   if (!readLogIndexHeader(db, &header)) return logFileBytes(db);
   std::int64_t frames = header.lastFrame > header.copiedFrame ? header.lastFrame - header.copiedFrame : 0;
   return frames * header.pageSize;
+}
+
+std::int64_t copyGrowthBytes(sqlite3_file* databaseFile) {
+  LogIndexHeader header;
+  sqlite3_int64 size = 0;
+  if (!readLogIndexHeader(databaseFile, &header) || databaseFile->pMethods->xFileSize(databaseFile, &size) != SQLITE_OK)
+    return -1;
+  return std::max<std::int64_t>(static_cast<std::int64_t>(header.pages) * header.pageSize - size, 0);
 }
 
 std::int64_t freePageBytes(sqlite3* db) {

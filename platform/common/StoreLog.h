@@ -12,6 +12,7 @@
 #include <optional>
 
 struct sqlite3;
+struct sqlite3_file;
 
 namespace zqplatform {
 
@@ -104,6 +105,15 @@ std::optional<LogCopied> copyLogAsFar(sqlite3* db);
 // that has frames left to copy (not a look like copyLogAsFar's that the
 // readers stopped where an earlier copy had), or one left unfinished.
 bool copyUnderWay(sqlite3* db);
+
+// The bytes the database file `databaseFile` must grow by to take every
+// page its log's committed frames hold (the database's size that the last
+// commit left, less the file's length): what copying the log into the file
+// needs of the disk, however long the log, since a page within the file is
+// written in place. Read through the file's own methods only (the log's
+// shared index and the file's length), so that it may be asked from inside
+// the engine's writes; -1 when the index cannot be read.
+std::int64_t copyGrowthBytes(sqlite3_file* databaseFile);
 
 // The bytes of the free pages inside db's main file, which later writes
 // take before the file grows; 0 when they cannot be read.

@@ -53,10 +53,22 @@ const sqlite3_io_methods& below(sqlite3_file* file) { return *realOf(file)->pMet
 // The file system below: the process's default one when the file is opened.
 sqlite3_vfs* fileSystemBelow() { return sqlite3_vfs_find(nullptr); }
 
+// What the database file must grow by to take its log's committed pages;
+// where the log's index cannot be read, the log's length (each of its pages
+// may be a new one).
+std::int64_t copyGrowth(RoomFile* database, sqlite3_file* log) {
+  std::int64_t growth = copyGrowthBytes(database->real);
+  sqlite3_int64 size = 0;
+  if (growth < 0) growth = below(log).xFileSize(realOf(log), &size) == SQLITE_OK ? size : 0;
+  return growth;
+}
+
 int writeFile(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset) {
   RoomFile* database = reinterpret_cast<RoomFile*>(file)->database;
-  if (database != nullptr && database->room != nullptr && !database->room->takeLogWrite(amount, offset)) {
-    return SQLITE_FULL;
+  if (database != nullptr && database->room != nullptr) {
+    StoreRoom* room = database->room;
+    const std::int64_t growth = room->holdsRoomForCopy() ? copyGrowth(database, file) : 0;
+    if (!room->takeLogWrite(amount, offset, growth)) return SQLITE_FULL;
   }
   return below(file).xWrite(realOf(file), data, amount, offset);
 }
@@ -308,7 +320,45 @@ StoreRoom::Refusal StoreRoom::lookBeforeAdding(std::int64_t bytes) {
   return refused_;
 }
 
-bool StoreRoom::takeLogWrite(std::int64_t bytes, std::int64_t offset) {
+std::int64_t StoreRoom::copyRoomLeft(std::int64_t growth, std::int64_t bytes) {
+  // The log takes bytes now; its copy may need them again in the file,
+  // with every page the transaction wrote before.
+  const std::int64_t copy = growth + transactionLog_ + bytes;
+  const auto now = std::chrono::steady_clock::now();
+  CopyRoomReading& read = copyReading_;
+  if (read.free < 0 || now - read.at >= RoomCheck::kInterval ||
+      read.free - read.spent - bytes - copy - kCopyMargin < kCopyRoomNear) {
+    read = CopyRoomReading{.free = freeBytesBeside(path_), .spent = 0, .at = now};
+  }
+  // A file system that cannot say how much room it has holds nothing back.
+  if (read.free < 0) return kCopyRoomNear;
+  copyNeed_ = copy;
+  copyLeft_ = read.free - read.spent - bytes;
+  return copyLeft_ - copyNeed_ - kCopyMargin;
+}
+
+void StoreRoom::keepRoomForCopy(LockWait* busyWait) {
+  copyHeld_ = true;
+  sqlite3_file* file = nullptr;
+  if (db_ == nullptr || !watching_ || sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK)
+    return;
+  const std::int64_t growth = copyGrowthBytes(file);
+  // Read afresh for every transaction: other programs may have written.
+  copyReading_.free = -1;
+  if (copyRoomLeft(growth < 0 ? logFileBytes(db_) : growth, 0) >= kCopyRoomNear) return;
+  // Near the bound, a log no reader keeps is copied and cut now: the room
+  // kept for it is there. The transaction's writes are then held by
+  // nothing but the disk (and an add's reserve).
+  copyHeld_ = cut(busyWait, {}) != LogCut::kCut;
+  copyReading_.free = -1;
+}
+
+bool StoreRoom::takeLogWrite(std::int64_t bytes, std::int64_t offset, std::int64_t growth) {
+  if (copyHeld_ && copyRoomLeft(growth, bytes) < 0) {
+    refused_ = Refusal::kCopyRoom;
+    return false;
+  }
+  if (copyHeld_) copyReading_.spent += bytes;
   // The log now, and the copy of it into the file later.
   if (check_->spend(2 * bytes, use_ == Use::kAdds ? reserve_ : 0)) {
     transactionLog_ += bytes;
@@ -335,6 +385,11 @@ std::string StoreRoom::refusalText(const std::string& reserveName) const {
       return "the write-ahead log of " + std::to_string(logBytes()) +
              " bytes cannot be copied into the file for lack of room (" + std::to_string(freeBytesBeside(path_)) +
              " bytes free, " + reserve + "): writes that add wait until the disk has room for it";
+    case Refusal::kCopyRoom:
+      return "the write-ahead log cannot be cut back while another connection reads an older state, and copying it"
+             " into the file then needs " + std::to_string(copyNeed_) + " bytes of room with " +
+             std::to_string(kCopyMargin) + " more kept: this write would leave " + std::to_string(copyLeft_) +
+             " bytes free; writes are refused until that read ends and the log is cut back";
     case Refusal::kLogUncut:
       return "the write-ahead log is past " + limit +
              " bytes, and a transaction begun by a read or a delete cannot cut it back: writes that add are taken"

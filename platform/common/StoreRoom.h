@@ -26,6 +26,19 @@
 // append to it meanwhile. A log that
 // cannot be cut back because the file cannot grow to take its copy (the
 // disk is full) holds adds the same way, and is named as such.
+//
+// Once the readers end, the log must be copied into the file before it can
+// be cut, and the copy grows the file by the pages the log holds past the
+// file's end. That room is kept free at every moment: every write of the
+// log, a get's, a delete's or a back-out's as well as an add's, is refused
+// where it would leave less free than that copy needs with the
+// transaction's own pages (each may be a new one) and kCopyMargin, so that
+// gets beside a reader's hold can never take the room the log's cut needs,
+// after which nothing could be written again until room was freed outside
+// the store. A transaction whose begin finds the room near that bound first
+// tries to cut the log; where no reader keeps it, the cut frees the room
+// and the transaction is not held to it (with no reader, gets, deletes and
+// back-outs are never refused for the copy).
 #ifndef ZQ_PLATFORM_COMMON_STOREROOM_H_
 #define ZQ_PLATFORM_COMMON_STOREROOM_H_
 
@@ -58,6 +71,7 @@ class StoreRoom {
     kHeldLog,    // another connection reading an older state keeps the log
     kLogNoRoom,  // the file cannot grow to take the log's copy
     kLogUncut,   // the transaction began by reading or freeing, and could not cut the log
+    kCopyRoom,   // the write would leave less than the log's copy into the file needs
   };
 
   static constexpr std::int64_t kHeldLogLimit = 32 * 1024 * 1024;
@@ -87,6 +101,16 @@ class StoreRoom {
   // longer transaction's log with kHeldLogLimit and one transaction's log
   // appended beside its copy.
   static constexpr std::int64_t kCopiedLogLimit = 2 * kHeldLogLimit;
+  // Room kept free beyond what the log's copy into the file needs: for what
+  // the copy and the cut need besides the pages (the file system's own
+  // records), and for the log's index, which grows by 32 KB for every 4096
+  // frames of the log.
+  static constexpr std::int64_t kCopyMargin = 1 << 20;
+  // Within this much above the room the copy needs, a transaction's begin
+  // tries to cut the log first, and every write of the log reads the free
+  // space afresh (other processes' writes, which this one does not count,
+  // are seen at once).
+  static constexpr std::int64_t kCopyRoomNear = 16 << 20;
 
   // The engine's name of the layer (sqlite3_open_v2's file-system
   // argument) under which a store's files are opened; nullptr when it
@@ -113,6 +137,7 @@ class StoreRoom {
     use_ = use;
     transactionLog_ = 0;
     logHeld_.reset();
+    copyHeld_ = true;
   }
   void setUse(Use use) { use_ = use; }
 
@@ -139,6 +164,17 @@ class StoreRoom {
   // the turn and tries again (StoreWrite::begin). db's busy handler is then
   // busyWait's.
   LogHold cutHeldLog(LockWait* busyWait);
+
+  // After beginTransaction, in the write turn, before the engine's
+  // transaction begins, whatever it does: where the free space is within
+  // kCopyRoomNear of what copying the log into the file needs, one try to
+  // cut the log without waiting for its readers. Cut, the transaction's
+  // writes are not held to the copy's room; kept by a reader (or not tried)
+  // they are, and a write that would leave less is refused (kCopyRoom).
+  void keepRoomForCopy(LockWait* busyWait);
+  // For the layer: whether this transaction's log writes are held to the
+  // room the log's copy needs (takeLogWrite's growth is then read).
+  bool holdsRoomForCopy() const { return copyHeld_; }
 
   // Outside any engine call, before a write that adds about bytes (0 when
   // not known): reads the free space when it is due, the free pages inside
@@ -174,8 +210,9 @@ class StoreRoom {
   bool logPastLimit() const;
 
   // For the layer: counts a log write of bytes at offset; false to refuse
-  // it.
-  bool takeLogWrite(std::int64_t bytes, std::int64_t offset);
+  // it. growth: what the database file must grow by to take the log's
+  // committed pages (copyGrowthBytes), read only where holdsRoomForCopy.
+  bool takeLogWrite(std::int64_t bytes, std::int64_t offset, std::int64_t growth = 0);
   // For the layer: the connection took the log's checkpoint lock.
   void tookCheckpointLock();
 
@@ -203,11 +240,30 @@ class StoreRoom {
   bool watching_ = false;
   // cutLongLog's copyBegun, until it is called.
   std::function<void()> copyBegun_;
+  // Whether the transaction's log writes keep the room the log's copy
+  // needs: unless its begin cut the log, a reader may keep it.
+  bool copyHeld_ = true;
+  // The free space as last read for that room, and the bytes this
+  // connection's log took since.
+  struct CopyRoomReading {
+    std::int64_t free = -1;
+    std::int64_t spent = 0;
+    std::chrono::steady_clock::time_point at{};
+  } copyReading_;
+  // The figures of a kCopyRoom refusal: the room the copy would need, the
+  // free space the write would have left.
+  std::int64_t copyNeed_ = 0;
+  std::int64_t copyLeft_ = 0;
 
   // The log's length as far as its committed frames and knownLogEnd_ reach
   // (the file's length when the layer does not show this connection's
   // writes).
   std::int64_t logBytes() const;
+  // The room the log's copy into the file needs (growth, or the log's
+  // length where that cannot be read) with this transaction's pages and
+  // bytes more; the free space read afresh where it is within
+  // kCopyRoomNear of that, or older than RoomCheck::kInterval.
+  std::int64_t copyRoomLeft(std::int64_t growth, std::int64_t bytes);
   // Cuts the log (cutLog) and reads its length afresh.
   LogCut cut(LockWait* busyWait, std::chrono::milliseconds wait, std::optional<BesideCopy> besideCopy = std::nullopt);
 };

@@ -115,6 +115,7 @@ StoreWrite::Begun StoreWrite::begin(StoreRoom::Use use) {
   room_.beginTransaction(use);
   const bool adds = use == StoreRoom::Use::kAdds;
   if (!(adds ? takeTurnToAdd() : wait_.takeTurn())) return Begun::kTimedOut;
+  room_.keepRoomForCopy(&wait_);
   ++events_;
   const bool begun = run(kBeginImmediate);
   wait_.endWait();

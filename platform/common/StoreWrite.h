@@ -15,6 +15,10 @@
 //     it takes the turn again (step 1) to cut the log, or to settle what
 //     keeps it. Gets, deletes and back-outs, which never wait for the log,
 //     take their turns meanwhile at their own pace;
+//     Then, for every transaction, the room that copying the log into the
+//     file needs looked at (StoreRoom::keepRoomForCopy): near it, the log
+//     is cut first where no reader keeps it, and otherwise every write of
+//     the transaction's log is held to that room;
 //  3. the engine's transaction, begun with its write lock;
 //  4. for a transaction that adds, the disk reserve looked at (when the
 //     store knows its reserve before the transaction; see ReserveRead);
