@@ -5,6 +5,7 @@
 #include <sched.h>
 #include <stdlib.h>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,6 +75,17 @@ std::string fillDisk(const std::string& folder) {
   }
   if (fd >= 0) ::close(fd);
   return path;
+}
+
+std::string fillDiskLeaving(const std::string& folder, long long left) {
+  const std::string path = folder + "/filler";
+  struct statvfs room {};
+  if (::statvfs(folder.c_str(), &room) != 0) return std::string();
+  const long long take = static_cast<long long>(room.f_bavail) * static_cast<long long>(room.f_frsize) - left;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  const bool taken = fd >= 0 && take > 0 && ::posix_fallocate(fd, 0, take) == 0;
+  if (fd >= 0) ::close(fd);
+  return taken ? path : std::string();
 }
 
 }  // namespace zqtest

@@ -26,6 +26,8 @@ SmallDiskRun runOnSmallDisk(long long bytes, const std::function<void(const std:
 // Takes every byte left on the file system that holds folder with one file
 // there, whose path it answers: removing it gives the room back.
 std::string fillDisk(const std::string& folder);
+// The same, leaving `left` bytes free; empty when it could not.
+std::string fillDiskLeaving(const std::string& folder, long long left);
 
 }  // namespace zqtest
 

@@ -187,6 +187,19 @@ class MqiTest : public ::testing::Test {
     return value;
   }
 
+  // Takes every byte left beside the manager, with its log cut back first
+  // (by a plain engine connection, as an administrator's checkpoint would):
+  // a write that begins near a full disk cuts the log itself, and would
+  // otherwise find the room the log held. Answers the filler's path.
+  static std::string fillDiskWithTheLogCut(const std::string& folder, const std::string& manager) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(manager.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_EQ(std::filesystem::file_size(manager + "-wal"), 0u);
+    return zqtest::fillDisk(folder);
+  }
+
   Outcome settle(MQHCONN hconn, bool commit) {
     Outcome outcome;
     (commit ? MQCMIT : MQBACK)(hconn, &outcome.cc, &outcome.rc);
@@ -1387,7 +1400,7 @@ TEST_F(MqiTest, BacksOutOnAFullDiskAndNeverCommitsWhatItBackedOut) {
         ASSERT_EQ(::mount(units.c_str(), units.c_str(), nullptr, MS_BIND, nullptr), 0);
         ASSERT_EQ(::mount(nullptr, units.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
       }
-      const std::string filler = zqtest::fillDisk(folder);
+      const std::string filler = fillDiskWithTheLogCut(folder, manager);
       ASSERT_LT(zqplatform::freeBytesBeside(manager), 4096);
       if (c.lockFolderReadOnly) {
         // Each refusal leaves its line: the engine found the disk full.
@@ -1869,6 +1882,225 @@ TEST_F(MqiTest, AConsumerDrainsWhileProducersWaitForALogAReaderKeeps) {
   zqmq::setManagerLog(nullptr);
 }
 
+// A deep queue on a disk of 48 MB with the least reserve, taken by another
+// program's file to 6 MB free. With a reader holding one state of the file
+// from before a few large puts (whose pages lie past the file's end: the
+// log's copy must add them), two consumers get in units, one committing
+// each, the other backing out every other get, until a get or a commit is
+// refused: each such write that would leave less free than the log's copy
+// needs is refused, naming the reader's hold and the room (its one line),
+// and a put is refused too. Once the reader ends, the next get goes
+// through at once, the units left open commit, every message not
+// acknowledged before is delivered once, a put commits and the log is cut
+// back, the other program's file still there. With no reader, the
+// consumers drain the whole queue on the same disk, none refused.
+TEST_F(MqiTest, KeepsTheRoomToCutTheLogWhileGetsGoOnBesideAReader) {
+  constexpr int kDeep = 1500;
+  constexpr int kConsumers = 2;
+  auto body = [](int i) {
+    std::string text = "m" + std::to_string(i);
+    text.resize(120, '.');
+    return text;
+  };
+  zqmq::setManagerLog(keepManagerLine);
+  for (const bool readerHolds : {true, false}) {
+    SCOPED_TRACE(readerHolds ? "a reader holding" : "no reader");
+    onSmallDisk([&](const std::string& folder, const std::string& manager) {
+      {
+        std::unique_ptr<QueueManagerAdmin> admin;
+        std::string error;
+        ASSERT_TRUE(QueueManagerAdmin::open(manager, &admin, &error)) << error;
+        ASSERT_TRUE(admin->setDiskReserve(zqplatform::StoreRoom::kLeastReserve, &error)) << error;
+      }
+      MQHCONN producer = MQHC_UNUSABLE_HCONN;
+      ASSERT_EQ(connect(&producer, manager), kOk);
+      MQHOBJ out = open(producer), large = open(producer, "Q2");
+      for (int i = 0; i < kDeep; ++i) {
+        ASSERT_EQ(put(producer, out, body(i)), kOk);
+        if (i % 500 == 499) {
+          ASSERT_EQ(settle(producer, true), kOk);
+        }
+      }
+      sqlite3* reader = nullptr;
+      if (readerHolds) {
+        ASSERT_EQ(sqlite3_open_v2(manager.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM messages", nullptr, nullptr, nullptr), SQLITE_OK);
+      }
+      const std::string largeBody(256 << 10, 'L');
+      for (int i = 0; i < 4; ++i) ASSERT_EQ(put(producer, large, largeBody, MQPMO_NO_SYNCPOINT), kOk);
+      const std::string filler = zqtest::fillDiskLeaving(folder, 6 << 20);
+      ASSERT_FALSE(filler.empty());
+      // The reserve reads the free space anew after its interval.
+      std::this_thread::sleep_for(kNextReading);
+      {
+        std::lock_guard<std::mutex> guard(managerLinesGuard);
+        managerLines.clear();
+      }
+
+      std::vector<MQHCONN> consumers(kConsumers);
+      std::vector<MQHOBJ> ins(kConsumers);
+      for (int c = 0; c < kConsumers; ++c) {
+        ASSERT_EQ(connect(&consumers[c], manager), kOk);
+        ins[c] = open(consumers[c]);
+      }
+      std::mutex acknowledgedGuard;
+      std::multiset<std::string> acknowledged;
+      std::vector<Outcome> ended(kConsumers);
+      std::vector<std::string> leftInUnit(kConsumers);
+      std::vector<std::thread> threads;
+      for (int c = 0; c < kConsumers; ++c) {
+        threads.emplace_back([&, c] {
+          for (int n = 0;; ++n) {
+            std::string got;
+            ended[c] = get(consumers[c], ins[c], &got, MQGMO_SYNCPOINT);
+            if (ended[c] != kOk) return;
+            const bool backOut = c == 1 && n % 2 == 1;
+            const Outcome settled = settle(consumers[c], !backOut);
+            if (settled != kOk) {
+              ended[c] = settled;
+              leftInUnit[c] = got;
+              return;
+            }
+            if (!backOut) {
+              std::lock_guard<std::mutex> guard(acknowledgedGuard);
+              acknowledged.insert(got);
+            }
+          }
+        });
+      }
+      for (std::thread& thread : threads) thread.join();
+
+      std::string got;
+      if (readerHolds) {
+        for (int c = 0; c < kConsumers; ++c) EXPECT_EQ(ended[c], failed(MQRC_RESOURCE_PROBLEM)) << c;
+        EXPECT_EQ(put(producer, out, "refused", MQPMO_NO_SYNCPOINT), failed(MQRC_RESOURCE_PROBLEM));
+        {
+          std::lock_guard<std::mutex> guard(managerLinesGuard);
+          EXPECT_GE(managerLines.size(), std::size_t{kConsumers});
+          for (const std::string& line : managerLines) {
+            // The put's refusal may be the reserve's: the disk is near it.
+            if (line.find("MQPUT") != std::string::npos) continue;
+            EXPECT_NE(line.find("answered MQRC_RESOURCE_PROBLEM (2102): the write-ahead log cannot be cut back while"
+                                " another connection reads an older state, and copying it into the file then needs"),
+                      std::string::npos)
+                << line;
+            EXPECT_EQ(line.find("disk is full"), std::string::npos) << line;
+          }
+        }
+        EXPECT_LT(acknowledged.size(), std::size_t{kDeep});
+        ASSERT_EQ(sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(reader);
+        // At once: the first write to begin cuts the log.
+        for (int c = 0; c < kConsumers; ++c) {
+          if (leftInUnit[c].empty()) continue;
+          EXPECT_EQ(settle(consumers[c], true), kOk) << c;
+          acknowledged.insert(leftInUnit[c]);
+        }
+        EXPECT_EQ(get(consumers[0], ins[0], &got, MQGMO_NO_SYNCPOINT, 0, 1000), kOk);
+        acknowledged.insert(got);
+      } else {
+        for (int c = 0; c < kConsumers; ++c) EXPECT_EQ(ended[c], failed(MQRC_NO_MSG_AVAILABLE)) << c;
+        std::lock_guard<std::mutex> guard(managerLinesGuard);
+        EXPECT_TRUE(managerLines.empty()) << managerLines.front();
+      }
+      MQHCONN drain = MQHC_UNUSABLE_HCONN;
+      ASSERT_EQ(connect(&drain, manager), kOk);
+      MQHOBJ all = open(drain);
+      while (get(drain, all, &got, MQGMO_NO_SYNCPOINT) == kOk) acknowledged.insert(got);
+      std::multiset<std::string> every;
+      for (int i = 0; i < kDeep; ++i) every.insert(body(i));
+      EXPECT_TRUE(acknowledged == every) << acknowledged.size() << " delivered of " << kDeep;
+      EXPECT_EQ(put(producer, out, "after", MQPMO_NO_SYNCPOINT), kOk);
+      EXPECT_LE(std::filesystem::file_size(manager + "-wal"), std::uintmax_t{zqplatform::kLogSizeLimit});
+      EXPECT_TRUE(std::filesystem::exists(filler));
+    });
+  }
+  zqmq::setManagerLog(nullptr);
+}
+
+// By hand, for the log's bound under mixed traffic (the figures are
+// printed): for ZQ_BOUND_SECONDS (60 unless set), 4 writer processes each
+// put a unit of 10 messages of 1 MB and get one back, 2 producers put units
+// of 3 short messages that a consumer gets in units, and a reader process
+// takes short reads (up to 200 ms, with pauses of up to 200 ms) of the
+// manager's file; the log file's length is sampled without pause.
+TEST_F(MqiTest, DISABLED_KeepsTheLogWithinItsBoundUnderMixedTraffic) {
+  ASSERT_TRUE(admin_->defineQueue("BIG", 100000, &error_)) << error_;
+  ASSERT_TRUE(admin_->defineQueue("ORDERS", 1000000, &error_)) << error_;
+  admin_.reset();  // no connection crosses a fork
+  const char* seconds = std::getenv("ZQ_BOUND_SECONDS");
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds != nullptr ? std::atoi(seconds) : 60);
+  auto running = [&] { return std::chrono::steady_clock::now() < end; };
+  std::vector<pid_t> children;
+  auto inChild = [&](const std::function<void()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      body();
+      ::_exit(0);
+    }
+    children.push_back(pid);
+  };
+  const std::string megabyte(1 << 20, 'B');
+  for (int w = 0; w < 4; ++w) {
+    inChild([&] {
+      MQHCONN hconn = connect();
+      MQHOBJ big = open(hconn, "BIG");
+      std::string got;
+      while (running()) {
+        for (int i = 0; i < 10; ++i) put(hconn, big, megabyte);
+        settle(hconn, true);
+        get(hconn, big, &got, MQGMO_SYNCPOINT, 0, 2 << 20);
+        settle(hconn, true);
+      }
+    });
+  }
+  for (int p = 0; p < 2; ++p) {
+    inChild([&] {
+      MQHCONN hconn = connect();
+      MQHOBJ orders = open(hconn, "ORDERS");
+      while (running()) {
+        for (const char* body : {"one", "two", "three"}) put(hconn, orders, body);
+        settle(hconn, true);
+      }
+    });
+  }
+  inChild([&] {
+    MQHCONN hconn = connect();
+    MQHOBJ orders = open(hconn, "ORDERS");
+    std::string got;
+    while (running()) {
+      if (get(hconn, orders, &got, MQGMO_SYNCPOINT) != kOk) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      settle(hconn, true);
+    }
+  });
+  inChild([&] {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(manager_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    std::srand(static_cast<unsigned>(::getpid()));
+    while (running()) {
+      sqlite3_exec(db, "BEGIN; SELECT count(*) FROM messages", nullptr, nullptr, nullptr);
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::rand() % 200));
+      sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::rand() % 200));
+    }
+    sqlite3_close(db);
+  });
+  std::uintmax_t longest = 0;
+  long samples = 0, past = 0;
+  std::error_code missing;
+  while (running()) {
+    const std::uintmax_t log = std::filesystem::file_size(manager_ + "-wal", missing);
+    if (missing) continue;
+    longest = std::max(longest, log);
+    ++samples;
+    if (log > (std::uintmax_t{74} << 20)) ++past;
+  }
+  for (pid_t child : children) ::waitpid(child, nullptr, 0);
+  std::printf("the log at most %.1f MB; %ld of %ld samples past 74 MB\n", static_cast<double>(longest) / (1 << 20), past,
+              samples);
+  EXPECT_GT(samples, 0);
+}
+
 // A connect writes nothing it needs. On a disk full to the last byte, with
 // the unit of a connection that backed out handed over and its back-out
 // owed, another connection connects and reads; its puts are refused for
@@ -1886,7 +2118,7 @@ TEST_F(MqiTest, ConnectsOnAFullDiskWhileAnotherConnectionsBackOutIsOwed) {
       std::ofstream megabyte(slack, std::ios::binary);
       megabyte << std::string(1 << 20, 's');
     }
-    const std::string filler = zqtest::fillDisk(folder);
+    const std::string filler = fillDiskWithTheLogCut(folder, manager);
     ASSERT_LT(zqplatform::freeBytesBeside(manager), 4096);
     ASSERT_EQ(settle(consumer, false), kOk);
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <atomic>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -190,6 +191,23 @@ void onSmallDisk(long long diskBytes,
   EXPECT_EQ(run, zqtest::SmallDiskRun::kPassed);
 }
 
+// A session of the test user that has made the table FILLER; where
+// holding, another session's query of FILLER that has not ended, which
+// holds the state it began on.
+void makeFillerAndHoldIt(zqqschema::QueueTestServer& server, bool holding, std::unique_ptr<zqdb::DbConnection>* user,
+                         std::unique_ptr<zqdb::DbConnection>* reader, std::unique_ptr<zqdb::DbStatement>* reading) {
+  const std::string& password = server.password();
+  ASSERT_TRUE(zqdb::DbConnection::logon(server.server(), zqqschema::QueueTestServer::kUser, password, user).ok());
+  ASSERT_TRUE((*user)->execute("CREATE TABLE FILLER (DATA BLOB)", {}).ok());
+  ASSERT_TRUE((*user)->commit().ok());
+  if (!holding) return;
+  ASSERT_TRUE(zqdb::DbConnection::logon(server.server(), zqqschema::QueueTestServer::kUser, password, reader).ok());
+  ASSERT_TRUE(zqdb::DbStatement::prepare(**reader, "SELECT COUNT(*) FROM FILLER", reading).ok());
+  std::vector<zqdb::DbBindValue> binds;
+  int64_t processed = 0;
+  ASSERT_TRUE((*reading)->execute(binds, &processed).ok());
+}
+
 // On a real disk of 48 MB, what could take the last of it: a session's
 // plain SQL, 30 MB in one transaction or 1 MB steps committed until the
 // disk holds no more (the log checkpointed along the way); commits
@@ -261,21 +279,11 @@ TEST(TableQueueOnASmallDisk, HoldsEveryWriterThatAddsToTheReserve) {
       };
       for (char first : {'a', 'b'}) ASSERT_TRUE(put(*waiting, first)) << waiting->errorText();
 
-      std::unique_ptr<zqdb::DbConnection> user;
-      const std::string& password = server.password();
-      ASSERT_TRUE(zqdb::DbConnection::logon(server.server(), zqqschema::QueueTestServer::kUser, password, &user).ok());
-      ASSERT_TRUE(user->execute("CREATE TABLE FILLER (DATA BLOB)", {}).ok());
-      ASSERT_TRUE(user->commit().ok());
-      // A reader whose query has not ended holds the state it began on.
-      std::unique_ptr<zqdb::DbConnection> reader;
+      std::unique_ptr<zqdb::DbConnection> user, reader;
       std::unique_ptr<zqdb::DbStatement> reading;
-      if (c.writer == Writer::kCommitsUnderASnapshot || c.writer == Writer::kTrafficUnderASnapshot) {
-        ASSERT_TRUE(zqdb::DbConnection::logon(server.server(), zqqschema::QueueTestServer::kUser, password, &reader).ok());
-        ASSERT_TRUE(zqdb::DbStatement::prepare(*reader, "SELECT COUNT(*) FROM FILLER", &reading).ok());
-        std::vector<zqdb::DbBindValue> binds;
-        int64_t processed = 0;
-        ASSERT_TRUE(reading->execute(binds, &processed).ok());
-      }
+      ASSERT_NO_FATAL_FAILURE(makeFillerAndHoldIt(
+          server, c.writer == Writer::kCommitsUnderASnapshot || c.writer == Writer::kTrafficUnderASnapshot, &user,
+          &reader, &reading));
 
       std::string refusal;
       if (c.writer == Writer::kTrafficUnderASnapshot) {
@@ -430,6 +438,105 @@ TEST(TableQueueBesideAHeldLog, AConsumerDrainsWhileProducersWaitForTheLog) {
     ASSERT_EQ(sessions[0]->commitTransaction(nullptr), 1);
     ASSERT_TRUE(user->execute("DELETE FROM FILLER WHERE length(DATA) > 1", {}).ok());
     ASSERT_TRUE(user->commit().ok());
+  }
+}
+
+// The table queue beside a reader on a disk of 48 MB with the least
+// reserve: a queue of 2,500 messages, a session's query that holds one
+// state of the server from before a session's commit of 1 MB and a few
+// puts (pages past the file's end: the log's copy must add them), and the
+// disk taken by another program's file to 4 MB free. A consumer gets and
+// commits until a commit is refused: naming the reader's hold and the room
+// (error 600), not a full disk; a put is refused too. Once the query ends,
+// the next get commits at once, every message not acknowledged before is
+// delivered once, a put commits and the log is cut back, the other
+// program's file still there. With no reader, the consumer drains the
+// whole queue on the same disk, none refused.
+TEST(TableQueueOnASmallDisk, KeepsTheRoomToCutTheLogWhileGetsGoOnBesideAReader) {
+  if (zqtest::kAddressSanitized) GTEST_SKIP() << "thousands of gets on a small disk: the plain build runs it";
+  constexpr int kDeep = 2500;
+  auto body = [](int i) { return "m" + std::to_string(i); };
+  for (const bool readerHolds : {true, false}) {
+    SCOPED_TRACE(readerHolds ? "a reader holding" : "no reader");
+    onSmallDisk(48 << 20, [&](const std::string& folder, zqqschema::QueueTestServer& server) {
+      zqqschema::QueueLayout layout;
+      layout.name = "DEEP";
+      layout.queueId = 3;
+      layout.firstSlot = 40;
+      layout.sectionSizes = {kDeep + 1};
+      ASSERT_TRUE(server.createQueue(layout).ok());
+      ASSERT_TRUE(server.setSetting("DISK_RESERVE_BYTES", "1048576").ok());
+      std::unique_ptr<DbmsSession> producer = logOnTo(server);
+      std::unique_ptr<DbmsSession> consumer = logOnTo(server);
+      ASSERT_TRUE(producer && producer->ok() && consumer && consumer->ok());
+      std::unique_ptr<VQueue> out(CreateQueue("DEEP", producer.get(), kDbmsOracle, 0));
+      std::unique_ptr<VQueue> in(CreateQueue("DEEP", consumer.get(), kDbmsOracle, 0));
+      std::unique_ptr<VQueue> waiting(CreateQueue("WAITING", producer.get(), kDbmsOracle, 0));
+      ASSERT_TRUE(out && in && waiting);
+      ASSERT_EQ(consumer->commitTransaction(nullptr), 1);
+      auto put = [&](VQueue& queue, std::string text) {
+        bool taken = queue.put(text.data(), static_cast<int>(text.size())) == 1;
+        if (taken) taken = producer->commitTransaction(nullptr) == 1;
+        if (!taken) producer->rollbackTransaction(nullptr);
+        return taken;
+      };
+      for (int i = 0; i < kDeep; ++i) {
+        std::string text = body(i);
+        ASSERT_EQ(out->put(text.data(), static_cast<int>(text.size())), 1) << out->errorText();
+        if (i % 500 == 499) {
+          ASSERT_EQ(producer->commitTransaction(nullptr), 1);
+        }
+      }
+      std::unique_ptr<zqdb::DbConnection> user, reader;
+      std::unique_ptr<zqdb::DbStatement> reading;
+      ASSERT_NO_FATAL_FAILURE(makeFillerAndHoldIt(server, readerHolds, &user, &reader, &reading));
+      ASSERT_TRUE(user->execute("INSERT INTO FILLER VALUES (randomblob(1048576))", {}).ok());
+      ASSERT_TRUE(user->commit().ok());
+      for (const char* text : {"w1", "w2", "w3"}) ASSERT_TRUE(put(*waiting, text)) << waiting->errorText();
+      const std::string filler = zqtest::fillDiskLeaving(folder, 4 << 20);
+      ASSERT_FALSE(filler.empty());
+
+      std::multiset<std::string> acknowledged;
+      std::string refusal;
+      for (int i = 0; i < kDeep && refusal.empty(); ++i) {
+        ZqmsgStruct* got = in->get();
+        const std::string text = got != nullptr ? std::string(got->data, static_cast<size_t>(got->length)) : "";
+        if (got != nullptr && consumer->commitTransaction(nullptr) == 1) {
+          acknowledged.insert(text);
+          continue;
+        }
+        refusal = consumer->errorCount() > 0 ? consumer->errorDump(consumer->errorCount() - 1) : "?";
+        consumer->rollbackTransaction(nullptr);
+      }
+      if (readerHolds) {
+        EXPECT_NE(refusal.find("the write-ahead log cannot be cut back while another connection reads an older state,"
+                               " and copying it into the file then needs"),
+                  std::string::npos)
+            << refusal;
+        EXPECT_EQ(refusal.find("disk is full"), std::string::npos) << refusal;
+        EXPECT_FALSE(put(*waiting, "refused"));
+        reading->cancel();
+        // At once: the first write to begin cuts the log.
+        ZqmsgStruct* got = in->get();
+        ASSERT_NE(got, nullptr) << in->errorText();
+        acknowledged.insert(std::string(got->data, static_cast<size_t>(got->length)));
+        ASSERT_EQ(consumer->commitTransaction(nullptr), 1);
+      } else {
+        EXPECT_EQ(refusal, "");
+      }
+      for (ZqmsgStruct* got; (got = in->get()) != nullptr;) {
+        acknowledged.insert(std::string(got->data, static_cast<size_t>(got->length)));
+      }
+      ASSERT_EQ(consumer->commitTransaction(nullptr), 1);
+      std::multiset<std::string> every;
+      for (int i = 0; i < kDeep; ++i) every.insert(body(i));
+      EXPECT_TRUE(acknowledged == every) << acknowledged.size() << " delivered of " << kDeep;
+      EXPECT_TRUE(put(*waiting, "after")) << waiting->errorText();
+      struct stat log {};
+      ASSERT_EQ(::stat((server.server() + "-wal").c_str(), &log), 0);
+      EXPECT_LE(log.st_size, zqplatform::kLogSizeLimit);
+      EXPECT_TRUE(std::filesystem::exists(filler));
+    });
   }
 }
 
