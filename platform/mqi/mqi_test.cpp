@@ -2101,6 +2101,47 @@ TEST_F(MqiTest, DISABLED_KeepsTheLogWithinItsBoundUnderMixedTraffic) {
   EXPECT_GT(samples, 0);
 }
 
+// By hand, for what a get writes to the log (the figures are printed): a
+// queue of 3,000 messages of 120 bytes, its log cut, a plain engine reader
+// holding; then 300 gets outside a unit, 300 in units committed, 300 in
+// units backed out, each way's log growth divided by its gets.
+TEST_F(MqiTest, DISABLED_PrintsTheLogAGetWritesBesideAReader) {
+  ASSERT_TRUE(admin_->defineQueue("DEEP", 100000, &error_)) << error_;
+  MQHCONN hconn = connect();
+  MQHOBJ deep = open(hconn, "DEEP");
+  for (int i = 0; i < 3000; ++i) {
+    ASSERT_EQ(put(hconn, deep, std::string(120, 'm')), kOk);
+    if (i % 500 == 499) {
+      ASSERT_EQ(settle(hconn, true), kOk);
+    }
+  }
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open(manager_.c_str(), &reader), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(reader, "PRAGMA wal_checkpoint(TRUNCATE); BEGIN; SELECT count(*) FROM messages", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  constexpr int kGets = 300;
+  struct Way {
+    const char* name;
+    MQLONG options;
+    bool commit;
+  };
+  for (const Way& way : {Way{"outside a unit", MQGMO_NO_SYNCPOINT, false}, Way{"in a unit committed", MQGMO_SYNCPOINT, true},
+                         Way{"in a unit backed out", MQGMO_SYNCPOINT, false}}) {
+    const std::uintmax_t before = std::filesystem::file_size(manager_ + "-wal");
+    for (int i = 0; i < kGets; ++i) {
+      ASSERT_EQ(get(hconn, deep, nullptr, way.options), kOk);
+      if (way.options == MQGMO_SYNCPOINT) {
+        ASSERT_EQ(settle(hconn, way.commit), kOk);
+      }
+    }
+    const double bytes = static_cast<double>(std::filesystem::file_size(manager_ + "-wal") - before) / kGets;
+    std::printf("a get %s: %.0f bytes of log\n", way.name, bytes);
+  }
+  sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(reader);
+}
+
 // A connect writes nothing it needs. On a disk full to the last byte, with
 // the unit of a connection that backed out handed over and its back-out
 // owed, another connection connects and reads; its puts are refused for

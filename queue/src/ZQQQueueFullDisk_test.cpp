@@ -163,6 +163,21 @@ TEST_F(TableQueueOnAFullDisk, KeepsTheReserveForGetsAndPutsAgainOnceThereIsRoom)
   ASSERT_EQ(consumer->commitTransaction(nullptr), 1);
 }
 
+// A producer's session with ORDERS open to put, and a consumer's with it
+// open to get.
+struct Ends {
+  std::unique_ptr<DbmsSession> producer, consumer;
+  std::unique_ptr<VQueue> out, in;
+};
+void openOrders(const zqqschema::QueueTestServer& server, Ends* ends) {
+  ends->producer = logOnTo(server);
+  ends->consumer = logOnTo(server);
+  ASSERT_TRUE(ends->producer && ends->producer->ok() && ends->consumer && ends->consumer->ok());
+  ends->out.reset(CreateQueue("ORDERS", ends->producer.get(), kDbmsOracle, 0));
+  ends->in.reset(CreateQueue("ORDERS", ends->consumer.get(), kDbmsOracle, 0));
+  ASSERT_TRUE(ends->out && ends->in);
+}
+
 // Makes the queues ORDERS and other on server, of one section of slots
 // slots each.
 void makeTwoQueues(zqqschema::QueueTestServer& server, const char* other, int slots) {
@@ -540,6 +555,40 @@ TEST(TableQueueOnASmallDisk, KeepsTheRoomToCutTheLogWhileGetsGoOnBesideAReader) 
   }
 }
 
+// By hand, for what a table queue's get writes to the log (the figure is
+// printed): 3,000 messages, the log cut, a session's query holding, then
+// 300 gets each committed, the log's growth divided by the gets.
+TEST(TableQueueBesideAHeldLog, DISABLED_PrintsTheLogAGetWrites) {
+  zqqschema::QueueTestServer server;
+  ASSERT_NO_FATAL_FAILURE(makeTwoQueues(server, "OTHER", 4000));
+  Ends orders;
+  ASSERT_NO_FATAL_FAILURE(openOrders(server, &orders));
+  ASSERT_EQ(orders.consumer->commitTransaction(nullptr), 1);
+  std::string body(120, 'm');
+  for (int i = 0; i < 3000; ++i) {
+    ASSERT_EQ(orders.out->put(body.data(), static_cast<int>(body.size())), 1) << orders.out->errorText();
+    if (i % 500 == 499) {
+      ASSERT_EQ(orders.producer->commitTransaction(nullptr), 1);
+    }
+  }
+  sqlite3* engine = nullptr;
+  ASSERT_EQ(sqlite3_open(server.server().c_str(), &engine), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(engine, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(engine);
+  std::unique_ptr<zqdb::DbConnection> user, reader;
+  std::unique_ptr<zqdb::DbStatement> reading;
+  ASSERT_NO_FATAL_FAILURE(makeFillerAndHoldIt(server, true, &user, &reader, &reading));
+  constexpr int kGets = 300;
+  const std::uintmax_t before = std::filesystem::file_size(server.server() + "-wal");
+  for (int i = 0; i < kGets; ++i) {
+    ASSERT_NE(orders.in->get(), nullptr) << orders.in->errorText();
+    ASSERT_EQ(orders.consumer->commitTransaction(nullptr), 1);
+  }
+  const double bytes = static_cast<double>(std::filesystem::file_size(server.server() + "-wal") - before) / kGets;
+  std::printf("a get and its commit: %.0f bytes of log\n", bytes);
+  reading->cancel();
+}
+
 // Leaves 4 MB free beside the server, below its default reserve, with
 // another program's file in folder, whose path it answers (empty when it
 // could not be made), and waits for the next reading of the free space.
@@ -704,12 +753,12 @@ TEST(TableQueueOnASmallDisk, TheAdminProgramOpensAnOlderServerBelowItsReserve) {
 // room a fresh session gets every message.
 TEST(TableQueueOnASmallDisk, RollsBackOnAFullDiskAndCommitsNothingItRolledBack) {
   onSmallDisk(48 << 20, [&](const std::string& folder, zqqschema::QueueTestServer& server) {
-    std::unique_ptr<DbmsSession> producer = logOnTo(server);
-    std::unique_ptr<DbmsSession> consumer = logOnTo(server);
-    ASSERT_TRUE(producer && producer->ok() && consumer && consumer->ok());
-    std::unique_ptr<VQueue> out(CreateQueue("ORDERS", producer.get(), kDbmsOracle, 0));
-    std::unique_ptr<VQueue> in(CreateQueue("ORDERS", consumer.get(), kDbmsOracle, 0));
-    ASSERT_TRUE(out && in);
+    Ends orders;
+    ASSERT_NO_FATAL_FAILURE(openOrders(server, &orders));
+    std::unique_ptr<DbmsSession>& producer = orders.producer;
+    std::unique_ptr<DbmsSession>& consumer = orders.consumer;
+    std::unique_ptr<VQueue>& out = orders.out;
+    std::unique_ptr<VQueue>& in = orders.in;
     for (std::string body : {"one", "two", "three"}) {
       ASSERT_EQ(out->put(body.data(), static_cast<int>(body.size())), 1) << out->errorText();
       ASSERT_EQ(producer->commitTransaction(nullptr), 1);
