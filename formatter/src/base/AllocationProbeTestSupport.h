@@ -7,7 +7,8 @@
 // it tells again when the block is freed.
 //
 // Replacement allocation functions may be defined once per program: include
-// this header in exactly one source file of a test program.
+// this header in exactly one source file of a test program; its other files
+// measure through AllocationCountTestSupport.h.
 #ifndef ZQ_FORMATTER_SRC_BASE_ALLOCATIONPROBETESTSUPPORT_H_
 #define ZQ_FORMATTER_SRC_BASE_ALLOCATIONPROBETESTSUPPORT_H_
 
@@ -18,29 +19,9 @@
 #include <cstdlib>
 #include <new>
 
+#include "formatter/src/base/AllocationCountTestSupport.h"
+
 namespace allocation_probe {
-
-inline std::atomic<long long> liveBytes{0};
-inline std::atomic<long long> peakBytes{0};
-// Allocations that would take the live bytes above this limit fail.
-inline std::atomic<long long> limitBytes{-1};
-
-// The bytes allocated and not freed since the probe was reset; the peak of
-// that figure.
-class Scope {
- public:
-  Scope() : base_(liveBytes.load()) { peakBytes = base_; }
-  ~Scope() { limitBytes = -1; }
-  long long live() const { return liveBytes - base_; }
-  long long peak() const { return peakBytes - base_; }
-  // From now on, allocations fail once more than bytes would be live in
-  // the scope.
-  void failBeyond(long long bytes) { limitBytes = base_ + bytes; }
-  void lift() { limitBytes = -1; }
-
- private:
-  long long base_;
-};
 
 // Room for the size in front of each block, keeping the block's alignment.
 constexpr std::size_t kHeader = alignof(std::max_align_t);
