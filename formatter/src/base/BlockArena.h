@@ -1,11 +1,12 @@
 // BlockArena: room for many small objects that all end together.
 //
 // Objects are carved one after another out of large blocks, and reset()
-// ends them all at once. The first blocks are kept for the next round, so
-// a user that fills and empties the arena over and over (the field
-// instance tree, message after message) stops allocating once its blocks
-// suffice, while a single huge round does not pin its memory for ever.
-// Only objects with nothing to destroy may live here.
+// ends them all at once. The blocks the round used are kept for the next,
+// up to kMostKeptBlocks, so a user that fills and empties the arena over
+// and over (the field instance tree, message after message) stops
+// allocating once its blocks suffice, while a single huge round does not
+// pin its memory for ever. Only objects with nothing to destroy may live
+// here.
 //
 //   FieldTreeLeaf* leaf = arena.make<FieldTreeLeaf>(id, group, instance);
 //   ...
@@ -13,6 +14,7 @@
 #ifndef ZQ_FORMATTER_SRC_BASE_BLOCKARENA_H_
 #define ZQ_FORMATTER_SRC_BASE_BLOCKARENA_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -22,9 +24,10 @@
 
 class BlockArena {
  public:
-  // The size of each block, and how many blocks reset() keeps.
+  // The size of each block, and the most blocks reset() keeps: the value
+  // texts of some hundreds of thousands of short fields.
   static constexpr std::size_t kBlockSize = 4096;
-  static constexpr std::size_t kKeptBlocks = 16;
+  static constexpr std::size_t kMostKeptBlocks = 256;
 
   BlockArena() = default;
   BlockArena(const BlockArena&) = delete;
@@ -41,10 +44,13 @@ class BlockArena {
   // the objects.
   char* makeChars(std::size_t count) { return static_cast<char*>(allocate(count, 1)); }
 
-  // Ends every object made; keeps up to kKeptBlocks blocks. Inline: a
-  // formatter resets its arenas for every message.
+  // Ends every object made; keeps the blocks the round used, up to
+  // kMostKeptBlocks. Inline: a formatter resets its arenas for every
+  // message.
   void reset() {
-    if (blocks_.size() > kKeptBlocks) blocks_.resize(kKeptBlocks);
+    // The round used the blocks up to the one being filled.
+    const std::size_t used = std::min(current_ + 1, kMostKeptBlocks);
+    if (blocks_.size() > used) blocks_.resize(used);
     current_ = 0;
     used_ = 0;
   }

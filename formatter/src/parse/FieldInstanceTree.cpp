@@ -10,6 +10,9 @@ constexpr int kLastTakenSlack = 8;
 // The longest value text copied into the arena; longer ones are the
 // instance's own.
 constexpr int kLongestKeptText = 256;
+// The most entries of value texts kept for the next message: one for each
+// node the store keeps room for.
+constexpr std::size_t kMostKeptTextEntries = FieldNodeStore::kMostKeptBytes / FieldNodeStore::kNodeBytes;
 
 // The first id a "next after nodeId" search looks at.
 int idAfter(int nodeId) { return nodeId < 1 ? 1 : nodeId + 1; }
@@ -193,7 +196,7 @@ const char* FieldInstanceTree::getFieldAsciiByTag(const char* tag, int n) { retu
 
 void FieldInstanceTree::clear() {
   store_.clear();
-  leavesByField_.clearLists();
+  spareChunks_ = leavesByField_.clearLists();
   replay_.reset();
   forgetReads();
 }
@@ -206,15 +209,29 @@ void FieldInstanceTree::forgetReads() {
     std::fill(lastTaken_.begin(), lastTaken_.end(), Taken{});
     readRound_ = 1;
   }
-  valueTexts_.clear();
+  // The entries stay for the next message: as many as this one's reads
+  // reached, with room for as many again, or the entries of a tree whose
+  // nodes are kept whole, and no more than the store keeps blocks of nodes
+  // for.
+  const std::size_t kept = std::max<std::size_t>(2 * valueTexts_.size(), FieldTreeReplay::kMaxKeptNodes);
+  if (valueTexts_.capacity() > std::min(kMostKeptTextEntries, kept)) {
+    std::vector<const char*>().swap(valueTexts_);
+  } else {
+    valueTexts_.clear();
+  }
   textArena_.reset();
 }
 
 void FieldInstanceTree::clearKeepingNodes() {
   if (!replay_.keep(store_)) return clear();
   // The leaf lists stay as they are: a build that takes every kept node
-  // again makes the same.
+  // again makes the same. The chunks a larger tree's lists left, which
+  // these do not fill, go.
   store_.clearKeepingNodes();
+  if (spareChunks_) {
+    leavesByField_.dropSpareChunks();
+    spareChunks_ = false;
+  }
   forgetReads();
 }
 

@@ -179,6 +179,8 @@ class FieldInstanceTree {
   // nodes leaves them as they are, as far as it takes the nodes again.
   FieldLeafIndex leavesByField_;
   FieldTreeReplay replay_;
+  // Whether the leaf lists kept chunks when the tree was last cleared.
+  bool spareChunks_ = false;
   // The value texts copied for the reads live apart from the nodes, so
   // that the nodes can be kept while the texts go with every message.
   BlockArena textArena_;
@@ -196,8 +198,9 @@ class FieldInstanceTree {
   // The value text read for each leaf by node id, when it was copied here:
   // a text field's bytes, carved out of the arena. Reading every field of
   // message after message then makes no text object per field in each
-  // instance, nor frees one with every message. Null = none kept; emptied,
-  // not dropped, between messages.
+  // instance, nor frees one with every message. Null = none kept; emptied
+  // between messages, its room kept for the next as far as the last one's
+  // reads used it (forgetReads).
   std::vector<const char*> valueTexts_;
   int validationResult_ = 0;
   char validationName_[kValidationNameSize] = {};

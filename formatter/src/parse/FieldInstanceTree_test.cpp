@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "formatter/src/base/AllocationCountTestSupport.h"
 #include "formatter/src/model/FieldTestSupport.h"
 #include "formatter/src/parse/FieldInstance.h"
 #include "formatter/src/parse/FieldTreeNode.h"
@@ -40,6 +43,20 @@ class TreeTest : public testing::Test {
     EXPECT_EQ(instance->extract(message.data(), position, message.data() + message.size()), 1);
     instances_.push_back(std::move(instance));
     return tree_.addField(instances_.back().get(), parent);
+  }
+
+  // Instances of the fields in turn, each parsed from its text, for groups
+  // that all list them.
+  std::vector<FieldInstance> run(std::initializer_list<std::pair<const InputFieldDef*, const char*>> fields) {
+    std::vector<FieldInstance> instances;
+    for (const auto& [definition, text] : fields) {
+      texts_.push_back(std::make_unique<std::string>(text));
+      const std::string& message = *texts_.back();
+      const char* position = message.data();
+      EXPECT_EQ(instances.emplace_back(definition).extract(message.data(), position, message.data() + message.size()),
+                1);
+    }
+    return instances;
   }
 
   CurrentErrorScope error_;
@@ -443,6 +460,84 @@ TEST_F(TreeTest, ATreeOfManyBlocksIsTakenAgainWhole) {
   fresh.clear();
   build(fresh, "c");
   EXPECT_EQ(treeShape(tree_, {7, 8}), treeShape(fresh, {7, 8}));
+}
+
+// A tree built in the blocks an earlier build of another shape and size
+// left, with its nodes still in them, answers as a tree built in fresh
+// blocks: builds of a few nodes to some forty thousand, the smaller with
+// a group flagged used (which makes every search from the root walk the
+// leaves), each ended as a formatter ends a message.
+TEST_F(TreeTest, ABuildInKeptBlocksAnswersAsOneInFreshBlocks) {
+  const InputFieldDef* seven = def(7, "SEVEN");
+  const InputFieldDef* eight = def(8, "EIGHT");
+  const InputFieldDef* nine = def(9, "NINE");
+  std::vector<FieldInstance> wide = run({{seven, "a"}, {eight, "b"}, {seven, "c"}, {nine, "d"}});
+  std::vector<FieldInstance> narrow = run({{nine, "e"}, {seven, "f"}});
+  struct Build {
+    int groups;
+    std::vector<FieldInstance>* fields;
+    const char* name;
+    int repeat;
+    bool used;
+  };
+  // clang-format off
+  const Build builds[] = {
+      {3, &wide, "MSG", 0, true}, {2000, &wide, "MSG", 1, true}, {200, &narrow, "OTHER", 0, true},
+      {12000, &narrow, "MSG", 0, false}, {2, &narrow, "MSG", 0, true}, {8000, &wide, "REC", 1, false},
+      {3000, &wide, "MSG", 0, false}, {1, &wide, "MSG", 0, true}, {1, &wide, "MSG", 0, false},
+  };
+  // clang-format on
+  auto build = [](FieldInstanceTree& tree, const Build& b) {
+    for (int g = 0; g < b.groups; ++g) tree.addFields(*b.fields, tree.openGroup(b.name, -1, b.repeat));
+    tree.finishBuild();
+    if (b.used) tree.markGroupUsed(tree.findById(9, b.groups / 2, 0));
+  };
+  for (const Build& b : builds) {
+    SCOPED_TRACE(std::to_string(b.groups) + " groups of " + b.name);
+    FieldInstanceTree fresh;
+    build(fresh, b);
+    build(tree_, b);
+    ASSERT_EQ(treeShape(tree_, {7, 8, 9}), treeShape(fresh, {7, 8, 9}));
+    tree_.clearKeepingNodes();
+  }
+}
+
+// The blocks of a build's nodes stay for the next build: one as large
+// allocates none. What stays is what the last build took, up to what the
+// tree keeps: a build of far more nodes leaves that much, with its leaf
+// lists and value texts, a small build after it little, and the tree's
+// end frees it all.
+TEST_F(TreeTest, KeepsWhatItsLastBuildTookUpToTheMostItKeeps) {
+  const InputFieldDef* seven = def(7, "SEVEN");
+  const InputFieldDef* eight = def(8, "EIGHT");
+  std::vector<FieldInstance> fields = run({{seven, "a"}, {eight, "b"}, {seven, "c"}});
+  allocation_probe::Scope probe;
+  auto tree = std::make_unique<FieldInstanceTree>();
+  // Groups of the three fields, each field read back, then the end of the
+  // message as a formatter ends it.
+  auto build = [&](int groups) {
+    for (int g = 0; g < groups; ++g) tree->addFields(fields, tree->openGroup("MSG", -1, 0));
+    tree->finishBuild();
+    for (int n = 0; n < 2 * groups; ++n) ASSERT_STREQ(tree->getFieldAscii(7, n), n % 2 == 0 ? "a" : "c");
+    tree->clearKeepingNodes();
+  };
+  constexpr long long kNodeBytes = FieldNodeStore::kNodeBytes;
+  build(25000);
+  ASSERT_GT(probe.live(), 100000 * kNodeBytes) << "the blocks of 100,001 nodes stay";
+  {
+    allocation_probe::Scope again;
+    build(25000);
+    EXPECT_LT(again.peak(), static_cast<long long>(FieldNodeSlots::kBlockBytes));
+  }
+  build(300000);
+  constexpr long long kMostKept = FieldNodeStore::kMostKeptBytes + FieldLeafIndex::kMostKeptChunkBytes +
+                                  FieldNodeStore::kMostKeptBytes / kNodeBytes * sizeof(const char*) +
+                                  BlockArena::kMostKeptBlocks * BlockArena::kBlockSize;
+  EXPECT_LE(probe.live(), kMostKept) << "1,200,001 nodes took " << 1200001 * kNodeBytes;
+  build(3);
+  EXPECT_LE(probe.live(), 128 * 1024);
+  tree.reset();
+  EXPECT_EQ(probe.live(), 0);
 }
 
 // Groups of many names, more than the tree keeps at hand and in orders

@@ -1,6 +1,15 @@
 #include "formatter/src/parse/FieldLeafIndex.h"
 
+#include <algorithm>
+
 void LeafIdList::addChunk() { chunks_.push_back(std::make_unique_for_overwrite<int[]>(kChunk)); }
+
+std::size_t LeafIdList::clear(std::size_t most) {
+  keepChunks(std::min(chunksInUse(), most));
+  head_.clear();
+  size_ = 0;
+  return chunks_.size();
+}
 
 std::size_t LeafIdList::lowerBound(int id) const {
   std::size_t low = 0;
@@ -41,8 +50,15 @@ void FieldLeafIndex::grow() {
   }
 }
 
-void FieldLeafIndex::clearLists() {
-  for (LeafIdList& list : lists_) list.clear();
+bool FieldLeafIndex::clearLists() {
+  constexpr std::size_t kMostKept = kMostKeptChunkBytes / (LeafIdList::kChunk * sizeof(int));
+  std::size_t room = kMostKept;
+  for (LeafIdList& list : lists_) room -= list.clear(room);
+  return room < kMostKept;
+}
+
+void FieldLeafIndex::dropSpareChunks() {
+  for (LeafIdList& list : lists_) list.dropSpareChunks();
 }
 
 void FieldLeafIndex::dropFrom(int nodeId) {

@@ -5,7 +5,8 @@
 // the ids sit in an open-addressed table of their own: a multiplication
 // and a probe or two, where a general map would divide and follow nodes.
 // Field ids stay known once met; clearing empties their lists and keeps
-// the storage for the next message.
+// the storage the last message used for the next, up to kMostKeptChunkBytes
+// of the lists' chunks.
 #ifndef ZQ_FORMATTER_SRC_PARSE_FIELDLEAFINDEX_H_
 #define ZQ_FORMATTER_SRC_PARSE_FIELDLEAFINDEX_H_
 
@@ -22,6 +23,10 @@
 // that most fields have, are a vector of their own, read in one step.
 class LeafIdList {
  public:
+  static constexpr int kChunkBits = 10;
+  // The ids in the head, and in each chunk.
+  static constexpr std::size_t kChunk = std::size_t{1} << kChunkBits;
+
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   int operator[](std::size_t i) const {
@@ -41,18 +46,20 @@ class LeafIdList {
   void pop_back() {
     if (--size_ < kChunk) head_.pop_back();
   }
-  // Empties the list; its chunks stay for the next message.
-  void clear() {
-    head_.clear();
-    size_ = 0;
-  }
+  // Empties the list; of its chunks, the ones it used stay for the next
+  // message, up to `most`. How many stay.
+  std::size_t clear(std::size_t most);
+  // Frees the chunks its ids do not fill.
+  void dropSpareChunks() { keepChunks(chunksInUse()); }
   // Where the first id not below `id` is; size() when there is none.
   std::size_t lowerBound(int id) const;
 
  private:
-  static constexpr int kChunkBits = 10;
-  static constexpr std::size_t kChunk = std::size_t{1} << kChunkBits;
   void addChunk();
+  std::size_t chunksInUse() const { return size_ > kChunk ? (size_ - 1) >> kChunkBits : 0; }
+  void keepChunks(std::size_t count) {
+    if (chunks_.size() > count) chunks_.resize(count);
+  }
 
   std::vector<int> head_;
   std::vector<std::unique_ptr<int[]>> chunks_;  // the ids after the head's
@@ -75,8 +82,15 @@ class FieldLeafIndex {
   // The leaves of the field id; an id met for the first time gets an empty
   // list.
   LeafIdList& listOf(int fieldId);
-  // Empties every list.
-  void clearLists();
+  // The most bytes of chunks the lists keep for the next message: the
+  // leaves of as many nodes as the tree keeps blocks for.
+  static constexpr std::size_t kMostKeptChunkBytes = std::size_t{2} << 20;
+
+  // Empties every list; the chunks they used stay, up to
+  // kMostKeptChunkBytes in all. Whether any stays.
+  bool clearLists();
+  // Frees the chunks the lists' ids do not fill, as the lists stand.
+  void dropSpareChunks();
   // Drops the leaves from that node id on from every list.
   void dropFrom(int nodeId);
 

@@ -71,7 +71,8 @@ TEST(LeafIdList, AnswersAsAVectorOfTheSameIdsAcrossItsChunks) {
       plain.push_back(2 * i + 1);
     }
     expectSame("grown again");
-    list.clear();
+    // The last ids filled one chunk past the head: it stays when asked.
+    EXPECT_EQ(list.clear(round), static_cast<std::size_t>(round));
     plain.clear();
     EXPECT_TRUE(list.empty());
     expectSame("emptied");

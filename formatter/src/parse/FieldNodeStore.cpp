@@ -1,5 +1,7 @@
 #include "formatter/src/parse/FieldNodeStore.h"
 
+#include <algorithm>
+
 FieldNodeStore::FieldNodeStore() { makeRoot(); }
 
 void FieldNodeStore::makeRoot() {
@@ -22,13 +24,15 @@ int FieldNodeStore::markGroupUsed(int id) {
 }
 
 void FieldNodeStore::clear() {
-  slots_.keepBlocks(kKeptBlocks);
+  slots_.keepBlocks(std::min(blocksInUse(), kMostKeptBlocks));
   slots_.forgetNames();
   makeRoot();
   anyUsed_ = false;
 }
 
 void FieldNodeStore::clearKeepingNodes() {
+  // The kept nodes are the ones in use, in the blocks in use.
+  slots_.keepBlocks(blocksInUse());
   if (anyUsed_) {
     for (int id = 0; id <= highestId(); ++id) at(id).clearUsed();
     anyUsed_ = false;

@@ -7,10 +7,12 @@
 // for each of its bytes, so this is what a node costs: its slot, in blocks
 // that grow one at a time and stay where they are, so that a message of
 // millions of nodes is never held twice over while it is copied into room
-// of twice its size. The first blocks are kept between messages, so that
-// adding a field allocates nothing once the formatter has parsed a message
-// of that size. The store also knows whether any node is flagged used, so
-// that a search can leave the flags alone until one is.
+// of twice its size. The blocks the last message's nodes took are kept for
+// the next message, up to kMostKeptBytes, so that a formatter parsing
+// message after message of one size allocates no node and touches no page
+// it has not touched before; they go with the store. The store also knows
+// whether any node is flagged used, so that a search can leave the flags
+// alone until one is.
 #ifndef ZQ_FORMATTER_SRC_PARSE_FIELDNODESTORE_H_
 #define ZQ_FORMATTER_SRC_PARSE_FIELDNODESTORE_H_
 
@@ -87,15 +89,27 @@ class FieldNodeStore {
   void setMostNodes(int most) { mostNodes_ = most; }
   void setMostValue(unsigned most) { mostValue_ = most; }
 
-  // Every node but the root goes.
+  // The most bytes of blocks the store keeps for the next message: the
+  // nodes of a message of some hundreds of kilobytes, half a million. The
+  // blocks of a larger message beyond them go back to the allocator.
+  static constexpr std::size_t kMostKeptBytes = std::size_t{8} << 20;
+
+  // Every node but the root goes; the blocks their nodes took stay, up to
+  // kMostKeptBytes.
   void clear();
   // Every node but the root leaves the numbering, its flags cleared; the
-  // nodes themselves stay in their slots for readdNext().
+  // nodes themselves stay in their slots for readdNext(), and so do the
+  // blocks they took.
   void clearKeepingNodes();
 
  private:
-  // How many blocks clear() keeps for the next message.
-  static constexpr std::size_t kKeptBlocks = 3;
+  // Whole runs of blocks are kept, and runs end at every multiple of the
+  // largest run: so is the most kept, so that what is kept is never more.
+  static constexpr std::size_t kMostKeptBlocks = kMostKeptBytes / FieldNodeSlots::kBlockBytes;
+  static_assert(kMostKeptBlocks % FieldNodeSlots::kMostRunBlocks == 0);
+
+  // The blocks that hold the nodes there are now.
+  std::size_t blocksInUse() const { return static_cast<std::size_t>(highestId()) / FieldNodeSlots::kNodesPerBlock + 1; }
 
   // The slot of the next id, its block made when it has none. Ids are
   // ints: a tree holding as many nodes as they number takes no more, as

@@ -47,6 +47,13 @@ class FieldNodeSlots {
   static constexpr std::size_t kBlockBytes = kSlotBytes << kBlockBits;
   // The nodes of a block: every slot but its first.
   static constexpr int kNodesPerBlock = (1 << kBlockBits) - 1;
+  // Blocks are made in runs, each one allocation of as many blocks as the
+  // runs before it hold, up to kMostRunBlocks: a small tree takes one
+  // block, and a large one's lie apart from the many small allocations of
+  // its messages, which would otherwise fill the gaps their alignment
+  // leaves and scatter them. Runs therefore end at every multiple of
+  // kMostRunBlocks.
+  static constexpr std::size_t kMostRunBlocks = 64;
 
   FieldNodeSlots() = default;
   FieldNodeSlots(const FieldNodeSlots&) = delete;
@@ -62,7 +69,8 @@ class FieldNodeSlots {
   bool has(int id) const { return static_cast<std::size_t>(id) / kNodesPerBlock < used_; }
   // Makes the next block.
   void addBlock();
-  // Keeps the first blocks only.
+  // Keeps the runs that hold the first `count` blocks, whole, for the next
+  // ids; the runs after them go back to the allocator.
   void keepBlocks(std::size_t count);
   // The slots a node's slot belongs to, and that node's id.
   static const FieldNodeSlots& owner(const std::byte* slot, int& id) {
@@ -94,12 +102,6 @@ class FieldNodeSlots {
     void operator()(std::byte* block) const { ::operator delete(block, std::align_val_t{kBlockBytes}); }
   };
 
-  // Blocks are made in runs, each one allocation of as many blocks as the
-  // runs before it hold, up to kMostRunBlocks: a small tree takes one
-  // block, and a large one's lie apart from the many small allocations of
-  // its messages, which would otherwise fill the gaps their alignment
-  // leaves and scatter them.
-  static constexpr std::size_t kMostRunBlocks = 64;
   struct Run {
     std::unique_ptr<std::byte, BlockFree> bytes;
     std::size_t firstBlock;
