@@ -198,6 +198,93 @@ TEST(FormatterHistoryTest, TheSameBytesParseTheSameWhateverCameBefore) {
   } while (std::next_permutation(order.begin(), order.end()));
 }
 
+// A formatter that parsed batches of other shapes and sizes before answers
+// every read as a fresh formatter does: batches of one to thousands of
+// messages of three formats, whose field trees grow to tens of thousands of
+// nodes, shrink to a few and change shape, and batches whose last message
+// fails, each read field by field on both.
+TEST(FormatterHistoryTest, ReadsAnswerAsInAFreshFormatterWhateverWasParsedBefore) {
+  // Fields of one id have one name in every format.
+  auto fields = [](int count, const char* delimiter) {
+    FlatShape shape;
+    for (int i = 1; i <= count; ++i)
+      shape.fields.push_back({.dataTerm = kTermDelimiter, .dataDelim = delimiter, .name = "F" + std::to_string(i)});
+    return shape;
+  };
+  const FlatShape wide = fields(6, ",");
+  const FlatShape narrow = fields(2, ",");
+  const FlatShape piped = fields(4, "|");
+  auto adoptFormats = [&](Formatter& formatter) {
+    formatter.formatCache(1).adopt(makeFlatFormat(wide, "WIDE").release());
+    formatter.formatCache(1).adopt(makeFlatFormat(narrow, "NARROW").release());
+    formatter.formatCache(1).adopt(makeFlatFormat(piped, "PIPED").release());
+  };
+  struct Batch {
+    std::vector<const char*> formats;  // taken in turn
+    int messages;
+    bool lastFails;
+  };
+  // clang-format off
+  const Batch batches[] = {
+      {{"WIDE"}, 1, false}, {{"WIDE"}, 6000, false}, {{"NARROW"}, 2, false}, {{"PIPED", "NARROW"}, 4000, false},
+      {{"NARROW", "WIDE"}, 400, true}, {{"PIPED"}, 1, false}, {{"WIDE", "PIPED", "NARROW"}, 3000, false},
+      {{"WIDE"}, 8000, false}, {{"NARROW"}, 2000, false}, {{"NARROW"}, 2000, true}, {{"WIDE"}, 2, false},
+  };
+  // clang-format on
+  // Message i of a batch: its format's fields, valued by the batch, the
+  // message and the field; a failing message lacks its last delimiter.
+  auto message = [&](const Batch& batch, std::size_t number, int i) {
+    const char* format = batch.formats[static_cast<std::size_t>(i) % batch.formats.size()];
+    const FlatShape& shape = std::string(format) == "WIDE" ? wide : std::string(format) == "NARROW" ? narrow : piped;
+    std::string bytes;
+    for (const FieldShape& field : shape.fields)
+      bytes += std::to_string(number) + field.name + "v" + std::to_string(i) + field.dataDelim;
+    if (batch.lastFails && i == batch.messages - 1) bytes.pop_back();
+    return std::pair(format, bytes);
+  };
+  // What the formatter answers: the parse, its error, the messages parsed
+  // and every value of every field by name and by id.
+  auto parseAndRead = [&](Formatter& formatter, const Batch& batch, std::size_t number) {
+    for (int i = 0; i < batch.messages; ++i) {
+      const auto [format, bytes] = message(batch, number, i);
+      formatter.addInputMessage(format, bytes.data(), static_cast<int>(bytes.size()));
+    }
+    std::string answers = std::to_string(formatter.parse()) + " " + std::to_string(formatter.getErrorNo()) + " " +
+                          std::to_string(formatter.getParsedMsgCount());
+    for (int id = 1; id <= 6; ++id) {
+      const std::string name = "F" + std::to_string(id);
+      answers += " |" + name;
+      for (int n = 0;; ++n) {
+        const char* byName = formatter.getFieldAscii(name.c_str(), n);
+        const char* byId = formatter.getFieldAscii(id, n);
+        if (byName == nullptr || byId == nullptr || std::string(byName) != byId) {
+          answers += byName == byId ? "" : " (by name and id differ)";
+          break;
+        }
+        answers += " " + std::string(byName);
+      }
+    }
+    return answers;
+  };
+  FormatterHolder reusedHolder(nullptr);
+  Formatter& reused = *reusedHolder.formatter();
+  adoptFormats(reused);
+  for (std::size_t number = 0; number < std::size(batches); ++number) {
+    const Batch& batch = batches[number];
+    SCOPED_TRACE("batch " + std::to_string(number));
+    FormatterHolder freshHolder(nullptr);
+    Formatter& fresh = *freshHolder.formatter();
+    adoptFormats(fresh);
+    const std::string expected = parseAndRead(fresh, batch, number);
+    ASSERT_EQ(expected.rfind(batch.lastFails ? "0 " : "1 0 ", 0), 0u) << expected.substr(0, 200);
+    const std::string answered = parseAndRead(reused, batch, number);
+    const auto [at, against] = std::mismatch(answered.begin(), answered.end(), expected.begin(), expected.end());
+    EXPECT_TRUE(answered == expected) << "from byte " << at - answered.begin() << ": "
+                                      << std::string(at, answered.end()).substr(0, 80) << " where a fresh one answers "
+                                      << std::string(against, expected.end()).substr(0, 80);
+  }
+}
+
 TEST(FormatterHolderTest, SharedPatternsLiveUntilTheLastHolderGoes) {
   auto first = std::make_unique<FormatterHolder>(nullptr);
   auto second = std::make_unique<FormatterHolder>(nullptr);
