@@ -196,7 +196,8 @@ const char* FieldInstanceTree::getFieldAsciiByTag(const char* tag, int n) { retu
 
 void FieldInstanceTree::clear() {
   store_.clear();
-  spareChunks_ = leavesByField_.clearLists();
+  leavesByField_.clearLists();
+  spareRoom_ = true;
   replay_.reset();
   forgetReads();
 }
@@ -209,28 +210,34 @@ void FieldInstanceTree::forgetReads() {
     std::fill(lastTaken_.begin(), lastTaken_.end(), Taken{});
     readRound_ = 1;
   }
-  // The entries stay for the next message: as many as this one's reads
-  // reached, with room for as many again, or the entries of a tree whose
-  // nodes are kept whole, and no more than the store keeps blocks of nodes
-  // for.
-  const std::size_t kept = std::max<std::size_t>(2 * valueTexts_.size(), FieldTreeReplay::kMaxKeptNodes);
-  if (valueTexts_.capacity() > std::min(kMostKeptTextEntries, kept)) {
-    std::vector<const char*>().swap(valueTexts_);
-  } else {
-    valueTexts_.clear();
-  }
+  // The entries of a tree whose nodes are kept whole stay as they are.
+  if (valueTexts_.capacity() > FieldTreeReplay::kMaxKeptNodes) trimValueTexts();
+  valueTexts_.clear();
   textArena_.reset();
+}
+
+// Kept out of line: only a message of more nodes than a tree keeps whole
+// comes here.
+[[gnu::noinline]] void FieldInstanceTree::trimValueTexts() {
+  // The entries stay for the next message as far as this one's reads
+  // reached them, with room for as many again, and no further than the
+  // nodes the store keeps blocks for.
+  if (valueTexts_.capacity() > std::min(kMostKeptTextEntries, 2 * valueTexts_.size())) {
+    std::vector<const char*>().swap(valueTexts_);
+  }
 }
 
 void FieldInstanceTree::clearKeepingNodes() {
   if (!replay_.keep(store_)) return clear();
   // The leaf lists stay as they are: a build that takes every kept node
-  // again makes the same. The chunks a larger tree's lists left, which
-  // these do not fill, go.
+  // again makes the same. What a larger tree before this one left, which
+  // this one does not fill, goes: blocks of nodes and chunks of leaf ids
+  // can have grown past this tree's only before the last clear().
   store_.clearKeepingNodes();
-  if (spareChunks_) {
+  if (spareRoom_) {
+    store_.dropSpareBlocks();
     leavesByField_.dropSpareChunks();
-    spareChunks_ = false;
+    spareRoom_ = false;
   }
   forgetReads();
 }

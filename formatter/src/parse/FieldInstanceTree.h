@@ -168,6 +168,8 @@ class FieldInstanceTree {
   void growLastTaken(int fieldId);
   // Forgets what the reads of the last message took and made.
   void forgetReads();
+  // Frees the entries of value texts that the next message will not need.
+  void trimValueTexts();
 
   FieldNameIndex names_;
   // Answers the reads by name as names_ would, in one probe of a table
@@ -179,8 +181,10 @@ class FieldInstanceTree {
   // nodes leaves them as they are, as far as it takes the nodes again.
   FieldLeafIndex leavesByField_;
   FieldTreeReplay replay_;
-  // Whether the leaf lists kept chunks when the tree was last cleared.
-  bool spareChunks_ = false;
+  // Whether the tree was cleared since it last kept its nodes: the room
+  // clear() keeps, for a tree as large as the last, may then be more than
+  // a tree kept whole fills.
+  bool spareRoom_ = false;
   // The value texts copied for the reads live apart from the nodes, so
   // that the nodes can be kept while the texts go with every message.
   BlockArena textArena_;

@@ -50,11 +50,9 @@ void FieldLeafIndex::grow() {
   }
 }
 
-bool FieldLeafIndex::clearLists() {
-  constexpr std::size_t kMostKept = kMostKeptChunkBytes / (LeafIdList::kChunk * sizeof(int));
-  std::size_t room = kMostKept;
+void FieldLeafIndex::clearLists() {
+  std::size_t room = kMostKeptChunkBytes / (LeafIdList::kChunk * sizeof(int));
   for (LeafIdList& list : lists_) room -= list.clear(room);
-  return room < kMostKept;
 }
 
 void FieldLeafIndex::dropSpareChunks() {

@@ -87,8 +87,8 @@ class FieldLeafIndex {
   static constexpr std::size_t kMostKeptChunkBytes = std::size_t{2} << 20;
 
   // Empties every list; the chunks they used stay, up to
-  // kMostKeptChunkBytes in all. Whether any stays.
-  bool clearLists();
+  // kMostKeptChunkBytes in all.
+  void clearLists();
   // Frees the chunks the lists' ids do not fill, as the lists stand.
   void dropSpareChunks();
   // Drops the leaves from that node id on from every list.

@@ -31,8 +31,6 @@ void FieldNodeStore::clear() {
 }
 
 void FieldNodeStore::clearKeepingNodes() {
-  // The kept nodes are the ones in use, in the blocks in use.
-  slots_.keepBlocks(blocksInUse());
   if (anyUsed_) {
     for (int id = 0; id <= highestId(); ++id) at(id).clearUsed();
     anyUsed_ = false;

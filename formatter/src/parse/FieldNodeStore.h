@@ -17,6 +17,7 @@
 #define ZQ_FORMATTER_SRC_PARSE_FIELDNODESTORE_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <new>
 
@@ -50,7 +51,7 @@ class FieldNodeStore {
     if (namePlace > mostValue_) throw std::bad_alloc();
     auto* group = new (nextSlot()) FieldTreeGroup(parent->id(), namePlace);
     if (repeat) group->setRepeatFlag();
-    return append(group);
+    return append(*parent, group);
   }
   // A new leaf for the instance, last in the group: it follows `previous`
   // when that is the group's last child, else the group finds its place.
@@ -63,7 +64,7 @@ class FieldNodeStore {
       ++count_;
       previous->setNextSibling(leaf);
     } else {
-      append(leaf);
+      append(group, leaf);
     }
     return leaf;
   }
@@ -101,6 +102,8 @@ class FieldNodeStore {
   // nodes themselves stay in their slots for readdNext(), and so do the
   // blocks they took.
   void clearKeepingNodes();
+  // Gives back the blocks that hold none of the nodes there are now.
+  void dropSpareBlocks() { slots_.keepBlocks(blocksInUse()); }
 
  private:
   // Whole runs of blocks are kept, and runs end at every multiple of the
@@ -109,7 +112,9 @@ class FieldNodeStore {
   static_assert(kMostKeptBlocks % FieldNodeSlots::kMostRunBlocks == 0);
 
   // The blocks that hold the nodes there are now.
-  std::size_t blocksInUse() const { return static_cast<std::size_t>(highestId()) / FieldNodeSlots::kNodesPerBlock + 1; }
+  std::size_t blocksInUse() const {
+    return static_cast<std::uint32_t>(highestId()) / static_cast<std::uint32_t>(FieldNodeSlots::kNodesPerBlock) + 1;
+  }
 
   // The slot of the next id, its block made when it has none. Ids are
   // ints: a tree holding as many nodes as they number takes no more, as
@@ -119,10 +124,12 @@ class FieldNodeStore {
     if (!slots_.has(count_)) slots_.addBlock();
     return slots_.slot(count_);
   }
-  int append(FieldTreeNode* child) {
+  // Numbers the child, made in the next slot, and makes it the parent's
+  // last child.
+  int append(FieldTreeGroup& parent, FieldTreeNode* child) {
     FieldTreeNode* last = newest();
     ++count_;
-    child->parent()->addChild(child, last);
+    parent.addChild(child, last);
     return highestId();
   }
   // Makes the root group, the only node.

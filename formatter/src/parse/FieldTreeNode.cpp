@@ -38,7 +38,7 @@ void FieldNodeSlots::addBlock() {
   ++used_;
 }
 
-void FieldNodeSlots::keepBlocks(std::size_t count) {
+void FieldNodeSlots::dropBlocksAfter(std::size_t count) {
   if (used_ > count) used_ = count;
   while (!runs_.empty() && runs_.back().firstBlock >= std::max<std::size_t>(count, 1)) {
     blocks_.resize(runs_.back().firstBlock);

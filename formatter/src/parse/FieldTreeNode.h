@@ -61,17 +61,24 @@ class FieldNodeSlots {
 
   // The slot of the id, whose block exists.
   std::byte* slot(int id) const {
-    const auto i = static_cast<std::size_t>(id);
-    return blocks_[i / kNodesPerBlock] + (i % kNodesPerBlock + 1) * kSlotBytes;
+    // Ids are ints: divided as 32 bits, by a multiplication the processor
+    // does in one step, which the tree's every step between nodes takes.
+    const auto i = static_cast<std::uint32_t>(id);
+    constexpr auto kPerBlock = static_cast<std::uint32_t>(kNodesPerBlock);
+    return blocks_[i / kPerBlock] + (i % kPerBlock + 1) * kSlotBytes;
   }
   FieldTreeNode& node(int id) const { return *reinterpret_cast<FieldTreeNode*>(slot(id)); }
   // Whether the id's slot has a block.
-  bool has(int id) const { return static_cast<std::size_t>(id) / kNodesPerBlock < used_; }
+  bool has(int id) const { return static_cast<std::size_t>(id) < used_ * kNodesPerBlock; }
   // Makes the next block.
   void addBlock();
   // Keeps the runs that hold the first `count` blocks, whole, for the next
-  // ids; the runs after them go back to the allocator.
-  void keepBlocks(std::size_t count);
+  // ids; the runs after them go back to the allocator. Inline: a formatter
+  // keeps the blocks of its tree after every message, and mostly has none
+  // to give back.
+  void keepBlocks(std::size_t count) {
+    if (used_ > count || blocks_.size() > count) dropBlocksAfter(count);
+  }
   // The slots a node's slot belongs to, and that node's id.
   static const FieldNodeSlots& owner(const std::byte* slot, int& id) {
     const auto address = reinterpret_cast<std::uintptr_t>(slot);
@@ -106,6 +113,9 @@ class FieldNodeSlots {
     std::unique_ptr<std::byte, BlockFree> bytes;
     std::size_t firstBlock;
   };
+  // What keepBlocks() does when there are blocks to give back.
+  void dropBlocksAfter(std::size_t count);
+
   std::vector<Run> runs_;
   std::vector<std::byte*> blocks_;  // every block of the runs, in id order
   std::size_t used_ = 0;            // the blocks in use, the first of them
@@ -258,16 +268,19 @@ inline FieldTreeGroup* FieldTreeNode::parent() const {
 }
 
 inline void FieldTreeGroup::addChild(FieldTreeNode* child, FieldTreeNode* newest) {
+  // A group without children takes the child first, with no walk: most
+  // groups get their first child as soon as they are opened, and the walk
+  // below would climb from the group itself to the root.
+  if (first_ == kNone) {
+    first_ = child->id();
+    return;
+  }
   // The tree is built depth first: the newest node lies in the subtree of
   // the group's last child, which is its ancestor directly in the group.
   FieldTreeNode* last = newest;
   while (last != nullptr && last->parent() != this) last = last->parent();
-  // Built in another order, the chain is walked from wherever it was met.
+  // Built in another order, the chain is walked from its first child.
   if (last == nullptr) last = firstChild();
-  if (last == nullptr) {
-    first_ = child->id();
-    return;
-  }
   while (last->nextSibling() != nullptr) last = last->nextSibling();
   last->setNextSibling(child);
 }
