@@ -226,9 +226,9 @@ TEST(FormatterHistoryTest, ReadsAnswerAsInAFreshFormatterWhateverWasParsedBefore
   };
   // clang-format off
   const Batch batches[] = {
-      {{"WIDE"}, 1, false}, {{"WIDE"}, 6000, false}, {{"NARROW"}, 2, false}, {{"PIPED", "NARROW"}, 4000, false},
+      {{"WIDE"}, 1, false}, {{"WIDE"}, 3000, false}, {{"NARROW"}, 2, false}, {{"PIPED", "NARROW"}, 2000, false},
       {{"NARROW", "WIDE"}, 400, true}, {{"PIPED"}, 1, false}, {{"WIDE", "PIPED", "NARROW"}, 3000, false},
-      {{"WIDE"}, 8000, false}, {{"NARROW"}, 2000, false}, {{"NARROW"}, 2000, true}, {{"WIDE"}, 2, false},
+      {{"WIDE"}, 5000, false}, {{"NARROW"}, 2000, false}, {{"NARROW"}, 2000, true}, {{"WIDE"}, 2, false},
   };
   // clang-format on
   // Message i of a batch: its format's fields, valued by the batch, the

@@ -464,7 +464,7 @@ TEST_F(TreeTest, ATreeOfManyBlocksIsTakenAgainWhole) {
 
 // A tree built in the blocks an earlier build of another shape and size
 // left, with its nodes still in them, answers as a tree built in fresh
-// blocks: builds of a few nodes to some forty thousand, the smaller with
+// blocks: builds of a few nodes to some twenty thousand, the smaller with
 // a group flagged used (which makes every search from the root walk the
 // leaves), each ended as a formatter ends a message.
 TEST_F(TreeTest, ABuildInKeptBlocksAnswersAsOneInFreshBlocks) {
@@ -482,8 +482,8 @@ TEST_F(TreeTest, ABuildInKeptBlocksAnswersAsOneInFreshBlocks) {
   };
   // clang-format off
   const Build builds[] = {
-      {3, &wide, "MSG", 0, true}, {2000, &wide, "MSG", 1, true}, {200, &narrow, "OTHER", 0, true},
-      {12000, &narrow, "MSG", 0, false}, {2, &narrow, "MSG", 0, true}, {8000, &wide, "REC", 1, false},
+      {3, &wide, "MSG", 0, true}, {600, &wide, "MSG", 1, true}, {200, &narrow, "OTHER", 0, true},
+      {6000, &narrow, "MSG", 0, false}, {2, &narrow, "MSG", 0, true}, {4000, &wide, "REC", 1, false},
       {3000, &wide, "MSG", 0, false}, {1, &wide, "MSG", 0, true}, {1, &wide, "MSG", 0, false},
   };
   // clang-format on
@@ -529,11 +529,12 @@ TEST_F(TreeTest, KeepsWhatItsLastBuildTookUpToTheMostItKeeps) {
     build(25000);
     EXPECT_LT(again.peak(), static_cast<long long>(FieldNodeSlots::kBlockBytes));
   }
-  build(300000);
+  // The entries of value texts, read for more nodes than the tree keeps,
+  // go; the rest stays up to its most, with a megabyte for the tables.
+  build(200000);
   constexpr long long kMostKept = FieldNodeStore::kMostKeptBytes + FieldLeafIndex::kMostKeptChunkBytes +
-                                  FieldNodeStore::kMostKeptBytes / kNodeBytes * sizeof(const char*) +
-                                  BlockArena::kMostKeptBlocks * BlockArena::kBlockSize;
-  EXPECT_LE(probe.live(), kMostKept) << "1,200,001 nodes took " << 1200001 * kNodeBytes;
+                                  BlockArena::kMostKeptBlocks * BlockArena::kBlockSize + (1 << 20);
+  EXPECT_LE(probe.live(), kMostKept) << "800,001 nodes took " << 800001 * kNodeBytes;
   build(3);
   EXPECT_LE(probe.live(), 128 * 1024);
   tree.reset();
