@@ -199,10 +199,13 @@ TEST(FormatterHistoryTest, TheSameBytesParseTheSameWhateverCameBefore) {
 }
 
 // A formatter that parsed batches of other shapes and sizes before answers
-// every read as a fresh formatter does: batches of one to thousands of
-// messages of three formats, whose field trees grow to tens of thousands of
-// nodes, shrink to a few and change shape, and batches whose last message
-// fails, each read field by field on both.
+// every read as a fresh formatter does: batches of one to hundreds of
+// messages of three formats, whose field trees grow to some fifteen
+// thousand nodes, shrink to a few and change shape, and batches whose last
+// message fails, each read field by field on both. No batch holds more
+// messages of a format than the loop guard lets come back (it compares
+// the end of each message of a format with the last one's, whatever
+// message that was).
 TEST(FormatterHistoryTest, ReadsAnswerAsInAFreshFormatterWhateverWasParsedBefore) {
   // Fields of one id have one name in every format.
   auto fields = [](int count, const char* delimiter) {
@@ -211,9 +214,9 @@ TEST(FormatterHistoryTest, ReadsAnswerAsInAFreshFormatterWhateverWasParsedBefore
       shape.fields.push_back({.dataTerm = kTermDelimiter, .dataDelim = delimiter, .name = "F" + std::to_string(i)});
     return shape;
   };
-  const FlatShape wide = fields(6, ",");
+  const FlatShape wide = fields(60, ",");
   const FlatShape narrow = fields(2, ",");
-  const FlatShape piped = fields(4, "|");
+  const FlatShape piped = fields(30, "|");
   auto adoptFormats = [&](Formatter& formatter) {
     formatter.formatCache(1).adopt(makeFlatFormat(wide, "WIDE").release());
     formatter.formatCache(1).adopt(makeFlatFormat(narrow, "NARROW").release());
@@ -226,9 +229,9 @@ TEST(FormatterHistoryTest, ReadsAnswerAsInAFreshFormatterWhateverWasParsedBefore
   };
   // clang-format off
   const Batch batches[] = {
-      {{"WIDE"}, 1, false}, {{"WIDE"}, 3000, false}, {{"NARROW"}, 2, false}, {{"PIPED", "NARROW"}, 2000, false},
-      {{"NARROW", "WIDE"}, 400, true}, {{"PIPED"}, 1, false}, {{"WIDE", "PIPED", "NARROW"}, 3000, false},
-      {{"WIDE"}, 5000, false}, {{"NARROW"}, 2000, false}, {{"NARROW"}, 2000, true}, {{"WIDE"}, 2, false},
+      {{"WIDE"}, 1, false}, {{"WIDE"}, 180, false}, {{"NARROW"}, 2, false}, {{"PIPED", "NARROW"}, 300, false},
+      {{"NARROW", "WIDE"}, 300, true}, {{"PIPED"}, 1, false}, {{"WIDE", "PIPED", "NARROW"}, 450, false},
+      {{"WIDE"}, 180, false}, {{"NARROW"}, 150, false}, {{"NARROW"}, 150, true}, {{"WIDE"}, 2, false},
   };
   // clang-format on
   // Message i of a batch: its format's fields, valued by the batch, the
@@ -251,7 +254,7 @@ TEST(FormatterHistoryTest, ReadsAnswerAsInAFreshFormatterWhateverWasParsedBefore
     }
     std::string answers = std::to_string(formatter.parse()) + " " + std::to_string(formatter.getErrorNo()) + " " +
                           std::to_string(formatter.getParsedMsgCount());
-    for (int id = 1; id <= 6; ++id) {
+    for (int id = 1; id <= 60; ++id) {
       const std::string name = "F" + std::to_string(id);
       answers += " |" + name;
       for (int n = 0;; ++n) {
