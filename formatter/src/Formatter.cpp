@@ -102,9 +102,6 @@ int Formatter::parse() {
   }
   failureCode_ = 0;
   failingIndex_ = -1;
-  for (int i = 0; i < inputFormats_->count(); ++i) {
-    static_cast<InputFormat*>(inputFormats_->get(i))->resetProgress();
-  }
   int result = 1;
   for (std::size_t i = 0; result && i < inputs_.count(); ++i) result = parseMessage(static_cast<int>(i));
   tree_.finishBuild();
@@ -162,6 +159,12 @@ int Formatter::parseMessage(int i) {
   if (!announceMessage(*format, *message)) {
     fail(kFmtBadStream, i);
     return 0;
+  }
+  // Each message has bytes of its own, so a position in it says nothing of
+  // the positions reached in the message before: the loop guard of every
+  // format starts afresh.
+  for (int f = 0; f < inputFormats_->count(); ++f) {
+    static_cast<InputFormat*>(inputFormats_->get(f))->resetProgress();
   }
   const char* start = input.data();
   const char* end = start + input.length();

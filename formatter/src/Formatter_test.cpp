@@ -202,10 +202,7 @@ TEST(FormatterHistoryTest, TheSameBytesParseTheSameWhateverCameBefore) {
 // every read as a fresh formatter does: batches of one to hundreds of
 // messages of three formats, whose field trees grow to some fifteen
 // thousand nodes, shrink to a few and change shape, and batches whose last
-// message fails, each read field by field on both. No batch holds more
-// messages of a format than the loop guard lets come back (it compares
-// the end of each message of a format with the last one's, whatever
-// message that was).
+// message fails, each read field by field on both.
 TEST(FormatterHistoryTest, ReadsAnswerAsInAFreshFormatterWhateverWasParsedBefore) {
   // Fields of one id have one name in every format.
   auto fields = [](int count, const char* delimiter) {
@@ -286,6 +283,22 @@ TEST(FormatterHistoryTest, ReadsAnswerAsInAFreshFormatterWhateverWasParsedBefore
                                       << std::string(at, answered.end()).substr(0, 80) << " where a fresh one answers "
                                       << std::string(against, expected.end()).substr(0, 80);
   }
+}
+
+// The loop guard stops a format whose position keeps coming back within
+// a message; each message of a parse has bytes of its own, so positions
+// are never compared across messages. Hundreds of empty messages of one
+// format, whose bytes all stand at the same place, parse in one parse.
+TEST(FormatterHistoryTest, ManyMessagesOfOneFormatInOneParseAreNoLoop) {
+  FlatShape shape;
+  shape.fields = {{.name = "REST"}};
+  FormatterHolder holder(nullptr);
+  Formatter& formatter = *holder.formatter();
+  formatter.formatCache(1).adopt(makeFlatFormat(shape, "REST_ONLY").release());
+  constexpr int kMessages = 3 * InputFormat::kMaxRepeats;
+  for (int i = 0; i < kMessages; ++i) formatter.addInputMessage("REST_ONLY", "", 0);
+  ASSERT_EQ(1, formatter.parse()) << formatter.getErrorMsg();
+  EXPECT_EQ(kMessages, formatter.getParsedMsgCount());
 }
 
 TEST(FormatterHolderTest, SharedPatternsLiveUntilTheLastHolderGoes) {

@@ -43,7 +43,7 @@ class InputFormat : public Format {
     repeatCount_ = 0;
     return 0;
   }
-  // Forgets the positions seen; done at the start of every parse.
+  // Forgets the positions seen; done at the start of every input message.
   void resetProgress() {
     lastPosition_ = nullptr;
     repeatCount_ = 0;
