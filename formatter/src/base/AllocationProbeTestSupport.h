@@ -62,6 +62,10 @@ inline void releaseAligned(void* pointer) {
 inline void release(void* pointer) {
   if (pointer == nullptr) return;
   unsigned char* block = static_cast<unsigned char*>(pointer) - kHeader;
+  // Inlined into a caller that sees its object made, the compiler would
+  // take the size kept in front of it for a read before that object: it is
+  // told nothing of where the block came from.
+  asm("" : "+r"(block));
   liveBytes -= static_cast<long long>(*reinterpret_cast<std::size_t*>(block));
   std::free(block);
 }
