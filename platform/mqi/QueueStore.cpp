@@ -48,10 +48,22 @@ const char kJournal[] = "PRAGMA journal_mode=WAL";
 
 // QueueStore::kLongestSpareBody as the file's triggers state it. A file
 // keeps the figure its triggers were made with.
-#define LONGEST_SPARE_BODY 1048576
+#define LONGEST_SPARE_BODY 16384
 #define SQL_NUMBER(n) SQL_NUMBER_TEXT(n)
 #define SQL_NUMBER_TEXT(n) #n
 static_assert(LONGEST_SPARE_BODY == QueueStore::kLongestSpareBody, "the triggers keep the same bodies");
+
+// The trigger by which a long message's content row becomes its queue's
+// spare, zeroed, when the queue has none and the body is at most `longest`
+// bytes long, and is removed otherwise.
+#define CONTENT_REMOVED_TRIGGER(name, longest) \
+  "CREATE TRIGGER " name " AFTER DELETE ON messages WHEN OLD.content IS NOT NULL BEGIN" \
+  " UPDATE queues SET spare_content = OLD.content WHERE name = OLD.queue AND spare_content IS NULL" \
+  " AND (SELECT length(body) FROM contents WHERE slot = OLD.content) <= " SQL_NUMBER(longest) ";" \
+  " UPDATE contents SET descriptor = zeroblob(length(descriptor)), body = zeroblob(length(body))" \
+  " WHERE slot = OLD.content AND slot = (SELECT spare_content FROM queues WHERE name = OLD.queue);" \
+  " DELETE FROM contents WHERE slot = OLD.content" \
+  " AND slot IS NOT (SELECT spare_content FROM queues WHERE name = OLD.queue); END;"
 #define DEFAULT_MAX_MESSAGE_LENGTH 104857600
 static_assert(DEFAULT_MAX_MESSAGE_LENGTH == QueueStore::kDefaultMaxMessageLength, "the layout states the default");
 #define DEFAULT_DISK_RESERVE 8388608
@@ -101,15 +113,16 @@ const LayoutChange kLayoutChanges[] = {
     // row, which saves it a second row to write and remove.
     //
     // A queue that has no spare content row keeps that of a long message
-    // removed from it (up to 1 MB of body), its bytes overwritten with zeros
-    // of the same lengths, for its next long put to fill in place: a body
-    // then goes into the pages the last one had, with no page found, freed or
-    // linked. The file keeps this itself: a content row is always either its
+    // removed from it (up to 1 MB of body; 16 KB since a change below), its
+    // bytes overwritten with zeros of the same lengths, for its next long put
+    // to fill in place: a body then goes into the pages the last one had,
+    // with no page found, freed or linked. The file keeps this itself: a content row is always either its
     // message's or, zeroed, its queue's spare.
     //
     // Message ids need no longer be remembered past their message (the order
     // of a queue only compares the ids of messages on it), which saves a
     // write per put.
+    // clang-format off
     {"SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'contents'",
      "CREATE TABLE contents(slot INTEGER PRIMARY KEY, descriptor BLOB NOT NULL, body BLOB NOT NULL);"
      "CREATE TABLE messages_moved(id INTEGER PRIMARY KEY, queue TEXT NOT NULL, priority INTEGER NOT NULL,"
@@ -125,18 +138,10 @@ const LayoutChange kLayoutChanges[] = {
      " WHERE name = NEW.queue; END;"
      "CREATE TRIGGER messages_removed AFTER DELETE ON messages BEGIN"
      " UPDATE queues SET depth = depth - 1 WHERE name = OLD.queue; END;"
-     "CREATE TRIGGER messages_content_removed AFTER DELETE ON messages WHEN OLD.content IS NOT NULL BEGIN"
-     " UPDATE queues SET spare_content = OLD.content WHERE name = OLD.queue AND spare_content IS NULL"
-     " AND (SELECT length(body) FROM contents WHERE slot = OLD.content) <= " SQL_NUMBER(
-         LONGEST_SPARE_BODY) ";"
-                             " UPDATE contents SET descriptor = zeroblob(length(descriptor)), body = "
-                             "zeroblob(length(body))"
-                             " WHERE slot = OLD.content AND slot = (SELECT spare_content FROM queues WHERE name = "
-                             "OLD.queue);"
-                             " DELETE FROM contents WHERE slot = OLD.content"
-                             " AND slot IS NOT (SELECT spare_content FROM queues WHERE name = OLD.queue); END;"
-                             "CREATE TRIGGER queues_removed AFTER DELETE ON queues BEGIN"
-                             " DELETE FROM contents WHERE slot = OLD.spare_content; END;"},
+     CONTENT_REMOVED_TRIGGER("messages_content_removed", 1048576)
+     "CREATE TRIGGER queues_removed AFTER DELETE ON queues BEGIN"
+     " DELETE FROM contents WHERE slot = OLD.spare_content; END;"},
+    // clang-format on
     // The manager states the longest message it takes, so that neither a
     // put nor a get ever holds more.
     {"SELECT 1 FROM pragma_table_info('manager') WHERE name = 'max_msg_length'",
@@ -147,7 +152,31 @@ const LayoutChange kLayoutChanges[] = {
     // which need a little room in the write-ahead log, still commit.
     {"SELECT 1 FROM pragma_table_info('manager') WHERE name = 'disk_reserve'",
      "ALTER TABLE manager ADD COLUMN disk_reserve INTEGER NOT NULL DEFAULT " SQL_NUMBER(DEFAULT_DISK_RESERVE) ";"},
+    // A queue's order holds only the messages waiting to be got; a unit's
+    // held and put messages are found by their owner. A get then removes its
+    // message's entry from the order, where it moved it among the held ones
+    // (on a deep queue a leaf away from the head), and the unit's commit
+    // leaves the order alone; a back-out puts the entry back in its place,
+    // and a unit's put joins the order at its commit.
+    {"SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = 'messages_waiting'",
+     "DROP INDEX messages_order;"
+     "CREATE INDEX messages_waiting ON messages(queue, priority DESC, id) WHERE state = 0;"},
+    // A queue keeps the row of a long message taken only for a body of up to
+    // 16 KB: the get writes its zeros to the log, a page for each 4 KB, which
+    // the next put's fill in place repays for short bodies, while for longer
+    // ones freeing the row's pages (left as they are, zqplatform::limitLogRoom)
+    // and taking free pages at the put costs less as well, and a get writes
+    // a few pages whatever the body's length. A longer row kept goes.
+    // clang-format off
+    {"SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND name = 'messages_content_kept'",
+     "DROP TRIGGER messages_content_removed;"
+     CONTENT_REMOVED_TRIGGER("messages_content_kept", LONGEST_SPARE_BODY)
+     "DELETE FROM contents WHERE slot IN (SELECT spare_content FROM queues)"
+     " AND length(body) > " SQL_NUMBER(LONGEST_SPARE_BODY) ";"
+     "UPDATE queues SET spare_content = NULL WHERE spare_content NOT IN (SELECT slot FROM contents);"},
+    // clang-format on
 };
+static_assert(kVisible == 0, "the order of waiting messages and the statements that use it name the state");
 static_assert(kApplicationId == 1515277649, "the schema text names the same application id");
 
 // One use of a prepared statement borrowed from the connection's pool;
@@ -473,8 +502,13 @@ StoreResult QueueStore::deleteQueue(std::string_view name, bool purge) {
   StoreResult result = depth(name, &count);
   if (result != StoreResult::kOk) return result;
   if (count > 0 && !purge) return StoreResult::kNotEmpty;
-  result = Statement(statements_, "DELETE FROM messages WHERE queue = ?1").text(1, name).run();
-  if (result != StoreResult::kOk) return result;
+  // The waiting messages through the queue's order, the pending ones
+  // through their units.
+  for (const char* sql : {"DELETE FROM messages WHERE queue = ?1 AND state = 0",
+                          "DELETE FROM messages WHERE queue = ?1 AND owner IS NOT NULL"}) {
+    result = Statement(statements_, sql).text(1, name).run();
+    if (result != StoreResult::kOk) return result;
+  }
   return Statement(statements_, "DELETE FROM queues WHERE name = ?1").text(1, name).change(db_);
 }
 

@@ -73,8 +73,9 @@ class QueueStore {
   static constexpr std::int64_t kLongestBodyInRow = 256;
   // The longest body whose content row a queue keeps, zeroed, for its next
   // long put once its message is gone; longer ones are removed, so that a
-  // queue holds at most this much. The file's own triggers state it too.
-  static constexpr std::int64_t kLongestSpareBody = 1 << 20;
+  // queue holds at most this much and a get writes at most this much of
+  // zeros to the log. The file's own triggers state it too.
+  static constexpr std::int64_t kLongestSpareBody = 16 << 10;
   // The longest message of a manager made without saying otherwise (100 MB).
   static constexpr std::int64_t kDefaultMaxMessageLength = 104857600;
   // The free space of a manager made without saying otherwise (8 MB) that

@@ -96,12 +96,19 @@ class MqiTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    disconnectAll();
+    std::filesystem::remove_all(dir_);
+  }
+
+  // Ends every connection the test made, the administrator's too: none
+  // crosses a fork, and the file's layout can be changed beneath none.
+  void disconnectAll() {
     for (MQHCONN hconn : connections_) {
       MQLONG cc, rc;
       MQDISC(&hconn, &cc, &rc);
     }
+    connections_.clear();
     admin_.reset();
-    std::filesystem::remove_all(dir_);
   }
 
   Outcome connect(MQHCONN* hconn, const std::string& name) {
@@ -438,17 +445,15 @@ TEST_F(MqiTest, SyncpointWorkIsSeenByOtherConnectionsOnlyAfterCommit) {
   EXPECT_EQ(depth(b, qb), 0);
 }
 
-TEST_F(MqiTest, UnitsOfAProcessThatEndedAreBackedOutAtTheNextConnect) {
-  MQHCONN main = connect();
-  MQHOBJ queue = open(main);
-  EXPECT_EQ(put(main, queue, "kept", MQPMO_NO_SYNCPOINT), kOk);
+// A child process gets the message at the head of the manager's Q1 and
+// puts another in one unit, then ends with the unit unsettled.
+void leaveTheUnitOfAnEndedProcess(const std::string& manager) {
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    // Gets the message and puts another in one unit, then ends unsettled.
     MQHCONN hconn;
     MQHOBJ hobj;
-    bool got = getInAUnitOfAnotherProcess(manager_, &hconn, &hobj);
+    bool got = getInAUnitOfAnotherProcess(manager, &hconn, &hobj);
     MQMD putMd;
     MQPMO pmo;
     pmo.Options = MQPMO_SYNCPOINT;
@@ -459,6 +464,13 @@ TEST_F(MqiTest, UnitsOfAProcessThatEndedAreBackedOutAtTheNextConnect) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(MqiTest, UnitsOfAProcessThatEndedAreBackedOutAtTheNextConnect) {
+  MQHCONN main = connect();
+  MQHOBJ queue = open(main);
+  EXPECT_EQ(put(main, queue, "kept", MQPMO_NO_SYNCPOINT), kOk);
+  ASSERT_NO_FATAL_FAILURE(leaveTheUnitOfAnEndedProcess(manager_));
   EXPECT_EQ(depth(main, queue), 2) << "the ended process's unit is pending until someone connects";
 
   connect();
@@ -964,13 +976,19 @@ TEST_F(MqiTest, TheIdentityContextNamesTheUserOfEachPut) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+// Runs statements on the manager's file through a connection of its own.
+void runOnFile(const std::string& manager, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(manager.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
 // Takes the manager's file back to the layout the first build made files
 // in, with its messages as they are: without the kept depth, with every
 // message in the owner index and with descriptors and bodies in the message
 // rows. No connection of the process may have it open.
 void giveFirstLayout(const std::string& manager) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(manager.c_str(), &db), SQLITE_OK);
   const char* first =
       "DROP TRIGGER queues_removed; DROP TRIGGER messages_added; DROP TRIGGER messages_removed;"
       "CREATE TABLE first(id INTEGER PRIMARY KEY AUTOINCREMENT, queue TEXT NOT NULL,"
@@ -984,8 +1002,7 @@ void giveFirstLayout(const std::string& manager) {
       "CREATE INDEX messages_owner ON messages(owner);"
       "ALTER TABLE queues DROP COLUMN spare_content; ALTER TABLE queues DROP COLUMN depth;"
       "ALTER TABLE manager DROP COLUMN max_msg_length; ALTER TABLE manager DROP COLUMN disk_reserve;";
-  EXPECT_EQ(sqlite3_exec(db, first, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-  sqlite3_close(db);
+  runOnFile(manager, first);
 }
 
 // A file made by the first build, without the kept depth, with every
@@ -1025,7 +1042,7 @@ TEST_F(MqiTest, AFileOfAnEarlierLayoutIsBroughtUpToDateWhenOpened) {
                                -1, &indexes, nullptr),
             SQLITE_OK);
   ASSERT_EQ(sqlite3_step(indexes), SQLITE_ROW);
-  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(indexes, 0)), "messages_order messages_unit");
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(indexes, 0)), "messages_unit messages_waiting");
   sqlite3_finalize(indexes);
   sqlite3_close(db);
 
@@ -1096,6 +1113,29 @@ TEST_F(MqiTest, OpeningsOfAnEarlierLayoutTakeTheWriteTurn) {
       EXPECT_EQ(count, 2) << i;
     }
   }
+}
+
+// The first column of the first row a query answers; "none" when there is
+// none.
+std::string firstValue(sqlite3* db, const char* sql) {
+  sqlite3_stmt* query = nullptr;
+  std::string answer = "none";
+  if (sqlite3_prepare_v2(db, sql, -1, &query, nullptr) == SQLITE_OK && sqlite3_step(query) == SQLITE_ROW &&
+      sqlite3_column_text(query, 0) != nullptr) {
+    answer = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
+  }
+  sqlite3_finalize(query);
+  return answer;
+}
+
+// The first column of the first row a query of the file answers, read
+// through a connection of its own; "none" when there is none.
+std::string firstValue(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  std::string answer = "none";
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) answer = firstValue(db, sql);
+  sqlite3_close(db);
+  return answer;
 }
 
 // Counts the content rows that no message holds, and those of them with any
@@ -1181,6 +1221,70 @@ TEST_F(MqiTest, ATakenMessageLeavesOnlyZerosBehindForTheNextPutToFill) {
   EXPECT_EQ(get(hconn, other, &body, MQGMO_NO_SYNCPOINT, 0, 5000), kOk);
   EXPECT_EQ(body, waiting);
   sqlite3_close(db);
+}
+
+// Takes the manager's file back to the layout of the build before the
+// order of waiting messages: one order of all of a queue's messages, held
+// and put ones too, and a queue's spare content row kept for a body of up to
+// 1 MB. No connection of the process may have it open.
+void giveLayoutBeforeTheWaitingOrder(const std::string& manager) {
+  // The trigger that keeps the spare row, as it was but for its limit.
+  const std::string keeping =
+      firstValue(manager,
+                 "SELECT replace(replace(sql, 'messages_content_kept', 'messages_content_removed'),"
+                 " '<= 16384;', '<= 1048576;') FROM sqlite_master"
+                 " WHERE name = 'messages_content_kept'");
+  ASSERT_NE(keeping.find("<= 1048576;"), std::string::npos) << keeping;
+  const std::string before =
+      "DROP INDEX messages_waiting; CREATE INDEX messages_order ON messages(queue, state, priority DESC, id);"
+      "DROP TRIGGER messages_content_kept;" +
+      keeping;
+  runOnFile(manager, before.c_str());
+}
+
+// A file of the build before the order of waiting messages, with messages
+// waiting, the unit of a process that ended (a get and a put) and a queue's
+// zeroed spare row of more than 16 KB, is brought up to date when next
+// opened: the order holds the waiting messages only, the spare row is gone,
+// and the ended unit is backed out at the connect, its get going back to its
+// place at the head. A body of 5,000 bytes taken then leaves its row, zeroed.
+TEST_F(MqiTest, AFileOfTheLayoutBeforeTheWaitingOrderIsBroughtUpToDateWhenOpened) {
+  const std::string longBody(5000, 'l');
+  const std::vector<std::string> waiting = {"held", "1", longBody, std::string(20000, 't')};
+  {
+    MQHCONN first = connect();
+    MQHOBJ q = open(first);
+    for (const std::string& body : waiting) ASSERT_EQ(put(first, q, body, MQPMO_NO_SYNCPOINT), kOk);
+  }
+  disconnectAll();
+  ASSERT_NO_FATAL_FAILURE(leaveTheUnitOfAnEndedProcess(manager_));
+  ASSERT_NO_FATAL_FAILURE(giveLayoutBeforeTheWaitingOrder(manager_));
+  // The last long message taken under that layout leaves its row zeroed.
+  runOnFile(manager_, "DELETE FROM messages WHERE content = (SELECT max(content) FROM messages)");
+  EXPECT_EQ(firstValue(manager_, "SELECT count(*) FROM contents"), "2");
+
+  MQHCONN hconn = connect();
+  MQHOBJ q = open(hconn);
+  EXPECT_EQ(depth(hconn, q), 3);
+  EXPECT_EQ(firstValue(manager_,
+                       "SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master WHERE type IN ('index',"
+                       " 'trigger') AND tbl_name IN ('messages', 'queues') AND sql IS NOT NULL ORDER BY name)"),
+            "messages_added messages_content_kept messages_removed messages_unit messages_waiting queues_removed");
+  EXPECT_EQ(firstValue(manager_, "SELECT count(*) FROM contents"), "1");
+  EXPECT_EQ(firstValue(manager_, "SELECT count(spare_content) FROM queues"), "0");
+  std::string body;
+  MQMD md;
+  for (const std::string& expected : {std::string("held"), std::string("1"), longBody}) {
+    EXPECT_EQ(get(hconn, q, &body, MQGMO_SYNCPOINT, 0, 6000, &md), kOk);
+    EXPECT_EQ(body, expected);
+    EXPECT_EQ(md.BackoutCount, expected == "held" ? 1 : 0);
+  }
+  EXPECT_EQ(get(hconn, q, nullptr, MQGMO_NO_SYNCPOINT), failed(MQRC_NO_MSG_AVAILABLE));
+  EXPECT_EQ(settle(hconn, true), kOk);
+  EXPECT_EQ(depth(hconn, q), 0);
+  EXPECT_EQ(firstValue(manager_, "SELECT count(*) || ' ' || count(CASE WHEN body = zeroblob(5000) THEN 1 END)"
+                                 " FROM contents"),
+            "1 1");
 }
 
 TEST_F(MqiTest, AdminKeepsQueuesConsistent) {
@@ -1591,22 +1695,6 @@ std::string fileBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The first column of the first row a query of the file answers, read
-// through a connection of its own; "none" when there is none.
-std::string firstValue(const std::string& path, const char* sql) {
-  sqlite3* db = nullptr;
-  sqlite3_stmt* query = nullptr;
-  std::string answer = "none";
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-      sqlite3_prepare_v2(db, sql, -1, &query, nullptr) == SQLITE_OK && sqlite3_step(query) == SQLITE_ROW &&
-      sqlite3_column_text(query, 0) != nullptr) {
-    answer = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
-  }
-  sqlite3_finalize(query);
-  sqlite3_close(db);
-  return answer;
-}
-
 // A file of the first build's layout on a disk of 48 MB that another
 // program's file has filled: bringing it up to date adds to it, and each
 // change is held to the reserve, before it begins and as it writes. Opening
@@ -1788,15 +1876,7 @@ TEST_F(MqiTest, AConsumerDrainsWhileProducersWaitForALogAReaderKeeps) {
       for (int i = 0; i < kWaiting; ++i) ASSERT_EQ(put(filler, out, "m" + std::to_string(i), MQPMO_NO_SYNCPOINT), kOk);
     }
   }
-  auto disconnectAll = [&] {
-    for (MQHCONN hconn : connections_) {
-      Outcome outcome;
-      MQDISC(&hconn, &outcome.cc, &outcome.rc);
-    }
-    connections_.clear();
-  };
   disconnectAll();
-  admin_.reset();  // no connection crosses a fork
   const std::string large(70 << 20, 'L');
   zqmq::setManagerLog(keepManagerLine);
   for (int producers : producerCounts) {
@@ -2101,15 +2181,42 @@ TEST_F(MqiTest, DISABLED_KeepsTheLogWithinItsBoundUnderMixedTraffic) {
   EXPECT_GT(samples, 0);
 }
 
-// By hand, for what a get writes to the log (the figures are printed): a
-// queue of 3,000 messages of 120 bytes, its log cut, a plain engine reader
-// holding; then 300 gets outside a unit, 300 in units committed, 300 in
-// units backed out, each way's log growth divided by its gets.
-TEST_F(MqiTest, DISABLED_PrintsTheLogAGetWritesBesideAReader) {
+// What a get writes to the log while a plain engine reader holds an older
+// state, so that nothing of it is cut back: 40 gets each way from a queue of
+// 2,000 waiting messages of 120 bytes (its order some leaves deep), the
+// log's growth divided by the gets, held to the pages each needs. Outside a
+// unit: the message's row, its entry in the queue's order and the queue's
+// depth. In a unit: the row, the order and the unit's entry; then the
+// commit's row, unit's entry and depth, or the back-out's row, unit's entry
+// and order. A long message (each put before its get) adds its content
+// row: the longest a queue keeps (QueueStore::kLongestSpareBody) its zeros,
+// a longer one its pages freed and not written. A leaf a get empties now and
+// then frees its page, which writes the page above it, the file's header
+// and its list of free pages too.
+TEST_F(MqiTest, AGetWritesOnlyThePagesItChangesBesideAReader) {
+  struct Way {
+    const char* name;
+    std::size_t putBytes;  // put before each get, or 0
+    MQLONG options;
+    bool commit;
+    double mostPages;  // of 4,120 bytes of log each
+  };
+  // clang-format off
+  const Way ways[] = {
+      {.name = "outside a unit", .putBytes = 0, .options = MQGMO_NO_SYNCPOINT, .commit = false, .mostPages = 4.5},
+      {.name = "in a unit committed", .putBytes = 0, .options = MQGMO_SYNCPOINT, .commit = true, .mostPages = 7.5},
+      {.name = "in a unit backed out", .putBytes = 0, .options = MQGMO_SYNCPOINT, .commit = false, .mostPages = 7},
+      {.name = "of 16 KB outside a unit", .putBytes = QueueStore::kLongestSpareBody, .options = MQGMO_NO_SYNCPOINT,
+       .commit = false, .mostPages = 9},
+      {.name = "of 64 KB outside a unit", .putBytes = 64 << 10, .options = MQGMO_NO_SYNCPOINT, .commit = false,
+       .mostPages = 7},
+  };
+  // clang-format on
+  constexpr int kGets = 40;
   ASSERT_TRUE(admin_->defineQueue("DEEP", 100000, &error_)) << error_;
   MQHCONN hconn = connect();
   MQHOBJ deep = open(hconn, "DEEP");
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 0; i < 2000; ++i) {
     ASSERT_EQ(put(hconn, deep, std::string(120, 'm')), kOk);
     if (i % 500 == 499) {
       ASSERT_EQ(settle(hconn, true), kOk);
@@ -2120,23 +2227,26 @@ TEST_F(MqiTest, DISABLED_PrintsTheLogAGetWritesBesideAReader) {
   ASSERT_EQ(sqlite3_exec(reader, "PRAGMA wal_checkpoint(TRUNCATE); BEGIN; SELECT count(*) FROM messages", nullptr,
                          nullptr, nullptr),
             SQLITE_OK);
-  constexpr int kGets = 300;
-  struct Way {
-    const char* name;
-    MQLONG options;
-    bool commit;
-  };
-  for (const Way& way : {Way{"outside a unit", MQGMO_NO_SYNCPOINT, false}, Way{"in a unit committed", MQGMO_SYNCPOINT, true},
-                         Way{"in a unit backed out", MQGMO_SYNCPOINT, false}}) {
-    const std::uintmax_t before = std::filesystem::file_size(manager_ + "-wal");
+  const double pageBytes = std::stod(firstValue(reader, "PRAGMA page_size")) + 24;
+  const std::string logFile = manager_ + "-wal";
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    MQHOBJ hobj = way.putBytes == 0 ? deep : open(hconn);
+    std::uintmax_t written = 0;
     for (int i = 0; i < kGets; ++i) {
-      ASSERT_EQ(get(hconn, deep, nullptr, way.options), kOk);
+      if (way.putBytes != 0) {
+        ASSERT_EQ(put(hconn, hobj, std::string(way.putBytes, 'l'), MQPMO_NO_SYNCPOINT), kOk);
+      }
+      const std::uintmax_t before = std::filesystem::file_size(logFile);
+      ASSERT_EQ(get(hconn, hobj, nullptr, way.options, 0, 64 << 10), kOk);
       if (way.options == MQGMO_SYNCPOINT) {
         ASSERT_EQ(settle(hconn, way.commit), kOk);
       }
+      written += std::filesystem::file_size(logFile) - before;
     }
-    const double bytes = static_cast<double>(std::filesystem::file_size(manager_ + "-wal") - before) / kGets;
-    std::printf("a get %s: %.0f bytes of log\n", way.name, bytes);
+    const double pages = static_cast<double>(written) / kGets / pageBytes;
+    std::printf("a get %s: %.2f pages of log\n", way.name, pages);
+    EXPECT_LE(pages, way.mostPages);
   }
   sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close(reader);
