@@ -772,9 +772,9 @@ inline const HostileCase kHostileCases[] = {
     {.format = "RS_REPSCAN", .bytes = 10 * kMB, .message = repeatedByte, .stoppedIn = "RS_REPSCAN", .otherError = 0},
     {.format = "RS_DEEP", .bytes = kMB, .message = repeatedByte, .stoppedIn = "RS_D1", .otherError = 0},
     {.format = "RS_DEEP", .bytes = 10 * kMB, .message = repeatedByte, .stoppedIn = "RS_D1", .otherError = 0},
-    // The credit ends some 2,600 bytes into the shorter file, where the
-    // next record is made before its absent content is placed.
-    {.format = "RS_WIDE", .bytes = kMB, .message = repeatedByte, .stoppedIn = "RS_WIDE", .otherError = 0},
+    // The credit ends some 2,600 bytes into the shorter file, as a record's
+    // absent content is placed.
+    {.format = "RS_WIDE", .bytes = kMB, .message = repeatedByte, .stoppedIn = "RS_WIDE1", .otherError = 0},
     {.format = "RS_WIDE", .bytes = 10 * kMB, .message = repeatedByte, .stoppedIn = "RS_WIDE1", .otherError = 0},
     {.format = "TG_MANY", .bytes = kMB, .message = repeatedByte, .stoppedIn = "TG_MANY", .otherError = kFmtMandatoryInputMissing},
     {.format = "TG_MANY", .bytes = 10 * kMB, .message = repeatedByte, .stoppedIn = "TG_MANY", .otherError = kFmtMandatoryInputMissing},

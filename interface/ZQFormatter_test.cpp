@@ -360,10 +360,10 @@ TEST(ZQFormatterBounds, CompoundParsesAdmitLongMessagesAndBoundWhatDefinitionsMu
       {.format = "RS_REPSCAN", .message = std::string(1000000, 'x'), .stoppedIn = "RS_REPSCAN", .allowance = "bytes searched", .peak = 73 * kMB},
       {.format = "RS_REPSCAN", .message = std::string(10000000, 'x'), .stoppedIn = "RS_REPSCAN", .allowance = "bytes searched", .peak = 615 * kMB},
       // Four compound levels for each byte, and absent content one level
-      // down, charged where it is placed (in RS_WIDE1): the credit it
-      // leaves ends as the next record is made, some 2,600 bytes in.
+      // down, charged where it is placed (in RS_WIDE1): the credit runs out
+      // there, some 2,600 bytes in.
       {.format = "RS_DEEP", .message = std::string(200000, 'x'), .stoppedIn = "RS_D1", .allowance = "memory of content kept", .peak = 16 * kMB + 384 * 200000},
-      {.format = "RS_WIDE", .message = std::string(200000, 'x'), .stoppedIn = "RS_WIDE", .allowance = "memory of content kept", .peak = 16 * kMB + 128 * 200000},
+      {.format = "RS_WIDE", .message = std::string(200000, 'x'), .stoppedIn = "RS_WIDE1", .allowance = "memory of content kept", .peak = 16 * kMB + 128 * 200000},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -556,3 +556,4 @@ TEST(ZQFormatterBounds, ATagSearchEndsWithinItsAllowance) {
 }
 
 }  // namespace
+

@@ -149,11 +149,9 @@ void CompoundInputMessage::recordWork(const ParseAllowance& allowance) {
 
 CompoundInputMessage::CompoundInputMessage(CompoundInputFormat* format, int depth, CompoundParse* parse)
     : InputMessage(format),
-      compoundFormat_(format),
-      depth_(depth),
+      depth_(static_cast<std::uint8_t>(depth)),
       ownsParse_(parse == nullptr),
-      parse_(parse == nullptr ? new CompoundParse() : parse),
-      children_(kInitialChildCapacity, PointerList<InputMessage>::kDoubled, 0) {}
+      parse_(parse == nullptr ? new CompoundParse() : parse) {}
 
 CompoundInputMessage::~CompoundInputMessage() {
   // The children share the parse and list its shared parts: they go first.
@@ -168,6 +166,10 @@ std::unique_ptr<InputMessage> CompoundInputMessage::create(int compoundInd, Form
   std::unique_ptr<FieldMessage> flat = createFlat(format);
   if (flat != nullptr && parse != nullptr) flat->countSearchesIn(parse->allowance.searches());
   return flat;
+}
+
+CompoundInputFormat* CompoundInputMessage::compoundFormat() const {
+  return static_cast<CompoundInputFormat*>(format_);
 }
 
 void CompoundInputMessage::dropChildren() {
@@ -240,14 +242,14 @@ int CompoundInputMessage::buildAbsent() {
 }
 
 int CompoundInputMessage::buildAbsentChildren(long long& tree) {
-  FormatComponentArray& components = compoundFormat_->components();
+  FormatComponentArray& components = compoundFormat()->components();
   for (int i = 0; i < components.count(); ++i) {
     const FormatComponent& component = *components.at(i);
     // A format that holds itself would build absent copies of itself
     // without end; below the nesting limit the absent content stops.
     if (component.compoundInd != 0 && depth_ + 1 > kMaxDepth) continue;
     const int repeat = component.repeatInd && marksAbsentRepeats() ? 1 : 0;
-    const Outcome placed = placeAbsent(component, compoundFormat_->componentFormat(i), repeat, tree);
+    const Outcome placed = placeAbsent(component, compoundFormat()->componentFormat(i), repeat, tree);
     if (placed == kAbort && errorCode_ == kFmtParseLoop) return 0;
   }
   return 1;
@@ -391,7 +393,7 @@ int CompoundInputMessage::parseComponents(const Rules& rules, const char* messag
   length_ = 0;
   Walk walk{messageStart, end, cursor, tags, tagIndex, 1, 0};
   Outcome outcome = rules.firstMatchWins ? kFailed : kGoOn;
-  FormatComponentArray& components = compoundFormat_->components();
+  FormatComponentArray& components = compoundFormat()->components();
   for (int i = 0; i < components.count(); ++i) {
     if (rules.firstMatchWins) {
       walk.position = cursor;
@@ -430,8 +432,8 @@ int CompoundInputMessage::parseComponents(const Rules& rules, const char* messag
 
 CompoundInputMessage::Outcome CompoundInputMessage::parseInstances(const Rules& rules, Walk& walk, int i,
                                                                    int& instances) {
-  const FormatComponent& component = *compoundFormat_->components().at(i);
-  Format* format = compoundFormat_->componentFormat(i);
+  const FormatComponent& component = *compoundFormat()->components().at(i);
+  Format* format = compoundFormat()->componentFormat(i);
   int remaining = walk.count;
   int first = 1;
   for (;;) {
@@ -540,10 +542,10 @@ int CompoundInputMessage::roomForTerminator(const Walk& walk, const FormatCompon
 }
 
 CompoundInputMessage::Outcome CompoundInputMessage::addAbsent(const Rules& rules, Walk& walk, int i) {
-  const FormatComponent& component = *compoundFormat_->components().at(i);
+  const FormatComponent& component = *compoundFormat()->components().at(i);
   if (!component.optionalInd) return kFailed;  // the child's error stands
   long long tree = 0;
-  const Outcome placed = placeAbsent(component, compoundFormat_->componentFormat(i),
+  const Outcome placed = placeAbsent(component, compoundFormat()->componentFormat(i),
                                      !rules.positioned && component.repeatInd ? 1 : 0, tree);
   if (placed == kFailed) return noMessage(rules);
   if (placed == kAbort) return kAbort;

@@ -35,10 +35,11 @@
 #ifndef ZQ_FORMATTER_SRC_PARSE_COMPOUNDINPUTMESSAGE_H_
 #define ZQ_FORMATTER_SRC_PARSE_COMPOUNDINPUTMESSAGE_H_
 
+#include <cstdint>
 #include <memory>
 
-#include "formatter/src/base/PointerList.h"
 #include "formatter/src/parse/InputMessage.h"
+#include "formatter/src/parse/MessageChildren.h"
 #include "formatter/src/parse/ParseAllowance.h"
 #include "formatter/src/parse/SharedParts.h"
 
@@ -54,11 +55,11 @@ struct CompoundParse {
 
 class CompoundInputMessage : public InputMessage {
  public:
-  static constexpr int kInitialChildCapacity = 2;
   // Compound messages nested deeper than this stop the parse with kFmtParseLoop: a
   // format that holds itself as its own first component would otherwise
   // recurse without consuming anything.
   static constexpr int kMaxDepth = 200;
+  static_assert(kMaxDepth < UINT8_MAX, "a message's nesting is held in a byte");
   // The error code of a component whose message cannot be made.
   static constexpr int kNoMessage = 9;
   // parse: shared with the parent; null for a top-level message, which
@@ -124,7 +125,8 @@ class CompoundInputMessage : public InputMessage {
   // repeat instances; the tagged message does not mark them.
   virtual int marksAbsentRepeats() const { return 1; }
 
-  CompoundInputFormat* compoundFormat() const { return compoundFormat_; }
+  // The format the message was made with.
+  CompoundInputFormat* compoundFormat() const;
   // Where the parse's searches count the bytes they compare.
   SearchCount* searches() const { return parse_->allowance.searches(); }
   // The tag positions the parse has found.
@@ -229,12 +231,13 @@ class CompoundInputMessage : public InputMessage {
   // The first field instance of that id among the children parsed so far.
   FieldInstance* findChildField(int fieldId) const;
 
-  CompoundInputFormat* compoundFormat_;  // not owned
-  int depth_;
+  // A long run of repeats holds one message for each instance: the nesting
+  // and the flag fit in the room the base class leaves after its own.
+  std::uint8_t depth_;
   bool ownsParse_;        // a top-level message's own
   CompoundParse* parse_;  // its own or the parent's
   // Owned but for the shared absent messages: dropChildren() tells them.
-  PointerList<InputMessage> children_;
+  MessageChildren children_;
 };
 
 #endif  // ZQ_FORMATTER_SRC_PARSE_COMPOUNDINPUTMESSAGE_H_
