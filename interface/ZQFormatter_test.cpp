@@ -359,10 +359,12 @@ TEST(ZQFormatterBounds, CompoundParsesAdmitLongMessagesAndBoundWhatDefinitionsMu
       // Each byte tries a format that searches the whole rest of the message.
       {.format = "RS_REPSCAN", .message = std::string(1000000, 'x'), .stoppedIn = "RS_REPSCAN", .allowance = "bytes searched", .peak = 73 * kMB},
       {.format = "RS_REPSCAN", .message = std::string(10000000, 'x'), .stoppedIn = "RS_REPSCAN", .allowance = "bytes searched", .peak = 615 * kMB},
-      // Four compound levels for each byte, and absent content one level
-      // down, charged where it is placed (in RS_WIDE1): the credit runs out
-      // there, some 2,600 bytes in.
-      {.format = "RS_DEEP", .message = std::string(200000, 'x'), .stoppedIn = "RS_D1", .allowance = "memory of content kept", .peak = 16 * kMB + 384 * 200000},
+      // Four compound levels for each byte, which count more than the
+      // credit of a byte: the head start of the credit carries a file of
+      // 200,000 bytes whole, and runs out some 210,000 bytes into a longer
+      // one. Absent content one level down, charged where it is placed (in
+      // RS_WIDE1): the credit runs out there, some 2,600 bytes in.
+      {.format = "RS_DEEP", .message = std::string(400000, 'x'), .stoppedIn = "RS_D1", .allowance = "memory of content kept", .peak = 16 * kMB + 384 * 200000},
       {.format = "RS_WIDE", .message = std::string(200000, 'x'), .stoppedIn = "RS_WIDE1", .allowance = "memory of content kept", .peak = 16 * kMB + 128 * 200000},
   };
   // clang-format on

@@ -42,7 +42,7 @@ class RecycledList {
   RecycledList& operator=(const RecycledList&) = delete;
   ~RecycledList() {
     std::destroy_n(data_, size_);
-    if (data_ != nullptr) std::allocator<T>().deallocate(data_, capacity_);
+    freeRoom();
   }
 
   // The live entries.
@@ -124,8 +124,8 @@ class RecycledList {
   // caller that frees what it can after running out of memory.
   void dropSpares() {
     truncate(live_);
-    if (live_ == 0 && data_ != nullptr) {
-      std::allocator<T>().deallocate(data_, capacity_);
+    if (live_ == 0 && data_ != nullptr && ownsRoom_) {
+      freeRoom();
       data_ = nullptr;
       capacity_ = 0;
     }
@@ -136,10 +136,20 @@ class RecycledList {
   void reserve(std::size_t n) {
     if (n > capacity_) moveTo(n);
   }
+  // Room for n entries that the caller made and keeps, for a list that
+  // lives no longer than it (an object with its entries in one block): an
+  // empty list without room of its own starts there, and never frees it.
+  // Growing past it moves the entries into room of the list's own.
+  void useRoom(T* room, std::size_t n) {
+    if (data_ != nullptr || n > std::numeric_limits<Size>::max()) return;
+    data_ = room;
+    capacity_ = static_cast<Size>(n);
+    ownsRoom_ = false;
+  }
 
  private:
-  // Three 32-bit counts beside the pointer: a message holds one list, and a
-  // long message holds one message per part.
+  // Three 32-bit counts and a flag beside the pointer: a message holds one
+  // list, and a long message holds one message per part.
   using Size = std::uint32_t;
 
   template <class... Args>
@@ -161,15 +171,20 @@ class RecycledList {
     T* room = std::allocator<T>().allocate(capacity);
     std::uninitialized_move(data_, data_ + size_, room);
     std::destroy_n(data_, size_);
-    if (data_ != nullptr) std::allocator<T>().deallocate(data_, capacity_);
+    freeRoom();
     data_ = room;
     capacity_ = static_cast<Size>(capacity);
+    ownsRoom_ = true;
+  }
+  void freeRoom() {
+    if (data_ != nullptr && ownsRoom_) std::allocator<T>().deallocate(data_, capacity_);
   }
 
   T* data_ = nullptr;
   Size size_ = 0;  // entries made: the live ones, then the spares
   Size live_ = 0;
   Size capacity_ = 0;
+  bool ownsRoom_ = true;  // false while the entries are in room useRoom() gave
 };
 
 #endif  // ZQ_FORMATTER_SRC_BASE_RECYCLEDLIST_H_

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,28 @@ TEST(RecycledList, RoomForARunKeepsWhatWasThere) {
   list.retireAll();
   EXPECT_EQ(list.count(), 0u);
   EXPECT_GE(list.spareCount(), static_cast<std::size_t>(written));
+}
+
+// Room the caller gives holds the first entries and is never freed by the
+// list (a list that freed it would free memory it never allocated): not as
+// its spares go, nor as it grows past the room, which moves the entries
+// into room of its own, nor as it goes.
+TEST(RecycledList, RoomGivenStaysTheGivers) {
+  alignas(Entry) std::byte given[2 * sizeof(Entry)];
+  auto* room = reinterpret_cast<Entry*>(given);
+  RecycledList<Entry> list;
+  list.useRoom(room, 2);
+  EXPECT_EQ(&list.add("a"), room);
+  EXPECT_EQ(&list.add("b"), room + 1);
+  list.retireAll();
+  list.dropSpares();
+  EXPECT_EQ(list.capacity(), 2u);
+  for (const char* text : {"c", "d", "e"}) list.add(text);
+  EXPECT_EQ(texts(list), (std::vector<std::string>{"c", "d", "e"}));
+  EXPECT_NE(list.begin(), room);
+  list.retireAll();
+  list.dropSpares();
+  EXPECT_EQ(list.capacity(), 0u);  // its own room, freed
 }
 
 }  // namespace

@@ -34,9 +34,9 @@ std::unique_ptr<FieldMessage> createFlat(Format* format) {
   auto* flat = static_cast<FlatInputFormat*>(format);
   switch (flat->attributes().decompositionId) {
     case FlatFormatAttributes::kOrdered:
-      return std::make_unique<OrderedFieldMessage>(flat);
+      return FieldMessage::make<OrderedFieldMessage>(flat);
     case FlatFormatAttributes::kUnordered:
-      return std::make_unique<UnorderedFieldMessage>(flat);
+      return FieldMessage::make<UnorderedFieldMessage>(flat);
     default:
       return nullptr;
   }
@@ -86,11 +86,12 @@ long long compoundObjectMemory(CompoundInputFormat& format) {
 }
 
 // The message object of a flat format's decomposition with its room for one
-// field instance per definition (and, unordered, one found flag each).
+// field instance per definition, in its block (and, unordered, one found
+// flag each).
 long long flatMemory(FlatInputFormat& format) {
   const long long fields = format.fields().count();
   long long memory = 0;
-  if (fields > 0) memory += fields * static_cast<long long>(sizeof(FieldInstance)) + kBlockOverhead;
+  if (fields > 0) memory += fields * static_cast<long long>(sizeof(FieldInstance));
   switch (format.attributes().decompositionId) {
     case FlatFormatAttributes::kOrdered:
       return memory + sizeof(OrderedFieldMessage) + kBlockOverhead;

@@ -12,8 +12,13 @@
 #include "formatter/src/parse/FieldInstance.h"
 #include "schema/ids/TerminatorIds.h"
 
-FieldMessage::FieldMessage(FlatInputFormat* format) : InputMessage(format) {
-  fields_.reserve(static_cast<std::size_t>(std::max(definitionCount(), 0)));
+FieldMessage::FieldMessage(FlatInputFormat* format, FieldInstance* room) : InputMessage(format) {
+  const auto fields = static_cast<std::size_t>(std::max(definitionCount(), 0));
+  if (room != nullptr) {
+    fields_.useRoom(room, fields);
+  } else {
+    fields_.reserve(fields);
+  }
 }
 
 void FieldMessage::clearForReuse() {

@@ -10,7 +10,9 @@
 #ifndef ZQ_FORMATTER_SRC_PARSE_FIELDMESSAGE_H_
 #define ZQ_FORMATTER_SRC_PARSE_FIELDMESSAGE_H_
 
+#include <algorithm>
 #include <cstddef>
+#include <memory>
 
 #include "formatter/src/base/RecycledList.h"
 #include "formatter/src/model/FlatInputFormat.h"
@@ -20,8 +22,21 @@
 
 class FieldMessage : public InputMessage {
  public:
-  explicit FieldMessage(FlatInputFormat* format);
+  // room: where the message's field instances go, one for each field
+  // definition, made and kept by whoever made the message (see make());
+  // null, the message makes its own.
+  explicit FieldMessage(FlatInputFormat* format, FieldInstance* room = nullptr);
   ~FieldMessage() override = default;
+
+  // A message of the kind (OrderedFieldMessage or UnorderedFieldMessage)
+  // for the format, made in one block with its room for field instances:
+  // a long run of small repeats holds one message for each instance, and
+  // one allocation for each of them, not two.
+  template <class Kind>
+  static std::unique_ptr<FieldMessage> make(FlatInputFormat* format);
+  // A message made by make() goes with its block, whatever its kind's
+  // size; one made otherwise goes as any other object.
+  static void operator delete(void* block) { ::operator delete(block); }
 
   void addToTree(FieldCursor& cursor) override;
   const InputFieldDef* firstFieldDefinition() const override;
@@ -98,13 +113,28 @@ class FieldMessage : public InputMessage {
   // At most one instance per definition: room for exactly those, where
   // each is made in place, so a field found costs no allocation of its
   // own, and side by side, so the tree takes them all in one call (the
-  // room never grows, so the instances never move). A long run of small
+  // room never grows, so the instances never move). The room is the
+  // message's own, or follows it in its block (make()). A long run of small
   // repeats holds one message per instance, so the message keeps no more
   // than it needs. The live instances are this parse's; the spares are
   // those of an earlier parse or of a field that was not found.
   RecycledList<FieldInstance> fields_;
   SearchCount* searches_ = nullptr;  // not owned
 };
+
+template <class Kind>
+std::unique_ptr<FieldMessage> FieldMessage::make(FlatInputFormat* format) {
+  static_assert(sizeof(Kind) % alignof(FieldInstance) == 0, "the room follows the message");
+  const auto fields = static_cast<std::size_t>(std::max(format->fields().count(), 0));
+  void* block = ::operator new(sizeof(Kind) + fields * sizeof(FieldInstance));
+  auto* room = reinterpret_cast<FieldInstance*>(static_cast<std::byte*>(block) + sizeof(Kind));
+  try {
+    return std::unique_ptr<FieldMessage>(std::construct_at(static_cast<Kind*>(block), format, room));
+  } catch (...) {
+    ::operator delete(block);
+    throw;
+  }
+}
 
 // Inline: the parse loops call it for every field.
 inline int FieldMessage::extractField(const InputFieldDef* definition, const char* messageStart, const char*& position,

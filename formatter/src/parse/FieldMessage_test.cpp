@@ -36,11 +36,14 @@ const FlatShape kThreeCommas{.fields = {comma("F1"), comma("F2"), comma("F3")}};
 const FlatShape kThirdOptional{.fields = {comma("F1"), comma("F2"), comma("F3", 1)}};
 constexpr int kUnordered = FlatFormatAttributes::kUnordered;
 
+// Made as a compound parse makes its messages, with the room for the field
+// instances in the message's block; the tests of messages on the stack
+// below make their own room.
 std::unique_ptr<FieldMessage> makeMessage(FlatInputFormat* format) {
   if (format->attributes().decompositionId == kUnordered) {
-    return std::make_unique<UnorderedFieldMessage>(format);
+    return FieldMessage::make<UnorderedFieldMessage>(format);
   }
-  return std::make_unique<OrderedFieldMessage>(format);
+  return FieldMessage::make<OrderedFieldMessage>(format);
 }
 
 // The values in message order, "|" between them and "-" for no value.

@@ -8,7 +8,7 @@
 
 class OrderedFieldMessage : public FieldMessage {
  public:
-  explicit OrderedFieldMessage(FlatInputFormat* format) : FieldMessage(format) {}
+  explicit OrderedFieldMessage(FlatInputFormat* format, FieldInstance* room = nullptr) : FieldMessage(format, room) {}
 
   // The mandatory flag does not matter to an ordered message.
   int parse(const char* messageStart, const char*& position, const char* end, int mandatory) override;

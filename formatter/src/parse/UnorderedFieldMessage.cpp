@@ -6,8 +6,8 @@
 #include "formatter/src/model/InputFieldDef.h"
 #include "formatter/src/parse/FieldInstance.h"
 
-UnorderedFieldMessage::UnorderedFieldMessage(FlatInputFormat* format)
-    : FieldMessage(format), found_(definitionCount(), 0) {}
+UnorderedFieldMessage::UnorderedFieldMessage(FlatInputFormat* format, FieldInstance* room)
+    : FieldMessage(format, room), found_(definitionCount(), 0) {}
 
 int UnorderedFieldMessage::parse(const char* messageStart, const char*& position, const char* end, int mandatory) {
   const char* p = position;

@@ -11,7 +11,8 @@
 
 class UnorderedFieldMessage : public FieldMessage {
  public:
-  explicit UnorderedFieldMessage(FlatInputFormat* format);
+  // room as for FieldMessage.
+  explicit UnorderedFieldMessage(FlatInputFormat* format, FieldInstance* room = nullptr);
 
   // With the mandatory flag 0 a message in which no field is found fails
   // (an optional message that is not there); with 1 its optional fields are
