@@ -762,7 +762,7 @@ inline const TagBatchCase kTenMegabyteSparseTagBatchCases[] = {
 
 inline const HostileCase kHostileCases[] = {
     {.format = "RS_REPBYTE", .bytes = kMB, .message = repeatedByte, .stoppedIn = "RS_REPBYTE", .otherError = 0},
-    // Ten million one-byte records, each kept at about 200 bytes, within
+    // Ten million one-byte records, each kept at about 187 bytes, within
     // the credit of kept memory: the file parses whole, in the time ten
     // million records take.
     {.format = "RS_REPBYTE", .bytes = 10 * kMB, .message = repeatedByte, .stoppedIn = "RS_REPBYTE", .otherError = 0, .seconds = 3 * kHostileSeconds},
@@ -810,10 +810,11 @@ inline const HostileCase kHostileCases[] = {
 };
 
 // The sixteen one-byte types that parse whole, at 10 MB: ten million
-// records of about 310 bytes each (3.1 GB), in the time ten million
-// records take, as RS_REPBYTE's (a first parse's allocation, the same for
-// records found at their first try; the 140 million failed tries take a
-// tenth of it). Run by hand (--gtest_also_run_disabled_tests).
+// records of about 267 bytes each (2.67 GB), in the time ten million
+// records take, as RS_REPBYTE's (a first parse's allocation and page
+// faults, the same for records found at their first try; the 70 to 140
+// million failed tries take less of it), 22 to 30 s of the optimised build.
+// Run by hand (--gtest_also_run_disabled_tests).
 inline const HostileCase kTenMegabyteOneByteTypeCases[] = {
     {.format = "OB_FILE16", .bytes = 10 * kMB, .message = eighthOfSixteenTypes, .stoppedIn = "OB_TYPE16", .otherError = 0, .seconds = 3 * kHostileSeconds},
     {.format = "OB_FILE16", .bytes = 10 * kMB, .message = twelfthOfSixteenTypes, .stoppedIn = "OB_TYPE16", .otherError = 0, .seconds = 3 * kHostileSeconds},
