@@ -25,6 +25,7 @@
 #include "formatter/src/base/AllocationProbeTestSupport.h"
 #include "formatter/src/base/FormatterErrorCodes.h"
 #include "formatter/src/parse/CompoundInputMessage.h"
+#include "formatter/src/parse/ParseAllowance.h"
 #include "interface/ParsedReadTestSupport.h"
 #include "interface/ZQFormatter.h"
 #include "testsupport/AddressSanitizer.h"
@@ -50,6 +51,8 @@ inline long long rowBytes(long long bytes) {
 // parse that is stopped may take at all.
 constexpr long long kPeakPerByte = 400;
 constexpr long long kStoppedPeak = kGB;
+// The kept memory a parse may hold before the bytes it reached pay for it.
+constexpr long long kKeptHeadStart = ParseAllowance::kRates[ParseAllowance::kKept].base;
 // The processor time a hostile definition may take. What bounds it is the
 // parse's allowances; this is the backstop that says the parse ended. The
 // sanitizers make every byte compared and every allocation several times
@@ -335,10 +338,11 @@ struct HostileCase {
   const char* allowance = "";        // what the allowance its stop's log line names holds
 };
 
-// Either parses within kPeakPerByte a byte, or ends with kFmtParseLoop and
-// its text within kStoppedPeak (or with its other error), keeping nothing
-// but the copy of the message; a stop's log line names the allowance that
-// ran out. Either way within the case's processor time.
+// Either parses within kPeakPerByte a byte (and the head start of the
+// allowance of kept memory), or ends with kFmtParseLoop and its text
+// within kStoppedPeak (or with its other error), keeping nothing but the
+// copy of the message; a stop's log line names the allowance that ran
+// out. Either way within the case's processor time.
 inline void checkHostile(DbmsSession* session, const HostileCase& c) {
   const long long bytes = rowBytes(c.bytes);
   if (bytes == 0) return;
@@ -346,7 +350,11 @@ inline void checkHostile(DbmsSession* session, const HostileCase& c) {
   const Measure m = measure(session, c.format, c.message(bytes));
   EXPECT_LE(m.seconds, c.seconds);
   if (m.parsed) {
-    EXPECT_LE(m.peak, kPeakPerByte * bytes);
+    // The allowance of kept memory gives every parse its head start,
+    // whatever the message's bytes: a short message of a definition that
+    // makes more of each byte than an ordinary file (RS_DEEP's 100,000
+    // bytes, as the sanitizer build runs its 1 MB row) parses whole on it.
+    EXPECT_LE(m.peak, kPeakPerByte * bytes + kKeptHeadStart);
     return;
   }
   EXPECT_LE(m.peak, kStoppedPeak);
