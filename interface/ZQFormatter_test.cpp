@@ -558,4 +558,3 @@ TEST(ZQFormatterBounds, ATagSearchEndsWithinItsAllowance) {
 }
 
 }  // namespace
-

@@ -169,9 +169,7 @@ std::unique_ptr<InputMessage> CompoundInputMessage::create(int compoundInd, Form
   return flat;
 }
 
-CompoundInputFormat* CompoundInputMessage::compoundFormat() const {
-  return static_cast<CompoundInputFormat*>(format_);
-}
+CompoundInputFormat* CompoundInputMessage::compoundFormat() const { return static_cast<CompoundInputFormat*>(format_); }
 
 void CompoundInputMessage::dropChildren() {
   for (int i = 0; i < children_.count(); ++i) {
